@@ -1,0 +1,40 @@
+#include "bench/support/measure.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <limits>
+
+namespace kivo::bench {
+
+double seconds(const std::function<void()>& work, int runs) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+double toolSeconds(const QString& program, const QStringList& arguments, int runs) {
+    return seconds(
+        [&] {
+            const ProcessResult result = test::runTool(program, arguments);
+            if (result.exitCode != 0)
+                throw EgxException(program + " failed: " + QString::fromUtf8(result.errors.left(2000)));
+        },
+        runs);
+}
+
+void reportRatio(const QString& what, double ours, double reference, double limit) {
+    const double ratio = ours / reference;
+    std::puts(qUtf8Printable(Format("ratio %7.3f  (at most %g%s)  %s: %.3f / %.3f", ratio, limit,
+                                    ratio > limit ? ", MISSED" : "", what, ours, reference)));
+}
+
+} // namespace kivo::bench

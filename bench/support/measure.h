@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tests/support/environment.h"
+
+#include <benchmark/benchmark.h>
+
+/// Speed is told as a ratio to an outside tool, or to a smaller input, measured in the same run.
+namespace kivo::bench {
+
+/// The shortest of several runs.
+double seconds(const std::function<void()>& work, int runs = 3);
+/// The same for an outside tool, which must succeed.
+double toolSeconds(const QString& program, const QStringList& arguments, int runs = 3);
+/// Prints one line: what was measured, both figures, their ratio and the ratio aimed at.
+void reportRatio(const QString& what, double ours, double reference, double limit);
+
+} // namespace kivo::bench
+
+/// Declares a benchmark whose body runs once and calls reportRatio.
+#define KIVO_BENCHMARK(name)                                                                                           \
+    static void name();                                                                                                \
+    static void name##Once(benchmark::State& state) {                                                                  \
+        for (auto _ : state)                                                                                           \
+            name();                                                                                                    \
+    }                                                                                                                  \
+    BENCHMARK(name##Once)->Name(#name)->Iterations(1)->Unit(benchmark::kSecond);                                       \
+    static void name()

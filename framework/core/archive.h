@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+/// ZIP archives with UTF-8 names and "/" separators. Failures raise EgxCommonException.
+namespace kivo {
+
+struct ZipEntry {
+    QString name;
+    QByteArray content;
+    /// When given, the entry is streamed from this file instead.
+    QString sourceFile;
+    /// Without compression.
+    bool stored = false;
+};
+
+/// Every file of the archive with its content, in stored order; "\" in names is read as "/".
+std::vector<ZipEntry> readZip(const QString& path);
+
+/// Replaces the archive; the old one survives any failure. `onProgress` gets 0 to 1 and may raise to cancel.
+void writeZip(const QString& path, const std::vector<ZipEntry>& entries,
+              const std::function<void(double)>& onProgress = {});
+
+} // namespace kivo

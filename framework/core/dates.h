@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+
+/// Dates as text, whatever the locale. An invalid date is the empty text and the reverse.
+namespace kivo {
+
+/// dd.mm.yyyy
+QString DateToStr(QDate date);
+/// dd.mm.yyyy hh:mm:ss, the date alone at midnight.
+QString DateTimeToStr(const QDateTime& moment);
+/// Reads d.m.yyyy or yyyy-mm-dd; a time or zone may follow and is ignored.
+QDate parseDate(const QString& text);
+/// As parseDate, with the time of day when there is one.
+QDateTime parseDateTime(const QString& text);
+
+/// Day numbers count from 30.12.1899, the time of day being the fraction.
+double toDayNumber(const QDateTime& moment);
+QDateTime fromDayNumber(double days);
+
+/// The local time of a broken-down UTC time; invalid when it is no time.
+QDateTime FileTimeToDateTime(const std::tm& utc);
+
+} // namespace kivo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+/// Numbers as text, always with "." and whatever the locale.
+namespace kivo {
+
+/// Up to 15 significant digits; the form "1E-5", "1.5E20" below 0.0001 and from 1E15.
+QString FloatToStr(double value);
+/// Up to 15 significant digits, never with an exponent.
+QString plainDecimal(double value);
+/// Rounded to exactly `decimals` decimals; never "-0.00".
+QString fixedDecimal(double value, int decimals);
+/// A number's text cut (not rounded) or padded with zeros to `decimals` decimals; an exponent is expanded first.
+QString cutDecimals(const QString& number, int decimals);
+
+// Blanks around the number are allowed. The forms without Try or Def raise EConvertError.
+std::optional<double> TryStrToFloat(const QString& text);
+double StrToFloat(const QString& text);
+double StrToFloatDef(const QString& text, double fallback);
+std::optional<qint64> TryStrToInt64(const QString& text);
+std::optional<int> TryStrToInt(const QString& text);
+int StrToInt(const QString& text);
+int StrToIntDef(const QString& text, int fallback);
+/// As TryStrToFloat, but a decimal comma is accepted too: for what a person typed.
+std::optional<double> parseTypedNumber(const QString& text);
+
+/// Half to even; raises EConvertError beyond 64 bits.
+qint64 Round(double value);
+/// Half to even at `decimals` decimals.
+double roundDecimals(double value, int decimals);
+
+/// The number padded on the left with zeros.
+QString StrZero(qint64 value, int width);
+QString FormatBytes(qint64 size);
+/// A duration such as "2 мин 5 сек".
+QString FormatTickCount(qint64 milliseconds, bool withMilliseconds);
+
+} // namespace kivo

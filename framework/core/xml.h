@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+/// An element or attribute name, given as a literal (no conversion) or as text. Only for parameters.
+class XmlName {
+public:
+    XmlName(const char* name) : name_(name) {}
+    XmlName(const QString& name) : utf8_(name.toUtf8()), name_(utf8_.constData()) {}
+    const char* utf8() const { return name_; }
+
+private:
+    QByteArray utf8_;
+    const char* name_;
+};
+
+struct XmlAttribute {
+    QString name;
+    QString value;
+};
+
+/// A handle to an element: cheap to copy, valid while the element lives. A null handle reads as empty and ignores
+/// writes, so look-ups can be chained. Names are exact and include their prefix; "children" are always elements.
+/// Characters that XML cannot hold are dropped from values.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node node) : node_(node) {}
+
+    explicit operator bool() const { return !node_.empty(); }
+    bool operator==(const XmlNode& other) const { return node_ == other.node_; }
+    pugi::xml_node raw() const { return node_; }
+
+    QString name() const;
+    /// The name without its prefix.
+    QString localName() const;
+    bool is(XmlName name) const;
+    void rename(XmlName name) const;
+    /// The names from the root down, such as "/MP/Package".
+    QString path() const;
+
+    /// The element's own text.
+    QString text() const;
+    const XmlNode& setText(const QString& text) const;
+
+    bool hasAttr(XmlName name) const;
+    QString attr(XmlName name, const QString& fallback = {}) const;
+    const XmlNode& setAttr(XmlName name, const QString& value) const;
+    void removeAttr(XmlName name) const;
+    std::vector<XmlAttribute> attributes() const;
+
+    /// Null for the root element.
+    XmlNode parent() const;
+    XmlNode firstChild() const;
+    XmlNode lastChild() const;
+    XmlNode nextSibling() const;
+    XmlNode previousSibling() const;
+    /// A snapshot, so the loop over it may add and remove children.
+    std::vector<XmlNode> children() const;
+    std::vector<XmlNode> children(XmlName name) const;
+    XmlNode child(XmlName name) const;
+    /// Linear in the number of children, as is childCount: not for loops.
+    XmlNode childAt(int index) const;
+    int childCount() const;
+    /// The first element down a path of names such as "Area/Unit".
+    XmlNode find(const QString& path) const;
+    /// The first element of that name at any depth below, in document order.
+    XmlNode descendant(XmlName name) const;
+    /// The elements that an XPath expression selects; raises EgxCommonException when it is malformed.
+    std::vector<XmlNode> select(const QString& xpath) const;
+
+    XmlNode addChild(XmlName name) const;
+    XmlNode addChild(XmlName name, const QString& text) const;
+    /// Inserts before the child `before`; appends when that is null.
+    XmlNode insertChild(XmlName name, XmlNode before) const;
+    /// A deep copy of an element of any document, before the child `before` or last.
+    XmlNode addCopy(XmlNode source, XmlNode before = {}) const;
+    /// Takes the element out of its parent; handles into it become invalid.
+    void remove() const;
+    void removeChildren() const;
+
+    /// The element as unindented markup.
+    QString markup() const;
+
+private:
+    pugi::xml_node node_;
+};
+
+/// The child of that name, created when missing.
+XmlNode AddOrFindNode(XmlNode parent, XmlName name);
+
+enum class XmlSpace {
+    Drop, ///< text that is only white space vanishes
+    Keep, ///< ... unless it is an element's whole content
+};
+enum class XmlLayout { Indented, Compact };
+
+/// An XML document. Reads UTF-8, UTF-16 and any declared encoding; never expands entities or fetches anything.
+/// Failures raise EgxCommonException with the file, line and column. Moving it keeps handles valid.
+class XmlDocument {
+public:
+    XmlDocument();
+    explicit XmlDocument(XmlName rootName);
+    XmlDocument(const XmlDocument& other);
+    XmlDocument& operator=(const XmlDocument& other);
+    XmlDocument(XmlDocument&&) noexcept = default;
+    XmlDocument& operator=(XmlDocument&&) noexcept = default;
+
+    static XmlDocument load(const QString& path, XmlSpace space = XmlSpace::Drop);
+    /// `origin` names the source in messages.
+    static XmlDocument parse(const QByteArray& bytes, const QString& origin = {}, XmlSpace space = XmlSpace::Drop);
+
+    XmlNode root() const;
+    /// Replaces the content by an empty root element, or by a copy of an element of another document.
+    XmlNode reset(XmlName rootName);
+    XmlNode resetToCopy(XmlNode source);
+    pugi::xml_document& raw() const { return *document_; }
+
+    /// XML 1.0 in UTF-8, with its declaration.
+    QByteArray toBytes(XmlLayout layout = XmlLayout::Indented) const;
+    /// The old file survives any failure.
+    void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
+
+private:
+    QByteArray buffer_; // parsed in place
+    std::unique_ptr<pugi::xml_document> document_;
+};
+
+} // namespace kivo

@@ -1,0 +1,52 @@
+#include "tests/support/environment.h"
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+
+#include <QDir>
+
+namespace kivo::test {
+
+TempFolder::TempFolder() : folder_(QDir::tempPath() + "/kivo тест-XXXXXX") {}
+
+QString TempFolder::path(const QString& name) const {
+    return joinPath(folder_.path(), name);
+}
+
+QString TempFolder::write(const QString& name, const QByteArray& content) const {
+    ForceDirectories(ExtractFilePath(path(name)));
+    writeFile(path(name), content);
+    return path(name);
+}
+
+PrivateHome::PrivateHome() {
+    qputenv("HOME", home_.path().toUtf8());
+    for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(name);
+    qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
+}
+
+void prepareProcess() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    setProductFolder(KIVO_DIST);
+}
+
+QString sourcePath(const QString& name) {
+    return joinPath(KIVO_SOURCE, name);
+}
+
+QString agencyPath(const QString& name) {
+    return joinPath(sourcePath("../shared/agency"), name);
+}
+
+bool haveAgencyData() {
+    return DirectoryExists(agencyPath());
+}
+
+ProcessResult runTool(const QString& program, const QStringList& arguments) {
+    return ExecProcess(program, arguments, {.timeLimitMs = 300'000, .whileWaiting = [] {}});
+}
+
+} // namespace kivo::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/core/process.h"
+
+#include <QTemporaryDir>
+
+namespace kivo::test {
+
+/// A folder that is removed with its content; its name has a blank and Cyrillic letters.
+class TempFolder {
+public:
+    TempFolder();
+    QString path(const QString& name = {}) const;
+    /// Writes a file, with the folders above it, and returns its path.
+    QString write(const QString& name, const QByteArray& content) const;
+
+private:
+    QTemporaryDir folder_;
+};
+
+/// Points HOME and the XDG folders into a new empty folder. Every test starts with one of its own.
+class PrivateHome {
+public:
+    PrivateHome();
+
+private:
+    TempFolder home_;
+};
+
+/// Prepares the process for tests and benchmarks: the product's folder, and windows drawn offscreen.
+void prepareProcess();
+
+/// A file of this repository.
+QString sourcePath(const QString& name);
+/// A file of the agencies' public data, which lies beside the repository in ../shared/agency.
+QString agencyPath(const QString& name = {});
+bool haveAgencyData();
+
+/// Runs an outside tool that judges our output.
+ProcessResult runTool(const QString& program, const QStringList& arguments);
+
+} // namespace kivo::test

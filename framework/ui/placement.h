@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace kivo {
+
+/// A length designed for an 8-point font at 96 dots per inch, in proportion to the application's font.
+int scaled(int pixels);
+
+/// Names the host's main window, which owns our windows. Null forgets it.
+void setHostWindow(QWidget* window);
+QWidget* hostWindow();
+
+/// The parent for a new modal window: the topmost modal window, else the active one, else the host's.
+QWidget* dialogParent();
+
+/// Gives a window a size designed for 96 dots per inch, as far as the screen allows.
+void resizeScaled(QWidget& window, int width, int height);
+
+/// Centres a window on its parent's window, or on the screen when it has none.
+void centerWindow(QWidget& window);
+
+/// Restores remembered bounds (frame position, client size), moved and shrunk onto a screen that exists now.
+void placeWindow(QWidget& window, QRect bounds);
+
+/// The bounds to remember for `placeWindow`.
+QRect windowBounds(const QWidget& window);
+
+} // namespace kivo

@@ -1,0 +1,108 @@
+#include "framework/ui/progress_window.h"
+
+#include "framework/core/settings.h"
+#include "framework/ui/dialog.h"
+#include "framework/ui/placement.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <utility>
+
+namespace kivo {
+namespace {
+
+class ProgressWindow : public Dialog {
+public:
+    ProgressWindow()
+        : Dialog("progressWindow", {}), header_(addLabel("header")), text_(addLabel("text")),
+          message_(addLabel("message")), bar_(new QProgressBar(this)) {
+        QFont bold = header_->font();
+        bold.setBold(true);
+        header_->setFont(bold);
+        bar_->setObjectName("bar");
+        body().addWidget(bar_);
+        okButton().hide();
+        setModal(true);
+        setFixedWidth(scaled(480));
+    }
+
+    void display(const ProgressState& state) {
+        constexpr int steps = 1000; // the bar counts in 32 bits, work in 64
+        setWindowTitle(state.caption.isEmpty() ? progressCaption() : state.caption);
+        setLabel(*header_, state.header);
+        setLabel(*text_, state.text);
+        setLabel(*message_, state.message);
+        bar_->setRange(0, state.maximum > 0 ? steps : 0);
+        if (state.maximum > 0)
+            bar_->setValue(int(steps * std::clamp(double(state.position) / double(state.maximum), 0.0, 1.0)));
+        canCancel_ = state.canCancel;
+        cancelButton().setVisible(canCancel_);
+        setVisible(true);
+    }
+
+    bool takeCancel() { return std::exchange(cancelled_, false); }
+
+    // The work closes the window; the user can only ask it to stop.
+    void reject() override { cancelled_ = canCancel_; }
+    void accept() override {}
+
+private:
+    QLabel* addLabel(const QString& name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        body().addWidget(label);
+        return label;
+    }
+
+    void setLabel(QLabel& label, const QString& text) {
+        QStringList lines = text.split('\n');
+        for (QString& line : lines)
+            line = label.fontMetrics().elidedText(line.trimmed(), Qt::ElideMiddle, width() - scaled(28));
+        label.setText(lines.join('\n'));
+        label.setVisible(!text.isEmpty());
+    }
+
+    QLabel* header_;
+    QLabel* text_;
+    QLabel* message_;
+    QProgressBar* bar_;
+    bool canCancel_ = true;
+    bool cancelled_ = false;
+};
+
+class WindowedProgress : public ProgressView {
+public:
+    ~WindowedProgress() override {
+        if (!window_)
+            return;
+        // Windows that were opened over this one belong to whoever made them.
+        for (QDialog* dialog : window_->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+            dialog->setParent(window_->parentWidget(), dialog->windowFlags());
+        delete window_;
+    }
+
+    bool update(const ProgressState& state) override {
+        if (window_)
+            window_->display(state);
+        QCoreApplication::processEvents();
+        return window_ && window_->takeCancel();
+    }
+
+private:
+    QPointer<ProgressWindow> window_ = new ProgressWindow;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressView> openProgressWindow() {
+    return std::make_unique<WindowedProgress>();
+}
+
+} // namespace kivo

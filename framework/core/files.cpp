@@ -1,0 +1,185 @@
+#include "framework/core/files.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kivo {
+namespace {
+
+[[noreturn]] void failWriting(const QString& path) {
+    const QString reason = GetLastErrorEx();
+    throw EgxCommonException(Format("Не удалось записать файл %s.\n\n%s", path, reason));
+}
+
+[[noreturn]] void failReading(const QString& path, const QString& reason) {
+    throw EgxCommonException(Format("Не удалось прочитать файл %s.\n\n%s", path, reason));
+}
+
+/// An open file descriptor.
+struct Descriptor {
+    Descriptor(const QString& path, int flags) : number(::open(QFile::encodeName(path), flags | O_CLOEXEC, 0666)) {}
+    Descriptor(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (number >= 0)
+            ::close(number);
+    }
+    const int number;
+};
+
+void openForReading(QFile& file) {
+    if (!QFileInfo(file).isFile())
+        throw EgxCommonException("Не найден файл: " + file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        failReading(file.fileName(), GetLastErrorEx());
+}
+
+void collectFiles(const QString& folder, const QString& suffix, bool recursive, QSet<QString>& seen,
+                  QStringList& files) {
+    const QDir directory(folder);
+    if (seen.contains(directory.canonicalPath()))
+        return;
+    seen << directory.canonicalPath();
+    for (const QFileInfo& entry : directory.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.isDir() && recursive)
+            collectFiles(entry.filePath(), suffix, recursive, seen, files);
+        else if (entry.isFile() && entry.fileName().endsWith(suffix, Qt::CaseInsensitive))
+            files << entry.filePath();
+    }
+}
+
+} // namespace
+
+bool FileExists(const QString& path) {
+    return QFileInfo(resolvePath(path)).isFile();
+}
+
+bool DirectoryExists(const QString& path) {
+    return QFileInfo(resolvePath(path)).isDir();
+}
+
+qint64 GetFileSize(const QString& path) {
+    const QFileInfo file(resolvePath(path));
+    return file.isFile() ? file.size() : 0;
+}
+
+void ForceDirectories(const QString& folder) {
+    if (folder.isEmpty() || !QDir().mkpath(resolvePath(folder))) {
+        const QString reason = GetLastErrorEx();
+        throw EgxCommonException(Format("Не удалось создать папку %s.\n\n%s", folder, reason));
+    }
+}
+
+bool removeFile(const QString& path) {
+    const QString file = resolvePath(path);
+    return !QFileInfo::exists(file) || QFile::remove(file);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(resolvePath(path));
+    openForReading(file);
+    if (file.size() > 2'000'000'000)
+        failReading(path, "Файл слишком велик.");
+    QByteArray content = file.readAll();
+    if (file.error() != QFile::NoError)
+        failReading(path, file.errorString());
+    return content;
+}
+
+QString readText(const QString& path) {
+    return decodeText(readFile(path));
+}
+
+QStringList readLines(const QString& path) {
+    return splitLines(readText(path));
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    PendingFile file(path);
+    file.write(content);
+    file.commit();
+}
+
+void writeLines(const QString& path, const QStringList& lines, TextEncoding encoding) {
+    const QString text = lines.isEmpty() ? QString() : lines.join("\r\n") + "\r\n";
+    writeFile(path, encoding == TextEncoding::Ansi ? toAnsi(text) : text.toUtf8());
+}
+
+void copyFile(const QString& source, const QString& target) {
+    QFile from(resolvePath(source));
+    openForReading(from);
+    PendingFile to(target);
+    for (QByteArray piece; !(piece = from.read(1 << 20)).isEmpty();)
+        to.write(piece);
+    if (from.error() != QFile::NoError)
+        failReading(source, from.errorString());
+    to.commit();
+}
+
+PendingFile::PendingFile(const QString& target) : target_(resolvePath(target)) {
+    if (const QFileInfo old(target_); old.exists()) {
+        // A link keeps pointing at its file, and a file that the user has protected stays as it is.
+        if (old.isSymLink())
+            target_ = old.canonicalFilePath();
+        if (::access(QFile::encodeName(target_), W_OK) != 0)
+            failWriting(target_);
+    }
+    path_ = Format("%s.kivo-%.8x.tmp", ExtractFilePath(target_), QRandomGenerator::global()->generate());
+    if (Descriptor(path_, O_WRONLY | O_CREAT | O_EXCL).number < 0)
+        failWriting(target_);
+}
+
+PendingFile::~PendingFile() {
+    if (!path_.isEmpty())
+        QFile::remove(path_);
+}
+
+void PendingFile::write(const QByteArray& bytes) {
+    const Descriptor file(path_, O_WRONLY | O_APPEND);
+    if (file.number < 0)
+        failWriting(target_);
+    for (ssize_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(file.number, bytes.constData() + done, bytes.size() - done);
+        if (written < 0 && errno != EINTR)
+            failWriting(target_);
+        done += std::max<ssize_t>(written, 0);
+    }
+}
+
+void PendingFile::commit() {
+    if (QFileInfo(target_).isFile())
+        QFile::setPermissions(path_, QFile::permissions(target_));
+    // Without the sync a power cut could leave the new name on content that never reached the disk.
+    const Descriptor file(path_, O_RDONLY);
+    if (file.number < 0 || (::fdatasync(file.number) != 0 && errno != EINVAL) ||
+        std::rename(QFile::encodeName(path_), QFile::encodeName(target_)) != 0)
+        failWriting(target_);
+    path_.clear();
+}
+
+QStringList listFiles(const QString& folder, const QString& suffix, bool recursive) {
+    QSet<QString> seen;
+    QStringList files;
+    if (DirectoryExists(folder))
+        collectFiles(resolvePath(folder), suffix, recursive, seen, files);
+    files.sort();
+    return files;
+}
+
+QString setAside(const QString& path) {
+    const QString file = resolvePath(path);
+    QString aside = file + ".bad";
+    for (int number = 2; QFileInfo::exists(aside); ++number)
+        aside = Format("%s.bad%d", file, number);
+    return QFile::rename(file, aside) ? aside : QString();
+}
+
+} // namespace kivo

@@ -1,0 +1,187 @@
+#include "framework/core/numbers.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kivo {
+namespace {
+
+constexpr int significantDigits = 15;
+
+/// A finite number as sign, significant digits and the power of ten of the first digit.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal toDecimal(double value) {
+    char text[32];
+    const char* end =
+        std::to_chars(text, std::end(text), std::abs(value), std::chars_format::scientific, significantDigits - 1).ptr;
+    Decimal decimal{.negative = value < 0};
+    decimal.digits.assign(text, 1).append(text + 2, significantDigits - 1);
+    decimal.digits.resize(std::max<size_t>(decimal.digits.find_last_not_of('0') + 1, 1));
+    const char* exponent = text + significantDigits + 2;
+    std::from_chars(exponent + (*exponent == '+'), end, decimal.exponent);
+    return decimal;
+}
+
+QString plainText(Decimal decimal) {
+    std::string& text = decimal.digits;
+    const int whole = decimal.exponent + 1;
+    if (whole <= 0)
+        text = "0." + std::string(-whole, '0') + text;
+    else if (whole < std::ssize(text))
+        text.insert(whole, 1, '.');
+    else
+        text.resize(whole, '0');
+    if (decimal.negative)
+        text.insert(0, 1, '-');
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+QString nonFiniteText(double value) {
+    return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+}
+
+template <typename Number>
+std::optional<Number> parse(const QString& text) {
+    const QString trimmed = Trim(text);
+    std::array<char, 400> latin;
+    if (trimmed.isEmpty() || trimmed.size() > std::ssize(latin))
+        return std::nullopt;
+    const char* end =
+        std::transform(trimmed.begin(), trimmed.end(), latin.data(), [](QChar c) { return c.toLatin1(); });
+    const char* begin = latin.data() + (trimmed.size() > 1 && latin[0] == '+' && latin[1] != '-');
+    Number value{};
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(static_cast<double>(value)))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString FloatToStr(double value) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    Decimal decimal = toDecimal(value);
+    if (decimal.exponent >= -4 && decimal.exponent < significantDigits)
+        return plainText(decimal);
+    const int exponent = std::exchange(decimal.exponent, 0);
+    return plainText(decimal) + 'E' + QString::number(exponent);
+}
+
+QString plainDecimal(double value) {
+    return std::isfinite(value) ? plainText(toDecimal(value)) : nonFiniteText(value);
+}
+
+QString fixedDecimal(double value, int decimals) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    char text[400];
+    const char* end =
+        std::to_chars(text, std::end(text), value, std::chars_format::fixed, std::clamp(decimals, 0, 60)).ptr;
+    std::string_view digits(text, end);
+    if (digits.starts_with('-') && digits.find_first_of("123456789") == digits.npos)
+        digits.remove_prefix(1);
+    return QString::fromLatin1(digits.data(), static_cast<int>(digits.size()));
+}
+
+QString cutDecimals(const QString& number, int decimals) {
+    QString text = number;
+    if (text.contains('E', Qt::CaseInsensitive)) {
+        if (const auto value = TryStrToFloat(text))
+            text = plainDecimal(*value);
+    }
+    int point = text.indexOf('.');
+    if (decimals <= 0)
+        return text.left(point);
+    if (point < 0) {
+        point = text.size();
+        text += '.';
+    }
+    return text.leftJustified(point + 1 + decimals, '0', true);
+}
+
+std::optional<double> TryStrToFloat(const QString& text) {
+    return parse<double>(text);
+}
+
+double StrToFloat(const QString& text) {
+    if (const auto value = TryStrToFloat(text))
+        return *value;
+    throw EConvertError(Format("Значение \"%s\" не является числом.", text));
+}
+
+double StrToFloatDef(const QString& text, double fallback) {
+    return TryStrToFloat(text).value_or(fallback);
+}
+
+std::optional<qint64> TryStrToInt64(const QString& text) {
+    return parse<qint64>(text);
+}
+
+std::optional<int> TryStrToInt(const QString& text) {
+    return parse<int>(text);
+}
+
+int StrToInt(const QString& text) {
+    if (const auto value = TryStrToInt(text))
+        return *value;
+    throw EConvertError(Format("Значение \"%s\" не является целым числом.", text));
+}
+
+int StrToIntDef(const QString& text, int fallback) {
+    return TryStrToInt(text).value_or(fallback);
+}
+
+std::optional<double> parseTypedNumber(const QString& text) {
+    return TryStrToFloat(QString(text).replace(',', '.'));
+}
+
+qint64 Round(double value) {
+    if (!(std::abs(value) < 9.2e18))
+        throw EConvertError(Format("Число %s слишком велико.", value));
+    return static_cast<qint64>(std::nearbyint(value));
+}
+
+double roundDecimals(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(value * scale) / scale + 0.0; // adding zero turns -0 into 0
+}
+
+QString StrZero(qint64 value, int width) {
+    const QString text = QString::number(value);
+    return value < 0 ? '-' + text.mid(1).rightJustified(width, '0') : text.rightJustified(width, '0');
+}
+
+QString FormatBytes(qint64 size) {
+    constexpr qint64 kilo = 1024;
+    if (size < kilo)
+        return Format("%d Б", size);
+    if (size < kilo * kilo)
+        return Format("%d КБ", size / kilo);
+    const double megabytes = static_cast<double>(size) / (kilo * kilo);
+    return megabytes < kilo ? Format("%.1f МБ", megabytes) : Format("%.1f GБ", megabytes / kilo);
+}
+
+QString FormatTickCount(qint64 milliseconds, bool withMilliseconds) {
+    constexpr std::pair<qint64, const char*> units[] = {
+        {86'400'000, "%d д "}, {3'600'000, "%d ч "}, {60'000, "%d мин "}, {1000, "%d сек "}, {1, "%d мс "}};
+    QString text;
+    for (const auto& [length, format] : units) {
+        if (milliseconds >= length && (length > 1 || withMilliseconds))
+            text += Format(format, milliseconds / length);
+        milliseconds %= length;
+    }
+    return Trim(text);
+}
+
+} // namespace kivo

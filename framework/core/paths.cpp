@@ -1,0 +1,154 @@
+#include "framework/core/paths.h"
+
+#include "framework/core/settings.h"
+#include "framework/core/text.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <dlfcn.h>
+
+namespace kivo {
+namespace {
+
+int lastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+}
+
+QString absolute(const QString& path) {
+    return normalPath(QFileInfo(normalPath(path)).absoluteFilePath());
+}
+
+QString& productFolder() {
+    static QString folder = [] {
+        Dl_info module{};
+        dladdr(reinterpret_cast<void*>(&lastSeparator), &module);
+        // For a program the loader only knows the name it was started by.
+        const QString name = QFile::decodeName(module.dli_fname);
+        return QFileInfo(name.endsWith(".so") ? name : "/proc/self/exe").canonicalPath();
+    }();
+    return folder;
+}
+
+QString privateFolder(const QString& path) {
+    if (!QFileInfo::exists(path))
+        QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return AddSlash(path);
+}
+
+QString xdgFolder(const char* variable, const QString& belowHome) {
+    const QString folder = qEnvironmentVariable(variable);
+    return folder.startsWith('/') ? folder : QDir::homePath() + '/' + belowHome;
+}
+
+} // namespace
+
+QString normalPath(const QString& path) {
+    return QDir::cleanPath(QString(path).replace('\\', '/'));
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    const bool alone = folder.isEmpty() || name.startsWith('/');
+    return normalPath(alone ? name : folder + '/' + name);
+}
+
+QString resolvePath(const QString& path) {
+    const QString normal = normalPath(path);
+    if (normal.isEmpty() || QFileInfo::exists(normal))
+        return normal;
+    QString resolved = normal.startsWith('/') ? "/" : "";
+    for (QString step : normal.split('/', Qt::SkipEmptyParts)) {
+        if (!QFileInfo::exists(resolved + step)) {
+            const QStringList names = QDir(resolved).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
+            const auto same = std::ranges::find_if(names, [&](const QString& name) { return CText(name, step); });
+            if (same != names.end())
+                step = *same;
+        }
+        resolved += step + '/';
+    }
+    return resolved.chopped(1);
+}
+
+QString resolvePath(const QString& folder, const QString& name) {
+    return resolvePath(joinPath(folder, name));
+}
+
+std::optional<QString> confinedPath(const QString& folder, const QString& name) {
+    const QString path = resolvePath(folder, name);
+    return relativePath(folder, path) ? std::optional(path) : std::nullopt;
+}
+
+std::optional<QString> relativePath(const QString& folder, const QString& path) {
+    const QString base = absolute(resolvePath(folder));
+    const QString full = absolute(resolvePath(path));
+    if (full == base)
+        return QString();
+    const QString prefix = base.endsWith('/') ? base : base + '/';
+    return full.startsWith(prefix) ? std::optional(full.mid(prefix.size())) : std::nullopt;
+}
+
+QString safeFileName(const QString& text) {
+    const bool onlyDots = text.count('.') == text.size();
+    QString name = text;
+    for (QChar& c : name) {
+        if (onlyDots || c == '/' || c == '\\' || c == ':' || c.category() == QChar::Other_Control)
+            c = '_';
+    }
+    return name;
+}
+
+QString pathBelow(const QString& path, const QString& folderName) {
+    const QString normal = '/' + normalPath(path);
+    const int at = normal.lastIndexOf('/' + folderName + '/', -1, Qt::CaseInsensitive);
+    return at < 0 ? '/' + ExtractFileName(normal) : normal.mid(at + 1 + folderName.size());
+}
+
+QString ExtractFilePath(const QString& path) {
+    return path.left(lastSeparator(path) + 1).replace('\\', '/');
+}
+
+QString ExtractFileName(const QString& path) {
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QString ExtractFileExt(const QString& path) {
+    const int dot = path.lastIndexOf('.');
+    return dot > lastSeparator(path) ? path.mid(dot) : QString();
+}
+
+QString ChangeFileExt(const QString& path, const QString& extension) {
+    return path.chopped(ExtractFileExt(path).size()) + extension;
+}
+
+QString productPath(const QString& name) {
+    return resolvePath(productFolder(), name);
+}
+
+void setProductFolder(const QString& folder) {
+    productFolder() = folder;
+}
+
+QString GetMyDocumentsPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return AddSlash(folder);
+}
+
+QString GetTempPath2() {
+    return privateFolder(xdgFolder("XDG_STATE_HOME", ".local/state") + "/vrKivo");
+}
+
+QString GetIniPath() {
+    return userDataPath(safeFileName(applicationName()) + '/' + safeFileName(applicationVersion()));
+}
+
+QString userDataPath(const QString& name) {
+    return privateFolder(joinPath(xdgFolder("XDG_DATA_HOME", ".local/share"), name));
+}
+
+QString GetAppPath(const QString& program) {
+    return QStandardPaths::findExecutable(program);
+}
+
+} // namespace kivo

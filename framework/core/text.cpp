@@ -1,0 +1,267 @@
+#include "framework/core/text.h"
+
+#include "framework/core/numbers.h"
+
+#include <QTextCodec>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+bool isSpace(QChar c) {
+    return c.unicode() <= u' ';
+}
+
+char16_t upperLatin(char16_t c) {
+    return c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c;
+}
+
+QTextCodec& ansiCodec() {
+    static QTextCodec* const codec = QTextCodec::codecForName("windows-1251");
+    return *codec;
+}
+
+/// One "%..." of a format.
+struct Placeholder {
+    bool left = false;
+    int width = 0;
+    int precision = -1;
+    QChar kind;
+};
+
+QString formatted(const FormatArgument& argument, const Placeholder& as) {
+    if (const auto* text = std::get_if<QString>(&argument.value))
+        return as.precision < 0 ? *text : text->left(as.precision);
+    const auto* whole = std::get_if<qint64>(&argument.value);
+    const double real = whole ? static_cast<double>(*whole) : std::get<double>(argument.value);
+    if (as.kind == 'f')
+        return fixedDecimal(real, as.precision < 0 ? 2 : as.precision);
+    if (!whole)
+        return FloatToStr(real);
+    if (as.kind == 'x')
+        return QString::number(*whole, 16).toUpper().rightJustified(as.precision, '0');
+    return StrZero(*whole, as.precision);
+}
+
+} // namespace
+
+QString TrimLeft(const QString& text) {
+    return text.mid(std::find_if_not(text.begin(), text.end(), isSpace) - text.begin());
+}
+
+QString TrimRight(const QString& text) {
+    return text.left(text.rend() - std::find_if_not(text.rbegin(), text.rend(), isSpace));
+}
+
+QString Trim(const QString& text) {
+    if (text.isEmpty() || (!isSpace(text.front()) && !isSpace(text.back())))
+        return text;
+    return TrimLeft(TrimRight(text));
+}
+
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), isSpace);
+}
+
+bool EqualText(const QString& a, const QString& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](QChar x, QChar y) { return upperLatin(x.unicode()) == upperLatin(y.unicode()); });
+}
+
+bool EqualText(const QString& a, const char* b) {
+    // Keywords are nearly always ASCII, and then need no conversion.
+    int i = 0;
+    for (; b[i] != 0; ++i) {
+        if (static_cast<unsigned char>(b[i]) >= 0x80)
+            return EqualText(a, QString(b));
+        if (i == a.size() || upperLatin(a[i].unicode()) != upperLatin(b[i]))
+            return false;
+    }
+    return i == a.size();
+}
+
+QString UpperCase(const QString& text) {
+    QString result = text;
+    for (QChar& c : result)
+        c = upperLatin(c.unicode());
+    return result;
+}
+
+QString LowerCase(const QString& text) {
+    QString result = text;
+    for (QChar& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = c.toLower();
+    }
+    return result;
+}
+
+bool CText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool CText(const QString& a, std::initializer_list<QString> anyOf) {
+    return std::ranges::any_of(anyOf, [&](const QString& b) { return CText(a, b); });
+}
+
+QString UCase(const QString& text) {
+    return text.toUpper();
+}
+
+QString LCase(const QString& text) {
+    return text.toLower();
+}
+
+QString UCaseFirst(const QString& text) {
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+bool FText(const QString& needle, const QString& text) {
+    return !needle.isEmpty() && text.contains(needle, Qt::CaseInsensitive);
+}
+
+bool containsText(const QString& text, const QString& needle) {
+    return findText(text, needle) >= 0;
+}
+
+int findText(const QString& text, const QString& needle, int from) {
+    return needle.isEmpty() ? -1 : text.indexOf(needle, from);
+}
+
+QString textBefore(const QString& text, const QString& delimiter) {
+    return text.left(findText(text, delimiter));
+}
+
+QString textAfter(const QString& text, const QString& delimiter) {
+    const int at = findText(text, delimiter);
+    return at < 0 ? QString() : text.mid(at + delimiter.size());
+}
+
+QStringList StrToList(const QString& text, const QString& delimiter, bool trimPieces, bool respectQuotes) {
+    const QString whole = Trim(text);
+    QStringList pieces;
+    int start = 0;
+    const auto endPiece = [&](int end) {
+        const QString piece = whole.mid(start, end - start);
+        pieces << (trimPieces ? Trim(piece) : piece);
+        start = end + delimiter.size();
+    };
+    bool quoted = false;
+    for (int i = 0; i < whole.size() && !delimiter.isEmpty(); ++i) {
+        if (respectQuotes && whole[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && i >= start && QStringView(whole).mid(i).startsWith(delimiter))
+            endPiece(i);
+    }
+    if (start < whole.size())
+        endPiece(whole.size());
+    return pieces;
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines = QString(text).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString oneLine(const QString& text, const QString& lineBreak) {
+    return QString(text).replace("\r\n", "\n").replace('\r', '\n').replace('\n', lineBreak);
+}
+
+QString CombineStr(const QString& first, const QString& delimiter, const QString& second) {
+    return first.isEmpty() || second.isEmpty() ? first + second : first + delimiter + second;
+}
+
+QString AddSlash(const QString& text, QChar slash) {
+    const QString trimmed = Trim(text);
+    return trimmed.isEmpty() || trimmed.endsWith(slash) ? trimmed : trimmed + slash;
+}
+
+QString StrgPrep(const QString& text, QChar filler) {
+    static const QString separators = R"( ".,;:'|\/!@#%^&*()<>[]$№-)";
+    QString result = UCase(text);
+    for (QChar& c : result) {
+        if (separators.contains(c))
+            c = filler;
+    }
+    return result;
+}
+
+QString TranslitRus2Lat(const QString& text) {
+    static const QString russian = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+    static const QStringList latin =
+        QString("a,b,v,g,d,e,yo,zh,z,i,y,k,l,m,n,o,p,r,s,t,u,f,kh,ts,ch,sh,shch,,y,,e,yu,ya").split(',');
+    QString result;
+    for (int i = 0; i < text.size(); ++i) {
+        const int letter = russian.indexOf(text[i].toLower());
+        if (letter < 0)
+            result += text[i];
+        else if (text[i].isLower())
+            result += latin[letter];
+        else if (i + 1 < text.size() && text[i + 1].isLower())
+            result += UCaseFirst(latin[letter]);
+        else
+            result += latin[letter].toUpper();
+    }
+    return result;
+}
+
+QByteArray toAnsi(const QString& text) {
+    return ansiCodec().fromUnicode(text);
+}
+
+QString fromAnsi(const QByteArray& bytes) {
+    return ansiCodec().toUnicode(bytes);
+}
+
+QString decodeText(const QByteArray& bytes) {
+    if (const QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
+        return marked->toUnicode(bytes);
+    const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
+    return text.toUtf8() == bytes ? text : fromAnsi(bytes);
+}
+
+QString GetNewGUID() {
+    return QUuid::createUuid().toString().toUpper();
+}
+
+QString formatList(const QString& format, std::initializer_list<FormatArgument> arguments) {
+    QString result;
+    size_t next = 0;
+    int i = 0;
+    const auto skip = [&](char c) { return i < format.size() && format[i] == c && ++i; };
+    const auto number = [&] {
+        int value = 0;
+        for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i)
+            value = std::min(value * 10 + format[i].digitValue(), 10'000);
+        return value;
+    };
+    while (i < format.size()) {
+        const int start = i;
+        if (!skip('%') || skip('%')) {
+            result += format[start];
+            i = std::max(i, start + 1);
+            continue;
+        }
+        if (const int index = number(); skip(':'))
+            next = index;
+        else
+            i = start + 1;
+        Placeholder as{.left = skip('-'), .width = number()};
+        if (skip('.'))
+            as.precision = number();
+        if (i == format.size() || next >= arguments.size() || !QStringView(u"sdxfg").contains(format[i].toLower())) {
+            result += format.mid(start, i - start);
+            continue;
+        }
+        as.kind = format[i++].toLower();
+        const QString value = formatted(arguments.begin()[next++], as);
+        result += as.left ? value.leftJustified(as.width) : value.rightJustified(as.width);
+    }
+    return result;
+}
+
+} // namespace kivo

@@ -1,0 +1,149 @@
+#include "framework/core/xml.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+
+#include <QRegularExpression>
+#include <QTextCodec>
+
+namespace kivo {
+namespace {
+
+/// No real document comes near this, and code that walks a tree may then recurse without fear.
+constexpr int deepestNesting = 256;
+
+[[noreturn]] void failParsing(const QString& origin, const QString& reason) {
+    throw EgxCommonException(origin.isEmpty() ? Format("Ошибка чтения XML: %s.", reason)
+                                              : Format("Ошибка чтения XML-файла %s: %s.", origin, reason));
+}
+
+QByteArray toUtf8(QByteArray bytes, const QString& origin) {
+    static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes;
+    const QTextCodec* codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!codec) {
+        const QString name = declaration.match(QString::fromLatin1(bytes.left(200))).captured(1);
+        if (name.isEmpty() || EqualText(name, "utf-8"))
+            return bytes;
+        codec = QTextCodec::codecForName(name.toLatin1());
+        if (!codec)
+            failParsing(origin, "неизвестная кодировка " + name);
+    }
+    // In pieces, so that a large file is never held as UTF-16 as well.
+    constexpr int piece = 1 << 20;
+    QTextDecoder decoder(codec);
+    QByteArray utf8;
+    for (int at = 0; at < bytes.size(); at += piece)
+        utf8 += decoder.toUnicode(bytes.constData() + at, std::min(piece, bytes.size() - at)).toUtf8();
+    return utf8;
+}
+
+const char* reasonOf(pugi::xml_parse_status status) {
+    switch (status) {
+    case pugi::status_no_document_element:
+        return "нет корневого элемента";
+    case pugi::status_end_element_mismatch:
+        return "элемент не закрыт или закрыт другим тегом";
+    case pugi::status_bad_attribute:
+        return "ошибка в атрибуте";
+    case pugi::status_out_of_memory:
+        return "недостаточно памяти";
+    default:
+        return "нарушена разметка";
+    }
+}
+
+QString placeOf(const QByteArray& text, std::ptrdiff_t offset) {
+    const QByteArray before = text.left(static_cast<int>(offset));
+    const int column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size();
+    return Format("строка %d, позиция %d", before.count('\n') + 1, column + 1);
+}
+
+struct DepthGauge : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node&) override { return depth() < deepestNesting; }
+};
+
+/// Parsing in place spoils the text, so a failure asks `source` for it again to find the line.
+void parseInPlace(pugi::xml_document& document, QByteArray& buffer, const std::function<QByteArray()>& source,
+                  const QString& origin, XmlSpace space) {
+    buffer = toUtf8(source(), origin);
+    const unsigned options = pugi::parse_default | (space == XmlSpace::Keep ? pugi::parse_ws_pcdata_single : 0);
+    const auto result = document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
+    if (!result)
+        failParsing(origin,
+                    Format("%s (%s)", reasonOf(result.status), placeOf(toUtf8(source(), origin), result.offset)));
+    if (XmlNode(document.document_element()).nextSibling())
+        failParsing(origin, "более одного корневого элемента");
+    if (DepthGauge gauge; !document.traverse(gauge))
+        failParsing(origin, "слишком глубокая вложенность элементов");
+}
+
+struct Sink : pugi::xml_writer {
+    void write(const void* data, size_t size) override {
+        bytes.append(static_cast<const char*>(data), static_cast<int>(size));
+    }
+    QByteArray bytes;
+};
+
+} // namespace
+
+XmlDocument::XmlDocument() : document_(std::make_unique<pugi::xml_document>()) {}
+
+XmlDocument::XmlDocument(XmlName rootName) : XmlDocument() {
+    reset(rootName);
+}
+
+XmlDocument::XmlDocument(const XmlDocument& other) : XmlDocument() {
+    document_->reset(*other.document_);
+}
+
+XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
+    return *this = XmlDocument(other);
+}
+
+XmlDocument XmlDocument::load(const QString& path, XmlSpace space) {
+    XmlDocument result;
+    parseInPlace(
+        *result.document_, result.buffer_, [&] { return readFile(path); }, path, space);
+    return result;
+}
+
+XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& origin, XmlSpace space) {
+    XmlDocument result;
+    parseInPlace(
+        *result.document_, result.buffer_, [&] { return bytes; }, origin, space);
+    return result;
+}
+
+XmlNode XmlDocument::root() const {
+    return XmlNode(document_->document_element());
+}
+
+XmlNode XmlDocument::reset(XmlName rootName) {
+    document_->reset();
+    buffer_.clear();
+    return XmlNode(document_->append_child(rootName.utf8()));
+}
+
+XmlNode XmlDocument::resetToCopy(XmlNode source) {
+    XmlDocument copy;
+    copy.document_->append_copy(source.raw());
+    *this = std::move(copy);
+    return root();
+}
+
+QByteArray XmlDocument::toBytes(XmlLayout layout) const {
+    Sink sink;
+    sink.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const unsigned format = layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
+    document_->save(sink, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
+    return sink.bytes;
+}
+
+void XmlDocument::save(const QString& path, XmlLayout layout) const {
+    writeFile(path, toBytes(layout));
+}
+
+} // namespace kivo

@@ -1,0 +1,223 @@
+#include "framework/core/xml.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace kivo {
+namespace {
+
+bool isElement(pugi::xml_node node) {
+    return node.type() == pugi::node_element;
+}
+
+bool isText(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+XmlNode elementFrom(pugi::xml_node node, pugi::xml_node (pugi::xml_node::*step)() const) {
+    while (node && !isElement(node))
+        node = (node.*step)();
+    return XmlNode(node);
+}
+
+bool isForbidden(QChar c) {
+    const char16_t code = c.unicode();
+    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code >= 0xFFFE;
+}
+
+QByteArray xmlValue(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), isForbidden))
+        return text.toUtf8();
+    QString allowed = text;
+    allowed.truncate(static_cast<int>(std::remove_if(allowed.begin(), allowed.end(), isForbidden) - allowed.begin()));
+    return allowed.toUtf8();
+}
+
+} // namespace
+
+QString XmlNode::name() const {
+    return QString::fromUtf8(node_.name());
+}
+
+QString XmlNode::localName() const {
+    const char* colon = std::strchr(node_.name(), ':');
+    return QString::fromUtf8(colon ? colon + 1 : node_.name());
+}
+
+bool XmlNode::is(XmlName name) const {
+    return node_ && std::strcmp(node_.name(), name.utf8()) == 0;
+}
+
+void XmlNode::rename(XmlName name) const {
+    raw().set_name(name.utf8());
+}
+
+QString XmlNode::path() const {
+    return QString::fromStdString(node_.path());
+}
+
+QString XmlNode::text() const {
+    QString text;
+    for (const pugi::xml_node part : node_) {
+        if (isText(part))
+            text += QString::fromUtf8(part.value());
+    }
+    return text;
+}
+
+const XmlNode& XmlNode::setText(const QString& text) const {
+    for (pugi::xml_node part = node_.first_child(); part;) {
+        const pugi::xml_node old = std::exchange(part, part.next_sibling());
+        if (isText(old))
+            raw().remove_child(old);
+    }
+    if (const QByteArray value = xmlValue(text); !value.isEmpty())
+        raw().prepend_child(pugi::node_pcdata).set_value(value.constData());
+    return *this;
+}
+
+bool XmlNode::hasAttr(XmlName name) const {
+    return !node_.attribute(name.utf8()).empty();
+}
+
+QString XmlNode::attr(XmlName name, const QString& fallback) const {
+    const pugi::xml_attribute attribute = node_.attribute(name.utf8());
+    return attribute ? QString::fromUtf8(attribute.value()) : fallback;
+}
+
+const XmlNode& XmlNode::setAttr(XmlName name, const QString& value) const {
+    pugi::xml_attribute attribute = node_.attribute(name.utf8());
+    if (!attribute)
+        attribute = raw().append_attribute(name.utf8());
+    attribute.set_value(xmlValue(value).constData());
+    return *this;
+}
+
+void XmlNode::removeAttr(XmlName name) const {
+    raw().remove_attribute(name.utf8());
+}
+
+std::vector<XmlAttribute> XmlNode::attributes() const {
+    std::vector<XmlAttribute> result;
+    for (const pugi::xml_attribute attribute : node_.attributes())
+        result.push_back({QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value())});
+    return result;
+}
+
+XmlNode XmlNode::parent() const {
+    return isElement(node_.parent()) ? XmlNode(node_.parent()) : XmlNode();
+}
+
+XmlNode XmlNode::firstChild() const {
+    return elementFrom(node_.first_child(), &pugi::xml_node::next_sibling);
+}
+
+XmlNode XmlNode::lastChild() const {
+    return elementFrom(node_.last_child(), &pugi::xml_node::previous_sibling);
+}
+
+XmlNode XmlNode::nextSibling() const {
+    return elementFrom(node_.next_sibling(), &pugi::xml_node::next_sibling);
+}
+
+XmlNode XmlNode::previousSibling() const {
+    return elementFrom(node_.previous_sibling(), &pugi::xml_node::previous_sibling);
+}
+
+std::vector<XmlNode> XmlNode::children() const {
+    std::vector<XmlNode> result;
+    for (XmlNode node = firstChild(); node; node = node.nextSibling())
+        result.push_back(node);
+    return result;
+}
+
+std::vector<XmlNode> XmlNode::children(XmlName name) const {
+    std::vector<XmlNode> result;
+    for (const pugi::xml_node node : node_.children(name.utf8())) {
+        if (isElement(node))
+            result.emplace_back(node);
+    }
+    return result;
+}
+
+XmlNode XmlNode::child(XmlName name) const {
+    const pugi::xml_node node = node_.child(name.utf8());
+    return isElement(node) ? XmlNode(node) : XmlNode();
+}
+
+XmlNode XmlNode::childAt(int index) const {
+    XmlNode node = index < 0 ? XmlNode() : firstChild();
+    for (; node && index > 0; --index)
+        node = node.nextSibling();
+    return node;
+}
+
+int XmlNode::childCount() const {
+    return static_cast<int>(std::count_if(node_.begin(), node_.end(), isElement));
+}
+
+XmlNode XmlNode::find(const QString& path) const {
+    const pugi::xml_node node = node_.first_element_by_path(path.toUtf8().constData());
+    return isElement(node) ? XmlNode(node) : XmlNode();
+}
+
+XmlNode XmlNode::descendant(XmlName name) const {
+    return XmlNode(node_.find_node(
+        [&](pugi::xml_node node) { return isElement(node) && std::strcmp(node.name(), name.utf8()) == 0; }));
+}
+
+std::vector<XmlNode> XmlNode::select(const QString& xpath) const {
+    std::vector<XmlNode> result;
+    try {
+        pugi::xpath_node_set found = node_.select_nodes(xpath.toUtf8().constData());
+        found.sort();
+        for (const pugi::xpath_node& item : found) {
+            if (isElement(item.node()))
+                result.emplace_back(item.node());
+        }
+    } catch (const pugi::xpath_exception&) {
+        throw EgxCommonException(Format("Ошибка в выражении XPath: %s", xpath));
+    }
+    return result;
+}
+
+XmlNode XmlNode::addChild(XmlName name) const {
+    return XmlNode(raw().append_child(name.utf8()));
+}
+
+XmlNode XmlNode::addChild(XmlName name, const QString& text) const {
+    return addChild(name).setText(text);
+}
+
+XmlNode XmlNode::insertChild(XmlName name, XmlNode before) const {
+    return before ? XmlNode(raw().insert_child_before(name.utf8(), before.node_)) : addChild(name);
+}
+
+XmlNode XmlNode::addCopy(XmlNode source, XmlNode before) const {
+    pugi::xml_node into = node_;
+    return XmlNode(before ? into.insert_copy_before(source.node_, before.node_) : into.append_copy(source.node_));
+}
+
+void XmlNode::remove() const {
+    node_.parent().remove_child(node_);
+}
+
+void XmlNode::removeChildren() const {
+    raw().remove_children();
+}
+
+QString XmlNode::markup() const {
+    std::ostringstream out;
+    node_.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
+
+XmlNode AddOrFindNode(XmlNode parent, XmlName name) {
+    const XmlNode found = parent.child(name);
+    return found ? found : parent.addChild(name);
+}
+
+} // namespace kivo

@@ -96,6 +96,15 @@ private:
 /// The child of that name, created when missing.
 XmlNode AddOrFindNode(XmlNode parent, XmlName name);
 
+/// The children with this Latin name in any letter case, as form descriptions and data files are read.
+inline std::vector<XmlNode> childrenNamed(XmlNode parent, const char* name) {
+    std::vector<XmlNode> found;
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (qstricmp(child.raw().name(), name) == 0)
+            found.push_back(child);
+    return found;
+}
+
 enum class XmlSpace {
     Drop, ///< text that is only white space vanishes
     Keep, ///< ... unless it is an element's whole content

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "plan/parcels/plan_geometry.h"
+
+/// The permissible error of an area, and the table of methods that prescribes its coefficients.
+namespace kivo {
+
+/// The method for elongated parcels, the only one whose formula has K.
+constexpr int elongatedParcelMethod = 3;
+
+struct AreaErrorRule {
+    double K0 = 2.5; ///< the empirical coefficient A
+    double Mt = 0.1; ///< the mean square error of a point, in metres
+    double Kv = 1;   ///< the elongation K: length to width
+    int method = 0;
+    int formulaStyle = 0; ///< 0 shows numbers only, anything else the symbols first
+};
+
+struct AreaTolerance {
+    double value = 0;
+    QString formula; ///< "∆P=2.5*0.1*√1500=10"
+};
+
+/// ∆P = A·Mt·√P, times √(1+K²)/√(2K) for elongated parcels; whole, or with two decimals.
+/// Raises EgxException when that method is given K = 0.
+AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool wholeUnits);
+
+/// Writes Inaccuracy (never 0) and Formula into the parcel and its contours.
+void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule);
+/// Writes Mt into every point as its Tolerance.
+void writePointErrors(Parcel& parcel, double Mt);
+
+/// "Tolerance.xml": the methods, each with a row for every group of land categories.
+struct ToleranceTable {
+    struct Row {
+        QString Title;
+        double Mt = 0;
+        QString Category; ///< codes, each followed by "#"
+    };
+    struct Method {
+        QString Title;
+        double K0 = 0;
+        std::vector<Row> rows;
+    };
+    std::vector<Method> methods;
+
+    /// From the ToleranceSettings element; a null one gives no methods.
+    static ToleranceTable read(XmlNode root);
+    /// The index of the method's first row that lists the category.
+    std::optional<int> findRow(int method, const QString& category) const;
+};
+
+} // namespace kivo

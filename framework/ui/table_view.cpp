@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -71,6 +72,10 @@ TableView::TableView(QWidget* parent, const QString& objectName) : QTableView(pa
     setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
     setHorizontalScrollMode(ScrollPerPixel);
     setWordWrap(false);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int, int before, int after) {
+        if (!fitting_ && before > 0 && after > 0)
+            fittedWidths_.clear();
+    });
 
     // A pale selection: it stays on while the grid has no focus, and a form shows many grids at once.
     QPalette colors = palette();
@@ -149,11 +154,36 @@ void TableView::setMultiselect(bool on) {
 
 void TableView::bestFit(int minimumWidth, int maximumWidth) {
     const auto* header = dynamic_cast<const WrappingHeader*>(horizontalHeader());
+    fittedWidths_.clear();
     for (int column = 0; column < horizontalHeader()->count(); ++column) {
         const int wanted = std::max(sizeHintForColumn(column), header ? header->captionWidth(column) : 0);
-        setColumnWidth(column, std::min(wanted, scaled(maximumWidth)));
+        fittedWidths_.push_back(std::max(std::min(wanted, scaled(maximumWidth)), scaled(minimumWidth)));
     }
-    SetMinColumnWidth(*this, scaled(minimumWidth));
+    shareSpareWidth();
+}
+
+void TableView::shareSpareWidth() {
+    if (fitting_)
+        return;
+    const QScopedValueRollback guard(fitting_, true);
+    const int columns = std::min(int(fittedWidths_.size()), horizontalHeader()->count());
+    qint64 needed = 0;
+    for (int column = 0; column < columns; ++column)
+        needed += isColumnHidden(column) ? 0 : fittedWidths_[column];
+    qint64 room = std::max<qint64>(needed, viewport()->width());
+    for (int column = 0; column < columns && needed > 0; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const qint64 width = fittedWidths_[column] * room / needed;
+        setColumnWidth(column, int(width));
+        room -= width;
+        needed -= fittedWidths_[column];
+    }
+}
+
+void TableView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    shareSpareWidth();
 }
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {

@@ -26,7 +26,11 @@ public:
     void setMultiselect(bool on);
 
     /// Fits the columns to their contents and captions, between two widths designed for 96 dots per inch.
+    /// Until somebody resizes a column, they also share whatever width the grid has to spare.
     void bestFit(int minimumWidth = 0, int maximumWidth = 300);
+
+    /// Whether the widths are still those of the last bestFit().
+    bool isFitted() const { return !fittedWidths_.empty(); }
 
     using QTableView::edit;
 
@@ -35,10 +39,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const CellDelegate* delegateAt(const QModelIndex& index) const;
     bool pressButtonByKey(const QKeyEvent& event);
+    void shareSpareWidth();
+
+    std::vector<int> fittedWidths_; ///< empty while the widths are not ours to choose
+    bool fitting_ = false;
 };
 
 /// A strip to put under a table view, with a text under each column: the totals.

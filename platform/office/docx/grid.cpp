@@ -1,0 +1,208 @@
+#include "platform/office/docx/grid.h"
+
+#include <algorithm>
+#include <numeric>
+#include <sstream>
+
+namespace kivo::docx {
+
+namespace {
+
+using Edges = std::vector<int>;
+
+// Edges closer than this are one: slivers of columns upset word processors.
+constexpr int edgeTolerance = 10;
+constexpr int defaultPadding = 108;
+
+int skippedColumns(Node row) {
+    return row.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
+}
+
+Edges gridEdges(Node table) {
+    Edges edges{0};
+    for (const Node column : table.child("w:tblGrid").children("w:gridCol"))
+        edges.push_back(edges.back() + column.attribute("w:w").as_int());
+    return edges;
+}
+
+/// The left edge of every cell of a row and the right edge of the last.
+Edges rowEdges(Node row, const Edges& grid) {
+    size_t column = size_t(std::max(0, skippedColumns(row)));
+    Edges edges{grid[std::min(column, grid.size() - 1)]};
+    for (const Node cell : cellsOf(row)) {
+        column += size_t(spanOf(cell));
+        const int declared = cell.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
+        const int edge = column < grid.size() ? grid[column] : edges.back() + declared;
+        edges.push_back(std::max(edge, edges.back() + 2 * edgeTolerance + 1));
+    }
+    return edges;
+}
+
+void addEdges(Edges& grid, const Edges& more) {
+    for (const int edge : more) {
+        const auto near = std::lower_bound(grid.begin(), grid.end(), edge - edgeTolerance);
+        if (near == grid.end() || *near > edge + edgeTolerance)
+            grid.insert(near, edge);
+    }
+}
+
+void fitRow(Node row, const Edges& edges, const Edges& grid) {
+    const auto columnAt = [&](int edge) {
+        return int(std::lower_bound(grid.begin(), grid.end(), edge - edgeTolerance) - grid.begin());
+    };
+    const Nodes cells = cellsOf(row);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        setSpan(cells[i], columnAt(edges[i + 1]) - columnAt(edges[i]));
+        setCellWidth(cells[i], edges[i + 1] - edges[i]);
+    }
+    const auto setSkipped = [&](const char* name, int count) {
+        row.child("w:trPr").remove_child(name);
+        if (count > 0)
+            setAttribute(property(propertiesOf(row), name), "w:val", count);
+    };
+    setSkipped("w:gridBefore", columnAt(edges.front()));
+    setSkipped("w:gridAfter", int(grid.size()) - 1 - columnAt(edges.back()));
+}
+
+void writeGrid(Node table, const Edges& grid) {
+    const Node properties = propertiesOf(table);
+    table.remove_child("w:tblGrid");
+    Node columns = table.insert_child_after("w:tblGrid", properties);
+    for (size_t i = 1; i < grid.size(); ++i)
+        setAttribute(columns.append_child("w:gridCol"), "w:w", grid[i] - grid[i - 1]);
+    const Node width = property(properties, "w:tblW");
+    setAttribute(width, "w:w", grid.back());
+    setAttribute(width, "w:type", "dxa");
+    setAttribute(property(properties, "w:tblLayout"), "w:type", "fixed");
+}
+
+std::string markupOf(Node node) {
+    std::ostringstream text;
+    node.print(text, "", pugi::format_raw);
+    return text.str();
+}
+
+/// Rows that leave their table carry its borders and padding as exceptions.
+void keepLook(Node row, Node from, Node to) {
+    if (row.child("w:tblPrEx"))
+        return;
+    for (const char* name : {"w:tblBorders", "w:tblCellMar"}) {
+        const Node own = from.child("w:tblPr").child(name);
+        if (own && markupOf(own) != markupOf(to.child("w:tblPr").child(name)))
+            (row.child("w:tblPrEx") ? row.child("w:tblPrEx") : row.prepend_child("w:tblPrEx")).append_copy(own);
+    }
+}
+
+} // namespace
+
+int spanOf(Node cell) {
+    return std::max(1, cell.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+}
+
+void setSpan(Node cell, int span) {
+    if (span > 1)
+        setAttribute(property(propertiesOf(cell), "w:gridSpan"), "w:val", span);
+    else
+        cell.child("w:tcPr").remove_child("w:gridSpan");
+}
+
+int gridColumnOf(Node cell) {
+    const Node row = ancestor(cell, "w:tr");
+    int column = skippedColumns(row);
+    for (const Node each : cellsOf(row)) {
+        if (each == cell)
+            break;
+        column += spanOf(each);
+    }
+    return column;
+}
+
+int widthOf(Node cell) {
+    const Node row = ancestor(cell, "w:tr");
+    const Nodes cells = cellsOf(row);
+    const Edges edges = rowEdges(row, gridEdges(ancestor(row, "w:tbl")));
+    const auto index = size_t(std::find(cells.begin(), cells.end(), cell) - cells.begin());
+    return index < cells.size() ? edges[index + 1] - edges[index] : 0;
+}
+
+void setCellWidth(Node cell, int width) {
+    const Node declared = property(propertiesOf(cell), "w:tcW");
+    setAttribute(declared, "w:w", width);
+    setAttribute(declared, "w:type", "dxa");
+}
+
+int textWidthOf(Node cell) {
+    const Node padding = ancestor(cell, "w:tbl").child("w:tblPr").child("w:tblCellMar");
+    return widthOf(cell) - padding.child("w:left").attribute("w:w").as_int(defaultPadding) -
+           padding.child("w:right").attribute("w:w").as_int(defaultPadding);
+}
+
+bool isCovered(Node cell) {
+    const Node merge = cell.child("w:tcPr").child("w:vMerge");
+    return merge && std::strcmp(merge.attribute("w:val").value(), "restart") != 0;
+}
+
+void resizeCell(Store& store, Node cell, int width) {
+    const Node table = ancestor(cell, "w:tbl");
+    const Edges oldGrid = gridEdges(table);
+    const int growth = std::max(width, 2 * edgeTolerance + 1) - widthOf(cell);
+    const Nodes& rows = store.rows(table);
+    Edges grid{0};
+    std::vector<Edges> edges;
+    for (const Node row : rows) {
+        Edges& own = edges.emplace_back(rowEdges(row, oldGrid));
+        const Nodes cells = cellsOf(row);
+        for (size_t i = size_t(std::find(cells.begin(), cells.end(), cell) - cells.begin()) + 1; i < own.size(); ++i)
+            own[i] += growth;
+        addEdges(grid, own);
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        fitRow(rows[i], edges[i], grid);
+    writeGrid(table, grid);
+}
+
+void joinTables(Store& store, Node upper, Node lower) {
+    const Edges upperGrid = gridEdges(upper);
+    const Edges lowerGrid = gridEdges(lower);
+    Nodes& rows = store.rows(upper);
+    const Nodes moved = std::exchange(store.rows(lower), {});
+
+    Edges grid{0};
+    addEdges(grid, upperGrid);
+    if (upperGrid.size() == 1) {
+        for (const Node row : rows)
+            addEdges(grid, rowEdges(row, upperGrid));
+    }
+    for (const Node row : moved)
+        addEdges(grid, rowEdges(row, lowerGrid));
+    if (grid != upperGrid) {
+        for (const Node row : rows)
+            fitRow(row, rowEdges(row, upperGrid), grid);
+        writeGrid(upper, grid);
+    }
+    for (const Node row : moved) {
+        fitRow(row, rowEdges(row, lowerGrid), grid);
+        keepLook(row, lower, upper);
+        rows.push_back(upper.append_move(row));
+    }
+    store.changed(upper);
+    store.discard({lower});
+}
+
+Node makeTable(Node parent, Node before, int rows, const std::vector<int>& widths) {
+    Node table = insertChild(parent, "w:tbl", before);
+    Edges grid(widths.size() + 1, 0);
+    std::partial_sum(widths.begin(), widths.end(), grid.begin() + 1);
+    writeGrid(table, grid);
+    Node first = table.append_child("w:tr");
+    for (const int width : widths) {
+        Node cell = first.append_child("w:tc");
+        setCellWidth(cell, width);
+        cell.append_child("w:p");
+    }
+    for (int row = 1; row < rows; ++row)
+        table.append_copy(first);
+    return table;
+}
+
+} // namespace kivo::docx

@@ -1,0 +1,178 @@
+#include "platform/office/libre_office.h"
+
+#include "framework/core/archive.h"
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/process.h"
+#include "framework/core/text.h"
+
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace kivo::office {
+
+namespace {
+
+// The file names come through the environment, so that no outside text enters Basic.
+const QString refreshMacro = R"(Sub RefreshIndexes
+    On Error GoTo Finish
+    Dim hidden(0) As New com.sun.star.beans.PropertyValue
+    hidden(0).Name = "Hidden" : hidden(0).Value = True
+    document = StarDesktop.loadComponentFromURL(Environ("KIVO_SOURCE_URL"), "_blank", 0, hidden())
+    ' The first pass may lengthen the contents and so move the pages.
+    For pass = 1 To 2
+        For i = 0 To document.DocumentIndexes.Count - 1
+            document.DocumentIndexes.getByIndex(i).update()
+        Next
+    Next
+    Dim docx(0) As New com.sun.star.beans.PropertyValue
+    docx(0).Name = "FilterName" : docx(0).Value = "MS Word 2007 XML"
+    document.storeToURL(Environ("KIVO_TARGET_URL"), docx())
+    document.close(True)
+Finish:
+    StarDesktop.terminate()
+End Sub
+)";
+
+QString fileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+QString profileSwitch(const QString& folder) {
+    return "-env:UserInstallation=" + fileUrl(folder);
+}
+
+QByteArray basicModule(const QString& basic) {
+    return ("<?xml version='1.0' encoding='UTF-8'?><script:module xmlns:script='http://openoffice.org/2000/script' "
+            "script:name='Module1' script:language='StarBasic'>" +
+            basic.toHtmlEscaped() + "</script:module>")
+        .toUtf8();
+}
+
+constexpr const char* standardLibrary =
+    "<?xml version='1.0' encoding='UTF-8'?><library:library xmlns:library='http://openoffice.org/2000/library' "
+    "library:name='Standard' library:readonly='false' library:passwordprotected='false'>"
+    "<library:element library:name='Module1'/></library:library>";
+
+/// One LibreOffice without windows, working on a copy of a document in a folder of its own.
+class HeadlessRun {
+public:
+    HeadlessRun(const QString& document, int timeLimitMs)
+        : timeLimitMs_(timeLimitMs), lock_(profile_ + ".lock"), folder_(GetTempPath2() + "office-XXXXXX") {
+        if (program_.isEmpty())
+            throw EgxCommonException("На компьютере не найден LibreOffice.");
+        // A second process would hand its job to the first and return before it is done.
+        lock_.setStaleLockTime(0);
+        if (!lock_.tryLock(timeLimitMs))
+            throw EgxCommonException("LibreOffice занят подготовкой другого документа.");
+        copyFile(document, file("source.docx"));
+    }
+
+    QString file(const QString& name) const { return folder_.filePath(name); }
+
+    void installMacro(const QString& basic) {
+        const QString library = profile_ + "/user/basic/Standard/";
+        if (!DirectoryExists(library))
+            run({"--terminate_after_init"}); // the first start fills the profile and would overwrite the module
+        ForceDirectories(library);
+        writeFile(library + "script.xlb", standardLibrary);
+        writeFile(library + "Module1.xba", basicModule(basic));
+    }
+
+    /// Runs a job that must leave the file `result`.
+    void produce(const QString& result, const QStringList& arguments, const QMap<QString, QString>& environment = {}) {
+        const ProcessResult ended = run(arguments, environment);
+        if (GetFileSize(file(result)) == 0)
+            throw EgxCommonException(Trim("LibreOffice не смог обработать документ.\n" + decodeText(ended.errors)));
+    }
+
+private:
+    ProcessResult run(const QStringList& arguments, const QMap<QString, QString>& environment = {}) {
+        ProcessOptions options;
+        options.timeLimitMs = timeLimitMs_;
+        options.environment = environment;
+        const ProcessResult ended = ExecProcess(
+            program_, QStringList{profileSwitch(profile_), "--headless", "--norestore"} + arguments, options);
+        if (ended.timedOut)
+            throw EgxCommonException(Format("LibreOffice не закончил работу за %d с.", timeLimitMs_ / 1000));
+        return ended;
+    }
+
+    int timeLimitMs_;
+    QString program_ = findOffice();
+    QString profile_ = GetTempPath2() + "office-headless";
+    QLockFile lock_;
+    QTemporaryDir folder_;
+};
+
+} // namespace
+
+QString findOffice() {
+    for (const char* name : {"soffice", "libreoffice"}) {
+        if (const QString path = GetAppPath(name); !path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+void exportPdf(const QString& document, const QString& pdf, int timeLimitMs) {
+    HeadlessRun office(document, timeLimitMs);
+    office.produce("source.pdf", {"--convert-to", "pdf", "--outdir", office.file({}), office.file("source.docx")});
+    copyFile(office.file("source.pdf"), pdf);
+}
+
+void refreshIndexes(const QString& document, int timeLimitMs) {
+    HeadlessRun office(document, timeLimitMs);
+    office.installMacro(refreshMacro);
+    office.produce("fresh.docx", {"macro:///Standard.Module1.RefreshIndexes"},
+                   {{"KIVO_SOURCE_URL", fileUrl(office.file("source.docx"))},
+                    {"KIVO_TARGET_URL", fileUrl(office.file("fresh.docx"))}});
+    copyFile(office.file("fresh.docx"), document);
+}
+
+QString profileTrusting(const QString& folder) {
+    const QString profile = GetTempPath2() + "office-macros";
+    const QString setting = "<item oor:path='%s'><prop oor:name='%s' oor:op='fuse'><value>%s</value></prop></item>";
+    const QString scripting = "/org.openoffice.Office.Common/Security/Scripting";
+    ForceDirectories(profile + "/user");
+    writeFile(profile + "/user/registrymodifications.xcu",
+              ("<?xml version='1.0' encoding='UTF-8'?><oor:items xmlns:oor='http://openoffice.org/2001/registry'>" +
+               Format(setting, scripting, "MacroSecurityLevel", "3") +
+               Format(setting, scripting, "SecureURL", "<it>" + fileUrl(normalPath(folder)).toHtmlEscaped() + "</it>") +
+               Format(setting, "/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "false") + "</oor:items>")
+                  .toUtf8());
+    return profileSwitch(profile);
+}
+
+void writeMacroTemplate(const QString& path, const QString& basic) {
+    const QByteArray type = "application/vnd.oasis.opendocument.text-template";
+    const QByteArray head = "<?xml version='1.0' encoding='UTF-8'?>";
+    std::vector<ZipEntry> entries;
+    QByteArray manifest = "<manifest:file-entry manifest:full-path='/' manifest:media-type='" + type + "'/>";
+    const auto add = [&](const QString& name, const QByteArray& content) {
+        entries.push_back({name, content, {}, name == "mimetype"});
+    };
+    const auto addListed = [&](const QString& name, const QByteArray& content) {
+        add(name, content);
+        manifest += "<manifest:file-entry manifest:full-path='" + name.toUtf8() + "' manifest:media-type='text/xml'/>";
+    };
+    add("mimetype", type);
+    addListed("content.xml",
+              head + "<office:document-content xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+                     "office:version='1.2'><office:body><office:text/></office:body></office:document-content>");
+    addListed("Basic/script-lc.xml",
+              head + "<library:libraries xmlns:library='http://openoffice.org/2000/library'>"
+                     "<library:library library:name='Standard' library:link='false'/></library:libraries>");
+    addListed("Basic/Standard/script-lb.xml", standardLibrary);
+    addListed("Basic/Standard/Module1.xml", basicModule(basic));
+    add("META-INF/manifest.xml",
+        head +
+            "<manifest:manifest xmlns:manifest='urn:oasis:names:tc:opendocument:xmlns:manifest:1.0' "
+            "manifest:version='1.2'>" +
+            manifest + "</manifest:manifest>");
+    writeZip(path, entries);
+}
+
+} // namespace kivo::office

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+/// What only a real word processor can do, because it needs the page layout. LibreOffice runs in profiles of our own:
+/// the user's settings are never touched, and it does not matter whether the user has it open.
+/// Failures, the time limit among them, raise EgxCommonException.
+namespace kivo::office {
+
+constexpr int defaultTimeLimitMs = 300'000;
+
+/// The path of "soffice"; empty when it is not installed.
+QString findOffice();
+
+/// An older PDF survives any failure.
+void exportPdf(const QString& document, const QString& pdf, int timeLimitMs = defaultTimeLimitMs);
+/// Brings the tables of contents of a DOCX file up to date.
+void refreshIndexes(const QString& document, int timeLimitMs = defaultTimeLimitMs);
+
+/// The switch that starts LibreOffice in a profile where the macros of documents in this folder, and no others, run.
+QString profileTrusting(const QString& folder);
+/// Writes an empty text template (".ott") that carries `basic` as its module Standard.Module1.
+void writeMacroTemplate(const QString& path, const QString& basic);
+
+} // namespace kivo::office

@@ -50,6 +50,8 @@ public:
     void Note(const QString& message, DialogType type = DialogType::Information);
     /// Yes (the default) or No.
     bool Ask(const QString& question);
+    /// A question whose buttons Yes (the default) and No carry the given captions; it can be cancelled.
+    virtual Button ChoiceDlg(const QString& message, const QString& yes, const QString& no, const QString& caption) = 0;
 
     // Empty when the user cancels. `filter` is Qt's: "Документы (*.xml);;Все файлы (*)".
     virtual QString openFile(const QString& caption, const QString& start, const QString& filter) = 0;

@@ -113,6 +113,26 @@ QString runFileDialog(const QString& caption, const QString& start, const QStrin
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
+/// Gives the box its buttons, some under other captions, and waits for the answer.
+Button runBox(MessageBox& box, const std::vector<Button>& shown, Button defaultButton,
+              const QMap<Button, QString>& captions = {}) {
+    for (const ButtonFace& face : buttonFaces) {
+        if (std::ranges::count(shown, face.button) == 0)
+            continue;
+        QPushButton* button = box.addButton(face.standard);
+        button->setObjectName(face.name);
+        button->setText(captions.value(face.button, face.caption));
+    }
+    const Button escape = firstPresent(shown, {Button::Cancel, Button::No, Button::Ok});
+    box.setDefaultButton(standardButton(firstPresent(shown, {defaultButton, Button::Ok, Button::Yes, Button::Retry})));
+    box.setEscapeButton(standardButton(escape));
+
+    const NormalCursor cursor;
+    box.exec();
+    const auto pressed = std::ranges::find(buttonFaces, box.standardButton(box.clickedButton()), &ButtonFace::standard);
+    return pressed == std::end(buttonFaces) ? escape : pressed->button;
+}
+
 } // namespace
 
 QtUi::QtUi() {
@@ -129,24 +149,16 @@ QtUi::~QtUi() {
 
 Button QtUi::messageBox(const QString& message, DialogType type, const std::vector<Button>& buttons,
                         Button defaultButton) {
-    const std::vector<Button> shown = buttons.empty() ? std::vector{Button::Ok} : buttons;
     MessageBox box(message);
     box.setIcon(boxIcon(type));
-    for (const ButtonFace& face : buttonFaces) {
-        if (std::ranges::count(shown, face.button) == 0)
-            continue;
-        QPushButton* button = box.addButton(face.standard);
-        button->setObjectName(face.name);
-        button->setText(face.caption);
-    }
-    const Button escape = firstPresent(shown, {Button::Cancel, Button::No, Button::Ok});
-    box.setDefaultButton(standardButton(firstPresent(shown, {defaultButton, Button::Ok, Button::Yes, Button::Retry})));
-    box.setEscapeButton(standardButton(escape));
+    return runBox(box, buttons.empty() ? std::vector{Button::Ok} : buttons, defaultButton);
+}
 
-    const NormalCursor cursor;
-    box.exec();
-    const auto pressed = std::ranges::find(buttonFaces, box.standardButton(box.clickedButton()), &ButtonFace::standard);
-    return pressed == std::end(buttonFaces) ? escape : pressed->button;
+Button QtUi::ChoiceDlg(const QString& message, const QString& yes, const QString& no, const QString& caption) {
+    MessageBox box(message);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(caption);
+    return runBox(box, {Button::Yes, Button::No, Button::Cancel}, Button::Yes, {{Button::Yes, yes}, {Button::No, no}});
 }
 
 QString QtUi::openFile(const QString& caption, const QString& start, const QString& filter) {

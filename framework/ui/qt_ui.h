@@ -14,6 +14,7 @@ public:
 
     Button messageBox(const QString& message, DialogType type, const std::vector<Button>& buttons,
                       Button defaultButton) override;
+    Button ChoiceDlg(const QString& message, const QString& yes, const QString& no, const QString& caption) override;
     QString openFile(const QString& caption, const QString& start, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& start, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& start) override;

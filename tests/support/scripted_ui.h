@@ -25,6 +25,9 @@ public:
     bool said(const QString& text) const;
 
     Button messageBox(const QString& message, DialogType, const std::vector<Button>& buttons, Button) override;
+    Button ChoiceDlg(const QString& message, const QString&, const QString&, const QString&) override {
+        return messageBox(message, DialogType::Confirmation, {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+    }
     QString openFile(const QString&, const QString&, const QString&) override { return nextPath(); }
     QString saveFile(const QString&, const QString&, const QString&) override { return nextPath(); }
     QString chooseFolder(const QString&, const QString&) override { return nextPath(); }

@@ -1,0 +1,96 @@
+"""A document kind: its form description and its entry in the list of kinds."""
+import posixpath
+import xml.etree.ElementTree as ET
+from dataclasses import dataclass, field
+
+from .form import element, flat
+from .xsd import Schema
+
+# Digit groups by which the picker nests a code list.
+CODE_LEVELS = {"allowed_uses": "633", "walls": "633"}
+
+
+@dataclass
+class Output:
+    """One XML document that a kind writes."""
+    schema: Schema
+    prefix: str
+    root: element
+
+
+@dataclass
+class Kind:
+    group: str
+    caption: str
+    name: str  # file name of the description; the writers tell variants by "v08", "TP" and "SchemeDisp" in its path
+    pages: list
+    first: Output
+    second: Output = None
+    rules: list = field(default_factory=list)  # autofill
+    titles: list = field(default_factory=list)  # paths whose values name a document in the catalogue
+    extra: list = field(default_factory=list)  # further children of the description's root
+
+    @property
+    def folder(self):
+        return self.first.schema.folder
+
+    @property
+    def schemas(self):
+        return [output.schema for output in (self.first, self.second) if output]
+
+    def description(self):
+        """The root element of the form description."""
+        package = ET.Element("Package", Caption=self.caption, PrintHeader=self.caption, AddToFileNameGuid="1")
+        constants = {}
+        documents = [self.document(package, self.first, "XMLDocument", "Primary", "Main", constants)]
+        if self.second:
+            documents.append(self.document(package, self.second, "SecondXMLDocument", "Second", "Second", constants))
+
+        root = "/" + self.first.root.name
+        interface = ET.SubElement(ET.SubElement(package, "Designer"), "Interface")
+        for page in flat(self.pages):
+            page.place(root)
+            interface.append(page.render())
+        self.link_code_lists(interface)
+
+        ET.SubElement(package, "TavoCaption", {f"Item{i}": path for i, path in enumerate(self.titles, 1)})
+        if self.rules:
+            ET.SubElement(package, "Recalc", XPath="/Recalc").extend(rule.render(root) for rule in flat(self.rules))
+        package.extend(tag.render(root) for tag in flat(self.extra))
+        table = ET.SubElement(package, "Consts")
+        for path, (kind, source) in constants.items():
+            ET.SubElement(table, "Const", XPath=path, CalcType=kind, Source=source)
+        package.extend(documents)
+        return package
+
+    def document(self, package, output, tag, role, prefix_role, constants):
+        package.set(role + "XSDFile", posixpath.relpath(output.schema.path, self.folder))
+        package.set(role + "XSDNodeName", output.root.name)
+        package.set(prefix_role + "FilePrefix", output.prefix)
+        output.root.place("/")
+        node = ET.Element(tag)
+        node.extend(output.root.write(constants)[0])
+        return node
+
+    def link_code_lists(self, interface):
+        """Replaces the name of each code list by its XSD file, seen from the folder of the first schema."""
+        for node in interface.iterfind(".//*[@Codes]"):
+            codes = node.attrib.pop("Codes")
+            # Fields of the second document take that document's edition of a list.
+            second = self.second and node.get("XPath").startswith(f"/{self.second.root.name}/")
+            schema = next(s for s in self.schemas[::-1 if second else 1] if codes in s.codes)
+            node.set("Source", posixpath.relpath(schema.code_file(codes), posixpath.dirname(self.first.schema.path)))
+            if codes in CODE_LEVELS:
+                node.set("Template", CODE_LEVELS[codes])
+
+
+def kind_list(kinds, examples):
+    """The root element of "VRSchemes.xml"; `examples` maps a kind's name to the file name of its example."""
+    root, groups = ET.Element("Schemes"), {}
+    for kind in kinds:
+        if kind.group not in groups:
+            groups[kind.group] = ET.SubElement(root, "Group", Caption=kind.group)
+        item = ET.SubElement(groups[kind.group], "Item", Caption=kind.caption, File=f"{kind.folder}/{kind.name}.xml")
+        if kind.name in examples:
+            item.set("Example", examples[kind.name])
+    return root

@@ -1,0 +1,194 @@
+r"""Expands the short notation of data/schemas into XSD files.
+
+    name = string max=40 /\d+:\d+/       a simple type: base, facets, pattern
+    name = First:type Second?:type       a complex type; indented lines continue a definition
+    Child*:type   Child+{ ... }          an element: ? optional, * any number, + at least one
+    @Name?:type                          an attribute
+    ( A:type | B:type C:type )?          a choice
+    ...name                              the content of another type
+    'a,b'   textN   date   $list         values: an enumeration, 1 to N characters, a date, a list of data/codes
+    ?flag rest of the line               only in the schemas that have this flag
+
+Each source file is a module; a schema with namespaces puts each imported module into an XSD file of its own.
+"""
+import posixpath
+import re
+import xml.etree.ElementTree as ET
+from dataclasses import dataclass, field
+from pathlib import Path
+
+DATA = Path(__file__).resolve().parent.parent
+BUILT_IN = {"string", "date", "boolean", "decimal", "positiveInteger", "nonNegativeInteger", "ID", "IDREF"}
+FACETS = {"max": "maxLength", "digits": "totalDigits", "fraction": "fractionDigits", "from": "minInclusive"}
+OCCURS = {"?": {"minOccurs": "0"}, "*": {"minOccurs": "0", "maxOccurs": "unbounded"}, "+": {"maxOccurs": "unbounded"}}
+TOKEN = re.compile(r"'[^']*'|\.\.\.|[$\w]+|\S")
+
+
+def add(parent, tag, **attributes):
+    return ET.SubElement(parent, "xs:" + tag, attributes)
+
+
+@dataclass
+class Schema:
+    path: str  # the main XSD file, below XSDSchemes
+    root: str  # the root element; its type is the definition of the same name
+    modules: list  # source files; a later definition replaces an earlier one
+    flags: set = field(default_factory=set)
+    codes: dict = field(default_factory=dict)  # code list -> XSD file; the lists not named here are written in place
+    namespace: str = None
+    imports: dict = field(default_factory=dict)  # module -> (XSD file, namespace)
+    common: str = "."  # the folder of the code lists and imported files, from the main file
+
+    @property
+    def folder(self):
+        return self.path.split("/")[0]
+
+    def common_file(self, name):
+        return posixpath.normpath(posixpath.join(posixpath.dirname(self.path), self.common, name))
+
+    def code_file(self, codes):
+        return self.common_file(self.codes[codes])
+
+    def lines(self, path):
+        for line in path.read_text(encoding="utf-8").splitlines():
+            indent, flag, rest = re.match(r"(\s*)(?:\?(\w+) )?(.*)", line).groups()
+            if rest and not rest.startswith("#") and (not flag or flag in self.flags):
+                yield indent + rest
+
+    def code_list(self, codes):
+        return dict(line.split(" ", 1) for line in self.lines(DATA / "codes" / f"{codes}.txt"))
+
+    def files(self):
+        """{path below XSDSchemes: root element}"""
+        return Expansion(self).run()
+
+
+class Expansion:
+    def __init__(self, schema):
+        self.schema, self.files, self.done = schema, {}, set()
+        self.definitions = {}
+        for module in schema.modules:
+            source = "\n".join(schema.lines(DATA / "schemas" / f"{module}.schema"))
+            for name, body in re.findall(r"^(\w+) =(.*(?:\n\s+.*)*)", source, re.M):
+                self.definitions[name] = (module, body.strip())
+
+    def run(self):
+        main = self.file(None)
+        add(self.files[main], "element", name=self.schema.root, type=self.type(self.schema.root, main))
+        for codes in self.schema.codes:
+            self.code_type(codes, self.file_at(self.schema.code_file(codes), None))
+        return self.files
+
+    def file(self, module):
+        name, namespace = self.schema.imports.get(module, (None, self.schema.namespace))
+        return self.file_at(self.schema.common_file(name) if name else self.schema.path, namespace)
+
+    def file_at(self, path, namespace):
+        if path not in self.files:
+            attributes = {"xmlns:xs": "http://www.w3.org/2001/XMLSchema", "elementFormDefault": "qualified"}
+            if namespace:
+                attributes.update(targetNamespace=namespace, xmlns=namespace)
+            self.files[path] = ET.Element("xs:schema", attributes)
+        return path
+
+    def first_use(self, *key):
+        new = key not in self.done
+        self.done.add(key)
+        return new
+
+    def link(self, user, tag, path, **attributes):
+        if self.first_use(user, path):
+            location = posixpath.relpath(path, posixpath.dirname(user))
+            self.files[user].insert(0, ET.Element("xs:" + tag, attributes, schemaLocation=location))
+
+    def type(self, name, user):
+        """The name by which the file `user` refers to a type, which is written if it was not yet."""
+        if name in BUILT_IN:
+            return "xs:" + name
+        if name.startswith("$"):
+            codes = name[1:]
+            if codes in self.schema.codes:
+                self.link(user, "include", self.schema.code_file(codes))
+            else:
+                self.code_type(codes, user)
+            return codes + "_list"
+        length = re.fullmatch(r"text(\d+)", name)
+        body = rf"string max={length[1]} /\s*\S[\s\S]*/" if length else self.definitions[name][1]
+        if body.split()[0] not in BUILT_IN:
+            return self.shared("complexType", name, user)
+        if self.first_use(user, name):
+            self.simple_type(name, body, user)
+        return name
+
+    def simple_type(self, name, body, path):
+        facets, _, pattern = body.partition(" /")
+        base, *facets = facets.split()
+        restriction = add(add(self.files[path], "simpleType", name=name), "restriction", base="xs:" + base)
+        for facet, value in (facet.split("=") for facet in facets):
+            add(restriction, FACETS[facet], value=value)
+        if pattern:
+            add(restriction, "pattern", value=pattern[:-1])
+
+    def code_type(self, codes, path):
+        if self.first_use(path, "$" + codes):
+            simple = add(self.files[path], "simpleType", name=codes + "_list")
+            restriction = add(simple, "restriction", base="xs:string")
+            for value, name in self.schema.code_list(codes).items():
+                add(add(add(restriction, "enumeration", value=value), "annotation"), "documentation").text = name
+
+    def shared(self, tag, name, user):
+        """A complex type or a model group, which lives in the file of its module."""
+        module, body = self.definitions[name]
+        home = self.file(module)
+        if self.first_use(tag, name):
+            node = add(self.files[home], tag, name=name)
+            self.content(TOKEN.findall(body), add(node, "sequence"), node if tag == "complexType" else None, home)
+        if home == user:
+            return name
+        namespace = self.files[home].get("targetNamespace")
+        self.link(user, "import", home, namespace=namespace)
+        self.files[user].set("xmlns:" + module, namespace)
+        return f"{module}:{name}"
+
+    def content(self, tokens, sequence, owner, path):
+        """Reads particles into `sequence` and attributes into `owner`, up to a closing token."""
+        while tokens and tokens[0] not in "})|":
+            token = tokens.pop(0)
+            if token == "...":
+                self.splice(tokens.pop(0), sequence, owner, path)
+            elif token == "(":
+                options = add(sequence, "choice")
+                while token != ")":
+                    self.content(tokens, add(options, "sequence"), owner, path)
+                    token = tokens.pop(0)
+                options.attrib.update(self.occurs(tokens))
+            elif token == "@":
+                self.attribute(tokens, owner, path)
+            else:
+                self.value(tokens, add(sequence, "element", name=token, **self.occurs(tokens)), path)
+
+    def splice(self, name, sequence, owner, path):
+        add(sequence, "group", ref=self.shared("group", name, path))
+        if owner is not None:  # a group holds no attributes, so they are repeated here
+            self.content(TOKEN.findall(self.definitions[name][1]), ET.Element("unused"), owner, path)
+
+    def attribute(self, tokens, owner, path):
+        name = tokens.pop(0)
+        use = {} if self.occurs(tokens) else {"use": "required"}
+        self.value(tokens, add(ET.Element("unused") if owner is None else owner, "attribute", name=name, **use), path)
+
+    @staticmethod
+    def occurs(tokens):
+        return OCCURS[tokens.pop(0)] if tokens and tokens[0] in OCCURS else {}
+
+    def value(self, tokens, node, path):
+        if tokens.pop(0) == "{":
+            owner = add(node, "complexType")
+            self.content(tokens, add(owner, "sequence"), owner, path)
+            tokens.pop(0)
+        elif tokens[0].startswith("'"):
+            restriction = add(add(node, "simpleType"), "restriction", base="xs:string")
+            for value in tokens.pop(0)[1:-1].split(","):
+                add(restriction, "enumeration", value=value)
+        else:
+            node.set("type", self.type(tokens.pop(0), path))

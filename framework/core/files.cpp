@@ -132,7 +132,7 @@ PendingFile::PendingFile(const QString& target) : target_(resolvePath(target)) {
         if (::access(QFile::encodeName(target_), W_OK) != 0)
             failWriting(target_);
     }
-    path_ = Format("%s.kivo-%.8x.tmp", ExtractFilePath(target_), QRandomGenerator::global()->generate());
+    path_ = Format("%s.kivo-%.8x.tmp", ExtractFilePath(target_), QRandomGenerator::system()->generate());
     if (Descriptor(path_, O_WRONLY | O_CREAT | O_EXCL).number < 0)
         failWriting(target_);
 }

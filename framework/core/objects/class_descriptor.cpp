@@ -1,0 +1,49 @@
+#include "framework/core/objects/class_descriptor.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/objects/property_object.h"
+#include "framework/core/text.h"
+
+namespace kivo {
+
+ClassDescriptor::ClassDescriptor(QString name, const ClassDescriptor* parent, Factory factory,
+                                 const std::vector<Property>& own)
+    : name_(std::move(name)), parent_(parent), factory_(std::move(factory)) {
+    if (parent_)
+        properties_ = parent_->properties_;
+    for (const Property& property : own) {
+        if (const Property* inherited = PropertyByName(property.name))
+            properties_[inherited - properties_.data()] = property;
+        else
+            properties_.push_back(property);
+    }
+}
+
+bool ClassDescriptor::inherits(const ClassDescriptor& ancestor) const {
+    return this == &ancestor || (parent_ && parent_->inherits(ancestor));
+}
+
+std::unique_ptr<TgxPropertyObject> ClassDescriptor::create() const {
+    if (!factory_)
+        throw EgxCommonException(Format("Нельзя создать объект класса %s.", name_));
+    return factory_();
+}
+
+const Property* ClassDescriptor::PropertyByName(const QString& name) const {
+    const auto found = std::ranges::find_if(properties_, [&](const Property& one) { return CText(one.name, name); });
+    return found == properties_.end() ? nullptr : &*found;
+}
+
+int enumerationOrdinal(const QStringList& names, const Variant& value) {
+    const QString text = Trim(V2S(value));
+    const auto named = std::ranges::find_if(names, [&](const QString& name) { return CText(name, text); });
+    const int ordinal = named != names.end() ? static_cast<int>(named - names.begin())
+                        : text.isEmpty()     ? 0
+                                             : StrToIntDef(text, -1);
+    if (ordinal < 0 || ordinal >= names.size())
+        throw EConvertError(Format("Недопустимое значение \"%s\".", text));
+    return ordinal;
+}
+
+} // namespace kivo

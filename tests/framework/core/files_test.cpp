@@ -1,0 +1,135 @@
+#include "framework/core/archive.h"
+#include "framework/core/files.h"
+#include "framework/core/ini_file.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "framework/core/xml.h"
+#include "tests/support/test.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+namespace kivo::test {
+namespace {
+
+QByteArray noise(int size) {
+    QByteArray bytes(size, 0);
+    QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+TEST(Paths, AnySlashAndCaseButNeverOutOfTheFolder) {
+    const TempFolder folder;
+    const QString file = folder.write("Work/Схемы/План.PDF", "x");
+    const QString work = folder.path("Work");
+    EXPECT_EQ(confinedPath(work, "схемы\\план.pdf"), file);
+    EXPECT_EQ(confinedPath(work, file), file);
+    for (const char* name : {"..", "..\\Work2\\a", "Схемы/../../a", "/etc/passwd"})
+        EXPECT_FALSE(confinedPath(work, name)) << name;
+    EXPECT_EQ(safeFileName("50:1/..\\\n"), "50_1_..__");
+    EXPECT_EQ(safeFileName(".."), "__");
+    EXPECT_EQ(pathBelow("/v08/Apps64/x/apps64\\TP\\a.xml", "Apps64"), "/TP/a.xml");
+    EXPECT_EQ(ChangeFileExt("a.mif/b", ".tab"), "a.mif/b.tab");
+    EXPECT_FALSE(QFile::permissions(GetTempPath2()) & (QFile::ReadGroup | QFile::ReadOther));
+
+    QFile::link(work, work + "/Схемы/loop");
+    EXPECT_EQ(listFiles(work, ".pdf", true), QStringList{file});
+}
+
+TEST(Files, AFullDiskLeavesTheOldFileWholeAndNothingElse) {
+    const TempFolder folder;
+    const QString file = folder.write("Данные.xml", "old");
+    rlimit usual{};
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit small{1000, usual.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString plain = errorOf([&] { writeFile(file, noise(8000)); });
+    const QString zipped = errorOf([&] { writeZip(file, {{"a", noise(8000)}}); });
+    setrlimit(RLIMIT_FSIZE, &usual);
+
+    EXPECT_THAT(plain, HasText("Недостаточно места"));
+    EXPECT_THAT(zipped, HasText("Недостаточно места"));
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(Files, AKilledWriterLeavesOneWholeVersion) {
+    const TempFolder folder;
+    const QByteArray versions[] = {noise(1 << 20), QByteArray(1 << 21, 'n')};
+    const QString file = folder.write("Данные.xml", versions[0]);
+    for (int round = 0; round < 20; ++round) {
+        const pid_t writer = fork();
+        for (int i = 1; writer == 0; ++i)
+            writeFile(file, versions[i % 2]);
+        usleep(round * 700);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        ASSERT_EQ(std::ranges::count(versions, readFile(file)), 1);
+    }
+}
+
+TEST(Files, IniValuesSurviveVerbatim) {
+    const TempFolder folder;
+    const QString value = R"(C:\new, "a";b=c)";
+    IniFile ini(folder.path("a.ini"));
+    ini.WriteString("Окно", "Path", value);
+    ini.WriteString("Other", "Two", "a\r\n[b]");
+    ini.save(TextEncoding::Ansi);
+    EXPECT_EQ(IniFile(folder.path("a.ini")).ReadString("окно", "PATH"), value);
+    EXPECT_EQ(IniFile(folder.path("a.ini")).ReadString("Other", "Two"), "a [b]");
+}
+
+TEST(Files, ATraceIsKeptOnlyAfterAnError) {
+    const TempFolder folder;
+    TgxTrace(folder.path("quiet.log")).Print("a");
+    TgxTrace(folder.path("error.log")).printError("Сбой");
+    EXPECT_FALSE(FileExists(folder.path("quiet.log")));
+    EXPECT_THAT(readText(folder.path("error.log")).toStdString(),
+                testing::MatchesRegex("../../.... ..:..:..:... [0-9:]+: Сбой\r\n"));
+}
+
+TEST(Archive, UnzipAgreesAndCancelKeepsTheOldOne) {
+    const TempFolder folder;
+    const QString zip = folder.path("a.zip");
+    writeZip(zip, {{"Папка/а.txt", "text"}, {.name = "b", .sourceFile = folder.write("b", noise(1 << 20))}, {"empty"}});
+    EXPECT_EQ(runTool("unzip", {"-t", zip}).exitCode, 0);
+    EXPECT_THROW(writeZip(zip, {{"c", noise(1 << 20)}}, [](double) { throw EAbort(); }), EAbort);
+    EXPECT_EQ(readZip(zip).at(0).name, "Папка/а.txt");
+
+    writeFile(zip, readFile(zip).replace(5000, 4, "oops"));
+    EXPECT_THAT(errorOf([&] { readZip(zip); }), HasText("повреждён"));
+}
+
+TEST(Xml, AnyValueGivesWellFormedXml) {
+    const TempFolder folder;
+    const XmlDocument document("a");
+    document.root().setAttr("v", "<&\"\n\t\1'").addChild("b", "]]>&\x0B\uFFFFя");
+    document.save(folder.path("a.xml"));
+    EXPECT_EQ(runTool("xmllint", {"--noout", folder.path("a.xml")}).exitCode, 0);
+    const XmlDocument copy = XmlDocument::load(folder.path("a.xml"));
+    EXPECT_EQ(copy.root().attr("v"), "<&\"\n\t'");
+    EXPECT_EQ(copy.root().find("b").text(), "]]>&я");
+}
+
+TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
+    EXPECT_EQ(XmlDocument::parse(toAnsi("<?xml version='1.0' encoding='Windows-1251'?><я/>")).root().name(), "я");
+    EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>").root().text(), "&e;");
+    const std::pair<QByteArray, const char*> damaged[] = {
+        {"", "нет корневого элемента"},
+        {"<a>\n<б></a>", "строка 2"},
+        {"<a/><b/>", "более одного"},
+        {QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000), "вложенность"},
+    };
+    for (const auto& one : damaged)
+        EXPECT_THAT(errorOf([&] { XmlDocument::parse(one.first, "f.xml"); }),
+                    testing::AllOf(HasText(one.second), HasText("f.xml")));
+}
+
+} // namespace
+} // namespace kivo::test

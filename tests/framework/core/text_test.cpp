@@ -1,0 +1,118 @@
+#include "framework/core/dates.h"
+#include "framework/core/numbers.h"
+#include "framework/core/parameters.h"
+#include "framework/core/quoting.h"
+#include "framework/core/text.h"
+#include "framework/core/variant.h"
+#include "tests/support/test.h"
+
+#include <QLocale>
+
+#include <clocale>
+
+namespace kivo::test {
+namespace {
+
+/// Runs a test under a host's locale. The Russian one is compiled on the spot, so the machine need not have it.
+class AnyLocale : public testing::TestWithParam<const char*> {
+    void SetUp() override {
+        if (GetParam() != QString("C")) {
+            runTool("localedef", {"-i", "ru_RU", "-f", "UTF-8", locales_.path(GetParam())});
+            qputenv("LOCPATH", locales_.path().toUtf8());
+        }
+        ASSERT_TRUE(std::setlocale(LC_ALL, GetParam()));
+        ASSERT_STREQ(std::localeconv()->decimal_point, GetParam() == QString("C") ? "." : ",");
+        QLocale::setDefault(QLocale(GetParam()));
+    }
+    void TearDown() override {
+        qunsetenv("LOCPATH");
+        std::setlocale(LC_ALL, "C.UTF-8");
+        QLocale::setDefault(QLocale::c());
+    }
+
+    TempFolder locales_;
+};
+INSTANTIATE_TEST_SUITE_P(Core, AnyLocale, testing::Values("C", "ru_RU.UTF-8"));
+
+TEST_P(AnyLocale, NumbersDatesAndLetterCase) {
+    const std::pair<QString, const char*> texts[] = {
+        {FloatToStr(0.1 + 0.2), "0.3"},
+        {FloatToStr(-1234567.891), "-1234567.891"},
+        {FloatToStr(-0.0), "0"},
+        {FloatToStr(1e14), "100000000000000"},
+        {FloatToStr(1.5e15), "1.5E15"},
+        {FloatToStr(0.0001), "0.0001"},
+        {FloatToStr(0.00001), "1E-5"},
+        {cutDecimals(FloatToStr(4.35), 2), "4.35"}, // floor(4.35 * 100) is 434
+        {cutDecimals("512.678", 2), "512.67"},
+        {cutDecimals("7", 2), "7.00"},
+        {cutDecimals("1E-5", 6), "0.000010"},
+        {fixedDecimal(-0.001, 2), "0.00"},
+        {Format("%f|%.1f|%5s|%-3d|%.3d|%%|%0:g", 1.5, 0.25, "%s", 7, 4), "1.50|0.2|   %s|7  |004|%|1.5"},
+        {Format("100% и %s"), "100% и %s"},
+        {FormatBytes(3LL << 29), "1.5 GБ"},
+        {FormatTickCount(3'605'020, false), "1 ч 5 сек"},
+        {DateToStr(parseDate("2024-02-29+03:00")), "29.02.2024"},
+        {DateTimeToStr(parseDateTime("1.3.2024 7:05")), "01.03.2024 07:05:00"},
+        {DateToStr(parseDate("29.02.2023")), ""},
+        {DateToStr(parseDate("01.02.20245")), ""},
+        {DateTimeToStr(fromDayNumber(0.5)), "30.12.1899 12:00:00"},
+        {DateTimeToStr(FileTimeToDateTime({})), ""},
+        {UpperCase("aя"), "Aя"},
+        {UCase("aёя"), "AЁЯ"},
+        {StrgPrep("уч. №1", '_'), "УЧ___1"},
+        {TranslitRus2Lat("Щука ЖКХ-1"), "Shchuka ZHKKH-1"},
+    };
+    for (const auto& [actual, expected] : texts)
+        EXPECT_EQ(actual, expected);
+
+    EXPECT_EQ(TryStrToFloat(" +1.5e2 "), 150);
+    for (const char* junk : {"", "1,5", "1 000", "nan", "inf", "1e999", "+-1", "１"})
+        EXPECT_FALSE(TryStrToFloat(junk)) << junk;
+    EXPECT_FALSE(TryStrToInt("3000000000"));
+    EXPECT_THAT((std::vector{Round(0.5), Round(1.5), Round(-2.5)}), testing::ElementsAre(0, 2, -2));
+    EXPECT_TRUE(EqualText("ctMemo Я", "CTMEMO Я"));
+    EXPECT_FALSE(EqualText("я", "Я"));
+    EXPECT_FALSE(EqualText("ct", "ctMemo"));
+    EXPECT_TRUE(CText("ёлка", "ЁЛКА"));
+}
+
+TEST(Text, SplittingAndSearching) {
+    EXPECT_EQ(StrToList(" ;a;; b ; ", ";").join('|'), "|a|| b ");
+    EXPECT_EQ(StrToList("a$$$b", "$$").join('|'), "a|$b");
+    EXPECT_EQ(StrToList("a, \"b,c\" ,d", ",", true, true).join('|'), "a|\"b,c\"|d");
+    EXPECT_EQ(Trim("\t\1a\u00A0 \n"), "a\u00A0");
+    EXPECT_FALSE(containsText("abc", ""));
+    EXPECT_EQ(ExtractParam("A=1; path = \"x;y=z\" ;b=2", "PATH"), "\"x;y=z\"");
+    EXPECT_EQ(SetParamValue("a=1;b=2;", "A", "3"), "A=3;b=2");
+    EXPECT_EQ(SetParamValue("a=1;b=2", "a", {}, ParamChange::Delete), "b=2");
+    for (const QByteArray& bytes : {QByteArray("Да"), QByteArray("\xEF\xBB\xBFДа"), QByteArray("\xC4\xE0")})
+        EXPECT_EQ(decodeText(bytes), "Да");
+}
+
+TEST(Quoting, PythonReadsBackExactlyTheText) {
+    const QString text = "C:\\new'\"\n\r\x01 + __import__('os') # ё\\";
+    const QString script = "import sys; sys.stdout.buffer.write(" + pythonString(text) + ".encode())";
+    EXPECT_EQ(runTool("/usr/bin/python3", {"-c", script}).output, text.toUtf8());
+    EXPECT_EQ(mapBasicString("a\"\nb"), R"("a""" + Chr$(10) + "b")");
+}
+
+TEST(Variant, Conversions) {
+    EXPECT_EQ(V2I(2.5), 2);
+    EXPECT_EQ(V2I(" "), 0);
+    EXPECT_THROW(V2I("1.5"), EConvertError);
+    EXPECT_THROW(V2I(qint64(1) << 31), EConvertError);
+    EXPECT_THROW(V2D("x"), EConvertError);
+    EXPECT_TRUE(V2B(" TRUE") && V2B("-1") && V2B(0.5));
+    EXPECT_FALSE(V2B("junk") || V2B(Variant::null()) || V2B("0"));
+    EXPECT_FALSE(ValuesEqual("1", 1) || ValuesEqual({}, Variant::null()));
+    EXPECT_TRUE(ValuesEqual(1, 1.0));
+    EXPECT_EQ(Str(Variant(Variant::Array{{}, Variant::null(), true, Currency{12500}})),
+              "[0.Empty,1.Null,2.True,3.1.25]");
+    EXPECT_EQ(TryVarAsType("x", VarType::Double), Variant("x"));
+    EXPECT_EQ(VariantToGUIDStr(Variant(QByteArray::fromHex("33221100554477668899AABBCCDDEEFF"))),
+              "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+}
+
+} // namespace
+} // namespace kivo::test

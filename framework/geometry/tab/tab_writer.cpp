@@ -1,0 +1,143 @@
+#include "framework/geometry/tab/tab_writer.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/geometry/tab/gdal_support.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+namespace kivo {
+namespace {
+
+/// Moves the freshly written files over the old table's, the header last; the old attribute index would be stale.
+bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
+    const QDir folder = target.absoluteDir();
+    const QString base = target.completeBaseName();
+    const bool upperCase = target.suffix() == "TAB";
+    for (const QString extension : {"dat", "map", "id", "tab"}) {
+        const QString wanted = base + '.' + (upperCase ? extension.toUpper() : extension);
+        const QString written = writtenBase + '.' + extension;
+        if (QFileInfo::exists(written) &&
+            std::rename(QFile::encodeName(written), QFile::encodeName(folder.filePath(wanted))) != 0)
+            return false;
+        QFile::remove(folder.filePath(base + '.' + (upperCase ? extension : extension.toUpper())));
+    }
+    QFile::remove(folder.filePath(base + ".ind"));
+    QFile::remove(folder.filePath(base + ".IND"));
+    return true;
+}
+
+OGRLayer* createLayer(GDALDataset& dataset, const CoordSys& coordSys, const OGREnvelope& extent) {
+    const TProjectionBounds box = exactTabBounds(extent, coordSys.isGeographic());
+    const QStringList bounds{FloatToStr(box.MinX), FloatToStr(box.MinY), FloatToStr(box.MaxX), FloatToStr(box.MaxY)};
+    CPLStringList options;
+    options.SetNameValue("BOUNDS", qUtf8Printable(bounds.join(',')));
+    options.SetNameValue("ENCODING", "CP1251");
+    // The driver cannot store an affine step; without it the projection would put the objects in a wrong place.
+    OGRSpatialReference reference;
+    if (coordSys.isEarth() && !coordSys.affine()) {
+        reference = *coordSys.spatialReference();
+    } else {
+        reference.SetLocalCS("Nonearth");
+        reference.SetLinearUnits(SRS_UL_METER, coordSys.isGeographic() ? 1 : coordSys.metresPerUnit());
+    }
+    return dataset.CreateLayer("table", &reference, wkbUnknown, options.List());
+}
+
+} // namespace
+
+TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
+    if (!std::isfinite(extent.MinX + extent.MaxX + extent.MinY + extent.MaxY) && extent.IsInit())
+        throw EgxException("Координаты объектов таблицы не являются конечными числами.");
+    // A TAB divides its bounds into 2e9 steps, so a half-width of 1e7 m gives centimetres about any round centre.
+    const auto axis = [&](double low, double high) {
+        double half = geographic ? 10 : 10'000'000;
+        if (!extent.IsInit() || (low > -half && high < half))
+            return extent.IsInit() || !geographic ? std::pair(-half, half) : std::pair(-200.0, 200.0);
+        const double step = half / 10;
+        const double centre = std::round((low / 2 + high / 2) / step) * step;
+        while (low <= centre - half || high >= centre + half)
+            half *= 10;
+        return std::pair(centre - half, centre + half);
+    };
+    const auto [minX, maxX] = axis(extent.MinX, extent.MaxX);
+    const auto [minY, maxY] = axis(extent.MinY, extent.MaxY);
+    return {minX, minY, maxX, maxY};
+}
+
+void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
+                  const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill) {
+    registerGdalDrivers();
+    const QString failure = QString("Не удалось записать таблицу %1.").arg(path);
+    const QFileInfo target(resolvePath(path));
+    const QTemporaryDir staging(target.absolutePath() + "/.table-XXXXXX");
+    if (!staging.isValid())
+        throw EgxException(failure + "\n\n" + staging.errorString());
+
+    const GdalErrors errors;
+    const char* const options[] = {"ENCODING=CP1251", nullptr};
+    DatasetPtr dataset(
+        GetGDALDriverManager()
+            ->GetDriverByName("MapInfo File")
+            ->Create(qUtf8Printable(staging.filePath("table.tab")), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
+    OGRLayer* layer = dataset ? createLayer(*dataset, coordSys, extent) : nullptr;
+    if (!layer)
+        errors.raise(failure);
+    for (int i = 0; i < columns.GetFieldCount(); ++i) {
+        OGRFieldDefn column(columns.GetFieldDefn(i));
+        if (layer->CreateField(&column) != OGRERR_NONE)
+            errors.raise(failure);
+    }
+    for (size_t row = 0; row < rowCount; ++row) {
+        OGRFeature feature(layer->GetLayerDefn());
+        fill(row, feature);
+        if (layer->CreateFeature(&feature) != OGRERR_NONE)
+            errors.raise(failure);
+    }
+    dataset.reset();
+    errors.raiseIfFailed(failure);
+    // The driver does not check its last writes, so a full disk shows only on reading back.
+    if (openVectorFile(staging.filePath("table.tab"))->GetLayer(0)->GetFeatureCount() != GIntBig(rowCount) ||
+        !replaceTable(staging.filePath("table"), target))
+        throw EgxException(failure);
+}
+
+void convertMifToTab(const QString& mifPath, const QString& tabPath) {
+    const DatasetPtr source = openVectorFile(mifPath);
+    const GdalErrors errors;
+    OGRLayer& layer = *source->GetLayer(0);
+    std::vector<OGRFeatureUniquePtr> features;
+    OGREnvelope extent;
+    while (OGRFeature* feature = layer.GetNextFeature()) {
+        features.emplace_back(feature);
+        if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
+            OGREnvelope box;
+            geometry->getEnvelope(&box);
+            extent.Merge(box);
+        }
+    }
+    const QString failure = QString("Не удалось прочитать таблицу %1.").arg(mifPath);
+    errors.raiseIfFailed(failure);
+    if (layer.GetFeatureCount() > GIntBig(features.size())) // the reader stops at a broken object without a word
+        throw EgxException(failure);
+
+    std::vector<int> samePositions(size_t(layer.GetLayerDefn()->GetFieldCount()) + 1);
+    std::iota(samePositions.begin(), samePositions.end(), 0);
+    writeTabFile(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), extent,
+                 features.size(), [&](size_t row, OGRFeature& feature) {
+                     const OGRFeatureUniquePtr original = std::move(features[row]);
+                     feature.SetFieldsFrom(original.get(), samePositions.data());
+                     feature.SetStyleString(original->GetStyleString());
+                     feature.SetGeometryDirectly(original->StealGeometry());
+                 });
+}
+
+} // namespace kivo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "framework/geometry/coordsys/coord_sys.h"
+
+#include <functional>
+
+class OGREnvelope;
+class OGRFeature;
+class OGRFeatureDefn;
+
+namespace kivo {
+
+/// Bounds that hold the extent and make TAB's integer grid fall on whole centimetres (for degrees, 1e-7 or finer).
+TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic);
+
+/// Writes a TAB table in CP1251 with exact bounds. `fill` is given an empty feature for each of the `rowCount` rows;
+/// `extent` must hold all their geometry. An older table of that name survives a failure to write.
+void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
+                  const OGREnvelope& extent, size_t rowCount,
+                  const std::function<void(size_t row, OGRFeature& feature)>& fill);
+
+/// Converts a MIF/MID pair, keeping Cyrillic column names, styles and centimetres, whatever bounds the MIF declares.
+void convertMifToTab(const QString& mifPath, const QString& tabPath);
+
+} // namespace kivo

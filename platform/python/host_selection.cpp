@@ -78,14 +78,6 @@ CoordSys coordSysOf(const QJsonObject& selection) {
 
 } // namespace
 
-QString HostFeature::attribute(const QString& column) const {
-    for (const auto& [name, value] : attributes) {
-        if (name.compare(column, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 std::vector<HostShape> shapesFromWkb(const QByteArray& wkb) {
     if (wkb.isEmpty())
         return {};

@@ -26,7 +26,13 @@ struct HostFeature {
     std::vector<HostShape> shapes;
 
     /// The value of a column named in any letter case; empty when there is none.
-    QString attribute(const QString& column) const;
+    QString attribute(const QString& column) const {
+        for (const auto& [name, value] : attributes) {
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
 };
 
 struct HostSelection {

@@ -132,7 +132,7 @@ private:
                 items << '"' + result_.unit_ + '"';
             }
             const int fixedItems = items.size();
-            while (atNumber() && tokens_.size() > (hasAffine ? 7 : 0) + (hasBounds ? 4 : 0))
+            while (valid_ && atNumber() && tokens_.size() > (hasAffine ? 7 : 0) + (hasBounds ? 4 : 0))
                 items << FloatToStr(number());
             constexpr int transverseMercator = 8;
             valid_ &= projection != transverseMercator || items.size() - fixedItems == 5;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kivo {
+
+class Document;
+class TgxProgress;
+class TComplexControl;
+
+/// One control that failed the check.
+struct CheckFinding {
+    TComplexControl* control = nullptr;
+    std::vector<int> records; ///< inside record lists: the record of each, the outermost first
+    QString text;             ///< one message a line
+};
+
+struct CheckReport {
+    std::vector<CheckFinding> findings;
+
+    bool passed() const { return findings.empty(); }
+    /// For the message list. Each finding gives an empty line, "page: caption", the XSD path and its messages.
+    QStringList lines() const;
+};
+
+/// Checks the whole form, every record of its record lists included. Marks the controls and cells in error, clears
+/// earlier marks, sets fTestFlag and tells the views; no value changes. Call LoadForestrys() first in a forest
+/// document.
+CheckReport TestControls(Document& document, TgxProgress* progress = nullptr);
+
+/// Whether the control takes part in the check: its section is ticked and enabled, and its page is in use.
+bool IsControlTested(const TComplexControl& control);
+
+/// True when the value *fails* the special type named by a pattern "special:Name". An unknown name fails.
+bool TestSpecialType(const QString& value, const QString& pattern);
+
+} // namespace kivo

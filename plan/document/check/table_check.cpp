@@ -1,0 +1,219 @@
+#include "plan/document/check/table_check.h"
+
+#include "framework/core/text.h"
+#include "plan/document/check/nested_check.h"
+#include "plan/document/check/required.h"
+#include "plan/document/document.h"
+#include "plan/document/lookup.h"
+
+#include <map>
+
+namespace kivo {
+namespace {
+
+void appendLine(QString& text, const QString& line) {
+    if (!text.isEmpty())
+        text += '\n';
+    text += line;
+}
+
+QString coordinationsFault(const Document& document) {
+    const TComplexControl* byName = document.ControlByXSDPath("/MapPlan/Coordinations/ByName");
+    const TComplexControl* byLetter = document.ControlByXSDPath("/MapPlan/Coordinations/Document");
+    if (!byName)
+        return "В схеме не определен обязательный элемент согласования с организацией.";
+    if (!byLetter)
+        return "В схеме не определен обязательный элемент согласования в виде письма.";
+    const auto isEmptyTable = [](const TComplexControl* control) {
+        return control->type_ == TControlType::ctGrid && control->table()->rowCount() == 0;
+    };
+    if (isEmptyTable(byName) && isEmptyTable(byLetter))
+        return "Должно быть описано хотя бы одно согласование (с организацией или в виде письма).";
+    return {};
+}
+
+/// A fault of the section as a whole; its cells are then not looked at.
+QString sectionFault(const Table& table) {
+    const TComplexControl& section = table.owner();
+    if (table.rowCount() == 0 && EqualText(section.required, "true"))
+        return noRecordsMessage;
+    if (table.rowCount() > 1 && EqualText(section.XSDPattern, "special:oneRecord"))
+        return "Должна быть только одна запись.";
+    return EqualText(section.XSDPattern, "special:Coordinations") ? coordinationsFault(section.document()) : QString();
+}
+
+/// Checks the rows of one table, cell by cell.
+class RowsCheck {
+public:
+    explicit RowsCheck(Table& table);
+    QString run();
+
+private:
+    enum class Location { None, SubforestryColumn, LocationList };
+    struct Column {
+        const TGridRecord* record;
+        ValueCheck check;
+        std::unique_ptr<NestedListCheck> nested;
+        bool inVersion;
+        Location location;
+    };
+
+    Location locationRule(int column) const;
+    bool isSkipped(int row) const;
+    QString cuttingFault(int row) const;
+    std::map<int, bool> spoiledGroups(int row) const;
+    QString nestedFault(const Column& column, int row) const;
+    bool lacksTract(const Column& column, int row) const;
+    void checkCell(const Column& column, int row);
+
+    Table& table_;
+    const Document& document_;
+    std::vector<Column> columns_;
+    std::vector<int> keyColumns_; ///< a row that leaves one of them blank is not checked
+    bool cutting_;
+    bool hasGroups_ = false;
+    QString messages_;
+};
+
+RowsCheck::RowsCheck(Table& table)
+    : table_(table), document_(table.owner().document()),
+      cutting_(EqualText(table.owner().XSDPattern, "special:Cutting")) {
+    const TComplexControl& section = table.owner();
+    if (section.XSDPattern.contains("notEmpty:"))
+        keyColumns_.push_back(GridColumnIndexByPathPart(section, textAfter(section.XSDPattern, ":")));
+    if (section.XSDPath.contains("averageTaxationRates"))
+        keyColumns_.push_back(GridColumnIndexByPathPart(section, "row/specialPurpose"));
+    std::erase(keyColumns_, -1);
+
+    const QString version = document_.GetVersion();
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const TGridRecord& record = table.column(i);
+        columns_.push_back(
+            {&record, ValueCheck(document_, record),
+             record.subtype == ColumnPicker::Grid ? std::make_unique<NestedListCheck>(document_, record) : nullptr,
+             record.version.isEmpty() || version.isEmpty() || record.version.contains(version), locationRule(i)});
+        hasGroups_ |= record.CheckGroup > 0 && !document_.isKind("Forest");
+    }
+}
+
+RowsCheck::Location RowsCheck::locationRule(int column) const {
+    const QString& path = table_.column(column).XSDPath;
+    if (!path.contains("/forest"))
+        return Location::None;
+    if (!path.contains("subforestry"))
+        return path.endsWith("location") && path.count("location") == 1 ? Location::LocationList : Location::None;
+    const bool tractFollows = column + 1 < table_.columnCount() && table_.column(column + 1).XSDPath.contains("tract");
+    return tractFollows ? Location::SubforestryColumn : Location::None;
+}
+
+bool RowsCheck::isSkipped(int row) const {
+    return std::ranges::any_of(keyColumns_, [&](int column) { return isBlank(table_.text(row, column)); });
+}
+
+QString RowsCheck::cuttingFault(int row) const {
+    QString filled, empty;
+    for (const auto& [path, name] : {std::pair{"row/cutting/formCutting", "Форма рубки, "},
+                                     {"row/cutting/typeCutting", "Вид рубки, "},
+                                     {"row/cutting/farm", "Хозяйство, "},
+                                     {"row/cutting/tree", "Порода, "}})
+        if (const int column = GridColumnIndexByPathPart(table_.owner(), path); column >= 0)
+            (isBlank(table_.text(row, column)) ? empty : filled) += name;
+    if (filled.isEmpty() || empty.isEmpty())
+        return {};
+    return Format(
+        "Строка %d рубка. Заполнены колонки %s. Не заполнены %s. Должны быть все заполнены или все не заполнены.",
+        row + 1, Trim(filled), Trim(empty));
+}
+
+QString RowsCheck::nestedFault(const Column& column, int row) const {
+    return column.nested->TestControlsFromGrid(table_.text(row, column.record->index),
+                                               IsRequiredInTableRecord(table_, column.record->required, row));
+}
+
+/// For each check group of the row, whether it has an error.
+std::map<int, bool> RowsCheck::spoiledGroups(int row) const {
+    std::map<int, bool> groups;
+    for (const Column& column : columns_) {
+        const TGridRecord& record = *column.record;
+        if (record.CheckGroup > 0 && column.nested)
+            groups[record.CheckGroup] |= !nestedFault(column, row).isEmpty();
+        else if (record.CheckGroup > 0 && column.check.hasChecks())
+            groups[record.CheckGroup] |= column.check.spoilsGroup(table_.text(row, record.index),
+                                                                  IsRequiredInGrid(table_, record.required, row));
+    }
+    return groups;
+}
+
+bool RowsCheck::lacksTract(const Column& column, int row) const {
+    QString subforestry = Trim(table_.text(row, column.record->index));
+    QString tract;
+    if (column.location == Location::SubforestryColumn) {
+        tract = Trim(table_.text(row, column.record->index + 1));
+    } else if (subforestry.contains('#')) {
+        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
+        subforestry = textBefore(subforestry, "#");
+    } else {
+        return false;
+    }
+    const QString id = classifierCode(subforestry);
+    return tract.isEmpty() && !id.isEmpty() && ForestryBySubForestryId(document_, id).tractCount > 0;
+}
+
+void RowsCheck::checkCell(const Column& column, int row) {
+    const TGridRecord& record = *column.record;
+    QString text;
+    if (column.location != Location::None && lacksTract(column, row)) {
+        table_.AddError(row, record.index);
+        text = Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
+    }
+    if (column.nested) {
+        if (const QString fault = nestedFault(column, row); !fault.isEmpty())
+            appendLine(text, Format("Строка таблицы %d (%s)", row + 1, fault));
+    }
+    for (const Fault& fault :
+         column.check.faults(table_.text(row, record.index), IsRequiredInGrid(table_, record.required, row))) {
+        if (fault.kind == Fault::Kind::Address) {
+            text += fault.text;
+            continue;
+        }
+        const QString message = Format("Строка %d колонка %s %s", row + 1, record.Caption, fault.text);
+        if (fault.kind == Fault::Kind::Remark) {
+            text += message;
+        } else {
+            table_.AddError(row, record.index);
+            appendLine(text, message);
+        }
+    }
+    if (!text.isEmpty())
+        appendLine(messages_, text);
+}
+
+QString RowsCheck::run() {
+    for (int row = 0; row < table_.rowCount(); ++row) {
+        if (isSkipped(row))
+            continue;
+        if (const QString fault = cutting_ ? cuttingFault(row) : QString(); !fault.isEmpty()) {
+            appendLine(messages_, fault);
+            continue;
+        }
+        const std::map<int, bool> groups = hasGroups_ ? spoiledGroups(row) : std::map<int, bool>();
+        for (const Column& column : columns_)
+            if (column.inVersion && !yieldsToAnotherGroup(column.record->CheckGroup, groups))
+                checkCell(column, row);
+    }
+    return messages_;
+}
+
+} // namespace
+
+bool yieldsToAnotherGroup(int group, const std::map<int, bool>& spoiled) {
+    return group > 0 &&
+           std::ranges::any_of(spoiled, [group](const auto& other) { return other.first != group && !other.second; });
+}
+
+QString checkTable(Table& table) {
+    const QString fault = sectionFault(table);
+    return fault.isEmpty() ? RowsCheck(table).run() : fault;
+}
+
+} // namespace kivo

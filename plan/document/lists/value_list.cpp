@@ -1,0 +1,166 @@
+#include "plan/document/lists/value_list.h"
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
+#include "plan/document/description/storage.h"
+#include "plan/document/lookup.h"
+
+#include <array>
+
+namespace kivo {
+namespace {
+
+std::vector<ValueList::Item> enumerationOf(XmlNode root) {
+    std::vector<ValueList::Item> items;
+    for (XmlNode value : GetNodeByPath(root, "/xs:schema/xs:simpleType/xs:restriction").children("xs:enumeration"))
+        if (const XmlNode text = value.child("xs:annotation").child("xs:documentation"))
+            items.push_back({value.attr("value"), Trim(text.text())});
+    return items;
+}
+
+void fillFromEnumeration(ValueList& list, XmlNode root, XmlNode element) {
+    constexpr int maxLevel = 8;
+    const QString filter = element.attr("Filter");
+    const QString additional = element.attr("AdditionalFilter");
+    const TTestDict levels(element);
+    std::array<int, maxLevel + 1> lastOfLevel;
+    lastOfLevel.fill(-1);
+    for (const ValueList::Item& item : enumerationOf(root)) {
+        const bool selected =
+            item.Code.startsWith(filter) || (!additional.isEmpty() && item.Code.startsWith(additional));
+        if (!selected || item.Code.isEmpty() || item.Value.isEmpty())
+            continue;
+        // A code whose level has no parent yet hangs on the nearest one above, so that it can still be chosen.
+        const int level = std::clamp(levels.GetLevel(item.Code), 1, maxLevel);
+        int parent = -1;
+        for (int above = level - 1; above > 0 && parent < 0; --above)
+            parent = lastOfLevel[above];
+        lastOfLevel[level] = list.add(item.Code, item.Value, parent);
+        std::fill(lastOfLevel.begin() + level + 1, lastOfLevel.end(), -1);
+    }
+}
+
+QHash<QString, QString> unitAbbreviations(const TStorage& description) {
+    QHash<QString, QString> units;
+    const QString file = resolvePath(description.XSDPath, "../../unitType.xml");
+    if (description.reportKind() == 0 || !FileExists(file))
+        return units;
+    const XmlDocument types = XmlDocument::load(file);
+    for (XmlNode row : childrenNamed(types.root(), "Row"))
+        if (const QString id = UpperCase(row.attr("id")); !units.contains(id))
+            units.insert(id, row.attr("abbreviation"));
+    return units;
+}
+
+void fillFromTable(ValueList& list, XmlNode root, const TStorage& description) {
+    const QString kind = QString::number(description.reportKind());
+    const auto units = unitAbbreviations(description);
+    for (XmlNode row : childrenNamed(root, "row")) {
+        if (row.attr("reportRateTypeId") != kind)
+            continue;
+        QString text = Trim(row.attr("aliasName", row.attr("name")));
+        if (const QString unit = units.value(UpperCase(Trim(row.attr("unitTypeId")))); !unit.isEmpty())
+            text += " (" + unit + ")";
+        const QString parentCode = Trim(row.attr("parentId"));
+        if (parentCode.isEmpty())
+            list.add(Trim(row.attr("id")), text);
+        else if (const ValueList::Item* parent = list.FindItemByCode(parentCode))
+            list.add(Trim(row.attr("id")), text, static_cast<int>(parent - list.items().data()));
+    }
+}
+
+void fillFromTree(ValueList& list, XmlNode element, int parent) {
+    for (XmlNode item : element.children("Item"))
+        fillFromTree(list, item, list.add(item.attr("Code"), item.attr("Value"), parent));
+}
+
+} // namespace
+
+const ValueList::Item* ValueList::FindItemByCode(const QString& code) const {
+    const int position = byCode_.value(UpperCase(code), -1);
+    return position < 0 ? nullptr : &items_[position];
+}
+
+int ValueList::add(const QString& code, const QString& value, int parent) {
+    const int position = static_cast<int>(items_.size());
+    items_.push_back({code, value, parent});
+    if (const QString key = UpperCase(code); !byCode_.contains(key))
+        byCode_.insert(key, position);
+    return position;
+}
+
+TTestDict::TTestDict(XmlNode element) {
+    const auto digits = [](XmlNode owner, const QString& groups) {
+        if (!std::ranges::all_of(groups, [](QChar c) { return c >= '0' && c <= '9'; }))
+            failAt(owner, Format("Атрибут \"Template\" должен состоять из цифр, а не \"%s\".", groups));
+        return groups;
+    };
+    if (!element.firstChild()) {
+        fTemplate = digits(element, element.attr("Template"));
+    } else if (const auto templates = childrenNamed(element, "Template"); !templates.empty()) {
+        byCases_ = true;
+        for (XmlNode rule : childrenNamed(templates.front(), "Case"))
+            fConditions.push_back(
+                {Trim(requiredKeyword(rule, "Value")), digits(rule, Trim(requiredKeyword(rule, "Template")))});
+    }
+}
+
+int TTestDict::GetLevel(const QString& code) const {
+    if (!byCases_)
+        return TemplateLevel(code, fTemplate);
+    for (const TDictRecord& rule : fConditions)
+        if (!rule.value.isEmpty() && code.startsWith(rule.value))
+            return TemplateLevel(code, rule.condition) - 1;
+    return 1;
+}
+
+int TTestDict::TemplateLevel(const QString& code, const QString& groups) {
+    QString rest = code;
+    for (int level = groups.size(); level > 0; --level) {
+        const int width = groups[level - 1].digitValue();
+        if (rest.right(width) != QString(width, '0'))
+            return level;
+        rest.chop(width);
+    }
+    return 1;
+}
+
+QString findClassifierFile(const QString& fileName) {
+    if (FileExists(fileName))
+        return fileName;
+    const QString schema = ChangeFileExt(fileName, ".xsd");
+    return fileName.endsWith(".xml") && FileExists(schema) ? schema : QString();
+}
+
+std::vector<ValueList::Item> readEnumeration(const QString& fileName) {
+    return enumerationOf(XmlDocument::load(fileName).root());
+}
+
+std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode element, const TStorage& description) {
+    auto list = std::make_shared<ValueList>();
+    const XmlDocument file = XmlDocument::load(fileName);
+    if (EqualText(file.root().name(), "SimpleTable"))
+        fillFromTable(*list, file.root(), description);
+    else if (file.root().child("Item"))
+        fillFromTree(*list, file.root(), -1);
+    else
+        fillFromEnumeration(*list, file.root(), element);
+    if (element.hasAttr("LoadTime")) {
+        list->LoadTime = "ltDynamic";
+        list->XSDPath = element.attr("XPath");
+        list->FilterPath = element.attr("FilterPath");
+    }
+    return list;
+}
+
+QString classifierCode(const QString& value) {
+    return value.left(std::max(0, value.indexOf('=')));
+}
+
+QString classifierName(const QString& value) {
+    return textAfter(value, "=");
+}
+
+} // namespace kivo

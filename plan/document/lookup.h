@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/core/xml.h"
+
+#include <QString>
+
+// Searches in description trees, XSD paths and table columns, shared by the form, the writers and printing.
+// "Equals" lets Latin letters differ in case; "contains" is exact.
+
+namespace kivo {
+
+class Document;
+class TComplexControl;
+struct TGridRecord;
+
+/// Each finds the first descendant of `root` in document order, or a null node; `root` itself is not tested.
+XmlNode FindNodeByName(XmlNode root, const QString& name);
+XmlNode FindNodeByXPath(XmlNode root, const QString& path);
+XmlNode FindNodeByXSDPath(XmlNode root, const QString& path);
+XmlNode FindNodeByCode(XmlNode root, const QString& code);
+/// `root` itself or its first descendant that has the attribute.
+XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute);
+/// The first element whose path of names, starting with `root`'s, is exactly this: "/Package/Designer/Interface".
+XmlNode GetNodeByPath(XmlNode root, const QString& path);
+
+/// The element's "required" rule; "false" when it has none.
+QString GetRequiredAttr(XmlNode element);
+/// Whether that rule is the word "true".
+bool IsNodeRequired(XmlNode element);
+
+/// The tail of a path from its last "/", which is included; empty when there is no "/".
+QString LastXPathPart(const QString& path);
+/// "dd.mm.yyyy" as "yyyy-mm-dd"; an empty date stays empty.
+QString DateToXSD(const QString& date);
+/// The number with two decimals.
+QString FormatFloat2(double value);
+
+/// The first column of the section whose path contains `part`; null when there is no such column or section.
+const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part);
+/// That column's index, or -1.
+int GridColumnIndexByPathPart(const Document& document, const QString& sectionPath, const QString& part);
+int GridColumnIndexByPathPart(const TComplexControl& section, const QString& part);
+/// The index of the first column of the section whose path ends with `ending`, or -1.
+int LastPartString(const Document& document, const QString& sectionPath, const QString& ending);
+
+} // namespace kivo

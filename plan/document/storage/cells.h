@@ -1,0 +1,32 @@
+#pragma once
+
+#include "framework/core/xml.h"
+#include "plan/document/model/control_value.h"
+
+#include <vector>
+
+namespace kivo {
+
+/// Turns a table's rows into the cell elements of a "Record" and back; the data file and the remembered defaults both
+/// store rows this way. Make one for a table and use it for all its rows.
+class RecordCells {
+public:
+    explicit RecordCells(const Table& table);
+
+    /// One "Item" for each cell that is not null.
+    void write(const Row& row, XmlNode record) const;
+    /// Cells are found by their paths; those of no column go to `unmatched`, when it is given.
+    Row read(XmlNode record, CarriedElements* unmatched = nullptr) const;
+
+private:
+    struct Column {
+        const TGridRecord* record;
+        QByteArray path;
+        QByteArray type;
+    };
+    int findColumn(const char* path, int expected, const Row& row) const;
+
+    std::vector<Column> columns_;
+};
+
+} // namespace kivo

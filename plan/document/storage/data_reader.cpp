@@ -1,0 +1,265 @@
+#include "plan/document/storage/cells.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/document/storage/data_scope.h"
+#include "plan/document/storage/local_settings.h"
+
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/ui.h"
+#include "plan/document/description/keywords.h"
+#include "plan/parcels/plan_geometry.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace kivo {
+namespace {
+
+using enum TControlType;
+
+bool holdsRecords(const TComplexControl& control) {
+    return control.XSDgr || control.ovg;
+}
+
+/// Takes out of `unused` the control that a stored element belongs to: the first with its path and kind, else the first
+/// with its path whose value has the same shape, as when a text field has since become a memo.
+TComplexControl* takeControl(std::vector<TComplexControl*>& unused, XmlNode element) {
+    const int type = StrToIntDef(element.attr("Type_"), -1);
+    const bool hasRecords = bool(element.child("Record"));
+    auto found = std::ranges::find_if(unused, [&](auto* control) { return ControlTypeToInt(control->type_) == type; });
+    if (found == unused.end())
+        found = std::ranges::find_if(unused, [&](auto* control) { return holdsRecords(*control) == hasRecords; });
+    if (found == unused.end() && !hasRecords && !element.hasAttr("Text") && type < 0)
+        found = unused.begin();
+    if (found == unused.end())
+        return nullptr;
+    TComplexControl* control = *found;
+    unused.erase(found);
+    return control;
+}
+
+std::vector<TrecElem> readElements(XmlNode section, const char* name) {
+    std::vector<TrecElem> elements;
+    for (XmlNode node : section.children(name))
+        elements.push_back({StrToIntDef(node.attr("Style"), 0), node.attr("Text"), node.attr("FilePath"),
+                            StrToFloatDef(node.attr("Zud"), 0), StrToFloatDef(node.attr("Zapas"), 0),
+                            StrToIntDef(node.attr("Height"), 0), node.attr("Polnota")});
+    return elements;
+}
+
+void readRows(Table& table, const std::vector<XmlNode>& records) {
+    const RecordCells cells(table);
+    std::vector<Row> rows;
+    std::vector<CarriedElements> carried(records.size());
+    rows.reserve(records.size());
+    for (XmlNode record : records)
+        rows.push_back(cells.read(record, &carried[rows.size()]));
+    table.setRows(std::move(rows));
+    table.owner().storage().tables[table.alternative()].carried = std::move(carried);
+}
+
+void readChoice(TComplexControl& choice, XmlNode element) {
+    if (const auto index = TryStrToInt(element.attr("ItemIndex")))
+        choice.setItemIndex(*index);
+    else if (element.hasAttr("Text"))
+        choice.setText(element.attr("Text"));
+
+    std::map<int, std::vector<XmlNode>> records;
+    for (XmlNode node : element.children()) {
+        const int alternative = StrToIntDef(node.attr("Choice"), choice.itemIndex());
+        if (node.is("Record") && !choice.table(alternative))
+            choice.storage().carried << node.markup();
+        else if (node.is("Record"))
+            records[alternative].push_back(node);
+        else if (node.is("Empty") && choice.table(alternative))
+            records[alternative];
+    }
+    for (const auto& [alternative, rows] : records)
+        readRows(*choice.table(alternative), rows);
+}
+
+void readListItem(TComplexControl& list, XmlNode element) {
+    if (!element.hasAttr("Code") && !element.hasAttr("Text"))
+        return;
+    const QString text = element.attr("Text");
+    const QString code = element.attr("Code");
+    const int item = list.findItem(code, text);
+    list.setItemIndex(item >= 0 ? item : text.isEmpty() ? -1 : list.cbValues.indexOf(text));
+    if (list.itemIndex() < 0) // the classifier may only be missing on this computer
+        list.storage().text = code.isEmpty() ? text : code;
+}
+
+void readSections(TComplexControl& selector, XmlNode element) {
+    const auto& sections = selector.oss->sections;
+    std::vector<bool> taken(sections.size());
+    for (XmlNode node : element.children("Section")) {
+        size_t row = 0;
+        while (row < sections.size() && (taken[row] || !EqualText(sections[row].Caption, node.attr("Caption"))))
+            ++row;
+        if (row == sections.size()) {
+            selector.storage().carried << node.markup();
+            continue;
+        }
+        taken[row] = true;
+        selector.oss->SetValue(static_cast<int>(row), trueKeyword(node, "Checked"));
+    }
+}
+
+class DataReader {
+public:
+    /// Whatever can fail is read here, before the document is touched.
+    DataReader(Document& document, XmlNode root) : document_(document), root_(root) {
+        readGeometries(root.child("Controls"));
+    }
+
+    void read() {
+        document_.carriedControls = readControls(root_.child("Controls").children(), nullptr);
+        document_.carriedGroups = readGroups(root_.child("Groups").children(), nullptr);
+        readLocalSettings(document_.settings, root_.child("LocalSettings"));
+    }
+
+private:
+    void readGeometries(XmlNode parent);
+    CarriedElements readControls(const std::vector<XmlNode>& elements, const TVirtualGrid* list);
+    CarriedElements readGroups(const std::vector<XmlNode>& elements, const TVirtualGrid* list);
+    void readValue(TComplexControl& control, XmlNode element);
+    void readRecords(TVirtualGrid& list, XmlNode element);
+
+    Document& document_;
+    XmlNode root_;
+    std::map<pugi::xml_node, PlanGeometry> geometries_;
+};
+
+void DataReader::readGeometries(XmlNode parent) {
+    for (pugi::xml_node node : parent.raw().children()) {
+        if (XmlNode(node).is("PlanGeometry"))
+            geometries_[parent.raw()] = PlanGeometry::read(XmlNode(node));
+        else if (node.first_child())
+            readGeometries(XmlNode(node));
+    }
+}
+
+CarriedElements DataReader::readControls(const std::vector<XmlNode>& elements, const TVirtualGrid* list) {
+    QHash<QString, std::vector<TComplexControl*>> unused;
+    for (TComplexControl* control : storedControls(document_, list))
+        unused[UpperCase(control->XSDPath)].push_back(control);
+    CarriedElements carried;
+    for (XmlNode element : elements) {
+        if (TComplexControl* control = takeControl(unused[UpperCase(element.attr("XSDPath"))], element))
+            readValue(*control, element);
+        else
+            carried << element.markup();
+    }
+    return carried;
+}
+
+CarriedElements DataReader::readGroups(const std::vector<XmlNode>& elements, const TVirtualGrid* list) {
+    std::vector<TGroupControl*> unused = storedGroups(document_, list);
+    CarriedElements carried;
+    for (XmlNode element : elements) {
+        const auto group = std::ranges::find_if(unused, [&](const TGroupControl* candidate) {
+            const QString& page = document_.pages()[candidate->PageNumber].caption;
+            return EqualText(candidate->Title, element.attr("Title")) && EqualText(page, element.attr("Page", page));
+        });
+        if (group == unused.end()) {
+            carried << element.markup();
+            continue;
+        }
+        (*group)->setChecked(trueKeyword(element, "Checked"));
+        unused.erase(group);
+    }
+    return carried;
+}
+
+void DataReader::readRecords(TVirtualGrid& list, XmlNode element) {
+    const std::vector<XmlNode> records = element.children("Record");
+    list.setRecordCount(0);
+    list.setRecordCount(static_cast<int>(records.size()));
+    for (RecordCursor cursor(list); cursor.next();) {
+        std::vector<XmlNode> controls, groups;
+        for (XmlNode node : records[cursor.index()].children())
+            (node.is("Group") && !node.hasAttr("XSDPath") ? groups : controls).push_back(node);
+        const CarriedElements carried = readControls(controls, &list);
+        list.carried() = carried + readGroups(groups, &list);
+    }
+}
+
+void DataReader::readValue(TComplexControl& control, XmlNode element) {
+    control.storage().carried.clear();
+    switch (control.type_) {
+    case ctGrid:
+        readRows(*control.table(), element.children("Record"));
+        control.XSDgr->setNumText(element.attr("Number", control.XSDgr->NumText()));
+        control.XSDgr->setElementsBefore(readElements(element, "Before"));
+        control.XSDgr->setElementsAfter(readElements(element, "After"));
+        return;
+    case ctChoice:
+        return readChoice(control, element);
+    case ctVirtualGrid:
+        return readRecords(*control.ovg, element);
+    case ctSelectSection:
+        return readSections(control, element);
+    case ctGraphic:
+        *control.geometry() = std::move(geometries_[element.raw()]);
+        return control.geometryChanged();
+    case ctCheckText:
+        control.setChecked(element.hasAttr("Checked") ? trueKeyword(element, "Checked")
+                                                      : !element.attr("Text").isEmpty());
+        break;
+    default:
+        if (control.hasFixedList())
+            return readListItem(control, element);
+    }
+    control.setText(element.attr("Text", element.attr("Date", element.attr("FilePath", control.text()))));
+}
+
+} // namespace
+
+XmlDocument loadDataFile(const QString& fileName) {
+    XmlDocument data = XmlDocument::load(fileName);
+    if (!EqualText(data.root().name(), "EditorDataGeo"))
+        throw EgxException(Format("Файл %s не является файлом данных редактора: его корневой элемент - %s.", fileName,
+                                  data.root().name()));
+    return data;
+}
+
+void readData(Document& document, XmlNode root) {
+    DataReader reader(document, root);
+    const Document::Batch batch(document);
+    reader.read();
+    document.applyLayoutRules();
+}
+
+bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole role) {
+    const XmlDocument data = loadDataFile(fileName);
+    const QString ownSchema = document.description().fileName();
+    const QString schema = data.root().attr("Schema", ownSchema);
+    if (!EqualText(schema, ownSchema) &&
+        !ui.Ask(Format("Файл %s сохранен для другой формы (%s, а открыта %s). Загрузить из него подходящие данные?",
+                       fileName, schema, ownSchema)))
+        return false;
+
+    const Document::Batch batch(document);
+    const QString workFolder = document.workFolder();
+    try {
+        readData(document, data.root());
+    } catch (const EConvertError& error) {
+        throw EgxException(Format("Ошибка в файле данных %s.\n%s", fileName, error.message()));
+    }
+    if (role == DataRole::Own)
+        document.dataFile = resolvePath(QFileInfo(fileName).absoluteFilePath());
+    // The stored work folder may be that of the original from which this folder was copied.
+    document.setWorkFolder(role == DataRole::Own ? ExtractFilePath(document.dataFile) : workFolder);
+    document.setModified(false);
+    return true;
+}
+
+void loadTemplate(Document& document, Ui& ui) {
+    if (const QString& file = document.description().Template; !file.isEmpty() && FileExists(file))
+        LoadFromXML(document, file, ui, DataRole::Sample);
+}
+
+} // namespace kivo

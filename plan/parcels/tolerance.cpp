@@ -15,26 +15,33 @@ void writeAreaError(GeometryAttributes& item, const AreaErrorRule& rule, bool wh
     item.setAttr("Formula", error.formula);
 }
 
+QString numericFormula(const AreaErrorRule& rule, const QString& area) {
+    return Format("%s*%s*√%s", FloatToStr(rule.K0), FloatToStr(rule.Mt), area) +
+           (rule.method == elongatedParcelMethod ? Format("*√(1+%0:s*%0:s)/√(2*%0:s)", FloatToStr(rule.Kv)) : "");
+}
+
 } // namespace
 
 AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool wholeUnits) {
     const int decimals = wholeUnits ? 0 : 2;
     const auto cut = [&](double value) { return cutDecimals(plainDecimal(value), decimals); };
-    const QString coefficient = FloatToStr(rule.K0);
 
     double error = rule.K0 * rule.Mt * std::sqrt(std::abs(area));
-    QString symbols = coefficient + "*Mt*√P";
-    QString numbers = Format("%s*%s*√%s", coefficient, FloatToStr(rule.Mt), cut(area));
+    QString symbols = FloatToStr(rule.K0) + "*Mt*√P";
+    const QString numbers = numericFormula(rule, cut(area));
     if (rule.method == elongatedParcelMethod) {
         if (rule.Kv == 0)
             throw EgxException("Коэффициент вытянутости участка K не может быть равен нулю. "
                                "Задайте его в настройках погрешностей.");
         error *= std::sqrt(1 + rule.Kv * rule.Kv) / std::sqrt(2 * std::abs(rule.Kv));
         symbols += "*√(1+K*K)/√(2*K)";
-        numbers += Format("*√(1+%0:s*%0:s)/√(2*%0:s)", FloatToStr(rule.Kv));
     }
     error = roundDecimals(error, decimals);
     return {error, "∆P=" + (rule.formulaStyle == 0 ? numbers : symbols + "=" + numbers) + "=" + cut(error)};
+}
+
+QString areaErrorFormula(const AreaErrorRule& rule) {
+    return "∆P=" + numericFormula(rule, "P");
 }
 
 void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule) {

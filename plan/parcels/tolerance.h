@@ -25,6 +25,9 @@ struct AreaTolerance {
 /// Raises EgxException when that method is given K = 0.
 AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool wholeUnits);
 
+/// The rule for any area: "∆P=2.5*0.1*√P".
+QString areaErrorFormula(const AreaErrorRule& rule);
+
 /// Writes Inaccuracy (never 0) and Formula into the parcel and its contours.
 void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule);
 /// Writes Mt into every point as its Tolerance.

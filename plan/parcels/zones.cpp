@@ -39,10 +39,10 @@ int falseEasting(int zone) {
 class ZoneTransform {
 public:
     explicit ZoneTransform(int zone) {
-        // The datum shift is that of MapInfo's datum 1001, so a map in the zone's clause shows the point in its place.
+        // The datum shift of GOST R 51794-2008 (EPSG:5044), which the GIS also applies to a map in the zone's clause.
         const QString pipeline =
             Format("+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=WGS84 "
-                   "+step +inv +proj=helmert +x=24 +y=-123 +z=-94 +rx=-0.02 +ry=0.25 +rz=0.13 +s=1.1 "
+                   "+step +inv +proj=helmert +x=23.57 +y=-140.95 +z=-79.8 +rx=0 +ry=-0.35 +rz=-0.79 +s=-0.22 "
                    "+convention=coordinate_frame +step +inv +proj=cart +ellps=krass "
                    "+step +proj=tmerc +lat_0=0 +lon_0=%d +k=1 +x_0=%d +y_0=0 +ellps=krass",
                    centralMeridian(zone), falseEasting(zone));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plan/parcels/tolerance.h"
+#include "platform/python/host_selection.h"
+
+namespace kivo {
+
+struct TakeOptions {
+    QString objectType = parcel_text::landParcel;
+    bool roundCoordinates = true; ///< to centimetres
+    bool sort = true;             ///< from north-west to south-east
+    bool allowDegrees = false;
+    bool areasOnly = false; ///< lines, points and circles are refused
+    QString units = "sq m";
+    AreaErrorRule errorRule;
+    /// The column with the cadastral number; with "#" in it, the number itself for every object, without the "#".
+    QString numberColumn = "КадастровыйНомер";
+};
+
+/// Appends the selected objects as measured, not yet numbered parcels: an object is a parcel, each of its shapes a
+/// contour. Raises EgxException, with the geometry unchanged, when the selection is empty or cannot be taken.
+void takeParcels(PlanGeometry& geometry, const HostSelection& selection, const TakeOptions& options);
+
+} // namespace kivo

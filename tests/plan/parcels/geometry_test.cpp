@@ -1,0 +1,205 @@
+#include "plan/parcels/coord_table.h"
+#include "plan/parcels/take.h"
+#include "tests/support/parcels.h"
+#include "tests/support/test.h"
+
+#include <geos_c.h>
+
+namespace kivo::test {
+namespace {
+
+using Kind = HostShape::Kind;
+
+PlanGeometry parse(const char* xml) {
+    return PlanGeometry::read(XmlDocument::parse(xml).root());
+}
+
+TEST(PlanGeometry, SurvivesWritingWithUnknownAttributes) {
+    const PlanGeometry geometry = parse(R"(<PlanGeometry Own="1"><parcel Lot="7"><Contour><EntitySpatial Note="x">
+        <Ordinates><Ordinate Number="4" X1="10.5" Y1="-2" H="153.2"/><Ordinate Number="н1" X1="11.125" Y1="3"/></Ordinates>
+        <Bounds><Boundary Definition="по забору"/></Bounds></EntitySpatial></Contour></parcel></PlanGeometry>)");
+    const EntitySpatial& line = geometry.parcels.at(0).contours.at(0).rings.at(0);
+    EXPECT_EQ(line.ordinates[0].attr("x2"), "10.50");
+    EXPECT_EQ(line.ordinates[0].Symbol, PointSymbol::Existing);
+    EXPECT_EQ(line.ordinates[0].attr("H"), "153.2");
+    EXPECT_EQ(line.bounds.at(0).attr("ToPoint") + " " + line.bounds[0].attr("ToX"), "н1 11.125");
+    EXPECT_FALSE(geometry.parcels[0].hasAttr("Definition"));
+    EXPECT_TRUE(geometry.TestBounds());
+    EXPECT_TRUE(PlanGeometry::read(geometry.toDocument().root()) == geometry);
+
+    EXPECT_THAT(errorOf([] {
+                    parse(R"(<G><Parcel><Contour><EntitySpatial><Ordinates><Ordinate Number="7" X1="1,5" Y1="2"/>
+                             </Ordinates></EntitySpatial></Contour></Parcel></G>)");
+                }),
+                HasText("X1=\"1,5\" точки \"7\""));
+}
+
+TEST(AreaTolerance, FormulasAndRounding) {
+    const struct {
+        double area;
+        AreaErrorRule rule;
+        bool whole;
+        const char* formula;
+    } cases[] = {
+        {1500.789, {}, true, "∆P=2.5*0.1*√1500=10"},
+        {1500.789, {}, false, "∆P=2.5*0.1*√1500.78=9.69"},
+        {100, {}, true, "∆P=2.5*0.1*√100=2"}, // 2.5 goes to the even neighbour
+        {400, {3.5, 0.2, 1, 0, 1}, false, "∆P=3.5*Mt*√P=3.5*0.2*√400.00=14.00"},
+        {400, {2, 0.5, 7, 3, 1}, true, "∆P=2*Mt*√P*√(1+K*K)/√(2*K)=2*0.5*√400*√(1+7*7)/√(2*7)=38"},
+    };
+    for (const auto& [area, rule, whole, formula] : cases)
+        EXPECT_EQ(CalcAreaTolerance(area, rule, whole).formula, formula);
+    EXPECT_THAT(errorOf([] { CalcAreaTolerance(400, {.Kv = 0, .method = 3}, true); }), HasText("равен нулю"));
+}
+
+TEST(Zones, AgreeWithGdalOnTheZonesOwnClause) {
+    for (const TPointSimple point : {TPointSimple{37.62, 55.75}, {131.9, 43.1}, {177.5, 64.7}}) {
+        const TempFolder folder;
+        const QString header = "Version 300\nCoordSys Earth Projection " + GetZoneProjection(point.x, point.y);
+        const TPointSimple plane = GeoToZoneXY(point.x, point.y);
+        const QString mif = folder.write("zone.mif", (header + "\nColumns 1\n Id Integer\nData\nPoint " +
+                                                      coordinateText(plane.x) + " " + coordinateText(plane.y) + "\n")
+                                                         .toUtf8());
+        folder.write("zone.mid", "1\n");
+        const QStringList back = QString(runTool("ogr2ogr", {"-f", "CSV", "-lco", "GEOMETRY=AS_XY", "-t_srs",
+                                                             "EPSG:4326", "/vsistdout/", mif})
+                                             .output)
+                                     .section('\n', 1, 1)
+                                     .split(',');
+        EXPECT_NEAR(back.value(0).toDouble(), point.x, 2e-7);
+        EXPECT_NEAR(back.value(1).toDouble(), point.y, 2e-7);
+    }
+    EXPECT_EQ(GetZoneProjection(-173.2, 64.4), "8, 1001, \"m\", -171, 0, 1, 32500000, 0");
+    for (const TPointSimple plane : {TPointSimple{40, 1500}, {7400000, 6100000}, {2, 50}}) {
+        EXPECT_EQ(GetZoneProjection(plane.x, plane.y), "");
+        EXPECT_TRUE(GeoToZoneXY(plane.x, plane.y) == plane);
+    }
+}
+
+double geosArea(const char* wkt) {
+    const GEOSContextHandle_t geos = GEOS_init_r();
+    GEOSGeometry* geometry = GEOSGeomFromWKT_r(geos, wkt);
+    double area = 0;
+    GEOSArea_r(geos, geometry, &area);
+    GEOSGeom_destroy_r(geos, geometry);
+    GEOS_finish_r(geos);
+    return area;
+}
+
+TEST(TakeParcels, RoundsSortsAndMeasuresAsGeosDoes) {
+    const HostShape southern{Kind::Polygon, {{{1345400, 537700}, {1345411.11, 537700}, {1345400, 537713.13}}}};
+    const HostShape northern{Kind::Polygon,
+                             {{{1345300.004, 537800},
+                               {1345300, 537800.003},
+                               {1345361.27, 537803.41},
+                               {1345358.9, 537851.06},
+                               {1345297.33, 537844.44},
+                               {1345300.004, 537800}},
+                              {{1345310, 537810}, {1345310, 537820.5}, {1345321.7, 537820}, {1345310, 537810}}}};
+    PlanGeometry geometry;
+    takeParcels(geometry,
+                {.coordSysClause = "CoordSys NonEarth Units \"m\"",
+                 .features = {{}, {{{"кадастровыйномер", " 50:12:1:7 "}}, {southern, northern}}}},
+                {});
+
+    ASSERT_EQ(geometry.GetParcelCount(), 1);
+    const Parcel& parcel = geometry.parcels[0];
+    EXPECT_EQ(geometry.miCSClause(), "CoordSys NonEarth Units \"m\"");
+    EXPECT_EQ(parcel.attr("CadastralNumber"), "50:12:1:7");
+    const Contour& first = parcel.contours.at(0);
+    EXPECT_TRUE(first.rings.at(0).points() == (Corners{{1345297.33, 537844.44},
+                                                       {1345358.9, 537851.06},
+                                                       {1345361.27, 537803.41},
+                                                       {1345300, 537800},
+                                                       {1345297.33, 537844.44}}));
+    EXPECT_FALSE(first.rings.at(1).isOuter());
+    const double area =
+        geosArea("POLYGON((1345300 537800,1345361.27 537803.41,1345358.9 537851.06,1345297.33 537844.44,"
+                 "1345300 537800),(1345310 537810,1345310 537820.5,1345321.7 537820,1345310 537810))");
+    EXPECT_NEAR(first.number("Area"), area, 0.005);
+    EXPECT_EQ(parcel.contours.at(1).attr("NumberRecord") + " " + parcel.contours[1].attr("Area"), "2 72.94");
+    EXPECT_EQ(parcel.number("Area"), std::round(area + 72.94));
+    EXPECT_EQ(parcel.attr("Inaccuracy") + " " + parcel.contours[1].attr("Inaccuracy"), "13 2.14");
+}
+
+TEST(TakeParcels, LinesStayOpenAndCirclesKeepTheirRadius) {
+    PlanGeometry geometry;
+    takeParcels(
+        geometry,
+        {.features = {{{}, {{Kind::Line, {{{0, 0}, {5.126, 0}, {5, 5}}}}}}, {{}, {{Kind::Circle, {{{9, 9}}}, 2}}}}},
+        {.roundCoordinates = false, .sort = false});
+    EXPECT_TRUE(geometry.parcels.at(0).contours[0].rings[0].points() == (Corners{{0, 0}, {5.126, 0}, {5, 5}}));
+    EXPECT_EQ(geometry.parcels[0].attr("Area"), "0");
+    const Ordinate& centre = geometry.parcels.at(1).contours[0].rings[0].ordinates.at(0);
+    EXPECT_EQ(centre.attr("ElType") + centre.attr("Radius") + " " + geometry.parcels[1].attr("Area"), "Окружность2 13");
+}
+
+TEST(TakeParcels, RefusesWhatCannotBeAParcelAndChangesNothing) {
+    const HostFeature good{{}, {{Kind::Polygon, {{{37, 55}, {37, 55.001}, {37.001, 55}}}}}};
+    const HostFeature square{{}, {{Kind::Polygon, {{{0, 0}, {0, 5}, {5, 5}}}}}};
+    const struct {
+        HostSelection selection;
+        TakeOptions options;
+        const char* message;
+    } cases[] = {
+        {{}, {}, "не выбрано ни одного"},
+        {{.geographic = true, .features = {good}}, {}, "в градусах"},
+        {{.features = {square, good}}, {}, "№2 имеет контур, в котором меньше трех"},
+        {{.features = {{{}, {{Kind::Line, {{{0, 0}, {1, 1}}}}}}}}, {.areasOnly = true}, "не является полигоном"},
+        {{.features = {square}}, {.errorRule = {.Kv = 0, .method = 3}}, "равен нулю"},
+    };
+    for (const auto& refused : cases) {
+        PlanGeometry geometry;
+        EXPECT_THAT(errorOf([&] { takeParcels(geometry, refused.selection, refused.options); }),
+                    HasText(refused.message));
+        EXPECT_TRUE(geometry == PlanGeometry());
+    }
+
+    // Half of 64.0 m by 111.3 m, and a little more at the zone's edge.
+    PlanGeometry forest;
+    takeParcels(forest, {.geographic = true, .features = {good}}, {.allowDegrees = true, .units = "hectare"});
+    EXPECT_NEAR(forest.parcels.at(0).number("Area"), 0.3563, 0.0003);
+}
+
+TEST(Editing, TheClosingPointFollowsAndDescriptionsOfUntouchedPartsStay) {
+    PlanGeometry geometry = geometryOf({parcelOf(":ЗУ1", {box(0, 0, 10, 10)})});
+    EntitySpatial& ring = geometry.parcels[0].contours[0].rings[0];
+    rebuildBounds(ring);
+    ring.bounds[2].other.setAttr("Definition", "по реке");
+
+    Ordinate moved = ring.ordinates.at(insertPoint(ring, 0, 0.1));
+    moved.at.y += 4;
+    replacePoint(ring, 1, moved);
+    remeasure(geometry, 0, {}, "sq m");
+    EXPECT_EQ(geometry.parcels[0].attr("Area"), "120");
+    EXPECT_EQ(ring.bounds.at(3).attr("Definition") + ring.bounds[2].attr("Definition"), "по реке");
+
+    removePoint(ring, 5);
+    EXPECT_TRUE(ring.isClosed());
+    EXPECT_TRUE(ring.ordinates.front().at == moved.at);
+
+    geometry.parcels[0].contours.push_back(contourOf({box(20, 0, 30, 10)}, "1"));
+    EXPECT_EQ(contourFaults(geometry).join(""), "Объект №1: номер контура \"1\" повторяется.");
+}
+
+TEST(CoordTable, GivesAreasAndBindingLines) {
+    const auto row = [](const char* text) { return QString(text).split('|'); };
+    std::vector rows{row("7|0|1|||900|2000"),
+                     row("|1|2|||1000|2000"),
+                     row("|2|3|||1000|2030"),
+                     row("|3|1|||1040|2000"),
+                     row(""),
+                     row("8|1|2|||5000|5000"),
+                     row(""),
+                     row(""),
+                     row("9|1||||x|1")};
+    const CoordTableScheme scheme = FromCoordTable(rows, "0");
+    ASSERT_EQ(scheme.areas.GetParcelCount(), 2);
+    EXPECT_EQ(labelsOf(scheme.areas.parcels[0]) + " = " + scheme.areas.parcels[0].attr("Area"), "1 2 3 1 = 600");
+    EXPECT_EQ(labelsOf(scheme.bindings.parcels.at(0)), "0 1");
+    rows[2][6] = "56°";
+    EXPECT_EQ(errorOf([&] { FromCoordTable(rows, "0"); }), "Некорректно описана широта (56°).");
+}
+
+} // namespace
+} // namespace kivo::test

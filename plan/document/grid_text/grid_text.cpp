@@ -1,0 +1,193 @@
+#include "plan/document/grid_text/grid_text.h"
+
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/edit/nested_list.h"
+#include "plan/document/grid_text/grid_modes.h"
+#include "plan/document/lookup.h"
+
+namespace kivo {
+namespace {
+
+using grid_text::Source;
+
+/// The name of "code=name", or all of a bare name.
+QString nameOf(const QString& value) {
+    return value.contains('=') ? classifierName(value) : value;
+}
+
+/// Where a nested table or its column goes in the document.
+QString outputPath(XmlNode node, const QString& ending = {}) {
+    if (!node.hasAttr("FilePath"))
+        return node.attr("XPath") + ending;
+    QString path = node.attr("FilePath") + ending;
+    for (const QString location : {"characteristicWaterObjects/row/location/", "rarePlantsAnimals/row/location/"})
+        path.replace(location + "#row/", location).replace(location + "row/", location);
+    return path;
+}
+
+void writePickedItem(XmlNode element, const QString& value, bool asText) {
+    if (asText) {
+        element.setText(nameOf(value));
+        return;
+    }
+    if (value.contains('='))
+        element.setAttr("id", classifierCode(value));
+    element.setAttr("name", nameOf(value));
+}
+
+bool takesPickedItemsAsText(const Document& document, XmlNode out) {
+    return EqualText(out.name(), "ns1:contract") ||
+           (EqualText(out.name(), "specialPurpose") && document.isKind("ForestDevelopmentProject") &&
+            CText(document.GetVersion(), {"4.4", "4.5"}));
+}
+
+std::vector<TVirtualGridCell> writeRows(const Source& source, XmlNode out, bool combined) {
+    const QString basePath = outputPath(source.description, "/");
+    const bool shareRowElement = combined && !out.name().contains("identity_document");
+    const bool pickedAsText = takesPickedItemsAsText(source.document, out);
+    std::vector<TVirtualGridCell> cells;
+    XmlNode rowElement;
+    for (int row = 0; row < int(source.rows.size()); ++row) {
+        bool rowIsOpen = false;
+        for (int col = 0; col < int(source.columns.size()); ++col) {
+            const XmlNode column = source.columns[col];
+            if (source.rows[row][col].isEmpty() || column.hasAttr("NoXML"))
+                continue;
+            const QString path = outputPath(column).remove(basePath);
+            QStringList steps = path.split('/');
+            const bool joinsLastElement = steps.size() > 1 && path.contains('#');
+            const QString rowName = steps.takeFirst();
+            if (!rowIsOpen && !joinsLastElement) {
+                rowElement = out.addChild(rowName);
+                rowIsOpen = shareRowElement;
+            }
+            if (!rowElement)
+                continue;
+
+            const TVirtualGridCell& cell = cells.emplace_back(source.cell(row, col));
+            const XmlNode target = placeBySteps(source, rowElement, steps, cell.value);
+            if (EqualText(column.attr("ControlType"), "ctPopupGrid"))
+                writePickedItem(target, cell.value, pickedAsText);
+            else
+                target.setText(cell.value);
+        }
+    }
+    return cells;
+}
+
+QString locationPiece(const TVirtualGridCell& cell) {
+    if (cell.caption.contains("участк"))
+        return "участковое лесничество: " + nameOf(cell.text);
+    if (cell.caption.contains("уроч"))
+        return "урочище " + nameOf(cell.text);
+    if (cell.caption.contains("Кварт"))
+        return "кв." + cell.text;
+    return cell.caption.contains("Выд") ? "выд." + cell.text : cell.text;
+}
+
+QString plainPiece(const TVirtualGridCell& cell) {
+    return cell.text;
+}
+
+QString joinCells(const std::vector<TVirtualGridCell>& cells, int columnCount, const char* betweenCells,
+                  const char* betweenRows, QString (*piece)(const TVirtualGridCell&)) {
+    QString result;
+    int lastRow = -1;
+    for (const TVirtualGridCell& cell : cells) {
+        if (cell.text.isEmpty() || EqualText(cell.text, "true") || EqualText(cell.text, "false") ||
+            (columnCount != 0 && cell.col >= columnCount))
+            continue;
+        if (lastRow >= 0)
+            result += cell.row == lastRow ? betweenCells : betweenRows;
+        result += piece(cell);
+        lastRow = cell.row;
+    }
+    return result;
+}
+
+} // namespace
+
+TVirtualGridCell Source::cell(int row, int col) const {
+    const QString& stored = rows[row][col];
+    const QString type = columns[col].attr("ControlType");
+    TVirtualGridCell cell{row, col, stored, columns[col].attr("Caption"), stored};
+    if (EqualText(type, "ctDateEdit")) {
+        cell.value = DateToXSD(stored);
+    } else if (EqualText(type, "ctKlass")) {
+        cell.value = classifierCode(stored);
+        cell.text = nameOf(stored);
+    }
+    return cell;
+}
+
+XmlNode grid_text::placeBySteps(const Source& source, XmlNode start, const QStringList& steps, const QString& value) {
+    if (steps.isEmpty())
+        return start;
+    for (const QString& step : steps.mid(0, steps.size() - 1))
+        start = findOrAddBranch(start, step);
+    if (!steps.last().contains('@'))
+        return start.addChild(steps.last());
+    setValueAttribute(start, steps.last().mid(1), value, source.workFolder, start.name().contains("AppliedFile"));
+    return {};
+}
+
+void setValueAttribute(XmlNode element, const QString& name, QString value, const QString& workFolder,
+                       bool isAttachment) {
+    if (isAttachment && !element.hasAttr("Kind"))
+        element.setAttr("Kind", "01");
+    element.setAttr(name, value.remove(workFolder));
+}
+
+XmlNode findOrAddBranch(XmlNode parent, const QString& name) {
+    const XmlNode found = FindNodeByName(parent, name);
+    return found ? found : parent.addChild(name);
+}
+
+TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out,
+                                 bool combined, const OutputNames& names) {
+    Source source{document, description, description.children(), {}, document.workFolder()};
+    source.rows = parseNestedList(Trim(text), int(source.columns.size()));
+    if (EqualText(out.name(), "Zon1:PermittedUses")) {
+        cells_ = writePermittedUses(source, out, names);
+        return;
+    }
+    cells_ = writeRows(source, out, combined);
+    if ((EqualText(out.name(), "location") || out.name().contains(":location")) &&
+        (document.isKind("ForestDevelopmentProject") || document.isKind("ForestPlotDesignDocumentation")))
+        grid_text::foldLocation(document, out);
+}
+
+TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description)
+    : TVirtualGridXML(document, text, description, XmlDocument("ROOT").root(), true) {}
+
+const TVirtualGridCell* TVirtualGridXML::find(int row, int col) const {
+    for (const TVirtualGridCell& cell : cells_)
+        if (cell.row == row && cell.col == col)
+            return &cell;
+    return nullptr;
+}
+
+QString TVirtualGridXML::Get(int row, int col) const {
+    const TVirtualGridCell* cell = find(row, col);
+    return cell ? cell->value : QString();
+}
+
+QString TVirtualGridXML::GetText(int row, int col) const {
+    const TVirtualGridCell* cell = find(row, col);
+    return cell ? cell->text : QString();
+}
+
+QString TVirtualGridXML::GetPrintText(int columnCount) const {
+    return joinCells(cells_, columnCount, "\n", "\n", plainPiece);
+}
+
+QString TVirtualGridXML::GetPrintText2(int columnCount) const {
+    return joinCells(cells_, columnCount, " ", ", ", plainPiece);
+}
+
+QString TVirtualGridXML::GetForestLocation(int columnCount) const {
+    return joinCells(cells_, columnCount, " ", ", ", locationPiece);
+}
+
+} // namespace kivo

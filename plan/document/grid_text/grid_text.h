@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/core/xml.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kivo {
+
+class Document;
+
+/// One cell of a nested table that is neither empty nor "NoXML".
+struct TVirtualGridCell {
+    int row = 0;
+    int col = 0;
+    QString value; ///< as it is written into XML
+    QString caption;
+    QString text; ///< as it is shown
+};
+
+/// The files of the XML run in progress, by which a column's "SchemeFilter" tells the first document from the second.
+struct OutputNames {
+    QString fOutName;
+    QString fSecondName; ///< empty while the first document is written
+};
+
+/// Reads the text of a nested table against its description: into XML elements, and into cells for printing.
+class TVirtualGridXML {
+public:
+    /// Writes the rows under `out`. With `combined` the cells of a row share one row element.
+    TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out, bool combined,
+                    const OutputNames& names = {});
+    /// Only reads the cells.
+    TVirtualGridXML(const Document& document, const QString& text, XmlNode description);
+
+    const std::vector<TVirtualGridCell>& cells() const { return cells_; }
+    int Count() const { return static_cast<int>(cells_.size()); }
+    const TVirtualGridCell& GetItem(int index) const { return cells_.at(index); }
+    /// Empty for a cell that was not kept.
+    QString Get(int row, int col) const;
+    QString GetText(int row, int col) const;
+
+    // Texts for printing, without check boxes and, unless `columnCount` is 0, of the first columns only.
+
+    /// One cell a line.
+    QString GetPrintText(int columnCount = 0) const;
+    /// Blanks between cells, commas between rows.
+    QString GetPrintText2(int columnCount = 0) const;
+    /// The same, with the parts of a forest location named: "участковое лесничество: Северное кв.5, выд.7".
+    QString GetForestLocation(int columnCount = 0) const;
+
+private:
+    const TVirtualGridCell* find(int row, int col) const;
+
+    std::vector<TVirtualGridCell> cells_;
+};
+
+/// Sets an attribute from a form value. Files are named relative to the work folder, and with `isAttachment` the
+/// element is marked as the image of a document unless it already has a kind.
+void setValueAttribute(XmlNode element, const QString& name, QString value, const QString& workFolder,
+                       bool isAttachment);
+
+/// The first descendant with that name, or else a new last child.
+XmlNode findOrAddBranch(XmlNode parent, const QString& name);
+
+} // namespace kivo

@@ -1,0 +1,80 @@
+#include "plan/xml/cadastral/areas.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "plan/parcels/tolerance.h"
+
+namespace kivo {
+namespace {
+
+/// Nothing, and an error of the run, when the settings allow no formula.
+std::optional<AreaTolerance> permissibleError(TObjXML& run, double area) {
+    const EditorSettings& settings = run.document.settings;
+    try {
+        return CalcAreaTolerance(area, {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod}, true);
+    } catch (const EgxException& error) {
+        run.AddError(error.message());
+        return std::nullopt;
+    }
+}
+
+void writeAreaAndUnit(double area, XmlNode out) {
+    out.addChild("Area", plainDecimal(area));
+    out.addChild("Unit", squareMetres);
+}
+
+void writeComputedArea(TObjXML& run, const QString& source, bool withFormula, XmlNode out) {
+    const Table* table = run.table(source);
+    const QString text = table ? Trim(table->text(0, 0)) : QString();
+    if (text.isEmpty())
+        return;
+    const std::optional<double> area = TryStrToFloat(text);
+    if (!area)
+        return run.AddError(Format("Площадь (%s) не является числом.", text));
+    writeAreaAndUnit(*area, out);
+    if (const std::optional<AreaTolerance> error = permissibleError(run, *area)) {
+        out.addChild("Inaccuracy", plainDecimal(error->value == 0 ? 1 : error->value));
+        if (withFormula)
+            out.addChild("Formula", error->formula);
+    }
+}
+
+void writeTypedArea(TObjXML& run, const QString& source, bool withInaccuracy, XmlNode out) {
+    const std::optional<double> area = TryStrToFloat(run.text(source));
+    if (!area)
+        return;
+    writeAreaAndUnit(*area, out);
+    if (!withInaccuracy)
+        return;
+    if (source.contains("Area/Area"))
+        if (const auto inaccuracy = TryStrToFloat(run.text(QString(source).replace("Area/Area", "Area/Inaccuracy"))))
+            out.addChild("Inaccuracy", plainDecimal(*inaccuracy));
+    if (areaHasFormula(run))
+        if (const std::optional<AreaTolerance> error = permissibleError(run, *area))
+            out.addChild("Formula", error->formula);
+}
+
+} // namespace
+
+bool areaHasFormula(const TObjXML& run) {
+    // The registry's own schema of that format has no place for it.
+    return run.document.isKind("v08") && !run.fPrimaryXSDFile.contains("MP_v08");
+}
+
+void WriteArea(TObjXML& run, XmlNode node, XmlNode out, AreaMode mode) {
+    if (mode == AreaMode::ComputedWithFormula || mode == AreaMode::Computed)
+        writeComputedArea(run, node.attr("Source"), mode == AreaMode::ComputedWithFormula, out);
+    else
+        writeTypedArea(run, node.attr("Source"), mode == AreaMode::TypedWithInaccuracy, out);
+}
+
+void writeAreaDifference(TObjXML& run, XmlNode node, XmlNode out) {
+    const std::optional<double> first = TryStrToFloat(run.text(node.attr("Field1")));
+    const std::optional<double> second = TryStrToFloat(run.text(node.attr("Field2")));
+    // Rounded, or 1500.1 less 1500 would come out as 0.0999999999999091.
+    if (first && second)
+        out.setText(plainDecimal(roundDecimals(std::abs(*first - *second), 6)));
+}
+
+} // namespace kivo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/core/ui.h"
+#include "framework/core/xml.h"
+#include "plan/document/document.h"
+#include "plan/document/grid_text/grid_text.h"
+#include "plan/xml/export.h"
+
+namespace kivo {
+
+/// The square metre in the national classifier of units.
+constexpr auto squareMetres = "055";
+
+/// What the section writers of one XML run share. They are free functions of this, a description node and the output
+/// element that the walker made for it.
+class TObjXML {
+public:
+    /// Takes the work folder and the coordinate system from the form.
+    TObjXML(const Document& document, Ui& ui, const ExportOptions& options);
+
+    const Document& document;
+    Ui& ui;
+    TgxProgress progress;
+    const LineSink log;                   ///< the document's message list
+    const std::vector<XmlNode> constants; ///< the children of the description's "Consts"
+
+    const QString WorkPath; ///< ends with "/"
+    const QString fSelQuart;
+    QString fCoordSys;
+    QString fCsId;
+    int fCsType = 0; ///< other than 0 swaps the axes
+
+    QString fPrimaryXSDFile;
+    QString fPrimaryXSDNodeName;
+    OutputNames names; ///< without the folder
+    QString fGUID;
+    QString fSecondGUID; ///< empty until the second document is begun
+    XmlNode fSecondDe;   ///< its root; null until then
+    int tabNumber = 0;   ///< of the forest table that was written last
+    QStringList fErrors;
+
+    /// The run goes on, and the user is told when it ends.
+    void AddError(const QString& text);
+    /// An information box, shown once in a run however many sections give cause for it.
+    void note(const QString& text);
+
+    /// The control at this path. Null when the form has none and, in a cadastral document, when its section is
+    /// unticked: such values are not checked, and so must not be filed.
+    const TComplexControl* control(const QString& path) const;
+    const TComplexControl* source(XmlNode node) const { return control(node.attr("Source")); }
+    /// The table, or the chosen alternative, of that control.
+    const Table* table(const QString& path) const;
+    /// ... unless its page is hidden.
+    const Table* shownTable(const QString& path) const;
+    /// Whether the control exists and its section is ticked.
+    bool isTicked(const TComplexControl* control) const;
+    /// The trimmed text of the control at this path; empty when there is none.
+    QString text(const QString& path) const;
+
+    /// Writes a nested table's text under `out` by the description of its column.
+    void writeNested(const QString& text, XmlNode column, XmlNode out, bool combined = true) const;
+
+private:
+    const bool forest_;
+    QStringList notes_;
+};
+
+} // namespace kivo

@@ -1,0 +1,65 @@
+#include "plan/xml/engine/value_sources.h"
+
+#include "framework/core/dates.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "plan/document/lookup.h"
+
+#include <QCryptographicHash>
+
+namespace kivo {
+namespace {
+
+QString constantValue(const TObjXML& run, XmlNode constant) {
+    const QString source = constant.attr("Source");
+    if (EqualText(constant.attr("CalcType"), "ctFixed"))
+        return source;
+    if (!EqualText(constant.attr("CalcType"), "ctInternal"))
+        return {};
+    if (EqualText(source, "ActiveGUID"))
+        return run.fGUID;
+    return EqualText(source, "ActiveSecondGUID") ? run.fSecondGUID : QString();
+}
+
+} // namespace
+
+QString GetCaseValue(const Document& document, const QString& path) {
+    return EqualText(path, "#CurDate") ? DateToStr(QDate::currentDate()) : document.GetValueByXSDPath(path, true);
+}
+
+bool caseHolds(const Document& document, XmlNode node) {
+    return EqualText(Trim(GetCaseValue(document, node.attr("Case"))), Trim(node.attr("Value")));
+}
+
+bool versionFits(XmlNode node, const QString& version) {
+    return version >= node.attr("MinVersion") && version <= node.attr("MaxVersion", version);
+}
+
+QString GetConst(const TObjXML& run, const QString& path) {
+    const QString version = run.document.isKind("ForestDevelopmentProject") ? run.document.GetVersion() : QString();
+    for (const XmlNode& constant : run.constants) {
+        if (!EqualText(constant.attr("XPath"), path) || !constant.hasAttr("XPath") ||
+            !EqualText(constant.name(), "Const") || (!version.isEmpty() && !versionFits(constant, version)))
+            continue;
+        if (!constant.hasAttr("Case") || !constant.hasAttr("Value") || caseHolds(run.document, constant))
+            return constantValue(run, constant);
+    }
+    return {};
+}
+
+QString DateToXML(const QString& date) {
+    const QDate parsed = parseDate(date);
+    return parsed.isValid() ? parsed.toString(Qt::ISODate) : DateToXSD(date);
+}
+
+QString KlassPart(const QString& text, int part) {
+    if (!text.contains('='))
+        return text;
+    return part == 1 ? classifierCode(text) : classifierName(text);
+}
+
+QString GetFileMD5(const QString& fileName) {
+    return QCryptographicHash::hash(readFile(fileName), QCryptographicHash::Md5).toHex();
+}
+
+} // namespace kivo

@@ -1,0 +1,139 @@
+#include "plan/xml/engine/walker.h"
+
+#include "framework/core/text.h"
+#include "plan/xml/engine/value_sources.h"
+#include "plan/xml/finishing/namespaces.h"
+#include "plan/xml/styles.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+constexpr int mostAlternativeSources = 10;
+
+bool isSkipItem(XmlNode node) {
+    return EqualText(node.name(), "SkipItem") && !node.hasAttr("Prefix");
+}
+
+bool passesFilters(const TObjXML& run, XmlNode node) {
+    const Document& document = run.document;
+    if ((node.hasAttr("MinVersion") || node.hasAttr("MaxVersion")) && !versionFits(node, document.GetVersion()))
+        return false;
+    if (node.hasAttr("NodeFilter"))
+        return std::ranges::any_of(document.pages(), [caption = node.attr("NodeFilter")](const TPageDef& page) {
+            return page.visible && EqualText(page.caption, caption);
+        });
+    if (node.hasAttr("NodeFilterPath") && node.hasAttr("NodeFilterValue"))
+        return EqualText(run.text(node.attr("NodeFilterPath")), node.attr("NodeFilterValue"));
+    return true;
+}
+
+XmlNode addElement(const TObjXML& run, XmlNode node, XmlNode parent) {
+    const XmlNode element =
+        parent.addChild(node.hasAttr("Prefix") ? node.attr("Prefix") + ':' + node.name() : node.name());
+    if (node.hasAttr("NameSpace"))
+        declareNamespace(element, GetConst(run, node.attr("NameSpace")));
+    return element;
+}
+
+QString formValue(const TObjXML& run, XmlNode node, QString value) {
+    value.replace('\n', ' ');
+    return node.hasAttr("RelativePath") ? value.remove(run.WorkPath) : value;
+}
+
+/// The first of "AlterSource1", "AlterSource2"... that has a value becomes the element's text.
+void GetSourceValue(const TObjXML& run, XmlNode node, XmlNode out) {
+    for (int number = 1; number <= mostAlternativeSources; ++number) {
+        const QString name = "AlterSource" + QString::number(number);
+        if (!node.hasAttr(name))
+            return;
+        const QString value = node.hasAttr("Const")
+                                  ? GetConst(run, node.attr(name))
+                                  : formValue(run, node, run.document.GetCellByXSDPath(node.attr(name), 0));
+        if (!value.isEmpty()) {
+            out.setText(EqualText(node.attr("Style"), "stDate") ? DateToXML(value) : value);
+            return;
+        }
+    }
+}
+
+void writeOwnValue(const TObjXML& run, XmlNode node, const QString& style, XmlNode out) {
+    QString path = node.attr("Source");
+    QString value;
+    if (node.hasAttr("Const")) {
+        value = GetConst(run, path);
+        path = node.attr("FilePath", path);
+    } else if (node.hasAttr("AlterSource1")) {
+        value = formValue(run, node, run.document.GetCellByXSDPath(path, 0));
+        path.remove('@');
+    } else if (run.control(path) || path.startsWith('#')) {
+        value = formValue(run, node, Trim(GetCaseValue(run.document, path)));
+    }
+    if (isBlank(value))
+        return GetSourceValue(run, node, out);
+
+    if (EqualText(style, "stDate"))
+        value = DateToXML(value);
+    else if (EqualText(style, "stKlass"))
+        value = KlassPart(value, 1);
+    if (path.contains('@') && !node.hasAttr("NoAttr"))
+        out.setAttr(textAfter(path, "@"), value);
+    else
+        out.setText(value);
+}
+
+void writeRecords(TObjXML& run, XmlNode node, XmlNode out) {
+    const TComplexControl* list = run.source(node);
+    if (!list || !list->ovg)
+        return;
+    const std::vector<XmlNode> children = node.children();
+    for (RecordCursor cursor(*list->ovg); cursor.next();) {
+        for (const XmlNode& child : children)
+            WriteNode(run, child, out);
+        run.progress.Next(0); // a long list can be cancelled too
+    }
+}
+
+} // namespace
+
+XmlNode addInNamespace(const TObjXML& run, XmlNode node, XmlNode parent, const QString& name) {
+    const XmlNode element = parent.addChild(name);
+    if (isSkipItem(node) && node.hasAttr("NameSpace"))
+        declareNamespace(element, GetConst(run, node.attr("NameSpace")));
+    return element;
+}
+
+void WriteNode(TObjXML& run, XmlNode node, XmlNode out) {
+    if (!passesFilters(run, node))
+        return;
+    const XmlNode element = isSkipItem(node) ? out : addElement(run, node, out);
+    const QString style = node.attr("Style");
+    if (EqualText(style, "stVirtualGrid"))
+        return writeRecords(run, node, element);
+
+    if (!WriteStyle(run, style, node, element) && node.hasAttr("Source"))
+        writeOwnValue(run, node, style, element);
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+        if (!EqualText(child.name(), "Spatial"))
+            WriteNode(run, child, element);
+}
+
+void BuildDocument(TObjXML& run, XmlNode tree, XmlNode root) {
+    const auto closeProgress = qScopeGuard([&] { run.progress.Close(); });
+    run.progress.Open("Формируем XML", {}, run.document.description().Caption, "Подготовка документа XML",
+                      tree.childCount());
+    for (const XmlNode& node : tree.children()) {
+        WriteNode(run, node, root);
+        run.progress.Next(node.name());
+    }
+}
+
+void BuildSecondDocument(TObjXML& run, XmlNode tree, XmlNode root) {
+    for (const XmlNode& node : tree.children())
+        WriteNode(run, node, root);
+}
+
+} // namespace kivo

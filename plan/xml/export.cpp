@@ -1,0 +1,187 @@
+#include "plan/xml/export.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/document/lookup.h"
+#include "plan/xml/engine/value_sources.h"
+#include "plan/xml/engine/walker.h"
+#include "plan/xml/finishing/finishing_passes.h"
+#include "plan/xml/package/zip_arc.h"
+#include "plan/xml/validation/xsd_validator.h"
+
+#include <QUuid>
+
+#include <deque>
+
+namespace kivo {
+namespace {
+
+/// One document of the run, from its tree to its checked file.
+struct Output {
+    XmlDocument content;
+    QString file;
+    QString schema;
+    QString checkingStatus;
+};
+
+QString newGuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+class Export {
+public:
+    Export(const Document& document, const ExportOptions& options, Ui& ui, ExportResult& result)
+        : run_(document, ui, options), description_(document.description().Xde), options_(options), result_(result) {}
+
+    /// Both documents are built before either is saved, so a cancel or a failure leaves the old pair alone.
+    void Execute() {
+        if (run_.WorkPath.isEmpty() || !DirectoryExists(run_.WorkPath))
+            throw EgxException("Не определена рабочая папка.");
+        run_.fPrimaryXSDFile = chosenSchema();
+        gxPrint("fPrimaryXSDFile:" + run_.fPrimaryXSDFile);
+        run_.fPrimaryXSDNodeName =
+            requiredAttribute("PrimaryXSDNodeName", "Не определено название корневого узла XML.").remove('/');
+        const QString prefix = requiredAttribute("MainFilePrefix", "Не определен префикс имени файла.");
+
+        buildFirst(prefix);
+        if (!attribute("SecondXSDFile").isEmpty())
+            buildSecond();
+        save();
+        validate();
+        pack();
+    }
+
+    const QStringList& errors() const { return run_.fErrors; }
+
+private:
+    QString attribute(const char* name) const { return FindNodeWithAttribute(description_, name).attr(name); }
+
+    QString requiredAttribute(const char* name, const QString& whenMissing) const {
+        if (!FindNodeWithAttribute(description_, name))
+            throw EgxException(whenMissing);
+        return attribute(name);
+    }
+
+    /// A form value, such as the format version, may choose the schema.
+    QString chosenSchema() const {
+        for (const XmlNode& item : FindNodeByName(description_, "PrimaryXSDFiles").children())
+            if (EqualText(item.name(), "Item") && item.hasAttr("Case") && item.hasAttr("Value") &&
+                !isBlank(item.attr("File")) && caseHolds(run_.document, item))
+                return Trim(item.attr("File"));
+        return requiredAttribute("PrimaryXSDFile", "Не определена схема XSD для плана.");
+    }
+
+    QString fileName(const QString& prefix, const QString& guid, const QString& quarter) const {
+        return prefix + (attribute("AddToFileNameGuid") == "1" ? guid : QString()) +
+               (quarter.isEmpty() ? QString() : '_' + safeFileName(quarter)) + ".xml";
+    }
+
+    XmlNode addOutput(const QString& root, const QString& name, const QString& schema, const QString& status) {
+        const QString schemaFile = resolvePath(run_.document.description().fSchemaPath, schema);
+        return outputs_.emplace_back(XmlDocument(root), run_.WorkPath + name, schemaFile, status).content.root();
+    }
+
+    void buildFirst(const QString& prefix) {
+        run_.fGUID = newGuid();
+        const XmlNode tree = FindNodeByName(description_, "XMLDocument");
+        if (!tree.firstChild())
+            return run_.AddError("В схеме не описан XML документ.");
+        run_.names.fOutName = fileName(prefix, run_.fGUID, options_.quarter);
+        gxPrint("fOutName:" + run_.names.fOutName);
+        options_.status("Формируем XML...");
+        const XmlNode root = addOutput(run_.fPrimaryXSDNodeName, run_.names.fOutName, run_.fPrimaryXSDFile,
+                                       "Проверяем XML на соответствие схеме...");
+        BuildDocument(run_, tree, root);
+        finishDocument(run_.document, root, GetConst(run_, "/forestDevelopmentProject/@xmlns"));
+    }
+
+    void buildSecond() {
+        run_.fSecondGUID = newGuid();
+        const XmlNode tree = FindNodeByName(description_, "SecondXMLDocument");
+        if (!tree.firstChild())
+            return run_.AddError("В схеме не описан второй XML документ.");
+        run_.names.fSecondName = fileName(attribute("SecondFilePrefix"), run_.fSecondGUID, {});
+        options_.status("Формируем второй XML...");
+        run_.fSecondDe = addOutput(attribute("SecondXSDNodeName").remove('/'), run_.names.fSecondName,
+                                   attribute("SecondXSDFile"), "Проверяем второй XML на соответствие схеме...");
+        BuildSecondDocument(run_, tree, run_.fSecondDe);
+        finishSecondDocument(run_.document, run_.fSecondDe);
+    }
+
+    void save() {
+        std::deque<PendingFile> files;
+        for (const Output& output : outputs_)
+            files.emplace_back(output.file).write(output.content.toBytes(XmlLayout::Compact));
+        for (PendingFile& file : files)
+            file.commit();
+        if (!run_.names.fOutName.isEmpty())
+            result_.document = outputs_.front().file;
+        if (run_.fSecondDe)
+            result_.secondDocument = outputs_.back().file;
+    }
+
+    void validate() {
+        for (const Output& output : outputs_) {
+            options_.status(output.checkingStatus);
+            const QString findings = XMLValidator(output.schema, output.file);
+            if (!findings.isEmpty())
+                run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), findings));
+        }
+        if (run_.fSecondDe) {
+            options_.log(outputs_.back().schema);
+            options_.log(outputs_.back().file);
+        }
+    }
+
+    void pack() {
+        const Document& document = run_.document;
+        TZipArc package(run_.WorkPath, result_.document, result_.secondDocument);
+        package.log = options_.log;
+        if (!document.isKind("Forest") || document.settings.fSignFile)
+            package.signer = options_.signer;
+        for (const Output& output : outputs_)
+            package.setContent(output.file, output.content.root());
+        if (const Table* files = document.tableByXSDPath("/AnyScheme/AppliedFiles"))
+            for (int row = 0; row < files->rowCount(); ++row)
+                package.listedFiles << Trim(files->text(row, 0));
+
+        result_.archive = package.Execute();
+        run_.fErrors += package.errors();
+        if (!result_.archive.isEmpty() && package.signer && !package.signer(result_.archive))
+            run_.AddError(Format("Архив (%s) не подписан.", result_.archive));
+    }
+
+    TObjXML run_;
+    XmlNode description_;
+    const ExportOptions& options_;
+    ExportResult& result_;
+    std::deque<Output> outputs_;
+};
+
+} // namespace
+
+QString ExportResult::message() const {
+    if (errors.isEmpty())
+        return "Экспорт в XML успешно завершен.";
+    return "Обнаружены ошибки при формировании XML.\n" + errors.join('\n');
+}
+
+ExportResult exportDocument(const Document& document, const ExportOptions& options, Ui& ui) {
+    ExportResult result;
+    Export run(document, options, ui, result);
+    try {
+        run.Execute();
+    } catch (const EAbort&) {
+        result.cancelled = true;
+        result.errors << "Формирование XML прервано пользователем.";
+    } catch (const std::exception& error) {
+        result.errors << errorText(error);
+    }
+    result.errors = run.errors() + result.errors;
+    return result;
+}
+
+} // namespace kivo

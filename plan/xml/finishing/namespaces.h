@@ -1,0 +1,25 @@
+#pragma once
+
+#include "framework/core/xml.h"
+
+/// Output names are written as the writers spell them; these routines make them mean the right namespaces.
+namespace kivo {
+
+/// Puts the element into the namespace `uri` by declaring it for the element's own prefix, or as the default.
+void declareNamespace(XmlNode element, const QString& uri);
+
+/// An element without a prefix belongs to its parent's namespace unless it declares its own: it gets that prefix.
+void inheritPrefixes(XmlNode root);
+
+/// Removes the declarations that only repeat what is in scope. No prefix may be inherited after this.
+void dropRepeatedDeclarations(XmlNode root);
+
+/// Renames the element in place and moves it, but not its children, into the namespace `uri`.
+void RenameNodeNS(XmlNode element, const QString& name, const QString& uri);
+
+/// Renames a prefix in the names of elements and attributes and in its declarations. Values stay as they are.
+void ReplacePrefixes(XmlNode root, const QString& oldPrefix, const QString& newPrefix);
+
+bool isNamespaceDeclaration(pugi::xml_attribute attribute);
+
+} // namespace kivo

@@ -1,0 +1,125 @@
+#include "plan/xml/package/zip_arc.h"
+
+#include "framework/core/archive.h"
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kivo {
+namespace {
+
+/// Whether the element's attribute Name, when it has one, is an attached file.
+bool namesFile(const char* element) {
+    constexpr const char* images[] = {"DiagramParcelsSubParcels", "SchemeDisposition", "AgreementDocument",
+                                      "DiagramContour", "SchemeGeodesicPlotting"};
+    if (std::strstr(element, "AppliedFile"))
+        return !std::strstr(element, "AppliedFiles");
+    return std::strcmp(element, "Plan") == 0 ||
+           std::ranges::any_of(images, [&](const char* image) { return std::strstr(element, image); });
+}
+
+void findReferences(XmlNode element, const char* parent, QStringList& names) {
+    const char* name = element.raw().name();
+    if (element.hasAttr("Name") && namesFile(name))
+        names << element.attr("Name");
+    else if (std::strstr(name, "fileID") || (std::strstr(name, "name") && std::strstr(parent, "file")))
+        names << element.text();
+    else
+        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+            findReferences(child, name, names);
+}
+
+/// Spelt as the document spells it where that is possible, for the receiver looks the file up by that name.
+QString entryName(const QString& workFolder, const QString& name, const QString& file) {
+    const QString onDisk = relativePath(workFolder, file).value();
+    return CText(normalPath(name), onDisk) ? normalPath(name) : onDisk;
+}
+
+} // namespace
+
+TZipArc::TZipArc(const QString& workFolder, const QString& firstXml, const QString& secondXml)
+    : workFolder_(workFolder), documents_{secondXml, firstXml} {
+    documents_.removeAll(QString());
+}
+
+QString TZipArc::Execute() {
+    errors_.clear();
+    if (documents_.isEmpty())
+        return {};
+    log(Format("Временная папка (%s)", workFolder_));
+    const QString archive = ChangeFileExt(documents_.first(), ".zip");
+    try {
+        collect();
+        if (errors_.isEmpty() && signMembers()) {
+            write(archive);
+            return archive;
+        }
+    } catch (const std::exception& error) {
+        errors_ << errorText(error);
+    }
+    errors_ << Format("Архив (%s) не создан.", ExtractFileName(archive));
+    return {};
+}
+
+void TZipArc::collect() {
+    members_.clear();
+    QStringList names = documents_;
+    for (const QString& document : documents_) {
+        XmlDocument loaded;
+        if (!contents_.contains(document) && FileExists(document))
+            loaded = XmlDocument::load(document);
+        const XmlNode root = contents_.contains(document) ? contents_.at(document) : loaded.root();
+        findReferences(root, root.raw().name(), names);
+    }
+    for (const QString& name : names + listedFiles)
+        if (!isBlank(name))
+            addMember(name);
+    errors_.removeDuplicates();
+}
+
+void TZipArc::addMember(const QString& name) {
+    const std::optional<QString> file = confinedPath(workFolder_, name);
+    if (!file)
+        errors_ << Format("Приложенный файл (%s) находится вне рабочей папки.", name);
+    else if (!FileExists(*file))
+        errors_ << Format("Не найден приложенный файл (%s).", *file);
+    else if (std::ranges::none_of(members_, [&](const Member& member) { return member.file == *file; }))
+        members_.push_back({*file, entryName(workFolder_, name, *file)});
+}
+
+bool TZipArc::signMembers() {
+    for (const Member& member : members_) {
+        if (signer && !signer(member.file)) {
+            errors_ << Format("Файл (%s) не подписан.", member.file);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TZipArc::write(const QString& archive) const {
+    std::vector<ZipEntry> entries;
+    QStringList folders;
+    const auto add = [&](const QString& file, const QString& entry) {
+        log(Format("Добавили в архив (%s) как (%s)", file, entry));
+        entries.push_back({.name = entry, .sourceFile = file});
+    };
+    for (const auto& [file, entry] : members_) {
+        const QString folder = textBefore(entry, "/");
+        if (folder != entry && !folders.contains(folder)) {
+            folders << folder;
+            log(Format("Добавили папку: (%s)", folder));
+            entries.push_back({.name = folder + '/'});
+        }
+        add(file, entry);
+        if (signer)
+            add(file + ".sig", entry + ".sig");
+    }
+    writeZip(archive, entries);
+}
+
+} // namespace kivo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/core/xml.h"
+#include "plan/xml/export.h"
+
+#include <QStringList>
+
+#include <map>
+
+namespace kivo {
+
+/// The archive that is filed: the documents of one run, the files they name, and the signature of each.
+class TZipArc {
+public:
+    /// `secondXml` is the accompanying document, or empty. The archive is named after the last of the two.
+    TZipArc(const QString& workFolder, const QString& firstXml, const QString& secondXml);
+
+    /// Further files that the form lists, by their paths.
+    QStringList listedFiles;
+    /// Without one the package is not signed.
+    SignFunction signer;
+    LineSink log = [](const QString&) {};
+
+    /// Signs and packs, and returns the archive's path. A package that would be incomplete is not written, so the
+    /// previous one survives: the result is then empty and errors() tells why.
+    QString Execute();
+    const QStringList& errors() const { return errors_; }
+
+    /// Spares reading a document again: `root` is what was saved as `xmlFile`.
+    void setContent(const QString& xmlFile, XmlNode root) { contents_[xmlFile] = root; }
+
+private:
+    struct Member {
+        QString file;
+        QString entry;
+    };
+    void collect();
+    void addMember(const QString& name);
+    bool signMembers();
+    void write(const QString& archive) const;
+
+    QString workFolder_;
+    QStringList documents_; ///< in packing order
+    std::map<QString, XmlNode> contents_;
+    std::vector<Member> members_;
+    QStringList errors_;
+};
+
+} // namespace kivo

@@ -1,0 +1,119 @@
+#include "plan/xml/spatial/point_lists.h"
+
+#include "framework/core/numbers.h"
+
+namespace kivo {
+namespace {
+
+// A large plan has tens of thousands of points: their names and fixed texts are converted once.
+const QString toleranceName = QStringLiteral("Tolerance");
+const QString newPointLetter = QString(parcel_text::newPointPrefix);
+
+/// For a new attribute whose value needs no cleaning.
+void append(XmlNode element, const char* name, const char* value) {
+    element.raw().append_attribute(name).set_value(value);
+}
+
+void append(XmlNode element, const char* name, size_t value) {
+    element.raw().append_attribute(name).set_value(value);
+}
+
+XmlNode addNumberedPoint(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name) {
+    const XmlNode element = parent.addChild(name);
+    writeCoordinates(run, point.at, element);
+    return element.setAttr("NumGeopoint", QString(point.Number).remove(newPointLetter));
+}
+
+} // namespace
+
+ContourStatus statusOf(const Contour& contour) {
+    const QString status = contour.attr("Status");
+    if (status == parcel_text::statusExisting)
+        return ContourStatus::Existing;
+    return status == parcel_text::statusLiquidated ? ContourStatus::Liquidated : ContourStatus::New;
+}
+
+const std::vector<Parcel>& newParcels(const TObjXML& run) {
+    static const std::vector<Parcel> none;
+    const PlanGeometry* geometry = run.document.geometryByName(newParcelsControl);
+    return geometry ? geometry->parcels : none;
+}
+
+bool hasCoordSystem(TObjXML& run) {
+    if (run.fCsId.isEmpty())
+        run.note("Не указан Id системы координат.");
+    return !run.fCsId.isEmpty();
+}
+
+void writeCoordinates(const TObjXML& run, TPointSimple at, XmlNode out) {
+    if (run.fCsType != 0)
+        std::swap(at.x, at.y);
+    append(out, "X", cutDecimals(plainDecimal(at.x), 2).toLatin1().constData());
+    append(out, "Y", cutDecimals(plainDecimal(at.y), 2).toLatin1().constData());
+}
+
+void addOldOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent) {
+    addNumberedPoint(run, point, parent, "OldOrdinate");
+}
+
+XmlNode addOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name) {
+    const XmlNode element = addNumberedPoint(run, point, parent, name);
+    append(element, "DeltaGeopoint", plainDecimal(point.other.number(toleranceName)).toLatin1().constData());
+    if (point.Number.contains(newPointLetter))
+        append(element, "PointPref", parcel_text::newPointPrefix);
+    return element;
+}
+
+XmlNode addOldAndNew(const TObjXML& run, const Ordinate& point, XmlNode parent) {
+    if (!point.isNew())
+        addOldOrdinate(run, point, parent);
+    return addOrdinate(run, point, parent, "NewOrdinate");
+}
+
+XmlNode addPointUnit(XmlNode parent, const char* name) {
+    const XmlNode unit = parent.addChild(name);
+    append(unit, "TypeUnit", parcel_text::pointUnit);
+    return unit;
+}
+
+const char* GeopointMethodCode(const Ordinate& point) {
+    static const QHash<QString, const char*> codes = {
+        {"Геодезический метод", "692001000000"},
+        {"Фотограмметрический метод", "692002000000"},
+        {"Картометрический метод", "692003000000"},
+        {"Метод спутниковых геодезических измерений (определений)", "692005000000"},
+        {"Аналитический метод", "692006000000"},
+    };
+    return codes.value(point.other.attr("GeopointOpred"), "692004000000");
+}
+
+QString unitNumber(const EntitySpatial& ring, size_t index) {
+    return QString::number(index + 1 == ring.ordinates.size() && ring.isClosed() ? 1 : index + 1);
+}
+
+void addBorders(const EntitySpatial& ring, int ringNumber, XmlNode parent, const char* name,
+                const std::function<void(const Boundary&, XmlNode)>& describe) {
+    const size_t count = ring.bounds.size();
+    const bool openLine = !ring.isClosed() && count < ring.ordinates.size();
+    for (size_t number = 1; number <= count; ++number) {
+        const XmlNode border = parent.addChild(name);
+        append(border, "Point1", number);
+        append(border, "Point2", number < count || openLine ? number + 1 : 1);
+        append(border, "Spatial", size_t(ringNumber));
+        describe(ring.bounds[number - 1], border);
+    }
+}
+
+void WriteChangeBorders(const TObjXML& run, const Contour& contour, XmlNode out) {
+    for (const EntitySpatial& ring : contour.rings)
+        for (const Ordinate& point : ring.ordinates)
+            addOldAndNew(run, point, addPointUnit(out, "ChangeBorder"));
+}
+
+void WriteDeletedOrdinates(const TObjXML& run, const Contour& contour, XmlNode out) {
+    for (const EntitySpatial& ring : contour.rings)
+        for (const Ordinate& point : ring.ordinates)
+            addOldOrdinate(run, point, out);
+}
+
+} // namespace kivo

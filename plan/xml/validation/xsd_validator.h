@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kivo {
+
+/// Validates one XML document against XSD schemas, with the network and external entities off.
+class TXSDValidator {
+public:
+    TXSDValidator();
+    ~TXSDValidator();
+
+    /// Adds a schema under its target namespace. Its imports may be written with backslashes and in any letter case.
+    bool AddXsdFile(const QString& fileName);
+    bool AddXsd(const QString& text);
+
+    /// Loads the document; false only when it cannot be read or is not well formed.
+    bool ParseXmlFile(const QString& fileName);
+    bool ParseXml(const QString& text);
+
+    /// Checks the loaded document against the schema of its root's namespace.
+    bool Valid();
+
+    /// What the last failure was, one finding a line; a later success does not clear it.
+    QString Error() const { return errors_.join('\n'); }
+    const QStringList& Errors() const { return errors_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    QStringList errors_;
+};
+
+/// The findings for the file `xmlName` under the schema file `schema`; empty when the file is valid.
+QString XMLValidator(const QString& schema, const QString& xmlName);
+
+} // namespace kivo

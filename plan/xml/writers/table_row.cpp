@@ -1,0 +1,39 @@
+#include "plan/xml/writers/table_row.h"
+
+#include "framework/core/text.h"
+
+namespace kivo {
+
+int ColumnIndexByPathPart(const Table& table, const QString& part) {
+    for (int index = 0; index < table.columnCount(); ++index)
+        if (containsText(table.column(index).XSDPath, part))
+            return index;
+    return -1;
+}
+
+QString TableRow::byPart(const QString& part) const {
+    return table_ ? Trim(table_->text(row_, ColumnIndexByPathPart(*table_, part))) : QString();
+}
+
+QString TableRow::byPath(const QString& path) const {
+    return table_ ? Trim(table_->text(row_, table_->columnIndex(path))) : QString();
+}
+
+void TableRow::addNested(const TObjXML& run, const QString& part, XmlNode parent, const char* name,
+                         bool combined) const {
+    if (const QString text = byPart(part); !text.isEmpty())
+        run.writeNested(text, table_->column(ColumnIndexByPathPart(*table_, part)).xnode, parent.addChild(name),
+                        combined);
+}
+
+void addIfFilled(XmlNode parent, const char* name, const QString& text) {
+    if (!text.isEmpty())
+        parent.addChild(name, text);
+}
+
+void setIfFilled(XmlNode element, const char* name, const QString& text) {
+    if (!text.isEmpty())
+        element.setAttr(name, text);
+}
+
+} // namespace kivo

@@ -1,10 +1,10 @@
 #include "plan/document/defaults/control_defaults.h"
 
-#include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
+#include "plan/document/storage/cells.h"
 
 namespace kivo {
 namespace {
@@ -18,15 +18,24 @@ QString boolText(bool value) {
 /// The store's element for controls of this kind; null for a kind that has no defaults.
 const char* kindElement(const TComplexControl& control) {
     switch (control.type_) {
-    case ctGrid: return "ctGrid";
-    case ctChoice: return "ctChoice";
-    case ctComboBox: return control.isFreeText() ? "ctTextEdit" : "ctComboBox";
-    case ctCheckText: return "ctTextEdit";
-    case ctOpenDialog: return "ctOpenDialog";
-    case ctButtonEdit: return "ctPopupGrid";
-    case ctMemo: return "ctMemo";
-    case ctCheckBox: return "ctCheckBox";
-    default: return nullptr;
+    case ctGrid:
+        return "ctGrid";
+    case ctChoice:
+        return "ctChoice";
+    case ctComboBox:
+        return control.isFreeText() ? "ctTextEdit" : "ctComboBox";
+    case ctCheckText:
+        return "ctTextEdit";
+    case ctOpenDialog:
+        return "ctOpenDialog";
+    case ctButtonEdit:
+        return "ctPopupGrid";
+    case ctMemo:
+        return "ctMemo";
+    case ctCheckBox:
+        return "ctCheckBox";
+    default:
+        return nullptr;
     }
 }
 
@@ -41,7 +50,8 @@ bool keepsCollection(const TComplexControl& control) {
 XmlNode findEntry(const TFieldPrompts& store, const TComplexControl& control) {
     const char* name = kindElement(control);
     for (const XmlNode& kind : store.XRoot().children()) {
-        if (!name || !(EqualText(kind.name(), name) || (control.type_ == ctButtonEdit && EqualText(kind.name(), "ctKlass"))))
+        if (!name ||
+            !(EqualText(kind.name(), name) || (control.type_ == ctButtonEdit && EqualText(kind.name(), "ctKlass"))))
             continue;
         for (const XmlNode& entry : childrenNamed(kind, "Item")) {
             if (EqualText(entry.attr("XSDPath"), control.XSDPath))
@@ -79,24 +89,8 @@ bool SameRecordKeys(const Table& table, int row, XmlNode record) {
     });
 }
 
-void addItem(XmlNode record, const TGridRecord& column, const Cell& cell) {
-    const XmlNode item = record.addChild("Item");
-    item.setAttr("Type_", QString::number(ControlTypeToInt(column.type_)))
-        .setAttr("NodeName", LastXPathPart(column.XSDPath).mid(1).remove('@'))
-        .setAttr("XSDPath", column.XSDPath)
-        .setAttr("Attribute", boolText(column.xnode.attr("XPath").contains('@')));
-    const QString text = V2S(cell);
-    switch (column.type_) {
-    case ctComboBox:
-        item.setAttr("ItemIndex", QString::number(GetItemIndexByString(column, Trim(text))));
-        [[fallthrough]];
-    case ctTextEdit: item.setAttr("Text", Trim(text)); break;
-    case ctDateEdit: item.setAttr("Date", DateToStr(parseDate(text))); break;
-    case ctButtonEdit: item.setAttr("SubType", QString::number(static_cast<int>(column.subtype))); [[fallthrough]];
-    case ctPopupEdit: item.setAttr("Text", text); break;
-    case ctCheckBox: item.setAttr("Text", boolText(V2B(cell))); break;
-    default: break;
-    }
+bool isTextColumn(const TGridRecord& column) {
+    return column.type_ == ctTextEdit || column.type_ == ctComboBox;
 }
 
 XmlNode addRecord(XmlNode entry, const Table* table, int row) {
@@ -107,31 +101,25 @@ XmlNode addRecord(XmlNode entry, const Table* table, int row) {
         }
     }
     const XmlNode record = entry.addChild("Record");
-    for (int column = 0; table && column < table->columnCount(); ++column) {
-        if (const Cell& cell = table->cell(row, column); !cell.isNothing())
-            addItem(record, table->column(column), cell);
+    if (!table || row >= table->rowCount())
+        return record;
+    Row cells = table->rows()[row];
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (cells[column].isText() && isTextColumn(table->column(column)))
+            cells[column] = Trim(V2S(cells[column]));
     }
+    RecordCells(*table).write(cells, record);
     return record;
 }
 
-Cell cellFrom(XmlNode item, const TGridRecord& column) {
-    if (!item)
-        return Cell::null();
-    const QString text = item.attr("Text");
-    switch (column.type_) {
-    case ctTextEdit:
-    case ctComboBox:
-        if (!column.constvalue.isEmpty())
-            return column.constvalue;
-        if (const auto number = column.sum || column.integer ? TryStrToFloat(text) : std::nullopt)
-            return *number;
-        return text;
-    case ctDateEdit: return item.attr("Date");
-    case ctPopupEdit:
-    case ctButtonEdit: return text;
-    case ctCheckBox: return EqualText(text, "true");
-    default: return Cell::null();
+Row rowFrom(XmlNode record, const Table& table) {
+    Row cells = RecordCells(table).read(record);
+    for (int index = 0; index < table.columnCount(); ++index) {
+        const TGridRecord& column = table.column(index);
+        if (!cells[index].isNothing() && isTextColumn(column) && !column.constvalue.isEmpty())
+            cells[index] = column.constvalue;
     }
+    return cells;
 }
 
 QString singleValue(const TComplexControl& control) {
@@ -221,11 +209,8 @@ void loadRecords(TComplexControl& section, const std::vector<XmlNode>& records) 
     if (!table)
         return;
     std::vector<Row> rows;
-    for (const XmlNode& record : records) {
-        Row& row = rows.emplace_back();
-        for (int column = 0; column < table->columnCount(); ++column)
-            row.push_back(cellFrom(FindNodeByXSDPath(record, table->column(column).XSDPath), table->column(column)));
-    }
+    for (const XmlNode& record : records)
+        rows.push_back(rowFrom(record, *table));
     if (section.type_ == ctChoice) {
         rows.resize(1);
         section.setItemIndex(table->alternative());

@@ -63,7 +63,8 @@ XmlNode saveRow(XmlNode parent, const StoredRow& stored, const TComplexControl* 
 XmlNode saveChoice(XmlNode element, std::span<const StoredRow> kinds, const TComplexControl& choice) {
     const int index = choice.itemIndex();
     element.setAttr("ItemIndex", QString::number(index));
-    return hasRow(&choice) && index >= 0 && index < std::ssize(kinds) ? saveRow(element, kinds[index], &choice) : XmlNode();
+    return hasRow(&choice) && index >= 0 && index < std::ssize(kinds) ? saveRow(element, kinds[index], &choice)
+                                                                      : XmlNode();
 }
 
 void loadRow(Table* table, XmlNode element, const char* attributeList) {

@@ -20,14 +20,13 @@ constexpr const char* form = R"(
         <Column Caption="Фамилия" ControlType="ctTextEdit" XPath="/D/People/P/Name"/>
         <Column Caption="Город" ControlType="ctTextEdit" XPath="/D/People/P/Town"/>
     </Item>
-    <Item Caption="Записи" ControlType="ctVirtualGrid" XPath="/D/List">
+    <Item Caption="Записи" ControlType="ctVirtualGrid" XPath="/D/List" ControlName="List">
         <Item Caption="Запись"><Item Caption="Автор" ControlType="ctTextEdit" XPath="/D/List/Author"/></Item>
     </Item>)";
 
 class Defaults : public testing::Test {
 protected:
     TFieldPrompts openStore(const QString& name = "Kind.xml") { return {GetTempPath2(), name, ui}; }
-    TComplexControl& at(const QString& path) { return *doc->ControlByXSDPath(path); }
 
     ScriptedUi ui;
     TFieldPrompts store = openStore();
@@ -58,17 +57,17 @@ TEST_F(Defaults, StoreStartsFromAnEarlierCopyAndSurvivesDamage) {
 }
 
 TEST_F(Defaults, OnlyFlaggedDefaultsFillTheNextDocument) {
-    EXPECT_EQ(CanControlAutoLoad(store, at("/D/Name")), AutoLoadState::NothingSaved);
-    at("/D/List").ovg->appendRecord();
+    EXPECT_EQ(CanControlAutoLoad(store, doc["/D/Name"]), AutoLoadState::NothingSaved);
+    doc["/D/List"].ovg->appendRecord();
     const std::pair<const char*, const char*> values[] = {
         {"/D/Name", "Иван"}, {"/D/Memo", "a\nb"}, {"/D/Kind", "Б"}, {"/D/List/Author", "Пётр"}};
     for (const auto& [path, value] : values) {
         doc->setValue(path, value);
-        SaveControlDefault(store, at(path));
-        SetControlAutoLoad(store, at(path), true);
+        SaveControlDefault(store, doc[path]);
+        SetControlAutoLoad(store, doc[path], true);
     }
-    SaveControlDefault(store, at("/D/Name")); // switches the flag off again
-    at("/D/Flag").setChecked(true);
+    SaveControlDefault(store, doc["/D/Name"]); // switches the flag off again
+    doc["/D/Flag"].setChecked(true);
     saveAutomaticDefaults(store, *doc);
 
     TestDocument next(form);
@@ -76,16 +75,16 @@ TEST_F(Defaults, OnlyFlaggedDefaultsFillTheNextDocument) {
     EXPECT_EQ(next->GetValueByXSDPath("/D/Name"), "");
     EXPECT_EQ(next->GetValueByXSDPath("/D/Memo"), "a\nb");
     EXPECT_EQ(next->GetValueByXSDPath("/D/Kind"), "2");
-    EXPECT_TRUE(next->ControlByXSDPath("/D/Flag")->checked());
-    next->ControlByXSDPath("/D/List")->ovg->appendRecord();
-    next->ControlByXSDPath("/D/List")->ovg->appendRecord();
+    EXPECT_TRUE(next["/D/Flag"].checked());
+    next["/D/List"].ovg->appendRecord();
+    next["/D/List"].ovg->appendRecord();
     EXPECT_EQ(next->GetValueByXSDPath("/D/List/Author"), "Пётр");
-    LoadControlDefaults(store, *next->ControlByXSDPath("/D/Name"));
+    LoadControlDefaults(store, next["/D/Name"]);
     EXPECT_EQ(next->GetValueByXSDPath("/D/Name"), "Иван");
 }
 
 TEST_F(Defaults, CollectionReplacesByKeyColumnAndLoadsWholeRows) {
-    TComplexControl& people = at("/D/People");
+    TComplexControl& people = doc["/D/People"];
     Table& table = *people.table();
     // With the first cell null, the second stored item of Иванов is the town, which is also somebody's name.
     table.setRows({{Cell::null(), "Иванов", "Орлов"}, {"д-р", "Петров", "Тверь"}});
@@ -115,19 +114,21 @@ TEST_F(Defaults, CollectionReplacesByKeyColumnAndLoadsWholeRows) {
 TEST_F(Defaults, PartiesOfAForestProjectComeBackWithTheirAlternatives) {
     const auto columns = [](const QString& path) {
         return QString(R"(<Column Caption="1" ControlType="ctTextEdit" XPath="%1/a"/>)"
-                       R"(<Column Caption="2" ControlType="ctTextEdit" XPath="%1/b"/>)").arg(path);
+                       R"(<Column Caption="2" ControlType="ctTextEdit" XPath="%1/b"/>)")
+            .arg(path);
     };
     const auto section = [&](const QString& name, int alternatives) {
         const QString path = "/forestDevelopmentProject/" + name;
         QString content = alternatives ? QString() : columns(path);
         for (int i = 0; i < alternatives; ++i)
             content += QString("<Choice Caption='%1'>%2</Choice>").arg(i).arg(columns(path + QString("/k%1").arg(i)));
-        return QString("<Item Caption='%1' SectionPrompt='false'><Item Caption='%1' ControlType='%2' XPath='%3'>%4</Item></Item>")
+        return QString(
+                   "<Item Caption='%1' SectionPrompt='false'><Item Caption='%1' ControlType='%2' XPath='%3'>%4</Item></Item>")
             .arg(name, alternatives ? "ctChoice" : "ctGrid", path, content);
     };
     const QString page = "<Item Caption='Общие'>" + section("general/partner", 3) + section("partner/signerData", 0) +
                          section("general/signerData", 0) + section("developer", 2) + "</Item>";
-    TestDocument saved = TestDocument::withPages(page);
+    TestDocument saved(TestDocument::package(page));
     for (TComplexControl* control : saved->controls()) {
         if (control->type_ == TControlType::ctChoice)
             control->setItemIndex(1);
@@ -137,7 +138,7 @@ TEST_F(Defaults, PartiesOfAForestProjectComeBackWithTheirAlternatives) {
     SaveSpecialData(store, *saved);
     EXPECT_EQ(store.XRoot().find("SpecialData/partner/physicalPerson/signerData").attr("first_name"), "2");
 
-    TestDocument next = TestDocument::withPages(page);
+    TestDocument next(TestDocument::package(page));
     LoadSpecialData(openStore(), *next);
     for (const TComplexControl* control : next->controls()) {
         ASSERT_TRUE(control->table()) << control->Caption;

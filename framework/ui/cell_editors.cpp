@@ -94,7 +94,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     }
     if (current && option.state & QStyle::State_HasFocus) {
         painter->save();
-        painter->setPen(option.palette.color(QPalette::Highlight));
+        painter->setPen(QApplication::palette().color(QPalette::Active, QPalette::Highlight));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }

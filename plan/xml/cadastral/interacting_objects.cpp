@@ -3,6 +3,8 @@
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/writers/table_row.h"
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
@@ -97,8 +99,13 @@ void WriteInteractEntryRealty(TObjXML& run, XmlNode node, XmlNode out) {
         const int variant = table && QString(section.name) == culturalHeritage ? table->alternative() : -1;
         if (!table || variant >= int(std::size(heritageVariants)))
             continue;
-        for (int row = 0; row < table->rowCount(); ++row, ++objects)
+        for (int row = 0; row < table->rowCount(); ++row) {
+            // A choice has one row even when nothing was entered.
+            if (std::ranges::none_of(table->rows()[row], VarHasValue))
+                continue;
             writeObject(run, section, path, variant, {table, row}, out.addChild("object"));
+            ++objects;
+        }
     }
     if (objects == 0)
         run.note("Не описан ни один объект недвижимости.");

@@ -1,0 +1,74 @@
+#include "plan/xml/validation/xsd_validator.h"
+
+#include "framework/core/files.h"
+#include "tests/support/test.h"
+
+#include <QUrl>
+
+namespace kivo::test {
+namespace {
+
+QByteArray schema(const QByteArray& content) {
+    return "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema' xmlns='urn:a' targetNamespace='urn:a' "
+           "elementFormDefault='qualified'>" +
+           content + "</xs:schema>";
+}
+
+QByteArray restricted(const QByteArray& name, const QByteArray& facet) {
+    return "<xs:element name='" + name + "' minOccurs='0'><xs:simpleType><xs:restriction base='xs:string'>" + facet +
+           "</xs:restriction></xs:simpleType></xs:element>";
+}
+
+TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
+    const TempFolder folder;
+    const QString xsd = folder.write(
+        "a.xsd", schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='2'>"
+                        "<xs:complexType><xs:sequence>" +
+                        restricted("N", "<xs:pattern value='\\d+'/>") +
+                        restricted("K", "<xs:enumeration value='01'/>") + restricted("S", "<xs:maxLength value='2'/>") +
+                        "</xs:sequence><xs:attribute name='Day' type='xs:date' use='required'/></xs:complexType>"
+                        "</xs:element></xs:sequence></xs:complexType></xs:element>"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"<P Day='2020-01-01'><N>1</N></P>", ""},
+        {"", "Строка 1, /R: отсутствует обязательный элемент, ожидается: P."},
+        {"<Q/>", "Строка 1, /R/Q: элемент здесь не ожидается, ожидается: P."},
+        {"<P Day='2020-01-01'/>\n<P/>", "Строка 2, /R/P[2]: отсутствует обязательный атрибут Day."},
+        {"<P Day='вчера'/>", "Строка 1, /R/P: атрибут Day: значение «вчера» не является допустимым для типа xs:date."},
+        {"<P Day='2020-01-01'><N>x</N><K>02</K><S>три</S></P>",
+         "Строка 1, /R/P/N: значение «x» не соответствует шаблону \\d+.\n"
+         "Строка 1, /R/P/K: значение «02» не входит в список допустимых.\n"
+         "Строка 1, /R/P/S: длина значения (3) больше допустимой (2)."},
+    };
+    for (const auto& [content, expected] : cases) {
+        const QString xml = folder.write("a.xml", "<R xmlns='urn:a'>" + QByteArray(content) + "</R>");
+        EXPECT_EQ(XMLValidator(xsd, xml), expected);
+        EXPECT_EQ(runTool("xmllint", {"--noout", "--schema", xsd, xml}).exitCode == 0, *expected == 0) << content;
+    }
+    EXPECT_THAT(XMLValidator(xsd, folder.write("a.xml", "<R xmlns='urn:a'><p:P/></R>")),
+                HasText("не является правильным"));
+    EXPECT_THAT(XMLValidator(folder.path("none.xsd"), folder.path("a.xml")), HasText("Не найден файл схемы"));
+}
+
+TEST(Validator, ResolvesWindowsPathsButNoEntities) {
+    const TempFolder folder;
+    folder.write("Общие типы/Types.xsd", schema("<xs:element name='R' type='xs:int'/>"));
+    const QString xsd = folder.write("main/a.xsd", schema("<xs:include schemaLocation='..\\Общие типы\\types.XSD'/>"));
+    EXPECT_EQ(XMLValidator(xsd, folder.write("a.xml", "<R xmlns='urn:a'>1</R>")), "");
+
+    const QByteArray secret = QUrl::fromLocalFile(folder.write("secret", "тайна")).toEncoded();
+    const QString findings = XMLValidator(
+        xsd, folder.write("a.xml", "<!DOCTYPE R [<!ENTITY e SYSTEM '" + secret + "'>]><R xmlns='urn:a'>&e;</R>"));
+    EXPECT_FALSE(findings.isEmpty());
+    EXPECT_FALSE(findings.contains("тайна"));
+}
+
+TEST(Validator, LoadsTheAgenciesSchemasAsPublished) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    for (const QString& xsd : listFiles(agencyPath("forestry/xsd/forestDeclaration"), ".xsd", true)) {
+        TXSDValidator validator;
+        EXPECT_TRUE(validator.AddXsdFile(xsd)) << validator.Error();
+    }
+}
+
+} // namespace
+} // namespace kivo::test

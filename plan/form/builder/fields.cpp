@@ -30,7 +30,7 @@ ComboBox* fixedList(TComplexControl& control, FormContext& form, QWidget* parent
     watchValue(*list, control, [&control, list] {
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(control.itemIndex());
-        list->setToolTip(list->currentText());
+        list->setToolTip(control.text());
     });
     connectGuarded(list, qOverload<int>(&QComboBox::currentIndexChanged), list, form.ui,
                    [&control, list] { control.setItemIndex(list->currentIndex()); });

@@ -32,7 +32,8 @@ inline void click(const QObject& window, const QString& buttonName) {
 /// Types any text, Cyrillic included, into the widget that has the focus inside `widget`.
 inline void type(QWidget& widget, const QString& text) {
     for (const QChar letter : text) {
-        QKeyEvent press(QEvent::KeyPress, letter.toUpper().unicode(), Qt::NoModifier, letter);
+        const int key = letter == '\n' ? int(Qt::Key_Return) : letter.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, letter);
         QApplication::sendEvent(widget.focusWidget() ? widget.focusWidget() : &widget, &press);
     }
 }
@@ -46,7 +47,7 @@ inline void press(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers 
 inline void activate(QWidget& window) {
     window.show();
     window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.window(); }));
 }
 
 /// Runs `open`, and `answer` on the modal dialog that it shows; a dialog left open is cancelled. May nest.

@@ -49,7 +49,7 @@ void TfrmKlass::keyPressEvent(QKeyEvent* event) {
         FindTxt->setFocus();
     else if (enter && event->modifiers() & Qt::ControlModifier)
         accept();
-    else if (!(enter && FindTxt && FindTxt->hasFocus())) // there Enter has searched
+    else if (!(enter && FindTxt && focusWidget() == FindTxt)) // there Enter has searched
         Dialog::keyPressEvent(event);
 }
 

@@ -141,7 +141,9 @@ private:
     void restoreTabOrder() {
         setFocusPolicy(Qt::TabFocus);
         QWidget* previous = this;
-        for (QWidget* widget : bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly) << view_) {
+        QList<QWidget*> widgets = bar_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        widgets.append(view_);
+        for (QWidget* widget : widgets) {
             if (widget->focusPolicy() != Qt::NoFocus)
                 setTabOrder(std::exchange(previous, widget), widget);
         }

@@ -88,7 +88,7 @@ TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     tab();
     type(*form, "7.3.2024");
     tab();
-    type(*form, "один\rдва");
+    type(*form, "один\nдва");
     tab();
     inDialog([&] { press(*form, Qt::Key_Return); },
              [](QDialog& tree) {

@@ -140,7 +140,7 @@ TEST_F(TableSection, EditsItsNumberAndTheElementsAroundIt) {
         auto& before = control<TableView>(dialog, "before");
         inDialog([&] { before.pressCellButton(before.model()->index(0, 1), 0); },
                  [](QDialog& text) {
-                     type(text, "а; б\rв");
+                     type(text, "а; б\nв");
                      click(text, "ok");
                  });
         click(dialog, "after_AddBtn");

@@ -166,6 +166,14 @@ void TableView::shareSpareWidth() {
     if (fitting_)
         return;
     const QScopedValueRollback guard(fitting_, true);
+    const int offered = viewport()->width();
+    spreadColumns();
+    // The new widths may have added or removed a scroll bar.
+    if (viewport()->width() != offered)
+        spreadColumns();
+}
+
+void TableView::spreadColumns() {
     const int columns = std::min(int(fittedWidths_.size()), horizontalHeader()->count());
     qint64 needed = 0;
     for (int column = 0; column < columns; ++column)

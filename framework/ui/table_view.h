@@ -45,6 +45,7 @@ private:
     const CellDelegate* delegateAt(const QModelIndex& index) const;
     bool pressButtonByKey(const QKeyEvent& event);
     void shareSpareWidth();
+    void spreadColumns();
 
     std::vector<int> fittedWidths_; ///< empty while the widths are not ours to choose
     bool fitting_ = false;

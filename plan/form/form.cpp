@@ -71,7 +71,7 @@ Form::Form(Document& document, TFieldPrompts& prompts, Ui& ui, FormExtensions ex
     PageControl1 = new QStackedWidget(splitter);
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({scaled(210), scaled(600)});
+    splitter->setSizes({scaled(230), scaled(600)});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->addWidget(splitter);

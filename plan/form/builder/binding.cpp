@@ -102,7 +102,7 @@ CaptionLabel::CaptionLabel(QWidget* parent, TComplexControl& control, bool redun
     setWordWrap(true);
     refresh();
     control.document().subscribe(this, [this](const Change& change) {
-        if (change.kind == Change::Kind::Errors || change.control == &control_)
+        if (change.kind == Change::Kind::Errors || (change.kind == Change::Kind::Value && change.control == &control_))
             refresh();
     });
 }

@@ -153,7 +153,7 @@ ControlWidgets CreateMemo(TComplexControl& control, FormContext& form, QWidget* 
 ControlWidgets CreateDateEdit(TComplexControl& control, FormContext& form, QWidget* parent) {
     auto* edit = new DateEdit(parent);
     nameEditor(*edit, control);
-    edit->setMaximumWidth(scaled(140));
+    edit->setFixedWidth(scaled(140));
     watchValue(*edit, control, [&control, edit] { edit->setDateText(control.text()); });
     edit->onChanged = guarded(form.ui, [&control, edit] { control.setText(edit->text()); });
     onLeave(*edit, [edit] { edit->settle(); });
@@ -163,7 +163,7 @@ ControlWidgets CreateDateEdit(TComplexControl& control, FormContext& form, QWidg
 ControlWidgets CreateColorComboBox(TComplexControl& control, FormContext& form, QWidget* parent) {
     auto* colors = new ColorComboBox(parent);
     nameEditor(*colors, control);
-    colors->setMaximumWidth(scaled(220));
+    colors->setFixedWidth(scaled(220));
     watchValue(*colors, control, [&control, colors] { colors->setColor(StrToIntDef(control.text(), 0)); });
     colors->onPicked = guarded(form.ui, [&control, colors] { control.setText(QString::number(colors->color())); });
     return {colors};

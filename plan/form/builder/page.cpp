@@ -137,7 +137,8 @@ private:
                 line.caption->setFixedWidth(captionWidth);
                 const bool tall = control->type_ == ctMemo;
                 rows_->addWidget(line.caption, nextRow_, 0, tall ? Qt::AlignTop : Qt::Alignment());
-                rows_->addWidget(field, nextRow_++, 1);
+                const bool narrow = field->maximumWidth() < QWIDGETSIZE_MAX;
+                rows_->addWidget(field, nextRow_++, 1, narrow ? Qt::AlignLeft : Qt::Alignment());
             }
             if (line.widgets.block) {
                 rows_->setRowStretch(nextRow_, line.widgets.grows);

@@ -153,7 +153,7 @@ std::optional<QString> pickCellValue(FormContext& form, const TGridRecord& colum
         const QString filter = column.mask.isEmpty() ? "Файлы *.pdf|*.pdf|Все файлы *.*|*.*" : column.mask;
         const QString start =
             value.isEmpty() ? form.document.workFolder() : joinPath(form.document.workFolder(), value);
-        return unlessEmpty(form.ui.openFile(column.Caption, start, fileFilter(filter)));
+        return unlessEmpty(form.ui.openFile("Выберите файл", start, fileFilter(filter)));
     }
     case ColumnPicker::Memo:
         return GetLongText(form, value, column.Caption, column.XSDPath);

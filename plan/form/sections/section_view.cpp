@@ -105,6 +105,12 @@ SectionView::SectionView(QWidget* parent, Table& table, FormContext& form, int d
     setMultiselect(table.owner().multiselect);
     setUpColumns();
     bestFit(100);
+    // Measuring is the slow part of a reload, so it waits until a run of changes is over.
+    refit_.setSingleShot(true);
+    connectGuarded(&refit_, &QTimer::timeout, this, form.ui, [this] {
+        if (isFitted())
+            bestFit(100);
+    });
     reload();
 
     connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, form.ui, [this] {
@@ -147,8 +153,7 @@ void SectionView::GridButtonClick(const QModelIndex& index, int button) {
     const QString filterCode = pickListFilter(form_.document, column.filterpath, &table_, record);
     if (const auto value = pickCellValue(form_, column, table_.text(record, at), filterCode))
         applyPickedCell(table_, record, at, *value);
-    if (isFitted())
-        bestFit(100);
+    refit_.start();
 }
 
 void SectionView::reload() {
@@ -158,8 +163,7 @@ void SectionView::reload() {
     model_->reload();
     for (int index = 0; index < table_.columnCount(); ++index)
         setColumnHidden(index, !table_.isColumnVisible(index));
-    if (isFitted())
-        bestFit(100);
+    refit_.start();
     if (table_.rowCount() > 0) {
         const QModelIndex focused = model_->index(std::clamp(row, 0, table_.rowCount() - 1), column);
         selectionModel()->setCurrentIndex(focused, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -4,6 +4,8 @@
 #include "plan/document/model/table.h"
 #include "plan/form/context.h"
 
+#include <QTimer>
+
 namespace kivo {
 
 /// A grid inside a scrolling page: it asks for the height of its rows, within limits, and takes more when offered.
@@ -52,6 +54,7 @@ private:
     Table& table_;
     FormContext& form_;
     Model* model_;
+    QTimer refit_;
 };
 
 } // namespace kivo

@@ -125,6 +125,7 @@ private:
         {
             const auto takeBack = qScopeGuard([this] {
                 layout()->addWidget(content_);
+                content_->show();
                 setMinimumHeight(0);
             });
             window.body().addWidget(content_);

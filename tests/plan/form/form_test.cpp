@@ -68,7 +68,9 @@ const QString everyKind = TestDocument::package(R"(
 struct EveryKind : FormTest {
     EveryKind() {
         doc.schemaFile("kinds.xsd", enumeration({{"01", "Земли населённых пунктов"}, {"02", "Земли лесного фонда"}}));
-        const auto graphics = [](TComplexControl&, FormContext&, QWidget* parent) { return new QLabel("Карта", parent); };
+        const auto graphics = [](TComplexControl&, FormContext&, QWidget* parent) {
+            return new QLabel("Карта", parent);
+        };
         open(everyKind, {.controlKinds = {{TControlType::ctGraphic, graphics}}});
     }
 
@@ -149,9 +151,9 @@ TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     Form shown(*reopened, *prompts, doc.ui);
     LoadFromXML(*reopened, work.path("Данные.xml"), doc.ui);
     const std::pair<const char*, const char*> values[] = {
-        {"/d/name", "Межевой план"}, {"/d/method", "2"},          {"/d/date", "07.03.2024"},
-        {"/d/note", "один\nдва"},    {"/d/contract", "12-к"},     {"/d/category", "02=Земли лесного фонда"},
-        {"/d/color", "128"},         {"/d/agent", "true"},        {"/d/agent/name", "Иванов"},
+        {"/d/name", "Межевой план"}, {"/d/method", "2"},         {"/d/date", "07.03.2024"},
+        {"/d/note", "один\nдва"},    {"/d/contract", "12-к"},    {"/d/category", "02=Земли лесного фонда"},
+        {"/d/color", "128"},         {"/d/agent", "true"},       {"/d/agent/name", "Иванов"},
         {"/d/client", "1"},          {"/d/parcel/name", ":ЗУ1"}, {"/d/parcel/date", "01.01.2020"},
     };
     for (const auto& [path, value] : values)
@@ -237,6 +239,7 @@ TEST_F(EveryKind, MarksWhatTheCheckFoundAndLeadsToIt) {
     EXPECT_EQ(form->currentPage(), 2);
     EXPECT_EQ(doc["/d/parcel"].ovg->fCurRec(), 1);
     screenshot(*form, "form-errors");
+    EXPECT_GT(editor("/d/parcel/name").width(), form->width() / 2) << "a narrow date beside it must not hold it back";
 
     inDialog([&] { EXPECT_TRUE(ShowErrorList(report.lines())); },
              [](QDialog& errors) {

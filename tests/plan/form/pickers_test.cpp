@@ -13,11 +13,14 @@ namespace {
 
 struct Pickers : FormTest {
     Pickers() : FormTest("ForestDeclaration/ForestTaxationDescriptionCuttingArea.xml") {
-        doc.schemaFile("uses.xsd", enumeration({{"10", "Жилая застройка"}, {"11", "Дома; дачи"}, {"20", "Леса"}, {"21", "Лесные ДОМА"}}));
+        doc.schemaFile(
+            "uses.xsd",
+            enumeration({{"10", "Жилая застройка"}, {"11", "Дома; дачи"}, {"20", "Леса"}, {"21", "Лесные ДОМА"}}));
         doc.schemaFile("trees.xml", R"(<list><row id="1" name="Сосна" group="х"/><row id="2" name="Дуб" group="л"/>
                                        <row id="3" name="Ель" group="х"/></list>)");
         const QString tree = R"(ControlType="ctPopupGrid" Caption="Порода" Source="trees.xml" FilterName="group")";
-        const QString treeColumns = R"(<Column Caption="Код" XPath="/row/id"/><Column Caption="Название" XPath="/row/name"/>)";
+        const QString treeColumns =
+            R"(<Column Caption="Код" XPath="/row/id"/><Column Caption="Название" XPath="/row/name"/>)";
         open(QString(R"(
 <Item ControlType="ctGrid" Caption="Лесосеки" XPath="/t">
   <Column Caption="Использование" XPath="/t/use" ControlType="ctKlass" Source="uses.xsd" Template="11"/>
@@ -34,14 +37,17 @@ struct Pickers : FormTest {
     <Column Caption="Ярус" XPath="/t/tiers/treeStorey" Level="1"/>
     <Column Caption="Порода" XPath="/t/tiers/tree" Level="2"/>
   </Column>
-</Item>)").arg(tree, treeColumns),
+</Item>)")
+                 .arg(tree, treeColumns),
              {.chooseFormula = [](FormContext&) { return "∆P=1"; }});
         doc["/t"].table()->appendRow();
     }
 
     enum Column { Use, Group, Tree, Note, Places, Tiers };
 
-    void pressButton(Column column, int button) { grid("/t").pressCellButton(grid("/t").model()->index(0, column), button); }
+    void pressButton(Column column, int button) {
+        grid("/t").pressCellButton(grid("/t").model()->index(0, column), button);
+    }
     QString pick(Column column, const std::function<void(QDialog&)>& answer) {
         inDialog([&] { pressButton(column, 0); }, [&](QDialog& dialog) { activate(dialog), answer(dialog); });
         return doc["/t"].table()->text(0, column);

@@ -30,7 +30,8 @@ struct TableSection : FormTest {
         EditorSettings settings;
         settings.checkPol = true;
         open(standsTable(path), std::move(extensions), settings);
-        table().setRows({{10, "сосна", 1.5, "лесной"}, {2, "дуб", 2.25, "болото"}, {7, "Сосна", Variant::null(), "лесной"}});
+        table().setRows(
+            {{10, "сосна", 1.5, "лесной"}, {2, "дуб", 2.25, "болото"}, {7, "Сосна", Variant::null(), "лесной"}});
     }
 
     Table& table() { return *doc[path].table(); }
@@ -176,9 +177,10 @@ TEST_F(TableSection, ForestryCommandsExistOnlyWhenSupplied) {
     EXPECT_THROW(part(path, "FillBtn"), std::runtime_error);
 
     QString called;
-    form.emplace(*doc, *prompts, doc.ui,
-                 FormExtensions{.ShowCopyPaste = [&](TComplexControl& section) { called = section.XSDPath; },
-                                .CopyDeclarationTable = [&](int to, int from) { called = QString("%1<%2").arg(to).arg(from); }});
+    form.emplace(
+        *doc, *prompts, doc.ui,
+        FormExtensions{.ShowCopyPaste = [&](TComplexControl& section) { called = section.XSDPath; },
+                       .CopyDeclarationTable = [&](int to, int from) { called = QString("%1<%2").arg(to).arg(from); }});
     activate(*form);
     push(path, "FillBtn");
     EXPECT_EQ(called, path);

@@ -83,6 +83,24 @@ TEST_F(Grid, CellButtonsTakeTheMouseOnceTheCellIsFocused) {
     EXPECT_EQ(pressed, "clear ");
 }
 
+TEST_F(Grid, ListAndCalendarDropDownInTheCell) {
+    view->setCellEditor(0, {.kind = Kind::List, .items = [] { return QStringList{"ель", "сосна"}; }});
+    press(window, Qt::Key_F4);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(*QApplication::activePopupWidget(), Qt::Key_End);
+    press(*QApplication::activePopupWidget(), Qt::Key_Return);
+    EXPECT_EQ(cell(0), "сосна");
+
+    model.setData(model.index(0, 1), "05.05.2020");
+    press(window, Qt::Key_Tab);
+    press(window, Qt::Key_F4);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(*QApplication::activePopupWidget(), Qt::Key_Right);
+    press(*QApplication::activePopupWidget(), Qt::Key_Return);
+    view->commitEditor();
+    EXPECT_EQ(cell(1), "06.05.2020");
+}
+
 TEST_F(Grid, FitsItsHeightToTheRows) {
     const int row = view->rowHeight(0);
     for (const auto& [rows, limit, shown] : {std::tuple(0, 5, 1), {3, 5, 3}, {9, 4, 4}}) {

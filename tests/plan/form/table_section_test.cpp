@@ -96,6 +96,14 @@ TEST_F(TableSection, GroupEditCopiesIntoTheSelectionOrEverywhereOrClears) {
     EXPECT_EQ(position(), "0 из 0");
 }
 
+TEST_F(TableSection, GrowsWithItsRowsOnAPageThatMustScroll) {
+    openAt("/t");
+    form->resize(1000, 200);
+    table().setRowCount(500);
+    const auto rowsInSight = [&] { return grid(path).viewport()->height() / grid(path).rowHeight(0); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsInSight() == 10; })) << rowsInSight();
+}
+
 TEST_F(TableSection, TotalsSkipColumnsThatAreNoQuantities) {
     openAt("/t");
     auto& totals = part<TableFooter>(path, "totals");

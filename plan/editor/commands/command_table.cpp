@@ -1,0 +1,93 @@
+#include "plan/editor/commands/commands.h"
+#include "plan/editor/editor_window.h"
+#include "plan/form/context.h"
+
+#include <QTimer>
+
+namespace kivo {
+namespace {
+
+std::vector<EditorCommand> fileCommands() {
+    return {
+        {.name = "new",
+         .caption = "Создать новый",
+         .run = [](TfrmTPlan& editor) { editor.replaceDocument({}, DataRole::Own); },
+         .icon = "new",
+         .shortcut = "Ctrl+N"},
+        {.name = "example",
+         .caption = "Загрузить пример данных",
+         .run = loadExample,
+         .isOffered = [](const OpenDocument& opened) { return !opened.kind.example.isEmpty(); }},
+        {.name = "save", .caption = "Сохранить", .run = saveDocument, .icon = "save", .shortcut = "Ctrl+S"},
+        {.name = "saveAs", .caption = "Сохранить как", .run = saveCopy, .shortcut = "Ctrl+Shift+S"},
+        {.name = "archive", .caption = "Создать архив рабочей папки", .run = archiveWorkFolder, .icon = "archive"},
+        // The window does not close under a running command, this one included.
+        {.name = "close",
+         .caption = "Закрыть",
+         .run = [](TfrmTPlan& editor) { QTimer::singleShot(0, &editor, &QWidget::close); },
+         .shortcut = "Ctrl+W"},
+    };
+}
+
+std::vector<EditorCommand> documentCommands() {
+    return {
+        {.name = "check",
+         .caption = "Проверить документ",
+         .run = checkDocument,
+         .icon = "check",
+         .label = "Проверить",
+         .shortcut = "F7"},
+        {.name = "exportXml",
+         .caption = "Сформировать XML документ",
+         .run = exportXml,
+         .icon = "xml",
+         .label = "Сформировать XML",
+         .shortcut = "F9"},
+    };
+}
+
+std::vector<EditorCommand> serviceCommands() {
+    return {
+        {.name = "navigator",
+         .caption = "Навигатор по форме",
+         .run = showFormNavigator,
+         .icon = "navigator",
+         .shortcut = "Ctrl+G",
+         .addedAs = "acNavigator"},
+        {.name = "settings", .caption = "Настройки", .run = showSettings, .icon = "settings"},
+    };
+}
+
+std::vector<EditorCommand> helpCommands() {
+    return {
+        {.name = "help",
+         .caption = "Руководство пользователя",
+         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "editor.html"); },
+         .icon = "help",
+         .shortcut = "F1"},
+        {.name = "gettingStarted",
+         .caption = "Как начать работу?",
+         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "start.html"); },
+         .isOffered = [](const OpenDocument&) { return gisType() != TGisType::gtDadezu; }},
+        {.name = "about", .caption = "О программе", .run = [](TfrmTPlan&) { showAbout(); }},
+    };
+}
+
+} // namespace
+
+const std::vector<EditorMenu>& editorMenus() {
+    static const std::vector<EditorMenu> menus = {
+        {"Файл", fileCommands()},
+        {"Действия", documentCommands()},
+        {"Сервис", serviceCommands()},
+        {"Справка", helpCommands()},
+    };
+    return menus;
+}
+
+FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
+    FormExtensions extensions;
+    return extensions;
+}
+
+} // namespace kivo

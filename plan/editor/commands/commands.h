@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kivo {
+
+class Document;
+class TfrmTPlan;
+class Ui;
+struct FormExtensions;
+struct OpenDocument;
+
+/// A menu item of the editor window. It runs after the form's edits are committed, and may raise to report an error.
+struct EditorCommand {
+    const char* name;
+    const char* caption; ///< "HideActions" of a description names a command by it
+    std::function<void(TfrmTPlan&)> run;
+    const char* icon = nullptr;  ///< with a picture it is on the tool bar too
+    const char* label = nullptr; ///< a short text beside that picture
+    const char* shortcut = "";
+    /// When set, it is shown only where the description's "AddActions" has this "Action" for its menu.
+    const char* addedAs = nullptr;
+    /// When set, it is shown only for the documents that this accepts.
+    bool (*isOffered)(const OpenDocument&) = nullptr;
+};
+
+struct EditorMenu {
+    const char* caption;
+    std::vector<EditorCommand> commands;
+};
+
+// command_table.cpp: the one place where the layers below are joined to the editor.
+const std::vector<EditorMenu>& editorMenus();
+FormExtensions formExtensions(TfrmTPlan& editor);
+
+// file_commands.cpp
+/// Opens the kind's example with a work folder of its own, which receives the example's attachments.
+void loadExample(TfrmTPlan& editor);
+void saveDocument(TfrmTPlan& editor);
+void saveCopy(TfrmTPlan& editor);
+void archiveWorkFolder(TfrmTPlan& editor);
+
+// check_commands.cpp
+void checkDocument(TfrmTPlan& editor);
+/// Checks the document and lists its errors; false when there are some and the user chose to stop.
+bool passesOrUserGoesOn(TfrmTPlan& editor);
+/// The value of the description's split table for each run of an export or a print: a single empty one for one
+/// document, and none when the user cancels.
+QStringList chooseQuarters(const Document& document);
+
+// export_command.cpp
+void exportXml(TfrmTPlan& editor);
+
+// service_commands.cpp
+void showSettings(TfrmTPlan& editor);
+void showFormNavigator(TfrmTPlan& editor);
+
+// help_commands.cpp
+/// Opens a page of the shipped help in the user's browser.
+void showHelp(Ui& ui, const QString& page);
+void showAbout();
+
+} // namespace kivo

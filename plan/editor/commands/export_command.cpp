@@ -1,0 +1,40 @@
+#include "framework/core/ui.h"
+#include "plan/document/edit/table_commands.h"
+#include "plan/document/storage/save.h"
+#include "plan/editor/commands/commands.h"
+#include "plan/editor/editor_window.h"
+#include "plan/editor/settings/choosers.h"
+#include "plan/xml/export.h"
+#include "platform/crypto/signing_client.h"
+
+namespace kivo {
+
+void exportXml(TfrmTPlan& editor) {
+    Document& document = editor.document();
+    Ui& ui = editor.ui();
+    FillEmptyGridCells(document);
+    if (!passesOrUserGoesOn(editor) || !SaveData(document, ui))
+        return;
+
+    ExportOptions options;
+    options.log = [&](const QString& line) { editor.log(line); };
+    options.status = [&](const QString& text) { editor.setStatus(text); };
+    FileSigner signer(ui, {document.settings.SerSert, [&] { return chooseCertificate(document.settings); }},
+                      options.log);
+    options.signer = [&](const QString& file) { return signer.SignAttachedFile(file) == 0; };
+
+    const QStringList quarters = chooseQuarters(document);
+    ExportResult total;
+    for (const QString& quarter : quarters) {
+        options.quarter = quarter;
+        const ExportResult result = exportDocument(document, options, ui);
+        for (const QString& error : result.errors)
+            total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
+        if (result.cancelled)
+            break;
+    }
+    if (!quarters.isEmpty())
+        ui.Note(total.message(), total.errors.isEmpty() ? DialogType::Information : DialogType::Warning);
+}
+
+} // namespace kivo

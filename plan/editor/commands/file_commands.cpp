@@ -1,0 +1,54 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/ui.h"
+#include "plan/document/edit/table_commands.h"
+#include "plan/document/storage/save.h"
+#include "plan/editor/commands/commands.h"
+#include "plan/editor/editor_window.h"
+
+namespace kivo {
+
+void loadExample(TfrmTPlan& editor) {
+    const DocumentKind kind = editor.opened().kind;
+    if (!editor.replaceDocument(kind.example, DataRole::Sample))
+        return;
+    const QString folder = GetMyDocumentsPath() + "Примеры Киво/" + ChangeFileExt(ExtractFileName(kind.file), "/");
+    ForceDirectories(folder);
+    for (const QString& attachment : listFiles(ExtractFilePath(kind.example) + "Files")) {
+        if (const QString copy = folder + ExtractFileName(attachment); !FileExists(copy))
+            copyFile(attachment, copy);
+    }
+    editor.document().setWorkFolder(folder);
+    editor.document().setModified(false);
+}
+
+void saveDocument(TfrmTPlan& editor) {
+    Document& document = editor.document();
+    FillEmptyGridCells(document);
+    if (!document.ControlByControlName("WorkPath"))
+        return SaveNamedData(document, GetTempPath2() + "ДанныеРедактораТП.xml", true);
+
+    if (document.workFolder().isEmpty()) {
+        const QString folder = editor.ui().chooseFolder("Выберите рабочую папку документа", GetMyDocumentsPath());
+        if (folder.isEmpty())
+            return;
+        document.setWorkFolder(folder);
+    }
+    ForceDirectories(document.workFolder());
+    SaveData(document, editor.ui());
+}
+
+void saveCopy(TfrmTPlan& editor) {
+    const QString folder = editor.document().workFolder();
+    const QString file = editor.ui().saveFile(
+        "Сохранить как", (folder.isEmpty() ? GetMyDocumentsPath() : folder) + dataFileName, "Файлы *.xml (*.xml)");
+    if (!file.isEmpty())
+        SaveNamedData(editor.document(), file, false);
+}
+
+void archiveWorkFolder(TfrmTPlan& editor) {
+    if (const QString archive = ZipWorkPath(editor.document(), editor.ui()); !archive.isEmpty())
+        editor.ui().ShowFolder(archive);
+}
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#include "plan/editor/open_document.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/ui.h"
+#include "plan/document/defaults/control_defaults.h"
+#include "plan/document/defaults/special_data.h"
+#include "plan/document/description/builder.h"
+
+namespace kivo {
+namespace {
+
+ToleranceTable readTolerances(const TStorage& description, Ui& ui) {
+    const QString file = resolvePath(description.fAppsPath, "Tolerance.xml");
+    if (!FileExists(file)) {
+        ui.Note(Format("Не найден файл описания погрешностей (%s).", file));
+        return {};
+    }
+    QString reason;
+    try {
+        const XmlDocument tolerances = XmlDocument::load(file);
+        if (EqualText(tolerances.root().name(), "ToleranceSettings"))
+            return ToleranceTable::read(tolerances.root());
+    } catch (const EgxException& error) {
+        reason = error.message();
+    }
+    ui.Note(CombineStr(Format("Неправильный формат файла описания погрешностей (%s).", file), "\n\n", reason));
+    return {};
+}
+
+} // namespace
+
+OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, DataRole role, Ui& ui)
+    : kind(std::move(documentKind)), prompts(GetTempPath2(), kind.file, ui),
+      document(buildDocument(kind.file, loadEditorSettings(), ui)),
+      tolerances(readTolerances(document->description(), ui)) {
+    loadAutomaticDefaults(prompts, *document);
+    if (dataFile.isEmpty())
+        loadTemplate(*document, ui);
+    if (document->isKind("ForestDevelopmentProject") || document->isKind("ForestPlotDesignDocumentation"))
+        LoadSpecialData(prompts, *document);
+    if (!dataFile.isEmpty() && !LoadFromXML(*document, dataFile, ui, role))
+        throw EAbort{};
+    document->setModified(false);
+
+    document->rememberValue = [this](const QString& path, const QString& value) { prompts.CheckAndAdd(path, value); };
+    document->afterSave = [this] {
+        saveAutomaticDefaults(prompts, *document);
+        if (document->isKind("ForestDevelopmentProject"))
+            SaveSpecialData(prompts, *document);
+    };
+}
+
+} // namespace kivo

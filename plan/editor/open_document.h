@@ -1,0 +1,25 @@
+#pragma once
+
+#include "plan/document/defaults/field_prompts.h"
+#include "plan/document/description/kinds.h"
+#include "plan/document/document.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/parcels/tolerance.h"
+
+namespace kivo {
+
+/// A document with all that the editor keeps beside it; "Создать новый" and the example replace it whole.
+struct OpenDocument {
+    /// Builds the document with the user's settings and defaults, and reads `dataFile` over them unless that is empty.
+    /// Raises when it cannot be opened.
+    OpenDocument(DocumentKind kind, const QString& dataFile, DataRole role, Ui& ui);
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+
+    DocumentKind kind;
+    TFieldPrompts prompts;
+    std::unique_ptr<Document> document;
+    ToleranceTable tolerances; ///< without methods when the kind's "Tolerance.xml" is missing or damaged
+};
+
+} // namespace kivo

@@ -1,0 +1,57 @@
+#include "tests/plan/editor/editor_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace kivo;
+using namespace kivo::test;
+
+TEST_F(Editor, SettingsKeepTheUsersCoefficientsUntilAMethodIsPicked) {
+    workspace.open({makeKind()});
+    EditorSettings& settings = editor().document().settings;
+    settings.fCategory = 1;
+    settings.fK0 = 3;
+    settings.fPolPos = 0.07;
+    inDialog(command("settings"), [](QDialog& dialog) { click(dialog, "ok"); });
+    EXPECT_EQ(std::tie(settings.fCategory, settings.fK0, settings.fPolPos), std::tuple(1, 3.0, 0.07));
+
+    inDialog(command("settings"), [&](QDialog& dialog) {
+        auto& methods = control<QComboBox>(dialog, "cmbMethod");
+        press(methods, Qt::Key_Down);
+        EXPECT_EQ(control<QLabel>(dialog, "txtFormulaStyle").text(), "Формула: ∆P=3.5*0.5*√Площадь");
+        press(methods, Qt::Key_End);
+        control<QLineEdit>(dialog, "txtKv").setText("0");
+        click(dialog, "ok");
+        EXPECT_TRUE(dialog.isVisible());
+        control<QLineEdit>(dialog, "txtKv").setText("1,5");
+        control<QLineEdit>(dialog, "txtTol").setText("не число");
+        click(dialog, "ok");
+    });
+    const EditorSettings saved = loadEditorSettings();
+    EXPECT_EQ(std::tie(saved.fMethod, saved.fCategory, saved.fPolPos, saved.fKv, saved.fTol),
+              std::tuple(3, 0, 5.0, 1.5, 0.01));
+}
+
+TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
+    workspace.open({makeKind(R"(<AddSheets><Item Caption="Отчеты Рослесхоза"/></AddSheets>
+                                <HideSheets><Item Caption="Погрешности"/></HideSheets>)")});
+    inDialog(command("settings"), [](QDialog& dialog) {
+        auto& pages = control<QTabWidget>(dialog, "pages");
+        QStringList shown;
+        for (int page = 0; page < pages.count(); ++page) {
+            if (pages.isTabVisible(page))
+                shown << pages.tabText(page);
+            pages.setCurrentIndex(page);
+            screenshot(dialog, QString("settings-%1").arg(page));
+        }
+        EXPECT_EQ(shown.join('|'), "Общие|Графика|Отчеты Рослесхоза");
+        control(*pages.widget(4), "SertBtn");
+        click(*pages.widget(4), "chkSign");
+        control<QComboBox>(dialog, "cmbRound").setCurrentIndex(1);
+    });
+    EXPECT_EQ(editor().document().settings.CoordRound, 1);
+    EXPECT_TRUE(editor().document().settings.fSignFile);
+    EXPECT_EQ(loadEditorSettings().CoordRound, 0);
+}

@@ -8,6 +8,7 @@
 #include "plan/form/sections/columns.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <numeric>
@@ -22,6 +23,8 @@ PageGrid::PageGrid(QWidget* parent, int designedHeight, int mostRows)
 void PageGrid::setModel(QAbstractItemModel* model) {
     TableView::setModel(model);
     connect(model, &QAbstractItemModel::modelReset, this, &QWidget::updateGeometry);
+    // Scrolling moves the painted pixels, and the hint of an empty grid must stay in the middle.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 QSize PageGrid::minimumSizeHint() const {
@@ -30,6 +33,15 @@ QSize PageGrid::minimumSizeHint() const {
     const int needed = horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() +
                        horizontalScrollBar()->sizeHint().height() + 2 * frameWidth();
     return {scaled(200), std::max(designedHeight_, needed)};
+}
+
+void PageGrid::paintEvent(QPaintEvent* event) {
+    TableView::paintEvent(event);
+    if (!isEnabled() || model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter, "Записей нет. Добавить: кнопка «+» или клавиша Insert");
 }
 
 /// A table of the document in the order that the user chose.

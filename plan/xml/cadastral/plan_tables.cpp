@@ -89,7 +89,7 @@ void WriteGeodesicBases(TObjXML& run, XmlNode node, XmlNode out) {
             base.addChild(name, row.byPart(name));
         writeConditionOfSigns(row, base);
         // The formats that know no type of network know no coordinate system here either.
-        if (ColumnIndexByPathPart(*table, "PType") >= 0)
+        if (GridColumnIndexByPathPart(table->owner(), "PType") >= 0)
             base.setAttr("CsCode", run.fCsId).setAttr("Name", run.fCoordSys);
     }
 }

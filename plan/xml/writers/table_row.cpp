@@ -1,18 +1,12 @@
 #include "plan/xml/writers/table_row.h"
 
 #include "framework/core/text.h"
+#include "plan/document/lookup.h"
 
 namespace kivo {
 
-int ColumnIndexByPathPart(const Table& table, const QString& part) {
-    for (int index = 0; index < table.columnCount(); ++index)
-        if (containsText(table.column(index).XSDPath, part))
-            return index;
-    return -1;
-}
-
 QString TableRow::byPart(const QString& part) const {
-    return table_ ? Trim(table_->text(row_, ColumnIndexByPathPart(*table_, part))) : QString();
+    return table_ ? Trim(table_->text(row_, GridColumnIndexByPathPart(table_->owner(), part))) : QString();
 }
 
 QString TableRow::byPath(const QString& path) const {
@@ -22,7 +16,7 @@ QString TableRow::byPath(const QString& path) const {
 void TableRow::addNested(const TObjXML& run, const QString& part, XmlNode parent, const char* name,
                          bool combined) const {
     if (const QString text = byPart(part); !text.isEmpty())
-        run.writeNested(text, table_->column(ColumnIndexByPathPart(*table_, part)).xnode, parent.addChild(name),
+        run.writeNested(text, table_->column(GridColumnIndexByPathPart(table_->owner(), part)).xnode, parent.addChild(name),
                         combined);
 }
 

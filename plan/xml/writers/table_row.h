@@ -23,9 +23,6 @@ private:
     int row_;
 };
 
-/// The index of the first column whose path contains `part`; -1 when there is none.
-int ColumnIndexByPathPart(const Table& table, const QString& part);
-
 /// Each does nothing for an empty text.
 void addIfFilled(XmlNode parent, const char* name, const QString& text);
 void setIfFilled(XmlNode element, const char* name, const QString& text);

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <QDirIterator>
+
 namespace kivo {
 namespace {
 
@@ -91,6 +93,9 @@ QString ZipWorkPath(const Document& document, Ui& ui) {
 
     const WaitCursor wait(ui);
     std::vector<ZipEntry> entries;
+    for (QDirIterator folders(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         folders.hasNext();)
+        entries.push_back({.name = QDir(folder).relativeFilePath(folders.next()) + '/'});
     for (const QString& file : listFiles(folder, {}, true))
         if (const QString name = relativePath(folder, file).value_or(QString()); !EqualText(name, archiveName))
             entries.push_back({.name = name, .sourceFile = file});

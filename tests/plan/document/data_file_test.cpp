@@ -274,6 +274,9 @@ TEST(Saving, TheWorkFolderArchiveDoesNotHoldItsPredecessor) {
     const auto entries = readZip(ZipWorkPath(*doc, doc.ui));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "сканы/акт.pdf");
+
+    QDir(doc.folder.path("work")).mkpath("a/empty");
+    EXPECT_THAT(runTool("unzip", {"-Z1", ZipWorkPath(*doc, doc.ui)}).output, HasText("a/empty/"));
 }
 
 } // namespace

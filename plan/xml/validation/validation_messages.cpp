@@ -58,6 +58,12 @@ const std::vector<Wording>& wordings() {
 QString explainValidityError(const QString& message) {
     static const QRegularExpression namespaceUri(R"(\{(?:urn|https?):[^{}]*\})");
     static const QRegularExpression subject(R"(^Element '[^']*'(?:, attribute '([^']*)')?: )");
+    // Namespaces are left out of the text, so a fault of the namespace alone needs words of its own.
+    static const QRegularExpression wrongNamespace(
+        R"(^Element '(?:\{[^}]*\})?([^']*)': This element is not expected\..* \{([^}]*)\}\1[ ,])");
+    if (const QRegularExpressionMatch match = wrongNamespace.match(message); match.hasMatch())
+        return "элемент должен принадлежать пространству имен " + match.captured(2) + '.';
+
     QString text = message.trimmed().remove(namespaceUri);
     const QRegularExpressionMatch start = subject.match(text);
     const QString attribute = start.captured(1).isEmpty() ? QString() : "атрибут " + start.captured(1) + ": ";

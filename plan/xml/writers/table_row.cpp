@@ -16,8 +16,8 @@ QString TableRow::byPath(const QString& path) const {
 void TableRow::addNested(const TObjXML& run, const QString& part, XmlNode parent, const char* name,
                          bool combined) const {
     if (const QString text = byPart(part); !text.isEmpty())
-        run.writeNested(text, table_->column(GridColumnIndexByPathPart(table_->owner(), part)).xnode, parent.addChild(name),
-                        combined);
+        run.writeNested(text, table_->column(GridColumnIndexByPathPart(table_->owner(), part)).xnode,
+                        parent.addChild(name), combined);
 }
 
 void addIfFilled(XmlNode parent, const char* name, const QString& text) {

@@ -1,6 +1,7 @@
 #include "plan/xml/writers/row_writer.h"
 
 #include "framework/core/dates.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 
@@ -41,7 +42,9 @@ void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QStri
     const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     const bool split = isPicked && value.contains('=');
     if (EqualText(step, "Area") && CText(group.name(), {"TochnAreaParcel", "TochnAreaSubParcel"})) {
-        element.addChild("Area", value);
+        // The area of a contour is measured to hundredths, but here the registry takes whole metres only.
+        const std::optional<double> area = TryStrToFloat(value);
+        element.addChild("Area", area ? plainDecimal(std::max(roundDecimals(*area, 0), 1.0)) : value);
         element.addChild("Unit", squareMetres);
     } else if (isUsage) {
         writeIdAndName(element, value, split);

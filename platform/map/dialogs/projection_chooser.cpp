@@ -3,10 +3,9 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/geometry/coordsys/coord_system_manager.h"
+#include "framework/ui/dialog.h"
 
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,23 +22,17 @@ Widget* named(const char* name, QWidget& parent) {
     return widget;
 }
 
-/// Ends the form with OK and Cancel; returns the former.
-QPushButton* addButtons(QDialog& dialog, QFormLayout& form) {
-    auto* box = new QDialogButtonBox(&dialog);
-    QPushButton* ok = box->addButton("ОК", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("ok");
-    box->addButton("Отмена", QDialogButtonBox::RejectRole)->setObjectName("cancel");
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form.addRow(box);
-    return ok;
+QFormLayout* addForm(Dialog& dialog, QWidget* parent) {
+    if (parent)
+        dialog.setParent(parent, dialog.windowFlags());
+    auto* form = new QFormLayout;
+    dialog.body().addLayout(form);
+    return form;
 }
 
 void editBounds(QWidget* parent, TProjectionBounds& bounds) {
-    QDialog dialog(parent);
-    dialog.setObjectName("projectionBounds");
-    dialog.setWindowTitle("Границы план-схемы");
-    auto* form = new QFormLayout(&dialog);
+    Dialog dialog("projectionBounds", "Границы план-схемы");
+    QFormLayout* form = addForm(dialog, parent);
     const auto addField = [&](const char* name, const QString& label, double value) {
         auto* edit = named<QLineEdit>(name, dialog);
         edit->setText(plainDecimal(value));
@@ -50,7 +43,7 @@ void editBounds(QWidget* parent, TProjectionBounds& bounds) {
                             addField("maxX", "Максимум X", bounds.MaxX), addField("maxY", "Максимум Y", bounds.MaxY)};
     auto* problem = named<QLabel>("problem", dialog);
     form->addRow(problem);
-    QPushButton* ok = addButtons(dialog, *form);
+    QPushButton* ok = &dialog.okButton();
 
     TProjectionBounds typed;
     const auto check = [&] {
@@ -62,15 +55,13 @@ void editBounds(QWidget* parent, TProjectionBounds& bounds) {
     for (QLineEdit* field : fields)
         QObject::connect(field, &QLineEdit::textChanged, &dialog, check);
     check();
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.run())
         bounds = typed;
 }
 
 std::optional<ProjectionChoice> choose(QWidget* parent, const TgxCoordSystemCategories& categories) {
-    QDialog dialog(parent);
-    dialog.setObjectName("projectionChooser");
-    dialog.setWindowTitle("Выбор проекции");
-    auto* form = new QFormLayout(&dialog);
+    Dialog dialog("projectionChooser", "Выбор проекции", 460, 420);
+    QFormLayout* form = addForm(dialog, parent);
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     auto* category = named<QComboBox>("categories", dialog);
     auto* projection = named<QListWidget>("projections", dialog);
@@ -79,7 +70,7 @@ std::optional<ProjectionChoice> choose(QWidget* parent, const TgxCoordSystemCate
     form->addRow("Категория", category);
     form->addRow("Проекция", projection);
     form->addRow("Параметры", clause);
-    QPushButton* ok = addButtons(dialog, *form);
+    QPushButton* ok = &dialog.okButton();
     ok->setEnabled(false);
 
     const auto systems = [&]() -> const auto& {
@@ -100,7 +91,7 @@ std::optional<ProjectionChoice> choose(QWidget* parent, const TgxCoordSystemCate
     for (const TgxCoordSystemCategory& entry : categories)
         category->addItem(entry.Caption);
 
-    if (dialog.exec() != QDialog::Accepted || !ok->isEnabled())
+    if (!dialog.run() || !ok->isEnabled())
         return {};
     return ProjectionChoice{category->currentText(), projection->currentItem()->text(), clause->text(),
                             clause->text().section(',', 0, 0).trimmed() != "0"};

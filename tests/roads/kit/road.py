@@ -1,0 +1,275 @@
+"""Drives real windows, modal ones too, in either host. See docs/roads.md.
+
+A road is a coroutine that a timer resumes. Whatever may open a modal window runs from a timer of its own, so the road
+goes on inside that window's event loop instead of waiting for it to end.
+"""
+
+import importlib
+import os
+import runpy
+import sys
+import time
+import traceback
+import types
+from pathlib import Path
+
+HOST = os.environ["KIVO_ROAD_HOST"]
+QtCore, QtGui, QtWidgets, QtTest = (
+    importlib.import_module(("PyQt5." if HOST == "qgis" else "PySide2.") + name)
+    for name in ("QtCore", "QtGui", "QtWidgets", "QtTest")
+)
+Qt = QtCore.Qt
+PATIENCE = 60  # seconds
+
+
+class Skip(Exception):
+    """Raised by a road that cannot be walked on this machine."""
+
+
+@types.coroutine
+def pause():
+    """Lets the host handle its events."""
+    yield
+
+
+def _top_windows():
+    return [window for window in QtWidgets.QApplication.topLevelWidgets() if window.isVisible()]
+
+
+def _caption(item):
+    return item.text().replace("&", "")
+
+
+def _describe_windows():
+    return "; ".join(
+        f"{w.objectName()!r} {w.windowTitle()!r}" + (f" {w.text()!r}" if isinstance(w, QtWidgets.QMessageBox) else "")
+        for w in _top_windows()
+    )
+
+
+class Host:
+    """The user's hands. A control is given as itself, or as a window and the control's objectName."""
+
+    name = HOST
+    home = Path(os.environ["HOME"])
+    dist = Path(os.environ["KIVO_ROAD_DIST"])
+    source = Path(__file__).resolve().parents[3]
+
+    def __init__(self):
+        self.errors = []
+        self._running = 0
+        if HOST == "qgis":
+            self.iface = importlib.import_module("qgis.utils").iface
+            self.main_window = self.iface.mainWindow()
+        else:
+            self.axipy = importlib.import_module("axipy")
+            self.main_window = self.axipy.mainwindow.qt_object()
+
+    def agency(self, name=""):
+        """A file of the agencies' public data; skips the road when that is not beside the repository."""
+        path = self.source.parent / "shared/agency" / name
+        if not path.exists():
+            raise Skip(f"no {path}")
+        return path
+
+    # Waiting
+
+    async def until(self, condition, what="the condition", seconds=PATIENCE):
+        """The first true value of `condition()`."""
+        deadline = time.monotonic() + seconds
+        while not (value := condition()):
+            assert time.monotonic() < deadline, f"waited in vain for {what}"
+            await pause()
+        return value
+
+    def shown(self, name):
+        """The visible window with this objectName or title, or None."""
+        return next((w for w in _top_windows() if name in (w.objectName(), w.windowTitle())), None)
+
+    async def window(self, name, seconds=PATIENCE):
+        return await self.until(lambda: self.shown(name), f"the window {name}", seconds)
+
+    async def closed(self, name, seconds=PATIENCE):
+        await self.until(lambda: not self.shown(name), f"{name} to close", seconds)
+
+    async def idle(self, seconds=PATIENCE):
+        """Until every command that the road started has returned; one that shows a modal window has not."""
+        await self.until(lambda: self._running == 0, "the commands to end", seconds)
+
+    # Acting
+
+    async def do(self, command):
+        """Starts `command()` and comes back when it has returned or is handling events."""
+        started = []
+
+        def run():
+            started.append(True)
+            self._running += 1
+            try:
+                command()
+            except Exception:
+                self.errors.append(traceback.format_exc())
+            self._running -= 1
+
+        QtCore.QTimer.singleShot(0, run)
+        await self.until(lambda: started)
+
+    def find(self, parent, name=None):
+        """The child with this objectName, else the button or action with this caption; a visible one if there is."""
+        if name is None:
+            return parent
+        found = parent.findChildren(QtCore.QObject, name)
+        for kind in (QtWidgets.QAbstractButton, QtWidgets.QAction):
+            found = found or [item for item in parent.findChildren(kind) if _caption(item) == name]
+        assert found, f"{parent.objectName()!r} has no {name!r}"
+        return next((item for item in found if getattr(item, "isVisible", bool)()), found[0])
+
+    async def click(self, parent, name=None):
+        """Presses a button or triggers an action."""
+        control = self.find(parent, name)
+        assert control.isEnabled(), f"{name or control.objectName()} is disabled"
+        await self.do(control.trigger if isinstance(control, QtWidgets.QAction) else control.click)
+
+    async def menu(self, name):
+        """kivoEditor, kivoImport, kivoEditorAbout, kivoImportAbout, or any other action of the main window."""
+        await self.click(self.main_window, name)
+
+    async def enter(self, parent, name, value):
+        """Types a text, ticks a box, or picks an item of a list or combo box by its text or index."""
+        control = self.find(parent, name)
+        assert control.isEnabled(), f"{name} is disabled"
+        await self.do(lambda: _enter(control, value))
+
+    async def key(self, widget, key, modifiers=Qt.NoModifier):
+        await self.do(lambda: QtTest.QTest.keyClick(widget, key, modifiers))
+
+    async def close(self, window):
+        await self.do(window.close)
+
+    async def message(self, text="", button=None, seconds=PATIENCE):
+        """Waits for a message box, checks that it contains `text`, presses the button (a caption or a
+        QMessageBox.StandardButton; by default the default one) and returns the box's text."""
+        box = await self._modal(QtWidgets.QMessageBox, seconds)
+        shown = box.text()
+        assert text in shown, f"expected {text!r}, got the message {shown!r}"
+        if button is None:
+            await self.click(box.defaultButton() or box.buttons()[0])
+        else:
+            await self.click(self.find(box, button) if isinstance(button, str) else box.button(button))
+        return shown
+
+    async def choose_file(self, path):
+        """Answers the file or folder dialog."""
+        dialog = await self._modal(QtWidgets.QFileDialog, PATIENCE)
+        self.find(dialog, "fileNameEdit").setText(str(path))
+        await self.do(dialog.accept)
+
+    async def _modal(self, kind, seconds):
+        def current():
+            window = QtWidgets.QApplication.activeModalWidget()
+            return isinstance(window, kind) and window
+
+        return await self.until(current, f"a {kind.__name__}", seconds)
+
+    def screenshot(self, name, widget=None):
+        """Saves the widget, or the screen, into the folder that KIVO_SCREENSHOTS names, if it is set."""
+        if folder := os.environ.get("KIVO_SCREENSHOTS"):
+            picture = widget.grab() if widget else QtWidgets.QApplication.primaryScreen().grabWindow(0)
+            picture.save(f"{folder}/{name}-{HOST}.png")
+
+    # The map
+
+    def open_table(self, path):
+        """Puts a file on the map; returns the QGIS layer or the axipy table."""
+        if HOST == "qgis":
+            layer = importlib.import_module("qgis.core").QgsVectorLayer(str(path), Path(path).stem, "ogr")
+            assert layer.isValid(), f"QGIS cannot open {path}"
+            return importlib.import_module("qgis.core").QgsProject.instance().addMapLayer(layer)
+        table = self.axipy.provider_manager.openfile(path)
+        self.main_window.open_files([path])
+        return table
+
+    def select(self, path, wanted=lambda feature: True):
+        """Opens a file and selects the features, read as feature["column"], that are wanted. Returns their number."""
+        table = self.open_table(path)
+        if HOST == "qgis":
+            ids = [feature.id() for feature in table.getFeatures() if wanted(feature)]
+            table.selectByIds(ids)
+            self.iface.setActiveLayer(table)
+        else:
+            ids = [feature.id for feature in table.items() if wanted(feature)]
+            self.axipy.selection_manager.set(table, ids)
+        return len(ids)
+
+    async def quit(self):
+        await self.idle()
+        if HOST == "qgis":
+            importlib.import_module("qgis.core").QgsProject.instance().clear()
+            QtCore.QTimer.singleShot(0, self.iface.actionExit().trigger)
+        else:
+            QtCore.QTimer.singleShot(0, self.main_window.close)
+
+
+def _enter(control, value):
+    if isinstance(control, QtWidgets.QAbstractButton):
+        if control.isChecked() != value:
+            control.click()
+    elif isinstance(control, QtWidgets.QComboBox):
+        index = value if isinstance(value, int) else control.findText(value)
+        if index < 0 and control.isEditable():
+            return _enter(control.lineEdit(), value)
+        assert index >= 0, f"no item {value!r}"
+        control.setCurrentIndex(index)
+        control.activated[int].emit(index)
+    elif isinstance(control, QtWidgets.QAbstractItemView):
+        model = control.model()
+        found = [model.index(value, 0)] if isinstance(value, int) else model.match(
+            model.index(0, 0), Qt.DisplayRole, value, 1, Qt.MatchExactly | Qt.MatchRecursive
+        )  # fmt: skip
+        assert found, f"no item {value!r}"
+        control.setCurrentIndex(found[0])
+    else:
+        # As an input method would: QTest types only ASCII, and setText would not count as the user's edit.
+        control.setFocus()
+        control.selectAll()
+        QtTest.QTest.keyClick(control, Qt.Key_Delete)
+        event = QtGui.QInputMethodEvent()
+        event.setCommitString(str(value))
+        QtWidgets.QApplication.sendEvent(control, event)
+        if hasattr(control, "editingFinished"):
+            control.editingFinished.emit()
+
+
+def start():
+    """Walks the road that the runner named, writes the verdict, and leaves the host as a user would."""
+    host = Host()
+    sys.excepthook = lambda *error: host.errors.append("".join(traceback.format_exception(*error)))
+    QtWidgets.QApplication.setAttribute(Qt.AA_DontUseNativeDialogs)
+
+    async def walk():
+        await host.until(host.main_window.isVisible, "the main window")
+        await runpy.run_path(os.environ["KIVO_ROAD"])["road"](host)
+        await host.quit()
+
+    def abandon(verdict, report):
+        print(report, "\nOpen windows: " + _describe_windows(), file=sys.stderr, flush=True)
+        host.screenshot("failure")
+        (host.home / ".verdict").write_text(verdict)
+        os._exit(0)  # modal windows may be open, and would keep the host from closing
+
+    def step():
+        try:
+            if host.errors:
+                abandon("failed", "\n".join(host.errors))
+            steps.send(None)
+        except StopIteration:
+            (host.home / ".verdict").write_text("passed")
+        except Skip as reason:
+            abandon("skipped", reason)
+        except Exception:
+            abandon("failed", traceback.format_exc())
+        else:
+            QtCore.QTimer.singleShot(10, step)
+
+    steps = walk()
+    QtCore.QTimer.singleShot(0, step)

@@ -36,9 +36,9 @@ async def road(host):
     assert pixel(parcels[0]) - before == QtCore.QPoint(80, -30) and selection.count == 4
 
     sample = view.map.layers[0].data_object.path
-    for name in ("а.gpkg", "б.shp"):
-        subprocess.run(["ogr2ogr", "-q", *["-lco", "ENCODING=UTF-8"] * name.endswith("shp"), "-sql",
-                        "select Описание as Вид from Участки", host.home / name, sample], check=True)  # fmt: skip
+    for name, options in [("а.gpkg", []), ("б.shp", ["-lco", "ENCODING=CP1251"])]:
+        query = 'select "Описание" as "Вид" from "Участки"'
+        subprocess.run(["ogr2ogr", "-q", *options, "-sql", query, host.home / name, sample], check=True)
         await host.menu("openTable")
         await host.choose_file(host.home / name)
         await host.idle()

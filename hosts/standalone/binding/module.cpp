@@ -35,7 +35,8 @@ public:
 
     /// Starts a timer made in Python, so that Qt never holds a Python object that could outlive the interpreter.
     void onSelectionChanged(quintptr timerAddress) const {
-        QObject::connect(view_, &MapView::selectionChanged, reinterpret_cast<QTimer*>(timerAddress), qOverload<>(&QTimer::start));
+        QObject::connect(view_, &MapView::selectionChanged, reinterpret_cast<QTimer*>(timerAddress),
+                         qOverload<>(&QTimer::start));
     }
 
 private:
@@ -64,14 +65,16 @@ void bindMaps(py::module_& module) {
                  layer.labels.font = style.font.value_or(Font());
                  layer.labels.overlap = overlap;
              })
-        .def("set_custom_label",
-             [](Layer& layer, size_t row, std::optional<QString> text, std::optional<QPointF> position, double angle,
-                bool leader) { layer.labels.custom[layer.table()->rows().at(row).id] = {text, position, angle, leader}; });
+        .def("set_custom_label", [](Layer& layer, size_t row, std::optional<QString> text,
+                                    std::optional<QPointF> position, double angle, bool leader) {
+            layer.labels.custom[layer.table()->rows().at(row).id] = {text, position, angle, leader};
+        });
 
     py::class_<Map, std::shared_ptr<Map>>(module, "Map")
         .def(py::init([] { return Map{.linesAboveFills = true}; }))
-        .def_property("coordsys", [](const Map& map) { return map.coordSys; },
-                      [](Map& map, const CoordSys& coordSys) { map.coordSys = coordSys; })
+        .def_property(
+            "coordsys", [](const Map& map) { return map.coordSys; },
+            [](Map& map, const CoordSys& coordSys) { map.coordSys = coordSys; })
         .def_readwrite("layers", &Map::layers)
         .def("bounds", &Map::bounds);
 
@@ -102,10 +105,12 @@ void bindDrawing(py::module_& module) {
 
     py::class_<Canvas>(module, "Canvas")
         .def(py::init<quintptr, std::shared_ptr<Map>, std::shared_ptr<Selection>>())
-        .def_property("viewport", [](const Canvas& canvas) { return canvas.view().viewport(); },
-                      [](Canvas& canvas, const Viewport& viewport) { canvas.view().setViewport(viewport); })
+        .def_property(
+            "viewport", [](const Canvas& canvas) { return canvas.view().viewport(); },
+            [](Canvas& canvas, const Viewport& viewport) { canvas.view().setViewport(viewport); })
         .def("set_coordsys", [](Canvas& canvas, const CoordSys& coordSys) { canvas.view().setCoordSys(coordSys); })
-        .def("set_panning", [](Canvas& canvas, bool on) { canvas.view().setTool(on ? MapView::Tool::Pan : MapView::Tool::Select); })
+        .def("set_panning",
+             [](Canvas& canvas, bool on) { canvas.view().setTool(on ? MapView::Tool::Pan : MapView::Tool::Select); })
         .def("on_selection_changed", &Canvas::onSelectionChanged)
         .def("refresh", [](Canvas& canvas) { canvas.view().refresh(); });
 }

@@ -11,7 +11,6 @@ pkg_check_modules(GDAL REQUIRED IMPORTED_TARGET gdal)           # PkgConfig::GDA
 pkg_check_modules(GEOS REQUIRED IMPORTED_TARGET geos)           # PkgConfig::GEOS (the C interface)
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)           # PkgConfig::PROJ
 pkg_check_modules(ZIP REQUIRED IMPORTED_TARGET libzip)          # PkgConfig::ZIP
-pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt5) # PkgConfig::POPPLER
 
 # The hosts run the system's interpreter, whichever other Python is on the PATH.
 set(Python3_EXECUTABLE /usr/bin/python3)

@@ -7,6 +7,7 @@ from pathlib import Path
 from assemble.kind import kind_list
 from assemble.xsd import DATA
 from kinds import all_kinds
+from printed import add_printed_forms, check_paths
 
 
 def save(root, path):
@@ -24,13 +25,12 @@ def tolerances():
     return root
 
 
-def print_description(kind):
-    """The children of data/print/<name>.xml, or of the file that all formats of the kind share."""
-    for name in (kind.name, kind.name.split("_")[0]):
-        path = DATA / "print" / f"{name}.xml"
-        if path.exists():
-            return list(ET.parse(path).getroot())
-    return []
+def print_description(kind, description, product):
+    """Adds the kind's printed forms to its description and writes their templates."""
+    for name, content in add_printed_forms(kind, description).items():
+        template = product / "XSDSchemes" / kind.folder / "Шаблоны" / name
+        template.parent.mkdir(parents=True, exist_ok=True)
+        template.write_bytes(content)
 
 
 def build(product):
@@ -38,9 +38,10 @@ def build(product):
     apps = product / "Apps64"
     for kind in kinds:
         description = kind.description()
-        description.extend(print_description(kind))
+        print_description(kind, description, product)
         save(description, apps / kind.folder / f"{kind.name}.xml")
         save(tolerances(), apps / kind.folder / "Tolerance.xml")
+    check_paths()
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)

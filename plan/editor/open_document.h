@@ -8,6 +8,8 @@
 
 namespace kivo {
 
+class PrintSession;
+
 /// A document with all that the editor keeps beside it; "Создать новый" and the example replace it whole.
 struct OpenDocument {
     /// Builds the document with the user's settings and defaults, and reads `dataFile` over them unless that is empty.
@@ -19,7 +21,8 @@ struct OpenDocument {
     DocumentKind kind;
     TFieldPrompts prompts;
     std::unique_ptr<Document> document;
-    ToleranceTable tolerances; ///< without methods when the kind's "Tolerance.xml" is missing or damaged
+    std::shared_ptr<PrintSession> printing; ///< made by the first print command; it keeps the last print
+    ToleranceTable tolerances;              ///< without methods when the kind's "Tolerance.xml" is missing or damaged
 };
 
 } // namespace kivo

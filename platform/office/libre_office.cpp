@@ -1,6 +1,5 @@
 #include "platform/office/libre_office.h"
 
-#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -144,35 +143,6 @@ QString profileTrusting(const QString& folder) {
                Format(setting, "/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "false") + "</oor:items>")
                   .toUtf8());
     return profileSwitch(profile);
-}
-
-void writeMacroTemplate(const QString& path, const QString& basic) {
-    const QByteArray type = "application/vnd.oasis.opendocument.text-template";
-    const QByteArray head = "<?xml version='1.0' encoding='UTF-8'?>";
-    std::vector<ZipEntry> entries;
-    QByteArray manifest = "<manifest:file-entry manifest:full-path='/' manifest:media-type='" + type + "'/>";
-    const auto add = [&](const QString& name, const QByteArray& content) {
-        entries.push_back({name, content, {}, name == "mimetype"});
-    };
-    const auto addListed = [&](const QString& name, const QByteArray& content) {
-        add(name, content);
-        manifest += "<manifest:file-entry manifest:full-path='" + name.toUtf8() + "' manifest:media-type='text/xml'/>";
-    };
-    add("mimetype", type);
-    addListed("content.xml",
-              head + "<office:document-content xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
-                     "office:version='1.2'><office:body><office:text/></office:body></office:document-content>");
-    addListed("Basic/script-lc.xml",
-              head + "<library:libraries xmlns:library='http://openoffice.org/2000/library'>"
-                     "<library:library library:name='Standard' library:link='false'/></library:libraries>");
-    addListed("Basic/Standard/script-lb.xml", standardLibrary);
-    addListed("Basic/Standard/Module1.xml", basicModule(basic));
-    add("META-INF/manifest.xml",
-        head +
-            "<manifest:manifest xmlns:manifest='urn:oasis:names:tc:opendocument:xmlns:manifest:1.0' "
-            "manifest:version='1.2'>" +
-            manifest + "</manifest:manifest>");
-    writeZip(path, entries);
 }
 
 } // namespace kivo::office

@@ -19,7 +19,5 @@ void refreshIndexes(const QString& document, int timeLimitMs = defaultTimeLimitM
 
 /// The switch that starts LibreOffice in a profile where the macros of documents in this folder, and no others, run.
 QString profileTrusting(const QString& folder);
-/// Writes an empty text template (".ott") that carries `basic` as its module Standard.Module1.
-void writeMacroTemplate(const QString& path, const QString& basic);
 
 } // namespace kivo::office

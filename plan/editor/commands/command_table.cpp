@@ -1,6 +1,8 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
+#include "plan/editor/settings/choosers.h"
 #include "plan/form/context.h"
+#include "plan/print/context.h"
 
 #include <QTimer>
 
@@ -43,6 +45,13 @@ std::vector<EditorCommand> documentCommands() {
          .icon = "xml",
          .label = "Сформировать XML",
          .shortcut = "F9"},
+        {.name = "print",
+         .caption = "Вывод печатной формы",
+         .run = printDocument,
+         .icon = "print",
+         .label = "Печатная форма",
+         .shortcut = "Ctrl+P"},
+        {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
     };
 }
 
@@ -87,6 +96,13 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
     FormExtensions extensions;
+    return extensions;
+}
+
+PrintExtensions printExtensions([[maybe_unused]] TfrmTPlan& editor) {
+    PrintExtensions extensions;
+    extensions.chooseForm = choosePrintedForm;
+    extensions.SelectCertificate = [](Document& document) { chooseCertificate(document.settings); };
     return extensions;
 }
 

@@ -13,6 +13,8 @@ class TfrmTPlan;
 class Ui;
 struct FormExtensions;
 struct OpenDocument;
+struct PrintExtensions;
+struct PrintMenuChoice;
 
 /// A menu item of the editor window. It runs after the form's edits are committed, and may raise to report an error.
 struct EditorCommand {
@@ -36,6 +38,7 @@ struct EditorMenu {
 // command_table.cpp: the one place where the layers below are joined to the editor.
 const std::vector<EditorMenu>& editorMenus();
 FormExtensions formExtensions(TfrmTPlan& editor);
+PrintExtensions printExtensions(TfrmTPlan& editor);
 
 // file_commands.cpp
 /// Opens the kind's example with a work folder of its own, which receives the example's attachments.
@@ -54,6 +57,12 @@ QStringList chooseQuarters(const Document& document);
 
 // export_command.cpp
 void exportXml(TfrmTPlan& editor);
+
+// print_commands.cpp
+void printDocument(TfrmTPlan& editor);
+void redrawPrintedDocument(TfrmTPlan& editor);
+/// Nothing when the user cancels.
+std::optional<PrintMenuChoice> choosePrintedForm(const QStringList& captions);
 
 // service_commands.cpp
 void showSettings(TfrmTPlan& editor);

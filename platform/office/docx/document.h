@@ -64,6 +64,8 @@ public:
     using Handle::Handle;
     QString text() const;      ///< ends with the end-of-cell mark "\r\a"
     QString plainText() const; ///< without it
+    /// Whether it shows nothing: no text but white space, no picture and no shape.
+    bool isBlank() const;
     /// Replaces the content; bookmarks and the formatting of the first character stay.
     void setText(const QString& text);
     int rowIndex() const;

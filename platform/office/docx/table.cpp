@@ -1,4 +1,5 @@
 #include "framework/core/errors.h"
+#include "framework/core/text.h"
 #include "platform/office/docx/document.h"
 #include "platform/office/docx/drawing.h"
 #include "platform/office/docx/grid.h"
@@ -96,6 +97,11 @@ QString Cell::plainText() const {
     QString plain = text();
     plain.chop(plain.endsWith('\a') ? 2 : 1);
     return plain;
+}
+
+bool Cell::isBlank() const {
+    return Trim(text()).isEmpty() &&
+           !node_.find_node([](Node each) { return is(each, "w:drawing") || is(each, "w:pict"); });
 }
 
 void Cell::setText(const QString& text) {

@@ -1,0 +1,49 @@
+#include "bench/support/measure.h"
+#include "framework/core/paths.h"
+#include "plan/document/description/builder.h"
+#include "plan/parcels/plan_geometry.h"
+#include "plan/print/document_route/document_route.h"
+#include "platform/office/libre_office.h"
+#include "tests/support/scripted_ui.h"
+
+using namespace kivo;
+
+namespace {
+
+/// The seconds it takes to fill and save a boundary plan of that many parcels with twenty points each.
+double printBoundaryPlan(int parcels, const QString& path) {
+    test::ScriptedUi ui;
+    const auto form = buildDocument(productPath("Apps64/MP_v08/MPFormParcels_v08.xml"), {}, ui);
+    for (int number = 1; number <= parcels; ++number) {
+        const QString designation = ":ЗУ" + QString::number(number);
+        form->ControlByXSDPath("/MP/FormParcels")->ovg->appendRecord();
+        form->setValue("/MP/NewParcel/@Definition", designation);
+        Parcel& parcel = form->geometryByName(newParcelsControl)->parcels.emplace_back();
+        parcel.setAttr("ObjectType", parcel_text::landParcel);
+        parcel.setAttr("Definition", designation);
+        EntitySpatial& ring = parcel.contours.emplace_back().rings.emplace_back();
+        ring.ordinates.resize(20, {.Number = "н1", .at = {1330400.25, 475200.5}});
+        ring.bounds.resize(19, {.FromPoint = "н1", .ToPoint = "н2"});
+    }
+    const XmlNode item = form->description().Xde.find("Designer/PrintDocument/Documents/Item");
+    return bench::seconds(
+        [&] {
+            TObjPrint print(*form, ui);
+            print.setWord(docx::Document::load(print.templatePath(item.attr("Caption") + ".dot")));
+            BuildWordDocument(print, item);
+            print.word().save(path);
+        },
+        1);
+}
+
+} // namespace
+
+KIVO_BENCHMARK(boundaryPlanOfManyParcels) {
+    test::TempFolder folder;
+    const QString file = folder.path("plan.docx");
+    const double fourfold = printBoundaryPlan(200, file);
+    const double ours = printBoundaryPlan(50, file);
+    const double exported = bench::seconds([&] { office::exportPdf(file, folder.path("plan.pdf")); }, 1);
+    bench::reportRatio("a boundary plan of 50 parcels / LibreOffice's export to PDF", ours, exported, 0.1);
+    bench::reportRatio("200 parcels / 50 parcels", fourfold, ours, 6);
+}

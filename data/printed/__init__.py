@@ -1,0 +1,25 @@
+"""The printed forms of the document kinds: print descriptions and templates (docs/print-description.md)."""
+from . import boundary_plan, technical_plan, territories, territory_plan
+from .form import Fields, render
+
+# By the root element of a kind's document.
+FORMS = {
+    "MP": boundary_plan.forms,
+    "TP": technical_plan.forms,
+    "MapPlan": territories.map_plan_forms,
+    "MapPlanTerritory": territory_plan.forms,
+    "TerritoryToGKN": territories.territory_forms,
+    "SchemaParcels": territories.schema_forms,
+}
+
+
+def add_printed_forms(kind, description):
+    """Adds the kind's print description; gives its templates by their names below "Шаблоны"."""
+    forms = FORMS.get(kind.first.root.name)
+    return render(forms(kind), description) if forms else {}
+
+
+def check_paths():
+    """After all kinds: stops the build when a form prints a field that no kind has."""
+    if unknown := Fields.asked - Fields.found:
+        raise SystemExit("printed forms name unknown fields: " + ", ".join(sorted(unknown)))

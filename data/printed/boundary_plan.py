@@ -1,0 +1,164 @@
+"""The boundary plan: parcels being formed, a parcel being refined, or parts of a parcel."""
+from .blocks import LAND, LAND_PART, below, each, facts, heading, rows, spatial, title
+from .form import Form, Section
+from .works import CONTOUR, COUNTER, ERROR, MARKING, POINT, X, Y, boundaries, conclusion, input_data, title_page
+
+POINTS = [CONTOUR, POINT, X, Y, ERROR, MARKING]
+REFINED_POINTS = [("Номер контура", 2.3, "#НомерКонтура"), ("Номер точки", 2, "Number"),
+                  ("Существующая координата X, м", 3.8, "#Y1"), ("Существующая координата Y, м", 3.8, "#X1"),
+                  ("Уточнённая координата X, м", 3.2, "Y1"), ("Уточнённая координата Y, м", 3.2, "X1"),
+                  ("Mt, м", 1.6, "Tolerance"), ("Описание закрепления точки", 3.4, "Zakrep")]
+PARTS = [("NewSubParcels", "NewSubParcel", "@Definition", "образуемых"),
+         ("ExistSubParcels", "ExistSubParcel", "@NumberRecord", "уточняемых")]
+LIMITS = [("Предельный минимальный размер земельного участка (Pмин), м²", "{MinArea/Area}"),
+          ("Предельный максимальный размер земельного участка (Pмакс), м²", "{MaxArea/Area}")]
+REALTY = ("Кадастровые или иные номера объектов недвижимости, расположенных на земельном участке", "{ObjectsRealty}")
+ACCESS = ("Земельные участки и земли, посредством которых обеспечивается доступ",
+          "{ProvidingPassCadastralNumbers/Numbers} {ProvidingPassCadastralNumbers/Definitions} "
+          "{ProvidingPassCadastralNumbers/Other}")
+
+
+def measurements():
+    def formulas(step, *more):
+        return rows(f"Survey/{step}", COUNTER,
+                    ("Кадастровый номер или обозначение", 5, "{*/CadastralNumberDefinition} {*/NumberRecordDefinition}"),
+                    *more, ("Формулы, применённые для расчёта, с подставленными значениями", 9, "{*/Formula}"))
+
+    area = ("Площадь (P), м²", 3, "{*/Area}")
+    return [
+        title("Сведения о выполненных измерениях и расчётах"),
+        heading("1. Метод определения координат характерных точек границ земельных участков и их частей"),
+        rows("Survey/GeopointsOpred", COUNTER, ("Кадастровый номер или обозначение", 5, "{*/CadastralNumberDefinition}"),
+             ("Метод определения координат", 12, "{*/Methods/GeopointOpred} {*/Methods/GeopointOpredDescription}")),
+        heading("2. Точность положения характерных точек границ земельных участков"),
+        formulas("TochnGeopointsParcels"),
+        heading("3. Точность положения характерных точек границ частей земельных участков"),
+        formulas("TochnGeopointsSubParcels"),
+        heading("4. Точность определения площади земельных участков"),
+        formulas("TochnAreaParcels", area),
+        heading("5. Точность определения площади частей земельных участков"),
+        formulas("TochnAreaSubParcels", area),
+    ]
+
+
+def parts(step, element, key, adjective, number="", optional=False):
+    """The parts of the parcel, then the points of each."""
+    name = "{%s/%s}" % (element, key)
+    return [
+        heading(f"{number}Сведения об {adjective} частях земельного участка"),
+        rows(step, ("Учётный номер или обозначение части", 4, name), ("Площадь (P), м²", 3, "{*/Area/Area}"),
+             ("Погрешность (ΔP), м²", 3, "{*/Area/Inaccuracy}"),
+             ("Характеристика части", 8, "{*/Encumbrance/Type} {*/Encumbrance/Name}")),
+        each(step, below(step, facts(("Характерные точки границы части", name), bold=True),
+                         spatial(LAND_PART, POINTS, f"{element}/{key}")), optional=optional),
+    ]
+
+
+def neighbours(number):
+    return [
+        heading(f"{number}. Сведения о смежных земельных участках"),
+        rows("RelatedParcels", ("Обозначение точки или части границ", 4, "{ParcelNeighbours/Definition}"),
+             ("Кадастровый номер смежного участка", 4, "{ParcelNeighbours/ParcelNeighbour/CadastralNumber}"),
+             ("Вещное право", 3, "{ParcelNeighbours/ParcelNeighbour/OwnerNeighbours/NameRight}"),
+             ("Правообладатели", 7, "{ParcelNeighbours/ParcelNeighbour/OwnerNeighbours}")),
+    ]
+
+
+def formed_parcels():
+    return Section([
+        title("Сведения об образуемых земельных участках"),
+        each("FormParcels", below(
+            "NewParcel",
+            facts(("Обозначение земельного участка", "{@Definition}"), bold=True),
+            heading("1. Сведения о характерных точках границ"),
+            spatial(LAND, POINTS, "@Definition"),
+            heading("2. Сведения о частях границ"),
+            boundaries(LAND, "@Definition"),
+            heading("3. Общие сведения об образуемом земельном участке"),
+            facts(("Номер кадастрового квартала", "{CadastralBlock}"),
+                  ("Кадастровые номера исходных земельных участков", "{PrevCadastralNumbers}"),
+                  ("Адрес земельного участка или его местоположение", "{Address}"),
+                  ("Категория земель", "{Category/@Category}"),
+                  ("Вид разрешённого использования",
+                   "{LandPermittedUses/Utilization/@Utilization}{LandPermittedUses/LandUse/*}"
+                   "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@AllowedUse}"),
+                  ("Разрешённое использование по документу",
+                   "{LandPermittedUses/Utilization/@ByDoc}"
+                   "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@PermittedUseText}"),
+                  ("Площадь земельного участка ± величина погрешности её определения (P ± ΔP), м²",
+                   "{Area/Area} ± {Area/Inaccuracy}"),
+                  *LIMITS, REALTY, ACCESS, ("Иные сведения", "{Note}"), numbered=True),
+            neighbours(4),
+            parts(*PARTS[0], number="5. "))),
+    ])
+
+
+def changed_parcels():
+    return Section([
+        title("Сведения об изменённых земельных участках"),
+        each("ChangeParcels", below(
+            "ChangeParcel",
+            facts(("Кадастровый номер земельного участка", "{@CadastralNumber}"), bold=True),
+            facts(("Номер кадастрового квартала", "{CadastralBlock}"), REALTY, ACCESS,
+                  ("Участки, исключаемые из состава единого землепользования", "{DeleteEntryParcels}"),
+                  ("Преобразуемые участки единого землепользования", "{TransformationEntryParcels}"),
+                  ("Части, границы которых не изменяются", "{InvariableSubParcels}"),
+                  ("Иные сведения", "{Note}"), numbered=True),
+            [parts(*part) for part in PARTS]), optional=True),
+    ])
+
+
+def refined_parcel():
+    return Section([
+        title("Сведения об уточняемом земельном участке"),
+        below("ExistParcel",
+              facts(("Кадастровый номер земельного участка", "{@CadastralNumber}"), bold=True),
+              heading("1. Сведения о характерных точках границ"),
+              spatial(LAND, REFINED_POINTS, "@CadastralNumber"),
+              heading("2. Сведения о частях границ"),
+              boundaries(LAND, "@CadastralNumber"),
+              heading("3. Характеристики уточняемого земельного участка"),
+              facts(("Номер кадастрового квартала", "{CadastralBlock}"),
+                    ("Адрес земельного участка или его местоположение", "{Address}"),
+                    ("Площадь земельного участка ± величина погрешности её определения (P ± ΔP), м²",
+                     "{Area/Area} ± {Area/Inaccuracy}"),
+                    ("Формула, применённая для расчёта погрешности определения площади", "{Area/Formula}"),
+                    ("Площадь земельного участка согласно сведениям ЕГРН (Pкад), м²", "{AreaInGKN}"),
+                    *LIMITS, (REALTY[0], "{ObjectsRealty:stObjectRealty}"), ("Иные сведения", "{Note}"), numbered=True),
+              neighbours(4)),
+    ])
+
+
+def parts_of(base, number):
+    """A section for the new parts of a single parcel and one for the refined; each only when there are any."""
+    parcel = facts(("Кадастровый номер земельного участка", "{%s}" % number), bold=True)
+    return [Section([title("Сведения о частях земельного участка"), below(base, parcel, parts(*part, optional=True))])
+            for part in PARTS]
+
+
+def related_parcels():
+    return Section([
+        title("Сведения об уточняемых границах смежных земельных участков"),
+        each("SpecifyRelatedParcels", below(
+            "SpecifyRelatedParcel",
+            facts(("Кадастровый номер земельного участка", "{@CadastralNumber}"), ("Что уточняется", "{Way}"), bold=True),
+            spatial(LAND, REFINED_POINTS, "@CadastralNumber")), optional=True),
+    ])
+
+
+def forms(kind):
+    name, subject = {
+        "MPFormParcels": ("Образование", [formed_parcels(), changed_parcels(), related_parcels()]),
+        "MPSpecifyParcels": ("Уточнение", [refined_parcel(), parts_of("ExistParcel", "@CadastralNumber"), related_parcels()]),
+        "MPSubParcels": ("Части", parts_of("Package/SubParcel", "CadastralNumberParcel")),
+    }[kind.name.split("_")[0]]
+    sources = input_data(
+        heading("4. Сведения об объектах недвижимости на исходных земельных участках"),
+        rows("InputData/ObjectsRealty", COUNTER, ("Кадастровый номер земельного участка", 6, "{*/CadastralNumberParcel}"),
+             ("Кадастровый номер объекта недвижимости", 11, "{*/InnerCadastralNumbers/CadastralNumber}")),
+        heading("5. Сведения о частях исходных или уточняемых земельных участков"),
+        rows("InputData/SubParcels", COUNTER, ("Кадастровый номер земельного участка", 6, "{*/CadastralNumberParcel}"),
+             ("Учётный номер части", 11, "{*/NumberRecord}")))
+    return [Form("Межевой план", f"Межевой план ({name.lower()})", [
+        title_page("МЕЖЕВОЙ ПЛАН", "{/MP/FormParcels/@Method:stMPMethodText}" if name == "Образование" else "{Reason:stMPMethodText}"),
+        Section(sources), Section(measurements()), subject, conclusion()])]

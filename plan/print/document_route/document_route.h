@@ -1,0 +1,27 @@
+#pragma once
+
+#include "plan/print/context.h"
+
+namespace kivo {
+
+/// Prints a document item by filling its template here, saves it in the work folder and shows it.
+void ExecuteStyleNew(TObjPrint& print, XmlNode item);
+/// Fills `print.word()`.
+void BuildWordDocument(TObjPrint& print, XmlNode item);
+
+/// The user may have edited the file of an earlier print, so that one is kept as "<name>.bak".
+void saveKeepingPrevious(const docx::Document& document, const QString& path);
+
+/// Repeats the blocks of tables that the item's "Expand" names, once for each record, and bookmarks the copies.
+void ExpandTables(TObjPrint& print, XmlNode item);
+/// The item's "Collapse": dashes in empty cells, tables joined, marked sections deleted.
+void CollapseTables(TObjPrint& print, XmlNode item);
+/// Puts "-" into every blank cell.
+void dashEmptyCells(const docx::Table& table);
+
+/// Appends the pictures and PDF pages of a forest project's attachments, a section each.
+void AppendAttachments(TObjPrint& print);
+/// Draws the stamp of the signing certificate and sets `print.stampPath`, which stays empty without a certificate.
+void MakeSignatureStamp(TObjPrint& print);
+
+} // namespace kivo

@@ -1,0 +1,156 @@
+#include "plan/print/print.h"
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/print/document_route/document_route.h"
+#include "plan/print/file_route/file_route.h"
+
+namespace kivo {
+
+namespace {
+
+XmlNode printDescriptionOf(const Document& form) {
+    for (const XmlNode designer : childrenNamed(form.description().Xde, "Designer")) {
+        for (const XmlNode description : childrenNamed(designer, "PrintDocument"))
+            return description;
+    }
+    return {};
+}
+
+XmlNode childWithCaption(XmlNode parent, const char* name, const QString& caption) {
+    for (const XmlNode child : childrenNamed(parent, name)) {
+        if (child.hasAttr("Caption") && EqualText(child.attr("Caption"), caption))
+            return child;
+    }
+    return {};
+}
+
+void chooseLegend(TObjPrint& print) {
+    const QString file = resolvePath(print.fRootPath, "PrintLegends.xml");
+    const std::optional<QString> choice = loadLegendChoice();
+    if (!choice || !FileExists(file))
+        return;
+    print.fStyleXML = XmlDocument::load(file);
+    const XmlNode legend = childWithCaption(print.fStyleXML.root(), "Item", *choice);
+    print.fStyleNode = childWithCaption(legend, "Scheme", print.form.description().fileName());
+}
+
+XmlNode FindMenuItem(XmlNode parent, const QString& caption) {
+    for (const XmlNode child : parent.children()) {
+        if (child.hasAttr("Caption") && EqualText(child.attr("Caption"), caption))
+            return child;
+        if (const XmlNode found = FindMenuItem(child, caption))
+            return found;
+    }
+    return {};
+}
+
+PrintStep routeFor(const TObjPrint& print, const QString& style) {
+    if (EqualText(style, "styleOld"))
+        return ExecuteStyleOld;
+    if (EqualText(style, "styleNew"))
+        return ExecuteStyleNew;
+    for (const auto& [keyword, route] : print.extensions.routes) {
+        if (EqualText(style, keyword))
+            return route;
+    }
+    return {};
+}
+
+void PrintDocument(TObjPrint& print, const QString& caption) {
+    for (const XmlNode documents : childrenNamed(print.fPNode, "Documents")) {
+        for (const XmlNode item : childrenNamed(documents, "Item")) {
+            if (!EqualText(item.attr("Caption"), caption) || !item.hasAttr("Style"))
+                continue;
+            print.fModuleName = item.attr("Module", "генераторформ");
+            if (!writeHandOffFile(print, "Module.txt", {print.fModuleName}))
+                return;
+            if (const PrintStep route = routeFor(print, item.attr("Style")))
+                route(print, item);
+        }
+    }
+}
+
+std::optional<PrintMenuChoice> chooseForm(TObjPrint& print, const QStringList& captions) {
+    if (print.extensions.chooseForm)
+        return print.extensions.chooseForm(captions);
+    const std::optional<int> index = print.ui.pick("Подготовка печатных документов", captions);
+    return index ? std::optional(PrintMenuChoice{*index, true}) : std::nullopt;
+}
+
+void ShowPrintMenu(TObjPrint& print) {
+    print.flagrun = false;
+    if (!print.formLink.isEmpty()) {
+        PrintDocument(print, print.formLink);
+        return;
+    }
+    for (const XmlNode menu : childrenNamed(print.fPNode, "PrintMenu")) {
+        QStringList captions;
+        for (const XmlNode entry : childrenNamed(menu, "Item")) {
+            if (entry.hasAttr("Caption"))
+                captions << entry.attr("Caption");
+        }
+        const std::optional<PrintMenuChoice> choice = chooseForm(print, captions);
+        if (!choice || choice->index < 0 || choice->index >= captions.size())
+            continue;
+        print.flagrun = choice->startEditor;
+        print.formMenuName = captions[choice->index];
+        print.formLink = FindMenuItem(print.fPNode, print.formMenuName).attr("Link");
+        if (!print.formLink.isEmpty())
+            PrintDocument(print, print.formLink);
+    }
+}
+
+} // namespace
+
+bool hasPrintDescription(const Document& form) {
+    return bool(printDescriptionOf(form));
+}
+
+void Execute(TObjPrint& print) {
+    if (!writeHandOffFile(print, "vrKivoSchema.ini", {print.form.description().fileName()}))
+        return;
+    chooseLegend(print);
+    print.fPNode = printDescriptionOf(print.form);
+    if (print.fPNode.firstChild())
+        ShowPrintMenu(print);
+    else if (print.fPNode)
+        print.ui.Note("Не найдено отчетов для этой схемы.");
+}
+
+PrintSession::PrintSession(Document& form, Ui& ui, PrintExtensions extensions)
+    : form_(form), ui_(ui), extensions_(std::move(extensions)) {}
+
+bool PrintSession::confirm() {
+    if (!hasPrintDescription(form_)) {
+        ui_.Note("Для этой схемы нет печатных документов.");
+        return false;
+    }
+    return !last_ || ui_.Ask("Форма для печати уже создавалась. Переписывать?");
+}
+
+void PrintSession::print(const QStringList& quarters) {
+    QString link;
+    QString menuName;
+    for (const QString& quarter : quarters.isEmpty() ? QStringList(QString()) : quarters) {
+        auto run = std::make_unique<TObjPrint>(form_, ui_, extensions_, quarter);
+        run->formLink = link;
+        run->formMenuName = menuName;
+        Execute(*run);
+        if (run->formLink.isEmpty())
+            return; // the menu was cancelled: the earlier print can still be redrawn
+        link = run->formLink;
+        menuName = run->formMenuName;
+        last_ = std::move(run);
+    }
+}
+
+void PrintSession::redraw() {
+    if (!last_)
+        ui_.Note("Сначала выполните команду \"Вывод печатной формы\".");
+    else if (extensions_.RedrawReport)
+        extensions_.RedrawReport(*last_);
+}
+
+} // namespace kivo

@@ -1,0 +1,263 @@
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/address/address.h"
+#include "plan/document/grid_text/grid_text.h"
+#include "plan/parcels/plan_geometry.h"
+#include "plan/print/content/object_texts.h"
+#include "plan/print/form_values.h"
+#include "plan/print/tables/cell_text.h"
+
+namespace kivo {
+
+namespace {
+
+/// One use of a macro; `text` is the cell as composed so far.
+struct Call {
+    const CellRow& row;
+    const Document& form;
+    XmlNode item;
+    const QString& name;
+    QString path; ///< the item's "XSDPath"
+    QString& text;
+
+    QString cell() const { return row.value(path).value_or(QString()); }
+    bool inChoice() const { return row.branch == CellBranch::FileChoice || row.branch == CellBranch::WordChoice; }
+};
+
+void rowNumber(const Call& call) {
+    call.text += (call.inChoice() ? QString() : call.item.attr("Prefix")) + QString::number(call.row.number);
+}
+
+void accuracyFormula(const Call& call) {
+    call.text += Trim(call.form.settings.fPogrVal);
+}
+
+void controlText(const Call& call) {
+    const TComplexControl* control = call.form.ControlByXSDPath(call.path);
+    if (!control || call.row.branch != CellBranch::WordGrid || !call.item.hasAttr("Style")) {
+        call.text += comboText(call.form, call.path);
+        return;
+    }
+    if (control->type_ == TControlType::ctButtonEdit)
+        call.text = control->text();
+    const QString style = call.item.attr("Style");
+    call.text = styleNumber(style, styleClassifier(call.form, style, call.text));
+}
+
+void partAreaFormula(const Call& call) {
+    const std::optional<QString> designation = call.row.value(call.item.attr("Path2"));
+    const PlanGeometry* geometry = call.form.geometryByName(newParcelsControl);
+    if (!designation || !geometry || call.path.isEmpty())
+        return;
+    const QString number = call.form.ControlByXSDPath(call.path) ? Trim(comboText(call.form, call.path)) : call.path;
+    for (const Parcel& parcel : geometry->parcels) {
+        if (EqualText(parcel.attr("ObjectType"), QString(parcel_text::landParcelPart)) &&
+            EqualText(parcel.attr("CadastralNumber"), number) && EqualText(parcel.attr("Definition"), *designation)) {
+            call.text = symbolFontFormula(parcel.attr("Formula"));
+            return;
+        }
+    }
+}
+
+void zoneAddress(const Call& call) {
+    if (call.cell().isEmpty())
+        return;
+    const QString address = TPlanAddress(call.form.description().fSchemaPath).GetStructAdr(call.cell(), 3);
+    call.text = call.inChoice() ? call.text + address : address;
+}
+
+void classifier(const Call& call) {
+    call.text += classifierName(call.cell());
+}
+
+QString GraphicFieldValue(const Document& form, XmlNode item) {
+    const QString field = item.attr("FieldName");
+    const QString number = comboText(form, item.attr("CadastralNumber"));
+    const QString designation = comboText(form, item.attr("Definition"));
+    const std::pair<bool, const char*> faults[] = {
+        {item.attr("GraphicSource").isEmpty(), "Не указан раздел графики."},
+        {field.isEmpty(), "Не указано поле из графики."},
+        {(item.attr("CadastralNumber") + item.attr("Definition")).isEmpty(),
+         "Не указан ни кадастровый номер, ни обозначение."},
+        {(number + designation).isEmpty(), "Не указан ни кадастровый номер, ни обозначение (значения)."},
+    };
+    for (const auto& [found, message] : faults) {
+        if (found) {
+            gxPrint(message);
+            return {};
+        }
+    }
+    const PlanGeometry* geometry = geometryAt(form, item.attr("GraphicSource"));
+    if (!geometry)
+        return {};
+    for (const Parcel& parcel : geometry->parcels) {
+        const auto fits = [&](const char* name, const QString& wanted) {
+            return wanted.isEmpty() || EqualText(parcel.attr(name), wanted);
+        };
+        if (fits("ObjectType", item.attr("Filter")) && fits("CadastralNumber", number) &&
+            fits("Definition", designation)) {
+            if (!parcel.hasAttr(field))
+                gxPrint(Format("Не найден атрибут (%s)", field));
+            return parcel.attr(field);
+        }
+    }
+    return {};
+}
+
+void graphicField(const Call& call) {
+    call.text += GraphicFieldValue(call.form, call.item);
+}
+
+void gridText(const Call& call) {
+    call.text += GridTextByNode(call.form, call.item);
+}
+
+void areaDiscrepancy(const Call& call) {
+    const QString parcel = EqualText(call.item.attr("Object"), "Parcel")
+                               ? "/MapPlanTerritory/SpecifyParcel/ExistParcel"
+                               : "/MapPlanTerritory/SpecifyParcel/ExistEZ/ExistEZParcels";
+    const Table* areas = call.form.tableByXSDPath(parcel + "/Area");
+    const std::optional<double> measured = areas ? TryStrToFloat(areas->text(0, 0)) : std::nullopt;
+    const std::optional<double> registered = TryStrToFloat(comboText(call.form, parcel + "/AreaInGKN"));
+    // Rounding drops the binary noise that subtracting two large areas lays bare.
+    if (measured && registered && std::abs(*measured - *registered) >= 1)
+        call.text += FloatToStr(roundDecimals(std::abs(*measured - *registered), 6));
+}
+
+void ForestLocationText(const Call& call) {
+    if (const int index = call.row.table->columnIndex(call.path); index >= 0)
+        call.text += TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode).GetForestLocation();
+}
+
+void forestry(const Call& call) {
+    if (call.cell().contains('='))
+        call.text = ForestryBySubForestryId(call.form, classifierCode(call.cell())).forestryName;
+}
+
+/// The fields of a forest location that a "#" closes: subforestry, tract, quarter, allotment.
+QStringList locationFields(const Call& call) {
+    QStringList fields = call.cell().split('#');
+    fields.removeLast();
+    return fields;
+}
+
+void forestryAndTract(const Call& call) {
+    const QStringList fields = locationFields(call);
+    if (!fields.value(0).contains('='))
+        return;
+    call.text = styleClassifier(call.form, "stForestry", fields[0]);
+    if (!isBlank(fields.value(1)))
+        call.text += ',' + ClassifierValueText(fields[1]);
+}
+
+void forestQuarter(const Call& call) {
+    call.text += locationFields(call).value(2);
+}
+
+void forestAllotment(const Call& call) {
+    if (const QStringList fields = locationFields(call); fields.size() > 3)
+        call.text += call.text.isEmpty() ? fields[3] : '(' + fields[3] + ')';
+}
+
+void wholeSection(const Call& call) {
+    if (call.form.ControlByXSDPath(call.path))
+        call.text = sectionMacroValue(call.form, call.name, call.path, call.item).value_or(QString());
+}
+
+void realtyNumbers(const Call& call) {
+    const Table& table = *call.row.table;
+    if (const QString number = table.text(call.row.row, 0); !number.isEmpty())
+        call.text += "КН" + number;
+    if (const QString others = table.text(call.row.row, 1); !others.isEmpty())
+        call.text =
+            CombineStr(call.text, "\n", TVirtualGridXML(call.form, others, table.column(1).xnode).GetPrintText(2));
+}
+
+/// Visits each filled cell of the columns at the path, with the trimmed text of the cell after it.
+template <typename Visit>
+void forEachParameter(const Call& call, const Visit& visit) {
+    const Table& table = *call.row.table;
+    for (int index = 0; index < table.columnCount(); ++index) {
+        if (EqualText(table.column(index).XSDPath, call.path) && !table.cell(call.row.row, index).isNothing())
+            visit(table.text(call.row.row, index), Trim(table.text(call.row.row, index + 1)));
+    }
+}
+
+void constructionPartArea(const Call& call) {
+    forEachParameter(call, [&](const QString& kind, const QString& value) {
+        if (kind == "05=Площадь")
+            call.text += value;
+    });
+}
+
+void constructionPartParameter(const Call& call) {
+    forEachParameter(
+        call, [&](const QString& kind, const QString& value) { call.text = ClassifierValueText(kind) + ": " + value; });
+}
+
+constexpr unsigned in(CellBranch branch) {
+    return 1u << unsigned(branch);
+}
+constexpr unsigned fileGrid = in(CellBranch::FileGrid);
+constexpr unsigned fileChoice = in(CellBranch::FileChoice);
+constexpr unsigned wordGrid = in(CellBranch::WordGrid);
+constexpr unsigned records = in(CellBranch::RecordRows);
+constexpr unsigned oneRow = in(CellBranch::FileOneRow) | in(CellBranch::WordOneRow);
+
+constexpr struct {
+    const char* name;
+    unsigned branches;
+    void (*apply)(const Call&);
+} macros[] = {
+    {"#ПорядковыйНомер", ~0u, rowNumber},
+    {"#ФормулаПогрешности", fileGrid | wordGrid | oneRow | records, accuracyFormula},
+    {"#СсылкаНаКонтрол", fileGrid | wordGrid | in(CellBranch::WordOneRow) | records, controlText},
+    {"#ФормулаПлощадиЧасти", fileGrid | wordGrid | records, partAreaFormula},
+    {"#СтруктАдресЗоны", fileGrid | fileChoice, zoneAddress},
+    {"#Классификатор", fileChoice, classifier},
+    {"#ПолеИзГрафики", oneRow, graphicField},
+    {"#ТаблицаСтрокой", oneRow, gridText},
+    {"#ОценкаРасхожденияMapPlanTerritory", oneRow, areaDiscrepancy},
+    {"#ForestLocation", wordGrid, ForestLocationText},
+    {"#ТерЛес", wordGrid, forestry},
+    {"#ForestLes", wordGrid, forestryAndTract},
+    {"#ForestKv", wordGrid, forestQuarter},
+    {"#ForestTu", wordGrid, forestAllotment},
+    {"#ТаблицаОКС", wordGrid | records, wholeSection},
+    {"#ТаблицаОКС2", wordGrid, realtyNumbers},
+    {"#РанееПрисвоенныеНомера", records, wholeSection},
+    {"#ТаблицаСписком", records, wholeSection},
+    {"#ТаблицаСпискомВся", records, wholeSection},
+    {"#ПлощадьЧастиСооружения", records, constructionPartArea},
+    {"#ХарактеристикаЧастиСооружения", records, constructionPartParameter},
+};
+
+} // namespace
+
+bool applyCellMacro(const CellRow& row, XmlNode item, const QString& name, QString& text) {
+    if (!name.startsWith('#'))
+        return false;
+    for (const auto& macro : macros) {
+        if ((macro.branches & in(row.branch)) && EqualText(name, QString(macro.name))) {
+            macro.apply({row, row.form, item, name, item.attr("XSDPath"), text});
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> sectionMacroValue(const Document& form, const QString& name, const QString& path,
+                                         XmlNode element) {
+    if (name == "#ТаблицаОКС")
+        return RealtyTableText(form, path);
+    if (name == "#РанееПрисвоенныеНомера" || name == "#ОсновнаяХарактеристикаОбъекта")
+        return PreviousNumbersText(form, path);
+    if (name == "#ТаблицаСписком")
+        return GridColumnAsList(form, path, intAttribute(element, "ColSource"));
+    if (name == "#ТаблицаСпискомВся")
+        return GridAsList(form, path);
+    return {};
+}
+
+} // namespace kivo

@@ -1,0 +1,157 @@
+#include "plan/print/tables/search_values.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "plan/address/address.h"
+#include "plan/document/autofill/work_title.h"
+#include "plan/parcels/plan_geometry.h"
+#include "plan/print/content/object_texts.h"
+#include "plan/print/form_values.h"
+#include "plan/print/tables/cell_text.h"
+
+namespace kivo {
+
+namespace {
+
+/// The land parcels whose attribute equals the field at the column's "XSDPath".
+std::vector<const Parcel*> parcelsOf(const Document& form, XmlNode column, const QString& attribute) {
+    const QString key = Trim(comboText(form, column.attr("XSDPath")));
+    const PlanGeometry* geometry = form.geometryByName(newParcelsControl);
+    std::vector<const Parcel*> found;
+    if (key.isEmpty() || !geometry)
+        return found;
+    for (const Parcel& parcel : geometry->parcels) {
+        if (NodeMatchesObjectType(parcel, parcel_text::landParcel, key, attribute))
+            found.push_back(&parcel);
+    }
+    return found;
+}
+
+QString areaFormula(const Document& form, XmlNode column) {
+    for (const Parcel* parcel : parcelsOf(form, column, column.attr("Field1"))) {
+        if (parcel->hasAttr("Formula"))
+            return symbolFontFormula(parcel->attr("Formula"));
+    }
+    return {};
+}
+
+QString areaWithContours(const Document& form, XmlNode column) {
+    const auto isMeasured = [](const GeometryAttributes& each) {
+        return each.hasAttr("Area") && each.hasAttr("Inaccuracy");
+    };
+    const auto area = [](const GeometryAttributes& each) { return each.attr("Area") + "±" + each.attr("Inaccuracy"); };
+    QString text;
+    size_t contours = 0;
+    for (const Parcel* parcel : parcelsOf(form, column, "Definition")) {
+        if (isMeasured(*parcel))
+            text = area(*parcel);
+        contours += parcel->contours.size();
+        for (const Contour& contour : parcel->contours) {
+            if (contours > 1 && isMeasured(contour) && contour.hasAttr("NumberRecord"))
+                text += "\n(" + contour.attr("NumberRecord") + ") " + area(contour);
+        }
+    }
+    return text;
+}
+
+QString discrepancy(const Document& form, XmlNode column) {
+    const double first = StrToFloatDef(comboText(form, column.attr("Field1")), 0);
+    const double second = StrToFloatDef(comboText(form, column.attr("Field2")), 0);
+    return first != 0 && second != 0 ? FloatToStr(roundDecimals(std::abs(first - second), 0)) : QString();
+}
+
+/// The first row's last filled cell among the columns at a path.
+QString firstRowValue(const Table* table, const QString& path) {
+    QString value;
+    for (int index = 0; table && index < table->columnCount(); ++index) {
+        if (EqualText(table->column(index).XSDPath, path) && !table->cell(0, index).isNothing())
+            value = table->text(0, index);
+    }
+    return value;
+}
+
+QString choiceValue(const TComplexControl& control, XmlNode column) {
+    const std::vector<XmlNode> lists = childrenNamed(column, "ColSources");
+    const std::vector<XmlNode> paths = childrenNamed(lists.empty() ? XmlNode() : lists.front(), "Item");
+    const int chosen = control.itemIndex();
+    if (chosen < 0 || chosen >= int(paths.size()))
+        return {};
+    const QString value = firstRowValue(control.table(), paths[size_t(chosen)].attr("Value"));
+    return EqualText(column.attr("Style"), "stKlass") ? classifierName(value) : value;
+}
+
+QString pickerValue(const TComplexControl& control, const QString& style) {
+    if (control.subtype == FieldPicker::Klass)
+        return EqualText(style, "stKlass") ? classifierName(control.text()) : classifierCode(control.text());
+    if (control.subtype != FieldPicker::Address)
+        return control.text();
+    const int part = EqualText(style, "stStructData") ? 1 : EqualText(style, "stAddData") ? 2 : 0;
+    TPlanAddress address(control.document().description().fSchemaPath);
+    return address.GetStructAdr(Trim(control.text()), part);
+}
+
+QString controlValue(const TComplexControl& control, XmlNode column) {
+    using enum TControlType;
+    switch (control.type_) {
+    case ctTextEdit:
+    case ctComboBox:
+    case ctMemo:
+        return Trim(control.text());
+    case ctButtonEdit:
+        return pickerValue(control, column.attr("Style"));
+    case ctGrid:
+        return firstRowValue(control.table(), column.attr("ColSource"));
+    case ctChoice:
+        return choiceValue(control, column);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void SearchColumn::read(XmlNode column) {
+    element = column;
+    source = column.attr("TableSource", source);
+    search = column.attr("SearchString", search);
+    path = column.attr("XSDPath", path);
+}
+
+QString recordValue(const Document& form, const SearchColumn& column) {
+    const XmlNode element = column.element;
+    if (const std::optional<QString> text = sectionMacroValue(form, column.source, element.attr("XSDPath"), element))
+        return *text;
+    if (column.source == "#ФормулаПлощади")
+        return areaFormula(form, element);
+    if (column.source == "#СсылкаНаКонтрол")
+        return comboText(form, element.attr("XSDPath"));
+    if (column.source == "#ОценкаРасхождения")
+        return discrepancy(form, element);
+    if (column.source == "#ПлощадьСКонтурами")
+        return areaWithContours(form, element);
+    const TComplexControl* control = form.ControlByXSDPath(column.source);
+    return control ? controlValue(*control, element) : QString();
+}
+
+QString sectionRowValue(const Document& form, const SearchColumn& column, const Table& section, int row) {
+    if (!column.element.hasAttr("TableColumn"))
+        return Trim(comboText(form, column.source));
+    static constexpr struct {
+        const char* name;
+        bool existing;
+        const char* kind;
+    } parts[] = {
+        {"#ИныеХарактеристикиЧастиСооружения", false, "Construction"},
+        {"#ИныеХарактеристикиСуществующейЧастиСооружения", true, "Construction"},
+        {"#ИныеХарактеристикиЧастиЗдания", false, "Building"},
+        {"#ИныеХарактеристикиСуществующейЧастиЗдания", true, "Building"},
+    };
+    for (const auto& part : parts) {
+        if (column.source == part.name)
+            return SubObjectCharacteristicsText(form, row, column.path, part.existing, part.kind);
+    }
+    const int index = section.columnIndex(column.source);
+    return index < 0 || section.column(index).type_ == TControlType::ctCheckBox ? QString() : section.text(row, index);
+}
+
+} // namespace kivo

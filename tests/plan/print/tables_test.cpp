@@ -1,0 +1,169 @@
+#include "tests/plan/print/print_fixture.h"
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+const QString grid =
+    R"(<Item Caption='Поле' ControlType='ctGrid' XPath='/t'><Column XPath='/t/a'/><Column XPath='/t/b'/>
+    <Column XPath='/t/area'/></Item>)";
+
+const QString records =
+    R"(<Item Caption='Поле' ControlType='ctVirtualGrid' ControlName='P' XPath='/p'><Item Caption='.'>
+    <Item Caption='Поле' ControlType='ctTextEdit' XPath='/p/name'/><Item Caption='Поле' ControlType='ctTextEdit' XPath='/p/area'/>
+    <Item Caption='Поле' ControlType='ctTextEdit' XPath='/p/old'/>
+    <Item Caption='Поле' ControlType='ctGrid' XPath='/p/part'><Column XPath='/p/part/name'/></Item></Item></Item>)";
+
+void addRecord(PrintedForm& form, const QString& name, const QStringList& parts) {
+    form["/p"].ovg->appendRecord();
+    form->setValue("/p/name", name);
+    std::vector<Row> rows;
+    for (const QString& part : parts)
+        rows.push_back({part});
+    form.setRows("/p/part", rows);
+}
+
+} // namespace
+
+TEST(QftTable, SubtotalsBelongToTheirGroupWhateverTheColumnOrder) {
+    PrintedForm form(
+        grid, definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т' Sum='3,4' GroupBy='5' Lift='' "
+                             "FooterGroupBy='Итого' Footer='Всего#' Percent='4' PercentFrom='3' PercentText='%'>" +
+                                 columns({"#ПорядковыйНомер", "", "/t/area", "/t/b", "/t/a"}) + "</Table>"));
+    form.setRows("/t", {{"A", "1", "1.5"}, {"A", "нет", "2.5"}, {"B", "2", "8"}});
+    appendTable(form.layout, "Заголовок");
+    appendTable(form.layout, "@Т||||");
+    EXPECT_EQ(tableText(form.print().table(1)), "Заголовок/1||1.5|1|A/2||2.5|нет|A/Итого|4.0000|1|/3||8|2|B/"
+                                                "Итого|8.0000|2|/Всего||12.0000|3|/%||100|25.00|");
+}
+
+TEST(QftTable, PrintsOnlyTheBlockOfTheChosenQuarter) {
+    PrintedForm form(grid, definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т'>" +
+                                              columns({"#ПорядковыйНомер", "/t/a", "/t/b"}) + "</Table>"));
+    form.setRows("/t", {{"1", "x"}, {}, {"../2(а)", "y"}, {"", "z$$w"}, {}, {"3", "u"}});
+    appendTable(form.layout, "@Т||");
+    EXPECT_EQ(tableText(form.print("../2").table(1)), "3|../2(а)|y/4||z\rw/||");
+    EXPECT_EQ(ExtractFilePath(form.ui.opened[0]), form->workFolder());
+}
+
+TEST(QftTable, ComposesCellsByTheRulesOfItsRowSource) {
+    const QString cells = R"(<Column XPath='/t/a'/><Column XPath='/t/b'/><Column XPath='/t/k' ControlType='ctKlass'/>
+        <Column XPath='/t/c' ControlType='ctComboBox'><Item Value='01' Name_='один'/></Column>
+        <Column XPath='/t/d' ControlType='ctDateEdit'/>)";
+    const QString items = R"(<Column Number='1' Prefix='['><Item3 Source='/t/k' Style='stKlass' Prefix='k:'/>
+        <Item1 Source='/t/a' AlterSource1='/t/b' Prefix='a:' Postfix=';'/><Item2 Source='/none'/></Column>
+        <Column Number='2'><Item1 Source='/t/c'/><Item2 Source='/t/d'/></Column>)";
+    const QString section = "<Item Caption='Поле' ControlType='ctGrid' XPath='/t'>" + cells + "</Item>";
+    const QString choice =
+        "<Item Caption='Поле' ControlType='ctChoice' XPath='/t'><Choice Caption='x'>" + cells + "</Choice></Item>";
+    const struct {
+        QString control;
+        bool toFile;
+        QString expected;
+    } cases[] = {
+        {section, false, "a:А;  k:имя|один 05.03.2021"},
+        {choice, false, "a:АБ  k:07|01 05.03.2021"},
+        {section, true, "0|1|1,1|Т|1|2|1#[А  k:имя##1|2#01 05.03.2021##1|"},
+    };
+    for (const auto& each : cases) {
+        PrintedForm form(
+            each.control,
+            definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т'>" + items + "<Column/></Table>"),
+            each.toFile ? "Style='styleOld'" : "Style='styleNew'");
+        form["/t"].setItemIndex(0);
+        form.setRows("/t", {{" А ", "Б", "07=имя", "один", "5.3.2021 г."}});
+        appendTable(form.layout, "@Т|");
+        if (each.toFile)
+            form.run();
+        EXPECT_EQ(each.toFile ? handOff("Data.txt") : tableText(form.print().table(1)), each.expected);
+    }
+}
+
+TEST(QftTable, MacrosReadOtherFieldsAndTheGeometry) {
+    PrintedForm form(
+        grid +
+            "<Item Caption='Поле' ControlType='ctTextEdit' XPath='/number'/><Item Caption='Поле' ControlType='ctTextEdit' XPath='/part'/>",
+        definition(
+            {}, "<Table Style='QFTTable' Source='/t' Bookmark='Т'>" +
+                    columns({"#ФормулаПлощадиЧасти XSDPath='/number' Path2='/t/a'", "#ForestLes XSDPath='/t/b'",
+                             "#ForestKv XSDPath='/t/b'", "#ForestTu XSDPath='/t/b'",
+                             "#СсылкаНаКонтрол XSDPath='/number'"}) +
+                    R"(</Table><Table Style='QFTTable' Type='3' Bookmark='О'><Column Number='1' SearchString='Площадь'>
+            <Item1 Source='#ПолеИзГрафики' GraphicSource='/graphic' Definition='/part' FieldName='Area'/></Column></Table>
+            <Table Style='QFTTable' Type='2' Bookmark='О'><Column Number='1' SearchString='Номер'>
+            <Item1 Source='/none' AlterSource1='/number' Prefix='№'/></Column></Table>)"));
+    form->setValue("/number", "50:1");
+    form->setValue("/part", "чзу1");
+    form->fForestrys = {{"1", "Северное", "7", "Луговое"}};
+    form.setRows("/t", {{"чзу1", "7=Луговое#3=Бор#12#5#"}});
+    form.addParcel("чзу1", "1:0:0", "Часть ЗУ");
+    Parcel& part = form["/graphic"].geometry()->parcels[0];
+    part.setAttr("CadastralNumber", "50:1");
+    part.setAttr("Formula", "?P=v4");
+    part.setAttr("Area", "4");
+    appendTable(form.layout, "@Т||||");
+    appendTable(form.layout, "@О|Номер/Площадь|");
+    const docx::Document printed = form.print();
+    EXPECT_EQ(tableText(printed.table(1)), "DR=Ö4|Северное,Луговое,Бор|12|5|50:1");
+    EXPECT_EQ(tableText(printed.table(2)), "|Номер\r№50:1/Площадь|4");
+}
+
+TEST(RecordTables, RowsOfAllRecordsShareOneTable) {
+    PrintedForm form(
+        records,
+        definition({}, "<Table Style='VirtualGridTable' Source='/p' TableSource='/p/part' Bookmark='Т'>" +
+                           columns({"#ПорядковыйНомер", "#СсылкаНаКонтрол XSDPath='/p/name'", "/p/part/name"}) +
+                           "</Table>"));
+    addRecord(form, "А", {"1", "2Chr(10)!"});
+    addRecord(form, "Б", {"3"});
+    form["/p"].ovg->DrawRecord(0);
+    appendTable(form.layout, "@Т||");
+    EXPECT_EQ(tableText(form.print().table(1)), "1|А|1/2|А|2\r!/3|Б|3");
+    EXPECT_EQ(form["/p"].ovg->fCurRec(), 0);
+}
+
+TEST(RecordTables, EachRecordGetsItsBlockWithItsOwnPointsAndParts) {
+    const QString name = "Таблица_раздел1_";
+    PrintedForm form(
+        records,
+        R"(<Expand><Item Source='/p'><Bounds Section='1' Start='2' End='4' FooterCount='1'/>
+           <Item Source='/p/part'><Bounds Section='1' Start='4' End='4' FooterCount='1'/></Item></Item></Expand>)" +
+            definition(
+                {},
+                "<Table Style='VirtualGridTable' Source='/p' Type='2' Bookmark='" + name + R"(2_запись%Rec1'>
+                <Column TableSource='/p/name' SearchString='Участок'/>
+                <Column TableSource='#ОценкаРасхождения' Field1='/p/area' Field2='/p/old' Prefix='~'/></Table>
+                <Table Style='SpatialTable' Source='/graphic' Filter='Земельный участок' Parent1='/p' ParentField1='/p/name'
+                 ChildField1='Definition' Bookmark=')" +
+                    name + "3_запись%Rec1'>" + columns({"Number", "#X1", "Y1"}) +
+                    "</Table><Table Style='VirtualGridTable' Source='/p' TableSource='/p/part' Type='3' Bookmark='" +
+                    name +
+                    R"(4_запись%Rec1_%Rec2'><Column TableSource='/p/part/name' TableColumn='' SearchString='Часть'/></Table>)") +
+            "<Collapse Start='Начало' End='Конец'/>");
+    addRecord(form, "А", {"а1", "а2"});
+    form->setValue("/p/area", "1200");
+    form->setValue("/p/old", "1187.5");
+    addRecord(form, "Б", {"б1"});
+    form.addParcel("Б", "н3:5:6/4:7:8");
+    form.addParcel("А", "1:1.5:2.567");
+    form.addParcel("А", "9:9:9", "Часть ЗУ");
+    for (const char* table : {"@Начало", "Участок", "||", "Часть|", "@Конец"})
+        appendTable(form.layout, table);
+    form.layout.appendParagraph();
+    form.layout.bookmark("Конец").cell().firstParagraph().append("конец");
+    form.layout.addBookmark("Конец", form.layout.appendParagraph());
+    const docx::Document printed = form.print();
+    ASSERT_EQ(printed.tables().size(), 1u);
+    EXPECT_EQ(tableText(printed.table(1)), "-/Участок ~12 А/1|1.50|2.56/Часть|а1/Часть|а2/"
+                                           "Участок Б/н3|-|6.00/-|-|-/4|7.00|8.00/Часть|б1/конец");
+}
+
+TEST(RecordTables, AWrongDescriptionNamesItsTable) {
+    PrintedForm form(grid, definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т' Comment='Точки'>" +
+                                              columns({"/t/a"}) + "</Table>"));
+    form.setRows("/t", {{"1"}});
+    form.layout.appendParagraph().addBookmark("Т");
+    EXPECT_THAT(errorOf([&] { form.print(); }), testing::AllOf(HasText("Точки"), HasText("вне таблицы")));
+    EXPECT_FALSE(form.ui.said("Документ готов."));
+}

@@ -9,7 +9,8 @@ HOSTS = ["standalone"]
 
 def drag(widget, start, end, button=Qt.LeftButton):
     QtTest.QTest.mousePress(widget, button, pos=start)
-    QtWidgets.QApplication.sendEvent(widget, QtGui.QMouseEvent(QtCore.QEvent.MouseMove, end, Qt.NoButton, button, Qt.NoModifier))
+    move = QtGui.QMouseEvent(QtCore.QEvent.MouseMove, end, Qt.NoButton, button, Qt.NoModifier)
+    QtWidgets.QApplication.sendEvent(widget, move)
     QtTest.QTest.mouseRelease(widget, button, pos=end)
 
 

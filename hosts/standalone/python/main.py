@@ -6,7 +6,7 @@ def _main():
     import traceback
     from pathlib import Path
 
-    from PySide2 import QtCore, QtWidgets
+    from PySide2 import QtCore, QtGui, QtWidgets
 
     folder = Path(__file__).resolve().parent
     sys.path.append(str(folder.parent))
@@ -15,6 +15,7 @@ def _main():
     import kivo_menu
 
     application = axipy.init_dadezu()
+    application.setWindowIcon(QtGui.QIcon(str(folder / "icon.svg")))
     window = axipy.mainwindow.qt_object()
 
     def show_error(kind, error, trace):

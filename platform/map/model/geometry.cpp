@@ -31,8 +31,11 @@ OGRGeometry* newGeometry(const Piece& piece) {
     if (piece.dimension == 1)
         return newCurve<OGRLineString>(first);
     auto* polygon = new OGRPolygon;
-    for (const QPolygonF& ring : piece.rings)
-        polygon->addRingDirectly(newCurve<OGRLinearRing>(ring));
+    for (const QPolygonF& vertices : piece.rings) {
+        auto* ring = newCurve<OGRLinearRing>(vertices);
+        ring->closeRings();
+        polygon->addRingDirectly(ring);
+    }
     return polygon;
 }
 

@@ -10,6 +10,10 @@
 namespace kivo::gis {
 namespace {
 
+OGRGeometryH handleOf(const Geometry& object) {
+    return OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&object.ogr()));
+}
+
 Geometry computed(OGRGeometry* result, const GdalErrors& errors) {
     if (!result)
         errors.raise("Не удалось выполнить операцию над объектами карты.");
@@ -22,8 +26,7 @@ Geometry repaired(const Geometry& object) {
     if (object.isEmpty() || object.ogr().getDimension() < 2 || object.ogr().IsValid())
         return object;
     const char* const options[] = {"METHOD=STRUCTURE", "KEEP_COLLAPSED=YES", nullptr};
-    const OGRGeometryH source = OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&object.ogr()));
-    return computed(OGRGeometry::FromHandle(OGR_G_MakeValidEx(source, options)), errors);
+    return computed(OGRGeometry::FromHandle(OGR_G_MakeValidEx(handleOf(object), options)), errors);
 }
 
 Geometry overlay(const Geometry& a, const Geometry& b,
@@ -100,12 +103,15 @@ QPointF labelPoint(const Geometry& object) {
             std::tie(largest, largestSize) = std::pair(candidate, size);
     }
     const GdalErrors quiet;
-    OGRPoint point;
-    if (largest.kind() == Geometry::Kind::Region)
-        largest.ogr().toPolygon()->PointOnSurface(&point);
-    else if (largestSize.second > 0)
-        largest.ogr().toLineString()->Value(largestSize.second / 2, &point);
-    return point.IsEmpty() ? largest.bounds().center() : QPointF(point.getX(), point.getY());
+    if (largest.kind() == Geometry::Kind::Region) {
+        const Geometry inside = Geometry::adopt(OGRGeometry::FromHandle(OGR_G_PointOnSurface(handleOf(largest))));
+        return (inside.isEmpty() ? largest : inside).bounds().center();
+    }
+    if (largestSize.second <= 0)
+        return largest.bounds().center();
+    OGRPoint middle;
+    largest.ogr().toLineString()->Value(largestSize.second / 2, &middle);
+    return {middle.getX(), middle.getY()};
 }
 
 Geometry reprojected(const Geometry& object, const Reprojection& reprojection) {

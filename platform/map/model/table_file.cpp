@@ -58,9 +58,8 @@ void readTextObject(const QString& style, Row& row) {
     const auto match = label.match(style);
     if (!match.hasMatch() || row.geometry.isEmpty())
         return;
-    constexpr double capitalHeight = 0.69; // the share of a line's height that the driver reports as the size
     const QString text = match.captured(1).replace("\\\"", "\"");
-    const double height = match.captured(3).toDouble() / capitalHeight;
+    const double height = match.captured(3).toDouble();
     const QPointF corner = row.geometry.bounds().center();
     const QPointF size(text.size() * letterWidth * height, (text.count('\n') + 1) * height);
     row.geometry = Geometry::text(text, Box::between(corner, corner + size), match.captured(2).toDouble());

@@ -6,7 +6,7 @@ from PySide2.QtCore import Qt, QTimer
 from PySide2.QtWidgets import QActionGroup, QDockWidget, QFileDialog, QLabel, QMainWindow, QMenu, QMessageBox, QToolBar
 
 from .. import _events
-from ..da import data_manager, provider_manager
+from ..da import TextStyle, data_manager, provider_manager
 from ..render import Layer, Map
 from .layer_list import LayerList, active_mapview, add_action
 from .selection import selection_manager
@@ -58,6 +58,7 @@ class Window(QMainWindow):
     def _show_table(self, table):
         layer = Layer.create(table)
         layer.label.overlap = False
+        layer.label.style = TextStyle("Arial", 12)
         view = active_mapview()
         if view is None:
             view = view_manager.create_mapview(Map([layer]))
@@ -118,4 +119,5 @@ class Window(QMainWindow):
         for view in view_manager.mapviews:
             view.canvas.set_panning(self._pan.isChecked())
         count = selection_manager.count
-        self._status.setText(f"Выбрано объектов: {count} ({selection_manager.table.name})" if count else "Ничего не выбрано")
+        table = selection_manager.table
+        self._status.setText(f"Выбрано объектов: {count} ({table.name})" if table else "Ничего не выбрано")

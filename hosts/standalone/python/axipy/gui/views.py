@@ -2,7 +2,7 @@
 
 from PySide2.QtCore import QPoint, QRect, QSize, Qt, QTimer
 from PySide2.QtGui import QPageLayout, QPainter, QPixmap
-from PySide2.QtWidgets import QLabel, QMdiArea, QMdiSubWindow, QScrollArea, QVBoxLayout, QWidget
+from PySide2.QtWidgets import QApplication, QLabel, QMdiArea, QMdiSubWindow, QScrollArea, QVBoxLayout, QWidget
 
 from .. import _events, _native
 from ..cs import Unit
@@ -17,6 +17,7 @@ class _Window(QMdiSubWindow):
         super().__init__()
         self._on_close = on_close
         self.setAttribute(Qt.WA_DeleteOnClose)
+        self.setWindowIcon(QApplication.windowIcon())
 
     def closeEvent(self, event):
         super().closeEvent(event)

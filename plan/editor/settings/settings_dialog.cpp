@@ -30,7 +30,7 @@ constexpr const char* reportsPage = "Отчеты Рослесхоза";
 class TfrmSettings : public Dialog {
 public:
     TfrmSettings(const EditorSettings& settings, const TStorage& description, const ToleranceTable& table, Ui& ui)
-        : Dialog("settingsDialog", "Настройки", 660, 500), values_(settings), description_(description), ui_(ui) {
+        : Dialog("settingsDialog", "Настройки", 700, 520), values_(settings), description_(description), ui_(ui) {
         cancelButton().hide();
         body().addWidget(pages_);
         addGeneralPage();
@@ -53,10 +53,11 @@ public:
     }
 
 private:
-    void addPage(const QString& caption) {
+    /// Long labels go above their fields.
+    void addPage(const QString& caption, QFormLayout::RowWrapPolicy labels = QFormLayout::WrapAllRows) {
         auto* page = new QWidget(this);
         rows_ = new QFormLayout(page);
-        rows_->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        rows_->setRowWrapPolicy(labels);
         pages_->addTab(page, caption);
     }
 
@@ -116,7 +117,7 @@ private:
     }
 
     void addGeneralPage() {
-        addPage("Общие");
+        addPage("Общие", QFormLayout::DontWrapRows);
         if (values_.CoordRound != 1)
             values_.CoordRound = 0;
         addList("cmbGIS", "Используемая ГИС", {}, {"MapInfo", "Geomedia", "Quantum GIS (QGIS)", "Дадезу"}, gis_)

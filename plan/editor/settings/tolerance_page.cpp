@@ -54,6 +54,7 @@ void TolerancePage::layOut() {
     addWide(cmbMethod);
     addWide(categories);
     categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    categories->setMinimumHeight(5 * fontMetrics().lineSpacing());
     addWide(txtToleranceTable);
     addWide(cmbSrok);
     addNumber(wrappedLabel(this, "Эмпирический коэффициент A в формуле "), txtK0);

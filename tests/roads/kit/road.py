@@ -51,6 +51,7 @@ class Host:
     """The user's hands. A control is given as itself, or as a window and the control's objectName."""
 
     name = HOST
+    start = int(os.environ["KIVO_ROAD_START"])  # from 0, for a road with several STARTS
     home = Path(os.environ["HOME"])
     dist = Path(os.environ["KIVO_ROAD_DIST"])
     source = Path(__file__).resolve().parents[3]
@@ -162,7 +163,7 @@ class Host:
         """Answers the file or folder dialog."""
         dialog = await self._modal(QtWidgets.QFileDialog, PATIENCE)
         self.find(dialog, "fileNameEdit").setText(str(path))
-        await self.do(dialog.accept)
+        await self.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))  # protected in PyQt
 
     async def _modal(self, kind, seconds):
         def current():

@@ -1,0 +1,31 @@
+"""Steps through the document manager and the editor window that several roads take."""
+
+from road import Qt, QtCore, QtGui, QtWidgets
+
+
+async def new_document(host, kind):
+    """Creates a document of the kind with this caption; returns the editor window."""
+    await host.menu("kivoEditor")
+    await host.click(await host.window("manager"), "create")
+    chooser = await host.window("kindChooser")
+    await host.enter(chooser, "kinds", kind)
+    host.screenshot("kind-chooser", chooser)
+    await host.click(chooser, "ok")
+    await host.idle()
+    return await host.window("editorWindow")
+
+
+def field(editor, path):
+    """The widget of the control with this XSD path; its page must have been shown."""
+    return next(widget for widget in editor.findChildren(QtWidgets.QWidget) if widget.property("XSDPath") == path)
+
+
+async def field_menu(host, widget, item):
+    """Right-clicks the widget and chooses the item with this objectName."""
+    point = QtCore.QPoint(5, 5)
+    event = QtGui.QContextMenuEvent(QtGui.QContextMenuEvent.Mouse, point, widget.mapToGlobal(point))
+    await host.do(lambda: QtWidgets.QApplication.sendEvent(widget, event))
+    menu = await host.window("fieldMenu")
+    menu.setActiveAction(host.find(menu, item))
+    await host.key(menu, Qt.Key_Return)
+    await host.idle()

@@ -96,7 +96,8 @@ async def print_report(host, view):
     assert {"Приложение", "н3", ":ЗУ1"} <= set(output("pdftotext", pdf, "-").split())
     output("pdftoppm", "-r", "254", "-png", "-singlefile", pdf, host.home / "page")
     assert abs(red_span(QImage(str(host.home / "page.png"))) - 500) < 10  # 5 cm, and the pen
-    host.screenshot("report")
+    assert (view.rect.width(), view.rect.height()) == (700, 1400)
+    host.screenshot("report", host.main_window)
 
 
 async def road(host):

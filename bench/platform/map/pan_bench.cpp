@@ -18,6 +18,7 @@ KIVO_BENCHMARK(twentyThousandParcels) {
     const auto map = std::make_shared<Map>(Map{{}, {std::make_shared<Layer>(table)}, true});
     MapView view(map, std::make_shared<Selection>());
     view.resize(1280, 900);
+    view.show();
     Viewport whole = view.viewport();
     whole.fit(map->bounds());
     view.setViewport(whole);

@@ -1,0 +1,225 @@
+#include "plan/document/check/check.h"
+#include "plan/parcels/plan_geometry.h"
+#include "tests/support/test.h"
+#include "tests/support/test_document.h"
+
+namespace kivo::test {
+namespace {
+
+QString grid(const QString& columns, const QString& attributes = {}) {
+    return R"(<Item Caption="Таблица" ControlType="ctGrid" XPath="/t" )" + attributes + '>' + columns + "</Item>";
+}
+
+QString messages(const TestDocument& doc) {
+    QStringList texts;
+    for (const CheckFinding& finding : TestControls(*doc).findings)
+        texts << finding.text;
+    return texts.join('\n');
+}
+
+const QByteArray categories = R"(<xs:schema><xs:simpleType><xs:restriction><xs:enumeration value="01">
+    <xs:annotation><xs:documentation>Лес</xs:documentation></xs:annotation></xs:enumeration>
+    </xs:restriction></xs:simpleType></xs:schema>)";
+
+TEST(Check, ACellAndAFieldGetTheSameMessages) {
+    const struct {
+        QString keywords, value, message;
+    } cases[] = {
+        {R"(ControlType="ctTextEdit" required="true")", "", "Не заполнен обязательный элемент."},
+        {R"(ControlType="ctTextEdit" MinLength="3" Pattern="x")", "", ""},
+        {R"(ControlType="ctTextEdit" MinLength="3")", "аб", "Длина строки меньше разрешенной 3 ."},
+        {R"(ControlType="ctMemo" MaxLength="2")", "абв", "Длина строки больше разрешенной 2 ."},
+        {R"(ControlType="ctTextEdit" Pattern="\d{3}")", "1234", ""},
+        {R"(ControlType="ctTextEdit" Pattern="^\d{3}$")", "1234", R"(Текст не соответствует шаблону: ^\d{3}$ .)"},
+        {R"(ControlType="ctTextEdit" Pattern="\d*")", "а", R"(Текст не соответствует шаблону: \d* .)"},
+        {R"(ControlType="ctTextEdit" Pattern="a" Pattern2="b")", "b", ""},
+        {R"(ControlType="ctTextEdit" Pattern="a" Pattern2="b")", "c", "Текст не соответствует шаблонам: a b ."},
+        {R"(ControlType="ctTextEdit" Pattern="special:noEmpty")", "", "Должен быть не пустой строкой."},
+        {R"(ControlType="ctTextEdit" Pattern="special:Unknown")", "а", "Текст не соответствует формату."},
+        {R"(ControlType="ctTextEdit" Pattern="special:ZoneAccountNumber")", "50:12", "Текст не соответствует формату."},
+        {R"(ControlType="ctTextEdit" Pattern="special:ZoneAccountNumber" MaxLength="5")", "50.12.2.7",
+         "Длина строки больше разрешенной 5 ."},
+        {R"(ControlType="ctDateEdit" required="true")", "31.02.2024", "Не заполнен обязательный элемент."},
+        {R"(ControlType="ctKlass" Source="d.xsd")", "01=Лес", ""},
+        {R"(ControlType="ctKlass" Source="d.xsd")", "02=Поле", "Код не найден в классификаторе: 02 ."},
+        {R"(ControlType="ctKlass" Source="d.xsd")", "Лес", "Некорректный формат строки: Лес ."},
+    };
+    for (const auto& [keywords, value, message] : cases) {
+        SCOPED_TRACE(keywords + ' ' + value);
+        TestDocument doc{TestDocument::Later()};
+        doc.schemaFile("d.xsd", categories);
+        doc.build(R"(<Item Caption="Поле" XPath="/f" )" + keywords + "/>" +
+                  grid(R"(<Column XPath="/t/a"/><Column Caption="Б" XPath="/t/b" )" + keywords + "/>"));
+        doc->setValue("/f", value);
+        doc->setCell("/t/b", 0, value);
+        EXPECT_EQ(TestControls(*doc).passed(), message.isEmpty());
+        EXPECT_EQ(doc["/f"].ErrText(), message);
+        EXPECT_EQ(doc["/t"].ErrText(), message.isEmpty() ? message : "Строка 1 колонка Б " + message);
+        EXPECT_EQ(doc["/t"].table()->TestError(0, 1), !message.isEmpty());
+        EXPECT_FALSE(doc["/t"].table()->TestError(0, 0));
+    }
+}
+
+TEST(Check, RulesOfAWholeSection) {
+    const QString columns = R"(<Column Caption="А" XPath="/t/row/cutting/formCutting" required="true"/>
+        <Column XPath="/t/row/cutting/typeCutting"/><Column XPath="/t/row/cutting/farm"/><Column XPath="/t/row/cutting/tree"/>)";
+    const struct {
+        QString attributes;
+        std::vector<Row> rows;
+        QString message;
+    } cases[] = {
+        {R"(required="true")", {}, "Не заполнен обязательный раздел. Должна быть добавлена хотя бы одна запись."},
+        {R"(Pattern="special:oneRecord")", {{}, {}}, "Должна быть только одна запись."},
+        {R"(Pattern="special:Coordinations")",
+         {},
+         "В схеме не определен обязательный элемент согласования с организацией."},
+        {R"(Pattern="notEmpty:farm")",
+         {{"", "", " "}, {"", "", "хв"}},
+         "Строка 2 колонка А Не заполнен обязательный элемент."},
+        {R"(Pattern="special:Cutting")",
+         {{"а", "б"}},
+         "Строка 1 рубка. Заполнены колонки Форма рубки, Вид рубки,. Не заполнены Хозяйство, Порода,. "
+         "Должны быть все заполнены или все не заполнены."},
+    };
+    for (const auto& [attributes, rows, message] : cases) {
+        TestDocument doc(grid(columns, attributes));
+        doc["/t"].table()->setRows(rows);
+        EXPECT_EQ(messages(doc), message);
+    }
+}
+
+TEST(Check, OneCompleteGroupExcusesTheOthersExceptInForestry) {
+    const QString description = grid(R"(<Column Caption="СНИЛС" XPath="/t/a" required="true" CheckGroup="1"/>
+        <Column Caption="Паспорт" XPath="/t/b" required="true" CheckGroup="2"/>)") +
+                                R"(
+        <Item Caption="А" ControlType="ctTextEdit" XPath="/a" required="true" CheckGroup="1"/>
+        <Item Caption="Б" ControlType="ctTextEdit" XPath="/b" required="true" CheckGroup="2"/>)";
+    TestDocument doc(description);
+    doc["/t"].table()->setRows({{"1"}, {}});
+    EXPECT_EQ(TestControls(*doc).findings.size(), 3u);
+    doc->setValue("/b", "есть");
+    EXPECT_EQ(messages(doc), "Строка 2 колонка СНИЛС Не заполнен обязательный элемент.\n"
+                             "Строка 2 колонка Паспорт Не заполнен обязательный элемент.");
+    EXPECT_FALSE(doc["/a"].TestError());
+
+    TestDocument forest(description, "ForestDeclaration/a.xml");
+    forest->setCell("/t/a", 0, "1");
+    EXPECT_THAT(messages(forest), HasText("Строка 1 колонка Паспорт"));
+}
+
+TEST(Check, RequiredRulesFollowOtherValuesAndMarkTheChosenAlternative) {
+    TestDocument doc(R"(
+        <Item Caption="Вид" ControlType="ctComboBox" XPath="/kind"><Item Value="7" Name_="иное"/></Item>
+        <Item Caption="По коду" ControlType="ctTextEdit" XPath="/a" required="/kind:7"/>
+        <Item Caption="По имени" ControlType="ctTextEdit" XPath="/b" required="/kind:иное"/>
+        <Item Caption="Кто" ControlType="ctChoice" XPath="/c" DefaultValue="1">
+          <Choice Caption="Лицо"><Column XPath="/c/name" required="true"/></Choice>
+          <Choice Caption="Фирма"><Column XPath="/c/foreign" ControlType="ctCheckBox"/>
+            <Column Caption="Страна" XPath="/c/country" required="/c/foreign"/></Choice></Item>)");
+    EXPECT_EQ(messages(doc), "");
+    doc->setValue("/kind", "7");
+    doc->setCell("/c/foreign", 0, true);
+    EXPECT_EQ(TestControls(*doc).lines(),
+              (QStringList{"", "Страница: По коду", "/a", "Не заполнен обязательный элемент.", "", "Страница: По имени",
+                           "/b", "Не заполнен обязательный элемент.", "", "Страница: Кто", "/c",
+                           "Строка 1 колонка Страна Не заполнен обязательный элемент."}));
+    EXPECT_TRUE(doc["/c"].table(1)->TestError(0, 1));
+}
+
+TEST(Check, SkipsUntickedSectionsUnusedPagesAndOtherVersions) {
+    TestDocument doc(TestDocument::package(R"(
+        <Item Caption="Общие"><Item Caption=".">
+          <Item Caption="Разделы" ControlType="ctSelectSection" XPath="/pages"><Section Caption="Части"/></Item>
+          <Item Caption="Версия" ControlType="ctComboBox" XPath="/v" OnChange="SetVersion" Default="07">
+            <Item Value="7" Name_="07"/><Item Value="9" Name_="09"/></Item></Item>
+          <Item Caption="Новое"><Item Caption="Т" ControlType="ctGrid" XPath="/new" Version="08,09" required="true"/></Item>
+          <Item Caption="Иное" SectionPrompt="false"><Item Caption="П" ControlType="ctMemo" XPath="/m" required="true"/></Item>
+        </Item>
+        <Item Caption="Части"><Tested Item1="Части"/>
+          <Item Caption="."><Item Caption="Г" ControlType="ctGraphic" GraphicName="G" XPath="/g" required="true"/></Item>
+        </Item>)"));
+    const auto failures = [&] { return TestControls(*doc).findings.size(); };
+    EXPECT_EQ(failures(), 0u);
+    EXPECT_FALSE(doc->GroupByCaption("Новое")->visible());
+    doc->setValue("/v", "09");
+    EXPECT_TRUE(doc->GroupByCaption("Новое")->visible());
+    EXPECT_EQ(failures(), 1u);
+    doc["/pages"].oss->SetValue(0, true);
+    EXPECT_EQ(failures(), 2u);
+    doc->settings.checkEmpty = true;
+    EXPECT_EQ(failures(), 3u);
+}
+
+TEST(Check, EveryRecordIsCheckedAgainstItsOwnValuesAndTheGraphics) {
+    TestDocument doc(R"(
+        <Item Caption="Графика" ControlType="ctGraphic" GraphicName="NewParcel" XPath="/g"/>
+        <Item Caption="Участки" ControlType="ctVirtualGrid" ControlName="Parcels" XPath="/p" required="">
+          <RequiredSpatial required="true" Source="/g" ObjectType="Земельный участок" ParentField="/p/id" ChildField="Definition"/>
+          <Item Caption="."><Item Caption="Обозначение" ControlType="ctTextEdit" XPath="/p/id"/>
+            <Item Caption="Площадь" ControlType="ctTextEdit" XPath="/p/area" required="true"/></Item></Item>)");
+    EXPECT_THAT(messages(doc), HasText("хотя бы одна запись"));
+    doc.fill(
+        R"(<Item XSDPath="/p"><Record><Item XSDPath="/p/id" Text=":ЗУ1"/><Item XSDPath="/p/area" Text="5"/></Record>
+        <Record><Item XSDPath="/p/id" Text=":ЗУ2"/></Record></Item>)");
+    doc->geometryByName("NewParcel")->parcels.emplace_back().setAttr("Definition", ":ЗУ1");
+    doc->setModified(false);
+
+    EXPECT_EQ(TestControls(*doc).lines().join('|'),
+              "|Страница: Участки (запись 2)|/p|Не найдена графика объекта типа «Земельный участок».|"
+              "|Страница: Площадь (запись 2)|/p/area|Не заполнен обязательный элемент.");
+    TVirtualGrid& list = *doc["/p"].ovg;
+    EXPECT_TRUE(!list.hasError(0) && list.hasError(1));
+    EXPECT_FALSE(doc["/p/area"].TestError());
+    list.DrawRecord(1);
+    EXPECT_TRUE(doc["/p/area"].TestError());
+    EXPECT_FALSE(doc->isModified());
+
+    doc->setValue("/p/id", ":ЗУ1");
+    doc->setValue("/p/area", "7");
+    EXPECT_EQ(messages(doc), "");
+    EXPECT_FALSE(list.hasError(1) || doc["/p/area"].TestError() || doc["/p"].TestError());
+}
+
+TEST(Check, NestedTablesAndForestLocations) {
+    TestDocument doc{TestDocument::Later(), "ForestDevelopmentProject47.xml"};
+    doc.schemaFile("ForestDevelopmentProject/forestry.xml",
+                   R"(<l><row subjectId="50" id="F" name="Дмитровское"/></l>)");
+    doc.schemaFile("ForestDevelopmentProject/subforestry.xml", R"(<l><row subjectId="77" id="S" forestryId="X"/>
+        <row subjectId="50" id="S" forestryId="F" tractCount="2"/></l>)");
+    doc.build(
+        R"(<Item Caption="Субъект" ControlType="ctKlass" XPath="/forestDevelopmentProject/general/subject"/>)" +
+        grid(
+            R"(<Column Caption="Место" XPath="/forestDevelopmentProject/row/location" ControlType="ctGrid" required="true">
+                <Column XPath="/l/subforestry"/><Column XPath="/l/tract"/>
+                <Column Caption="Квартал" XPath="/l/quarter" required="true" Pattern="^\d+$"/></Column>)"));
+    doc->setValue("/forestDevelopmentProject/general/subject", "50=Московская");
+    LoadForestrys(*doc);
+    EXPECT_EQ(ForestryBySubForestryId(*doc, "s").forestryName, "Дмитровское");
+
+    const std::pair<QString, QString> cases[] = {
+        {"S=а#У#1;S=а#У#2#;", ""},
+        {"без точки с запятой", "Строка таблицы 1 (Место:\nВ списке должна быть хотя бы одна запись.)"},
+        {"S=а#У#;S=а#У#x;", "Строка таблицы 1 (Место:\nСтрока 1 колонка Квартал. Не заполнен обязательный элемент.\n"
+                            "Строка 2 колонка Квартал Текст не соответствует шаблону: ^\\d+$ .)"},
+        {"S=а#У#1;S=а#У#2;S=а#Ф#3;",
+         "Строка таблицы 1 (Место:\nСтрока 3. Указаны несколько разных участковых лесничеств и "
+         "урочищ. Допустимо только одно. Разделите на несколько строк во внешней таблице.)"},
+        {"S=а##1;", "Строка 1 Не заполнено урочище, хотя у этого участкового лесничества они есть."},
+    };
+    for (const auto& [cell, message] : cases) {
+        doc["/t"].table()->setRows({{cell}});
+        EXPECT_EQ(messages(doc), message);
+    }
+}
+
+TEST(Check, AddressesAndTheForestUsersRepresentativeHaveChecksOfTheirOwn) {
+    TestDocument doc(R"(<Item Caption="Адрес" ControlType="ctAddress" XPath="/a" required="true"/>
+        <Item Caption="Представитель" ControlType="ctGrid" XPath="/d/partner/signerData"/>)");
+    TestControls(*doc);
+    EXPECT_THAT(doc["/a"].ErrText(), HasText("Структурированный адрес\n"));
+    EXPECT_EQ(doc["/d/partner/signerData"].ErrText(),
+              "Ошибки в описании представителя лесопользователя\nНе описан представитель лесопользователя.");
+}
+
+} // namespace
+} // namespace kivo::test

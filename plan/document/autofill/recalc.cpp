@@ -1,0 +1,158 @@
+#include "plan/document/autofill/recalc.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/autofill/autofill.h"
+#include "plan/document/autofill/work_title.h"
+#include "plan/document/document.h"
+#include "plan/document/lookup.h"
+#include "plan/parcels/editing.h"
+#include "plan/parcels/numbering/calc_point.h"
+
+#include <QScopeGuard>
+
+namespace kivo {
+
+namespace {
+
+TComplexControl* graphicField(Document& document, const char* name) {
+    TComplexControl* field = document.ControlByControlName(name);
+    return field && field->geometry() ? field : nullptr;
+}
+
+/// One run of the point matcher over the graphics of a document.
+class Renumbering {
+public:
+    Renumbering(Document& document, StatusSink status)
+        : document_(document), status_(status ? std::move(status) : [](const QString&) {}),
+          matcher_(document.settings.fTol), existing_(graphicField(document, existingParcelsControl)),
+          formed_(graphicField(document, newParcelsControl)) {}
+    ~Renumbering() { status_({}); }
+
+    void loadRegistryPoints() {
+        const TGroupControl* group = document_.GroupByCaption("Анализировать точки Росреестра");
+        const TComplexControl* extract = document_.firstOfType(TControlType::ctOpenDialog);
+        if (!group || !group->checked() || !extract || !FileExists(extract->text()))
+            return;
+        status_("Загрузка точек Росреестра...");
+        matcher_.LoadRosreestr(extract->text());
+    }
+
+    void number() {
+        if (existing_ && !document_.isKind("\\TP")) {
+            status_("Проверка существующих точек...");
+            matcher_.LoadPoint(*existing_->geometry(), TCalcPoint::Marker::Existing);
+            existing_->geometryChanged();
+        }
+        if (formed_) {
+            status_("Проверка новых точек...");
+            matcher_.LoadPoint(*formed_->geometry(), TCalcPoint::Marker::New, document_.settings.checkSort);
+            formed_->geometryChanged();
+        }
+    }
+
+    void markLiquidated() {
+        if (!existing_ || !formed_ || !document_.isKind("MPSpecifyParcels"))
+            return;
+        matcher_.SearchLiquid(*formed_->geometry(), *existing_->geometry());
+        existing_->geometryChanged();
+    }
+
+private:
+    Document& document_;
+    const StatusSink status_;
+    TCalcPoint matcher_;
+    TComplexControl* existing_;
+    TComplexControl* formed_;
+};
+
+} // namespace
+
+XmlNode recalcRules(const Document& document) {
+    return FindNodeByXPath(document.description().Xde, "/Recalc");
+}
+
+void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
+    if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl); geometry && options.geo && options.checkContours)
+        if (const QStringList faults = contourFaults(*geometry); !faults.isEmpty())
+            ui.Note(faults.join('\n'), DialogType::Warning);
+
+    const Document::Batch batch(document);
+    const XmlNode rules = recalcRules(document);
+    if (options.links)
+        SetGraphicLinks(document, rules);
+    if (options.geo) {
+        Renumbering renumbering(document, options.status);
+        renumbering.loadRegistryPoints();
+        renumbering.number();
+        renumbering.markLiquidated();
+    }
+    if (options.survey)
+        document.isKind("\\TP") ? FillVirtualGridsFromSpatial(document, rules) : FillGridsFromSpatial(document, rules);
+    if (options.cadastralWork)
+        SetMPReason(document);
+}
+
+void RecalcGraphic(Document& document, const StatusSink& status) {
+    Renumbering(document, status).number();
+    if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl))
+        geometry->toDocument().save(GetTempPath2() + "SelGeometry3.xml");
+}
+
+AreaErrorRule areaErrorRule(const Document& document) {
+    const EditorSettings& settings = document.settings;
+    return {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod, settings.fFormulaStyle};
+}
+
+void RecalcArea(Document& document, double Mt) {
+    TComplexControl* field = graphicField(document, newParcelsControl);
+    if (!field || field->geometry()->parcels.empty())
+        return;
+    AreaErrorRule rule = areaErrorRule(document);
+    rule.Mt = Mt;
+    std::vector<Parcel> parcels = field->geometry()->parcels;
+    for (Parcel& parcel : parcels) {
+        writeAreaErrors(parcel, rule);
+        writePointErrors(parcel, Mt);
+    }
+    document.settings.fPolPos = Mt;
+    field->geometry()->parcels = std::move(parcels);
+    field->geometryChanged();
+}
+
+ToleranceTable loadToleranceTable(const Document& document) {
+    const QString file = resolvePath(document.description().fAppsPath, "Tolerance.xml");
+    if (!FileExists(file))
+        return {};
+    const XmlDocument tolerances = XmlDocument::load(file);
+    if (!EqualText(tolerances.root().name(), "ToleranceSettings"))
+        throw EgxException(Format("Файл \"%s\" не является описанием погрешностей.", file));
+    return ToleranceTable::read(tolerances.root());
+}
+
+double GetMt(Document& document, const QString& category) {
+    const ToleranceTable table = loadToleranceTable(document);
+    const std::optional<int> row = table.findRow(document.settings.fMethod, category);
+    if (!row)
+        return 0;
+    document.settings.fCategory = *row;
+    return table.methods[document.settings.fMethod].rows[*row].Mt;
+}
+
+void changeLandCategory(Document& document, const QString& category, Ui& ui) {
+    auto keepCategory = qScopeGuard([&, before = document.settings.fCategory] { document.settings.fCategory = before; });
+    AreaErrorRule rule = areaErrorRule(document);
+    rule.Mt = category.isEmpty() ? 0 : GetMt(document, category);
+    if (rule.Mt == 0 || !ui.Ask(Format("Пересчитать погрешности площади, связанные с категорией земель по формуле "
+                                       "\"%s\"?",
+                                       areaErrorFormula(rule))))
+        return;
+    RecalcArea(document, rule.Mt);
+    // Also for the parcels that are still to be taken.
+    document.settings.fPolPos = rule.Mt;
+    keepCategory.dismiss();
+}
+
+} // namespace kivo

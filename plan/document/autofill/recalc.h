@@ -1,0 +1,49 @@
+#pragma once
+
+#include "framework/core/ui.h"
+#include "plan/parcels/tolerance.h"
+
+/// Bringing a document up to date with its parcels: point numbers, area errors and what is derived from them.
+namespace kivo {
+
+class Document;
+
+/// Is told what is being done, and the empty text at the end.
+using StatusSink = std::function<void(const QString&)>;
+
+struct RecalcOptions {
+    bool checkContours = true;  ///< report faulty contour numbers and statuses
+    bool links = false;         ///< apply the graphic links
+    bool geo = true;            ///< number the points
+    bool survey = false;        ///< fill the tables of measurements
+    bool cadastralWork = false; ///< fill the kind of cadastral work
+    StatusSink status;
+};
+
+/// The description's autofill rules; null when it has none.
+XmlNode recalcRules(const Document& document);
+
+/// Numbering takes the registry's points when the form asks for that, and marks liquidated points in a plan that
+/// specifies parcels. Faulty contour numbers are reported and do not stop it.
+void recalculate(Document& document, const RecalcOptions& options, Ui& ui);
+
+/// Only numbers the existing and the new parcels, and leaves a copy of the latter in the temp folder.
+void RecalcGraphic(Document& document, const StatusSink& status = {});
+
+/// The document's coefficients and its current Mt.
+AreaErrorRule areaErrorRule(const Document& document);
+
+/// Writes the area errors and the point error of the new parcels; Mt becomes the document's when there are any.
+/// Raises, with nothing changed, when the coefficients give no error.
+void RecalcArea(Document& document, double Mt);
+
+/// The "Tolerance.xml" beside the description; empty when there is none. Raises when it is damaged.
+ToleranceTable loadToleranceTable(const Document& document);
+
+/// Mt that the current method prescribes for a land category, which becomes the current one; 0 when it is not listed.
+double GetMt(Document& document, const QString& category);
+
+/// After the user has picked a land category: offers to recompute the errors with its Mt.
+void changeLandCategory(Document& document, const QString& category, Ui& ui);
+
+} // namespace kivo

@@ -1,0 +1,135 @@
+#include "plan/document/autofill/autofill.h"
+
+#include "framework/core/text.h"
+#include "plan/document/autofill/single_row.h"
+
+namespace kivo {
+
+using namespace autofill;
+
+namespace {
+
+/// Rebuilds a table from the records of a list or the rows of another table.
+class RowFill {
+public:
+    RowFill(Document& document, const Rule& rule, Table& destination)
+        : document_(document), rule_(rule), parcels_(document, rule), draft_(destination) {}
+
+    void fromList(const TVirtualGrid& list) {
+        for (RecordCursor cursor(list); cursor.next();) {
+            if (rule_.hasStyle("stSpatial"))
+                expand(fieldText(document_, rule_.ParentField), false);
+            else
+                copyRecord();
+        }
+        draft_.apply(row_);
+    }
+
+    void fromTable(const Table& source) {
+        const int linkColumn = source.columnIndex(rule_.ParentField);
+        for (int row = 0; row < source.rowCount(); ++row) {
+            if (rule_.hasStyle("stSpatial"))
+                expand(source.text(row, linkColumn), true);
+            else
+                copyRow(source, row);
+        }
+        if (row_ > 0)
+            draft_.apply(row_);
+    }
+
+private:
+    void copyField(const Mapping& mapping) {
+        if (const std::optional<QString> value = fieldValue(document_, mapping); value && mapping.takesValue)
+            draft_.write(row_, mapping.Dest, *value);
+    }
+
+    void copyRecord() {
+        for (const Mapping& mapping : rule_.mappings)
+            copyField(mapping);
+        ++row_;
+    }
+
+    void copyRow(const Table& source, int row) {
+        for (const Mapping& mapping : rule_.mappings) {
+            if (mapping.isMarked()) {
+                copyField(mapping);
+            } else if (const QString value = source.text(row, source.columnIndex(mapping.Source)); !value.isEmpty()) {
+                const bool formula = mapping.takesValue && EqualText(mapping.Style, "stFormula");
+                draft_.write(row_, mapping.Dest, formula ? document_.settings.fPogrVal : value);
+            }
+        }
+        ++row_;
+    }
+
+    /// A row for each linked parcel, and one for each of its contours when it has several.
+    void expand(const QString& link, bool withFields) {
+        for (const Parcel* parcel : parcels_.find(link)) {
+            const QString designation = writeParcel(*parcel, withFields);
+            if (parcel->contours.size() > 1)
+                for (const Contour& contour : parcel->contours)
+                    writeContour(contour, designation);
+        }
+    }
+
+    /// Returns the name by which the row calls the parcel.
+    QString writeParcel(const Parcel& parcel, bool withFields) {
+        QString designation;
+        for (const Mapping& mapping : rule_.mappings) {
+            if (withFields && mapping.isMarked()) {
+                draft_.write(row_, mapping.Dest, fieldText(document_, mapping.unmarked()));
+            } else if (parcel.hasAttr(mapping.Source)) {
+                const QString value = shownAttribute(parcel, mapping.Source);
+                if (!value.isEmpty() &&
+                    (EqualText(mapping.Source, "Definition") || EqualText(mapping.Source, "CadastralNumber")))
+                    designation = value;
+                draft_.write(row_, mapping.Dest, value);
+            }
+        }
+        ++row_;
+        return designation;
+    }
+
+    void writeContour(const Contour& contour, const QString& designation) {
+        for (const Mapping& mapping : rule_.mappings) {
+            const bool isName = EqualText(mapping.Source, "Definition");
+            if (!isName && !contour.hasAttr(mapping.Source))
+                continue;
+            QString value = shownAttribute(contour, mapping.Source);
+            if (isName && value.isEmpty() && contour.hasAttr("NumberRecord"))
+                value = designation + "(" + contour.attr("NumberRecord") + ")";
+            draft_.write(row_, mapping.Dest, value);
+        }
+        ++row_;
+    }
+
+    Document& document_;
+    const Rule& rule_;
+    const LinkedParcels parcels_;
+    TableDraft draft_;
+    int row_ = 0;
+};
+
+void fillFromSource(Document& document, const Rule& rule) {
+    const TComplexControl* source = sourceControl(document, rule);
+    Table* destination = sectionTable(document, rule.Dest);
+    if (!source || !destination || !(rule.Style.isEmpty() || rule.hasStyle("stSpatial")))
+        return;
+    if (source->ovg)
+        RowFill(document, rule, *destination).fromList(*source->ovg);
+    else if (source->type_ == TControlType::ctGrid)
+        RowFill(document, rule, *destination).fromTable(*source->table());
+}
+
+} // namespace
+
+void FillGridsFromSpatial(Document& document, XmlNode recalc) {
+    const Document::Batch batch(document);
+    for (const Rule& rule : fillRules(recalc)) {
+        if (rule.isNoGrid())
+            fillWithoutSource(document, rule);
+        else
+            fillFromSource(document, rule);
+    }
+}
+
+} // namespace kivo

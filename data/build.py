@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the product's "Apps64" and "XSDSchemes" trees: build.py <product folder>."""
+"""Writes the product's "Apps64" and "XSDSchemes" trees, and the drafts of the examples.
+
+    build.py <product folder> <folder for drafts>
+"""
 import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+from assemble.example import Draft
 from assemble.kind import kind_list
 from assemble.xsd import DATA
+from examples import all_examples
 from kinds import all_kinds
 from printed import add_printed_forms, check_paths
 
@@ -33,20 +38,22 @@ def print_description(kind, description, product):
         template.write_bytes(content)
 
 
-def build(product):
-    kinds = all_kinds()
+def build(product, drafts):
+    kinds, examples = all_kinds(), all_examples()
     apps = product / "Apps64"
     for kind in kinds:
         description = kind.description()
         print_description(kind, description, product)
         save(description, apps / kind.folder / f"{kind.name}.xml")
         save(tolerances(), apps / kind.folder / "Tolerance.xml")
+        if kind.name in examples:
+            save(Draft(kind, description).write(examples[kind.name]), drafts / f"{kind.name}.xml")
     check_paths()
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)
-    save(kind_list(kinds, {}), apps / "VRSchemes.xml")
+    save(kind_list(kinds, examples), apps / "VRSchemes.xml")
 
 
 if __name__ == "__main__":
-    build(Path(sys.argv[1]))
+    build(Path(sys.argv[1]), Path(sys.argv[2]))

@@ -85,12 +85,12 @@ class Kind:
 
 
 def kind_list(kinds, examples):
-    """The root element of "VRSchemes.xml"; `examples` maps a kind's name to the file name of its example."""
+    """The root element of "VRSchemes.xml"; `examples` holds the names of the kinds that have one."""
     root, groups = ET.Element("Schemes"), {}
     for kind in kinds:
         if kind.group not in groups:
             groups[kind.group] = ET.SubElement(root, "Group", Caption=kind.group)
         item = ET.SubElement(groups[kind.group], "Item", Caption=kind.caption, File=f"{kind.folder}/{kind.name}.xml")
         if kind.name in examples:
-            item.set("Example", examples[kind.name])
+            item.set("Example", f"{kind.name}_example.xml")
     return root

@@ -180,8 +180,8 @@ def new_parcel(new):
             element("SurveyingProject", text("NominalNumber", "Условный номер по проекту межевания", 50),
                     text("SurveyProjectNum", "Учётный номер проекта межевания", 50,
                          Pattern=r"^(\d{2}\.\d{2}\.\d{6,7}|0\.0\.0)\.\d+$")),
-            element("ZonesAndTerritories", text("RegNumbBorder", "Реестровый номер зоны", 50),
-                    text("TerritorialZone", "Или наименование зоны", 1500))),
+            element("ZonesAndTerritories", text("RegNumbBorder", "Реестровый номер зоны", 50, CheckGroup=1),
+                    text("TerritorialZone", "Или наименование зоны", 1500, CheckGroup=2))),
         at="/MP/NewParcel")
     return Records("/MP/FormParcels!", "Образуемые участки", "FormParcels",
                    {"/MP/NewParcel/@Definition": "Обозначение", "/MP/NewParcel/CadastralBlock": "Квартал"},

@@ -1,0 +1,76 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/xml/styles.h"
+#include "tests/data/filing.h"
+
+namespace kivo::test {
+
+TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
+    Filing filing(schema());
+    EXPECT_EQ(filing.check().join('\n'), "");
+    const ExportResult result = filing.write();
+    EXPECT_EQ(result.errors.join('\n'), "");
+    EXPECT_EQ(filing.ui.messages.join('\n'), "");
+    EXPECT_EQ(filing.complaints(result), "");
+
+    // Every file that a document names must be in the package.
+    const QStringList packed = QString::fromUtf8(runTool("python3", {"-m", "zipfile", "-l", result.archive}).output)
+                                   .split(QRegularExpression(R"(\s+\d{4}-.*\n)"));
+    const auto written = XmlDocument::load(result.document);
+    for (XmlNode file : written.root().select("//*[contains(@Name, '.pdf') or contains(@Name, '.jpg')]"))
+        EXPECT_THAT(packed.join('\n'), HasText(file.attr("Name"))) << file.path();
+}
+
+TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    TempFolder product;
+    runTool("cp", {"-r", productPath("Apps64"), productPath("XSDSchemes"), product.path()});
+    ASSERT_EQ(runTool("cp", {"-r", "--no-preserve=mode", agencyPath("xsd") + "/.", product.path("XSDSchemes")}).exitCode,
+              0);
+    const auto kinds = DocumentKinds::load(product.path("Apps64"));
+
+    for (const DocumentKind& kind : kinds.all()) {
+        const QString schema = QFileInfo(kind.file).completeBaseName();
+        SCOPED_TRACE(schema);
+        Filing filing(schema, kinds);
+        EXPECT_EQ(filing.check().join('\n'), "");
+        EXPECT_EQ(filing.write().errors.join('\n'), "");
+        EXPECT_EQ(filing.ui.messages.join('\n'), "");
+    }
+    Filing plan("MPFormParcels_v08", kinds);
+    const auto& documentKinds = plan.document().columnsByXSDPath("/MP/InputData/Documents/Document/CodeDocument");
+    EXPECT_GT(documentKinds.front().column->xdoc->items().size(), 500u);
+}
+
+TEST(Kinds, SchemaFilesAndCodesAreTheRegistrys) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    for (const QString& ours : listFiles(productPath("XSDSchemes"), ".xsd", true)) {
+        const QString name = pathBelow(ours, "XSDSchemes");
+        if (!DirectoryExists(agencyPath("xsd/" + name.section('/', 1, 1))))
+            continue;
+        const QString official = agencyPath("xsd" + name);
+        ASSERT_TRUE(FileExists(official)) << name;
+        if (!ExtractFileName(name).startsWith('d'))
+            continue;
+        QSet<QString> codes;
+        for (const ValueList::Item& item : readEnumeration(official))
+            codes << item.Code;
+        for (const ValueList::Item& item : readEnumeration(ours))
+            EXPECT_TRUE(codes.contains(item.Code)) << name << ' ' << item.Code;
+    }
+}
+
+TEST(Kinds, UseEveryCadastralStyle) {
+    QString descriptions;
+    const auto kinds = DocumentKinds::shipped();
+    for (const DocumentKind& kind : kinds.all())
+        descriptions += readText(kind.file);
+    const QRegularExpression cadastral("^st(MP|MapPlan|Bound|Zone(To)|Scheme(P)|Sub|Flat|Realty|Area(W|A)|Geodesic|Related|"
+                                       "Natural|LandP|Explanatory|Interact|Struct|AppliedFile|Menu)");
+    const QStringList styles = sectionStyles().filter(cadastral);
+    EXPECT_GT(styles.size(), 50);
+    for (const QString& style : styles)
+        EXPECT_TRUE(descriptions.contains("Style=\"" + style + '"')) << style;
+}
+
+} // namespace kivo::test

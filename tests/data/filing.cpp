@@ -1,0 +1,81 @@
+#include "tests/data/filing.h"
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/document/check/check.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/parcels/measure.h"
+#include "plan/parcels/take.h"
+
+namespace kivo::test {
+namespace {
+
+std::vector<std::string> shippedSchemas() {
+    prepareProcess();
+    std::vector<std::string> names;
+    const auto kinds = DocumentKinds::shipped();
+    for (const DocumentKind& kind : kinds.all())
+        names.push_back(QFileInfo(kind.file).completeBaseName().toStdString());
+    return names;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryKind, testing::ValuesIn(shippedSchemas()),
+                         [](const auto& test) { return test.param; });
+
+Filing::Filing(const QString& schema, const DocumentKinds& kinds) {
+    const DocumentKind kind = kinds.bySchema(schema + ".xml").value();
+    document_ = buildDocument(kind.file, EditorSettings(), ui);
+    LoadFromXML(*document_, kind.example, ui, DataRole::Sample);
+    document_->setWorkFolder(folder.path());
+    for (const QString& file : listFiles(ExtractFilePath(kind.example) + "Files"))
+        copyFile(file, folder.path(ExtractFileName(file)));
+}
+
+QStringList Filing::check() {
+    return TestControls(*document_).lines();
+}
+
+ExportResult Filing::write() {
+    return exportDocument(*document_, {}, ui);
+}
+
+QString Filing::complaints(const ExportResult& result) const {
+    const TStorage& description = document_->description();
+    QString said;
+    for (const auto& [attribute, file] :
+         {std::pair{"PrimaryXSDFile", result.document}, std::pair{"SecondXSDFile", result.secondDocument}}) {
+        if (!description.Xde.hasAttr(attribute))
+            continue;
+        const QString ours = normalPath(joinPath(description.fSchemaPath, description.Xde.attr(attribute)));
+        const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
+            const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
+            if (verdict.exitCode != 0)
+                said += xsd + ":\n" + QString::fromUtf8(verdict.errors).remove(file);
+        }
+    }
+    return said;
+}
+
+Parcel makeParcel(const std::vector<QStringList>& contours) {
+    Parcel parcel;
+    for (const QStringList& rings : contours) {
+        Contour& contour = parcel.contours.emplace_back();
+        contour.setAttr("NumberRecord", QString::number(parcel.contours.size()));
+        for (const QString& points : rings) {
+            EntitySpatial& ring = contour.rings.emplace_back();
+            ring.setAttr("BoundType", contour.rings.size() == 1 ? parcel_text::outerRing : parcel_text::innerRing);
+            for (const QString& point : points.split(", "))
+                ring.ordinates.push_back(
+                    makeOrdinate({point.section(' ', 0, 0).toDouble(), point.section(' ', 1).toDouble()}, 0.1));
+            ring.ordinates.push_back(ring.ordinates.front());
+        }
+    }
+    measureParcel(parcel);
+    return parcel;
+}
+
+} // namespace kivo::test

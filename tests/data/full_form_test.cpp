@@ -1,0 +1,229 @@
+// Fills every field and column of every kind with a value of its own, and follows each value into the XML.
+// Alternatives exclude one another, so the form is filled in several rounds, each taking the next one everywhere.
+
+#include "framework/core/text.h"
+#include "plan/document/autofill/recalc.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/edit/nested_list.h"
+#include "tests/data/filing.h"
+
+namespace kivo::test {
+namespace {
+
+constexpr int rounds = 12;
+
+/// A value as it is typed and as the XML shows it.
+struct Entry {
+    QString typed;
+    QString written;
+};
+
+class FormFiller {
+public:
+    FormFiller(Filing& filing, int round) : filing_(filing), document_(filing.document()), round_(round) {}
+
+    /// XSD path -> what the XML must show there
+    std::map<QString, QString> expected;
+
+    void fill() {
+        for (TGroupControl* group : document_.groups())
+            if (group->conditional && !group->Title.contains("Росреестра"))
+                group->setChecked(true);
+        for (TComplexControl* control : document_.controls())
+            fillControl(*control);
+        supplyGraphics();
+    }
+
+private:
+    bool takesPart(const ValueDescription& value) const {
+        return value.CheckGroup == 0 || value.CheckGroup == 1 + round_ / 4 % 2;
+    }
+
+    /// The first text that the field's pattern takes, made unlike all others by a running number.
+    QString distinctText(const ValueDescription& field) {
+        const QString n = QString::number(++counter_);
+        QString letters;
+        for (QChar digit : n)
+            letters += QChar(u'а' + digit.digitValue());
+        const QRegularExpression pattern(field.XSDPattern.startsWith("special:") ? "" : field.XSDPattern);
+        for (const QString& text : QStringList{
+                 "Текст" + letters, "Id" + n, n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n, "1:" + n,
+                 "100000" + n, "1000000" + n, "10000000" + n, "100000000" + n, "50-11-" + n, "mail" + n + "@example.org",
+                 "50.99.2." + n, "50.99.0010203." + n, n.left(2) + '.' + n.right(1), "50:" + n.right(2)})
+            if (pattern.match(text).hasMatch())
+                return text;
+        ADD_FAILURE() << "no value fits " << field.XSDPath;
+        return {};
+    }
+
+    Entry entryFor(const ValueDescription& field) {
+        if (field.keyword == "ctKlass") {
+            const auto& items = field.xdoc->items();
+            // Some lists are narrowed by the schema to entries that stand first.
+            const auto& item = items.at(field.XSDPath.contains(narrowed_) ? 0 : ++counter_ % items.size());
+            return {item.Code + '=' + item.Value, item.Code};
+        }
+        if (field.keyword == "ctComboBox") {
+            const int item = round_ % field.items.size();
+            return {field.items[item], field.cbValues[item]};
+        }
+        if (field.keyword == "ctDateEdit") {
+            const QDate date = QDate(2010, 1, 1).addDays(++counter_);
+            return {date.toString("dd.MM.yyyy"), date.toString(Qt::ISODate)};
+        }
+        if (field.keyword == "ctAddress") {
+            const QString kladr = "5009900000000" + QString::number(++counter_);
+            return {'#' + kladr + "###50" + QString(25, '#'), kladr};
+        }
+        if (field.keyword == "ctOpenDialog") {
+            const QString name = QString::number(++counter_) + (field.XSDPattern.contains("jpg") ? ".jpg" : ".pdf");
+            return {filing_.folder.write(name, "attachment"), name};
+        }
+        const QString text = distinctText(field);
+        return {text, text};
+    }
+
+    QString enter(const ValueDescription& field, bool written = true) {
+        const Entry entry = entryFor(field);
+        if (written)
+            expected[field.XSDPath] = entry.written;
+        return entry.typed;
+    }
+
+    Cell cellFor(const TGridRecord& column) {
+        if (!takesPart(column) || column.readOnly)
+            return {};
+        if (column.keyword == "ctCheckBox")
+            return true;
+        if (column.XSDPath.endsWith("/PermittedUses/Kind")) // the first row cannot be an ancillary use
+            return column.items[round_ % 2];
+        if (column.keyword != "ctGrid")
+            return enter(column, !column.NoXML);
+        const auto columns = buildNestedColumns(document_.description(), column.xnode, filing_.ui);
+        Row row;
+        for (const TGridRecord& inner : columns)
+            row.push_back(cellFor(inner));
+        return WriteGrid({row}, columns);
+    }
+
+    void fillControl(TComplexControl& control) {
+        if (control.ovg) {
+            control.ovg->setRecordCount(1);
+        } else if (control.oss) {
+            control.oss->SetValue(round_ / 4 % control.oss->GetCount(), true);
+        } else if (control.XSDgr) {
+            if (control.type_ == TControlType::ctChoice)
+                control.setItemIndex(round_ % control.cntChoice());
+            Row row;
+            for (int column = 0; column < control.table()->columnCount(); ++column)
+                row.push_back(cellFor(control.table()->column(column)));
+            control.table()->setRows({row});
+        } else if (control.keyword == "ctCheckBox") {
+            control.setChecked(true);
+        } else if (!control.geometry() && control.ControlName != "WorkPath") {
+            control.setText(takesPart(control) ? enter(control) : QString());
+        }
+    }
+
+    /// One parcel for each control that asks for graphics; a form without such controls keeps its example's.
+    void supplyGraphics() {
+        PlanGeometry* geometry = document_.geometryByName(newParcelsControl);
+        std::vector<Parcel> parcels;
+        for (const TComplexControl* control : document_.controls()) {
+            const TRequiredSpatial& rule = control->RequiredSpatial;
+            if (rule.source.isEmpty() || !isDrawn(*control))
+                continue;
+            const auto ring = [x = 100 * int(parcels.size())](int y) {
+                return QString("%1 %2, %1 %3, %4 %3").arg(x).arg(y).arg(y + 30).arg(x + 40);
+            };
+            const bool several = round_ % 4 == 2; // the round in which a neighbour's border goes by contours
+            Parcel& parcel = parcels.emplace_back(several ? makeParcel({{ring(0)}, {ring(50)}}) : makeParcel({{ring(0)}}));
+            parcel.setAttr("ObjectType", rule.objecttype);
+            if (!rule.child1.isEmpty())
+                parcel.setAttr(rule.child1, document_.GetValueByXSDPath(rule.parent1, true));
+            if (!rule.child2.isEmpty())
+                parcel.setAttr(rule.child2, document_.GetCellByXSDPath(rule.parent2, 0));
+        }
+        if (parcels.empty())
+            return;
+        geometry->parcels = parcels;
+        RecalcArea(document_, 0.1);
+        RecalcGraphic(document_);
+    }
+
+    bool isDrawn(const TComplexControl& control) const {
+        const QString& rule = control.RequiredSpatial.required;
+        return rule == "true" || document_.GetCellByXSDPath(rule.section(':', 0, 0), 0) == rule.section(':', 1);
+    }
+
+    const QRegularExpression narrowed_{"KeyParameterSubObject|Agent/Document/CodeDocument"};
+    Filing& filing_;
+    Document& document_;
+    int round_;
+    int counter_ = 1000;
+};
+
+/// Every text and attribute value of the documents with the steps of its path, without prefixes.
+struct Written {
+    std::multimap<QString, QStringList> places;
+    QSet<QString> names;
+
+    void collect(XmlNode node, QStringList path) {
+        path << node.localName();
+        names << node.localName();
+        places.emplace(node.text(), path);
+        for (const XmlAttribute& attribute : node.attributes())
+            places.emplace(attribute.value, path + QStringList('@' + attribute.name));
+        for (XmlNode child : node.children())
+            collect(child, path);
+    }
+
+    /// XSD paths shorten some XML paths and add steps of their own, so the last two steps are what is compared.
+    bool shows(const QString& xsdPath, const QString& value) const {
+        static const QMap<QString, QString> renamed = {
+            {"NameNeighbours1", "NameNeighbours"}, {"NameNeighbours2", "NameNeighbours"}};
+        const QString step = xsdPath.section('/', -1), parent = xsdPath.section('/', -2, -2);
+        const QString leaf = xsdPath.endsWith("Location/Address") ? "Location" : renamed.value(step, step);
+        for (auto [place, end] = places.equal_range(value); place != end; ++place) {
+            const QStringList& path = place->second;
+            if (path.mid(path.size() - 2).contains(leaf) && (!names.contains(parent) || path.contains(parent)))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
+    // What only steers the writers, the autofill or the printed form.
+    const QRegularExpression notWritten(
+        "/(Extract|CsType|Cs_Type|BoundType|DelPrefix|Way|TypeFloors|CoordSystem/GeopointOpred|ExistParcel/Area/Formula|"
+        "(Exist|Sub)Parcel/Address|New(Building|Construction)/Definition)$");
+    QSet<QString> entered, landed;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Filing filing(schema());
+        FormFiller filler(filing, round);
+        filler.fill();
+        ASSERT_EQ(filing.check().join('\n'), "");
+        const ExportResult result = filing.write();
+        ASSERT_EQ(filing.complaints(result), "") << result.errors.join('\n');
+
+        std::vector<XmlDocument> documents;
+        Written written;
+        for (const QString& file : {result.document, result.secondDocument})
+            if (!file.isEmpty())
+                written.collect(documents.emplace_back(XmlDocument::load(file)).root(), {});
+        for (const auto& [path, value] : filler.expected) {
+            entered << path;
+            if (written.shows(path, value) || path.contains(notWritten))
+                landed << path;
+        }
+    }
+    QStringList lost = (entered - landed).values();
+    lost.sort();
+    EXPECT_EQ(lost.join('\n'), "");
+}
+
+} // namespace kivo::test

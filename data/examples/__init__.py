@@ -1,7 +1,8 @@
 """One example for each document kind. Every person, organisation and number in them is invented."""
-from . import boundary_plan, map_plan, parcel_schema, technical_plan
+from . import boundary_plan, interacting_objects, map_plan, parcel_schema, technical_plan, territory_plan
 
 
 def all_examples():
     """{name of the kind: values}"""
-    return {**boundary_plan.EXAMPLES, **technical_plan.EXAMPLES, **parcel_schema.EXAMPLES, **map_plan.EXAMPLES}
+    modules = [boundary_plan, technical_plan, parcel_schema, map_plan, territory_plan, interacting_objects]
+    return {name: values for module in modules for name, values in module.EXAMPLES.items()}

@@ -108,6 +108,15 @@ def all_part_areas(parcel, records=None):
             part_areas(parcel + "/ExistSubParcels", "ExistSubParcel", "@NumberRecord", records)]
 
 
+def forest_fields():
+    return [text("Forestry", "Лесничество", 1000), code("ForestUse", "Целевое назначение лесов", "forest_uses"),
+            listed("QuarterNumbers", "Лесные кварталы", text("QuarterNumber!", "Номер квартала", 255)),
+            listed("TaxationSeparations", "Выделы", text("TaxationSeparation!", "Номер выдела", 255)),
+            code("CodeProtectiveForest", "Категория защитных лесов", "protective_forests"),
+            listed("ForestEncumbrances", "Виды использования лесов",
+                   code("ForestEncumbrance!", "Вид использования", "forest_encumbrances"))]
+
+
 def forest(new):
     """Its writer names the kind of object even for an empty table, hence the box."""
     if not new:
@@ -116,13 +125,7 @@ def forest(new):
                      .to("NaturalObject", Style="stMPNaturalObject"),
                      text("NaturalObject/ProtectiveForest", "Категория защитных лесов", 255).unwritten())
     return group("Лесной участок", check("IsForest", "Участок является лесным").unwritten(), table(
-        "NaturalObject", "Сведения о лесном участке", ONE_ROW, text("Forestry", "Лесничество", 1000),
-        code("ForestUse", "Целевое назначение лесов", "forest_uses"),
-        table("QuarterNumbers", "Лесные кварталы", text("QuarterNumber!", "Номер квартала", 255)),
-        table("TaxationSeparations", "Выделы", text("TaxationSeparation!", "Номер выдела", 255)),
-        code("CodeProtectiveForest", "Категория защитных лесов", "protective_forests"),
-        table("ForestEncumbrances", "Виды использования лесов",
-              code("ForestEncumbrance!", "Вид использования", "forest_encumbrances")),
+        "NaturalObject", "Сведения о лесном участке", ONE_ROW, forest_fields(),
     ).to("NaturalObject", Style="stMPNaturalObject", **when("./IsForest", "true")))
 
 

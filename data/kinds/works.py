@@ -71,7 +71,15 @@ def geodesic_bases(new):
                        text("PKlass!", "Класс сети", 4000), text("OrdX!", "X, м", COORDINATE),
                        text("OrdY!", "Y, м", COORDINATE),
                        new and under("ConditionPoint", date("@AsOfDate!", "Дата обследования"), states)),
-                 Height=170)
+                 Height=170).to("GeodesicBases", Style="stGeodesicBases")
+
+
+def means_of_survey():
+    return table("MeansSurvey", "Приборы", REMEMBERED,
+                 under("MeanSurvey", text("Name!", "Наименование прибора", 1500),
+                       text("Registration/Number!", "Номер в реестре средств измерений", 255),
+                       text("Registration/Duration!", "Срок действия свидетельства", 255),
+                       text("CertificateVerification!", "Свидетельство о поверке", 4000)))
 
 
 def input_data(new, *more):
@@ -83,12 +91,7 @@ def input_data(new, *more):
                   under("AdditionalMap", text("Scale", "Масштаб карты", 255), date("DateMap", "Дата создания карты"),
                         date("DateUpdate", "Дата обновления карты"))), Height=190)),
         group("Геодезическая основа", geodesic_bases(new)),
-        group("Средства измерений", table(
-            "MeansSurvey", "Приборы", REMEMBERED,
-            under("MeanSurvey", text("Name!", "Наименование прибора", 1500),
-                  text("Registration/Number!", "Номер в реестре средств измерений", 255),
-                  text("Registration/Duration!", "Срок действия свидетельства", 255),
-                  text("CertificateVerification!", "Свидетельство о поверке", 4000)))),
+        group("Средства измерений", means_of_survey()),
         more)
 
 

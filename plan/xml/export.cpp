@@ -49,8 +49,11 @@ public:
         buildFirst(prefix);
         if (!attribute("SecondXSDFile").isEmpty())
             buildSecond();
+        gxPrint("перед сохранением");
         save();
+        gxPrint("Сохранили outDoc");
         validate();
+        gxPrint("проверили");
         pack();
     }
 
@@ -94,6 +97,7 @@ private:
         options_.status("Формируем XML...");
         const XmlNode root = addOutput(run_.fPrimaryXSDNodeName, run_.names.fOutName, run_.fPrimaryXSDFile,
                                        "Проверяем XML на соответствие схеме...");
+        gxPrint("Создали outDoc");
         BuildDocument(run_, tree, root);
         finishDocument(run_.document, root, GetConst(run_, "/forestDevelopmentProject/@xmlns"));
     }
@@ -148,7 +152,9 @@ private:
             for (int row = 0; row < files->rowCount(); ++row)
                 package.listedFiles << Trim(files->text(row, 0));
 
+        gxPrint("Перед упаковкой");
         result_.archive = package.Execute();
+        gxPrint("Упаковали");
         run_.fErrors += package.errors();
         if (!result_.archive.isEmpty() && package.signer && !package.signer(result_.archive))
             run_.AddError(Format("Архив (%s) не подписан.", result_.archive));

@@ -181,6 +181,7 @@ void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
 }
 
 void RemoveEmptyNodes(const Document& document, XmlNode root) {
+    gxPrint("проверка пустых");
     inheritPrefixes(root); // the lists of required elements know them by their full names
     EmptyNodePass(document).cleanChildren(root);
 }
@@ -190,6 +191,7 @@ void RemoveEmptyNodes(const Document& document, XmlNode root) {
 void finishDocument(const Document& document, XmlNode root, const QString& projectNamespace) {
     RemoveEmptyNodes(document, root);
     if (document.isKind("ForestDevelopmentProject")) {
+        gxPrint("вставка недостающих");
         InsertMissingNodes(document, root);
         if (document.GetVersion() >= "4.4")
             FixForestNamespaces(root, projectNamespace);

@@ -30,7 +30,8 @@ def heritage():
         alternative("Включение в реестр", under("included", identity(), details())),
         alternative("Отнесение к выявленным объектам", under("assignment", identity(), details())),
         alternative("Исключение из реестра", under("exclusion", identity())),
-        alternative("Отказ во включении в реестр", under("refusial", identity())), Height=170).unwritten())
+        alternative("Отказ во включении в реестр", under("refusial", identity())), Height=170).unwritten(),
+        ticked=False)
 
 
 def object_pages():

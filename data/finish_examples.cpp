@@ -6,6 +6,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/autofill/recalc.h"
+#include "plan/parcels/editing.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/storage/data_file.h"
@@ -74,7 +75,7 @@ void finish(const DocumentKind& kind, const QString& drafts) {
         if (control->geometry())
             measure(*control->geometry(), document->settings.fPolPos);
     RecalcArea(*document, document->settings.fPolPos);
-    recalculate(*document, {.geometry = true, .survey = true});
+    recalculate(*document, {.survey = true}, ui);
     if (!ui.messages.isEmpty())
         throw EgxException(kind.file + ": " + ui.messages.join('\n'));
 

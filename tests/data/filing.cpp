@@ -6,7 +6,7 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/parcels/measure.h"
-#include "plan/parcels/take.h"
+#include "plan/parcels/editing.h"
 
 namespace kivo::test {
 namespace {

@@ -10,7 +10,7 @@
 namespace kivo::test {
 namespace {
 
-constexpr int rounds = 12;
+constexpr int rounds = 28;
 
 /// A value as it is typed and as the XML shows it.
 struct Entry {

@@ -43,7 +43,7 @@ TEST(Outline, OfTwoContoursWithAHoleIsThatOfTheGis) {
         parcel.setAttr("ObjectType", parcel_text::landParcel);
         parcel.setAttr("Definition", ":ЗУ1");
         RecalcArea(filing.document(), 0.1);
-        recalculate(filing.document(), {.geometry = true, .survey = true});
+        recalculate(filing.document(), {.survey = true}, filing.ui);
         EXPECT_EQ(filing.check().join('\n'), "");
         const ExportResult result = filing.write();
         EXPECT_EQ(filing.complaints(result), "");

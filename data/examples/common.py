@@ -21,7 +21,7 @@ def document(code, name, number, date, issuer, **more):
 
 ENGINEER = {"FamilyName": "Ветлугина", "FirstName": "Анна", "Patronymic": "Сергеевна", "Telephone": "+7 495 000-12-34",
             "Address": "143999, Московская область, г. Заозёрск, ул. Лесная, д. 4", "Email": "vetlugina@example.org"}
-ADMINISTRATION = "Администрация Заозёрского района"
+ADMINISTRATION = "Администрация Заозерского района"
 REGISTRY_PLAN = document("558217000000", "Кадастровый план территории", "КУВИ-999/2024-104512", "12.02.2024",
                          "Орган регистрации прав")
 OWNER = {"FamilyName": "Рябинин", "FirstName": "Олег", "Patronymic": "Петрович", "SNILS": "00100200300"}

@@ -123,6 +123,7 @@ def filed_zone(root):
     def zones(name, work):
         return element(name, Style="stZoneToGKN", Source=root + "/Object/Zone", OldPrefix="Zon1", NewPrefix="zone4",
                        OldPrefix2="adrInp2", NewPrefix2="adrInp6", DeleteNode1="Description",
+                       DeleteNode2="AccountNumber" if work == ESTABLISHED else None,
                        **when(root + "/Object/BoundType", work))
     return [declarations(ZONE, zone="zone4", address="adrInp6"), constant(root + "/@xmlns:Zon5", ZONE.namespace),
             zones("NewZones", ESTABLISHED), zones("ChangedZones", CHANGED)]
@@ -173,8 +174,8 @@ def plan(name, caption, schema, body, pages, second, letter, filed, titles):
     """`body` is what stands between the title and the coordinate system of the first document."""
     root = "/" + schema.root
     heading = title(root)
-    system = element("CoordSystems", element("CoordSystem", group("Система координат", system_name(), system_id(),
-                                                                  axes())))
+    system = element("CoordSystems", element("Spa1:CoordSystem", group(
+        "Система координат", system_name(), system_id(), axes())))
     drawing = page("План границ", group("Графическая часть", pdf_files("Diagram!", "План границ объекта")))
     measured = root + "/Object/Area"
     return Kind(

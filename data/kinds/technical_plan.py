@@ -47,8 +47,8 @@ def parts(base, kind, existing):
                  Height=150).to("SkipItem", Style="stSub" + kind, Caption=name)
 
 
-def building_traits():
-    return group("Характеристики", code("AssignationBuilding!", "Назначение", "building_purposes"),
+def building_traits(purposes):
+    return group("Характеристики", code("AssignationBuilding!", "Назначение", "building_purposes", Filter=purposes),
                  text("Name", "Наименование", 1000),
                  listed("ElementsConstruct!", "Материал наружных стен", code("Material/@Wall!", "Материал", "walls")),
                  years_and_floors(), text("Area!", "Площадь, кв. м", TENTHS), object_address())
@@ -70,7 +70,7 @@ def years_and_floors():
                     text("@UndergroundFloors", "В том числе подземных", 200))]
 
 
-def structure(kind, name, base, key, found, existing):
+def structure(kind, name, base, key, found, existing, purposes):
     """A building or a construction: the element `name`, whose controls lie below `base`."""
     return element(
         name,
@@ -81,7 +81,7 @@ def structure(kind, name, base, key, found, existing):
               cadastral_numbers("OtherParentCadastralNumbers", "Иные объекты, в пределах которых он расположен")),
         not existing and group("Образование", code("Method", "Способ образования", "formation_methods"),
                                cadastral_numbers("PrevCadastralNumbers", "Исходные объекты")),
-        building_traits() if kind == "Building" else construction_traits(),
+        building_traits(purposes) if kind == "Building" else construction_traits(),
         inline(Style="stMPSpatialOKSNew", **found),
         group("Использование и планы",
               listed("ObjectPermittedUses", "Виды разрешённого использования",
@@ -138,7 +138,8 @@ def plan(name, caption, kind, package, existing=False):
     objects = page("Здание" if kind == "Building" else "Сооружение", group(".", Records(
         records + "!", "Объекты" if several else "Объект (одна запись)", "Objects",
         {found["ParentField"]: key.caption, base + "/Name": "Наименование"},
-        structure(kind, "SkipItem" if existing else "New" + kind, base, key, found, existing),
+        structure(kind, "SkipItem" if existing else "New" + kind, base, key, found, existing,
+                  purposes="204003" if package == "NewApartHouse" else None),
         graphics=needs_graphics("/TP", found))))
     pages = [objects, package == "NewApartHouse" and flats()]
 

@@ -10,7 +10,8 @@
 namespace kivo::test {
 namespace {
 
-constexpr int rounds = 28;
+/// Four rounds go through the alternatives; each page that a list of sections offers gets such a set.
+constexpr int roundsInSet = 4;
 
 /// A value as it is typed and as the XML shows it.
 struct Entry {
@@ -32,11 +33,24 @@ public:
         for (TComplexControl* control : document_.controls())
             fillControl(*control);
         supplyGraphics();
+        linkAccessToItsContour();
     }
 
 private:
+    /// A row of this table repeats a contour's number and gives one of three kinds of access.
+    void linkAccessToItsContour() {
+        const QString contour = "/MP/ChangeParcel/TransformationContours/TransformationContour";
+        Table* access = document_.tableByXSDPath(contour + "/ProvidingPassCadastralNumbers");
+        if (!access)
+            return;
+        access->setCell(0, 0, document_.GetCellByXSDPath(contour + "/@NumberRecord", 0));
+        expected.erase(access->column(0).XSDPath);
+        for (int column = 1; column <= round_ % 3; ++column)
+            access->setCell(0, column, Cell::null());
+    }
+
     bool takesPart(const ValueDescription& value) const {
-        return value.CheckGroup == 0 || value.CheckGroup == 1 + round_ / 4 % 2;
+        return value.CheckGroup == 0 || value.CheckGroup == 1 + round_ / roundsInSet % 2;
     }
 
     /// The first text that the field's pattern takes, made unlike all others by a running number.
@@ -47,7 +61,7 @@ private:
             letters += QChar(u'а' + digit.digitValue());
         const QRegularExpression pattern(field.XSDPattern.startsWith("special:") ? "" : field.XSDPattern);
         for (const QString& text : QStringList{
-                 "Текст" + letters, "Id" + n, n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n, "1:" + n,
+                 "Текст" + letters, "Id" + n, n, "10" + n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n, "1:" + n,
                  "100000" + n, "1000000" + n, "10000000" + n, "100000000" + n, "50-11-" + n, "mail" + n + "@example.org",
                  "50.99.2." + n, "50.99.0010203." + n, n.left(2) + '.' + n.right(1), "50:" + n.right(2)})
             if (pattern.match(text).hasMatch())
@@ -64,7 +78,8 @@ private:
             return {item.Code + '=' + item.Value, item.Code};
         }
         if (field.keyword == "ctComboBox") {
-            const int item = round_ % field.items.size();
+            // Out of step with the choices of two alternatives, so that each meets both items.
+            const int item = (field.items.size() == 2 ? round_ / 2 : round_) % field.items.size();
             return {field.items[item], field.cbValues[item]};
         }
         if (field.keyword == "ctDateEdit") {
@@ -97,6 +112,10 @@ private:
             return true;
         if (column.XSDPath.endsWith("/PermittedUses/Kind")) // the first row cannot be an ancillary use
             return column.items[round_ % 2];
+        if (column.XSDPath.endsWith("/AssignationCode")) // premises have a kind of dwelling, or may be common property
+            return QString(round_ / 2 % 2 ? "206001000000=Нежилое" : "206002000000=Жилое");
+        if (column.XSDPath.endsWith("/AssignationType") && round_ / 2 % 2)
+            return {};
         if (column.keyword != "ctGrid")
             return enter(column, !column.NoXML);
         const auto columns = buildNestedColumns(document_.description(), column.xnode, filing_.ui);
@@ -110,7 +129,7 @@ private:
         if (control.ovg) {
             control.ovg->setRecordCount(1);
         } else if (control.oss) {
-            control.oss->SetValue(round_ / 4 % control.oss->GetCount(), true);
+            control.oss->SetValue(round_ / roundsInSet % control.oss->GetCount(), true);
         } else if (control.XSDgr) {
             if (control.type_ == TControlType::ctChoice)
                 control.setItemIndex(round_ % control.cntChoice());
@@ -145,10 +164,21 @@ private:
                 parcel.setAttr(rule.child2, document_.GetCellByXSDPath(rule.parent2, 0));
         }
         if (parcels.empty())
-            return;
+            return nameEntryParcels(geometry);
         geometry->parcels = parcels;
         RecalcArea(document_, 0.1);
         RecalcGraphic(document_);
+    }
+
+    /// What a parcel needs to enter a unified land tenure, as a new one and as a registered one by turns.
+    void nameEntryParcels(PlanGeometry* geometry) const {
+        if (!geometry)
+            return;
+        for (Parcel& parcel : geometry->parcels) {
+            parcel.setAttr("EZStatus", round_ % 2 ? parcel_text::statusExisting : parcel_text::statusNew);
+            parcel.setAttr("EZBlock", "50:99:0010203");
+            parcel.setAttr("Definition", ":ЗУ1");
+        }
     }
 
     bool isDrawn(const TComplexControl& control) const {
@@ -181,12 +211,20 @@ struct Written {
     /// XSD paths shorten some XML paths and add steps of their own, so the last two steps are what is compared.
     bool shows(const QString& xsdPath, const QString& value) const {
         static const QMap<QString, QString> renamed = {
-            {"NameNeighbours1", "NameNeighbours"}, {"NameNeighbours2", "NameNeighbours"}};
-        const QString step = xsdPath.section('/', -1), parent = xsdPath.section('/', -2, -2);
-        const QString leaf = xsdPath.endsWith("Location/Address") ? "Location" : renamed.value(step, step);
+            {"NameNeighbours1", "NameNeighbours"}, {"NameNeighbours2", "NameNeighbours"},
+            {"DateCadastral", "@DateCadastral"}, {"AddressOrLocation", "@AddressOrLocation"}};
+        const QString step = xsdPath.section('/', -1);
+        // These stand beside the element that their XSD path goes through, not inside it.
+        static const QRegularExpression standsApart(
+            "/(cad_number|type|CadastralNumberParcel)$|/(Special|Territorial)Zone/[A-Za-z]+$");
+        const QString parent = xsdPath.contains(standsApart) ? QString("-") : xsdPath.section('/', -2, -2);
+        QString leaf = xsdPath.endsWith("Location/Address") ? "Location" : renamed.value(step, step);
+        if (xsdPath.contains(QRegularExpression(R"(/Address/(Level\d|Apartment)/@Name$)")))
+            leaf = "@Value";
         for (auto [place, end] = places.equal_range(value); place != end; ++place) {
             const QStringList& path = place->second;
-            if (path.mid(path.size() - 2).contains(leaf) && (!names.contains(parent) || path.contains(parent)))
+            const bool named = path.mid(path.size() - 2).contains(leaf) || (leaf == "@CsId" && path.last() == "@CsCode");
+            if (named && (!names.contains(parent) || path.contains(parent)))
                 return true;
         }
         return false;
@@ -199,9 +237,12 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
     // What only steers the writers, the autofill or the printed form.
     const QRegularExpression notWritten(
         "/(Extract|CsType|Cs_Type|BoundType|DelPrefix|Way|TypeFloors|CoordSystem/GeopointOpred|ExistParcel/Area/Formula|"
-        "(Exist|Sub)Parcel/Address|New(Building|Construction)/Definition)$");
+        "(Exist|Sub)Parcel/Address|New(Building|Construction)/Definition|NewParcels/NewParcel/@Definition|"
+        "(MP|TP)/CoordSystems/CoordSystem/@Name)$");
     QSet<QString> entered, landed;
-    for (int round = 0; round < rounds; ++round) {
+    Filing sample(schema());
+    const TComplexControl* pages = sample.document().firstOfType(TControlType::ctSelectSection);
+    for (int round = 0; round < roundsInSet * std::max(pages ? pages->oss->GetCount() : 0, 2); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Filing filing(schema());
         FormFiller filler(filing, round);

@@ -24,7 +24,8 @@ def objects(name, caption, *columns):
 def heritage():
     def details():
         return [text("reg_number", "Номер в реестре наследия", 50), code("kind_object", "Вид", "heritage_kinds"),
-                text("name_object!", "Наименование", 4000), memo("requirements_ensure", "Требования к сохранению", 4000)]
+                text("name_object!", "Наименование", 4000),
+                memo("requirements_ensure", "Требования к сохранению", 4000)]
     return group("Культурное наследие", choice(
         "cultural_heritage", "Решение",
         alternative("Включение в реестр", under("included", identity(), details())),
@@ -43,7 +44,8 @@ def object_pages():
         objects("category", "Категория земель", code("category!", "Категория", "categories")),
         objects("forest", "Лесные участки", text("forestry!", "Лесничество", 1000),
                 table("forest_quarters", "Кварталы и выделы", under(
-                    "forest_quarter", text("quarter_number!", "Квартал", 255), text("taxation_separations", "Выделы", 255))),
+                    "forest_quarter", text("quarter_number!", "Квартал", 255),
+                    text("taxation_separations", "Выделы", 255))),
                 code("forest_purpose", "Целевое назначение", "forest_uses"),
                 text("forest_category", "Категория защитных лесов", 255), text("permitted_use", "Использование", 4000),
                 table("old_numbers", "Ранее присвоенные номера", under(
@@ -54,7 +56,8 @@ def object_pages():
             check("elimination_mark", "Нарушение устранено"), text("elimination_agency", "Устранение подтвердил", 500),
             memo("results", "Результаты", 4000))))
     others = page(
-        "Здания и стоимость", objects("params", "Назначение зданий", code("purpose!", "Назначение", "building_purposes")),
+        "Здания и стоимость",
+        objects("params", "Назначение зданий", code("purpose!", "Назначение", "building_purposes")),
         heritage(),
         objects("cost", "Кадастровая стоимость", text("value!", "Стоимость, руб.", HUNDREDTHS),
                 text("cost_index", "Удельный показатель, руб./кв. м", HUNDREDTHS),
@@ -65,7 +68,8 @@ def object_pages():
 def kinds():
     title = element("title", group(
         "Документ-основание", code("document_code!", "Вид документа", "documents"),
-        text("document_name", "Наименование", 500), text("document_number!", "Номер", 45), date("document_date!", "Дата")))
+        text("document_name", "Наименование", 500), text("document_number!", "Номер", 45),
+        date("document_date!", "Дата")))
     sender = element("sender", group("Отправитель", text("name!", "Наименование органа", 500),
                                      text("inn!", "ИНН", COMPANY_INN), text("ogrn!", "ОГРН", OGRN),
                                      text("email", "Электронная почта", EMAIL)))

@@ -4,7 +4,8 @@ from assemble.xsd import Schema
 
 from .land_parcels import *
 
-SCHEMA = Schema("MapPlanTerritory/MapPlanTerritory.xsd", "MapPlanTerritory", [*WORKS_MODULES, "territory_plan"], {"new"}, {
+MODULES = [*WORKS_MODULES, "territory_plan"]
+SCHEMA = Schema("MapPlanTerritory/MapPlanTerritory.xsd", "MapPlanTerritory", MODULES, {"new"}, {
     **NEW_CODES, "categories": "dCategories_v01.xsd", "forest_uses": "dForestUse_v01.xsd",
     "protective_forests": "dForestCategoryProtective_v01.xsd", "forest_encumbrances": "dForestEncumbrances_v01.xsd",
     "realty_types": "dRealty_v04.xsd"})
@@ -149,14 +150,17 @@ def contour_access():
 
 
 def kinds():
-    pages = [page(caption, inline(subject, NodeFilter=caption), optional=True) for caption, subject in subjects().items()]
-    system = inline(group("Система координат", read_by_style(system_name(), system_code("@CsId")), axes(), point_method()),
-                    at="CoordSystems/CoordSystem")
+    pages = [page(caption, inline(subject, NodeFilter=caption), optional=True)
+             for caption, subject in subjects().items()]
+    system = inline(group("Система координат", read_by_style(system_name(), system_code("@CsId")), axes(),
+                          point_method()), at="CoordSystems/CoordSystem")
     subject = group("Предмет работ", sections("Subject", "Карта-план описывает", [shown.caption for shown in pages]))
     note = explanatory_note()
-    attachments = page("Приложения", group("Графическая часть", pdf_files("SchemeBoundaries!", "Схема границ")), appendix())
+    attachments = page("Приложения", group("Графическая часть", pdf_files("SchemeBoundaries!", "Схема границ")),
+                       appendix())
     root = element("MapPlanTerritory", guid(), software(), note, pages, attachments)
-    areas = [rule("NoGrid", path + "/Area", {"Area": "Area"}, Style="stSpatialArea") for path in (NEW, EXISTING, CORRECTED)]
+    areas = [rule("NoGrid", path + "/Area", {"Area": "Area"}, Style="stSpatialArea")
+             for path in (NEW, EXISTING, CORRECTED)]
     return [Kind("Комплексные кадастровые работы", "Карта-план территории", "MapPlanTerritory",
                  [page("Общие сведения", registry_points(), work_folder(), system, subject), note,
                   graphics_pages(ROOT, "Объект работ"), pages, attachments],

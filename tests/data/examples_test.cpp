@@ -25,8 +25,8 @@ TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {
     SKIP_WITHOUT_AGENCY_DATA();
     TempFolder product;
     runTool("cp", {"-r", productPath("Apps64"), productPath("XSDSchemes"), product.path()});
-    ASSERT_EQ(runTool("cp", {"-r", "--no-preserve=mode", agencyPath("xsd") + "/.", product.path("XSDSchemes")}).exitCode,
-              0);
+    ASSERT_EQ(
+        runTool("cp", {"-r", "--no-preserve=mode", agencyPath("xsd") + "/.", product.path("XSDSchemes")}).exitCode, 0);
     const auto kinds = DocumentKinds::load(product.path("Apps64"));
 
     for (const DocumentKind& kind : kinds.all()) {
@@ -65,8 +65,9 @@ TEST(Kinds, UseEveryCadastralStyle) {
     const auto kinds = DocumentKinds::shipped();
     for (const DocumentKind& kind : kinds.all())
         descriptions += readText(kind.file);
-    const QRegularExpression cadastral("^st(MP|MapPlan|Bound|Zone(To)|Scheme(P)|Sub|Flat|Realty|Area(W|A)|Geodesic|Related|"
-                                       "Natural|LandP|Explanatory|Interact|Struct|AppliedFile|Menu)");
+    const QRegularExpression cadastral(
+        "^st(MP|MapPlan|Bound|Zone(To)|Scheme(P)|Sub|Flat|Realty|Area(W|A)|Geodesic|Related|"
+        "Natural|LandP|Explanatory|Interact|Struct|AppliedFile|Menu)");
     const QStringList styles = sectionStyles().filter(cadastral);
     EXPECT_GT(styles.size(), 50);
     for (const QString& style : styles)

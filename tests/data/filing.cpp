@@ -5,8 +5,8 @@
 #include "plan/document/check/check.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/storage/data_file.h"
-#include "plan/parcels/measure.h"
 #include "plan/parcels/editing.h"
+#include "plan/parcels/measure.h"
 
 namespace kivo::test {
 namespace {

@@ -60,10 +60,11 @@ private:
         for (QChar digit : n)
             letters += QChar(u'а' + digit.digitValue());
         const QRegularExpression pattern(field.XSDPattern.startsWith("special:") ? "" : field.XSDPattern);
-        for (const QString& text : QStringList{
-                 "Текст" + letters, "Id" + n, n, "10" + n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n, "1:" + n,
-                 "100000" + n, "1000000" + n, "10000000" + n, "100000000" + n, "50-11-" + n, "mail" + n + "@example.org",
-                 "50.99.2." + n, "50.99.0010203." + n, n.left(2) + '.' + n.right(1), "50:" + n.right(2)})
+        for (const QString& text :
+             QStringList{"Текст" + letters, "Id" + n, n, "10" + n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n,
+                         "1:" + n, "100000" + n, "1000000" + n, "10000000" + n, "100000000" + n, "50-11-" + n,
+                         "mail" + n + "@example.org", "50.99.2." + n, "50.99.0010203." + n,
+                         n.left(2) + '.' + n.right(1), "50:" + n.right(2)})
             if (pattern.match(text).hasMatch())
                 return text;
         ADD_FAILURE() << "no value fits " << field.XSDPath;
@@ -156,7 +157,8 @@ private:
                 return QString("%1 %2, %1 %3, %4 %3").arg(x).arg(y).arg(y + 30).arg(x + 40);
             };
             const bool several = round_ % 4 == 2; // the round in which a neighbour's border goes by contours
-            Parcel& parcel = parcels.emplace_back(several ? makeParcel({{ring(0)}, {ring(50)}}) : makeParcel({{ring(0)}}));
+            Parcel& parcel =
+                parcels.emplace_back(several ? makeParcel({{ring(0)}, {ring(50)}}) : makeParcel({{ring(0)}}));
             parcel.setAttr("ObjectType", rule.objecttype);
             if (!rule.child1.isEmpty())
                 parcel.setAttr(rule.child1, document_.GetValueByXSDPath(rule.parent1, true));
@@ -210,9 +212,10 @@ struct Written {
 
     /// XSD paths shorten some XML paths and add steps of their own, so the last two steps are what is compared.
     bool shows(const QString& xsdPath, const QString& value) const {
-        static const QMap<QString, QString> renamed = {
-            {"NameNeighbours1", "NameNeighbours"}, {"NameNeighbours2", "NameNeighbours"},
-            {"DateCadastral", "@DateCadastral"}, {"AddressOrLocation", "@AddressOrLocation"}};
+        static const QMap<QString, QString> renamed = {{"NameNeighbours1", "NameNeighbours"},
+                                                       {"NameNeighbours2", "NameNeighbours"},
+                                                       {"DateCadastral", "@DateCadastral"},
+                                                       {"AddressOrLocation", "@AddressOrLocation"}};
         const QString step = xsdPath.section('/', -1);
         // These stand beside the element that their XSD path goes through, not inside it.
         static const QRegularExpression standsApart(
@@ -223,7 +226,8 @@ struct Written {
             leaf = "@Value";
         for (auto [place, end] = places.equal_range(value); place != end; ++place) {
             const QStringList& path = place->second;
-            const bool named = path.mid(path.size() - 2).contains(leaf) || (leaf == "@CsId" && path.last() == "@CsCode");
+            const bool named =
+                path.mid(path.size() - 2).contains(leaf) || (leaf == "@CsId" && path.last() == "@CsCode");
             if (named && (!names.contains(parent) || path.contains(parent)))
                 return true;
         }

@@ -71,8 +71,8 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     const double ours = bench::seconds([&] { result = exportDocument(*document, {}, ui); });
     if (!result.errors.isEmpty() || readFile(result.document).count("<Ordinate ") < parcelCount * pointsInParcel)
         throw EgxException("The plan was not written in full. " + result.message());
-    const double xmllint = bench::toolSeconds(
-        "xmllint", {"--noout", "--schema", document->description().PrimaryXSDFile, result.document});
+    const double xmllint =
+        bench::toolSeconds("xmllint", {"--noout", "--schema", document->description().PrimaryXSDFile, result.document});
     bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,
                        xmllint, 3);
 }

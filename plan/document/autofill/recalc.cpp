@@ -75,7 +75,8 @@ XmlNode recalcRules(const Document& document) {
 }
 
 void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
-    if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl); geometry && options.geo && options.checkContours)
+    if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl);
+        geometry && options.geo && options.checkContours)
         if (const QStringList faults = contourFaults(*geometry); !faults.isEmpty())
             ui.Note(faults.join('\n'), DialogType::Warning);
 
@@ -142,7 +143,8 @@ double GetMt(Document& document, const QString& category) {
 }
 
 void changeLandCategory(Document& document, const QString& category, Ui& ui) {
-    auto keepCategory = qScopeGuard([&, before = document.settings.fCategory] { document.settings.fCategory = before; });
+    auto keepCategory =
+        qScopeGuard([&, before = document.settings.fCategory] { document.settings.fCategory = before; });
     AreaErrorRule rule = areaErrorRule(document);
     rule.Mt = category.isEmpty() ? 0 : GetMt(document, category);
     if (rule.Mt == 0 || !ui.Ask(Format("Пересчитать погрешности площади, связанные с категорией земель по формуле "

@@ -91,19 +91,28 @@ TEST(Autofill, EachKindOfRuleFillsItsTable) {
         QString result;
         QString table = "/out";
     } cases[] = {
-        {R"(Source="NoGrid" Dest="/out")", {"#/method>/out/a", "/method>/out/b>stFormula", "/none>/out/c"},
+        {R"(Source="NoGrid" Dest="/out")",
+         {"#/method>/out/a", "/method>/out/b>stFormula", "/none>/out/c"},
          "геодезия|Mt=0.1|"},
-        {R"(Source="NoGrid" Dest="/out" Style="stSpatialArea")", {"Area>/out/a", "#055#>/out/b", "None>/out/c"},
+        {R"(Source="NoGrid" Dest="/out" Style="stSpatialArea")",
+         {"Area>/out/a", "#055#>/out/b", "None>/out/c"},
          "500|055|"},
-        {R"(Source="NoGrid" Dest="/in" Style="stSpatialAreaParts")" + fromTable, {"Area>/in/area"},
-         ":v2|200/:нет|/|", "/in"},
-        {R"(Source="/MP/FormParcels" Dest="/out")", {"/MP/NewParcel/@Definition>/out/a", "/method>/out/c>stFormula"},
+        {R"(Source="NoGrid" Dest="/in" Style="stSpatialAreaParts")" + fromTable,
+         {"Area>/in/area"},
+         ":v2|200/:нет|/|",
+         "/in"},
+        {R"(Source="/MP/FormParcels" Dest="/out")",
+         {"/MP/NewParcel/@Definition>/out/a", "/method>/out/c>stFormula"},
          ":v1||Mt=0.1/:v2||Mt=0.1"},
-        {R"(Source="/in" Dest="/out")", {"/in/name>/out/a", "#/method>/out/b"}, ":v2|геодезия|/:нет|геодезия|/|геодезия|"},
+        {R"(Source="/in" Dest="/out")",
+         {"/in/name>/out/a", "#/method>/out/b"},
+         ":v2|геодезия|/:нет|геодезия|/|геодезия|"},
         {R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial")" + QString(byName),
          {"Definition>/out/a", "Area>/out/b", "Formula>/out/c"},
          ":v1|500|∆P=√500/:v1(1)|400|/:v1(2)|100|/:v2|200|"},
-        {R"(Source="/in" Dest="/out" Style="stSpatial")" + fromTable, {"Area>/out/a", "#/method>/out/b"}, "200|геодезия|"},
+        {R"(Source="/in" Dest="/out" Style="stSpatial")" + fromTable,
+         {"Area>/out/a", "#/method>/out/b"},
+         "200|геодезия|"},
         {R"(Source="/in" Dest="/out" Style="stSpatial" ObjectType="ОКС")", {"Area>/out/a"}, "было||/было||"},
         {R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial" ObjectType="ОКС")", {"Area>/out/a"}, ""},
         {R"(Source="/none" Dest="/out")", {}, "было||/было||"},
@@ -121,11 +130,12 @@ TEST(Autofill, EachKindOfRuleFillsItsTable) {
 }
 
 TEST(Autofill, FillsRecordsFieldsAndAlternatives) {
-    Plan plan(rule(R"(Source="NoGrid" Dest="/area" Style="stSpatialArea" VirtualGrid="/MP/FormParcels")" + QString(byName),
-                   {"Area>/area/value"}) +
-              rule(R"(Source="NoGrid" Dest="/total" Style="stSpatialArea")" + QString(byName), {"Area>/total"}) +
-              rule(R"(Source="NoGrid" Dest="/choice" Style="stSpatialArea" Choice="1")", {"Area>/choice/b"}) +
-              rule(R"(Source="NoGrid" Dest="/choice" Style="stSpatialArea" Choice="2")", {"#x>/choice/b"}));
+    Plan plan(
+        rule(R"(Source="NoGrid" Dest="/area" Style="stSpatialArea" VirtualGrid="/MP/FormParcels")" + QString(byName),
+             {"Area>/area/value"}) +
+        rule(R"(Source="NoGrid" Dest="/total" Style="stSpatialArea")" + QString(byName), {"Area>/total"}) +
+        rule(R"(Source="NoGrid" Dest="/choice" Style="stSpatialArea" Choice="1")", {"Area>/choice/b"}) +
+        rule(R"(Source="NoGrid" Dest="/choice" Style="stSpatialArea" Choice="2")", {"#x>/choice/b"}));
     EXPECT_EQ(plan.run("/area"), "200");
     EXPECT_EQ(plan["/total"].text(), "200");
     EXPECT_EQ(textOf(*plan["/choice"].table(1)), "500");
@@ -134,9 +144,10 @@ TEST(Autofill, FillsRecordsFieldsAndAlternatives) {
 }
 
 TEST(Autofill, ATechnicalPlanListsPointsByContourInRowsOfLimitedLength) {
-    Plan plan(rule(R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial")" + QString(byName),
-                   {"/method>/out/a>stGraphContour", "/method>/out/b>stGraphPoints", "/MP/NewParcel/@Definition>/out/c"}),
-              "TP/Building.xml");
+    Plan plan(
+        rule(R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial")" + QString(byName),
+             {"/method>/out/a>stGraphContour", "/method>/out/b>stGraphPoints", "/MP/NewParcel/@Definition>/out/c"}),
+        "TP/Building.xml");
     Corners many;
     for (int point = 0; point < 300; ++point)
         many.push_back({100.0 + point, point % 2 - 100.0});
@@ -210,8 +221,9 @@ TEST(WorkTitle, NamesTheMethodTheSourcesAndTheContours) {
     plan["/MP/NewParcel/PrevCadastralNumbers"].table()->setRows({{"1:123"}, {" 1:12"}, {"1:123"}});
     plan->setValue("/MP/FormParcels/@Method", "4=Перераспределение");
     SetMPReason(*plan);
-    const QString title = "образованием  двух земельных участков :v1,:v2, в т.ч. многоконтурного земельного участка "
-                          ":v1(2 контура), путем перераспределения земельных участков с кадастровыми номерами 1:123,1:12";
+    const QString title =
+        "образованием  двух земельных участков :v1,:v2, в т.ч. многоконтурного земельного участка "
+        ":v1(2 контура), путем перераспределения земельных участков с кадастровыми номерами 1:123,1:12";
     EXPECT_EQ(plan["/MP/GeneralCadastralWorks/Reason"].text().trimmed(), title);
     EXPECT_THAT(MPWorkTitle(*plan, "без кода"), HasText("из земель, находящихся в государственной"));
 

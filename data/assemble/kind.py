@@ -52,6 +52,9 @@ class Kind:
             page.place(root)
             interface.append(page.render())
         self.link_code_lists(interface)
+        if "new" in self.first.schema.flags:  # the newer address: a planning element, any abbreviation, a note
+            for node in interface.iterfind(".//*[@ControlType='ctAddress']"):
+                node.set("NewStyle", "true")
 
         ET.SubElement(package, "TavoCaption", {f"Item{i}": path for i, path in enumerate(self.titles, 1)})
         if self.rules:

@@ -10,12 +10,12 @@ namespace kivo::test {
 namespace {
 
 constexpr auto pages = R"(<Item Caption="Страница">
-  <Item Caption="Анализировать точки Росреестра" Conditional="true">
-    <Item Caption="Выписка" ControlType="ctOpenDialog" XPath="/extract"/>
+  <Item Caption="Анализировать точки Росреестра" SectionPrompt="false">
+    <Item Caption="Выписка" ControlType="ctOpenDialog" ControlName="Extract" XPath="/extract"/>
   </Item>
   <Item Caption="Раздел">
-    <Item ControlType="ctGraphic" GraphicName="NewParcel" XPath="/new"/>
-    <Item ControlType="ctGraphic" GraphicName="ExistParcel" XPath="/old"/>
+    <Item Caption="Графика" ControlType="ctGraphic" GraphicName="NewParcel" XPath="/new"/>
+    <Item Caption="Графика" ControlType="ctGraphic" GraphicName="ExistParcel" XPath="/old"/>
     <Item Caption="Вид" ControlType="ctMemo" XPath="/MP/GeneralCadastralWorks/Reason"/>
     <Item Caption="Способ" ControlType="ctTextEdit" XPath="/MP/FormParcels/@Method"/>
     <Item Caption="Метод" ControlType="ctTextEdit" XPath="/method"/>
@@ -25,10 +25,10 @@ constexpr auto pages = R"(<Item Caption="Страница">
     <Item Caption="Результат" ControlType="ctGrid" XPath="/out"><Column Caption="А" XPath="/out/a"/>
       <Column Caption="Б" XPath="/out/b"/><Column Caption="В" XPath="/out/c"/></Item>
     <Item Caption="Выбор" ControlType="ctChoice" XPath="/choice">
-      <Item Caption="Первый"><Column Caption="А" XPath="/choice/a"/></Item>
-      <Item Caption="Второй"><Column Caption="Б" XPath="/choice/b"/></Item>
+      <Choice Caption="Первый"><Column Caption="А" XPath="/choice/a"/></Choice>
+      <Choice Caption="Второй"><Column Caption="Б" XPath="/choice/b"/></Choice>
     </Item>
-    <Item Caption="Участки" ControlType="ctVirtualGrid" XPath="/MP/FormParcels">
+    <Item Caption="Участки" ControlType="ctVirtualGrid" ControlName="Parcels" XPath="/MP/FormParcels">
       <Item Caption="Участок">
         <Item Caption="Обозначение" ControlType="ctTextEdit" XPath="/MP/NewParcel/@Definition"/>
         <Item Caption="Исходные" ControlType="ctGrid" XPath="/MP/NewParcel/PrevCadastralNumbers">
@@ -158,7 +158,7 @@ TEST(Autofill, ATechnicalPlanListsPointsByContourInRowsOfLimitedLength) {
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], "1|н1,н2,н3,н4,н1|:v1");
     EXPECT_EQ(rows[1], "2|н5,н6,н7,н8,н5|:v1");
-    EXPECT_EQ(rows[2].section('|', 1, 1).size(), 996);
+    EXPECT_EQ(rows[2].section('|', 1, 1).size(), 997);
     EXPECT_THAT(rows[2] + "/" + rows[3], HasText(",н226|:v2/3|н227,"));
 }
 

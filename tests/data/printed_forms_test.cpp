@@ -1,0 +1,87 @@
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "plan/print/file_route/form_generator.h"
+#include "plan/print/print.h"
+#include "tests/data/filing.h"
+#include "tests/support/printed.h"
+
+namespace kivo::test {
+
+namespace {
+
+/// Prints the first form of the menu. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
+QString printPdf(Filing& filing) {
+    filing.ui.picks = {0};
+    PrintSession session(filing.document(), filing.ui);
+    session.print();
+    EXPECT_EQ(filing.ui.messages.join('\n'), "");
+    const QString pdf = session.last()->pdfPath;
+    if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
+        copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
+    return pdfText(pdf);
+}
+
+QString squeezed(QString text) {
+    return text.remove(QRegularExpression(R"(\s)"));
+}
+
+} // namespace
+
+TEST_P(EveryKind, ExamplePrintsItsValuesAndEveryPoint) {
+    Filing filing(schema());
+    Document& document = filing.document();
+    if (!hasPrintDescription(document))
+        GTEST_SKIP() << "the kind has no printed form";
+    const QString pages = printPdf(filing);
+    const QString text = squeezed(pages);
+
+    for (const Parcel& parcel : document.geometryByName(newParcelsControl)->parcels) {
+        forEachRing(parcel, [&](const EntitySpatial& ring) {
+            for (const Ordinate& point : ring.ordinates) {
+                const QString pair = cutDecimals(point.attr("Y1"), 2) + cutDecimals(point.attr("X1"), 2);
+                EXPECT_TRUE(text.contains(pair)) << parcel.attr("Definition") << ' ' << point.Number;
+            }
+        });
+    }
+    for (const TComplexControl* control : document.controls()) {
+        if (control->XSDPath.contains(QRegularExpression("(System/@Name|/CadastralBlock|/Conclusion)$"))) {
+            EXPECT_TRUE(text.contains(squeezed(control->text()))) << control->XSDPath;
+        }
+        for (int row = 0; control->oss && row < control->oss->GetCount(); ++row) {
+            const QString page = control->oss->sections[size_t(row)].Caption;
+            EXPECT_EQ(pages.contains(page), IsPageVisible(document, page)) << page;
+        }
+    }
+    EXPECT_FALSE(text.contains('#')) << "a stored value was printed raw";
+    for (const QString& page : pages.chopped(1).split('\f'))
+        EXPECT_GT(squeezed(page).size(), 20) << "a blank page";
+}
+
+TEST(PrintedForms, ABoundaryPlanHasOneBlockForEachParcelAndNoSectionWithoutRecords) {
+    Filing filing("MPFormParcels_v08");
+    Document& document = filing.document();
+    document.settings.fChkBreak = false;
+    document.ControlByXSDPath("/MP/ChangeParcels")->ovg->setRecordCount(0);
+    document.setValue("/MP/CoordSystems/CoordSystem/CsType", "0");
+    const QString pages = printPdf(filing);
+    EXPECT_EQ(pages.count("Общие сведения об образуемом"),
+              document.ControlByXSDPath("/MP/FormParcels")->ovg->recordCount());
+    EXPECT_FALSE(pages.contains("об изменённых"));
+    const Ordinate& point = document.geometryByName(newParcelsControl)->parcels[0].contours[0].rings[0].ordinates[0];
+    EXPECT_TRUE(squeezed(pages).contains(point.attr("X1") + point.attr("Y1"))) << "the axes were not swapped";
+}
+
+TEST(PrintedForms, TheCatalogueOfCoordinatesGoesTheFileRoute) {
+    Filing filing("SchemeDisp");
+    TObjPrint print(filing.document(), filing.ui);
+    print.formLink = "КаталогКоординат";
+    Execute(print);
+    const docx::Document catalogue = docx::Document::load(generateForm(print.templatePath("КаталогКоординат.dot")));
+    const Ordinate& last =
+        filing.document().geometryByName(newParcelsControl)->parcels.back().contours[0].rings[0].ordinates[1];
+    EXPECT_THAT(tableText(catalogue.tables().back()),
+                HasText(last.Number + '|' + last.attr("Y1") + '|' + last.attr("X1")));
+}
+
+} // namespace kivo::test

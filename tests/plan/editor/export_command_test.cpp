@@ -1,0 +1,30 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "platform/crypto/throwaway.h"
+#include "tests/plan/editor/editor_fixture.h"
+#include "tests/support/openssl_tool.h"
+
+using namespace kivo;
+using namespace kivo::test;
+
+TEST_F(Editor, ExampleBecomesASignedPackageWithTheCertificateChosenOnTheWay) {
+    const StoreEntry certificate = makeThrowawayCertificate("Иванов");
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    screenshot(editor(), "editor");
+    inDialog(command("exportXml"), [](QDialog& dialog) {
+        ASSERT_EQ(dialog.objectName(), "certificateChooser");
+        click(dialog, "ok");
+    });
+    EXPECT_EQ(ui.messages, QStringList{"Экспорт в XML успешно завершен."});
+
+    const QString workFolder = editor().document().workFolder();
+    EXPECT_TRUE(relativePath(GetMyDocumentsPath(), workFolder));
+    EXPECT_TRUE(FileExists(workFolder + "Данные.xml"));
+    const QStringList archives = listFiles(workFolder, ".zip");
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(signatureVerifies(archives.front()));
+
+    ASSERT_TRUE(editor().close());
+    EXPECT_EQ(loadEditorSettings().SerSert, certificate.SerialNumber());
+}

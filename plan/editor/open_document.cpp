@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/document/defaults/control_defaults.h"
 #include "plan/document/defaults/special_data.h"
 #include "plan/document/description/builder.h"
@@ -12,30 +13,25 @@
 namespace kivo {
 namespace {
 
-ToleranceTable readTolerances(const TStorage& description, Ui& ui) {
-    const QString file = resolvePath(description.fAppsPath, "Tolerance.xml");
+ToleranceTable readTolerances(const Document& document, Ui& ui) {
+    const QString file = resolvePath(document.description().fAppsPath, "Tolerance.xml");
     if (!FileExists(file)) {
         ui.Note(Format("Не найден файл описания погрешностей (%s).", file));
         return {};
     }
-    QString reason;
     try {
-        const XmlDocument tolerances = XmlDocument::load(file);
-        if (EqualText(tolerances.root().name(), "ToleranceSettings"))
-            return ToleranceTable::read(tolerances.root());
+        return loadToleranceTable(document);
     } catch (const EgxException& error) {
-        reason = error.message();
+        ui.Note(Format("Неправильный формат файла описания погрешностей (%s).\n\n%s", file, error.message()));
+        return {};
     }
-    ui.Note(CombineStr(Format("Неправильный формат файла описания погрешностей (%s).", file), "\n\n", reason));
-    return {};
 }
 
 } // namespace
 
 OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, DataRole role, Ui& ui)
     : kind(std::move(documentKind)), prompts(GetTempPath2(), kind.file, ui),
-      document(buildDocument(kind.file, loadEditorSettings(), ui)),
-      tolerances(readTolerances(document->description(), ui)) {
+      document(buildDocument(kind.file, loadEditorSettings(), ui)), tolerances(readTolerances(*document, ui)) {
     loadAutomaticDefaults(prompts, *document);
     if (dataFile.isEmpty())
         loadTemplate(*document, ui);

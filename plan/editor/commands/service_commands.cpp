@@ -1,5 +1,6 @@
 #include "framework/core/text.h"
 #include "framework/ui/check_list.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/settings_dialog.h"
@@ -16,6 +17,7 @@ void showSettings(TfrmTPlan& editor) {
     // The data file has a copy of the settings, which would bring the old ones back.
     if (document.settings != before && !document.dataFile.isEmpty())
         document.setModified(true);
+    RecalcArea(document, document.settings.fPolPos);
 }
 
 void showFormNavigator(TfrmTPlan& editor) {

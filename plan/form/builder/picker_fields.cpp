@@ -5,6 +5,7 @@
 #include "framework/ui/edits.h"
 #include "framework/ui/guard.h"
 #include "framework/ui/qt_ui.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/document/edit/field_rules.h"
 #include "plan/document/storage/save.h"
 #include "plan/form/address/address_dialog.h"
@@ -30,6 +31,8 @@ void pickClassifierItem(TComplexControl& field, FormContext& form) {
     if (!value)
         return;
     field.setText(*value);
+    if (field.specproc == SpecProc::ChangeCategory)
+        changeLandCategory(form.document, classifierCode(*value), form.ui);
 }
 
 void BedClickFrm(TComplexControl& field, FormContext& form) {

@@ -55,8 +55,8 @@ TEST_F(Editor, OpensWithoutItsToleranceMethods) {
     workspace.open({kind});
     removeFile(file);
     workspace.open({kind});
-    EXPECT_EQ(ui.messages, (QStringList{"Неправильный формат файла описания погрешностей (" + file + ").",
-                                        "Не найден файл описания погрешностей (" + file + ")."}));
+    EXPECT_TRUE(ui.said("Неправильный формат файла описания погрешностей (" + file + ")."));
+    EXPECT_TRUE(ui.said("Не найден файл описания погрешностей (" + file + ")."));
     inDialog(command("settings"), [](QDialog& dialog) { click(dialog, "ok"); });
     EXPECT_EQ(loadEditorSettings().fMethod, 0);
 }

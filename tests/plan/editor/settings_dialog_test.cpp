@@ -1,3 +1,4 @@
+#include "plan/parcels/plan_geometry.h"
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QComboBox>
@@ -54,4 +55,16 @@ TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
     EXPECT_EQ(editor().document().settings.CoordRound, 1);
     EXPECT_TRUE(editor().document().settings.fSignFile);
     EXPECT_EQ(loadEditorSettings().CoordRound, 0);
+}
+
+TEST_F(Editor, ConfirmedSettingsRecomputeTheAreaErrors) {
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    inDialog(command("settings"), [](QDialog& dialog) {
+        control<QLineEdit>(dialog, "txtK0").setText("4");
+        control<QLineEdit>(dialog, "txtPolPos").setText("0.7");
+        click(dialog, "ok");
+    });
+    EXPECT_THAT(editor().document().geometryByName("NewParcel")->parcels.at(0).attr("Formula"), HasText("4*0.7*"));
+    EXPECT_TRUE(editor().document().isModified());
 }

@@ -87,7 +87,8 @@ class Draft:
                 self.rows(node, control, value)
             else:
                 is_file = kind == "ctOpenDialog" and not in_table
-                node.set("FilePath" if is_file else "Date" if kind == "ctDateEdit" else "Text", self.text(control, value))
+                attribute = "FilePath" if is_file else "Date" if kind == "ctDateEdit" else "Text"
+                node.set(attribute, self.text(control, value))
 
     def rows(self, node, table, rows):
         columns = table.findall("Column")

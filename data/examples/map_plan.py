@@ -22,7 +22,8 @@ def plan(second, name, outline, documents=None):
 
 def zone(code, name, number, **more):
     return {"CadastralDistrict": "50:99", "CodeZone": code, "CodeZoneDoc": name, "NumberZone": number,
-            "Description": name + " в деревне Берёзовка", "Authority": ADMINISTRATION, "Address": place(**VILLAGE), **more}
+            "Description": name + " в деревне Берёзовка", "Authority": ADMINISTRATION,
+            "Address": place(**VILLAGE), **more}
 
 
 USES = [{"PermittedUse": "Для индивидуального жилищного строительства", "LandUse": "214002001000", "Max": "2500",
@@ -38,7 +39,8 @@ EXAMPLES = {
     "MapPlanBoundary": {
         **plan("BoundToGKN", "Сведения о границе населённого пункта",
                "-310 -205, -342.6 180.4, -20.15 396.8, 415.3 310.25, 468.9 -120.7, 105.4 -288.35"),
-        "NewBounds": (2, [{"Description": "Граница деревни Берёзовка", "InhabitedLocalityBoundary": place(**VILLAGE)}])},
+        "NewBounds": (2, [{"Description": "Граница деревни Берёзовка",
+                           "InhabitedLocalityBoundary": place(**VILLAGE)}])},
     "Territory": {
         **plan("ZoneToGKN", "Сведения о зоне с особыми условиями использования территории",
                "-100 130, -99.6 150, 200.4 144, 200 124", "TerritoryToGKN/Documents"),

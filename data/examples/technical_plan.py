@@ -13,7 +13,8 @@ def on_floor(storey, number):
 
 def plan(package, reason, graphics, record, **more):
     return {**WORKS, **SURROUNDINGS, "@CsId": "50.1", "Reason": reason, "Graphics/NewParcel": graphics,
-            package: [{"CadastralBlocks": [BLOCK], "ParentCadastralNumbers": [BLOCK + ":41"], "Plans": [PLAN], **record}],
+            package: [{"CadastralBlocks": [BLOCK], "ParentCadastralNumbers": [BLOCK + ":41"], "Plans": [PLAN],
+                       **record}],
             "Conclusion": "Сведения об объекте указаны по результатам обмера и по проектной документации.",
             "DiagramContour": ["Чертёж контура.pdf"], "Appendix": appendix("Разрешение на ввод"), **more}
 

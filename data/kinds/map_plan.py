@@ -44,7 +44,8 @@ def contractor():
     return choice("Contractor!", "Исполнитель", REMEMBERED,
                   alternative("Кадастровый инженер", under("CadastralEngineer", engineer)),
                   alternative("Индивидуальный предприниматель",
-                              under("PersonContractor", full_name("tns:"), text("INN!", "ИНН", PERSON_INN), contacts())),
+                              under("PersonContractor", full_name("tns:"), text("INN!", "ИНН", PERSON_INN),
+                                    contacts())),
                   alternative("Юридическое лицо", under("OrganisationContractor", text("Name!", "Наименование", 500),
                                                         text("CodeOGRN!", "ОГРН", OGRN), contacts(), agent()))
                   ).to("Contractor", Style="stMapPlanContractor")
@@ -55,7 +56,8 @@ def title(root):
     by_name = listed(root + "/Coordinations/ByName", "Согласования с органами и организациями",
                      text("Name!", "Наименование", 500), under("Official", official()),
                      Pattern="special:Coordinations" if is_map_plan else None)
-    by_letter = listed(root + "/Coordinations/Document", "Согласования в виде письма", under("Document", cited(mark="")))
+    by_letter = listed(root + "/Coordinations/Document", "Согласования в виде письма",
+                       under("Document", cited(mark="")))
     return element(
         "Title", group("Заказчик", clients(is_map_plan)), group("Исполнитель", contractor()),
         group("Согласования", by_name.to("Coordinations", Style="stMapPlanCoordinations", Caption="Coordination",
@@ -114,7 +116,8 @@ def zone(in_map_plan):
     special = [memo("Zon1:SpecialZone/Zon1:ContentRestrictions!", "Содержание ограничений", 4000,
                     XPath="ContentRestrictions"),
                text("Zon1:SpecialZone/Zon1:ProtectedObject", "Охраняемый объект", 4000, XPath="ProtectedObject")]
-    return choice("Zone!", "Зона", in_map_plan and kind("Территориальная зона", "TerritorialZone", "21801", zone_uses()),
+    return choice("Zone!", "Зона",
+                  in_map_plan and kind("Территориальная зона", "TerritorialZone", "21801", zone_uses()),
                   kind("Зона с особыми условиями использования", "SpecialZone/SpecialZone", "21802", special))
 
 
@@ -199,7 +202,8 @@ def source_documents():
 
 def zone_plan():
     described = page("Зона", work_kind(),
-                     group("Сведения о зоне", zone(True).to("Zone", Style="stMapPlanZone", OldPrefix2="adrInp2")), area())
+                     group("Сведения о зоне", zone(True).to("Zone", Style="stMapPlanZone", OldPrefix2="adrInp2")),
+                     area())
     sources = source_documents()
     return plan("MapPlanZone", "Карта (план) зоны", MAP_PLAN, [sources, element("Object", described)],
                 [described, sources], ZONE, covering_letter(), filed_zone("/MapPlan"), ["/ZoneToGKN/Title/Name"])
@@ -215,7 +219,8 @@ def boundary_plan():
     filed = []
     for (title, (path, item)), style in zip(ways.items(), styles):
         content = {"Style": style, "Source": "/MapPlan/Object/" + path}
-        filed.append(element(path, element("SkipItem" if item == "ArchiveBound" else item, **content), NodeFilter=title))
+        name = "SkipItem" if item == "ArchiveBound" else item
+        filed.append(element(path, element(name, **content), NodeFilter=title))
     sources = source_documents()
     return plan("MapPlanBoundary", "Карта (план) границы", MAP_PLAN, [sources, element("Object", described, general)],
                 [general, described, sources], BOUNDARY, covering_letter(), [declarations(BOUNDARY), filed],

@@ -37,7 +37,8 @@ def kinds():
         date("Date!", "Дата"), listed("IssueOrgans!", "Кем принято", text("IssueOrgan!", "Орган", 255), REMEMBERED)))
     system = element("Coord_Systems", element("Coord_System", group(
         "Система координат", system_name(), system_id("@Cs_Id"), axes("Cs_Type"))))
-    drawing = page("Чертёж", group("Графическая часть", pdf_files("ParcelSchema_In_Block!", "Схема на плане территории")))
+    drawing = page("Чертёж", group("Графическая часть",
+                                   pdf_files("ParcelSchema_In_Block!", "Схема на плане территории")))
     root = element("SchemaParcels", element("eDocument", constant("@Version", "01"), guid()), method, approval,
                    element("NewParcels", Style="stSchemeParcelTymen"), system, drawing)
     links = Tag("LinkParcel", VirtualGrid=RECORDS, AttrPath=DESIGNATION, GraphicField="Definition")

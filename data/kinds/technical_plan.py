@@ -16,7 +16,8 @@ JPEG = {"Pattern": r"(?i)\.jpg$", "Filter": "Файлы *.jpg|*.jpg"}
 MODEL = {"Pattern": r"(?i)\.(pdf|xml|zip|dxf|rvt|pln|skp)$", "Filter": "Все файлы *.*|*.*"}
 METHOD = "/TP/CoordSystems/CoordSystem/GeopointOpred"
 # The writers and printing know a part's kind of position by these very words.
-ON_FLOORS, ON_PLAN, DRAWN = "Объект недвижимости имеет этажи", "Объект недвижимости не имеет этажей", "Описывается графически"
+ON_FLOORS, ON_PLAN = "Объект недвижимости имеет этажи", "Объект недвижимости не имеет этажей"
+DRAWN = "Описывается графически"
 
 
 def plan_file():
@@ -38,7 +39,8 @@ def parts(base, kind, existing):
     name = ("ExistSub" if existing else "NewSub") + kind
     key = text("@NumberRecord!", "Учётный номер", COUNT) if existing else text("@Definition!", "Обозначение", 50)
     size = text("Area!", "Площадь, кв. м", TENTHS) if kind == "Building" else under(
-        "KeyParameterSubObject", code("@Type!", "Характеристика", "key_parameters"), text("@Value!", "Значение", TENTHS))
+        "KeyParameterSubObject", code("@Type!", "Характеристика", "key_parameters"),
+        text("@Value!", "Значение", TENTHS))
     row = f"{base}/{name}s/{name}"
     drawn = needs_graphics("/TP", link(STRUCTURE_PART, column=f"{row}/{key.step}"), f"{row}/TypeFloors:{DRAWN}")
     return table(f"{base}/{name}s", "Изменяемые части" if existing else "Образуемые части", drawn,
@@ -122,7 +124,8 @@ def survey_rules(records, found):
             "Element/@Number": (METHOD, "stGraphContour"), "Element/@NumGeopoint": (METHOD, "stGraphPoints"),
             "Element/" + column: (METHOD, style)}, Style="stSpatial", **found)
     return [names_graphics(records, found["ParentField"], found["ChildField"]),
-            points("GeopointsOpred", "GeopointOpred", "stKlass"), points("TochnGeopointsObject", "Formula", "stFormula")]
+            points("GeopointsOpred", "GeopointOpred", "stKlass"),
+            points("TochnGeopointsObject", "Formula", "stFormula")]
 
 
 def plan(name, caption, kind, package, existing=False):

@@ -21,6 +21,12 @@ TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
         EXPECT_THAT(packed.join('\n'), HasText(file.attr("Name"))) << file.path();
 }
 
+TEST(Kinds, MapPlanRefusesTheLetterThatTheRegistryRefuses) {
+    Filing filing("MapPlanZone");
+    filing.document().setValue("/MapPlan/Title/Information/NameArchive", "Заозёрский фонд данных");
+    EXPECT_THAT(filing.write().errors.join('\n'), HasText("NameArchive"));
+}
+
 TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {
     SKIP_WITHOUT_AGENCY_DATA();
     TempFolder product;

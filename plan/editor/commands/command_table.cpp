@@ -2,6 +2,7 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/form/context.h"
+#include "plan/graphics/graphics.h"
 #include "plan/print/context.h"
 
 #include <QTimer>
@@ -31,8 +32,29 @@ std::vector<EditorCommand> fileCommands() {
     };
 }
 
+bool hasParcels(const OpenDocument& opened) {
+    return opened.document->geometryByName(newParcelsControl) != nullptr;
+}
+
+void recalculateDocument(TfrmTPlan& editor) {
+    RecalcGeo(editor.document(), editor.ui(), true, [&](const QString& text) { editor.setStatus(text); });
+}
+
 std::vector<EditorCommand> documentCommands() {
     return {
+        {.name = "recalculate",
+         .caption = "Пересчет данных",
+         .run = recalculateDocument,
+         .icon = "recalculate",
+         .label = "Пересчет",
+         .shortcut = "F5",
+         .isOffered = hasParcels},
+        {.name = "analyse",
+         .caption = "Анализ графических объектов",
+         .run = [](TfrmTPlan& editor) { GraphAnalitics(editor.document(), editor.ui()); },
+         .icon = "analyse",
+         .shortcut = "F6",
+         .isOffered = hasParcels},
         {.name = "check",
          .caption = "Проверить документ",
          .run = checkDocument,
@@ -96,12 +118,14 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
     FormExtensions extensions;
+    addGraphics(extensions);
     return extensions;
 }
 
-PrintExtensions printExtensions([[maybe_unused]] TfrmTPlan& editor) {
+PrintExtensions printExtensions(TfrmTPlan& editor) {
     PrintExtensions extensions;
     extensions.chooseForm = choosePrintedForm;
+    extensions.RecalcGeo = [&editor](Document&) { recalculateDocument(editor); };
     extensions.SelectCertificate = [](Document& document) { chooseCertificate(document.settings); };
     return extensions;
 }

@@ -1,0 +1,124 @@
+"""A parcel of a real extract is divided: taken from the map, numbered, measured and put into the tables."""
+
+from xml.etree import ElementTree
+
+from editor_steps import field, new_document
+from osgeo import ogr
+from road import Qt, QtWidgets
+
+KIND = "Межевой план (08): образование участков"
+NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
+
+
+def registry_parcel(extract):
+    """The cadastral number and the corners, as (easting, northing) and number, of the first parcel with four."""
+    for parcel in ElementTree.parse(extract).iterfind(".//{*}Parcel"):
+        units = parcel.findall("{*}EntitySpatial//{*}SpelementUnit")
+        if len(units) == 5:
+            corners = [((float(unit[0].get("Y")), float(unit[0].get("X"))), unit.get("SuNmb")) for unit in units[:4]]
+            return parcel.get("CadastralNumber"), corners
+
+
+def save_layer(path, number, rings):
+    text = 'Version 300\nCharset "WindowsCyrillic"\nDelimiter ","\n'
+    text += 'CoordSys NonEarth Units "m" Bounds (0, 0) (4000000, 4000000)\nColumns 1\n КадастровыйНомер Char(50)\nData\n'
+    for ring in rings:
+        text += f"Region 1\n{len(ring) + 1}\n" + "".join(f"{x:.2f} {y:.2f}\n" for x, y in ring + ring[:1])
+    path.write_text(text, encoding="cp1251")
+    path.with_suffix(".mid").write_text(f'"{number}"\n' * len(rings), encoding="cp1251")
+    return path
+
+
+def area(ring):
+    return ogr.CreateGeometryFromWkt("POLYGON((" + ",".join(f"{x} {y}" for x, y in ring + ring[:1]) + "))").GetArea()
+
+
+def middle(a, b):
+    return round((a[0] + b[0]) / 2, 2), round((a[1] + b[1]) / 2, 2)
+
+
+def rows(view):
+    model = view.model()
+    return [[model.index(row, column).data() or "" for column in range(model.columnCount())]
+            for row in range(model.rowCount())]  # fmt: skip
+
+
+async def take(host, editor, page, path, layer):
+    host.select(layer)
+    await host.enter(editor, "pages", page)
+    await host.click(field(editor, path), "takeSelection")
+    await host.idle()
+    return field(editor, path)
+
+
+async def recalculate(host, editor):
+    await host.click(editor, "recalculate")
+    dialog = await host.window("frmRecalc")
+    await host.enter(dialog, "chkSurvey", True)
+    host.screenshot("recalculation", dialog)
+    await host.click(dialog, "ok")
+    await host.message("Расчет завершен")
+    await host.idle()
+
+
+async def area_table(host, editor):
+    await host.enter(editor, "pages", "Измерения и расчёты")
+    section = field(editor, "/MP/Survey/TochnAreaParcels")
+    return rows(section if isinstance(section, QtWidgets.QTableView) else section.findChild(QtWidgets.QTableView))
+
+
+async def name_extract(host, editor, extract):
+    await host.click(next(box for box in editor.findChildren(QtWidgets.QCheckBox) if box.isVisible()))
+    await host.click(editor, "Extract_bt")
+    await host.choose_file(extract)
+    await host.idle()
+
+
+async def road(host):
+    extract = host.agency("extracts/KPT_v09.xml")
+    number, corners = registry_parcel(extract)
+    a, b, c, d = (point for point, _ in corners)
+    cut = middle(a, b), middle(c, d)
+    halves = [[a, cut[0], cut[1], d], [cut[0], b, c, cut[1]]]
+
+    editor = await new_document(host, KIND)
+    await name_extract(host, editor, extract)
+    existing = await take(host, editor, "Графика ЕГРН", EXISTING, save_layer(host.home / "old.mif", number, [[a, b, c, d]]))
+    assert rows(host.find(existing, "parcels"))[0][2] == number
+    host.screenshot("existing-parcels", editor)
+    formed = await take(host, editor, "Графика", NEW, save_layer(host.home / "new.mif", "", halves))
+
+    tree, labels, areas = host.find(formed, "parcels"), {}, {}
+    for row, name in ((0, ":ЗУ1"), (3, ":ЗУ2")):
+        await host.enter(formed, "parcels", row)
+        points = {(float(point[3]), float(point[2])): point[1] for point in rows(host.find(formed, "points"))}
+        [half] = [half for half in halves if set(half) == set(points)]
+        assert all(labels.setdefault(point, label) == label for point, label in points.items())
+        areas[name] = rows(tree)[row][4]
+        assert int(areas[name]) == round(area(half))
+        assert tree.model().setData(tree.model().index(row, 1), name, Qt.EditRole)
+    assert [labels[point] for point, _ in corners] == [label for _, label in corners]
+    assert sorted(labels[point] for point in cut) == ["н1", "н2"]
+    host.screenshot("new-parcels", editor)
+
+    await host.enter(editor, "pages", "Образуемые участки")
+    for name in areas:
+        await host.click(editor, "FormParcels_AddBtn")
+        await host.enter(field(editor, "/MP/NewParcel/@Definition"), None, name)
+    await recalculate(host, editor)
+    table = await area_table(host, editor)
+    assert len(table) == 2 and all(name in row and areas[name] in row for name, row in zip(areas, table)), table
+    assert "*0.1*√" in str(table), table
+
+    await host.click(editor, "settings")
+    settings = await host.window("settingsDialog")
+    await host.enter(settings, "txtPolPos", "0,2")
+    await host.click(settings, "ok")
+    await host.idle()
+    assert "*0.2*√" in rows(tree)[0][6] and rows(host.find(formed, "points"))[0][5] == "0.2"
+    await recalculate(host, editor)
+    assert "*0.2*√" in str(await area_table(host, editor))
+
+    await host.close(editor)
+    await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)
+    await host.closed("editorWindow")

@@ -47,7 +47,7 @@ def build(product, drafts):
         save(description, apps / kind.folder / f"{kind.name}.xml")
         save(tolerances(), apps / kind.folder / "Tolerance.xml")
         if kind.name in examples:
-            save(Draft(kind, description).write(examples[kind.name]), drafts / f"{kind.name}.xml")
+            save(Draft(kind, description, drafts).write(examples[kind.name]), drafts / f"{kind.name}.xml")
     check_paths()
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():

@@ -5,6 +5,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/geometry/tab/tab_writer.h"
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
@@ -48,12 +49,14 @@ void drawStandIn(QPaintDevice& sheet, const QString& name) {
     painter.drawText(frame, Qt::AlignCenter, QFileInfo(name).completeBaseName() + "\n\nОбразец: замените своим файлом");
 }
 
-void writeAttachments(const QString& data, const QString& folder) {
+void writeAttachments(const QString& data, const QString& drafts, const QString& folder) {
     ForceDirectories(folder);
-    static const QRegularExpression fileName(R"([^"#;]+\.(pdf|jpg))");
+    static const QRegularExpression fileName(R"([^"#;]+\.(pdf|jpg|tab))");
     for (auto matches = fileName.globalMatch(data); matches.hasNext();) {
         const QString name = matches.next().captured();
-        if (name.endsWith(".pdf")) {
+        if (name.endsWith(".tab")) {
+            convertMifToTab(joinPath(drafts, ChangeFileExt(name, ".mif")), joinPath(folder, name));
+        } else if (name.endsWith(".pdf")) {
             QPdfWriter sheet(joinPath(folder, name));
             drawStandIn(sheet, name);
         } else {
@@ -81,7 +84,7 @@ void finish(const DocumentKind& kind, const QString& drafts) {
 
     const QByteArray data = WriteToXML(*document);
     writeFile(kind.example, data);
-    writeAttachments(QString::fromUtf8(data), ExtractFilePath(kind.example) + "Files");
+    writeAttachments(QString::fromUtf8(data), drafts, ExtractFilePath(kind.example) + "Files");
 }
 
 } // namespace

@@ -44,9 +44,27 @@ class shape:
                                   Y1=f"{ORIGIN[1] + float(y):.2f}")
 
 
+@dataclass
+class map_table:
+    """A MapInfo table that an example names, as {label: outline}. Its draft is MIF; finish_examples makes the table."""
+    name: str
+    regions: dict
+
+    def write(self, folder):
+        mif = ['Version 300', 'Charset "WindowsCyrillic"', 'Delimiter ","',
+               'CoordSys NonEarth Units "m" Bounds (0,0) (10000000,10000000)', "Columns 1", "Номер Char(40)", "Data"]
+        for outline in self.regions.values():
+            points = [point.split() for point in outline.split(",")]
+            mif += ["Region 1", str(len(points) + 1)]
+            mif += [f"{ORIGIN[0] + float(x):.2f} {ORIGIN[1] + float(y):.2f}" for x, y in points + points[:1]]
+        folder.mkdir(parents=True, exist_ok=True)
+        for suffix, lines in {".mif": mif, ".mid": [f'"{label}"' for label in self.regions]}.items():
+            (folder / self.name).with_suffix(suffix).write_text("\n".join(lines) + "\n", encoding="cp1251")
+
+
 class Draft:
-    def __init__(self, kind, description):
-        self.kind = kind
+    def __init__(self, kind, description, folder):
+        self.kind, self.folder = kind, folder
         self.interface = description.find("Designer/Interface")
         self.codes = {PurePosixPath(file).name: schema.code_list(name)
                       for schema in kind.schemas for name, file in schema.codes.items()}
@@ -99,6 +117,9 @@ class Draft:
             self.fill(ET.SubElement(node, "Record"), columns, {**constants, **row}, in_table=True)
 
     def text(self, control, value):
+        if isinstance(value, map_table):
+            value.write(self.folder)
+            return value.name
         if control.get("ControlType") == "ctKlass":
             return f"{value}={self.codes[PurePosixPath(control.get('Source')).name][value]}"
         if control.get("ControlType") != "ctGrid":

@@ -29,6 +29,7 @@ class Kind:
     rules: list = field(default_factory=list)  # autofill
     titles: list = field(default_factory=list)  # paths whose values name a document in the catalogue
     extra: list = field(default_factory=list)  # further children of the description's root
+    writes_xml: bool = True  # false for a kind that is only printed
 
     @property
     def folder(self):
@@ -63,7 +64,7 @@ class Kind:
         table = ET.SubElement(package, "Consts")
         for path, (kind, source) in constants.items():
             ET.SubElement(table, "Const", XPath=path, CalcType=kind, Source=source)
-        package.extend(documents)
+        package.extend(documents if self.writes_xml else [])
         return package
 
     def document(self, package, output, tag, role, prefix_role, constants):

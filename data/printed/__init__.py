@@ -1,8 +1,8 @@
 """The printed forms of the document kinds: print descriptions and templates (docs/print-description.md)."""
-from . import boundary_plan, technical_plan, territories, territory_plan
+from . import boundary_plan, servitude, technical_plan, territories, territory_plan
 from .form import Fields, render
 
-# By the root element of a kind's document.
+# By the name of a kind, or else by the root element of its document.
 FORMS = {
     "MP": boundary_plan.forms,
     "TP": technical_plan.forms,
@@ -10,12 +10,13 @@ FORMS = {
     "MapPlanTerritory": territory_plan.forms,
     "TerritoryToGKN": territories.territory_forms,
     "SchemaParcels": territories.schema_forms,
+    "ServitudeScheme": servitude.forms,
 }
 
 
 def add_printed_forms(kind, description):
     """Adds the kind's print description; gives its templates by their names below "Шаблоны"."""
-    forms = FORMS.get(kind.first.root.name)
+    forms = FORMS.get(kind.name) or FORMS.get(kind.first.root.name)
     return render(forms(kind), description) if forms else {}
 
 

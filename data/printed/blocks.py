@@ -132,7 +132,7 @@ def rows(step, *columns):
             table = add(sheet.tables, "Table", Bookmark=put_data_row(sheet, shown), Comment=sheet.fields.nodes[source].get("Caption"))
             if sheet.repetitions:
                 table.attrib.update(Style="VirtualGridTable", Source=sheet.repetitions[0].path, TableSource=source, Combine="false")
-            elif sheet.fields.type(source) == "ctGrid":  # this style alone spells out nested tables
+            elif sheet.fields.type(source) == "ctGrid" and not sheet.form.by_files:  # this style alone spells out nested tables
                 table.attrib.update(Style="VirtualGridTable", Source="NoGrid", TableSource=source, Combine="false")
             else:
                 table.attrib.update(Style="QFTTable", Source=source)

@@ -8,6 +8,8 @@ namespace kivo::test {
 TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
     Filing filing(schema());
     EXPECT_EQ(filing.check().join('\n'), "");
+    if (!filing.writesXml())
+        return;
     const ExportResult result = filing.write();
     EXPECT_EQ(result.errors.join('\n'), "");
     EXPECT_EQ(filing.ui.messages.join('\n'), "");
@@ -40,7 +42,9 @@ TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {
         SCOPED_TRACE(schema);
         Filing filing(schema, kinds);
         EXPECT_EQ(filing.check().join('\n'), "");
-        EXPECT_EQ(filing.write().errors.join('\n'), "");
+        if (filing.writesXml()) {
+            EXPECT_EQ(filing.write().errors.join('\n'), "");
+        }
         EXPECT_EQ(filing.ui.messages.join('\n'), "");
     }
     Filing plan("MPFormParcels_v08", kinds);

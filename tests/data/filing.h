@@ -17,6 +17,8 @@ public:
     Document& document() { return *document_; }
     /// The lines of the form's check; none when it passes.
     QStringList check();
+    /// False for a kind that is only printed.
+    bool writesXml() const { return bool(document_->description().Xde.child("XMLDocument")); }
     ExportResult write();
     /// What xmllint holds against the written documents, by our schemas and by the registry's where it has one.
     QString complaints(const ExportResult& result) const;

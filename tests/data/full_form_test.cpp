@@ -245,6 +245,8 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
         "(MP|TP)/CoordSystems/CoordSystem/@Name)$");
     QSet<QString> entered, landed;
     Filing sample(schema());
+    if (!sample.writesXml())
+        GTEST_SKIP() << "the kind is only printed";
     const TComplexControl* pages = sample.document().firstOfType(TControlType::ctSelectSection);
     for (int round = 0; round < roundsInSet * std::max(pages ? pages->oss->GetCount() : 0, 2); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

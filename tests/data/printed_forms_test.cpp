@@ -3,6 +3,7 @@
 #include "framework/core/paths.h"
 #include "plan/print/file_route/form_generator.h"
 #include "plan/print/print.h"
+#include "platform/office/libre_office.h"
 #include "tests/data/filing.h"
 #include "tests/support/printed.h"
 
@@ -12,11 +13,18 @@ namespace {
 
 /// Prints the first form of the menu. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
 QString printPdf(Filing& filing) {
-    filing.ui.picks = {0};
-    PrintSession session(filing.document(), filing.ui);
+    PrintExtensions extensions;
+    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+    PrintSession session(filing.document(), filing.ui, extensions);
     session.print();
     EXPECT_EQ(filing.ui.messages.join('\n'), "");
-    const QString pdf = session.last()->pdfPath;
+    const TObjPrint& print = *session.last();
+    QString pdf = print.pdfPath;
+    if (print.route == PrintRoute::File) {
+        const QString document = generateForm(print.templatePath(print.formName + ".dot"));
+        pdf = ChangeFileExt(document, ".pdf");
+        office::exportPdf(document, pdf);
+    }
     if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
         copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
     return pdfText(pdf);

@@ -95,6 +95,7 @@ void ExecuteStyleOld(TObjPrint& print, XmlNode item) {
     WriteWorkPathFiles(print);
     // Whatever stops this print, the macro must not find the data of the previous one.
     removeFile(GetTempPath2() + "Data.txt");
+    removeFile(GetTempPath2() + "Scale.txt");
     for (const XmlNode definition : childrenNamed(item, "Definition")) {
         for (const XmlNode part : definition.children()) {
             if (EqualText(part.name(), "Bookmarks"))

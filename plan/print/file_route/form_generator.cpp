@@ -25,6 +25,19 @@ QString shownText(QString value) {
     return value == "Empty" ? QString() : value.replace("%%%", "\n");
 }
 
+/// At the size that the picture's side file gives.
+void placePicture(docx::Bookmark bookmark, const QString& file) {
+    docx::Picture picture = bookmark.addPicture(file);
+    const QString sideFile = ChangeFileExt(file, ".dim");
+    const QStringList size = FileExists(sideFile) ? readLines(sideFile) : QStringList();
+    const double width = StrToFloatDef(size.value(0), 0);
+    const double height = StrToFloatDef(size.value(1), 0);
+    // The side file holds centimetres or points; no sheet is 120 cm, and no drawing a mere 120 points.
+    const double unit = std::max(width, height) < 120 ? pointsPerCentimetre : 1;
+    if (width > 0 && height > 0)
+        picture.setSize(width * unit, height * unit);
+}
+
 struct CellLine {
     int column;
     QString text;
@@ -119,24 +132,46 @@ private:
             bookmark->insertAfter(line.section(',', 2));
             return;
         }
-        const QString file = line.section(',', 3, -2);
-        if (file.isEmpty())
-            return;
-        docx::Picture picture = bookmark->addPicture(file);
-        const QString sideFile = ChangeFileExt(file, ".dim");
-        const QStringList size = FileExists(sideFile) ? readLines(sideFile) : QStringList();
-        const double width = StrToFloatDef(size.value(0), 0);
-        const double height = StrToFloatDef(size.value(1), 0);
-        // The side file holds centimetres or points; no sheet is 120 cm, and no drawing a mere 120 points.
-        const double unit = std::max(width, height) < 120 ? pointsPerCentimetre : 1;
-        if (width > 0 && height > 0)
-            picture.setSize(width * unit, height * unit);
+        if (const QString file = line.section(',', 3, -2); !file.isEmpty())
+            placePicture(*bookmark, file);
     }
 
     docx::Document& document_;
     const QStringList lines_;
     int next_ = 0;
 };
+
+/// A row for each entry of the hand-off file: three lines of colour and a caption.
+void fillServitudeLegend(docx::Table table) {
+    const QStringList lines = handOffLines("ЛегендаСервитута.ini");
+    const int count = int(lines.size() - 1) / 4;
+    table.addRows(count - 1);
+    for (int row = 1; row <= count; ++row) {
+        const QStringList entry = lines.mid(4 * row - 3, 4);
+        const unsigned color = StrToInt(entry[0]) << 16 | StrToInt(entry[1]) << 8 | StrToInt(entry[2]);
+        table.cell(row, 1).addShape({.x = -20, .y = 7, .width = 40, .lineWeight = 1.5, .lineColor = color});
+        table.cell(row, 2).setText(entry[3]);
+    }
+}
+
+/// "Data.txt" has no lines for the servitude scheme: its pictures are found by their names.
+void fillServitudeScheme(docx::Document& document, const QString& folder) {
+    const std::optional<docx::Bookmark> legend = document.findBookmark("ЛегендаСервитута");
+    if (!legend)
+        return;
+    fillServitudeLegend(legend->table());
+    // Without a scale nothing was drawn, and the pictures in the folder are those of an earlier print.
+    const QString scale = FileExists(GetTempPath2() + "Scale.txt") ? handOffLines("Scale.txt").value(0) : QString();
+    if (StrToIntDef(scale, 0) <= 0)
+        return;
+    if (std::optional<docx::Bookmark> bookmark = document.findBookmark("Масштаб"))
+        bookmark->insertAfter(scale);
+    for (const QString name : {"СхемаСервитута", "СитуацияСервитута"}) {
+        const std::optional<docx::Bookmark> bookmark = document.findBookmark("Рисунок_" + name);
+        if (const QString file = joinPath(folder, name + ".bmp"); bookmark && FileExists(file))
+            placePicture(*bookmark, file);
+    }
+}
 
 void deleteHiddenSections(docx::Document& document) {
     if (!FileExists(GetTempPath2() + "Sections.ini"))
@@ -163,6 +198,7 @@ QString generateForm(const QString& templatePath) {
 
     docx::Document document = docx::Document::load(file);
     FormGenerator(document).fill();
+    fillServitudeScheme(document, folder);
     deleteHiddenSections(document);
     const QString result = joinPath(folder, ChangeFileExt(ExtractFileName(file), ".docx"));
     saveKeepingPrevious(document, result);

@@ -1,0 +1,37 @@
+#include "plan/drawings/backend.h"
+
+#include "platform/python/python_bridge.h"
+
+namespace kivo {
+
+void DrawingHost::runScript(const QStringList& lines) const {
+    if (showScript)
+        showScript(lines.join('\n'));
+    ExecuteStrings(lines);
+}
+
+DrawingResult DrawingBackend::drawServitude(const Drawing&) {
+    print.ui.Note("Пока работает только для ГИС MapInfo, Geomedia и QGIS.");
+    return {};
+}
+
+std::unique_ptr<DrawingBackend> makeDrawingBackend(TGisType gis, TObjPrint& print, DrawingHost& host) {
+    switch (gis) {
+    case TGisType::gtMapInfo:
+    case TGisType::gtGeomedia:
+        break;
+
+    case TGisType::gtQGIS:
+        break;
+
+    case TGisType::gtDadezu:
+        break;
+
+    case TGisType::gtNone:
+        break;
+    }
+    (void)print, (void)host;
+    return {};
+}
+
+} // namespace kivo

@@ -1,0 +1,50 @@
+#include "plan/drawings/drawing.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+
+namespace kivo {
+
+bool Drawing::showsQuarters() const {
+    return !quarters.parcels.empty() && (kind == DrawingKind::Overview || kind == DrawingKind::ObjectLocation);
+}
+
+bool Drawing::showsLiquidated() const {
+    return print.form.isKind("MPSpecifyParcels");
+}
+
+QString Drawing::coordSysClause() const {
+    const EditorSettings& settings = print.form.settings;
+    return settings.fChkCoordSys || Trim(settings.fReportCoordSys).isEmpty() ? parcels.miCSClause()
+                                                                             : settings.fReportCoordSys;
+}
+
+double pixelsToCentimetres(int pixels) {
+    return std::nearbyint(std::nearbyint(pixels / pointsPerCentimetre * 10000) / 100) / 100;
+}
+
+int SwapRedBlue(int color) {
+    return ((color >> 16) & 0xFF) | (color & 0xFF00) | ((color & 0xFF) << 16);
+}
+
+QString ShortCadNumber(const QString& number, const EditorSettings& settings) {
+    if (settings.ShortNumbers != 1)
+        return number;
+    const QString trimmed = Trim(number);
+    return trimmed.mid(std::max<int>(0, trimmed.lastIndexOf(':')));
+}
+
+QString drawingPicturePath(const TObjPrint& print, const QString& title) {
+    return print.WorkPath + title + ".bmp";
+}
+
+QString sideFilePath(const TObjPrint& print, const QString& title) {
+    return print.WorkPath + title + ".dim";
+}
+
+bool writeSideFile(TObjPrint& print, const QString& title, DrawingSize size) {
+    return writeHandOffFile(print, sideFilePath(print, title), {FloatToStr(size.width), FloatToStr(size.height)});
+}
+
+} // namespace kivo

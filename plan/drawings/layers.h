@@ -1,0 +1,85 @@
+#pragma once
+
+#include "plan/drawings/drawing.h"
+
+#include <QSet>
+
+#include <map>
+#include <vector>
+
+/// The one walk over a document's geometry for all drawings; each GIS supplies a LayerWriter.
+namespace kivo {
+
+/// A boundary part.
+struct DrawnLine {
+    TPointSimple from;
+    TPointSimple to;
+    bool isNew = false;
+    bool isUnderground = false; ///< of an underground contour
+};
+
+struct DrawnPoint {
+    int id = 0; ///< counts the points of one register from 1
+    QString number;
+    TPointSimple at;
+    PointSymbol symbol = PointSymbol::New;
+};
+
+std::vector<DrawnLine> boundaryLines(const Parcel& parcel);
+/// The sides of the rings that end in a liquidated point.
+std::vector<DrawnLine> liquidatedLines(const Parcel& parcel);
+
+/// The points already written, so that one shared by several rings or parcels is drawn once.
+/// A new one goes with every new set of layers.
+class PointRegister {
+public:
+    /// With `dropsPrefix` the numbers lose the letter of new points.
+    explicit PointRegister(bool dropsPrefix = false) : dropsPrefix_(dropsPrefix) {}
+
+    /// Registers and gives the parcel's points of this symbol (of any, without one), but for those that lie within a
+    /// centimetre of a registered one on both axes.
+    std::vector<DrawnPoint> take(const Parcel& parcel, std::optional<PointSymbol> symbol);
+
+private:
+    bool holds(TPointSimple point) const;
+
+    bool dropsPrefix_;
+    std::multimap<std::pair<qint64, qint64>, TPointSimple> aPoints; // by square metre
+};
+
+/// The parcel's cadastral number, else its designation.
+QString regionName(const Parcel& parcel);
+/// Its label on a map, by the object's type: ":123", ":ЗУ2", ":123/чзу1". `position` counts from 1.
+QString parcelLabel(const Parcel& parcel, int position, const EditorSettings& settings);
+/// POLYGON, or MULTIPOLYGON for several contours, with two decimals.
+QString regionWkt(const Parcel& parcel);
+/// A copy in metres: the degrees of a geographic geometry become zone coordinates.
+PlanGeometry inPlane(const PlanGeometry& geometry);
+
+enum class DrawingLayer {
+    Quarters,
+    ParcelLines,
+    ParcelRegions,
+    NewPoints,
+    OldPoints,
+    LiquidatedPoints,
+    LiquidatedLines
+};
+
+/// Puts objects into the layers of one GIS. It is never given an empty list.
+class LayerWriter {
+public:
+    virtual ~LayerWriter() = default;
+    virtual void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) = 0;
+    virtual void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) = 0;
+    /// `position` counts the parcels of the geometry from 1.
+    virtual void addRegion(DrawingLayer layer, const Parcel& parcel, int position) = 0;
+};
+
+/// Each parcel's boundary parts, region, old points and new points. With `allPointsOld` every point goes to OldPoints.
+void writeParcels(const PlanGeometry& parcels, PointRegister& points, LayerWriter& writer, bool allPointsOld = false);
+void writeQuarters(const PlanGeometry& quarters, LayerWriter& writer);
+/// The liquidated points and boundary parts of the existing parcels; of points with one number only the first.
+void writeLiquidated(const PlanGeometry& existing, PointRegister& points, LayerWriter& writer);
+
+} // namespace kivo

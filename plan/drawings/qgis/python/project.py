@@ -1,0 +1,61 @@
+"""What a drawing does to the QGIS project, and the editor windows that are open on it."""
+
+from qgis.core import QgsProject
+from qgis.PyQt import sip
+from qgis.PyQt.QtCore import QCoreApplication, QEventLoop
+
+from . import layers
+from .window import RepWnd
+
+_editors = []
+
+
+def hasUnsavedWork():
+    """Whether clearing the project would lose anything. A saved project still does not hold its scratch layers."""
+    project = QgsProject.instance()
+    if project.isDirty():
+        return True
+    return any(
+        layer.isModified()
+        or (layer.providerType() == "memory" and layer.featureCount() > 0 and not layer.customProperty(layers.OWN_LAYER))
+        for layer in layers.vectorLayers(project.mapLayers().values())
+    )
+
+
+def markUnchanged():
+    """What a print has put into the project is no work of the user's. QGIS notices new layers a moment later."""
+    QCoreApplication.processEvents(QEventLoop.ExcludeUserInputEvents)
+    QgsProject.instance().setDirty(False)
+
+
+def putOnTop(*topLayers):
+    root = QgsProject.instance().layerTreeRoot()
+    for layer in reversed(topLayers):
+        node = root.findLayer(layer)
+        root.insertChildNode(0, node.clone())
+        node.parent().removeChildNode(node)
+
+
+def openEditor(drawing):
+    editor = RepWnd(drawing)
+    _editors.append(editor)
+    editor.show()
+    return editor
+
+
+def titleOf(editor):
+    """Empty when there is no such window any more, or its layers have left the project."""
+    return editor.winTitle if editor in _editors and layers.layerByName(editor.tabName) is not None else ""
+
+
+def closeEditors():
+    while _editors:
+        editor = _editors.pop()
+        editor.canvas.stopRendering()
+        if tool := editor.canvas.mapTool():
+            editor.canvas.unsetMapTool(tool)
+        sip.delete(editor)
+
+
+# A canvas must go while QGIS is still whole.
+QCoreApplication.instance().aboutToQuit.connect(closeEditors)

@@ -1,5 +1,6 @@
 #include "plan/drawings/backend.h"
 
+#include "plan/drawings/qgis/qgis_backend.h"
 #include "platform/python/python_bridge.h"
 
 namespace kivo {
@@ -22,7 +23,7 @@ std::unique_ptr<DrawingBackend> makeDrawingBackend(TGisType gis, TObjPrint& prin
         break;
 
     case TGisType::gtQGIS:
-        break;
+        return std::make_unique<QgisBackend>(print, host);
 
     case TGisType::gtDadezu:
         break;

@@ -22,6 +22,10 @@ def hasUnsavedWork():
     )
 
 
+def clear():
+    QgsProject.instance().clear()
+
+
 def markUnchanged():
     """What a print has put into the project is no work of the user's. QGIS notices new layers a moment later."""
     QCoreApplication.processEvents(QEventLoop.ExcludeUserInputEvents)

@@ -1,0 +1,199 @@
+#include "plan/drawings/qgis/qgis_script.h"
+
+#include "framework/core/paths.h"
+#include "framework/core/quoting.h"
+#include "framework/core/text.h"
+#include "plan/drawings/layers.h"
+#include "plan/drawings/qgis/sheet_header.h"
+
+namespace kivo {
+
+namespace {
+
+struct QgisLayer {
+    DrawingLayer layer;
+    const char* variable;
+    const char* geometry;
+    const char* name;
+    const char* table; ///< the TAB file in the work folder; null when it is not saved
+};
+
+// From the bottom of the map to the top.
+constexpr QgisLayer drawingLayers[] = {
+    {DrawingLayer::Quarters, "quartr", "Polygon", "QuartalsRegion", nullptr},
+    {DrawingLayer::ParcelLines, "tuchl", "LineString", "ParcelsLine", "ГраницыОбъектов"},
+    {DrawingLayer::ParcelRegions, "tuchr", "Polygon", "ParcelsRegion", "КонтураОбъектов"},
+    {DrawingLayer::NewPoints, "tnewp", "Point", "NewPoints", "НовыеТочки"},
+    {DrawingLayer::OldPoints, "toldp", "Point", "OldPoints", "СтарыеТочки"},
+    {DrawingLayer::LiquidatedPoints, "tliqp", "Point", "LiqPoints", "ЛиквидируемыеТочки"},
+    {DrawingLayer::LiquidatedLines, "tliql", "LineString", "LiqLine", "ЛиквидируемыеЧастиГраниц"},
+};
+
+const char* variableOf(DrawingLayer layer) {
+    return std::ranges::find(drawingLayers, layer, &QgisLayer::layer)->variable;
+}
+
+bool hasLayer(const Drawing& drawing, DrawingLayer layer) {
+    if (layer == DrawingLayer::Quarters)
+        return !drawing.quarters.parcels.empty();
+    if (layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines)
+        return drawing.showsLiquidated();
+    return true;
+}
+
+/// `color` has red in the low byte.
+QString pythonColor(int color) {
+    return Format("(%d, %d, %d)", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+class QgisLayerWriter : public LayerWriter {
+public:
+    explicit QgisLayerWriter(QStringList& script) : script_(script) {}
+
+    void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
+        script_ << Format("layers.addLines(%s, [", variableOf(layer));
+        for (const DrawnLine& line : lines)
+            script_ << Format("    (%.2f, %.2f, %.2f, %.2f, %d),", line.from.x, line.from.y, line.to.x, line.to.y,
+                              line.isNew ? 1 : 2);
+        script_ << "])";
+    }
+
+    void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
+        script_ << Format("layers.addPoints(%s, [", variableOf(layer));
+        for (const DrawnPoint& point : points)
+            script_ << Format("    (%d, %s, %.2f, %.2f),", point.id, pythonString(point.number), point.at.x,
+                              point.at.y);
+        script_ << "])";
+    }
+
+    void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
+        script_ << Format("layers.addRegion(%s, %d, %s, %s)", variableOf(layer), parcel.contours.size(),
+                          pythonString(regionName(parcel)), pythonString(regionWkt(parcel)));
+    }
+
+private:
+    QStringList& script_;
+};
+
+void AddQgisMemoryLayer(QStringList& script, const char* variable, const char* geometry, const char* name) {
+    script << Format("%s = layers.addMemoryLayer('%s', '%s')", variable, geometry, name);
+}
+
+void addParcelLayers(QStringList& script, const Drawing& drawing) {
+    for (const QgisLayer& layer : drawingLayers) {
+        if (hasLayer(drawing, layer.layer))
+            AddQgisMemoryLayer(script, layer.variable, layer.geometry, layer.name);
+    }
+    const EditorSettings& settings = drawing.print.form.settings;
+    QgisLayerWriter writer(script);
+    PointRegister points;
+    writeParcels(inPlane(drawing.parcels), points, writer);
+    script << "styles.styleRegions(tuchr)"
+           << "styles.labelLayer(tuchr, 12, styles.RED)"
+           << "styles.styleBoundaries(tuchl)"
+           << Format("styles.stylePoints(tnewp, %s)", pythonColor(settings.colorNewPoints))
+           << Format("styles.labelLayer(tnewp, 8, %s)", pythonColor(settings.colorTextNewPoints))
+           << "styles.stylePoints(toldp, styles.BLACK)"
+           << "styles.labelLayer(toldp, 8, styles.BLACK)";
+    if (drawing.showsLiquidated()) {
+        writeLiquidated(inPlane(drawing.existing), points, writer);
+        script << "styles.styleLines(tliql, styles.BLACK, pattern='dot')"
+               << "styles.stylePoints(tliqp, styles.BLACK)"
+               << "styles.labelLayer(tliqp, 8, styles.BLACK)";
+    }
+    if (drawing.showsQuarters()) {
+        writeQuarters(inPlane(drawing.quarters), writer);
+        script << "styles.styleRegions(quartr, styles.BLUE)"
+               << "styles.labelLayer(quartr, 12, styles.BLUE)";
+    }
+}
+
+void addTabFiles(QStringList& script, const Drawing& drawing) {
+    for (const QgisLayer& layer : drawingLayers) {
+        if (layer.table && hasLayer(drawing, layer.layer))
+            script << Format("layers.saveLayerAsTab(%s, %s)", layer.variable,
+                             pythonString(drawing.print.WorkPath + layer.table + ".tab"));
+    }
+}
+
+QString pythonHeader(const SheetHeader& header) {
+    QStringList lines;
+    for (const QString& line : header.description)
+        lines << pythonString(line);
+    return Format("definitions.SheetHeader(%s, %s, [%s], %d)", pythonString(header.title),
+                  pythonString(header.subtitle), lines.join(", "), header.rows);
+}
+
+/// Opens the editor on the layer `tabName`, chooses the scale and saves the picture.
+void addEditorWindow(QStringList& script, const Drawing& drawing, DrawingKind kind, const char* tabName) {
+    const Document& form = drawing.print.form;
+    const QString window = qgisWindowName(drawing.number);
+    const bool olderLayout = form.description().fSchemaPath.contains("TEMPLATES/MP", Qt::CaseInsensitive);
+    script << window + " = project.openEditor(definitions.Drawing("
+           << Format("    kind=%d, caption=%s, width=%d, height=%d, tabName='%s',", static_cast<int>(kind),
+                     pythonString(drawing.caption), drawing.width, drawing.height, tabName)
+           << Format("    workPath=%s,", pythonString(drawing.print.WorkPath))
+           << Format("    uiFolder=%s,", pythonString(productPath("UI") + "/"))
+           << Format("    iconsFolder=%s,", pythonString(productPath("icons/drawing") + "/"))
+           << Format("    header=%s,", pythonHeader(GetLayoutHeader(form, drawing.caption)))
+           << Format("    offersPreview=%s))", olderLayout ? "False" : "True")
+           << Format("mapScale = %s.chooseScale()", window)
+           << qgisSaveStatement(drawing.number, drawingPicturePath(drawing.print, drawing.caption), drawing.width,
+                                drawing.height);
+}
+
+} // namespace
+
+QString qgisWindowName(int drawingNumber) {
+    return "w" + QString::number(drawingNumber);
+}
+
+QString qgisSaveStatement(int drawingNumber, const QString& path, int width, int height) {
+    return Format("mapScale = %s.savePicture(%s, %d, %d)", qgisWindowName(drawingNumber), pythonString(path), width,
+                  height);
+}
+
+QStringList qgisDrawingScript(const Drawing& drawing, bool createTables) {
+    QStringList script = {qgisImports};
+    if (createTables) {
+        addParcelLayers(script, drawing);
+        addTabFiles(script, drawing);
+    }
+    addEditorWindow(script, drawing, drawing.kind, "ParcelsLine");
+    return script;
+}
+
+QStringList qgisServitudeScript(const Drawing& drawing, const ServitudeScheme& scheme) {
+    QStringList script = {qgisImports};
+    AddQgisMemoryLayer(script, "tuchr", "Polygon", "Servitute");
+    AddQgisMemoryLayer(script, "tnewp", "Point", "NewPoints");
+    QgisLayerWriter writer(script);
+    PointRegister points;
+    const PlanGeometry areas = inPlane(drawing.parcels);
+    for (const Parcel& area : areas.parcels) {
+        writer.addRegion(DrawingLayer::ParcelRegions, area, 0);
+        writer.addPoints(DrawingLayer::NewPoints, points.take(area, PointSymbol::New));
+    }
+    script << "styles.styleRegions(tuchr, styles.RED)"
+           << "styles.labelLayer(tuchr, 12, styles.RED)"
+           << "styles.stylePoints(tnewp, styles.RED)"
+           << "styles.labelLayer(tnewp, 8, styles.RED)";
+
+    int k = 0;
+    for (const BackgroundTable& table : scheme.styledTables) {
+        ++k;
+        script << Format("blayer%d = layers.addFileLayer(%s, 'backgroundTable%d')", k, pythonString(table.file), k)
+               << Format("styles.styleBackground(blayer%d, %s, %s)", k, pythonColor(table.color),
+                         pythonString(table.labelColumn.value_or("")));
+    }
+    script << "project.putOnTop(tnewp, tuchr)";
+
+    addEditorWindow(script, drawing, DrawingKind::Layout, "Servitute");
+    if (scheme.hasSituation)
+        script << Format("%s.saveSituation(%s, %d, %d, %d)", qgisWindowName(drawing.number),
+                         pythonString(drawingPicturePath(drawing.print, ServitudeScheme::situationName)),
+                         drawing.width2, drawing.height2, scheme.situationScale);
+    return script;
+}
+
+} // namespace kivo

@@ -3,40 +3,19 @@
 #include "framework/core/paths.h"
 #include "framework/core/quoting.h"
 #include "framework/geometry/coordsys/coord_sys.h"
-#include "platform/mapbasic/mapinfo.h"
+#include "platform/mapbasic/variables.h"
 
 namespace kivo {
 
 namespace {
-
-/// An object variable that lasts as long as a scope.
-class ObjectVariable {
-public:
-    ObjectVariable(MapInfo& mapInfo, const char* name) : mapInfo_(mapInfo), name_(name) {
-        mapInfo_.miDim(name_, "Object");
-    }
-    ~ObjectVariable() { mapInfo_.miUndim(name_); }
-    Q_DISABLE_COPY(ObjectVariable)
-
-private:
-    MapInfo& mapInfo_;
-    QString name_;
-};
-
-void buildRing(MapInfo& mapInfo, const EntitySpatial& ring) {
-    mapInfo.miDo("Create Pline Into Variable O3 0");
-    int node = 0;
-    for (const Ordinate& point : ring.ordinates)
-        mapInfo.miDo("Alter Object O3 Node Add Position %d, %d (%.8f, %.8f)", 1, ++node, point.at.x, point.at.y);
-    mapInfo.miDo("O3 = ConvertToRegion(O3)");
-}
 
 bool buildContour(MapInfo& mapInfo, const Contour& contour) {
     bool started = false;
     for (const EntitySpatial& ring : contour.rings) {
         if (ring.ordinates.size() < 3)
             continue;
-        buildRing(mapInfo, ring);
+        miBuildPolyline(mapInfo, ring, "O3");
+        mapInfo.miDo("O3 = ConvertToRegion(O3)");
         mapInfo.miDo(!started         ? "OContour = O3"
                      : ring.isOuter() ? "OContour = Combine(OContour, O3)"
                                       : "OContour = Erase(OContour, O3)");
@@ -57,8 +36,17 @@ void CreateMiTable(MapInfo& mapInfo, const QString& folder, const QString& table
     mapInfo.miDo("Set Table %s UnDo Off", name);
 }
 
+void miBuildPolyline(MapInfo& mapInfo, const EntitySpatial& ring, const QString& variable) {
+    mapInfo.miDo("Create Pline Into Variable %s 0", variable);
+    int node = 0;
+    for (const Ordinate& point : ring.ordinates) {
+        mapInfo.miDo("Alter Object %s Node Add Position %d, %d (%.8f, %.8f)", variable, 1, ++node, point.at.x,
+                     point.at.y);
+    }
+}
+
 bool miBuildRegion(MapInfo& mapInfo, std::span<const Contour> contours, const QString& variable) {
-    const ObjectVariable ring(mapInfo, "O3"), area(mapInfo, "OContour");
+    const MapBasicVariables ring(mapInfo, "O3"), area(mapInfo, "OContour");
     bool started = false;
     // Contour by contour, or a hole would also erase an island that came before it.
     for (const Contour& contour : contours) {
@@ -71,7 +59,7 @@ bool miBuildRegion(MapInfo& mapInfo, std::span<const Contour> contours, const QS
 }
 
 void MiInsertRegions(MapInfo& mapInfo, const Parcel& parcel, const QString& table) {
-    const ObjectVariable region(mapInfo, "O2");
+    const MapBasicVariables region(mapInfo, "O2");
     if (!miBuildRegion(mapInfo, parcel.contours, "O2"))
         return;
     const QString name = mapBasicName(table);

@@ -14,6 +14,9 @@ class MapInfo;
 void CreateMiTable(MapInfo& mapInfo, const QString& folder, const QString& table, const CoordSys& coordSys,
                    const QString& columns = "Id Integer, Number Char(20), X Float, Y Float");
 
+/// Sets a declared object variable to the line through the points of the ring.
+void miBuildPolyline(MapInfo& mapInfo, const EntitySpatial& ring, const QString& variable);
+
 /// Sets a declared object variable to the contours combined, each less its own holes. False, with the variable left
 /// alone, when none of them is an area.
 bool miBuildRegion(MapInfo& mapInfo, std::span<const Contour> contours, const QString& variable);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "plan/parcels/point.h"
+#include "platform/mapbasic/mapinfo.h"
+
+#include <QSizeF>
+
+namespace kivo {
+
+/// MapInfo's colours have red in the high byte.
+namespace mi_color {
+constexpr int black = 0;
+constexpr int blue = 0x0000FF;
+constexpr int red = 0xFF0000;
+} // namespace mi_color
+
+// MapBasic expressions of styles.
+QString MakePen(int width, int pattern, int color);
+QString MakeSymbol(int shape, int color, int size);
+QString MakeFont(const QString& name, int style, int size, int color, int background = -1);
+/// No fill.
+QString emptyBrush(int color = mi_color::black);
+
+constexpr auto serifFont = "Times New Roman Cyr";
+constexpr auto sansFont = "Arial Cyr";
+
+/// A size in pixels at 72 an inch, as centimetres with two decimals.
+QSizeF centimetres(int width, int height);
+
+/// A map window of MapInfo. Names of tables and columns and the style expressions go into the statements as they are.
+/// Measuring leaves the instance with metres, centimetres and the window's coordinate system.
+class MiMapWindow {
+public:
+    MiMapWindow(MapInfo& mapInfo, int id) : mapInfo_(mapInfo), id_(id) {}
+    static MiMapWindow open(MapInfo& mapInfo, const QString& table);
+    static std::vector<MiMapWindow> all(MapInfo& mapInfo);
+    /// A second window with the same layers.
+    MiMapWindow clone() const;
+
+    MapInfo& mapInfo() const { return mapInfo_; }
+    int id() const { return id_; }
+    QString title() const;
+
+    /// Gives the window its size in centimetres and its title, and shows the whole of a layer.
+    void arrange(QSizeF size, const QString& caption, const QString& layer);
+    /// "Set Map Window <id> <clause>".
+    void set(const QString& clause);
+
+    void addLayer(const QString& table);
+    /// Adds a layer whose objects keep their own styles.
+    void addGraphicLayer(const QString& table);
+    /// Overrides the styles of a layer with clauses such as "Pen PenOld".
+    void setGlobalStyle(const QString& table, const QStringList& clauses);
+    /// Shows regions as bare outlines.
+    void setOutline(const QString& table, const QString& pen, const QString& brush = "BrushEmpty");
+    void setLabels(const QString& table, const QString& font, const QString& column = "Number");
+
+    TPointSimple centre() const;
+    /// What the window shows.
+    Extent extent() const;
+    /// Also stores that rectangle in a declared object variable.
+    Extent MiWindowRect(const QString& variable);
+    /// Zooms to the first standard scale at which the object takes less than 90 % of a picture of this size, and
+    /// centres on it. Gives the scale's denominator; 0 when none fits.
+    int MiFitScale(const QString& variable, QSizeF size);
+    /// Saves the window as a BMP file, at the size that it has.
+    void savePicture(const QString& path) const;
+    /// Makes metres, centimetres and the window's coordinate system current.
+    void useOwnUnits() const;
+
+private:
+    double mapperInfo(int code) const;
+    QSizeF paperSize() const;
+
+    MapInfo& mapInfo_;
+    int id_;
+};
+
+} // namespace kivo

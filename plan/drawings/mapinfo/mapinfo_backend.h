@@ -1,0 +1,39 @@
+#pragma once
+
+#include "plan/drawings/backend.h"
+#include "plan/drawings/mapinfo/map_window.h"
+
+namespace kivo {
+
+class MiTableWriter;
+
+/// Drawings made by MapBasic statements, for MapInfo and GeoMedia.
+class MapInfoBackend : public DrawingBackend {
+public:
+    using DrawingBackend::DrawingBackend;
+
+    /// Starts a fresh report instance unless the document's own MapInfo draws; false when the user keeps the old one.
+    bool begin() override;
+    void finish() override;
+    DrawingResult draw(const Drawing& drawing) override;
+    DrawingResult drawServitude(const Drawing& drawing) override;
+    std::vector<DrawingWindow> windows() override;
+    bool saveAgain(const DrawingWindow& window, DrawingSize size) override;
+    double pointsPerUnit() const override { return pointsPerCentimetre; }
+
+private:
+    bool usesReportInstance() const;
+    MapInfo& mapInfo();
+
+    /// Whether the tables that this print has made hold lines or regions; nothing before it has made any.
+    std::optional<bool> tablesHoldPolylines_;
+};
+
+/// Saves the window as "<work folder><name>.bmp" with the side file of `size`, in centimetres. Gives the picture's
+/// path; empty when the side file could not be written.
+QString MiSaveWindowPicture(TObjPrint& print, const MiMapWindow& window, const QString& name, QSizeF size);
+
+/// Writes "MiVrKivo.ini" and hands the finished drawings over to the MapBasic application that reads it.
+void RunMapBasicApp(TObjPrint& print, MapInfo& mapInfo, bool isExternal);
+
+} // namespace kivo

@@ -3,8 +3,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/check/check.h"
-#include "plan/document/description/builder.h"
-#include "plan/document/storage/data_file.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/measure.h"
 
@@ -24,15 +22,6 @@ std::vector<std::string> shippedSchemas() {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryKind, testing::ValuesIn(shippedSchemas()),
                          [](const auto& test) { return test.param; });
-
-Filing::Filing(const QString& schema, const DocumentKinds& kinds) {
-    const DocumentKind kind = kinds.bySchema(schema + ".xml").value();
-    document_ = buildDocument(kind.file, EditorSettings(), ui);
-    LoadFromXML(*document_, kind.example, ui, DataRole::Sample);
-    document_->setWorkFolder(folder.path());
-    for (const QString& file : listFiles(ExtractFilePath(kind.example) + "Files"))
-        copyFile(file, folder.path(ExtractFileName(file)));
-}
 
 QStringList Filing::check() {
     return TestControls(*document_).lines();

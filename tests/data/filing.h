@@ -1,20 +1,16 @@
 #pragma once
 
-#include "plan/document/description/kinds.h"
-#include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/xml/export.h"
-#include "tests/support/test.h"
+#include "tests/support/example.h"
 
 namespace kivo::test {
 
-/// A kind's example, open in a work folder of its own that holds its attachments.
-class Filing {
+/// An example on its way to the registry.
+class Filing : public Example {
 public:
-    /// `schema` is the file name of the description, without ".xml".
-    explicit Filing(const QString& schema, const DocumentKinds& kinds = DocumentKinds::shipped());
+    using Example::Example;
 
-    Document& document() { return *document_; }
     /// The lines of the form's check; none when it passes.
     QStringList check();
     /// False for a kind that is only printed.
@@ -22,12 +18,6 @@ public:
     ExportResult write();
     /// What xmllint holds against the written documents, by our schemas and by the registry's where it has one.
     QString complaints(const ExportResult& result) const;
-
-    TempFolder folder;
-    ScriptedUi ui;
-
-private:
-    std::unique_ptr<Document> document_;
 };
 
 /// A measured parcel from "x y, x y, ..." rings: the contours, each with its outer ring first.

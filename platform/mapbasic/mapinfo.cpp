@@ -24,6 +24,16 @@ bool succeeds(const std::function<void()>& call) {
     }
 }
 
+/// A table's name may also have "~" in it.
+QString tableName(const QString& text) {
+    QString name = mapBasicName(text);
+    for (int i = 1; i <= text.size(); ++i) {
+        if (text[text.size() - i] == '~')
+            name[name.size() - i] = '~';
+    }
+    return name;
+}
+
 bool samePath(const QString& a, const QString& b) {
     return !a.isEmpty() && (EqualText(a, b) || resolvePath(a) == resolvePath(b));
 }
@@ -115,13 +125,13 @@ QString MapInfo::miOpenTableLocal(const QString& path, const QString& alias) {
     if (alias.isEmpty())
         miDo("Open Table %s", mapBasicString(path));
     else
-        miDo("Open Table %s As %s", mapBasicString(path), mapBasicName(alias));
+        miDo("Open Table %s As %s", mapBasicString(path), tableName(alias));
     return miEval("TableInfo(0, 1)");
 }
 
 void MapInfo::miCloseTable(const QString& table) {
     if (!table.isEmpty())
-        succeeds([&] { miDo("Close Table %s", mapBasicName(table)); });
+        succeeds([&] { miDo("Close Table %s", tableName(table)); });
 }
 
 void MapInfo::miCloseByPath(const QString& path) {
@@ -155,7 +165,7 @@ bool MapInfo::miTableExists(const QString& table) {
 }
 
 bool MapInfo::miColumnExists(const QString& table, const QString& column) {
-    return succeeds([&] { miEval("%s.%s", mapBasicName(table), mapBasicName(column)); });
+    return succeeds([&] { miEval("%s.%s", tableName(table), mapBasicName(column)); });
 }
 
 int MapInfo::miTableRowCount(const QString& table) {

@@ -18,6 +18,8 @@ public:
     /// Null detaches; every call fails then.
     void attach(std::shared_ptr<MapInfoServer> server) { server_ = std::move(server); }
     MapInfoServer* server() const { return server_.get(); }
+    /// The server; raises when there is none.
+    MapInfoServer& attached() const;
     /// Attached and answering. Never raises.
     bool miOpened();
 
@@ -63,7 +65,6 @@ public:
     int miTableRowCount(const QString& table);
 
 private:
-    MapInfoServer& attached() const;
     QString unusedTableName(const QString& alias);
 
     std::shared_ptr<MapInfoServer> server_;

@@ -46,8 +46,8 @@ private:
                 ++at_;
             return Token::Kind::Word;
         }
-        const bool pair = (current() == '<' && current(1) == '>') ||
-                          ((current() == '<' || current() == '>') && current(1) == '=');
+        const bool pair =
+            (current() == '<' && current(1) == '>') || ((current() == '<' || current() == '>') && current(1) == '=');
         at_ += pair ? 2 : 1;
         return Token::Kind::Sign;
     }

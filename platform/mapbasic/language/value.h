@@ -15,8 +15,7 @@ struct Object {
 class Value {
 public:
     template <typename T>
-        requires(!std::is_same_v<std::decay_t<T>, Value>)
-    Value(T value) {
+    requires(!std::is_same_v<std::decay_t<T>, Value>) Value(T value) {
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
             value_ = double(value);
         else

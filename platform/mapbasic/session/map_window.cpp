@@ -1,8 +1,8 @@
 #include "platform/mapbasic/session/map_window.h"
 
 #include "framework/core/text.h"
-#include "platform/mapbasic/language/value.h"
 #include "platform/mapbasic/language/tokens.h"
+#include "platform/mapbasic/language/value.h"
 #include "platform/mapbasic/session/map_frame.h"
 #include "platform/mapbasic/session/session.h"
 

@@ -8,9 +8,9 @@ namespace kivo::mapbasic {
 
 Variable::Variable(const QString& type) {
     static const std::map<QString, Value> blanks = {
-        {"integer", 0},          {"smallint", 0},           {"float", 0},         {"logical", false},
-        {"string", QString()},   {"object", Object()},      {"pen", gis::Pen()},  {"brush", gis::Brush()},
-        {"font", gis::Font()},   {"symbol", gis::Symbol()},
+        {"integer", 0},        {"smallint", 0},           {"float", 0},        {"logical", false},
+        {"string", QString()}, {"object", Object()},      {"pen", gis::Pen()}, {"brush", gis::Brush()},
+        {"font", gis::Font()}, {"symbol", gis::Symbol()},
     };
     const auto found = blanks.find(LowerCase(type));
     if (found == blanks.end())
@@ -142,7 +142,8 @@ void Session::closeWindow(int id) {
 }
 
 void Session::dropLayers(const gis::Table& table) {
-    std::erase_if(windows_, [&](const auto& window) { return window->removeLayers(table) && window->layerCount() == 0; });
+    std::erase_if(windows_,
+                  [&](const auto& window) { return window->removeLayers(table) && window->layerCount() == 0; });
 }
 
 void Session::forgetClosedWindows() {

@@ -75,7 +75,8 @@ CoordSys Statement::coordSys() {
         if (word && !CText(peek().text, {"Earth", "NonEarth", "Projection", "Units", "Affine", "Bounds"}))
             break;
         const Token token = take();
-        clause += (afterMinus ? "" : " ") + (token.kind == Token::Kind::Text ? quotedText(token.text, '"') : token.text);
+        clause +=
+            (afterMinus ? "" : " ") + (token.kind == Token::Kind::Text ? quotedText(token.text, '"') : token.text);
         afterMinus = token.text == "-";
     }
     // Drawings set the same system before every parcel, and making one takes milliseconds.

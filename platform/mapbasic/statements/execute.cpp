@@ -130,7 +130,9 @@ const Command commands[] = {
 void runWorkspace(Session& session, const QString& path) {
     const QScopedValueRollback folder(session.folder, ExtractFilePath(path));
     for (Tokens& tokens : Tokens::statementsOf(decodeText(readFile(path)))) {
-        const auto allowed = [&](const Command& command) { return command.inWorkspace && tokens.sees(command.keywords); };
+        const auto allowed = [&](const Command& command) {
+            return command.inWorkspace && tokens.sees(command.keywords);
+        };
         if (std::ranges::any_of(commands, allowed))
             execute(session, tokens);
     }

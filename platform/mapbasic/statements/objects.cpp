@@ -19,7 +19,8 @@ public:
     /// Reads the style clauses that end the statement.
     void finish(const gis::Geometry& geometry, const CoordSys& coordSys) {
         Object object{geometry, {}, coordSys};
-        while (s_.acceptStyle(object.style)) {}
+        while (s_.acceptStyle(object.style)) {
+        }
         s_.expectEnd();
         if (variable_)
             variable_->assign(object);

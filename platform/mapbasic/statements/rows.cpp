@@ -99,8 +99,11 @@ void fetchRow(Statement& s) {
     s.expectEnd();
     const size_t count = table->data->rows().size();
     const std::map<QString, size_t> places = {
-        {"first", 0},        {"last", count - 1},         {"next", table->cursor + 1},
-        {"prev", table->cursor - 1}, {"rec", size_t(record) - 1},
+        {"first", 0},
+        {"last", count - 1},
+        {"next", table->cursor + 1},
+        {"prev", table->cursor - 1},
+        {"rec", size_t(record) - 1},
     };
     if (!places.contains(where))
         fail(Format("Неожиданное [%s] в команде.", where));

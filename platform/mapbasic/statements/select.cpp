@@ -199,7 +199,8 @@ private:
             const gis::Row& original = first_->data->rows()[match.rows[0]];
             gis::Row row{{}, original.geometry, original.style};
             for (const Output& output : chosen)
-                row.values.push_back(scope[output.source].table->rows()[match.rows[output.source]].values[output.column]);
+                row.values.push_back(
+                    scope[output.source].table->rows()[match.rows[output.source]].values[output.column]);
             const gis::RowId id = data->append(std::move(row));
             if (groups_.empty())
                 result->sourceRows[id] = original.id;

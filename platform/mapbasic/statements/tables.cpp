@@ -12,8 +12,8 @@ using Type = gis::Column::Type;
 /// "Name Type"
 void addColumn(Statement& s, std::vector<gis::Column>& columns) {
     static const std::map<QString, Type> types = {
-        {"char", Type::Text},   {"integer", Type::Integer}, {"smallint", Type::Integer}, {"float", Type::Float},
-        {"decimal", Type::Float}, {"date", Type::Date},     {"logical", Type::Logical},
+        {"char", Type::Text},     {"integer", Type::Integer}, {"smallint", Type::Integer}, {"float", Type::Float},
+        {"decimal", Type::Float}, {"date", Type::Date},       {"logical", Type::Logical},
     };
     gis::Column column{s.name()};
     const QString type = s.name();

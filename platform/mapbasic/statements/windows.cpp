@@ -45,7 +45,8 @@ void mapFrom(Statement& s) {
     }
     const std::vector<TablePtr> tables = tableList(s);
     std::optional<QSizeF> size;
-    while (acceptGeometry(s, size, MapWindow::usualSize) || s.accept("Max") || s.accept("Min")) {}
+    while (acceptGeometry(s, size, MapWindow::usualSize) || s.accept("Max") || s.accept("Min")) {
+    }
     s.expectEnd();
     MapWindow& window = s.session.openWindow(tables);
     if (size)

@@ -1,5 +1,6 @@
 #include "plan/drawings/backend.h"
 
+#include "plan/drawings/mapinfo/mapinfo_backend.h"
 #include "plan/drawings/qgis/qgis_backend.h"
 #include "platform/python/python_bridge.h"
 
@@ -20,7 +21,7 @@ std::unique_ptr<DrawingBackend> makeDrawingBackend(TGisType gis, TObjPrint& prin
     switch (gis) {
     case TGisType::gtMapInfo:
     case TGisType::gtGeomedia:
-        break;
+        return std::make_unique<MapInfoBackend>(print, host);
 
     case TGisType::gtQGIS:
         return std::make_unique<QgisBackend>(print, host);

@@ -59,10 +59,16 @@ private:
 
     void addLayers(const QString& list) {
         hasMap_ = true;
+        QStringList added;
         for (const QString& alias : list.split(',')) {
             if (const QString table = tables_.value(UpperCase(Trim(alias))); !isBlank(alias) && !table.isEmpty())
-                window_.addLayer(table);
+                added << table;
         }
+        for (const QString& table : added)
+            window_.addLayer(table);
+        // Each went on top of the last, but the workspace's settings number its layers from the first.
+        if (!added.isEmpty())
+            window_.set("Order " + added.join(", "));
     }
 
     void sendPending() {

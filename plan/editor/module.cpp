@@ -1,8 +1,10 @@
 // The Python module vrKivoPlanLib.
+#include "framework/core/settings.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/qt_ui.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/workspace.h"
+#include "platform/mapbasic/desktop.h"
 #include "platform/python/host.h"
 #include "platform/python/module_entry.h"
 
@@ -23,8 +25,21 @@ Workspace& enterHost() {
     return session->workspace;
 }
 
+/// With MapInfo as the GIS, the user's map is a window of that layer, not the host's.
+Workspace& enterGis() {
+    Workspace& workspace = enterHost();
+    if (gisType() == TGisType::gtMapInfo)
+        runGuarded(session->ui, showMapInfo);
+    return workspace;
+}
+
+void leaveHost() {
+    session.reset();
+    gxMapInfo().attach({});
+}
+
 void ShowPlanForm() {
-    enterHost().showManagerAndEditor();
+    enterGis().showManagerAndEditor();
 }
 
 void ShowPlanAbout() {
@@ -36,7 +51,7 @@ ModuleDefinition definition() {
     return {.name = "vrKivoPlanLib",
             .functions = {{"ShowPlanForm", ShowPlanForm}, {"ShowPlanAbout", ShowPlanAbout}},
             .showError = [](const QString& message) { QtUi().Note(message, DialogType::Error); },
-            .onHostExit = [] { session.reset(); },
+            .onHostExit = leaveHost,
             .showBindingError = true};
 }
 
@@ -48,5 +63,5 @@ KIVO_MODULE_EXPORT kivo::PythonObject* PyInit_vrKivoPlanLib() {
 }
 
 KIVO_MODULE_EXPORT void initvrKivoPlanLib() {
-    kivo::runLegacyEntry(kivo::definition(), [] { kivo::enterHost().showEditorAtOnce(); });
+    kivo::runLegacyEntry(kivo::definition(), [] { kivo::enterGis().showEditorAtOnce(); });
 }

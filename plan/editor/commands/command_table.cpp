@@ -1,9 +1,11 @@
+#include "framework/core/settings.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "plan/print/context.h"
+#include "platform/mapbasic/desktop.h"
 
 #include <QTimer>
 
@@ -118,7 +120,8 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
     FormExtensions extensions;
-    addGraphics(extensions);
+    addGraphics(extensions,
+                [] { return gisType() == TGisType::gtMapInfo ? readMapInfoSelection() : readHostSelection(); });
     return extensions;
 }
 

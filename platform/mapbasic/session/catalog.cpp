@@ -25,6 +25,12 @@ QString tableFile(const QString& path) {
     return resolvePath(complete ? path : path + ".tab");
 }
 
+/// A table whose folder the user has removed goes with it; otherwise it could never be closed.
+void writeOut(gis::Table& table) {
+    if (table.needsWriting() && QFileInfo::exists(ExtractFilePath(table.path)))
+        gis::flushTable(table);
+}
+
 /// For where nobody can be told: what could not be written is tried again, and reported, when the table is closed.
 void flushQuietly(Catalog& catalog) {
     try {
@@ -39,6 +45,12 @@ void flushQuietly(Catalog& catalog) {
 QString tableNameOf(const QString& path) {
     const QString file = ExtractFileName(path);
     return mapBasicName(file.contains('.') ? ChangeFileExt(file, "") : file).left(31);
+}
+
+void requireWritable(const gis::Table& table) {
+    if (!EqualText(ExtractFileExt(table.path), ".tab") || !QFileInfo(table.path).isWritable() ||
+        !QFileInfo(ExtractFilePath(table.path)).isWritable())
+        fail(Format("Таблица %s открыта только для чтения.", table.name));
 }
 
 std::set<gis::RowId> OpenTable::baseRows() const {
@@ -215,7 +227,7 @@ void Catalog::close(TablePtr table) {
         *selection_ = {};
         return;
     }
-    gis::flushTable(*table->data);
+    writeOut(*table->data);
     std::erase(tables_, table);
     for (const TablePtr& query : std::vector(tables_)) {
         if (query->source && &query->base() == table.get())
@@ -230,10 +242,8 @@ void Catalog::close(TablePtr table) {
 
 void Catalog::commit(OpenTable& table) {
     gis::Table& data = *table.base().data;
-    const bool firstChange = data.hasUncommittedChanges() && !data.needsWriting();
-    if (firstChange && !(EqualText(ExtractFileExt(data.path), ".tab") && QFileInfo(data.path).isWritable() &&
-                         QFileInfo(ExtractFilePath(data.path)).isWritable()))
-        fail(Format("Таблица %s открыта только для чтения.", table.base().name));
+    if (data.hasUncommittedChanges() && !data.needsWriting())
+        requireWritable(data);
     data.commit();
     if (QCoreApplication::instance())
         idle_.start();
@@ -245,8 +255,16 @@ void Catalog::saveAs(const gis::Table& rows, const QString& path, const std::opt
 }
 
 void Catalog::flush() {
-    for (const TablePtr& table : tables_)
-        gis::flushTable(*table->data);
+    std::exception_ptr failure;
+    for (const TablePtr& table : tables_) {
+        try {
+            writeOut(*table->data);
+        } catch (const std::exception&) {
+            failure = std::current_exception(); // the other tables are still written
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace kivo::mapbasic

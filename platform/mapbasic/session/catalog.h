@@ -73,6 +73,8 @@ private:
     QTimer idle_;
 };
 
+/// Raises unless the table is a TAB file that may be replaced.
+void requireWritable(const gis::Table& table);
 /// The name that a file's table gets.
 QString tableNameOf(const QString& path);
 

@@ -140,6 +140,12 @@ Value mapperInfo(A a) {
     unknownCode(a, 1);
 }
 
+Value layerInfo(A a) {
+    if (a[2].integer() != 1)
+        unknownCode(a, 2);
+    return a.session().window(a[0].integer()).layer(a[1].integer())->table()->name;
+}
+
 Value systemInfo(A a) {
     if (a[0].integer() == 3)
         return 1250; // the version whose language this is, times 100
@@ -198,6 +204,7 @@ const std::map<QString, Function> functions = {
     {"windowid",         {1, windowId}},
     {"windowinfo",       {2, windowInfo}},
     {"mapperinfo",       {2, mapperInfo}},
+    {"layerinfo",        {3, layerInfo}},
     {"systeminfo",       {1, systemInfo}},
 };
 // clang-format on

@@ -111,6 +111,7 @@ void alterTable(Statement& s) {
     while (s.accept(","));
     s.expect(")");
     skipOptions(s, {"Interactive"});
+    requireWritable(table);
     table.setColumns(columns);
     s.session.catalog.flush();
 }

@@ -50,6 +50,20 @@ TEST_F(Tables, AreWrittenOnlyWhenTheFileIsNeeded) {
     EXPECT_TRUE(ogrinfo("T.tab").contains("Feature Count: 3"));
 }
 
+TEST_F(Tables, ThatCannotBeWrittenRefuseTheCommitAndStillClose) {
+    folder.write("M.mid", "1\n");
+    mi.miOpenTable(folder.write("M.mif", "Version 300\nColumns 1\n Id Integer\nData\nPoint 1 2\n"));
+    mi.miDo("Update M Set Id = 2");
+    EXPECT_THROW(mi.miDo("Commit Table M"), EMapBasicError);
+    EXPECT_THROW(mi.miDo("Alter Table M(Add X Float)"), EMapBasicError);
+
+    createTable("T");
+    insertBox("T", 1, {0, 0, 1, 1});
+    QDir(folder.path()).removeRecursively();
+    mi.miDo("Close All");
+    EXPECT_EQ(mi.miEvalInt("NumTables()"), 0);
+}
+
 TEST_F(Tables, ChangeThroughAQuery) {
     createTable("T");
     for (const int id : {3, 1, 2, 1})

@@ -30,3 +30,11 @@ if(MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 add_link_options(-Wl,--as-needed)
+
+if(CMAKE_BUILD_TYPE STREQUAL Sanitize)
+    add_library(sanitizer_defaults INTERFACE)
+    target_sources(sanitizer_defaults INTERFACE
+        "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp>")
+    link_libraries(sanitizer_defaults)
+    add_link_options(-Wl,--export-dynamic)
+endif()

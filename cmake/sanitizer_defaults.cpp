@@ -1,0 +1,8 @@
+// Linked into every program of the sanitized build: what Qt and its libraries themselves never free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:QScreen::QScreen\nleak:libqoffscreen\nleak:libfontconfig\n";
+}
+
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

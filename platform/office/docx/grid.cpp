@@ -15,13 +15,13 @@ constexpr int edgeTolerance = 10;
 constexpr int defaultPadding = 108;
 
 int skippedColumns(Node row) {
-    return row.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int();
+    return measureOf(row.child("w:trPr").child("w:gridBefore").attribute("w:val"));
 }
 
 Edges gridEdges(Node table) {
     Edges edges{0};
     for (const Node column : table.child("w:tblGrid").children("w:gridCol"))
-        edges.push_back(edges.back() + column.attribute("w:w").as_int());
+        edges.push_back(edges.back() + measureOf(column.attribute("w:w")));
     return edges;
 }
 
@@ -31,7 +31,7 @@ Edges rowEdges(Node row, const Edges& grid) {
     Edges edges{grid[std::min(column, grid.size() - 1)]};
     for (const Node cell : cellsOf(row)) {
         column += size_t(spanOf(cell));
-        const int declared = cell.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
+        const int declared = measureOf(cell.child("w:tcPr").child("w:tcW").attribute("w:w"));
         const int edge = column < grid.size() ? grid[column] : edges.back() + declared;
         edges.push_back(std::max(edge, edges.back() + 2 * edgeTolerance + 1));
     }
@@ -96,7 +96,7 @@ void keepLook(Node row, Node from, Node to) {
 } // namespace
 
 int spanOf(Node cell) {
-    return std::max(1, cell.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int());
+    return std::max(1, measureOf(cell.child("w:tcPr").child("w:gridSpan").attribute("w:val")));
 }
 
 void setSpan(Node cell, int span) {
@@ -133,8 +133,8 @@ void setCellWidth(Node cell, int width) {
 
 int textWidthOf(Node cell) {
     const Node padding = ancestor(cell, "w:tbl").child("w:tblPr").child("w:tblCellMar");
-    return widthOf(cell) - padding.child("w:left").attribute("w:w").as_int(defaultPadding) -
-           padding.child("w:right").attribute("w:w").as_int(defaultPadding);
+    return widthOf(cell) - measureOf(padding.child("w:left").attribute("w:w"), defaultPadding) -
+           measureOf(padding.child("w:right").attribute("w:w"), defaultPadding);
 }
 
 bool isCovered(Node cell) {

@@ -3,6 +3,7 @@
 
 #include "platform/office/docx/formats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
@@ -24,6 +25,12 @@ inline int twips(double points) {
 }
 inline double points(int twips) {
     return twips / 20.0;
+}
+
+/// A length or count from a file, held to the 22 inches of the largest page so that sums cannot overflow.
+inline int measureOf(pugi::xml_attribute attribute, int fallback = 0) {
+    constexpr int largest = 22 * 1440;
+    return std::clamp(attribute.as_int(fallback), -largest, largest);
 }
 
 /// Whether the element describes its parent ("w:pPr", "w:tblGrid") instead of being content.

@@ -30,7 +30,7 @@ Node closingBlock(Node properties) {
 
 QSizeF pageSizeOf(Node section) {
     const Node size = section.child("w:pgSz");
-    return {points(size.attribute("w:w").as_int(a4Width)), points(size.attribute("w:h").as_int(a4Height))};
+    return {points(measureOf(size.attribute("w:w"), a4Width)), points(measureOf(size.attribute("w:h"), a4Height))};
 }
 
 } // namespace
@@ -54,7 +54,7 @@ Node sectionOf(Node node) {
 
 QSizeF textAreaOf(Node section) {
     const auto margin = [&](const char* side) {
-        return points(std::abs(section.child("w:pgMar").attribute(side).as_int(1440)));
+        return points(std::abs(measureOf(section.child("w:pgMar").attribute(side), 1440)));
     };
     return pageSizeOf(section) - QSizeF(margin("w:left") + margin("w:right"), margin("w:top") + margin("w:bottom"));
 }

@@ -50,7 +50,7 @@ Nodes bookmarkEndsIn(Node node) {
 }
 
 int idOf(Node bookmarkEnd) {
-    return bookmarkEnd.attribute("w:id").as_int();
+    return bookmarkEnd.attribute("w:id").as_int() % 1'000'000'000; // leaves room for the numbers of new ones
 }
 QString keyOf(Node bookmarkStart) {
     return QString::fromUtf8(bookmarkStart.attribute("w:name").value()).toUpper();

@@ -125,6 +125,15 @@ TEST(Docx, MergesRenumberAcrossButNotDown) {
     EXPECT_EQ(tableText(table), "a\rb|c/d\rg|h|i/||");
 }
 
+TEST(Docx, AbsurdNumbersInATemplateDoNotOverflow) {
+    const TempFolder folder;
+    Document document =
+        foreign(folder, R"(<w:tbl><w:tblGrid><w:gridCol w:w="9"/><w:gridCol w:w="2147483647"/></w:tblGrid>
+        <w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>
+        <w:p><w:bookmarkStart w:id="2147483647" w:name="a"/><w:bookmarkEnd w:id="2147483647"/></w:p>)");
+    EXPECT_LE(document.table(1).cell(1, 2).width(), 22 * 72);
+}
+
 TEST(Docx, TablesWithDifferentGridsJoinAndKeepTheirWidths) {
     Document document;
     Table upper = appendTable(document, "a|b");

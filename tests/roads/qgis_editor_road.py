@@ -153,7 +153,7 @@ async def road(host):
     from gxQgis.drawing import layers
 
     editor = draw(host, kind=3)
-    layers.saveLayerAsTab(layer("NewPoints"), f"{host.home}/Точки.tab")
+    layers.SaveQgisLayerAsTab(layer("NewPoints"), f"{host.home}/Точки.tab")
     saved = list(QgsVectorLayer(f"{host.home}/Точки.tab", "", "ogr").getFeatures())
     assert saved[0]["NAME"] == "н1" and saved[0].geometry().asPoint().distance(X, Y) < 1e-4
     for steps in (true_scale, labels, survey, sheets):

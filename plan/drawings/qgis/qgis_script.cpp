@@ -46,29 +46,37 @@ QString pythonColor(int color) {
     return Format("(%d, %d, %d)", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+void AddQgisLines(QStringList& script, const std::vector<DrawnLine>& lines, const char* variable) {
+    script << Format("layers.addLines(%s, [", variable);
+    for (const auto& line : lines)
+        script << Format("    (%.2f, %.2f, %.2f, %.2f, %d),", line.from.x, line.from.y, line.to.x, line.to.y, line.isNew ? 1 : 2);
+    script << "])";
+}
+
+void AddQgisPoints(QStringList& script, const std::vector<DrawnPoint>& points, const char* variable) {
+    script << Format("layers.addPoints(%s, [", variable);
+    for (const DrawnPoint& point : points)
+        script << Format("    (%d, %s, %.2f, %.2f),", point.id, pythonString(point.number), point.at.x, point.at.y);
+    script << "])";
+}
+
+void AddQgisRegions(QStringList& script, const Parcel& parcel, const char* variable) {
+    script << Format("layers.addRegion(%s, %d, %s, %s)", variable, parcel.contours.size(),
+                     pythonString(regionName(parcel)), pythonString(regionWkt(parcel)));
+}
+
 class QgisLayerWriter : public LayerWriter {
 public:
     explicit QgisLayerWriter(QStringList& script) : script_(script) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
-        script_ << Format("layers.addLines(%s, [", variableOf(layer));
-        for (const DrawnLine& line : lines)
-            script_ << Format("    (%.2f, %.2f, %.2f, %.2f, %d),", line.from.x, line.from.y, line.to.x, line.to.y,
-                              line.isNew ? 1 : 2);
-        script_ << "])";
+        AddQgisLines(script_, lines, variableOf(layer));
     }
-
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
-        script_ << Format("layers.addPoints(%s, [", variableOf(layer));
-        for (const DrawnPoint& point : points)
-            script_ << Format("    (%d, %s, %.2f, %.2f),", point.id, pythonString(point.number), point.at.x,
-                              point.at.y);
-        script_ << "])";
+        AddQgisPoints(script_, points, variableOf(layer));
     }
-
     void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
-        script_ << Format("layers.addRegion(%s, %d, %s, %s)", variableOf(layer), parcel.contours.size(),
-                          pythonString(regionName(parcel)), pythonString(regionWkt(parcel)));
+        AddQgisRegions(script_, parcel, variableOf(layer));
     }
 
 private:
@@ -111,9 +119,17 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
 void addTabFiles(QStringList& script, const Drawing& drawing) {
     for (const QgisLayer& layer : drawingLayers) {
         if (layer.table && hasLayer(drawing, layer.layer))
-            script << Format("layers.saveLayerAsTab(%s, %s)", layer.variable,
+            script << Format("layers.SaveQgisLayerAsTab(%s, %s)", layer.variable,
                              pythonString(drawing.print.WorkPath + layer.table + ".tab"));
     }
+}
+
+QString QgisUiFolder() {
+    return productPath("UI") + "/";
+}
+
+QString QgisIconsFolder() {
+    return productPath("icons/drawing") + "/";
 }
 
 QString pythonHeader(const SheetHeader& header) {
@@ -125,7 +141,7 @@ QString pythonHeader(const SheetHeader& header) {
 }
 
 /// Opens the editor on the layer `tabName`, chooses the scale and saves the picture.
-void addEditorWindow(QStringList& script, const Drawing& drawing, DrawingKind kind, const char* tabName) {
+void AddRepWndClass(QStringList& script, const Drawing& drawing, DrawingKind kind, const char* tabName) {
     const Document& form = drawing.print.form;
     const QString window = qgisWindowName(drawing.number);
     const bool olderLayout = form.description().fSchemaPath.contains("TEMPLATES/MP", Qt::CaseInsensitive);
@@ -133,8 +149,8 @@ void addEditorWindow(QStringList& script, const Drawing& drawing, DrawingKind ki
            << Format("    kind=%d, caption=%s, width=%d, height=%d, tabName='%s',", static_cast<int>(kind),
                      pythonString(drawing.caption), drawing.width, drawing.height, tabName)
            << Format("    workPath=%s,", pythonString(drawing.print.WorkPath))
-           << Format("    uiFolder=%s,", pythonString(productPath("UI") + "/"))
-           << Format("    iconsFolder=%s,", pythonString(productPath("icons/drawing") + "/"))
+           << Format("    uiFolder=%s,", pythonString(QgisUiFolder()))
+           << Format("    iconsFolder=%s,", pythonString(QgisIconsFolder()))
            << Format("    header=%s,", pythonHeader(GetLayoutHeader(form, drawing.caption)))
            << Format("    offersPreview=%s))", olderLayout ? "False" : "True")
            << Format("mapScale = %s.chooseScale()", window)
@@ -159,7 +175,7 @@ QStringList qgisDrawingScript(const Drawing& drawing, bool createTables) {
         addParcelLayers(script, drawing);
         addTabFiles(script, drawing);
     }
-    addEditorWindow(script, drawing, drawing.kind, "ParcelsLine");
+    AddRepWndClass(script, drawing, drawing.kind, "ParcelsLine");
     return script;
 }
 
@@ -167,12 +183,11 @@ QStringList qgisServitudeScript(const Drawing& drawing, const ServitudeScheme& s
     QStringList script = {qgisImports};
     AddQgisMemoryLayer(script, "tuchr", "Polygon", "Servitute");
     AddQgisMemoryLayer(script, "tnewp", "Point", "NewPoints");
-    QgisLayerWriter writer(script);
     PointRegister points;
     const PlanGeometry areas = inPlane(drawing.parcels);
     for (const Parcel& area : areas.parcels) {
-        writer.addRegion(DrawingLayer::ParcelRegions, area, 0);
-        writer.addPoints(DrawingLayer::NewPoints, points.take(area, PointSymbol::New));
+        AddQgisRegions(script, area, "tuchr");
+        AddQgisPoints(script, points.take(area, PointSymbol::New), "tnewp");
     }
     script << "styles.styleRegions(tuchr, styles.RED)"
            << "styles.labelLayer(tuchr, 12, styles.RED)"
@@ -188,7 +203,7 @@ QStringList qgisServitudeScript(const Drawing& drawing, const ServitudeScheme& s
     }
     script << "project.putOnTop(tnewp, tuchr)";
 
-    addEditorWindow(script, drawing, DrawingKind::Layout, "Servitute");
+    AddRepWndClass(script, drawing, DrawingKind::Layout, "Servitute");
     if (scheme.hasSituation)
         script << Format("%s.saveSituation(%s, %d, %d, %d)", qgisWindowName(drawing.number),
                          pythonString(drawingPicturePath(drawing.print, ServitudeScheme::situationName)),

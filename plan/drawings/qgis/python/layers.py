@@ -129,8 +129,6 @@ def placeLabels(layer, positions):
     if not layer.auxiliaryLayer():
         storage = QgsProject.instance().auxiliaryStorage()
         layer.setAuxiliaryLayer(storage.createAuxiliaryLayer(layer.fields().field("ID"), layer))
-    if not layer.labeling():
-        return
     fieldX = QgsAuxiliaryLayer.createProperty(QgsPalLayerSettings.PositionX, layer)
     fieldY = QgsAuxiliaryLayer.createProperty(QgsPalLayerSettings.PositionY, layer)
 
@@ -153,7 +151,7 @@ def writeLayer(layer, path, driver, encoding, layerOptions=()):
         raise DrawingError(f"Ошибка записи в файл {path}.")
 
 
-def saveLayerAsTab(layer, path):
+def SaveQgisLayerAsTab(layer, path):
     """A TAB file keeps coordinates as steps of 1/2000000000 of its bounds; these make a step exactly 0.1 mm, or
     a power of ten more for a layer that is too wide."""
     extent = layer.extent()

@@ -111,6 +111,7 @@ class LineTool(EditorTool):
         layer = layers.layerByName(self.vlayerLab)
         if layer is not None:
             layers.placeLabels(layer, dict.fromkeys(layer.selectedFeatureIds()[:1], point))
+            layer.removeSelection()
         self.editor.canvas.unsetMapTool(self)
         self.editor.canvas.refresh()
 

@@ -1,5 +1,6 @@
 #include "plan/drawings/backend.h"
 
+#include "plan/drawings/dadezu/dadezu_backend.h"
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
 #include "plan/drawings/qgis/qgis_backend.h"
 #include "platform/python/python_bridge.h"
@@ -27,12 +28,11 @@ std::unique_ptr<DrawingBackend> makeDrawingBackend(TGisType gis, TObjPrint& prin
         return std::make_unique<QgisBackend>(print, host);
 
     case TGisType::gtDadezu:
-        break;
+        return std::make_unique<DadezuBackend>(print, host);
 
     case TGisType::gtNone:
         break;
     }
-    (void)print, (void)host;
     return {};
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "plan/drawings/backend.h"
+#include "plan/drawings/script_backend.h"
 
 namespace kivo {
 
 /// Makes each drawing in an editor window of its own inside QGIS, on the layers of the current project.
-class QgisBackend : public DrawingBackend {
+class QgisBackend : public ScriptBackend {
 public:
-    using DrawingBackend::DrawingBackend;
+    using ScriptBackend::ScriptBackend;
 
     DrawingResult draw(const Drawing& drawing) override;
     DrawingResult drawServitude(const Drawing& drawing) override;
@@ -18,14 +18,11 @@ public:
 private:
     /// False when the user keeps their unsaved work instead.
     bool clearProject();
-    /// False after showing a failure that the script has put into words for the user.
-    bool run(const QStringList& script);
     DrawingResult makeWindow(const Drawing& drawing, const QStringList& script);
 
-    bool declined_ = false;
     bool ownsProject_ = false;
     bool hasParcelLayers_ = false;
-    std::map<int, int> scales_; ///< of the drawings made, by their numbers
+    std::vector<int> made_; ///< the numbers of the drawings that came out
 };
 
 } // namespace kivo

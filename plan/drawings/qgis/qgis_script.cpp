@@ -3,7 +3,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
-#include "plan/drawings/layers.h"
+#include "plan/drawings/python_data.h"
 #include "plan/drawings/qgis/sheet_header.h"
 
 namespace kivo {
@@ -47,17 +47,11 @@ QString pythonColor(int color) {
 }
 
 void AddQgisLines(QStringList& script, const std::vector<DrawnLine>& lines, const char* variable) {
-    script << Format("layers.addLines(%s, [", variable);
-    for (const auto& line : lines)
-        script << Format("    (%.2f, %.2f, %.2f, %.2f, %d),", line.from.x, line.from.y, line.to.x, line.to.y, line.isNew ? 1 : 2);
-    script << "])";
+    script << Format("layers.addLines(%s, %s)", variable, pythonList(lines));
 }
 
 void AddQgisPoints(QStringList& script, const std::vector<DrawnPoint>& points, const char* variable) {
-    script << Format("layers.addPoints(%s, [", variable);
-    for (const DrawnPoint& point : points)
-        script << Format("    (%d, %s, %.2f, %.2f),", point.id, pythonString(point.number), point.at.x, point.at.y);
-    script << "])";
+    script << Format("layers.addPoints(%s, %s)", variable, pythonList(points));
 }
 
 void AddQgisRegions(QStringList& script, const Parcel& parcel, const char* variable) {

@@ -1,0 +1,158 @@
+#include "plan/drawings/dadezu/dadezu_backend.h"
+
+#include "framework/core/quoting.h"
+#include "plan/drawings/layers.h"
+#include "plan/drawings/python_data.h"
+#include "platform/python/python_bridge.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr auto imports = "import axipy; axipy.init_dadezu(); from gxDadezu import drawing";
+
+struct AxTable {
+    DrawingLayer layer;
+    const char* variable;
+    const char* title;
+};
+
+constexpr AxTable drawingTables[] = {
+    {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},    {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
+    {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"}, {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
+    {DrawingLayer::OldPoints, "toldp", "OldPoints"},
+};
+
+QString pythonRing(const EntitySpatial& ring) {
+    QStringList points;
+    for (const Ordinate& point : ring.ordinates)
+        points << Format("(%.2f, %.2f)", point.at.x, point.at.y);
+    return "[" + points.join(", ") + "]";
+}
+
+class AxLayerWriter : public LayerWriter {
+public:
+    explicit AxLayerWriter(QStringList& script) : script_(script) {}
+
+    void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
+        script_ << Format("drawing.insertLines(%s, %s)", tableOf(layer), pythonList(lines));
+    }
+
+    void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
+        const char* color = layer == DrawingLayer::NewPoints ? "drawing.RED" : "0";
+        script_ << Format("drawing.insertPoints(%s, %s, %s)", tableOf(layer), color, pythonList(points));
+    }
+
+    void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
+        const char* style = layer == DrawingLayer::Quarters ? "QUARTER_STYLE" : "PARCEL_STYLE";
+        ++mid;
+        for (const Contour& contour : parcel.contours) {
+            QStringList rings;
+            for (const EntitySpatial& ring : contour.rings) {
+                if (ring.ordinates.size() >= 3)
+                    rings << pythonRing(ring);
+            }
+            if (!rings.isEmpty())
+                script_ << Format("drawing.insertRegion(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
+                                  pythonString(regionName(parcel)), rings.join(", "));
+        }
+    }
+
+private:
+    static const char* tableOf(DrawingLayer layer) {
+        return std::ranges::find(drawingTables, layer, &AxTable::layer)->variable;
+    }
+
+    QStringList& script_;
+    int mid = 0;
+};
+
+/// The parcels' own system when it is a projection; otherwise metres, bounded by twice the extent of `content`.
+QString tableClause(const PlanGeometry& parcels, const PlanGeometry& content) {
+    const QString clause = parcels.miCSClause();
+    if (clause.contains("Earth") && !clause.contains("NonEarth") && !parcels.isGeographic())
+        return clause.contains("CoordSys") ? clause : "CoordSys " + clause;
+    const Extent box = content.extent();
+    const double dx = std::max((box.maxX - box.minX) / 2, 1.0);
+    const double dy = std::max((box.maxY - box.minY) / 2, 1.0);
+    return Format("CoordSys NonEarth Units \"m\" Bounds (%.2f,%.2f) (%.2f,%.2f)", box.minX - dx, box.minY - dy,
+                  box.maxX + dx, box.maxY + dy);
+}
+
+bool showsQuarters(const Drawing& drawing) {
+    return drawing.kind == DrawingKind::Overview && drawing.showsQuarters();
+}
+
+void addTables(QStringList& script, const Drawing& drawing) {
+    const PlanGeometry parcels = inPlane(drawing.parcels);
+    const PlanGeometry quarters = inPlane(drawing.quarters);
+    QStringList commits;
+    script << "axipy.da.data_manager.remove_all()";
+    for (const AxTable& table : drawingTables) {
+        const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
+        if (content.parcels.empty())
+            continue;
+        script << Format("%s = drawing.createTable(%s, %s)", table.variable,
+                         pythonString(drawing.print.WorkPath + table.title + ".tab"),
+                         pythonString(tableClause(drawing.parcels, content)));
+        commits << Format("%s.commit()", table.variable);
+    }
+    AxLayerWriter writer(script);
+    PointRegister points;
+    writeParcels(parcels, points, writer);
+    if (showsQuarters(drawing))
+        writeQuarters(quarters, writer);
+    script << commits;
+}
+
+QString shownLayers(const Drawing& drawing) {
+    QString layers = "drawing.parcelLayers(tuchr, tuchl)";
+    if (showsQuarters(drawing))
+        layers += " + drawing.quarterLayers(tquart)";
+    if (drawing.kind == DrawingKind::Layout || drawing.kind == DrawingKind::Parcels ||
+        drawing.kind == DrawingKind::Geodetic)
+        layers +=
+            Format(" + drawing.pointLayers(toldp, tnewp, %d)", SwapRedBlue(drawing.print.form.settings.colorNewPoints));
+    return layers;
+}
+
+QString saveStatement(const QString& view, const QString& path, int width, int height) {
+    return Format("mapScale = drawing.savePicture(%s, %s, %d, %d)", view, pythonString(path), width, height);
+}
+
+} // namespace
+
+DrawingResult DadezuBackend::draw(const Drawing& drawing) {
+    QStringList script = {imports};
+    if (drawing.createTables || !hasTables_) {
+        ExecuteString(imports);
+        if (!mayCloseWork("axipy.da.data_manager.has_unsaved_changes"))
+            return {};
+        addTables(script, drawing);
+    }
+    QStringList scales;
+    for (const int scale : standardScales)
+        scales << QString::number(scale);
+    script << Format("map_wnd = drawing.openView(%s, %s, %d, %d, [%s])", pythonString(drawing.caption),
+                     shownLayers(drawing), drawing.width, drawing.height, scales.join(", "))
+           << saveStatement("map_wnd", drawingPicturePath(print, drawing.caption), drawing.width, drawing.height);
+    const DrawingResult result = runDrawing(drawing, script);
+    hasTables_ = !result.fScreenName.isEmpty();
+    return result;
+}
+
+std::vector<DrawingWindow> DadezuBackend::windows() {
+    host.runScript({imports, "views = axipy.gui.view_manager.mapviews"});
+    std::vector<DrawingWindow> open;
+    for (int i = 0, count = EvaluateString("len(views)").toInt(); i < count; ++i)
+        open.push_back({i, EvaluateString(Format("views[%d].title", i))});
+    return open;
+}
+
+bool DadezuBackend::saveAgain(const DrawingWindow& window, DrawingSize size) {
+    const QString path = drawingPicturePath(print, window.title);
+    return runRedrawing(window.title,
+                        {saveStatement(Format("views[%d]", window.id), path, int(size.width), int(size.height))});
+}
+
+} // namespace kivo

@@ -1,0 +1,1 @@
+"""Support for the drawing scripts that run in a host with the axipy interface."""

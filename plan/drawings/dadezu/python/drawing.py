@@ -1,0 +1,115 @@
+"""Tables, map views and pictures of a printed document's drawings. A view's pixel is 1/72 inch."""
+
+import axipy
+from axipy import provider_manager
+from axipy.cs import CoordSystem, Unit
+from axipy.da import Attribute, Feature, Line, Point, Polygon, Schema, Style, TextStyle
+from axipy.gui import view_manager
+from axipy.render import Layer, Map
+from axipy.utl import Pnt
+from PySide2.QtCore import Qt
+from PySide2.QtGui import QImage, QPainter
+
+PIXEL_METRES = 0.0254 / 72
+PARCEL_STYLE = "Pen (1, 1, 0) Brush (2, 16777215, 16777215)"
+QUARTER_STYLE = "Pen (2, 2, 255) Brush (2, 16777215, 16777215)"
+RED = 16711680
+
+
+class DrawingError(Exception):
+    """Its text is meant for the user."""
+
+
+def createTable(path, clause):
+    cs = CoordSystem.from_prj(clause)
+    schema = Schema(Attribute.integer("ID"), Attribute.string("NAME", 20), coordsystem=cs)
+    try:
+        return provider_manager.createfile(path, schema)
+    except (OSError, RuntimeError) as error:
+        raise DrawingError(f"Ошибка записи в файл {path}.") from error
+
+
+def symbol(color):
+    return Style.from_mapinfo(f"Symbol (40, {color}, 4)")
+
+
+def insertLines(table, lines):
+    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part."""
+    newpen, oldpen = (Style.from_mapinfo(f"Pen (2, 2, {color})") for color in (RED, 0))
+    cs = table.coordsystem
+    table.insert([
+        Feature({"ID": n}, Line(Pnt(x1, y1), Pnt(x2, y2), cs), newpen if style == 1 else oldpen)
+        for n, (x1, y1, x2, y2, style) in enumerate(lines, 1)
+    ])  # fmt: skip
+
+
+def insertPoints(table, color, points):
+    """A point is its identifier, number, x and y."""
+    style, cs = symbol(color), table.coordsystem
+    table.insert([Feature({"ID": n, "NAME": name}, Point(x, y, cs), style) for n, name, x, y in points])
+
+
+def insertRegion(table, style, identifier, name, rings):
+    """The first ring is the outer one."""
+    outer, *holes = ([Pnt(x, y) for x, y in ring] for ring in rings)
+    polygon = Polygon(outer, table.coordsystem)
+    for hole in holes:
+        polygon.holes.append(hole)
+    table.insert([Feature({"ID": identifier, "NAME": name}, polygon, Style.from_mapinfo(style))])
+
+
+def labelledLayer(table, size, color, overrideStyle=None):
+    style = TextStyle("Arial", size)
+    style.color = color
+    layer = Layer.create(table)
+    layer.label.style = style
+    layer.label.visible = True
+    layer.overrideStyle = overrideStyle
+    return layer
+
+
+def parcelLayers(regions, lines):
+    return [labelledLayer(regions, 9, Qt.red), Layer.create(lines)]
+
+
+def quarterLayers(quarters):
+    return [labelledLayer(quarters, 9, Qt.blue)]
+
+
+def pointLayers(oldPoints, newPoints, newColor):
+    return [labelledLayer(oldPoints, 7, Qt.black, symbol(0)), labelledLayer(newPoints, 7, Qt.black, symbol(newColor))]
+
+
+def viewScale(view, width):
+    return view.zoom(Unit.m) / (width * PIXEL_METRES)
+
+
+def openView(title, layers, width, height, scales):
+    """A window that shows all the layers at the first of the scales that holds them."""
+    view = view_manager.create_mapview(Map(layers))
+    rect = view.rect
+    rect.setWidth(width)
+    rect.setHeight(height)
+    view.rect = rect
+    view.title = title
+    view.show_all()
+    fitting = viewScale(view, width)
+    if scale := next((scale for scale in scales if scale > fitting), None):
+        view.set_zoom(scale * width * PIXEL_METRES, Unit.m)
+    return view
+
+
+def savePicture(view, path, width, height):
+    """Returns the picture's scale."""
+    img = QImage(width, height, QImage.Format_ARGB32_Premultiplied)
+    img.setDotsPerMeterX(round(1 / PIXEL_METRES))
+    img.setDotsPerMeterY(round(1 / PIXEL_METRES))
+    img.fill(Qt.white)
+    painter = QPainter(img)
+    try:
+        view.map.draw(axipy.Context(painter))
+    finally:
+        painter.end()
+    if not img.save(path, "BMP", 0):
+        raise DrawingError(f"Ошибка записи в файл {path}.")
+    return round(viewScale(view, width))

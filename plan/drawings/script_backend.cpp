@@ -1,0 +1,58 @@
+#include "plan/drawings/script_backend.h"
+
+#include "platform/python/python_bridge.h"
+
+namespace kivo {
+
+namespace {
+
+int scaleOfLastScript() {
+    return EvaluateString("int(mapScale)").toInt();
+}
+
+} // namespace
+
+bool ScriptBackend::mayCloseWork(const QString& hasUnsavedWork) {
+    const QString question = "В ГИС есть несохранённые изменения. Чтобы построить чертежи, открытые в ней слои будут "
+                             "закрыты, и эти изменения пропадут. Продолжить?";
+    if (!mayCloseWork_)
+        mayCloseWork_ = EvaluateString(hasUnsavedWork) != "True" ||
+                        print.ui.messageBox(question, DialogType::Confirmation, {Button::Yes, Button::No},
+                                            Button::No) == Button::Yes;
+    return *mayCloseWork_;
+}
+
+bool ScriptBackend::run(const QStringList& script) {
+    try {
+        host.runScript(script);
+        return true;
+    } catch (const EPythonError& error) {
+        const QString message = errorText(error).section("DrawingError: ", 1);
+        if (message.isEmpty())
+            throw;
+        print.ui.Note(message);
+        print.fWasError = true;
+        return false;
+    }
+}
+
+DrawingResult ScriptBackend::runDrawing(const Drawing& drawing, const QStringList& script) {
+    if (!run(script) || !writeSideFile(print, drawing.caption, {double(drawing.width), double(drawing.height)}))
+        return {};
+    const int scale = scales_[drawing.caption] = scaleOfLastScript();
+    return {scale, 1, drawingPicturePath(print, drawing.caption)};
+}
+
+bool ScriptBackend::runRedrawing(const QString& title, const QStringList& script) {
+    if (!run(script))
+        return false;
+    // Only the picture is replaced, so the user has to know when the scale printed beside it stops being true.
+    const auto printed = scales_.find(title);
+    if (const int scale = scaleOfLastScript(); printed != scales_.end() && scale != printed->second)
+        print.ui.Note(Format("Масштаб рисунка \"%s\" теперь 1:%d, а не 1:%d. Исправьте его в документе.", title, scale,
+                             printed->second),
+                      DialogType::Warning);
+    return true;
+}
+
+} // namespace kivo

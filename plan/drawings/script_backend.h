@@ -1,0 +1,32 @@
+#pragma once
+
+#include "plan/drawings/backend.h"
+
+#include <map>
+
+namespace kivo {
+
+/// A GIS that is driven by Python scripts. Pictures are measured in pixels, and a script that saves one leaves its
+/// scale in the variable "mapScale".
+class ScriptBackend : public DrawingBackend {
+public:
+    using DrawingBackend::DrawingBackend;
+
+protected:
+    /// Whether this print may close what is open in the GIS. When the Python expression `hasUnsavedWork` holds the user
+    /// is asked, once a print.
+    bool mayCloseWork(const QString& hasUnsavedWork);
+    /// Runs a drawing's script and writes the side file.
+    DrawingResult runDrawing(const Drawing& drawing, const QStringList& script);
+    /// Runs a script that saves the drawing of this title again; false after a failure.
+    bool runRedrawing(const QString& title, const QStringList& script);
+
+private:
+    /// False after showing a failure that the script has put into words for the user.
+    bool run(const QStringList& script);
+
+    std::optional<bool> mayCloseWork_;
+    std::map<QString, int> scales_; ///< as printed, by title
+};
+
+} // namespace kivo

@@ -7,6 +7,7 @@ from axipy.da import Attribute, Feature, Line, Point, Polygon, Schema, Style, Te
 from axipy.gui import view_manager
 from axipy.render import Layer, Map
 from axipy.utl import Pnt
+from gxSheets import DrawingError
 from PySide2.QtCore import Qt
 from PySide2.QtGui import QImage, QPainter
 
@@ -14,10 +15,6 @@ PIXEL_METRES = 0.0254 / 72
 PARCEL_STYLE = "Pen (1, 1, 0) Brush (2, 16777215, 16777215)"
 QUARTER_STYLE = "Pen (2, 2, 255) Brush (2, 16777215, 16777215)"
 RED = 16711680
-
-
-class DrawingError(Exception):
-    """Its text is meant for the user."""
 
 
 def createTable(path, clause):

@@ -1,5 +1,6 @@
 """Moves the labels of points out to the vertices of a buffer around a polygon layer."""
 
+from gxSheets import nearestFree
 from qgis.core import QgsPointXY, QgsWkbTypes
 from qgis.PyQt.QtGui import QStandardItem, QStandardItemModel
 
@@ -9,8 +10,7 @@ from .definitions import getnamerus
 
 def bufferVertices(layer, distance):
     buffers = (feature.geometry().buffer(distance, 3) for feature in layer.getFeatures())
-    places = dict.fromkeys((vertex.x(), vertex.y()) for buffer in buffers for vertex in buffer.vertices())
-    return [QgsPointXY(*place) for place in places]
+    return list(dict.fromkeys((vertex.x(), vertex.y()) for buffer in buffers for vertex in buffer.vertices()))
 
 
 def spreadLabels(pointLayers, base, distance):
@@ -19,9 +19,9 @@ def spreadLabels(pointLayers, base, distance):
     for layer in pointLayers:
         positions = {}
         for feature in layer.getFeatures():
-            if free:
-                point = feature.geometry().asPoint()
-                positions[feature.id()] = free.pop(min(range(len(free)), key=lambda i: point.sqrDist(free[i])))
+            point = feature.geometry().asPoint()
+            if place := nearestFree(free, point.x(), point.y()):
+                positions[feature.id()] = QgsPointXY(*place)
         layers.placeLabels(layer, positions)
 
 

@@ -2,11 +2,12 @@
 
 import math
 
+from gxSheets import scales
 from qgis.core import QgsMapRendererSequentialJob, QgsMapSettings, QgsRectangle
 from qgis.gui import QgsMapCanvas
 from qgis.PyQt.QtCore import QSize, Qt
 
-from .definitions import PICTURE_DPI, PIXEL_METRES, scales
+from .definitions import PICTURE_DPI, PIXEL_METRES
 from .layers import DrawingError
 
 

@@ -1,4 +1,4 @@
-"""The vocabulary of the drawing editor: layer names, scales, paper formats and what a window is told of its drawing."""
+"""The vocabulary of the drawing editor: layer names and what a window is told of its drawing."""
 
 from dataclasses import dataclass, field
 
@@ -14,12 +14,6 @@ rlarr = [
     ["ObjectGrid", "Сетка листов (ObjectGrid)"],
 ]
 
-scales = [100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000, 15000, 25000, 50000, 100000, 200000, 500000, 1000000]
-
-formats = [f"A{size} {turn}" for size in (4, 3, 2, 1) for turn in ("книжная", "альбомная")]
-formatWidth = [210, 297, 297, 420, 420, 594, 594, 840]
-formatHeight = [297, 210, 420, 297, 594, 420, 840, 594]
-
 # Attribute positions, the same in every layer. On a survey line X holds the length.
 ID, NAME, X, Y, ROTATION, CLASSID = range(6)
 
@@ -28,7 +22,6 @@ GEODETIC_KIND = 3
 
 PICTURE_DPI = 72
 PIXEL_METRES = 0.0254 / PICTURE_DPI
-HEADER_ROW_MM = 4
 
 
 def getnamerus(anamelat):

@@ -1,11 +1,8 @@
 """Opening the editor's forms and reading what was typed into them."""
 
-import math
-
+from gxSheets import DrawingError, number, readForm
 from qgis.PyQt import uic
 from qgis.PyQt.QtWidgets import QMessageBox
-
-from .layers import DrawingError
 
 
 def warn(parent, text):
@@ -31,33 +28,7 @@ def loadForm(editor, fileName):
 
 
 def runForm(form, read=lambda: True):
-    """What `read()` makes of the accepted form, or None when it is refused. Bad input brings the form back."""
-    try:
-        while form.exec():
-            try:
-                return read()
-            except DrawingError as error:
-                warn(form.parent(), str(error))
-        return None
-    finally:
-        form.deleteLater()
-
-
-def number(lineEdit, what):
-    try:
-        value = float(lineEdit.text().replace(",", "."))
-    except ValueError:
-        value = math.nan
-    if not math.isfinite(value):
-        raise DrawingError(f"{what}: введите число.")
-    return value
-
-
-def count(lineEdit, what):
-    value = number(lineEdit, what)
-    if value < 0 or value != int(value):
-        raise DrawingError(f"{what}: введите целое неотрицательное число.")
-    return int(value)
+    return readForm(form, read, warn)
 
 
 def askLength(editor, length):

@@ -1,5 +1,6 @@
 """The memory layers of a drawing: creating, filling and saving them."""
 
+from gxSheets import DrawingError
 from qgis.core import (
     QgsAuxiliaryLayer,
     QgsCoordinateReferenceSystem,
@@ -28,10 +29,6 @@ FIELDS = [
     ("CLASSID", QVariant.Int),
 ]
 OWN_LAYER = "kivo/drawing"
-
-
-class DrawingError(Exception):
-    """Its text is meant for the user."""
 
 
 def planeCrs():

@@ -1,6 +1,7 @@
 """Prints the window, or one sheet of the grid, through a QGIS layout."""
 
 import qgis.utils
+from gxSheets import HEADER_ROW_MM, Paper
 from qgis.core import (
     QgsFillSymbol,
     QgsLayoutExporter,
@@ -17,8 +18,7 @@ from qgis.PyQt.QtGui import QFont
 from qgis.PyQt.QtWidgets import QMessageBox
 
 from . import canvas, forms, layers
-from .definitions import HEADER_ROW_MM, ID
-from .grid import Paper
+from .definitions import ID
 
 LAYOUT_NAME = "vrKivoLayout"
 

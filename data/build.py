@@ -13,6 +13,7 @@ from assemble.xsd import DATA
 from examples import all_examples
 from kinds import all_kinds
 from printed import add_printed_forms, check_paths
+from printed.drawings import legend_file
 
 
 def save(root, path):
@@ -49,6 +50,9 @@ def build(product, drafts):
         if kind.name in examples:
             save(Draft(kind, description, drafts).write(examples[kind.name]), drafts / f"{kind.name}.xml")
     check_paths()
+    for folder in {kind.folder for kind in kinds}:
+        save(legend_file([kind for kind in kinds if kind.folder == folder]),
+             product / "XSDSchemes" / folder / "PrintLegends.xml")
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)

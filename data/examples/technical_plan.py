@@ -16,6 +16,7 @@ def plan(package, reason, graphics, record, **more):
             package: [{"CadastralBlocks": [BLOCK], "ParentCadastralNumbers": [BLOCK + ":41"], "Plans": [PLAN],
                        **record}],
             "Conclusion": "Сведения об объекте указаны по результатам обмера и по проектной документации.",
+            "ContourPictures": [{"Scale": PLAN["@Scale"], "File": PLAN["@Name"]}],
             "DiagramContour": ["Чертёж контура.pdf"], "Appendix": appendix("Разрешение на ввод"), **more}
 
 

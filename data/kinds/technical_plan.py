@@ -153,7 +153,9 @@ def plan(name, caption, kind, package, existing=False):
         "Помещения", cadastral_numbers("FlatsEGRN", "Помещения объекта, уже учтённые в ЕГРН"))))
     closing = [survey(), conclusion(), page("Чертежи и приложения", group(
         "Графическая часть", pdf_files("SchemeGeodesicPlotting", "Схема геодезических построений"),
-        pdf_files("SchemeDisposition", "Схема расположения объекта"), pdf_files("DiagramContour!", "Чертёж контура")),
+        pdf_files("SchemeDisposition", "Схема расположения объекта"), pdf_files("DiagramContour!", "Чертёж контура"),
+        listed("ContourPictures", "Рисунки контуров для печати", text("Picture/Scale", "Масштаб", 20),
+               file("Picture/File", "Файл рисунка", Filter="Рисунки|*.jpg;*.png;*.bmp")).unwritten()),
         appendix("!", MODEL))]
     root = element("TP", guid(), constant("@Version", "06"), software(), element(
         kind, element("Package", element(package, pages, at=records)), works, source, closing, at="."))

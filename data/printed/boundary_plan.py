@@ -1,5 +1,6 @@
 """The boundary plan: parcels being formed, a parcel being refined, or parts of a parcel."""
 from .blocks import LAND, LAND_PART, below, each, facts, heading, rows, spatial, title
+from .drawings import boundary_plan_sheets
 from .form import Form, Section
 from .works import CONTOUR, COUNTER, ERROR, MARKING, POINT, X, Y, boundaries, conclusion, input_data, title_page
 
@@ -161,4 +162,4 @@ def forms(kind):
              ("Учётный номер части", 11, "{*/NumberRecord}")))
     return [Form("Межевой план", f"Межевой план ({name.lower()})", [
         title_page("МЕЖЕВОЙ ПЛАН", "{/MP/FormParcels/@Method:stMPMethodText}" if name == "Образование" else "{Reason:stMPMethodText}"),
-        Section(sources), Section(measurements()), subject, conclusion()])]
+        Section(sources), Section(measurements()), subject, conclusion(), boundary_plan_sheets()])]

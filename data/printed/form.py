@@ -48,6 +48,7 @@ class Section:
     """Blocks that start on a new page. It is left out while `page` of the form is hidden."""
     blocks: list
     page: str = None
+    drawn: bool = False  # a sheet of drawings; these come last, and their tables are neither dashed nor joined
 
 
 @dataclass
@@ -112,16 +113,20 @@ class Sheet:
         """The template's bytes."""
         self.template.gap(self.template.mark("Начало"))
         sections = list(flat(self.form.sections))
+        first_drawn = next((section for section in sections if section.drawn), None)
         for self.section, section in enumerate(sections, 1):
             if self.section > 1:
                 self.template.section_break(first=self.section == 2)
+            if section is first_drawn:
+                self.template.gap(self.template.mark("Конец"))
             self.table_number = 0
             self.write(section.blocks)
             for bounds in self.expand.iterfind(f".//Bounds[@Section='{self.section}']"):
                 bounds.set("FooterCount", str(self.table_number - int(bounds.get("End"))))
             if section.page:
                 add(self.sections, "Item", Number=self.section, Page=section.page)
-        self.template.gap(self.template.mark("Конец"))
+        if not first_drawn:
+            self.template.gap(self.template.mark("Конец"))
         self.tables.set("Count", str(len(self.tables)))
         if self.form.by_files:
             self.item.remove(self.expand)

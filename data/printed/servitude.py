@@ -1,27 +1,17 @@
 """The scheme of a servitude. It goes the file route, whose generator places the pictures, the scale and the legend."""
 from .blocks import LAND, facts, heading, rows, signature, spatial, title
-from .form import Form, Section, add
-from .packages import Cell, Mark, Table
+from .drawings import add_window, frame, legend
+from .form import Form, Section
 from .territories import SIGN
 
 # In points; two pictures share the sheet with the legend.
 PICTURE, WITH_SITUATION = {"Width": 495, "Height": 560}, {"Width": 495, "Height": 350, "Width2": 495, "Height2": 250}
 
 
-def picture(name, *below):
-    def write(sheet):
-        sheet.put(Table([1], [[Cell([Mark("Рисунок_" + name)], "center")], *([cell] for cell in below)]))
-    return write
-
-
 def drawing(size):
-    def write(sheet):
-        add(add(sheet.item.find("Definition"), "Windows", Count=1), "Window", Caption="СхемаСервитута", **size)
-    return [write, picture("СхемаСервитута", Cell(["Масштаб 1:", Mark("Масштаб")], "center"))]
-
-
-def legend(sheet):
-    sheet.put(Table([1, 6], [[Cell([Mark("ЛегендаСервитута")], "center"), Cell()]]))
+    def window(sheet):
+        add_window(sheet, "СхемаСервитута", **size)
+    return [window, frame("Рисунок_СхемаСервитута", "Масштаб")]
 
 
 def sections(name, situation=False):
@@ -44,8 +34,8 @@ def sections(name, situation=False):
             signature(SIGN)]),
         Section([
             title(name), drawing(WITH_SITUATION if situation else PICTURE),
-            situation and [heading("Ситуационный план. Масштаб {Title/Scale}"), picture("СитуацияСервитута")],
-            heading("Условные обозначения"), legend]),
+            situation and [heading("Ситуационный план. Масштаб {Title/Scale}"), frame("Рисунок_СитуацияСервитута")],
+            legend("ЛегендаСервитута")]),
     ]
 
 

@@ -1,5 +1,6 @@
 """The technical plan of a building, an apartment house or a construction."""
 from .blocks import OBJECT, OBJECT_PART, below, each, facts, heading, rows, spatial, title
+from .drawings import contour_form, technical_plan_sheets
 from .form import Form, Section, add
 from .packages import Cell, Table
 from .works import CONTOUR, COUNTER, ERROR, POINT, X, Y, conclusion, input_data, title_page
@@ -94,4 +95,4 @@ def forms(kind):
     premises = [Section([title("Характеристики помещений в многоквартирном доме"), flats])] * (kind.name == "TPApartHouse")
     return [Form("Технический план", f"Технический план {genitive}", [
         title_page("ТЕХНИЧЕСКИЙ ПЛАН", "{Reason}"), Section([sources, measurements()]), description(kind), premises,
-        conclusion()])]
+        conclusion(), technical_plan_sheets()]), contour_form()]

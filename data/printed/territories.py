@@ -1,5 +1,6 @@
 """The map-plan of a zone or a boundary, the description of a territory, and the schema of parcels."""
-from .blocks import LAND, below, each, facts, heading, rows, signature, spatial, title
+from .blocks import LAND, below, each, facts, heading, line, rows, signature, spatial, title
+from .drawings import border_form, layout_form, sheet_of
 from .form import Form, Section
 from .works import COUNTER, X, Y, boundaries, documents
 
@@ -81,16 +82,23 @@ def location():
     ])
 
 
+def border_plan():
+    sheet = sheet_of("План границ объекта", "ПланГраницТерритории")
+    sheet.blocks.append(line("Красным цветом показаны новые границы и характерные точки, чёрным — существующие."))
+    return sheet
+
+
 def map_plan_forms(kind):
     is_zone = kind.name == "MapPlanZone"
     subject = "{Object/Zone/**/CodeZoneDoc}" if is_zone else "Границы"
     return [Form("Карта (план) объекта землеустройства", "Карта (план) зоны" if is_zone else "Карта (план) границы", [
-        title_page("КАРТА (ПЛАН)\nОБЪЕКТА ЗЕМЛЕУСТРОЙСТВА", subject), zone() if is_zone else bounds(), location()])]
+        title_page("КАРТА (ПЛАН)\nОБЪЕКТА ЗЕМЛЕУСТРОЙСТВА", subject), zone() if is_zone else bounds(), location(),
+        border_plan()]), border_form()]
 
 
 def territory_forms(_):
     return [Form("Описание местоположения границ", "Описание местоположения границ", [
-        title_page("ОПИСАНИЕ МЕСТОПОЛОЖЕНИЯ ГРАНИЦ", "{Object/Zone/**/CodeZoneDoc}"), zone(), location()])]
+        title_page("ОПИСАНИЕ МЕСТОПОЛОЖЕНИЯ ГРАНИЦ", "{Object/Zone/**/CodeZoneDoc}"), zone(), location(), border_plan()])]
 
 
 def schema_forms(_):
@@ -113,7 +121,8 @@ def schema_forms(_):
             spatial(LAND, points, "@Definition"))),
         signature(SIGN),
     ])
+    drawing = sheet_of("Схема расположения на кадастровом плане территории", "ЧертежЗУ", 2)
     catalogue = Section([title("Каталог координат образуемых земельных участков", padding=200), system,
                          facts(("Дата составления", "{#CurDate}")), spatial(LAND, points)])
-    return [Form("Схема расположения земельного участка", "СхемаРасположения", [schema]),
-            Form("Каталог координат", "КаталогКоординат", [catalogue], by_files=True)]
+    return [Form("Схема расположения земельного участка", "СхемаРасположения", [schema, drawing]),
+            Form("Каталог координат", "КаталогКоординат", [catalogue], by_files=True), layout_form()]

@@ -1,6 +1,7 @@
 """The map-plan of a territory: an explanatory note, and a section for the subject that the form has ticked."""
 from .blocks import LAND, OBJECT, below, facts, heading, rows, signature, spatial, title
 from .boundary_plan import LIMITS, POINTS, REFINED_POINTS
+from .drawings import sheet_of
 from .form import Form, Section
 from .works import COUNTER, boundaries, input_data
 
@@ -62,4 +63,5 @@ def forms(kind):
                                                   ("Наименование документа", 17, "{*/NameAppendix}"))])
     return [Form("Карта-план территории", "Карта-план территории", [
         note(), Section(input_data(source="ExplanatoryNote")),
-        [subject(page, *each) for page, each in zip(pages, SUBJECTS, strict=True)], appendix])]
+        [subject(page, *each) for page, each in zip(pages, SUBJECTS, strict=True)], appendix,
+        sheet_of("Схема границ земельных участков", "ЧертежЗУ", 2)])]

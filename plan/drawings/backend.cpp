@@ -18,6 +18,13 @@ DrawingResult DrawingBackend::drawServitude(const Drawing&) {
     return {};
 }
 
+void DrawingBackend::warnOfNewScale(const DrawingWindow& window, int scale, int printedScale) {
+    if (scale != printedScale)
+        print.ui.Note(Format("Масштаб рисунка \"%s\" теперь 1:%d, а не 1:%d. Исправьте его в документе.", window.title,
+                             scale, printedScale),
+                      DialogType::Warning);
+}
+
 std::unique_ptr<DrawingBackend> makeDrawingBackend(TGisType gis, TObjPrint& print, DrawingHost& host) {
     switch (gis) {
     case TGisType::gtMapInfo:

@@ -58,6 +58,9 @@ public:
     virtual bool asksBeforeReplacing() const { return false; }
 
 protected:
+    /// Only the picture is replaced, so the user has to know when the scale printed beside it stops being true.
+    void warnOfNewScale(const DrawingWindow& window, int scale, int printedScale);
+
     TObjPrint& print;
     DrawingHost& host;
 };

@@ -4,6 +4,7 @@
 #include "framework/core/ui.h"
 #include "framework/ui/icons.h"
 #include "framework/ui/placement.h"
+#include "plan/drawings/backend.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/widgets.h"
 #include "plan/form/form.h"
@@ -132,6 +133,12 @@ void TfrmTPlan::showState() {
     setWindowModified(document().isModified());
     statePanel_->setText(document().isModified() ? "Изменен" : isNew ? "Новый документ" : "Сохранен");
     filePanel_->setText(document().dataFile);
+}
+
+std::shared_ptr<DrawingHost> TfrmTPlan::drawingHost() {
+    if (!drawingHost_)
+        drawingHost_ = std::make_shared<DrawingHost>([this](const QString& script) { log(script); });
+    return drawingHost_;
 }
 
 void TfrmTPlan::log(const QString& line) {

@@ -9,6 +9,7 @@ class QLabel;
 namespace kivo {
 
 class Form;
+struct DrawingHost;
 struct EditorCommand;
 struct EditorMenu;
 
@@ -24,6 +25,8 @@ public:
     Document& document() { return *opened_->document; }
     Form& form() { return *form_; }
     Ui& ui() { return ui_; }
+    /// What the drawings of all prints share, such as the report instance of MapInfo.
+    std::shared_ptr<DrawingHost> drawingHost();
 
     /// Appends a line to the page "Сообщения".
     void log(const QString& line);
@@ -58,6 +61,7 @@ private:
     void restorePlacement(const QString& descriptionFile);
 
     Ui& ui_;
+    std::shared_ptr<DrawingHost> drawingHost_;
     std::unique_ptr<OpenDocument> opened_;
     std::unique_ptr<Form> form_; // after the document, which must outlive it
     std::vector<Item> actions_;

@@ -28,11 +28,10 @@ XmlNode childWithCaption(XmlNode parent, const char* name, const QString& captio
 
 void chooseLegend(TObjPrint& print) {
     const QString file = resolvePath(print.fRootPath, "PrintLegends.xml");
-    const std::optional<QString> choice = loadLegendChoice();
-    if (!choice || !FileExists(file))
+    if (!FileExists(file))
         return;
     print.fStyleXML = XmlDocument::load(file);
-    const XmlNode legend = childWithCaption(print.fStyleXML.root(), "Item", *choice);
+    const XmlNode legend = childWithCaption(print.fStyleXML.root(), "Item", loadLegendChoice().value_or(standardLegend));
     print.fStyleNode = childWithCaption(legend, "Scheme", print.form.description().fileName());
 }
 

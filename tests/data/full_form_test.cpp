@@ -242,7 +242,7 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
     const QRegularExpression notWritten(
         "/(Extract|CsType|Cs_Type|BoundType|DelPrefix|Way|TypeFloors|CoordSystem/GeopointOpred|ExistParcel/Area/Formula|"
         "(Exist|Sub)Parcel/Address|New(Building|Construction)/Definition|NewParcels/NewParcel/@Definition|"
-        "(MP|TP)/CoordSystems/CoordSystem/@Name)$");
+        "ContourPictures/Picture/\\w+|(MP|TP)/CoordSystems/CoordSystem/@Name)$");
     QSet<QString> entered, landed;
     Filing sample(schema());
     if (!sample.writesXml())

@@ -78,6 +78,8 @@ void SaveSettings(const EditorSettings& settings, const WindowPlacement& window,
 
 /// The caption of the print legend that the user chose; nothing when none was ever chosen.
 std::optional<QString> loadLegendChoice();
+/// The legend of a user who has chosen none.
+constexpr auto standardLegend = "Так как показано в шаблоне";
 void saveLegendChoice(const QString& caption);
 
 } // namespace kivo

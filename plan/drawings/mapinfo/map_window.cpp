@@ -8,7 +8,7 @@ namespace kivo {
 namespace {
 
 enum WindowInfo { Name = 1, Type = 3, Width = 4, Height = 5, CloneStatement = 15 };
-enum MapperInfo { CentreX = 3, CentreY, MinX, MinY, MaxX, MaxY };
+enum MapperInfo { MetresInCentimetre = 2, CentreX, CentreY, MinX, MinY, MaxX, MaxY };
 enum ObjectGeography { Left = 1, Bottom, Right, Top };
 
 constexpr int mapWindowType = 1;
@@ -124,6 +124,11 @@ QSizeF MiMapWindow::paperSize() const {
     mapInfo_.miDo(R"(Set Paper Units "cm")");
     return {mapInfo_.miEvalDbl("WindowInfo(%d, %d)", id_, int(Width)),
             mapInfo_.miEvalDbl("WindowInfo(%d, %d)", id_, int(Height))};
+}
+
+int MiMapWindow::scale() const {
+    useOwnUnits();
+    return qRound(mapperInfo(MetresInCentimetre) * 100);
 }
 
 TPointSimple MiMapWindow::centre() const {

@@ -55,6 +55,7 @@ public:
     void setOutline(const QString& table, const QString& pen, const QString& brush = "BrushEmpty");
     void setLabels(const QString& table, const QString& font, const QString& column = "Number");
 
+    int scale() const;
     TPointSimple centre() const;
     /// What the window shows.
     Extent extent() const;

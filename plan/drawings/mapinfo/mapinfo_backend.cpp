@@ -60,12 +60,15 @@ DrawingResult MapInfoBackend::draw(const Drawing& drawing) {
     const std::optional<bool> kept = std::exchange(tablesHoldPolylines_, {});
     const DrawingResult result = drawParcelMap(mapInfo(), drawing, createTables);
     tablesHoldPolylines_ = createTables ? polylines : kept;
+    scales_[result.fWinId] = result.scale;
     return result;
 }
 
 DrawingResult MapInfoBackend::drawServitude(const Drawing& drawing) {
     tablesHoldPolylines_.reset(); // the scheme takes over the table of new points
-    return drawServitudeMap(mapInfo(), drawing);
+    const DrawingResult result = drawServitudeMap(mapInfo(), drawing);
+    scales_[result.fWinId] = result.scale;
+    return result;
 }
 
 std::vector<DrawingWindow> MapInfoBackend::windows() {
@@ -77,7 +80,8 @@ std::vector<DrawingWindow> MapInfoBackend::windows() {
 
 bool MapInfoBackend::saveAgain(const DrawingWindow& window, DrawingSize size) {
     const MiMapWindow map(mapInfo(), window.id);
-    map.useOwnUnits();
+    if (const int scale = map.scale(); scales_.contains(window.id))
+        warnOfNewScale(window, scale, scales_[window.id]);
     return !MiSaveWindowPicture(print, map, window.title, {size.width, size.height}).isEmpty();
 }
 

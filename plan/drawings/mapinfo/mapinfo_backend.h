@@ -25,6 +25,7 @@ private:
     bool usesReportInstance() const;
     MapInfo& mapInfo();
 
+    std::map<int, int> scales_; ///< as printed, by window
     /// Whether the tables that this print has made hold lines or regions; nothing before it has made any.
     std::optional<bool> tablesHoldPolylines_;
 };

@@ -1,10 +1,10 @@
 #include "framework/core/settings.h"
+#include "plan/drawings/printing.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
-#include "plan/print/context.h"
 #include "platform/mapbasic/desktop.h"
 
 #include <QTimer>
@@ -127,6 +127,7 @@ FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
 
 PrintExtensions printExtensions(TfrmTPlan& editor) {
     PrintExtensions extensions;
+    addDrawings(extensions, editor.drawingHost());
     extensions.chooseForm = choosePrintedForm;
     extensions.RecalcGeo = [&editor](Document&) { recalculateDocument(editor); };
     extensions.SelectCertificate = [](Document& document) { chooseCertificate(document.settings); };

@@ -159,7 +159,7 @@ private:
 
     void fillLegends(QComboBox& list) const {
         list.clear();
-        list.addItem("Так как показано в шаблоне");
+        list.addItem(standardLegend);
         const std::optional<QString> chosen = loadLegendChoice();
         if (!chosen)
             return;
@@ -169,7 +169,7 @@ private:
             gxPrint("Нашли. Добавляем условные обозначения");
             const XmlDocument legends = XmlDocument::load(file);
             for (const XmlNode& item : childrenNamed(legends.root(), "Item")) {
-                if (item.hasAttr("Caption"))
+                if (item.hasAttr("Caption") && item.attr("Caption") != standardLegend)
                     list.addItem(item.attr("Caption"));
             }
         }

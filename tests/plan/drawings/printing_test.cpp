@@ -77,7 +77,7 @@ TEST_F(PrintedDrawings, EachContourPictureGetsAPageOnWhichItFits) {
         image.save(example.folder.path(name));
         return name;
     };
-    example.document().tableByXSDPath("/TP/Building/ContourPictures")->setRows(
+    example.document().tableByXSDPath("/TP/ContourPictures")->setRows(
         {{QString("1:100"), picture("широкий.png", 2000, 1000, 300)},
          {QString("1:200"), QString("нет.png")},
          {QString(), picture("высокий.png", 1500, 2400, 200)},

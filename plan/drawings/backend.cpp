@@ -18,10 +18,10 @@ DrawingResult DrawingBackend::drawServitude(const Drawing&) {
     return {};
 }
 
-void DrawingBackend::warnOfNewScale(const DrawingWindow& window, int scale, int printedScale) {
+void DrawingBackend::warnOfNewScale(const QString& title, int scale, int printedScale) {
     if (scale != printedScale)
-        print.ui.Note(Format("Масштаб рисунка \"%s\" теперь 1:%d, а не 1:%d. Исправьте его в документе.", window.title,
-                             scale, printedScale),
+        print.ui.Note(Format("Масштаб рисунка \"%s\" теперь 1:%d, а не 1:%d. Исправьте его в документе.", title, scale,
+                             printedScale),
                       DialogType::Warning);
 }
 

@@ -59,7 +59,7 @@ public:
 
 protected:
     /// Only the picture is replaced, so the user has to know when the scale printed beside it stops being true.
-    void warnOfNewScale(const DrawingWindow& window, int scale, int printedScale);
+    void warnOfNewScale(const QString& title, int scale, int printedScale);
 
     TObjPrint& print;
     DrawingHost& host;

@@ -32,7 +32,10 @@ std::optional<WindowKind> findWindowKind(const QString& caption, const QString& 
     const auto sheets = [](const QString& name) { return QStringList{name + "_A4", name + "_A3"}; };
     const WindowKind kinds[] = {
         // These two end in a Cyrillic letter.
-        {{"Схема расположения Varura А4", "Схема расположения Varura А3", "СхемаГрафика"}, Layout, true, Delivery::Layout},
+        {{"Схема расположения Varura А4", "Схема расположения Varura А3", "СхемаГрафика"},
+         Layout,
+         true,
+         Delivery::Layout},
         {sheets("ОбзорнаяСхемаКП"), Overview, true, Delivery::WithLegend},
         {sheets("СхемаРасположенияТП"), ObjectLocation, true, Delivery::WithLegend},
         {sheets("ПланГраниц"), Parcels, formName.contains("Приказ650"), Delivery::ScaleFile},

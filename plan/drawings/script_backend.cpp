@@ -46,12 +46,8 @@ DrawingResult ScriptBackend::runDrawing(const Drawing& drawing, const QStringLis
 bool ScriptBackend::runRedrawing(const QString& title, const QStringList& script) {
     if (!run(script))
         return false;
-    // Only the picture is replaced, so the user has to know when the scale printed beside it stops being true.
-    const auto printed = scales_.find(title);
-    if (const int scale = scaleOfLastScript(); printed != scales_.end() && scale != printed->second)
-        print.ui.Note(Format("Масштаб рисунка \"%s\" теперь 1:%d, а не 1:%d. Исправьте его в документе.", title, scale,
-                             printed->second),
-                      DialogType::Warning);
+    if (const auto printed = scales_.find(title); printed != scales_.end())
+        warnOfNewScale(title, scaleOfLastScript(), printed->second);
     return true;
 }
 

@@ -31,7 +31,8 @@ void chooseLegend(TObjPrint& print) {
     if (!FileExists(file))
         return;
     print.fStyleXML = XmlDocument::load(file);
-    const XmlNode legend = childWithCaption(print.fStyleXML.root(), "Item", loadLegendChoice().value_or(standardLegend));
+    const XmlNode legend =
+        childWithCaption(print.fStyleXML.root(), "Item", loadLegendChoice().value_or(standardLegend));
     print.fStyleNode = childWithCaption(legend, "Scheme", print.form.description().fileName());
 }
 

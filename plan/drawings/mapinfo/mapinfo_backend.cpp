@@ -81,7 +81,7 @@ std::vector<DrawingWindow> MapInfoBackend::windows() {
 bool MapInfoBackend::saveAgain(const DrawingWindow& window, DrawingSize size) {
     const MiMapWindow map(mapInfo(), window.id);
     if (const int scale = map.scale(); scales_.contains(window.id))
-        warnOfNewScale(window, scale, scales_[window.id]);
+        warnOfNewScale(window.title, scale, scales_[window.id]);
     return !MiSaveWindowPicture(print, map, window.title, {size.width, size.height}).isEmpty();
 }
 

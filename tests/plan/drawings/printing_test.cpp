@@ -77,11 +77,12 @@ TEST_F(PrintedDrawings, EachContourPictureGetsAPageOnWhichItFits) {
         image.save(example.folder.path(name));
         return name;
     };
-    example.document().tableByXSDPath("/TP/ContourPictures")->setRows(
-        {{QString("1:100"), picture("широкий.png", 2000, 1000, 300)},
-         {QString("1:200"), QString("нет.png")},
-         {QString(), picture("высокий.png", 1500, 2400, 200)},
-         {QString("1:500"), picture("малый.png", 400, 300, 96)}});
+    example.document()
+        .tableByXSDPath("/TP/ContourPictures")
+        ->setRows({{QString("1:100"), picture("широкий.png", 2000, 1000, 300)},
+                   {QString("1:200"), QString("нет.png")},
+                   {QString(), picture("высокий.png", 1500, 2400, 200)},
+                   {QString("1:500"), picture("малый.png", 400, 300, 96)}});
     const docx::Document printed = print(example, 1);
 
     ASSERT_EQ(printed.sectionCount(), 4);

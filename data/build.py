@@ -7,6 +7,7 @@ import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+from assemble.classifiers import classifier_files
 from assemble.example import Draft
 from assemble.kind import kind_list
 from assemble.xsd import DATA
@@ -53,6 +54,8 @@ def build(product, drafts):
     for folder in {kind.folder for kind in kinds}:
         save(legend_file([kind for kind in kinds if kind.folder == folder]),
              product / "XSDSchemes" / folder / "PrintLegends.xml")
+    for path, root in classifier_files().items():
+        save(root, product / "XSDSchemes" / path)
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/geometry/model/geometry_bounds.h"
+
 #include <QStringList>
 
 #include <array>
@@ -84,6 +86,7 @@ public:
     TgxCoordSystemMetric Metric = cmMeter;
     TgxCoordSystemMerkParams MerkParams;
     TgxCoordSystemAffineParams AffineParams;
+    TgxGeometryBounds Bounds;
     bool IsValid = true;
 
     const QString& Mapinfo() const { return mapinfo_; }

@@ -52,6 +52,17 @@ OGRLayer* createLayer(GDALDataset& dataset, const CoordSys& coordSys, const OGRE
     return dataset.CreateLayer("table", &reference, wkbUnknown, options.List());
 }
 
+/// The driver stores a collection, and a multipoint too, as one row for each member.
+int storedRows(const OGRGeometry* geometry) {
+    const auto type = geometry ? wkbFlatten(geometry->getGeometryType()) : wkbNone;
+    if (type != wkbGeometryCollection && type != wkbMultiPoint)
+        return 1;
+    int rows = 0;
+    for (const OGRGeometry* member : *geometry->toGeometryCollection())
+        rows += storedRows(member);
+    return rows;
+}
+
 } // namespace
 
 TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
@@ -96,48 +107,54 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
         if (layer->CreateField(&column) != OGRERR_NONE)
             errors.raise(failure);
     }
+    GIntBig written = 0;
     for (size_t row = 0; row < rowCount; ++row) {
         OGRFeature feature(layer->GetLayerDefn());
         fill(row, feature);
+        written += storedRows(feature.GetGeometryRef());
         if (layer->CreateFeature(&feature) != OGRERR_NONE)
             errors.raise(failure);
     }
     dataset.reset();
     errors.raiseIfFailed(failure);
     // The driver does not check its last writes, so a full disk shows only on reading back.
-    if (openVectorFile(staging.filePath("table.tab"))->GetLayer(0)->GetFeatureCount() != GIntBig(rowCount) ||
+    if (openVectorFile(staging.filePath("table.tab"))->GetLayer(0)->GetFeatureCount() != written ||
         !replaceTable(staging.filePath("table"), target))
         throw EgxException(failure);
 }
 
-void convertMifToTab(const QString& mifPath, const QString& tabPath) {
-    const DatasetPtr source = openVectorFile(mifPath);
-    const GdalErrors errors;
-    OGRLayer& layer = *source->GetLayer(0);
-    std::vector<OGRFeatureUniquePtr> features;
-    OGREnvelope extent;
-    while (OGRFeature* feature = layer.GetNextFeature()) {
-        features.emplace_back(feature);
+void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
+                      std::vector<std::unique_ptr<OGRFeature>> features) {
+    for (const auto& feature : features) {
         if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
             OGREnvelope box;
             geometry->getEnvelope(&box);
             extent.Merge(box);
         }
     }
+    std::vector<int> samePositions(size_t(columns.GetFieldCount()) + 1);
+    std::iota(samePositions.begin(), samePositions.end(), 0);
+    writeTabFile(path, columns, coordSys, extent, features.size(), [&](size_t row, OGRFeature& feature) {
+        const std::unique_ptr<OGRFeature> original = std::move(features[row]);
+        feature.SetFieldsFrom(original.get(), samePositions.data());
+        feature.SetStyleString(original->GetStyleString());
+        feature.SetGeometryDirectly(original->StealGeometry());
+    });
+}
+
+void convertMifToTab(const QString& mifPath, const QString& tabPath) {
+    const DatasetPtr source = openVectorFile(mifPath);
+    const GdalErrors errors;
+    OGRLayer& layer = *source->GetLayer(0);
+    std::vector<std::unique_ptr<OGRFeature>> features;
+    while (OGRFeature* feature = layer.GetNextFeature())
+        features.emplace_back(feature);
     const QString failure = QString("Не удалось прочитать таблицу %1.").arg(mifPath);
     errors.raiseIfFailed(failure);
     if (layer.GetFeatureCount() > GIntBig(features.size())) // the reader stops at a broken object without a word
         throw EgxException(failure);
-
-    std::vector<int> samePositions(size_t(layer.GetLayerDefn()->GetFieldCount()) + 1);
-    std::iota(samePositions.begin(), samePositions.end(), 0);
-    writeTabFile(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), extent,
-                 features.size(), [&](size_t row, OGRFeature& feature) {
-                     const OGRFeatureUniquePtr original = std::move(features[row]);
-                     feature.SetFieldsFrom(original.get(), samePositions.data());
-                     feature.SetStyleString(original->GetStyleString());
-                     feature.SetGeometryDirectly(original->StealGeometry());
-                 });
+    writeTabFeatures(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), {},
+                     std::move(features));
 }
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 #include "framework/geometry/coordsys/coord_sys.h"
 
 #include <functional>
+#include <vector>
 
 class OGREnvelope;
 class OGRFeature;
@@ -18,6 +19,10 @@ TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic);
 void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
                   const OGREnvelope& extent, size_t rowCount,
                   const std::function<void(size_t row, OGRFeature& feature)>& fill);
+
+/// The same for rows that are already made; their geometry widens `extent`.
+void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
+                      std::vector<std::unique_ptr<OGRFeature>> features);
 
 /// Converts a MIF/MID pair, keeping Cyrillic column names, styles and centimetres, whatever bounds the MIF declares.
 void convertMifToTab(const QString& mifPath, const QString& tabPath);

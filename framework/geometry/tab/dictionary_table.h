@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace kivo {
+
+enum TjzFieldDataType : quint8 {
+    fdInteger,
+    fdInt64,
+    fdDecimal,
+    fdMoney,
+    fdFloat,
+    fdDatetime,
+    fdString,
+    fdText,
+    fdChar,
+    fdImage,
+    fdSmallImage,
+    fdGraphic,
+    fdBit,
+    fdGUID,
+    fdXML,
+    fdDate
+};
+
+struct TjzField {
+    QString BaseName;
+    QString Title;
+    TjzFieldDataType DataType = fdString;
+    int Length = 0;
+};
+
+/// A table of a data dictionary, from which a TAB table can take its columns.
+struct TjzTable {
+    std::vector<TjzField> Fields;
+    /// The base names of the fields to show, in order.
+    QStringList DetailFields;
+
+    int GetDetailFieldCount() const { return DetailFields.size(); }
+    /// Null when no field has that entry's base name.
+    const TjzField* GetDetailFieldItem(int index) const {
+        const auto found = std::ranges::find(Fields, DetailFields.value(index), &TjzField::BaseName);
+        return found == Fields.end() ? nullptr : &*found;
+    }
+};
+
+} // namespace kivo

@@ -1,0 +1,202 @@
+#include "framework/geometry/tab/tab_table_writer.h"
+
+#include "framework/core/dates.h"
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "framework/geometry/tab/ogr_geometry.h"
+#include "framework/geometry/tab/tab_writer.h"
+
+#include <ogr_feature.h>
+
+namespace kivo {
+namespace {
+
+std::optional<TgxMapinfoTableField> columnFor(const TjzField& field) {
+    const QString title = QString(field.Title).replace(QRegularExpression("[ .,]"), "_").replace("ё", "е");
+    const QString name = StrgPrep(title, '_').left(31);
+    switch (field.DataType) {
+    case fdInteger:
+    case fdInt64:
+        return TgxMapinfoTableField{name, TabFieldType::Integer};
+    case fdDecimal:
+        return TgxMapinfoTableField{name, TabFieldType::Decimal};
+    case fdMoney:
+    case fdFloat:
+        return TgxMapinfoTableField{name, TabFieldType::Float};
+    case fdDatetime:
+        return TgxMapinfoTableField{name, TabFieldType::Date};
+    case fdString:
+    case fdText:
+    case fdChar:
+        return TgxMapinfoTableField{name, TabFieldType::Char, std::min(field.Length, 254)};
+    default:
+        return std::nullopt;
+    }
+}
+
+OGRFieldType ogrType(TabFieldType type) {
+    switch (type) {
+    case TabFieldType::Integer:
+    case TabFieldType::SmallInt:
+        return OFTInteger;
+    case TabFieldType::Decimal:
+    case TabFieldType::Float:
+        return OFTReal;
+    case TabFieldType::Date:
+        return OFTDate;
+    case TabFieldType::DateTime:
+        return OFTDateTime;
+    default:
+        return OFTString;
+    }
+}
+
+void setDate(OGRFeature& feature, int column, const QDateTime& moment) {
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    feature.SetField(column, date.year(), date.month(), date.day(), time.hour(), time.minute(), float(time.second()));
+}
+
+} // namespace
+
+TgxMapinfoTable::TgxMapinfoTable() = default;
+
+TgxMapinfoTable::~TgxMapinfoTable() {
+    try {
+        CloseTable();
+    } catch (...) { // already traced
+    }
+}
+
+void TgxMapinfoTable::reporting(const std::function<void()>& operation) const {
+    try {
+        operation();
+    } catch (const EgxException& error) {
+        gxPrint(error.message());
+        if (!OnError)
+            throw;
+        OnError(error.message());
+    }
+}
+
+void TgxMapinfoTable::CreateTable(const TgxMapinfoTableFields& fields) {
+    CloseTable();
+    reporting([&] {
+        if (!DirectoryExists(ExtractFilePath(FileName) + '.'))
+            throw EgxException(Format("Не удалось создать таблицу %s: нет такой папки.", FileName));
+        CoordSys::fromClause(CoordSysString);
+        columns_.reset(new OGRFeatureDefn, std::mem_fn(&OGRFeatureDefn::Release));
+        columns_->Reference();
+    });
+    if (!columns_)
+        return;
+    for (const auto& field : fields)
+        AddField(field);
+    for (int i = 0; fields.empty() && SchemaTable && i < SchemaTable->GetDetailFieldCount(); ++i)
+        if (const TjzField* field = SchemaTable->GetDetailFieldItem(i))
+            if (const auto column = columnFor(*field))
+                addColumn(*column, field->BaseName);
+}
+
+void TgxMapinfoTable::addColumn(const TgxMapinfoTableField& field, const QString& key) {
+    reporting([&] {
+        if (!columns_ || active_ || !rows_.empty())
+            throw EgxException(Format("Колонку \"%s\" можно добавить только в новую пустую таблицу.", field.FieldName));
+        OGRFieldDefn column(qUtf8Printable(field.FieldName), ogrType(field.FieldType));
+        if (field.FieldType == TabFieldType::Char || field.FieldType == TabFieldType::Decimal) {
+            column.SetWidth(field.width);
+            column.SetPrecision(field.precision);
+        } else if (field.FieldType == TabFieldType::Logical) { // the driver cannot make one; "T" and "F" are kept
+            column.SetWidth(1);
+        }
+        columns_->AddFieldDefn(&column);
+        keys_ << key;
+    });
+}
+
+void TgxMapinfoTable::CreateFeature() {
+    reporting([&] {
+        if (!columns_)
+            throw EgxException(Format("Таблица %s не создана.", FileName));
+        active_ = std::make_unique<OGRFeature>(columns_.get());
+    });
+}
+
+void TgxMapinfoTable::WriteGeometry(const TgxGeometry& geometry) {
+    if (active_)
+        active_->SetGeometryDirectly(toOgrGeometry(geometry).release());
+}
+
+int TgxMapinfoTable::columnIndex(const QString& key) const {
+    const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
+    return active_ && found != keys_.end() ? static_cast<int>(found - keys_.begin()) : -1;
+}
+
+void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column) {
+    const int index = columnIndex(column);
+    if (index < 0)
+        return;
+    const OGRFieldType type = columns_->GetFieldDefn(index)->GetType();
+    if (value.isNothing())
+        active_->UnsetField(index);
+    else if (type != OFTDate && type != OFTDateTime)
+        active_->SetField(index, qUtf8Printable(Str(value)));
+    else if (const auto moment = probeTryStrToDate(value))
+        setDate(*active_, index, *moment);
+}
+
+void TgxMapinfoTable::SetFieldDateTimeValue(const Variant& value, const QString& column) {
+    if (const auto moment = probeTryStrToDate(value))
+        SetFieldValue(moment->toString("yyyyMMdd"), column);
+}
+
+void TgxMapinfoTable::WriteActiveFeature() {
+    if (active_)
+        rows_.emplace_back(active_->Clone());
+}
+
+void TgxMapinfoTable::DestroyActiveFeature() {
+    active_.reset();
+}
+
+void TgxMapinfoTable::CloseTable() {
+    active_.reset();
+    keys_.clear();
+    const auto columns = std::exchange(columns_, {});
+    auto rows = std::exchange(rows_, {});
+    if (!columns)
+        return;
+    OGREnvelope extent;
+    if (Bounds.Changed()) {
+        extent.Merge(Bounds.YMin, Bounds.XMin);
+        extent.Merge(Bounds.YMax, Bounds.XMax);
+    }
+    reporting(
+        [&] { writeTabFeatures(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, std::move(rows)); });
+}
+
+std::optional<QDateTime> probeTryStrToDate(const Variant& value) {
+    if (const QDateTime* moment = value.get<QDateTime>())
+        return *moment;
+    if (value.isNothing())
+        return std::nullopt;
+    // Eight digits as a day number would lie beyond the year 9999.
+    static const QRegularExpression digitGroups(R"(^(?|(\d{4})(\d\d)(\d\d)|(\d{4})\D(\d\d)\D(\d\d))$)");
+    const QString text = Trim(Str(value));
+    QDateTime moment;
+    if (const auto match = digitGroups.match(text); match.hasMatch())
+        moment = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).startOfDay();
+    else if (const auto days = TryStrToFloat(text))
+        moment = fromDayNumber(*days);
+    else if (text.contains('T'))
+        moment = QDateTime::fromString(text, Qt::ISODate).toLocalTime();
+    else
+        moment = parseDateTime(text);
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+} // namespace kivo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "framework/core/variant.h"
+#include "framework/geometry/model/geometry.h"
+#include "framework/geometry/tab/dictionary_table.h"
+
+class OGRFeature;
+class OGRFeatureDefn;
+
+namespace kivo {
+
+/// MapInfo's codes.
+enum class TabFieldType : quint8 { Char = 1, Integer, SmallInt, Decimal, Float, Date, Logical, DateTime = 9 };
+
+struct TgxMapinfoTableField {
+    QString FieldName;
+    TabFieldType FieldType = TabFieldType::Char;
+    int width = 0;
+    int precision = 0;
+};
+using TgxMapinfoTableFields = std::vector<TgxMapinfoTableField>;
+
+/// Writes one TAB table row by row. The file appears when the table is closed, and an older one survives a failure.
+///
+///     table.CreateTable(fields);
+///     table.CreateFeature(); table.WriteGeometry(shape); table.SetFieldValue(1, "Номер"); table.WriteActiveFeature();
+///     table.CloseTable();
+class TgxMapinfoTable {
+public:
+    TgxMapinfoTable();
+    /// Closes the table, but can report a failure only to OnError.
+    ~TgxMapinfoTable();
+
+    QString FileName;
+    QString CoordSysString;
+    /// Gives the columns when CreateTable is given none. Values are then set by the fields' base names.
+    const TjzTable* SchemaTable = nullptr;
+    /// The least extent that the table must be able to hold; the rows widen it.
+    TgxGeometryBounds Bounds;
+    /// Takes every failure. Without it they are raised.
+    std::function<void(const QString& error)> OnError;
+
+    void CreateTable(const TgxMapinfoTableFields& fields = {});
+    /// Only before the first feature.
+    void AddField(const TgxMapinfoTableField& field) { addColumn(field, field.FieldName); }
+
+    /// Starts a row, the active feature. Its kind follows from its geometry.
+    void CreateFeature();
+    /// A collection or a multipoint is stored as one row for each member: the driver knows no other way.
+    void WriteGeometry(const TgxGeometry& geometry);
+    /// An unknown column is ignored; no value leaves the cell empty.
+    void SetFieldValue(const Variant& value, const QString& column);
+    /// Ignores what is no date.
+    void SetFieldDateTimeValue(const Variant& value, const QString& column);
+    void WriteActiveFeature();
+    void DestroyActiveFeature();
+
+    void CloseTable();
+
+private:
+    void addColumn(const TgxMapinfoTableField& field, const QString& key);
+    int columnIndex(const QString& key) const;
+    void reporting(const std::function<void()>& operation) const;
+
+    std::shared_ptr<OGRFeatureDefn> columns_;
+    QStringList keys_;
+    std::unique_ptr<OGRFeature> active_;
+    std::vector<std::unique_ptr<OGRFeature>> rows_;
+};
+
+/// The date in a value of any kind: a date, its text in the usual, ISO or yyyymmdd form, or a day number.
+std::optional<QDateTime> probeTryStrToDate(const Variant& value);
+
+} // namespace kivo

@@ -1,0 +1,84 @@
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "framework/geometry/tab/mapinfo_style.h"
+#include "framework/geometry/tab/tab_dataset.h"
+#include "framework/geometry/tab/tab_table_writer.h"
+#include "tests/framework/geometry/shapes.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+namespace kivo::test {
+namespace {
+
+const char* const plan = "CoordSys NonEarth Units \"m\"";
+
+TEST(TabTable, RowsComeBackAsWrittenWithTheEastingFirst) {
+    const QTemporaryDir folder;
+    const TjzTable schema{{{"Name", "Имя, ёмкость"}, {"Photo", "Фото", fdImage}, {"Day", "Дата", fdDatetime}},
+                          {"Name", "Photo", "Unknown", "Day"}};
+    TgxMapinfoTable table;
+    table.FileName = folder.filePath("Таблица.tab");
+    table.CoordSysString = plan;
+    table.SchemaTable = &schema;
+    table.CreateTable();
+    const auto addRow = [&](const TgxGeometry& geometry, const Variant& name, const Variant& day) {
+        table.CreateFeature();
+        table.WriteGeometry(geometry);
+        table.SetFieldValue(name, "name");
+        table.SetFieldDateTimeValue(day, "Day");
+        table.WriteActiveFeature();
+    };
+    addRow(shape({square(0, 10), square(2, 3), square(20, 2)}), "Поле", "2020-01-15");
+    addRow(shape({{{1, 2}}, {{3, 4}, {5, 6}}}), 77, "20200116");
+    addRow(shape({}), Variant::null(), "не дата");
+    table.CloseTable();
+
+    TmitabDataSet rows(table.FileName);
+    ASSERT_EQ(rows.Fields().size(), 3u);
+    EXPECT_EQ(rows.FieldByName("ИМЯ__ЕМКОСТЬ"), Variant("Поле"));
+    EXPECT_EQ(Str(rows.FieldByName("дата")), "15.01.2020");
+    EXPECT_NEAR(rows.GetGeometryObject(true)->GetArea(), 95, 1e-6);
+    rows.MakeIndex("ИМЯ__ЕМКОСТЬ");
+    ASSERT_TRUE(rows.LocateToKey(77));
+    EXPECT_EQ(Str(rows.FieldByName("Дата")), "16.01.2020");
+    EXPECT_EQ(brief(rows.GetWKTGeometry(false)), "LINESTRING (4 3,6 5)");
+    ASSERT_TRUE(rows.Locate("rowid", 4));
+    EXPECT_TRUE(rows.FieldByName("ИМЯ__ЕМКОСТЬ").isNull() && rows.FieldByName("Дата").isNull());
+    EXPECT_EQ(rows.GetWKTGeometry(true), "");
+    rows.Next();
+    EXPECT_TRUE(rows.Eof());
+}
+
+TEST(TabTable, StylesAreReadInMapInfoNumbers) {
+    const QTemporaryDir folder;
+    writeFile(folder.filePath("a.mif"), "Version 450\nCharset \"Neutral\"\nColumns 2\n T Time\n N Smallint\nData\n"
+                                        "Region 1\n4\n0 0\n0 1\n1 1\n0 0\nPen (40,5,255)\nBrush (6,65280)\n"
+                                        "Point 1 1\nSymbol (34,16711680,9)\n");
+    writeFile(folder.filePath("a.mid"), "105530000\t-5\n105530000\t300\n");
+    TmitabDataSet rows(folder.filePath("a.mif"));
+    const auto style = [&] { return dynamic_cast<const TgxMapinfoStyle&>(*rows.GetGeometryObject(false)->Style); };
+    EXPECT_EQ(rows.FieldByName("N"), Variant(-5));
+    EXPECT_EQ(std::tuple(style().PenWidth, style().PenPattern, style().PenColor), std::tuple(4, 5, 255));
+    EXPECT_EQ(std::tuple(style().BrashPattern, style().BrashFGColor, style().BrashTransparent),
+              std::tuple(6, 65280, 1));
+    rows.Next();
+    EXPECT_EQ(std::tuple(style().SymbolNo, style().SymbolColor, style().SymbolSize), std::tuple(34, 16711680, 9));
+}
+
+TEST(TabTable, FailuresReachTheCaller) {
+    TgxMapinfoTable table;
+    table.FileName = "/no/such/folder/a.tab";
+    table.CoordSysString = plan;
+    EXPECT_THROW(table.CreateTable({{"A"}}), EgxException);
+    QString reported;
+    table.OnError = [&](const QString& error) { reported = error; };
+    table.CreateTable({{"A"}});
+    EXPECT_TRUE(reported.contains(table.FileName));
+    EXPECT_THAT([&] { TmitabDataSet{table.FileName}; },
+                testing::ThrowsMessage<EmiDataSet>(testing::HasSubstr("Таблица MapInfo не найдена.")));
+}
+
+} // namespace
+} // namespace kivo::test

@@ -106,8 +106,9 @@ inline std::vector<XmlNode> childrenNamed(XmlNode parent, const char* name) {
 }
 
 enum class XmlSpace {
-    Drop, ///< text that is only white space vanishes
-    Keep, ///< ... unless it is an element's whole content
+    Drop,   ///< text that is only white space vanishes
+    Keep,   ///< ... unless it is an element's whole content
+    Packed, ///< as Drop, for large files read through raw(): texts have no nodes, and the DOCTYPE has one
 };
 enum class XmlLayout { Indented, Compact };
 

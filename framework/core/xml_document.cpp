@@ -69,7 +69,8 @@ struct DepthGauge : pugi::xml_tree_walker {
 void parseInPlace(pugi::xml_document& document, QByteArray& buffer, const std::function<QByteArray()>& source,
                   const QString& origin, XmlSpace space) {
     buffer = toUtf8(source(), origin);
-    const unsigned options = pugi::parse_default | (space == XmlSpace::Keep ? pugi::parse_ws_pcdata_single : 0);
+    const unsigned options = pugi::parse_default | (space == XmlSpace::Keep ? pugi::parse_ws_pcdata_single : 0) |
+                             (space == XmlSpace::Packed ? pugi::parse_embed_pcdata | pugi::parse_doctype : 0);
     const auto result = document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
     if (!result)
         failParsing(origin,

@@ -3,7 +3,7 @@
 from road import QtWidgets
 
 # The menu item that opens a module's window, that window, and the item of its about box.
-MODULES = [("kivoEditor", "manager", "kivoEditorAbout")]
+MODULES = [("kivoEditor", "manager", "kivoEditorAbout"), ("kivoImport", "frmImport", "kivoImportAbout")]
 
 
 async def road(host):

@@ -156,15 +156,4 @@ bool TgxGeometry::GetIsMultiPoligon() const {
            std::any_of(Collection.begin() + 1, Collection.end(), [](const auto& ring) { return !ring->IsInterior; });
 }
 
-bool PointInside(const TgxGeometryCoord& point, const TgxGeometryCoords& ring) {
-    bool inside = false;
-    for (size_t i = 1; i < ring.size(); ++i) {
-        const auto& a = ring[i - 1];
-        const auto& b = ring[i];
-        if ((point.Y > a.Y) == (point.Y <= b.Y) && (point.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) > point.X - a.X)
-            inside = !inside;
-    }
-    return inside;
-}
-
 } // namespace kivo

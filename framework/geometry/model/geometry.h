@@ -125,7 +125,22 @@ inline TgxGeometry* nestedGeometry(TgxCustomGeometry& object) {
     return dynamic_cast<TgxGeometry*>(&object);
 }
 
-/// The crossing count against a closed ring; a point on an edge may count either way.
-bool PointInside(const TgxGeometryCoord& point, const TgxGeometryCoords& ring);
+/// The crossing count against a closed ring of vertices of any kind; a point on an edge may count either way.
+template <typename Vertex>
+bool insideRing(const Vertex& point, const std::vector<Vertex>& ring, double Vertex::*x, double Vertex::*y) {
+    bool inside = false;
+    for (size_t i = 1; i < ring.size(); ++i) {
+        const Vertex& a = ring[i - 1];
+        const Vertex& b = ring[i];
+        if ((point.*y > a.*y) == (point.*y <= b.*y) &&
+            (point.*y - a.*y) * (b.*x - a.*x) / (b.*y - a.*y) > point.*x - a.*x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+inline bool PointInside(const TgxGeometryCoord& point, const TgxGeometryCoords& ring) {
+    return insideRing(point, ring, &TgxGeometryCoord::X, &TgxGeometryCoord::Y);
+}
 
 } // namespace kivo

@@ -60,6 +60,7 @@ TmitabDataSet::TmitabDataSet(const QString& TablePath) : table_(openTable(TableP
     }
     for (const auto& feature : layer)
         rowIds_.push_back(feature->GetFID());
+    layer.ResetReading();
     First();
 }
 

@@ -53,10 +53,11 @@ TEST(TabTable, RowsComeBackAsWrittenWithTheEastingFirst) {
 
 TEST(TabTable, StylesAreReadInMapInfoNumbers) {
     const QTemporaryDir folder;
-    writeFile(folder.filePath("a.mif"), "Version 450\nCharset \"Neutral\"\nColumns 2\n T Time\n N Smallint\nData\n"
-                                        "Region 1\n4\n0 0\n0 1\n1 1\n0 0\nPen (40,5,255)\nBrush (6,65280)\n"
-                                        "Point 1 1\nSymbol (34,16711680,9)\n");
-    writeFile(folder.filePath("a.mid"), "105530000\t-5\n105530000\t300\n");
+    writeFile(folder.filePath("a.mif"),
+              "Version 450\nCharset \"Neutral\"\nDelimiter \",\"\nColumns 2\n T Time\n N Smallint\nData\n"
+              "Region 1\n4\n0 0\n0 1\n1 1\n0 0\nPen (40,5,255)\nBrush (6,65280)\n"
+              "Point 1 1\nSymbol (34,16711680,9)\n");
+    writeFile(folder.filePath("a.mid"), "105530000,-5\n105530000,300\n");
     TmitabDataSet rows(folder.filePath("a.mif"));
     const auto style = [&] { return dynamic_cast<const TgxMapinfoStyle&>(*rows.GetGeometryObject(false)->Style); };
     EXPECT_EQ(rows.FieldByName("N"), Variant(-5));

@@ -1,0 +1,130 @@
+#include "importer/engine/import_engine.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "framework/core/ui.h"
+#include "framework/core/xml.h"
+#include "importer/engine/extents.h"
+#include "importer/engine/newer/readers.h"
+#include "importer/engine/older/readers.h"
+#include "importer/engine/output/rows.h"
+
+namespace kivo {
+namespace {
+
+using namespace extract;
+
+const char* const wrongKind = "Недозволенный тип документа";
+
+/// Entities are never expanded, so a document that declares any would be imported with its values missing.
+void refuseEntities(const XmlDocument& document, const QString& file) {
+    for (const pugi::xml_node node : document.raw())
+        if (node.type() == pugi::node_doctype && Text(node.value()).find("<!ENTITY") != Text::npos)
+            throw EgxException(
+                Format("Файл %s содержит объявления сущностей XML, которых в выписках не бывает.", file));
+}
+
+void recognise(const Element& root, TXMLeDoc& kind) {
+    if (const Text code = root.attribute("CodeType"); !code.empty())
+        kind = {.SchemaType = StrToInt(toQString(code)), .DocStyle = 0};
+    else
+        kind.SchemaType = root.is("KPT") ? 1 : root.is("KVZU") ? 2 : root.is("KPZU") ? 3 : 0;
+    if (root.is("extract_cadastral_plan_territory"))
+        kind = {.SchemaType = 1};
+    else if (root.is("extract_about_property_land", "extract_about_zone"))
+        kind = {.SchemaType = 2};
+}
+
+/// What every row needs, wherever it stands in the document. False for an envelope of another kind.
+bool readHeading(Run& run, const Element& root) {
+    for (const Element& child : root) {
+        if (child.is("CertificationDoc")) {
+            Read_Certification_Doc(run, child);
+        } else if (child.is("details_statement")) {
+            Read_details_statement(run, child);
+        } else if (child.is("status")) {
+            const size_t word = child.text().find("статус");
+            run.status = child.text().substr(word == Text::npos ? 0 : word);
+        } else if (child.is("eDocument")) {
+            const int code = run.XMLeDoc.CodeType = Read_eDocument(run, child);
+            if (code != 14 && code != 101 && code != 114)
+                return false;
+            run.foundContent = true;
+        }
+    }
+    return true;
+}
+
+void readContent(Run& run, const Element& child) {
+    if (child.is("Package"))
+        Read_Package(run, child);
+    else if (child.is("CadastralBlocks", "Parcels"))
+        Read_ParcelInfo(run, child);
+    else if (child.is("Parcel"))
+        Read_Parcels(run, child);
+    else if (child.is("land_record"))
+        Read_NewParcels(run, child);
+    else if (child.is("cadastral_blocks"))
+        child.each({"cadastral_block"}, [&](const Element& block) { Read_NewBlock(run, block); });
+    else if (child.is("zone_territory_coastline_surveying"))
+        Read_ExtraZone(run, child);
+}
+
+ImportResult ParseRootNode(const Element& root, ImportOptions options, const ImportContext& context) {
+    const auto announce = [&](const char* step) {
+        context.protocol.Print(step);
+        context.progress.SetText(step);
+    };
+    const ImportResult refusal{.error = wrongKind, .bounds = options.bounds};
+    if (options.chkBounds) {
+        announce("Считаем экстремумы");
+        context.progress.SetText({}, "Проверка экстремумов в файле XML...");
+        options.bounds = TestCS(root, options).value_or(options.bounds);
+        context.protocol.Print("после TestCS");
+    }
+    announce("Создаем таблицы");
+    Run run(options, context);
+    context.progress.SetText("Заполнение узла " + toQString(root.name()));
+    recognise(root, run.XMLeDoc);
+    context.protocol.Print("1 цикл");
+    if (!readHeading(run, root))
+        return refusal;
+    context.protocol.Print("2 цикл");
+    for (const Element& child : root)
+        readContent(run, child);
+    context.protocol.Print("после 2 цикла");
+    if (!run.foundContent)
+        return refusal;
+    writeSummary(run);
+    return {.blockCn = run.Block.empty() ? QString() : safeFileName(toQString(trimmed(run.Block)).left(50)),
+            .bounds = options.bounds,
+            .tables = run.tables.close()};
+}
+
+} // namespace
+
+QString resultListPath() {
+    return GetMyDocumentsPath() + "vrKivoImportRes.ini";
+}
+
+ImportResult importExtract(const ImportOptions& options, const ImportContext& context) {
+    writeLines(resultListPath(), {}, TextEncoding::Ansi);
+    context.progress.SetText({}, "Подготовка импорта XML");
+    if (options.XMLName.isEmpty() || !FileExists(options.XMLName))
+        return {.error = "Не найден файл XML для импорта", .bounds = options.bounds};
+    context.progress.SetText("Открываем XML");
+    const XmlDocument document = XmlDocument::load(options.XMLName, XmlSpace::Packed);
+    refuseEntities(document, options.XMLName);
+
+    context.protocol.Print("Перед ParseRootNode");
+    context.progress.SetText({}, "Заполнение данных");
+    const ImportResult result = ParseRootNode(Element(document.root().raw()), options, context);
+    context.protocol.Print("После ParseRootNode");
+    writeLines(resultListPath(), result.tables, TextEncoding::Ansi);
+    return result;
+}
+
+} // namespace kivo

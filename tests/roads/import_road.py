@@ -1,0 +1,118 @@
+"""Real extracts go through the dialog, and the tables agree with a reading of the XML that shares no code with ours."""
+
+import re
+from collections import Counter, defaultdict
+from xml.etree import ElementTree
+
+from import_steps import choose_folder, close_importer, convert, open_importer
+from osgeo import ogr
+
+# table: the elements that give its rows
+RECORDS = {
+    "Участки": {"Parcel", "EntryParcel", "land_record"},
+    "ЧастиУчастка": {"SubParcel", "object_part"},
+    "Объекты": {"Building", "Construction", "Uncompleted", "build_record", "construction_record",
+                "object_under_construction_record"},
+    "Зоны": {"Zone", "zones_and_territories_record"},
+    "Границы": {"Bound", "subject_boundary_record", "municipal_boundary_record", "inhabited_locality_boundary_record",
+                "coastline_record"},
+    "Квартал": {"Cadastral_Block", "CadastralBlock", "cadastral_block"},
+}  # fmt: skip
+ANY_RECORD = set().union(*RECORDS.values())
+
+
+def centimetres(easting, northing):
+    return round(float(easting) * 100), round(float(northing) * 100)
+
+
+def own_contours(record):
+    """The record's spatial elements, without those of the records inside it."""
+    for child in record:
+        if child.tag.lower().replace("_", "") == "spatialelement":
+            yield [centimetres(point.get("Y") or point.findtext("y"), point.get("X") or point.findtext("x"))
+                   for point in child.iter() if point.tag.lower() == "ordinate"]  # fmt: skip
+        elif child.tag not in ANY_RECORD:
+            yield from own_contours(child)
+
+
+def read_extract(path):
+    """{table: [(cadastral number, contours)]}"""
+    root = ElementTree.parse(path).getroot()
+    for element in root.iter():
+        element.tag = element.tag.rpartition("}")[2]
+    return {
+        table: [(record.get("CadastralNumber") or record.findtext("object/common_data/cad_number"),
+                 list(own_contours(record))) for record in root.iter() if record.tag in tags and len(record)]
+        for table, tags in RECORDS.items()
+    }  # fmt: skip
+
+
+def vertices(geometry):
+    found = re.findall(r"(-?[\d.]+) (-?[\d.]+)", geometry.ExportToWkt() if geometry else "")
+    return {centimetres(*point) for point in found}
+
+
+def area_without_holes(contours):
+    """What an odd number of rings covers, in square metres."""
+    covered = ogr.Geometry(ogr.wkbPolygon)
+    for ring in {tuple(ring) for ring in contours}:
+        text = ",".join(f"{x / 100} {y / 100}" for x, y in ring)
+        covered = covered.SymDifference(ogr.CreateGeometryFromWkt(f"POLYGON(({text}))").MakeValid())
+    return covered.GetArea()
+
+
+def check_tables(extract, folder):
+    assert len(list(folder.glob("*.tab"))) == 13
+    for table, records in read_extract(extract).items():
+        [path] = folder.glob(f"{table}_*.tab")
+        source = ogr.Open(str(path))
+        rows = list(source.GetLayer(0))
+        where = f"{extract.name}, {table}"
+        written = set().union(*(vertices(row.GetGeometryRef()) for row in rows))
+        given = {point for _, contours in records for contour in contours for point in contour}
+        assert written == given, f"{where}: {len(given - written)} points lost, {len(written - given)} invented"
+        if table not in ("Участки", "Объекты"):
+            assert len(rows) == len(records), where
+            continue
+        shapes = defaultdict(list)
+        for row in rows:
+            shapes[row["КадастровыйНомер"]].append(row.GetGeometryRef())
+        assert set(shapes) == {number for number, _ in records}, where
+        for number, contours in records:
+            assert set().union(*map(vertices, shapes[number])) == {p for c in contours for p in c}, (where, number)
+        if table == "Участки":
+            assert Counter(row["КадастровыйНомер"] for row in rows) == Counter(number for number, _ in records)
+            for number, contours in records:
+                area = shapes[number][0].GetArea() if contours else 0
+                assert abs(area - area_without_holes(contours)) < 0.05, (where, number, area)
+
+
+async def road(host):
+    extracts = [host.dist / "Examples/КПТ.xml", *sorted(host.agency("extracts").glob("*.xml"))]
+    dialog = await open_importer(host)
+    await host.enter(dialog, "chkObj", True)
+    await host.enter(dialog, "chkBounds", True)
+    await host.enter(dialog, "cmbPoints", 1)
+    for extract in extracts:
+        folder = host.home / "Таблицы 'А' a.mif" / extract.stem
+        await choose_folder(host, dialog, folder)
+        await convert(host, dialog, extract)
+        check_tables(extract, folder)
+    assert host.find(dialog, "RichEdit1").toPlainText() == ""
+
+    foreign = host.home / "Чужой.xml"
+    foreign.write_text("<html/>")
+    await convert(host, dialog, foreign, "Недозволенный тип документа")
+    foreign.write_bytes(extracts[0].read_bytes()[:5000])
+    await convert(host, dialog, foreign, "Ошибка чтения XML")
+
+    await host.enter(dialog, "cmbPoints", 2)
+    await host.enter(dialog, "txtCn", "50:12:0100304:101")
+    projection = host.find(dialog, "ProjText").toPlainText()
+    host.screenshot("import", dialog)
+    await close_importer(host, dialog)
+
+    dialog = await open_importer(host)
+    assert host.find(dialog, "ProjText").toPlainText() == projection and "(0,0)" not in projection
+    assert host.find(dialog, "txtCn").isVisible() and host.find(dialog, "txtCn").toPlainText() == "50:12:0100304:101"
+    await close_importer(host, dialog)

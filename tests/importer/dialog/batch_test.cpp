@@ -33,7 +33,7 @@ protected:
 
     TempFolder folder;
     ScriptedUi ui;
-    ImportSettings settings{.MiText = folder.path("new/out.mif/"), .chkBounds = true, .chkPacket = true};
+    ImportSettings settings{.MiText = folder.path("new/out.mif"), .chkBounds = true, .chkPacket = true};
     QStringList listed;
 };
 
@@ -75,8 +75,9 @@ TEST_F(ImportBatch, AnEarthProjectionReachesTheTables) {
     settings.XMLText = productPath("Examples/КПТ.xml");
     settings.ProjText = "CoordSys Earth Projection 8, 1001, 7, 38.48333333333, 0, 1, 2250000, -5712900.566";
     press();
-    const QString report = runTool("ogrinfo", {"-so", "-al", settings.MiText + "Участки_50_12_0100304.tab"}).output;
-    for (const char* wanted : {"Transverse Mercator", "Feature Count: 8", "(2193400.000000, 486200.000000)", "Площадь1"})
+    const QString report = runTool("ogrinfo", {"-so", "-al", settings.MiText + "/Участки_50_12_0100304.tab"}).output;
+    for (const char* wanted :
+         {"Transverse Mercator", "Feature Count: 8", "(2193400.000000, 486200.000000)", "Площадь1"})
         EXPECT_THAT(report, HasText(wanted));
 }
 

@@ -34,7 +34,8 @@ QString olderEntity(const QStringList& elements) {
         text += "<s:SpatialElement>";
         for (int number = 0; const QString& point : points.split(' '))
             text += Format(R"(<s:SpelementUnit TypeUnit="Точка" SuNmb="%d"><s:Ordinate X="%s" Y="%s" OrdNmb="1"/>)"
-                           "</s:SpelementUnit>", ++number, point.section(',', 0, 0), point.section(',', 1));
+                           "</s:SpelementUnit>",
+                           ++number, point.section(',', 0, 0), point.section(',', 1));
         text += "</s:SpatialElement>";
     }
     return "<EntitySpatial>" + text + "</EntitySpatial>";
@@ -52,7 +53,8 @@ protected:
         classifiers.Execute(productPath("XSDSchemes"), ui);
         TgxProgress progress(ui);
         TgxTrace protocol;
-        return importExtract(options, {classifiers, progress, protocol, [&](const QString& line) { messages << line; }});
+        return importExtract(options,
+                             {classifiers, progress, protocol, [&](const QString& line) { messages << line; }});
     }
 
     /// Each row's values in these columns, as GDAL reads them, joined by "|".
@@ -108,14 +110,15 @@ TEST_F(Readers, OlderParcelWithItsRightsPartsAndLinksInWindows1251) {
 TEST_F(Readers, OlderQuarterKeepsEveryLineAndMeasuresThemAll) {
     options.chkBounds = true;
     options.IndPoints = PointsOption::All;
-    const ImportResult result =
-        run("<KPT><CadastralBlocks><CadastralBlock CadastralNumber='1:2:3'><Parcels><Parcel CadastralNumber='1:2:3:4'>" +
-            olderEntity({"0,100"}) + "</Parcel></Parcels><SpatialData>" + olderEntity({"1,101"}) +
-            "</SpatialData><ObjectsRealty><ObjectRealty><Construction CadastralNumber='1:2:3:9'><KeyParameters>" +
-            QString("<KeyParameter Type='01' Value='7'/>").repeated(6) + "</KeyParameters>" +
-            olderEntity({"5,190 6,200", "7,190 8,195"}) + "</Construction></ObjectRealty></ObjectsRealty><Bounds><Bound>" +
-            "<Boundaries><Boundary>" + olderEntity({"1,110 2,120", "9,130"}) + "</Boundary><Boundary>" +
-            olderEntity({"3,130 4,140"}) + "</Boundary></Boundaries></Bound></Bounds></CadastralBlock></CadastralBlocks></KPT>");
+    const ImportResult result = run(
+        "<KPT><CadastralBlocks><CadastralBlock CadastralNumber='1:2:3'><Parcels><Parcel CadastralNumber='1:2:3:4'>" +
+        olderEntity({"0,100"}) + "</Parcel></Parcels><SpatialData>" + olderEntity({"1,101"}) +
+        "</SpatialData><ObjectsRealty><ObjectRealty><Construction CadastralNumber='1:2:3:9'><KeyParameters>" +
+        QString("<KeyParameter Type='01' Value='7'/>").repeated(6) + "</KeyParameters>" +
+        olderEntity({"5,190 6,200", "7,190 8,195"}) + "</Construction></ObjectRealty></ObjectsRealty><Bounds><Bound>" +
+        "<Boundaries><Boundary>" + olderEntity({"1,110 2,120", "9,130"}) + "</Boundary><Boundary>" +
+        olderEntity({"3,130 4,140"}) +
+        "</Boundary></Boundaries></Bound></Bounds></CadastralBlock></CadastralBlocks></KPT>");
 
     EXPECT_EQ(std::pair(result.bounds.MinX, result.bounds.MaxX), std::pair(95.0, 205.25));
     EXPECT_EQ(objects("Участки"), "none");
@@ -147,7 +150,8 @@ TEST_F(Readers, NewerBuildingOfSeveralKindsGivesARowForEach) {
     run("<extract_cadastral_plan_territory><cadastral_blocks><cadastral_block><record_data><base_data>"
         "<construction_records><construction_record><params><purpose>Склад</purpose><base_parameters>"
         "<base_parameter><area>120.5</area></base_parameter><base_parameter><height>6</height></base_parameter>"
-        "</base_parameters></params>" + newerContours({"0,0 0,1 1,1 0,0", "5,6,2", "1,2 3,4"}) +
+        "</base_parameters></params>" +
+        newerContours({"0,0 0,1 1,1 0,0", "5,6,2", "1,2 3,4"}) +
         "</construction_record></construction_records></base_data></record_data></cadastral_block></cadastral_blocks>"
         "</extract_cadastral_plan_territory>");
 
@@ -159,12 +163,15 @@ TEST_F(Readers, NewerBuildingOfSeveralKindsGivesARowForEach) {
 
 TEST_F(Readers, ZoneExtract) {
     options.chkBounds = true;
-    const ImportResult result = run(
-        "<extract_about_zone><zone_territory_coastline_surveying><zones_and_territories><reg_numb_border>1:2-6.7"
-        "</reg_numb_border><object><name_by_doc>" + QString("я").repeated(300) + "</name_by_doc></object>"
-        "<decisions_requisites><decision_requisites><document_date>2020-01-15</document_date></decision_requisites>"
-        "</decisions_requisites><contours_location>" + newerContours({"0,32000000 0,32000100 9,32000100 0,32000000"}) +
-        "</contours_location></zones_and_territories></zone_territory_coastline_surveying></extract_about_zone>");
+    const ImportResult result =
+        run("<extract_about_zone><zone_territory_coastline_surveying><zones_and_territories><reg_numb_border>1:2-6.7"
+            "</reg_numb_border><object><name_by_doc>" +
+            QString("я").repeated(300) +
+            "</name_by_doc></object>"
+            "<decisions_requisites><decision_requisites><document_date>2020-01-15</document_date></decision_requisites>"
+            "</decisions_requisites><contours_location>" +
+            newerContours({"0,32000000 0,32000100 9,32000100 0,32000000"}) +
+            "</contours_location></zones_and_territories></zone_territory_coastline_surveying></extract_about_zone>");
 
     EXPECT_EQ(result.bounds.MinX, 31'999'995);
     EXPECT_THAT(rows("Зоны", "УчетныйНомер ДокДата1 ДокДата2 Содержание"),

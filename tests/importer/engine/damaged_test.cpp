@@ -1,0 +1,131 @@
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "importer/engine/classifiers.h"
+#include "importer/engine/import_engine.h"
+#include "tests/support/test.h"
+
+#include <QTextCodec>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace kivo {
+namespace {
+
+QByteArray planOf(const QByteArray& quarter, int parcels = 1) {
+    QByteArray ring;
+    for (const char* point : {"X='0' Y='0'", "X='0' Y='9'", "X='9' Y='9'", "X='0' Y='0'"})
+        ring += QByteArray("<SpelementUnit><Ordinate ") + point + "/></SpelementUnit>";
+    const QByteArray parcel = "<Parcel CadastralNumber='" + quarter + ":1'><Utilization ByDoc='Её сад № 1'/>" +
+                              "<EntitySpatial><SpatialElement>" + ring + "</SpatialElement></EntitySpatial></Parcel>";
+    return "<KPT><CadastralBlocks><CadastralBlock CadastralNumber='" + quarter + "'><Parcels>" +
+           parcel.repeated(parcels) + "</Parcels></CadastralBlock></CadastralBlocks></KPT>";
+}
+
+/// The output folder already holds the tables of a good extract.
+class DamagedExtract : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(failureOf(planOf("1:1:1")), "");
+        goodTables = tables();
+        ASSERT_EQ(goodTables.size(), 26);
+    }
+
+    /// What the user is told, whether it is raised or returned.
+    QString failureOfFile(const QString& extract) {
+        TgxProgress progress(ui);
+        progress.Open("Импорт");
+        QString refusal;
+        const QString raised = test::errorOf([&] {
+            refusal = importExtract({.XMLName = extract, .OutputFile = output.path(), .chkBounds = true},
+                                    {classifiers, progress, protocol, [](const QString&) {}})
+                          .error;
+        });
+        return raised + refusal;
+    }
+    QString failureOf(const QByteArray& extract) { return failureOfFile(input.write("a.xml", extract)); }
+
+    QMap<QString, QByteArray> tables() const {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(output.path()).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(output.path(name));
+        return files;
+    }
+
+    void expectNothingImported() const {
+        EXPECT_TRUE(tables() == goodTables) << tables().keys().join(' ');
+        EXPECT_EQ(readFile(resultListPath()), "");
+    }
+
+    test::TempFolder input, output;
+    test::ScriptedUi ui;
+    TClassList classifiers;
+    TgxTrace protocol;
+    QMap<QString, QByteArray> goodTables;
+};
+
+TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
+    const QByteArray plan = planOf("2:2:2");
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"", "нет корневого элемента"},
+        {QByteArray("PK\3\4\0\0\xFF", 7), "нет корневого элемента"},
+        {plan.chopped(6), "Ошибка чтения XML"},
+        {plan.left(plan.size() / 2), "Ошибка чтения XML"},
+        {plan + plan, "более одного корневого элемента"},
+        {"<html><body/></html>", "Недозволенный тип документа"},
+        {"<KPT><CadastralBlocks/></KPT>", "Недозволенный тип документа"},
+        {"<Region_Cadastr><eDocument CodeType='7'/></Region_Cadastr>", "Недозволенный тип документа"},
+        {"<KPT><Package>" + QByteArray("<Federal>").repeated(200'000) + QByteArray("</Federal>").repeated(200'000) +
+             "</Package></KPT>",
+         "слишком глубокая вложенность"},
+        {"<!DOCTYPE KPT [<!ENTITY a 'aa'><!ENTITY b '&a;&a;'>]>" + planOf("&b;"), "сущностей XML"},
+        {"<!DOCTYPE KPT [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + planOf("&e;"), "сущностей XML"},
+        {"<?xml version='1.0' encoding='x-none'?>" + plan, "неизвестная кодировка"},
+        {QByteArray(plan).replace("X='9'", "X='девять'"), "\"девять\" не является числом"},
+    };
+    for (const auto& [extract, reason] : cases) {
+        SCOPED_TRACE(extract.left(60).toStdString());
+        EXPECT_THAT(failureOf(extract), HasText(reason));
+        expectNothingImported();
+    }
+    EXPECT_EQ(failureOfFile(input.path("none.xml")), "Не найден файл XML для импорта");
+}
+
+TEST_F(DamagedExtract, AFullDiskIsReported) {
+    const QString extract = input.write("a.xml", planOf("2:2:2", 500));
+    rlimit usual{};
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit tight{20'000, usual.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    const QString failure = failureOfFile(extract);
+    setrlimit(RLIMIT_FSIZE, &usual);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_THAT(failure, HasText("Участки.mi"));
+    expectNothingImported();
+}
+
+TEST_F(DamagedExtract, ACancelEndsTheRunMidway) {
+    ui.cancelAtUpdate = ui.progressUpdates + 50;
+    EXPECT_THROW(failureOf(planOf("2:2:2", 500)), EAbort);
+    expectNothingImported();
+}
+
+TEST_F(DamagedExtract, EveryEncodingGivesTheSameTables) {
+    const QString plan = planOf("1:1:1");
+    const QByteArray encodings[] = {
+        "\xEF\xBB\xBF" + plan.toUtf8(),
+        toAnsi("<?xml version='1.0' encoding='windows-1251'?>" + plan),
+        QTextCodec::codecForName("UTF-16")->fromUnicode(plan),
+    };
+    for (const QByteArray& extract : encodings) {
+        EXPECT_EQ(failureOf(extract), "");
+        EXPECT_TRUE(tables() == goodTables);
+    }
+    EXPECT_THAT(fromAnsi(goodTables["Участки.mid"]), HasText("Её сад № 1"));
+}
+
+} // namespace
+} // namespace kivo

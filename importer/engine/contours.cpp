@@ -1,7 +1,5 @@
 #include "importer/engine/contours.h"
 
-#include "framework/geometry/model/geometry.h"
-
 #include <algorithm>
 #include <numeric>
 
@@ -19,8 +17,23 @@ bool RectanglesIntersects(const TgxGeometryBounds& a, const TgxGeometryBounds& b
 }
 
 bool PolygonContains(const TGrCont& big, const TGrCont& small) {
-    return std::ranges::all_of(
-        small, [&](TPointSimple point) { return insideRing(point, big, &TPointSimple::x, &TPointSimple::y); });
+    if (small.empty())
+        return true;
+    // The crossing count, for all points in one walk: the rings of a riverside zone have tens of thousands each.
+    TGrCont points = small;
+    std::ranges::sort(points, {}, &TPointSimple::y);
+    std::vector<bool> inside(points.size());
+    for (size_t i = 1; i < big.size(); ++i) {
+        const TPointSimple a = big[i - 1], b = big[i];
+        const auto [low, high] = std::minmax(a.y, b.y);
+        if (high < points.front().y || low >= points.back().y)
+            continue;
+        for (auto point = std::ranges::upper_bound(points, low, {}, &TPointSimple::y);
+             point != points.end() && point->y <= high; ++point)
+            if ((point->y - a.y) * (b.x - a.x) / (b.y - a.y) > point->x - a.x)
+                inside[point - points.begin()].flip();
+    }
+    return std::ranges::all_of(inside, std::identity());
 }
 
 TGrParcel BuildAnyObjectEx(TGrParcel rings, Repeats repeats) {

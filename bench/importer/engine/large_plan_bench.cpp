@@ -76,7 +76,8 @@ void measurePlan(const QString& family, const QString& extract, const QByteArray
     bench::reportRatio(family + " plan of 100 MB to MIF/MID / xmllint --noout", ours, parsed, 1);
     bench::reportRatio(family + " plan, peak memory / file, MB", peak / megabyte, GetFileSize(large) / 1e6, 3.5);
     // The files are made of whole lists, so their sizes are only near 10 and 100 MB.
-    bench::reportRatio(family + " plan, 100 MB / 10 MB", ours, tenth * GetFileSize(large) / GetFileSize(small) / 10, 12);
+    bench::reportRatio(family + " plan, 100 MB / 10 MB", ours, tenth * GetFileSize(large) / GetFileSize(small) / 10,
+                       12);
 }
 
 } // namespace

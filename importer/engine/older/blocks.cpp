@@ -40,6 +40,7 @@ Decision readDecision(Run& run, const Element& document, bool withDateAndOrgan) 
 /// What a boundary and a zone have in common.
 TXMLBound readNumberAndDecisions(Run& run, const Element& element, bool withDateAndOrgan) {
     TXMLBound bound{.UchNum = element.child("AccountNumber").text()};
+    run.showObject(bound.UchNum);
     auto& decisions = bound.decisions.emplace();
     size_t slot = 0;
     element.each({"Documents", "Document"}, [&](const Element& document) {

@@ -34,6 +34,22 @@ bool CheckObjectLinear(const TGrParcel& outline, const TProjectionBounds& limits
                                [&](const TGrCont& line) { return RectanglesIntersects(GetRect(line), working); });
 }
 
+/// A well or a mast is given by its centre alone, and a row holds one kind of geometry: each centre gets its own.
+void writeRows(Run& run, const Realty& realty, const TGrParcel& outline) {
+    if (!CheckObjectLinear(outline, run.options.bounds)) {
+        if (!outline.empty())
+            run.report("объект лежит вне заданных границ и записан без графики");
+        return writeRealty(run, realty, run.lastParcel, false);
+    }
+    TMITable& table = run.tables[Table::Realty];
+    const auto finish = [&](const TMITable&) { writeRealty(run, realty, run.lastParcel, true); };
+    for (const TGrCont& contour : outline)
+        if (contour.size() == 1)
+            finish(table.PutPointGeometry(contour.front()));
+    if (std::ranges::any_of(outline, [](const TGrCont& contour) { return contour.size() > 1; }))
+        finish(table.PutPolylineGeometry(outline));
+}
+
 void readRealty(Run& run, const Element& object, Text kindCode) {
     Realty realty{.number = object.attribute("CadastralNumber"), .kind = run.GetKlassString("ВидыОб", kindCode)};
     run.showObject(realty.number);
@@ -61,12 +77,7 @@ void readRealty(Run& run, const Element& object, Text kindCode) {
                         numberOrZero(parameter.attribute("Value")));
         }
     }
-    const bool isGraphic = CheckObjectLinear(outline, run.options.bounds);
-    if (isGraphic)
-        run.tables[Table::Realty].PutPolylineGeometry(outline);
-    else if (!outline.empty())
-        run.report("объект лежит вне заданных границ и записан без графики");
-    writeRealty(run, realty, run.lastParcel, isGraphic);
+    writeRows(run, realty, outline);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "importer/engine/output/rows.h"
 
+#include "framework/core/text.h"
 #include "framework/core/ui.h"
 
 namespace kivo::extract {
@@ -7,6 +8,14 @@ namespace {
 
 std::string numbered(const char* column, size_t index) {
     return column + std::to_string(index + 1);
+}
+
+/// Begins a row with its rings, and tells of those that are too short to enclose anything.
+TMITable& startArea(Run& run, Table table, const TGrParcel& rings) {
+    for (const TGrCont& ring : rings)
+        if (!ring.empty() && ring.size() < 4)
+            run.report(Format("контур без площади пропущен (точек: %d)", ring.size()));
+    return run.tables[table].PutParcel(rings);
 }
 
 /// Ends a row with the columns that say where it came from.
@@ -33,7 +42,7 @@ std::string rightText(const TXMLRight& right, bool withOwner) {
 }
 
 void writeParcelRow(Run& run, const TXMLParcel& parcel) {
-    TMITable& row = run.tables[Table::Parcels].PutParcel(parcel.Obj);
+    TMITable& row = startArea(run, Table::Parcels, parcel.Obj);
     row.put("TableId", ++run.parcelRows);
     row.put("КадастровыйБлок", run.Block).put("КадастровыйНомер", parcel.Number).put("КНомер", parcel.shortNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("IsGraphic", !parcel.Obj.empty());
@@ -55,7 +64,7 @@ void writeParcelRow(Run& run, const TXMLParcel& parcel) {
 }
 
 void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& member) {
-    TMITable& row = run.tables[Table::Parcels].PutParcel(member.Obj);
+    TMITable& row = startArea(run, Table::Parcels, member.Obj);
     row.put("КадастровыйБлок", run.Block).put("КадастровыйНомер", member.Number).put("НомерЕЗ", parcel.Number);
     row.put("Вид", "Обособленный участок").put("IsGraphic", !member.Obj.empty()).put("СтатусУчастка", member.Status);
     row.put("Площадь1", member.Area).put("ДатаВыгрузки", run.XMLeDoc.SenderDate);
@@ -63,7 +72,7 @@ void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& memb
 }
 
 void writePart(Run& run, const TXMLParcel& parcel, const TXMLSubParcel& part) {
-    TMITable& row = run.tables[Table::Parts].PutParcel(part.Obj);
+    TMITable& row = startArea(run, Table::Parts, part.Obj);
     row.put("КодУчастка", run.parcelRows).put("IsGraphic", !part.Obj.empty());
     row.put("КадастровыйНомер", part.CadastralNumber).put("УчетныйНомер", part.CalcNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("Дата", part.date);
@@ -103,7 +112,7 @@ void writeParcel(Run& run, const TXMLParcel& parcel) {
 }
 
 void writeQuarter(Run& run, const Quarter& quarter) {
-    TMITable& row = run.tables[Table::Quarter].PutParcel(quarter.boundary).put("КадастровыйНомер", run.Block);
+    TMITable& row = startArea(run, Table::Quarter, quarter.boundary).put("КадастровыйНомер", run.Block);
     commit(run, row.put("Площадь", quarter.area).put("ЕдИзм", quarter.unit).put("Примечание", quarter.note), {});
 }
 
@@ -119,7 +128,7 @@ void writeBound(Run& run, const TXMLBound& bound) {
 }
 
 void writeZone(Run& run, const TXMLBound& zone) {
-    TMITable& row = run.tables[Table::Zones].PutParcel(zone.Obj);
+    TMITable& row = startArea(run, Table::Zones, zone.Obj);
     commitBound(row.put("ВидЗоны", zone.BType).put("Содержание", zone.BName), zone);
 }
 

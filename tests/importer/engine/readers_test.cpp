@@ -128,6 +128,26 @@ TEST_F(Readers, OlderQuarterKeepsEveryLineAndMeasuresThemAll) {
     EXPECT_THAT(rows("Точки", "ПорядковыйНомер X Y iParcel"), ElementsAre("1|100|0|1:2:3:4", "1|101|1|"));
 }
 
+TEST_F(Readers, OlderCentresBecomePointsAndRingsWithoutAreaAreReported) {
+    options.WriteObj = true;
+    run("<KPT><CadastralBlocks><CadastralBlock><Parcels><Parcel CadastralNumber='p'>" + olderEntity({"1,1 2,2 1,1"}) +
+        "</Parcel></Parcels><ObjectsRealty><ObjectRealty><Construction CadastralNumber='well'>" + olderEntity({"1,2"}) +
+        "</Construction><Construction CadastralNumber='line'>" + olderEntity({"3,4 5,6", "7,8"}) +
+        "</Construction></ObjectRealty></ObjectsRealty></CadastralBlock></CadastralBlocks></KPT>");
+
+    EXPECT_EQ(objects("Объекты"), "Point 2 1 Symbol (35,0,12) Point 8 7 Symbol (35,0,12) Pline 2 4 3 6 5");
+    EXPECT_THAT(rows("Объекты", "КадастровыйНомер IsGraphic"), ElementsAre("well|1", "line|1", "line|1"));
+    EXPECT_THAT(messages, ElementsAre("p: контур без площади пропущен (точек: 3)"));
+}
+
+TEST_F(Readers, ARingInTheNotchOfAnotherIsNoHole) {
+    const QString notched = "0,0 0,9 9,9 9,6 3,6 3,3 9,3 9,0 0,0";
+    run("<KVZU><Parcels><Parcel>" + olderEntity({"1,3 1,6 2,6 1,3", "5,4 5,5 6,5 5,4", notched}) +
+        "</Parcel></Parcels></KVZU>");
+    EXPECT_THAT(objects("Участки"), HasText("Region 3 4 4 5 5 5 5 6 4 5 9 0 0"));
+    EXPECT_THAT(objects("Участки"), HasText("4 3 1 6 1 6 2 3 1 Pen"));
+}
+
 TEST_F(Readers, NewerParcelPutsHolesLastDropsRepeatsAndReportsWhatItLeavesOut) {
     const QString outer = "0,0 0,9 9,9 9,0 0,0";
     run("<extract_about_property_land><land_record><object><common_data><cad_number>1:2:3:4</cad_number>"

@@ -121,8 +121,10 @@ void Read_CB(Run& run, const Element& block) {
         if (child.is("NewParcel", "ExistParcel")) {
             Read_Parcels(run, child);
         } else if (child.is("Area")) {
-            quarter.area = numberOrZero(child.attribute("Total"));
-            quarter.unit = child.attribute("Units");
+            // Attributes up to version 8, elements since.
+            const Element total = child.child("Total");
+            quarter.area = numberOrZero(total ? total.text() : child.attribute("Total"));
+            quarter.unit = total ? child.child("Unit").text() : child.attribute("Units");
         } else if (child.is("OMSPoints")) {
             readSurveyPoints(run, child);
         } else if (child.is("SpatialData")) {

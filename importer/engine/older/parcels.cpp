@@ -36,8 +36,8 @@ std::string Read_Owner(const Element& owner) {
         if (holder.is("Organization", "Governance"))
             name = holder.child("Name").text();
         else if (holder.is("Person"))
-            for (const Element& part : holder.child("FIO"))
-                if (part.is("Surname", "First", "Patronymic"))
+            for (const Element& part : holder.child("FIO") ? holder.child("FIO") : holder)
+                if (part.is("Surname", "FamilyName", "First", "FirstName", "Patronymic"))
                     append(name, " ", part.text());
     }
     return name;
@@ -151,7 +151,7 @@ void readLinks(Run& run, const Element& child, TXMLParcel& parcel) {
                     {item.attribute("CadastralNumber"), item.value("ContactAddress"), item.value("Email")});
     } else if (child.is("AllOffspringParcel")) {
         parcel.NewKns = numbersIn(child);
-    } else if (child.is("Prev_CadastralNumbers")) {
+    } else if (child.is("Prev_CadastralNumbers", "PrevCadastralNumbers")) {
         parcel.OldKns = numbersIn(child);
     } else if (child.is("ParentCadastralNumbers")) {
         child.each({"CadastralNumber"}, [&](const Element& number) { parcel.NumberEZ = number.text(); });

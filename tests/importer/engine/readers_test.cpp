@@ -140,6 +140,17 @@ TEST_F(Readers, OlderCentresBecomePointsAndRingsWithoutAreaAreReported) {
     EXPECT_THAT(messages, ElementsAre("p: контур без площади пропущен (точек: 3)"));
 }
 
+TEST_F(Readers, LaterSpellingsOfTheOlderFamilyAreRead) {
+    run(R"(<KPT><CadastralBlocks><CadastralBlock><Area><Total>48.97</Total><Unit>059</Unit></Area><Parcels><Parcel>
+<PrevCadastralNumbers><CadastralNumber>1:2:3:7</CadastralNumber></PrevCadastralNumbers><Rights><Right><Owners><Owner>
+ <Person><FamilyName>Ким</FamilyName><FirstName>Ия</FirstName><Patronymic>Львовна</Patronymic></Person>
+</Owner></Owners></Right></Rights></Parcel></Parcels></CadastralBlock></CadastralBlocks></KPT>)");
+
+    EXPECT_THAT(rows("Квартал", "Площадь ЕдИзм"), ElementsAre("48.97|059"));
+    EXPECT_THAT(rows("СтарыеКадНомера", "КадастровыйНомер"), ElementsAre("1:2:3:7"));
+    EXPECT_THAT(rows("Участки", "Землепользователь"), ElementsAre("Ким Ия Львовна"));
+}
+
 TEST_F(Readers, ARingInTheNotchOfAnotherIsNoHole) {
     const QString notched = "0,0 0,9 9,9 9,6 3,6 3,3 9,3 9,0 0,0";
     run("<KVZU><Parcels><Parcel>" + olderEntity({"1,3 1,6 2,6 1,3", "5,4 5,5 6,5 5,4", notched}) +

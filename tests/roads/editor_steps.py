@@ -2,6 +2,8 @@
 
 from road import Qt, QtCore, QtGui, QtWidgets
 
+NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
+
 
 async def new_document(host, kind):
     """Creates a document of the kind with this caption; returns the editor window."""
@@ -28,4 +30,36 @@ async def field_menu(host, widget, item):
     menu = await host.window("fieldMenu")
     menu.setActiveAction(host.find(menu, item))
     await host.key(menu, Qt.Key_Return)
+    await host.idle()
+
+
+def rows(view):
+    model = view.model()
+    return [[model.index(row, column).data() or "" for column in range(model.columnCount())]
+            for row in range(model.rowCount())]  # fmt: skip
+
+
+async def take(host, editor, page, path, layer, wanted=lambda feature: True):
+    """Selects features of the layer and takes them into the graphics field, which must be empty."""
+    assert host.select(layer, wanted)
+    await host.enter(editor, "pages", page)
+    await host.click(field(editor, path), "takeSelection")
+    await host.idle()
+    return field(editor, path)
+
+
+async def recalculate(host, editor):
+    await host.click(editor, "recalculate")
+    dialog = await host.window("frmRecalc")
+    await host.enter(dialog, "chkSurvey", True)
+    host.screenshot("recalculation", dialog)
+    await host.click(dialog, "ok")
+    await host.message("Расчет завершен")
+    await host.idle()
+
+
+async def name_extract(host, editor, extract):
+    await host.click(next(box for box in editor.findChildren(QtWidgets.QCheckBox) if box.isVisible()))
+    await host.click(editor, "Extract_bt")
+    await host.choose_file(extract)
     await host.idle()

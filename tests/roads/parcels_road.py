@@ -2,12 +2,11 @@
 
 from xml.etree import ElementTree
 
-from editor_steps import field, new_document
+from editor_steps import EXISTING, NEW, field, name_extract, new_document, recalculate, rows, take
 from osgeo import ogr
 from road import Qt, QtWidgets
 
 KIND = "Межевой план (08): образование участков"
-NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
 
 
 def registry_parcel(extract):
@@ -37,41 +36,10 @@ def middle(a, b):
     return round((a[0] + b[0]) / 2, 2), round((a[1] + b[1]) / 2, 2)
 
 
-def rows(view):
-    model = view.model()
-    return [[model.index(row, column).data() or "" for column in range(model.columnCount())]
-            for row in range(model.rowCount())]  # fmt: skip
-
-
-async def take(host, editor, page, path, layer):
-    host.select(layer)
-    await host.enter(editor, "pages", page)
-    await host.click(field(editor, path), "takeSelection")
-    await host.idle()
-    return field(editor, path)
-
-
-async def recalculate(host, editor):
-    await host.click(editor, "recalculate")
-    dialog = await host.window("frmRecalc")
-    await host.enter(dialog, "chkSurvey", True)
-    host.screenshot("recalculation", dialog)
-    await host.click(dialog, "ok")
-    await host.message("Расчет завершен")
-    await host.idle()
-
-
 async def area_table(host, editor):
     await host.enter(editor, "pages", "Измерения и расчёты")
     section = field(editor, "/MP/Survey/TochnAreaParcels")
     return rows(section if isinstance(section, QtWidgets.QTableView) else section.findChild(QtWidgets.QTableView))
-
-
-async def name_extract(host, editor, extract):
-    await host.click(next(box for box in editor.findChildren(QtWidgets.QCheckBox) if box.isVisible()))
-    await host.click(editor, "Extract_bt")
-    await host.choose_file(extract)
-    await host.idle()
 
 
 async def road(host):

@@ -47,6 +47,19 @@ def _describe_windows():
     )
 
 
+class _Viewer(QtCore.QObject):
+    """Stands in for the desktop, which would start a program for every document that the product shows."""
+
+    def __init__(self, opened):
+        super().__init__()
+        self.opened = opened
+        QtGui.QDesktopServices.setUrlHandler("file", self, "show")
+
+    @(QtCore.pyqtSlot if HOST == "qgis" else QtCore.Slot)(QtCore.QUrl)
+    def show(self, url):
+        self.opened.append(Path(url.toLocalFile()))
+
+
 class Host:
     """The user's hands. A control is given as itself, or as a window and the control's objectName."""
 
@@ -58,6 +71,8 @@ class Host:
 
     def __init__(self):
         self.errors = []
+        self.opened = []  # the files and folders that the product has shown to the user
+        self._viewer = _Viewer(self.opened)
         self._running = 0
         if HOST == "qgis":
             self.iface = importlib.import_module("qgis.utils").iface
@@ -159,6 +174,22 @@ class Host:
             await self.click(self.find(box, button) if isinstance(button, str) else box.button(button))
         return shown
 
+    async def settle(self, answer=None, seconds=PATIENCE):
+        """Until the commands have ended, accepts every message box and gives any other modal window to the coroutine
+        `answer(window)`. Returns the boxes' texts."""
+        texts = []
+        while (window := await self.until(self._question_or_end, "the commands to end", seconds)) is not True:
+            if isinstance(window, QtWidgets.QMessageBox):
+                texts.append(await self.message())
+            else:
+                assert answer, f"nobody expected the window {window.windowTitle()!r}"
+                await answer(window)
+        return texts
+
+    def _question_or_end(self):
+        window = QtWidgets.QApplication.activeModalWidget()
+        return window if window and window.objectName() != "progressWindow" else self._running == 0
+
     async def choose_file(self, path):
         """Answers the file or folder dialog."""
         dialog = await self._modal(QtWidgets.QFileDialog, PATIENCE)
@@ -204,6 +235,7 @@ class Host:
 
     async def quit(self):
         await self.idle()
+        QtGui.QDesktopServices.unsetUrlHandler("file")
         if HOST == "qgis":
             importlib.import_module("qgis.core").QgsProject.instance().clear()
             QtCore.QTimer.singleShot(0, self.iface.actionExit().trigger)

@@ -1,0 +1,84 @@
+"""What `./run --example` does in the host: an engineer's work from an empty document to the package and the print."""
+
+import os
+import shutil
+from pathlib import Path
+
+from editor_steps import NEW, field, new_document, recalculate, take
+from kinds import shipped_kinds
+from road import Qt
+
+KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
+RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
+DIVISION = Path(__file__).with_name("Раздел.mif")
+PRINT_SECONDS = 240
+
+
+async def load_example(host, editor, name):
+    """Fills the form with the kind's example and gives it a work folder of its own, with the attachments."""
+    await host.click(editor, "example")
+    await host.idle()
+    [attachments] = host.home.glob(f"*/Примеры Киво/{name}")
+    shutil.copytree(attachments, RESULTS / name, dirs_exist_ok=True)
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(RESULTS / name)
+    await host.idle()
+
+
+async def empty_graphics(host, editor, page, path):
+    await host.enter(editor, "pages", page)
+    await host.click(field(editor, path), "deleteAll")
+    await host.message(button="Да")
+    await host.idle()
+
+
+async def take_parcels(host, editor):
+    """The two halves of the divided parcel and the right of way come from the map."""
+    await empty_graphics(host, editor, "Графика", NEW)
+    graphics = await take(host, editor, "Графика", NEW, DIVISION)
+    model = host.find(graphics, "parcels").model()
+    for parcel, designation in enumerate((":ЗУ1", ":ЗУ2", ":ЗУ2/чзу1")):
+        row = 3 * parcel  # a parcel, its contour, its ring
+        model.setData(model.index(row, 1), designation, Qt.EditRole)
+    model.setData(model.index(row, 0), "Часть ЗУ", Qt.EditRole)
+    await recalculate(host, editor)
+    host.screenshot("graphics", editor)
+
+
+async def command(host, editor, name, expected, seconds=60):
+    """Runs a command, agreeing to what its dialogs offer; it may say only what is expected."""
+
+    async def agree(dialog):
+        assert dialog.objectName() != "frmError", host.find(editor, "messages").toPlainText()
+        await host.click(dialog, "ok")
+
+    await host.click(editor, name)
+    said = await host.settle(agree, seconds)
+    assert set(said) <= set(expected), f"{name}: {said}"
+    return said
+
+
+async def prepare(host, name, kind):
+    def step(text):
+        print(f"{name}: {text}", flush=True)
+
+    editor = await new_document(host, kind.caption)
+    await load_example(host, editor, name)
+    if name == "MPFormParcels_v08":
+        step("участки с карты")
+        await take_parcels(host, editor)
+    step("проверка, сохранение, XML и подпись")
+    await command(host, editor, "check", ["Ошибок не обнаружено."])
+    await command(host, editor, "save", [])
+    assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
+    step("печатная форма")
+    await command(host, editor, "print", ["Документ готов.", "Для этой схемы нет печатных документов."], PRINT_SECONDS)
+    await host.close(editor)
+    await host.settle()
+    await host.closed("editorWindow")
+
+
+async def road(host):
+    kinds = shipped_kinds(host.dist)
+    for name in KINDS:
+        await prepare(host, name, kinds[name])

@@ -4,13 +4,15 @@ import os
 import shutil
 from pathlib import Path
 
-from editor_steps import NEW, field, new_document, recalculate, take
+from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
+from import_steps import import_extract
 from kinds import shipped_kinds
 from road import Qt
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
 RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
 DIVISION = Path(__file__).with_name("Раздел.mif")
+EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 
 
@@ -32,8 +34,10 @@ async def empty_graphics(host, editor, page, path):
     await host.idle()
 
 
-async def take_parcels(host, editor):
-    """The two halves of the divided parcel and the right of way come from the map."""
+async def take_parcels(host, editor, registry_parcels):
+    """The divided parcel comes from the imported extract; its two halves and the right of way from the survey's layer."""
+    await empty_graphics(host, editor, "Графика ЕГРН", EXISTING)
+    await take(host, editor, "Графика ЕГРН", EXISTING, registry_parcels)
     await empty_graphics(host, editor, "Графика", NEW)
     graphics = await take(host, editor, "Графика", NEW, DIVISION)
     model = host.find(graphics, "parcels").model()
@@ -65,8 +69,8 @@ async def prepare(host, name, kind):
     editor = await new_document(host, kind.caption)
     await load_example(host, editor, name)
     if name == "MPFormParcels_v08":
-        step("участки с карты")
-        await take_parcels(host, editor)
+        step("импорт выписки и участки с карты")
+        await take_parcels(host, editor, await import_extract(host, EXTRACT, RESULTS / name / "Выписка"))
     step("проверка, сохранение, XML и подпись")
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])

@@ -4,6 +4,7 @@ from xml.etree import ElementTree
 
 from editor_steps import EXISTING, NEW, field, name_extract, new_document, recalculate, rows, take
 from osgeo import ogr
+from import_steps import import_extract
 from road import Qt, QtWidgets
 
 KIND = "Межевой план (08): образование участков"
@@ -18,13 +19,13 @@ def registry_parcel(extract):
             return parcel.get("CadastralNumber"), corners
 
 
-def save_layer(path, number, rings):
+def save_layer(path, rings):
     text = 'Version 300\nCharset "WindowsCyrillic"\nDelimiter ","\n'
     text += 'CoordSys NonEarth Units "m" Bounds (0, 0) (4000000, 4000000)\nColumns 1\n КадастровыйНомер Char(50)\nData\n'
     for ring in rings:
         text += f"Region 1\n{len(ring) + 1}\n" + "".join(f"{x:.2f} {y:.2f}\n" for x, y in ring + ring[:1])
     path.write_text(text, encoding="cp1251")
-    path.with_suffix(".mid").write_text(f'"{number}"\n' * len(rings), encoding="cp1251")
+    path.with_suffix(".mid").write_text('""\n' * len(rings), encoding="cp1251")
     return path
 
 
@@ -49,12 +50,13 @@ async def road(host):
     cut = middle(a, b), middle(c, d)
     halves = [[a, cut[0], cut[1], d], [cut[0], b, c, cut[1]]]
 
+    imported = await import_extract(host, extract, host.home / "Выписка")
     editor = await new_document(host, KIND)
     await name_extract(host, editor, extract)
-    existing = await take(host, editor, "Графика ЕГРН", EXISTING, save_layer(host.home / "old.mif", number, [[a, b, c, d]]))
+    existing = await take(host, editor, "Графика ЕГРН", EXISTING, imported, lambda row: row["Кадастровый_номер"] == number)
     assert rows(host.find(existing, "parcels"))[0][2] == number
     host.screenshot("existing-parcels", editor)
-    formed = await take(host, editor, "Графика", NEW, save_layer(host.home / "new.mif", "", halves))
+    formed = await take(host, editor, "Графика", NEW, save_layer(host.home / "new.mif", halves))
 
     tree, labels, areas = host.find(formed, "parcels"), {}, {}
     for row, name in ((0, ":ЗУ1"), (3, ":ЗУ2")):

@@ -29,10 +29,10 @@ OUTLINES = [line("Наземный или надземный контур объ
             line("Подземный контур объекта", "Red", LineStyle="Underground")]
 
 
-def legends(kind, number_color):
-    """{code of the drawing: items}"""
-    points = [point("Новая характерная точка", "Red"), point("Существующая характерная точка", "Black"),
-              label("Обозначение новой точки", "н1", number_color, SearchString="FontNew"),
+def legends(kind, new_color):
+    """{code of the drawing: items}; `new_color` is that of new points and their numbers."""
+    points = [point("Новая характерная точка", new_color), point("Существующая характерная точка", "Black"),
+              label("Обозначение новой точки", "н1", new_color, SearchString="FontNew"),
               label("Обозначение существующей точки", "1", "Black")]
     liquidated = [line("Прекращающая существование часть границы", "Black", LineStyle="Dotted"),
                   label("Обозначение прекращающей существование точки", "1", "Black", Italic="true")]
@@ -45,11 +45,12 @@ def legends(kind, number_color):
 def legend_file(kinds):
     """The root element of "PrintLegends.xml" for the kinds of one schema folder."""
     root = ET.Element("Legends")
-    for caption, number_color in {STANDARD_LEGEND: "Red", "Синие номера новых точек (MapInfo)": "Blue"}.items():
+    # The drawing takes the colour of new points from the settings, where it starts black.
+    for caption, new_color in {STANDARD_LEGEND: "Black", "Красные новые точки": "Red"}.items():
         style = add(root, "Item", Caption=caption)
         for kind in kinds:
             scheme = add(style, "Scheme", Caption=kind.name + ".xml")
-            for code, items in legends(kind, number_color).items():
+            for code, items in legends(kind, new_color).items():
                 window = add(scheme, "Window", Code=code, Bookmark1=f"Легенда_{code}")
                 for item in items:
                     add(window, "Item", **item)

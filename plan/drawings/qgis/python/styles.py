@@ -62,6 +62,9 @@ def labelLayer(layer, size, color, field="Name", placement=QgsPalLayerSettings.L
     settings.callout().setEnabled(callouts)
     if layer.geometryType() == QgsWkbTypes.PointGeometry:
         settings.dist = 1  # mm, clear of the symbol
+    elif layer.geometryType() == QgsWkbTypes.PolygonGeometry and layer.name() != "QuartalsRegion":
+        # Along the outline it could stand in the neighbour; a quarter's, in the middle, would stand in a parcel.
+        settings.placement = QgsPalLayerSettings.Horizontal
     # A crowded label can be moved; a dropped one would go unnoticed.
     settings.displayAll = callouts
     layer.setLabeling(QgsVectorLayerSimpleLabeling(settings))

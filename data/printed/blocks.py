@@ -113,7 +113,8 @@ def facts(*rows, numbered=False, bold=False):
 
 def put_header(sheet, captions, weights):
     numbers = [Cell([str(number)], "center", size=8, padding=0) for number in range(1, len(captions) + 1)]
-    sheet.put(Table(weights, [[Cell([caption], "center", bold=True, size=9) for caption in captions], numbers], heading=True))
+    names = [Cell([caption], "center", bold=True, size=9) for caption in captions]
+    sheet.put(Table(weights, [names, numbers], heading=True, repeated=True))
 
 
 def put_data_row(sheet, columns):

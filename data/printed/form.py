@@ -77,7 +77,7 @@ class Sheet:
         self.expand = add(self.item, "Expand")
         definition = add(self.item, "Definition")
         self.bookmarks, self.tables, self.sections = (add(definition, tag) for tag in ("Bookmarks", "Tables", "Sections"))
-        self.collapse = add(self.item, "Collapse", Start="Начало", End="Конец")
+        self.collapse = add(self.item, "Collapse", Start="Начало", End="Конец", RepeatHeadings="")
         self.deletions = add(self.collapse, "DeleteSections")
         self.section = self.table_number = 0
         self.base = fields.root  # of relative paths

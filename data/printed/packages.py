@@ -37,6 +37,7 @@ class Table:
     rows: list
     heading: bool = False  # stays on the page of what follows
     breakable: bool = False  # a row may run over to the next page
+    repeated: bool = False  # on every page of the table that follows
 
 
 class Template:
@@ -79,7 +80,8 @@ class Template:
         widths = [right - left for left, right in zip(edges, edges[1:])]
         borders = "".join(f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
                           for side in ("top", "left", "bottom", "right", "insideH", "insideV"))
-        rows = "".join("<w:tr>" + "<w:trPr><w:cantSplit/></w:trPr>" * (not table.breakable)
+        rules = "<w:cantSplit/>" * (not table.breakable) + "<w:tblHeader/>" * table.repeated
+        rows = "".join(f"<w:tr><w:trPr>{rules}</w:trPr>"
                        + "".join(self.cell(cell, width, table.heading) for cell, width in zip(row, widths)) + "</w:tr>"
                        for row in table.rows)
         self.body.append(f'<w:tbl><w:tblPr><w:tblW w:w="{TEXT_WIDTH}" w:type="dxa"/><w:tblBorders>{borders}'

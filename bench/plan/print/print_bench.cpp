@@ -45,7 +45,5 @@ KIVO_BENCHMARK(boundaryPlanOfManyParcels) {
     const double ours = printBoundaryPlan(50, file);
     const double exported = bench::seconds([&] { office::exportPdf(file, folder.path("plan.pdf")); }, 1);
     bench::reportRatio("a boundary plan of 50 parcels / LibreOffice's export to PDF", ours, exported, 0.1);
-    // Repeating blocks takes quadratic time, since each copy is placed by position; it must stay small beside the
-    // export.
-    bench::reportRatio("a plan of 200 parcels / that same export of 50", fourfold, exported, 0.5);
+    bench::reportRatio("a plan of 200 parcels / a plan of 50", fourfold, ours, 6);
 }

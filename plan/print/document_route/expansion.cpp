@@ -18,7 +18,7 @@ struct Bounds {
     int footers;
 };
 
-const docx::Table& tableNumber(const std::vector<docx::Table>& tables, int number, int section) {
+docx::Table tableNumber(const std::vector<docx::Table>& tables, int number, int section) {
     if (number < 1 || number > int(tables.size()))
         throw EgxException(Format("В разделе %d шаблона нет таблицы %d.", section, number));
     return tables[size_t(number - 1)];
@@ -56,28 +56,57 @@ public:
     }
 
 private:
+    // Every position is counted from the start of the document, so with hundreds of records the tables and the
+    // patterns are looked up once and then followed by their handles.
+    struct OpenSection {
+        std::vector<docx::Table> tables;
+        docx::Paragraph last;
+    };
+    struct Pattern {
+        docx::Table first;
+        docx::Table last;
+        docx::Range range;
+        docx::Fragment copy;
+    };
+
+    OpenSection& opened(int number) {
+        if (!sections_.contains(number)) {
+            const docx::Section section = word_.section(number);
+            sections_.emplace(number, OpenSection{section.tables(), section.lastParagraph()});
+        }
+        return sections_.at(number);
+    }
+
     /// The tables with the paragraph marks around them, but never a section break.
-    docx::Range blockOf(const Bounds& bounds) const {
+    Pattern patternOf(const Bounds& bounds, int record) {
+        const docx::Table first = tableNumber(opened(bounds.section).tables, bounds.first, bounds.section);
+        const docx::Table last = tableNumber(opened(bounds.section).tables, bounds.last, bounds.section);
+        for (const Pattern& known : patterns_) {
+            if (known.first == first && known.last == last)
+                return known;
+        }
         const docx::Range section = word_.section(bounds.section).range();
-        const std::vector<docx::Table> tables = section.tables();
-        const int start = tableNumber(tables, bounds.first, bounds.section).range().start() - 1;
-        const int end = tableNumber(tables, bounds.last, bounds.section).range().end() + 1;
-        return word_.range(std::max(start, section.start()), std::min(end, section.end() - 1));
+        const docx::Range range = word_.range(std::max(first.range().start() - 1, section.start()),
+                                              std::min(last.range().end() + 1, section.end() - 1));
+        const Pattern pattern{first, last, range, range.copy()};
+        // The first copy may give a pattern that ends its section a closing mark of its own, and copies in another
+        // section would move it.
+        if (record > 0 && sections_.size() == 1)
+            patterns_.push_back(pattern);
+        return pattern;
     }
 
     /// Pastes so that the last `tablesAfter` tables of the section stay behind the copy.
-    void paste(const docx::Range& block, int tablesAfter) {
-        const docx::Range section = word_.section(section_).range();
-        int position = section.end() - 1;
-        if (tablesAfter > 0) {
-            const std::vector<docx::Table> tables = section.tables();
-            position = tableNumber(tables, int(tables.size()) - tablesAfter + 1, section_).range().start() - 1;
-        }
-        word_.range(position, position).paste(block.copy());
+    void paste(const Pattern& pattern, int tablesAfter) {
+        auto& [tables, place] = opened(section_);
+        const int before = int(tables.size()) - std::max(tablesAfter, 0);
+        docx::Paragraph target = tablesAfter > 0 ? tableNumber(tables, before + 1, section_).paragraphAbove() : place;
+        const std::vector<docx::Table> copies = target.paste(pattern.copy);
+        tables.insert(tables.begin() + before, copies.begin(), copies.end());
     }
 
     void markCopy(const Bounds& bounds, const QString& suffix) {
-        const std::vector<docx::Table> tables = word_.section(section_).tables();
+        const std::vector<docx::Table>& tables = opened(section_).tables;
         const int shift = int(tables.size()) - bounds.footers - bounds.last;
         for (int number = bounds.first; number <= bounds.last; ++number) {
             word_.addBookmark(
@@ -88,15 +117,16 @@ private:
 
     void repeatBlock(Bounds bounds, int record) {
         section_ = bounds.section;
-        const int count = int(word_.section(section_).tables().size());
+        const int count = int(opened(section_).tables.size());
         if (record == 0)
             templateTables_ = count;
         if (CText(item_.attr("Delete"), {"true", "false"})) {
             bounds.first = count - bounds.first;
             bounds.last = count - bounds.last;
         }
-        pattern_ = blockOf(bounds);
-        paste(*pattern_, bounds.footers);
+        const Pattern pattern = patternOf(bounds, record);
+        pattern_ = pattern.range;
+        paste(pattern, bounds.footers);
         markCopy(bounds, QString::number(record));
     }
 
@@ -106,7 +136,7 @@ private:
             const Bounds bounds(element);
             for (int row = 0; row < count; ++row) {
                 if (row > 0)
-                    paste(blockOf(bounds), templateTables_ - bounds.last);
+                    paste(patternOf(bounds, record), templateTables_ - bounds.last);
                 markCopy(bounds, Format("%d_%d", record, row));
             }
         }
@@ -118,7 +148,29 @@ private:
     int section_ = 0;
     int templateTables_ = 0;
     std::optional<docx::Range> pattern_;
+    std::map<int, OpenSection> sections_;
+    std::vector<Pattern> patterns_;
 };
+
+/// A word processor repeats only the first rows of a table, and over the whole of it. So with `repeatHeadings` a table
+/// of nothing but repeated rows takes the one table below it, and the two stay apart from their neighbours.
+void joinTables(TObjPrint& print, std::vector<docx::Table>& tables, bool repeatHeadings) {
+    bool belowHeading = false;
+    bool belowItsRows = false;
+    for (docx::Table& table : tables) {
+        dashEmptyCells(table);
+        const bool isHeading = repeatHeadings && table.headerRows() == table.rowCount();
+        const bool staysApart = !belowHeading && (isHeading || belowItsRows);
+        if (table != tables.front() && !(print.form.settings.fChkBreak && table.startsAfterSectionBreak())) {
+            if (staysApart)
+                table.closeUpToPrevious();
+            else
+                table.joinToPrevious();
+        }
+        belowItsRows = std::exchange(belowHeading, isHeading);
+        print.Progress.Next(0);
+    }
+}
 
 } // namespace
 
@@ -160,12 +212,7 @@ void CollapseTables(TObjPrint& print, XmlNode item) {
             std::erase(tables, table);
         section.remove();
     }
-    for (size_t index = 0; index < tables.size(); ++index) {
-        dashEmptyCells(tables[index]);
-        if (index > 0 && !(print.form.settings.fChkBreak && tables[index].startsAfterSectionBreak()))
-            tables[index].joinToPrevious();
-        print.Progress.Next(0);
-    }
+    joinTables(print, tables, collapse.hasAttr("RepeatHeadings"));
 }
 
 } // namespace kivo

@@ -18,6 +18,7 @@
 namespace kivo::docx {
 
 class Store;
+class Fragment;
 class Range;
 class Table;
 
@@ -55,6 +56,8 @@ public:
     /// A field such as "PAGE" or "NUMPAGES"; `shown` stands until a word processor computes it.
     void addField(const QString& code, const QString& shown, const Font& font = {});
     Picture addPicture(const QString& file);
+    /// Pastes before the paragraph's mark, which the handle goes on naming. Gives the pasted tables.
+    std::vector<Table> paste(const Fragment& fragment);
     void setFont(const Font& font);
     void setFormat(const ParagraphFormat& format);
 };
@@ -116,6 +119,10 @@ public:
     bool startsAfterSectionBreak() const;
     /// Deletes everything between `previous()` and this table, whose rows join it; the handle is then spent.
     void joinToPrevious();
+    /// The same to the eye, but a hairline paragraph keeps the two tables apart.
+    void closeUpToPrevious();
+    /// The paragraph right above the table; one is made when there is none.
+    Paragraph paragraphAbove();
 
     void setBorders(bool outside, bool inside);
     void setPadding(double left, double right);
@@ -123,6 +130,7 @@ public:
     void setFormat(const ParagraphFormat& format);
     /// The first `count` rows are repeated on every page.
     void setHeaderRows(int count);
+    int headerRows() const;
     void setRowHeight(int row, double atLeast);
     /// Forbids a page break inside the row.
     void keepRowTogether(int row);
@@ -132,6 +140,9 @@ public:
 /// A copy of a range without its bookmarks and section breaks; it can be pasted into the document it came from.
 class Fragment {
     friend class Range;
+    friend class Paragraph;
+    std::vector<Table> pasteAt(Store& store, pugi::xml_node paragraph, pugi::xml_node before) const;
+
     pugi::xml_node blocks_;
     bool endsInsideParagraph_ = false;
 };
@@ -200,6 +211,8 @@ public:
     int number() const { return number_; }
     Range range() const; ///< with the section's break
     std::vector<Table> tables() const { return range().tables(); }
+    /// The paragraph whose mark closes the section.
+    Paragraph lastParagraph() const;
     /// Deletes the section with its page; the only section of a document is emptied.
     void remove();
 

@@ -115,6 +115,10 @@ void eraseIn(Store& store, Node parent, int from, int to) {
         joinTables(store, upper, upper.next_sibling());
 }
 
+Nodes tablesIn(Node block) {
+    return is(block, "w:tbl") ? Nodes{block} : childrenNamed(block, "w:tbl");
+}
+
 void stripFromCopy(Node copy) {
     for (const char* name : {"w:bookmarkStart", "w:bookmarkEnd", "w:sectPr"}) {
         for (const Node node : descendants(copy, name))
@@ -178,29 +182,39 @@ Fragment Range::copy() const {
     return fragment;
 }
 
-void Range::paste(const Fragment& fragment) {
-    const Caret caret = caretAt(*store_, start_);
-    Node paragraph = caret.paragraph;
-    Node parent = paragraph.parent();
-    for (const Node block : fragment.blocks_.children()) {
+std::vector<Table> Fragment::pasteAt(Store& store, Node paragraph, Node before) const {
+    const Caret caret{paragraph, before};
+    std::vector<Table> tables;
+    for (const Node block : blocks_.children()) {
         const bool isFirst = !block.previous_sibling();
-        const bool isOpen = !block.next_sibling() && fragment.endsInsideParagraph_;
+        const bool isOpen = !block.next_sibling() && endsInsideParagraph_;
         if (is(block, "w:p") && (isFirst || isOpen)) {
             for (const Node run : contentBefore({block, {}}))
                 moveChild(paragraph, paragraph.append_copy(run), caret.before);
             if (!isOpen) {
                 const bool wasEmpty = measure(paragraph) == measure(block);
-                const Node head = splitParagraph(*store_, caret);
+                const Node head = splitParagraph(store, caret);
                 if (wasEmpty)
                     takeLook(head, block);
             }
             continue;
         }
         if (isFirst)
-            makeRoomForTable(*store_, caret);
-        parent.insert_copy_before(block, paragraph);
+            makeRoomForTable(store, caret);
+        for (const Node table : tablesIn(paragraph.parent().insert_copy_before(block, paragraph)))
+            tables.emplace_back(&store, table);
     }
-    store_->changed(paragraph);
+    store.changed(paragraph);
+    return tables;
+}
+
+void Range::paste(const Fragment& fragment) {
+    const Caret caret = caretAt(*store_, start_);
+    fragment.pasteAt(*store_, caret.paragraph, caret.before);
+}
+
+std::vector<Table> Paragraph::paste(const Fragment& fragment) {
+    return fragment.pasteAt(*store_, node_, {});
 }
 
 Picture Range::addPicture(const QString& file) {
@@ -228,7 +242,7 @@ std::optional<Cell> Range::cell() const {
 std::vector<Table> Range::tables() const {
     std::vector<Table> found;
     for (const Touched& block : touchedChildren(*store_, store_->body(), start_, std::max(end_, start_ + 1))) {
-        for (const Node table : is(block.node, "w:tbl") ? Nodes{block.node} : childrenNamed(block.node, "w:tbl"))
+        for (const Node table : tablesIn(block.node))
             found.emplace_back(store_, table);
     }
     return found;

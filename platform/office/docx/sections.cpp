@@ -80,6 +80,11 @@ Range Section::range() const {
     return {store_, number_ == 1 ? 0 : endOf(number_ - 1), endOf(number_)};
 }
 
+Paragraph Section::lastParagraph() const {
+    const Node closing = closingBlock(propertiesAt(*store_, number_));
+    return {store_, is(closing, "w:p") ? closing : closing.previous_sibling("w:p")};
+}
+
 void Section::remove() {
     const Node closing = closingBlock(propertiesAt(*store_, number_));
     const Node previous = number_ > 1 ? propertiesAt(*store_, number_ - 1) : Node();

@@ -85,6 +85,18 @@ void setLine(Node borders, const char* side, bool drawn) {
     }
 }
 
+/// Deletes what lies between a table and the one before it. Gives that one, if there is any.
+Node clearUpToPrevious(Store& store, Node table) {
+    const Node upper = table.previous_sibling("w:tbl");
+    Nodes between;
+    for (Node block = upper.next_sibling(); block && block != table; block = block.next_sibling()) {
+        handOverHeaders(block);
+        between.push_back(block);
+    }
+    store.discard(between);
+    return upper;
+}
+
 constexpr const char* sideNames[] = {"w:top", "w:left", "w:bottom", "w:right"};
 
 } // namespace
@@ -343,16 +355,21 @@ bool Table::startsAfterSectionBreak() const {
 }
 
 void Table::joinToPrevious() {
-    const Node upper = node_.previous_sibling("w:tbl");
-    if (!upper)
-        return;
-    Nodes between;
-    for (Node block = upper.next_sibling(); block != node_; block = block.next_sibling()) {
-        handOverHeaders(block);
-        between.push_back(block);
-    }
-    store_->discard(between);
-    joinTables(*store_, upper, node_);
+    if (const Node upper = clearUpToPrevious(*store_, node_))
+        joinTables(*store_, upper, node_);
+}
+
+void Table::closeUpToPrevious() {
+    if (clearUpToPrevious(*store_, node_))
+        appendMarkup(node_.parent().insert_child_before("w:p", node_),
+                     "<w:pPr><w:keepNext/><w:spacing w:before='0' w:after='0' w:line='2' w:lineRule='exact'/>"
+                     "<w:rPr><w:sz w:val='2'/></w:rPr></w:pPr>");
+}
+
+Paragraph Table::paragraphAbove() {
+    if (!is(node_.previous_sibling(), "w:p"))
+        store_->changed(node_.parent().insert_child_before("w:p", node_));
+    return {store_, node_.previous_sibling()};
 }
 
 void Table::setBorders(bool outside, bool inside) {
@@ -381,6 +398,15 @@ void Table::setFormat(const ParagraphFormat& format) {
 void Table::setHeaderRows(int count) {
     for (int row = 1; row <= count; ++row)
         property(propertiesOf(rowAt(*store_, node_, row)), "w:tblHeader");
+}
+
+int Table::headerRows() const {
+    const Nodes& rows = store_->rows(node_);
+    const auto isRepeated = [](Node row) {
+        const Node mark = row.child("w:trPr").child("w:tblHeader");
+        return mark && mark.attribute("w:val").as_bool(true);
+    };
+    return int(std::ranges::find_if_not(rows, isRepeated) - rows.begin());
 }
 
 void Table::setRowHeight(int row, double atLeast) {

@@ -159,6 +159,37 @@ TEST(RecordTables, EachRecordGetsItsBlockWithItsOwnPointsAndParts) {
                                            "Участок Б/н3|-|6.00/-|-|-/4|7.00|8.00/Часть|б1/конец");
 }
 
+TEST(RecordTables, ABlockThatEndsItsSectionIsRepeatedInOrder) {
+    PrintedForm form(records, "<Expand><Item Source='/p'><Bounds Section='1' Start='1' End='1'/></Item></Expand>" +
+                                  definition({}, R"(<Table Style='VirtualGridTable' Source='/p' Type='2'
+        Bookmark='Таблица_раздел1_1_запись%Rec1'><Column TableSource='/p/name' SearchString='Участок'/></Table>)"));
+    for (const char* name : {"А", "Б", "В", "Г"})
+        addRecord(form, name, {});
+    appendTable(form.layout, "Участок");
+    form.layout.addSection();
+    appendTable(form.layout, "Конец");
+    const docx::Document printed = form.print();
+    QStringList blocks;
+    for (const docx::Table& table : printed.section(1).tables())
+        blocks << tableText(table);
+    EXPECT_EQ(blocks.join('/'), "Участок А/Участок Б/Участок В/Участок Г");
+}
+
+TEST(RecordTables, AHeadingIsRepeatedOverItsOwnRowsOnly) {
+    PrintedForm form({}, "<Collapse Start='Начало' End='Конец' RepeatHeadings=''/>", "Style='styleNew' ToPDF=''");
+    form.layout.appendParagraph().addBookmark("Начало");
+    appendTable(form.layout, "Заглавие");
+    appendTable(form.layout, "Шапка").setHeaderRows(1);
+    appendTable(form.layout, "точка" + QString("/точка").repeated(70));
+    appendTable(form.layout, "прочее" + QString("/прочее").repeated(70));
+    form.layout.appendParagraph().addBookmark("Конец");
+    form.print();
+    const QStringList pages = pdfText(form.ui.opened.value(1)).split('\f');
+    ASSERT_GT(pages.size(), 3);
+    for (const QString& page : pages)
+        EXPECT_EQ(page.contains("Шапка"), page.contains("точка")) << page;
+}
+
 TEST(RecordTables, AWrongDescriptionNamesItsTable) {
     PrintedForm form(grid, definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т' Comment='Точки'>" +
                                               columns({"/t/a"}) + "</Table>"));

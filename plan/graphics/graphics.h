@@ -19,4 +19,8 @@ void RecalcGeo(Document& document, Ui& ui, bool showForm = true, const StatusSin
 /// "Анализ графических объектов": checks the new parcels and opens the protocol in the word processor.
 void GraphAnalitics(const Document& document, Ui& ui);
 
+/// "Загрузить смежные участки Росреестра": adds the quarters and parcels of the registry store that lie within a metre
+/// of the new parcels, unless the document has their numbers already.
+void LoadSmezh(Document& document, Ui& ui);
+
 } // namespace kivo

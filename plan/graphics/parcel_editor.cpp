@@ -17,6 +17,11 @@ bool ParcelEditor::isTechnicalPlan() const {
     return control_.document().isKind("\\TP");
 }
 
+bool ParcelEditor::takesLines() const {
+    const Document& document = control_.document();
+    return isTechnicalPlan() || document.isKind("Forest") || document.isKind("MapPlan") || document.isKind("Territory");
+}
+
 QString ParcelEditor::ObjectTypeStr() const {
     return isTechnicalPlan() ? parcel_text::construction : parcel_text::landParcel;
 }
@@ -36,8 +41,6 @@ const EntitySpatial& ParcelEditor::ring(const GeometryPlace& place) const {
 
 void ParcelEditor::take(const HostSelection& selection, bool replace) {
     const Document& document = control_.document();
-    const bool isForest = document.isKind("Forest");
-    const bool hasLines = isTechnicalPlan() || isForest || document.isKind("MapPlan") || document.isKind("Territory");
     PlanGeometry result = geometry();
     if (replace)
         result.parcels.clear();
@@ -45,8 +48,8 @@ void ParcelEditor::take(const HostSelection& selection, bool replace) {
                 {.objectType = ObjectTypeStr(),
                  .roundCoordinates = document.settings.CoordRound == 0,
                  .sort = document.settings.checkSort,
-                 .allowDegrees = isForest,
-                 .areasOnly = !hasLines,
+                 .allowDegrees = document.isKind("Forest"),
+                 .areasOnly = !takesLines(),
                  .units = control_.graphic.fUnits,
                  .errorRule = areaErrorRule(document)});
     *control_.geometry() = std::move(result);

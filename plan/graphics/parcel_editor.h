@@ -16,6 +16,8 @@ public:
     const TComplexControl& control() const { return control_; }
     const PlanGeometry& geometry() const;
     bool isTechnicalPlan() const;
+    /// Whether an object may be something else than an area.
+    bool takesLines() const;
     /// The type of new objects.
     QString ObjectTypeStr() const;
 

@@ -24,6 +24,16 @@ QString fileKey(const QString& number) {
     return StrgPrep(number, '_');
 }
 
+std::shared_ptr<gis::Table> readTable(const QString& path) {
+    if (!FileExists(path))
+        throw EgxException("Таблица MapInfo не найдена.\n\n" + path);
+    try {
+        return gis::openTable(path);
+    } catch (const EgxException& error) {
+        throw EgxException("Ошибка при открытии таблица MapInfo.\n\n" + error.message());
+    }
+}
+
 } // namespace
 
 QString GetXMLStoragePath(const QString& chosenFolder) {
@@ -86,9 +96,7 @@ void TgxRosreestrStorageManager::readConversion(const QString& path) {
 
 void TgxRosreestrStorageManager::ReadBLTableState() {
     const QString path = storageQuartersFile(folder_);
-    if (!FileExists(path))
-        throw EgxException("Таблица MapInfo не найдена.\n\n" + path);
-    const auto quarters = gis::openTable(path);
+    const auto quarters = readTable(path);
     const auto column = quarters->findColumn(storageNumberColumn);
     if (!column)
         throw EgxException(Format("В таблице \"%s\" нет колонки \"%s\".", path, storageNumberColumn));

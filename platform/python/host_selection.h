@@ -17,6 +17,8 @@ struct HostShape {
     /// A point, or a circle's centre: one run of one vertex.
     std::vector<std::vector<QPointF>> rings;
     double radius = 0;
+
+    bool operator==(const HostShape&) const = default;
 };
 
 struct HostFeature {
@@ -33,6 +35,7 @@ struct HostFeature {
         }
         return {};
     }
+    bool operator==(const HostFeature&) const = default;
 };
 
 struct HostSelection {

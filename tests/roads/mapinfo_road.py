@@ -7,9 +7,9 @@ from road import Qt, QtCore, QtGui, QtWidgets
 HOSTS = ["mapinfo"]
 
 
-async def click_map(host, canvas, share, modifiers=Qt.NoModifier):
-    """Clicks halfway down the map, at a share of its width."""
-    point = QtCore.QPointF(canvas.width() * share, canvas.height() / 2)
+async def click_map(host, canvas, share, modifiers=Qt.NoModifier, down=0.5):
+    """Clicks the map at a share of its width and, with `down`, of its height."""
+    point = QtCore.QPointF(canvas.width() * share, canvas.height() * down)
     for kind in (QtCore.QEvent.MouseButtonPress, QtCore.QEvent.MouseButtonRelease):
         event = QtGui.QMouseEvent(kind, point, Qt.LeftButton, Qt.LeftButton, modifiers)
         await host.do(lambda: QtWidgets.QApplication.sendEvent(canvas, event))

@@ -90,7 +90,7 @@ TEST(PartyTexts, NameTheClientAndObjectOfAnInspectionAct) {
 
 TEST(BookmarkGroups, ShowEitherTheDataOrTheRowWithoutIt) {
     for (const bool ticked : {true, false}) {
-        PrintedForm form("</Item><Item Caption='Необязательный' SectionPrompt='Есть'>" + control("ctTextEdit", "/v"),
+        PrintedForm form("</Item><Item Caption='Необязательный' SectionPrompt='true'>" + control("ctTextEdit", "/v"),
                          definition("<Group MarkName='Г' Source='/v'><Bookmark MarkName='М' Source='/v'/></Group>", {}));
         form->setValue("/v", "значение");
         form->GroupByIndex(form["/v"].GroupNumber)->setChecked(ticked);

@@ -1,0 +1,137 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/settings.h"
+#include "plan/store/finder.h"
+#include "plan/store/parcel_tables.h"
+#include "platform/map/model/table_file.h"
+#include "tests/platform/mapbasic/mapinfo_fixture.h"
+
+using namespace kivo;
+using namespace kivo::test;
+using enum TgxRosreestrStorageLayer;
+using enum TgxRosreestrStorageItemState;
+
+namespace {
+
+constexpr QPointF origin(7'500'000, 6'200'000);
+
+class Store : public MapInfoTest {
+protected:
+    /// Each object is a square of 100 m that begins so far east of the origin.
+    void write(const QString& name, const std::vector<std::pair<QString, double>>& objects) {
+        gis::Table table({}, {{storageNumberColumn}}, CoordSys::fromClause(zone7));
+        for (const auto& [number, east] : objects) {
+            const QPointF corner = origin + QPointF(east, 0);
+            table.append({{number}, gis::Geometry::rectangle(gis::Box::between(corner, corner + QPointF(100, 100)))});
+        }
+        ForceDirectories(ExtractFilePath(folder.path(name)));
+        gis::saveTableAs(table, folder.path(name));
+    }
+
+    /// "quarter:query,query" for each quarter that two small objects near the origin meet.
+    QStringList find(const QString& store, const TgxRosreestrStorageLayers& layers) {
+        mi.miCloseTable("Источник");
+        createTable("Источник", zone7);
+        insertBox("Источник", 1, {origin + QPointF(10, 10), QSizeF(5, 5)});
+        insertBox("Источник", 2, {origin + QPointF(95, 10), QSizeF(10, 5)});
+        TgxRosreestrStorageFinder finder(mi, GetXMLStoragePath(folder.path(store)), ui);
+        found = finder.Find("Источник", "res", layers);
+        QStringList quarters;
+        for (const auto& quarter : finder.FindInfo.FinderKvartals) {
+            QStringList queries;
+            for (const auto& table : quarter.Tables)
+                queries << table.TableQueryName;
+            quarters << quarter.KadNum + '>' + queries.join(',');
+        }
+        return quarters;
+    }
+
+    ScriptedUi ui;
+    bool found = false;
+};
+
+} // namespace
+
+TEST_F(Store, MatchesConvertedFilesWithTheTableOfQuarters) {
+    write("Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}, {"1:3", 0}, {"1:3", 0}});
+    folder.write("a/conversion.inf", "<kpt n='1:1'/>");
+    folder.write("a/1_1_Участки.TAB", "");
+    folder.write("b/c/conversion.inf", "<Kpt n='1:2'/>");
+    folder.write("b/c/1_2_Участки.tab", "");
+    folder.write("no parcels/conversion.inf", "<Kpt n='1:4'/>");
+    folder.write("other converter/conversion.inf", "<Other/>");
+    folder.write("other file/Conversion.inf", "not XML");
+    TgxRosreestrStorageManager manager(folder.path(), {{"Kpt", [](XmlNode root) { return root.attr("n"); }}});
+    manager.ReadLocalStorage();
+    EXPECT_EQ(manager.ItemList(), (std::vector<TgxRosreestrStorageItem>{
+                                      {"1:1", sisLocal}, {"1:2", sisLocalNoBL}, {"1:3", sisLocalOnlyBL}}));
+}
+
+TEST_F(Store, SaysWhatIsWrongWithIt) {
+    const auto reading = [](const QString& chosen) {
+        return errorOf([&] { TgxRosreestrStorageManager(GetXMLStoragePath(chosen)).ReadLocalStorage(); });
+    };
+    EXPECT_EQ(reading(" "), "Не настроенно хранилище XML");
+    gxSettings().SetValues({}, "XMLSTORAGE_PATH", folder.path("host"));
+    EXPECT_EQ(reading("/user"), "Таблица MapInfo не найдена.\n\n" + folder.path("host/Кварталы ЕГРЗ_BL.tab"));
+    gxSettings().SetValues({}, "XMLSTORAGE_PATH", {});
+    folder.write("Кварталы ЕГРЗ_BL.tab", "damaged");
+    EXPECT_THAT(reading(folder.path()), HasText("Ошибка при открытии таблица MapInfo."));
+    folder.write("conversion.inf", "<a>");
+    EXPECT_THAT(reading(folder.path()), HasText("conversion.inf"));
+
+    EXPECT_EQ(find("none", {slUch}), QStringList());
+    EXPECT_TRUE(ui.said("Не найден файл кварталов хранилища Росреестра"));
+}
+
+TEST_F(Store, FindsEachQuarterOnceWhateverItIsCalledAndWritesNothing) {
+    const QString hostile = "../2+\nClose All";
+    write("s\"1/Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}, {hostile, 100}, {"1:3", 200}});
+    write("s\"1/1_1/УЧАСТКИ.tab", {{"1:1:1", 0}});
+    write("s\"1/1_1/Зоны.tab", {{"далеко", 500}});
+    write("s\"1/1_1/Объекты.tab", {{"не нужен", 0}});
+    write("s\"1/___2+\nCLOSE_ALL/Зоны.tab", {{"зона", 100}});
+    mi.miOpenTable(folder.path("s\"1/Кварталы ЕГРЗ_BL.tab"), "Мои");
+    const QString parcels = folder.path("s\"1/1_1/УЧАСТКИ.tab");
+    const QDateTime written = QFileInfo(parcels).lastModified();
+
+    EXPECT_EQ(find("s\"1", {slZone, slUch, slBorder}),
+              (QStringList{"1:1>RR1_1Участкиres", hostile + ">RR___2__CLOSE_ALLЗоныres"}));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(find("s\"1", {}), (QStringList{"1:1>", hostile + '>'}));
+    EXPECT_FALSE(found);
+    mi.miDo("Close All");
+    EXPECT_EQ(QFileInfo(parcels).lastModified(), written);
+}
+
+TEST_F(Store, AnotherStoreIsNotAnsweredFromTheTablesOfTheFirst) {
+    for (const QString store : {"a", "b"}) {
+        write(store + "/Кварталы ЕГРЗ_BL.tab", {{"1:1", -50}});
+        write(store + "/1_1/Участки.tab", {{store, -50}});
+        EXPECT_EQ(find(store, {slUch}), QStringList("1:1>RR1_1Участкиres"));
+        EXPECT_EQ(walk("RR1_1Участкиres", storageNumberColumn), store);
+    }
+}
+
+TEST_F(Store, AParcelKeepsItsHoleAndTheIslandInIt) {
+    const auto square = [](double from, double to, const char* type) {
+        EntitySpatial ring;
+        ring.setAttr("BoundType", type);
+        for (const TPointSimple at : {TPointSimple{from, from}, {from, to}, {to, to}, {to, from}, {from, from}})
+            ring.ordinates.push_back({.at = at});
+        return ring;
+    };
+    Parcel parcel;
+    parcel.setAttr("Definition", ":ЗУ\"1");
+    parcel.contours.emplace_back().rings = {square(4, 6, parcel_text::outerRing)};
+    parcel.contours.emplace_back().rings = {square(0, 10, parcel_text::outerRing), square(2, 8, parcel_text::innerRing)};
+    CreateMiTable(mi, folder.path(), "Контуры", CoordSys());
+    mi.miDo("Set %s", plane);
+    MiInsertRegions(mi, parcel, "Контуры");
+    MiInsertRegions(mi, {}, "Контуры");
+    mi.miCloseTable("Контуры");
+    const auto table = gis::openTable(folder.path("Контуры.tab"));
+    ASSERT_EQ(table->rows().size(), 1u);
+    EXPECT_NEAR(table->rows()[0].geometry.area(), 100 - 36 + 4, 1e-6);
+    EXPECT_EQ(V2S(table->rows()[0].values[1]), ":ЗУ\"1");
+}

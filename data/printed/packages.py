@@ -37,7 +37,7 @@ class Table:
     rows: list
     heading: bool = False  # stays on the page of what follows
     breakable: bool = False  # a row may run over to the next page
-    repeated: bool = False  # on every page of the table that follows
+    repeated: bool = False  # on every page of the table that follows, with the headings right above it
 
 
 class Template:
@@ -46,6 +46,7 @@ class Template:
     def __init__(self):
         self.body = []
         self.marks = 0
+        self.headings = []  # where in the body the latest run of headings stands
 
     def mark(self, name):
         self.marks += 1
@@ -62,6 +63,7 @@ class Template:
                 f'<w:pgSz w:w="{PAGE[0]}" w:h="{PAGE[1]}"/><w:pgMar {margins}/>{"<w:titlePg/>" * first}</w:sectPr>')
 
     def section_break(self, first):
+        self.headings = []
         self.gap(properties=self.section_properties(first))
 
     def cell(self, cell, width, heading):
@@ -80,14 +82,17 @@ class Template:
         widths = [right - left for left, right in zip(edges, edges[1:])]
         borders = "".join(f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
                           for side in ("top", "left", "bottom", "right", "insideH", "insideV"))
-        rules = "<w:cantSplit/>" * (not table.breakable) + "<w:tblHeader/>" * table.repeated
-        rows = "".join(f"<w:tr><w:trPr>{rules}</w:trPr>"
+        self.headings = self.headings + [len(self.body)] if table.heading else []
+        rows = "".join(f"<w:tr><w:trPr>{'<w:cantSplit/>' * (not table.breakable)}</w:trPr>"
                        + "".join(self.cell(cell, width, table.heading) for cell, width in zip(row, widths)) + "</w:tr>"
                        for row in table.rows)
         self.body.append(f'<w:tbl><w:tblPr><w:tblW w:w="{TEXT_WIDTH}" w:type="dxa"/><w:tblBorders>{borders}'
                          '</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:left w:w="70" w:type="dxa"/>'
                          '<w:right w:w="70" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>'
                          + "".join(f'<w:gridCol w:w="{width}"/>' for width in widths) + f"</w:tblGrid>{rows}</w:tbl>")
+        while table.repeated and self.headings:
+            index = self.headings.pop()
+            self.body[index] = self.body[index].replace("</w:trPr>", "<w:tblHeader/></w:trPr>")
 
     def to_bytes(self, single_section):
         parts = {

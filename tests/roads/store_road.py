@@ -41,7 +41,7 @@ async def road(host):
     formed = [shape for number, shape in objects(samples / "Участки.mif") if not number]
     editor = await new_document(host, KIND)
     await load(host, editor, "Не определена рабочая папка.")
-    await host.enter(editor, "WorkPath", str(host.home))
+    await host.enter(host.find(editor, "WorkPath").findChild(QtWidgets.QLineEdit), None, str(host.home))
     await load(host, editor, "Не описана графика образуемых участков.")
 
     canvas = host.find(await host.window("mapInfoWindow"), "mapCanvas")

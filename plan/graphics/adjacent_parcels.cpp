@@ -51,7 +51,8 @@ public:
 
 private:
     bool canTake(const HostShape& shape) const {
-        return shape.kind == HostShape::Kind::Polygon || (shape.kind != HostShape::Kind::Point && editor_->takesLines());
+        return shape.kind == HostShape::Kind::Polygon ||
+               (shape.kind != HostShape::Kind::Point && editor_->takesLines());
     }
 
     CoordSys coordSys_;

@@ -73,8 +73,7 @@ TEST(PrintedForms, ABoundaryPlanHasOneBlockForEachParcelAndNoSectionWithoutRecor
     document.ControlByXSDPath("/MP/ChangeParcels")->ovg->setRecordCount(0);
     document.setValue("/MP/CoordSystems/CoordSystem/CsType", "0");
     const QString pages = printPdf(filing);
-    EXPECT_EQ(pages.count("Общие сведения об образуемом"),
-              document.ControlByXSDPath("/MP/FormParcels")->ovg->recordCount());
+    EXPECT_EQ(pages.count("Предельный минимальный"), document.ControlByXSDPath("/MP/FormParcels")->ovg->recordCount());
     EXPECT_FALSE(pages.contains("об изменённых"));
     const Ordinate& point = document.geometryByName(newParcelsControl)->parcels[0].contours[0].rings[0].ordinates[0];
     EXPECT_TRUE(squeezed(pages).contains(point.attr("X1") + point.attr("Y1"))) << "the axes were not swapped";

@@ -41,10 +41,13 @@ async def road(host):
     formed = [shape for number, shape in objects(samples / "Участки.mif") if not number]
     editor = await new_document(host, KIND)
     await load(host, editor, "Не определена рабочая папка.")
-    await host.enter(host.find(editor, "WorkPath").findChild(QtWidgets.QLineEdit), None, str(host.home))
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(host.home / "Данные.xml")
+    await host.idle()
     await load(host, editor, "Не описана графика образуемых участков.")
 
-    canvas = host.find(await host.window("mapInfoWindow"), "mapCanvas")
+    window = await host.window("mapInfoWindow")
+    canvas = host.find(window, "mapCanvas")
     await click_map(host, canvas, 0.85, down=0.65)
     await click_map(host, canvas, 0.85, Qt.ControlModifier, down=0.35)
     await host.enter(editor, "pages", "Графика")

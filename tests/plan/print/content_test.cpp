@@ -22,7 +22,8 @@ QString grid(const QString& path, const QStringList& steps) {
 }
 
 /// What one bookmark with these attributes prints.
-QString printedValue(const QString& controls, const QString& attributes, const std::function<void(PrintedForm&)>& fill) {
+QString printedValue(const QString& controls, const QString& attributes,
+                     const std::function<void(PrintedForm&)>& fill) {
     PrintedForm form(controls, definition(Format("<Bookmark MarkName='М' %s/>", attributes), {}));
     fill(form);
     form.layout.appendParagraph().addBookmark("М");
@@ -51,8 +52,8 @@ TEST(PartyTexts, NameTheClientAndContractorOfAMapPlan) {
     };
     for (const auto& [source, expected] : cases) {
         const auto fill = [&](PrintedForm& form) {
-            form.setRows(client, {{"Орлов", "Пётр", "ООО Луг", "Управа", "Зуева", "Анна", "Ильинична", "глава",
-                                   "2021-03-05"}});
+            form.setRows(client,
+                         {{"Орлов", "Пётр", "ООО Луг", "Управа", "Зуева", "Анна", "Ильинична", "глава", "2021-03-05"}});
             form.setRows(contractor, {{"Котов", "Белов", "558=Доверенность", "7", "нотариусом"}});
         };
         EXPECT_EQ(printedValue(controls, Format("Source='%s'", source), fill), expected);
@@ -90,8 +91,9 @@ TEST(PartyTexts, NameTheClientAndObjectOfAnInspectionAct) {
 
 TEST(BookmarkGroups, ShowEitherTheDataOrTheRowWithoutIt) {
     for (const bool ticked : {true, false}) {
-        PrintedForm form("</Item><Item Caption='Необязательный' SectionPrompt='true'>" + control("ctTextEdit", "/v"),
-                         definition("<Group MarkName='Г' Source='/v'><Bookmark MarkName='М' Source='/v'/></Group>", {}));
+        PrintedForm form(
+            "</Item><Item Caption='Необязательный' SectionPrompt='true'>" + control("ctTextEdit", "/v"),
+            definition("<Group MarkName='Г' Source='/v'><Bookmark MarkName='М' Source='/v'/></Group>", {}));
         form->setValue("/v", "значение");
         form->GroupByIndex(form["/v"].GroupNumber)->setChecked(ticked);
         appendTable(form.layout, "@Г|нет данных/имя|@М/ещё|");
@@ -109,9 +111,10 @@ TEST(AgreementAct, JoinsItsHeadingWithTheFirstTwoColumnsAsOne) {
 }
 
 TEST(QftTable, LandThatIsNoForestIsLocatedByItsNumber) {
-    PrintedForm form(grid("/t", {"a", "noForest", "cadastralNumber"}),
-                     definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т' CheckLoc='2' Sum='7' Footer='Всего#'>" +
-                                        columns({"#ПорядковыйНомер", "/t/a", "", "", "", "/t/a", "/t/a"}) + "</Table>"));
+    PrintedForm form(
+        grid("/t", {"a", "noForest", "cadastralNumber"}),
+        definition({}, "<Table Style='QFTTable' Source='/t' Bookmark='Т' CheckLoc='2' Sum='7' Footer='Всего#'>" +
+                           columns({"#ПорядковыйНомер", "/t/a", "", "", "", "/t/a", "/t/a"}) + "</Table>"));
     form.setRows("/t", {{"3", false, "50:1"}, {"4", true, " 50:2"}, {"5", true, ""}});
     appendTable(form.layout, "@Т||||||");
     EXPECT_THAT(tableText(form.print().table(1)), HasText("1|3||||3|3/2|50:2|4/3|5||||5|5/Всего||||||12"));

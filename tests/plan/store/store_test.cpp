@@ -124,7 +124,8 @@ TEST_F(Store, AParcelKeepsItsHoleAndTheIslandInIt) {
     Parcel parcel;
     parcel.setAttr("Definition", ":ЗУ\"1");
     parcel.contours.emplace_back().rings = {square(4, 6, parcel_text::outerRing)};
-    parcel.contours.emplace_back().rings = {square(0, 10, parcel_text::outerRing), square(2, 8, parcel_text::innerRing)};
+    parcel.contours.emplace_back().rings = {square(0, 10, parcel_text::outerRing),
+                                            square(2, 8, parcel_text::innerRing)};
     CreateMiTable(mi, folder.path(), "Контуры", CoordSys());
     mi.miDo("Set %s", plane);
     MiInsertRegions(mi, parcel, "Контуры");

@@ -1,0 +1,95 @@
+"""Printing from QGIS: the user's unsaved work, replacing a picture after editing, and the servitude scheme."""
+
+import zipfile
+
+from drawing_steps import open_example, print_form
+from qgis.core import QgsProject, QgsVectorLayer
+from qgis_editor_steps import inked_box, layer, move_label
+from road import QtWidgets
+
+HOSTS = ["qgis"]
+Yes, No = QtWidgets.QMessageBox.Yes, QtWidgets.QMessageBox.No
+UNSAVED = "В ГИС есть несохранённые изменения"
+
+
+def last_document(host):
+    return max(host.home.rglob("*.docx"), key=lambda path: path.stat().st_mtime_ns)
+
+
+def modal():
+    window = QtWidgets.QApplication.activeModalWidget()
+    return window and window.objectName() != "progressWindow" and window
+
+
+def pictures(document):
+    with zipfile.ZipFile(document) as package:
+        return {package.read(name) for name in package.namelist() if name.startswith("word/media/")}
+
+
+async def print_over_unsaved_work(host, editor, answer):
+    await host.click(editor, "print")
+    while not (isinstance(window := await host.until(modal), QtWidgets.QMessageBox) and UNSAVED in window.text()):
+        if isinstance(window, QtWidgets.QMessageBox):
+            await host.message()
+        elif window.objectName() == "certificateChooser":
+            await host.close(window)
+        else:
+            await host.enter(window, "forms", 0)
+            await host.click(window, "ok")
+    await host.message(UNSAVED, answer)
+    assert not any(UNSAVED in text for text in await host.settle(host.close, seconds=200))
+
+
+async def boundary_plan(host):
+    editor = await open_example(host, "Межевой план (08): уточнение участка")
+    QgsProject.instance().addMapLayer(QgsVectorLayer("Point", "Мои точки", "memory"))
+    await print_over_unsaved_work(host, editor, No)
+    assert [each.name() for each in QgsProject.instance().mapLayers().values()] == ["Мои точки"]
+    assert not pictures(last_document(host))
+
+    await print_over_unsaved_work(host, editor, Yes)
+    assert layer("LiqPoints").featureCount() > 0
+    assert not any(UNSAVED in text for text in await print_form(host, editor))  # a print's own layers are no loss
+    printed = pictures(last_document(host))
+
+    drawing = await host.window("ЧертежЗУ_A4")
+    point = next(layer("NewPoints").getFeatures()).geometry().asPoint()
+    await move_label(host, drawing, (point.x(), point.y()), (point.x() + 8, point.y() + 8))
+    await host.click(editor, "redraw")
+    while (question := await host.until(modal)).text().startswith("Обновлять"):
+        await host.message("Обновлять", Yes if "ЧертежЗУ_A4" in question.text() else No)
+    await host.message("Обновили окна в документе")
+    await host.idle()
+    redrawn = pictures(last_document(host))
+    assert len(redrawn - printed) == 1
+
+    await print_over_unsaved_work(host, editor, Yes)  # the moved label
+    await host.close(editor)
+    await host.settle()
+
+
+async def servitude(host):
+    editor = await open_example(host, "Схема границ сервитута")
+
+    async def without_word_processor(window):
+        if window.objectName() == "certificateChooser":
+            return await host.close(window)
+        await host.enter(window, "forms", 0)
+        await host.enter(window, "chkImmediately", False)
+        await host.click(window, "ok")
+
+    await host.click(editor, "print")
+    await host.settle(without_word_processor)
+    drawing = await host.window("СхемаСервитута")
+    assert [each.name() for each in drawing.canvas.layers()][:3] == ["NewPoints", "Servitute", "backgroundTable2"]
+    [picture] = host.home.rglob("СхемаСервитута.bmp")
+    assert picture.with_suffix(".dim").exists() and picture.with_stem("СитуацияСервитута").exists()
+    left, _, right, _ = inked_box(picture, lambda color: color.red() - color.green() > 200)
+    assert (right - left) / 72 * 0.0254 * drawing.mapScale >= layer("Servitute").extent().width()
+    await host.close(editor)
+    await host.settle()
+
+
+async def road(host):
+    await boundary_plan(host)
+    await servitude(host)

@@ -193,6 +193,9 @@ class Host:
     async def choose_file(self, path):
         """Answers the file or folder dialog."""
         dialog = await self._modal(QtWidgets.QFileDialog, PATIENCE)
+        if '"' in str(path):  # typed, it would be read as a list of quoted names
+            dialog.setDirectory(str(Path(path).parent))
+            path = Path(path).name
         self.find(dialog, "fileNameEdit").setText(str(path))
         await self.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))  # protected in PyQt
 

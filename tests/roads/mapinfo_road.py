@@ -24,7 +24,7 @@ async def road(host):
     host.screenshot("samples", await host.window("mapInfoWindow"))
 
     # The host's own selection does not count, and asking brings a closed map window back.
-    host.select(save_layer(host.home / "host.mif", "", strips))
+    host.select(save_layer(host.home / "host.mif", strips))
     await host.close(await host.window("mapInfoWindow"))
     await host.click(graphics, "takeSelection")
     await host.message()
@@ -33,7 +33,7 @@ async def road(host):
 
     window = await host.window("mapInfoWindow")
     await host.click(window, "openTable")
-    await host.choose_file(save_layer(host.home / "Мои полосы.mif", "50:21:0100101:7", strips))
+    await host.choose_file(save_layer(host.home / "Мои полосы.mif", strips))
     await host.idle()
     await click_map(host, host.find(window, "mapCanvas"), 0.1)
     await click_map(host, host.find(window, "mapCanvas"), 0.9, Qt.ControlModifier)

@@ -14,6 +14,8 @@ struct AreaErrorRule {
     double Kv = 1;   ///< the elongation K: length to width
     int method = 0;
     int formulaStyle = 0; ///< 0 shows numbers only, anything else the symbols first
+
+    bool operator==(const AreaErrorRule&) const = default;
 };
 
 struct AreaTolerance {

@@ -10,6 +10,7 @@
 #include "plan/document/lookup.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/numbering/calc_point.h"
+#include "plan/document/autofill/rule.h"
 
 #include <QScopeGuard>
 
@@ -68,6 +69,30 @@ private:
     TComplexControl* formed_;
 };
 
+AreaErrorRule ruleOf(const EditorSettings& settings) {
+    return {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod, settings.fFormulaStyle};
+}
+
+void fillSurveyTables(Document& document) {
+    const XmlNode rules = recalcRules(document);
+    document.isKind("\\TP") ? FillVirtualGridsFromSpatial(document, rules) : FillGridsFromSpatial(document, rules);
+}
+
+bool fillsErrors(const autofill::Rule& rule) {
+    return std::ranges::any_of(rule.mappings, [](const autofill::Mapping& mapping) {
+        return CText(mapping.Source, {"Inaccuracy", "Formula"}) || EqualText(mapping.Style, "stFormula");
+    });
+}
+
+/// The form's tables hold copies of the errors, and those are what is filed. The user may have typed them, so ask.
+void offerToRefillTables(Document& document, Ui& ui) {
+    const PlanGeometry* geometry = document.geometryByName(newParcelsControl);
+    if (geometry && !geometry->parcels.empty() &&
+        std::ranges::any_of(autofill::fillRules(recalcRules(document)), fillsErrors) &&
+        ui.Ask("Погрешности изменились. Заполнить заново площади и сведения об измерениях и расчетах?"))
+        fillSurveyTables(document);
+}
+
 } // namespace
 
 XmlNode recalcRules(const Document& document) {
@@ -91,7 +116,7 @@ void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
         renumbering.markLiquidated();
     }
     if (options.survey)
-        document.isKind("\\TP") ? FillVirtualGridsFromSpatial(document, rules) : FillGridsFromSpatial(document, rules);
+        fillSurveyTables(document);
     if (options.cadastralWork)
         SetMPReason(document);
 }
@@ -103,8 +128,7 @@ void RecalcGraphic(Document& document, const StatusSink& status) {
 }
 
 AreaErrorRule areaErrorRule(const Document& document) {
-    const EditorSettings& settings = document.settings;
-    return {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod, settings.fFormulaStyle};
+    return ruleOf(document.settings);
 }
 
 void RecalcArea(Document& document, double Mt) {
@@ -121,6 +145,15 @@ void RecalcArea(Document& document, double Mt) {
     document.settings.fPolPos = Mt;
     field->geometry()->parcels = std::move(parcels);
     field->geometryChanged();
+}
+
+void applyToleranceSettings(Document& document, const EditorSettings& before, Ui& ui) {
+    // Errors typed for single points must survive a visit to the settings for, say, a certificate.
+    const bool ruleChanged = areaErrorRule(document) != ruleOf(before);
+    if (ruleChanged)
+        RecalcArea(document, document.settings.fPolPos);
+    if (ruleChanged || document.settings.fPogrVal != before.fPogrVal)
+        offerToRefillTables(document, ui);
 }
 
 ToleranceTable loadToleranceTable(const Document& document) {
@@ -155,6 +188,7 @@ void changeLandCategory(Document& document, const QString& category, Ui& ui) {
     // Also for the parcels that are still to be taken.
     document.settings.fPolPos = rule.Mt;
     keepCategory.dismiss();
+    offerToRefillTables(document, ui);
 }
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 namespace kivo {
 
 class Document;
+struct EditorSettings;
 
 /// Is told what is being done, and the empty text at the end.
 using StatusSink = std::function<void(const QString&)>;
@@ -36,6 +37,9 @@ AreaErrorRule areaErrorRule(const Document& document);
 /// Writes the area errors and the point error of the new parcels; Mt becomes the document's when there are any.
 /// Raises, with nothing changed, when the coefficients give no error.
 void RecalcArea(Document& document, double Mt);
+/// After the user has confirmed the settings: when the tolerances differ from `before`, recomputes the errors and
+/// offers to refill the tables that hold them.
+void applyToleranceSettings(Document& document, const EditorSettings& before, Ui& ui);
 
 /// The "Tolerance.xml" beside the description; empty when there is none. Raises when it is damaged.
 ToleranceTable loadToleranceTable(const Document& document);
@@ -43,7 +47,7 @@ ToleranceTable loadToleranceTable(const Document& document);
 /// Mt that the current method prescribes for a land category, which becomes the current one; 0 when it is not listed.
 double GetMt(Document& document, const QString& category);
 
-/// After the user has picked a land category: offers to recompute the errors with its Mt.
+/// After the user has picked a land category: offers to recompute the errors with its Mt, and to refill the tables.
 void changeLandCategory(Document& document, const QString& category, Ui& ui);
 
 } // namespace kivo

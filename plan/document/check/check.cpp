@@ -91,6 +91,11 @@ QString controlFaults(TComplexControl& control) {
     return messages.join('\n');
 }
 
+/// What is typed into a field is filed whichever check group is complete, so it must be right in any case.
+bool isFilledField(const TComplexControl& control) {
+    return !control.XSDgr && control.type_ != ctCheckBox && !isBlank(control.text());
+}
+
 /// Walks the form page by page, and each record list record by record.
 class FormCheck {
 public:
@@ -128,7 +133,7 @@ void FormCheck::checkControls(Controls controls) {
         TComplexControl& control = *controls[i];
         if (control.ovg)
             checkList(*control.ovg);
-        else if (yieldsToAnotherGroup(control.CheckGroup, spoiledGroups))
+        else if (yieldsToAnotherGroup(control.CheckGroup, spoiledGroups) && !isFilledField(control))
             clearMarks(control);
         else if (!faults[i].isEmpty())
             fail(control, faults[i]);

@@ -19,7 +19,7 @@ NestedListCheck::NestedListCheck(const Document& document, const ValueDescriptio
 QStringList NestedListCheck::valueMessages(const TGridRecord& column, const QString& value) const {
     const bool isDate = column.type_ == TControlType::ctDateEdit;
     if (value.isEmpty() || (isDate && !parseDate(value).isValid()))
-        return EqualText(column.required, "true") ? QStringList{". " + notFilledMessage} : QStringList();
+        return IsNodeRequired(column.xnode) ? QStringList{". " + notFilledMessage} : QStringList();
     QStringList messages;
     if (!isDate && column.type_ != TControlType::ctCheckBox)
         for (const Fault& fault : checks_[column.index].facetFaults(value))

@@ -5,15 +5,12 @@
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/cells.h"
+#include "plan/document/description/keywords.h"
 
 namespace kivo {
 namespace {
 
 using enum TControlType;
-
-QString boolText(bool value) {
-    return value ? "true" : "false";
-}
 
 /// The store's element for controls of this kind; null for a kind that has no defaults.
 const char* kindElement(const TComplexControl& control) {

@@ -34,6 +34,10 @@ bool trueKeyword(XmlNode element, const char* name) {
     return EqualText(element.attr(name), "true");
 }
 
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 QStringList itemAttributes(XmlNode element) {
     QStringList values;
     for (const XmlAttribute& attribute : element.attributes())

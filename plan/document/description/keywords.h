@@ -15,6 +15,8 @@ QString requiredKeyword(XmlNode element, const char* name);
 int integerKeyword(XmlNode element, const char* name, int fallback = 0);
 /// Whether the attribute says "true", in any case.
 bool trueKeyword(XmlNode element, const char* name);
+/// "true" or "false", as stored files spell them.
+QString boolText(bool value);
 
 /// The values of the attributes "Item1", "Item2", ...
 QStringList itemAttributes(XmlNode element);

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
+#include "plan/document/description/keywords.h"
 
 namespace kivo {
 namespace {
@@ -21,7 +22,7 @@ QStringList cellTexts(const Row& row, const std::vector<TGridRecord>& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const Cell cell = i < row.size() ? row[i] : Cell();
         if (columns[i].type_ == TControlType::ctCheckBox)
-            values << (V2B(cell) ? "true" : "false");
+            values << boolText(V2B(cell));
         else
             values << V2S(cell);
         if (const QString error = nestedValueError(values.back()); !error.isEmpty())

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/document/description/keywords.h"
 
 #include <utility>
 
@@ -44,7 +45,7 @@ QString TComplexControl::textOf(const ControlValue& value) const {
     if (hasFixedList())
         return items.value(value.itemIndex);
     if (type_ == ctCheckBox)
-        return value.checked ? QStringLiteral("true") : QStringLiteral("false");
+        return boolText(value.checked);
     return value.text;
 }
 

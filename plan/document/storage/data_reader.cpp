@@ -10,6 +10,8 @@
 #include "framework/core/ui.h"
 #include "plan/document/description/keywords.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/document/storage/attachments.h"
+#include "plan/document/lookup.h"
 
 #include <QFileInfo>
 
@@ -106,6 +108,11 @@ void readSections(TComplexControl& selector, XmlNode element) {
         taken[row] = true;
         selector.oss->SetValue(static_cast<int>(row), trueKeyword(node, "Checked"));
     }
+}
+
+QString storedWorkFolder(const Document& document, XmlNode root) {
+    const TComplexControl* control = document.ControlByControlName("WorkPath");
+    return control ? ExtractFilePath(FindNodeByXSDPath(root, control->XSDPath).attr("FilePath")) : QString();
 }
 
 class DataReader {
@@ -242,6 +249,10 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
                        fileName, schema, ownSchema)))
         return false;
 
+    const QString ownFile = resolvePath(QFileInfo(fileName).absoluteFilePath());
+    if (role == DataRole::Own)
+        relocateAttachments(data.root(), storedWorkFolder(document, data.root()), ExtractFilePath(ownFile));
+
     const Document::Batch batch(document);
     const QString workFolder = document.workFolder();
     try {
@@ -250,7 +261,7 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
         throw EgxException(Format("Ошибка в файле данных %s.\n%s", fileName, error.message()));
     }
     if (role == DataRole::Own)
-        document.dataFile = resolvePath(QFileInfo(fileName).absoluteFilePath());
+        document.dataFile = ownFile;
     // The stored work folder may be that of the original from which this folder was copied.
     document.setWorkFolder(role == DataRole::Own ? ExtractFilePath(document.dataFile) : workFolder);
     document.setModified(false);

@@ -5,6 +5,7 @@
 
 #include "framework/core/numbers.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/document/description/keywords.h"
 
 #include <QRegularExpression>
 
@@ -14,10 +15,6 @@ namespace {
 using enum TControlType;
 
 void writeControls(const Document& document, const TVirtualGrid* list, XmlNode parent);
-
-QString boolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 void writeCarried(const CarriedElements& elements, XmlNode parent) {
     for (const QString& markup : elements)

@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
 
 namespace kivo {
 namespace {
@@ -52,7 +53,7 @@ void writeLocalSettings(const EditorSettings& settings, XmlNode localSettings) {
     const XmlNode stored = localSettings.addChild("ToleranceSettings");
     forEachSetting(settings, [&]<typename T>(const char* name, const T& value) {
         if constexpr (std::is_same_v<T, bool>)
-            stored.setAttr(name, value ? "true" : "false");
+            stored.setAttr(name, boolText(value));
         else
             stored.setAttr(name, V2S(value));
     });

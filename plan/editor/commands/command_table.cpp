@@ -62,7 +62,7 @@ std::vector<EditorCommand> documentCommands() {
          .run = [](TfrmTPlan& editor) { LoadSmezh(editor.document(), editor.ui()); },
          .isOffered = hasParcels},
         {.name = "check",
-         .caption = "Проверить документ",
+         .caption = "Проверка корректности заполнения",
          .run = checkDocument,
          .icon = "check",
          .label = "Проверить",

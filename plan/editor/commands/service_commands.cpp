@@ -17,7 +17,7 @@ void showSettings(TfrmTPlan& editor) {
     // The data file has a copy of the settings, which would bring the old ones back.
     if (document.settings != before && !document.dataFile.isEmpty())
         document.setModified(true);
-    RecalcArea(document, document.settings.fPolPos);
+    applyToleranceSettings(document, before, editor.ui());
 }
 
 void showFormNavigator(TfrmTPlan& editor) {

@@ -221,6 +221,28 @@ TEST(Saving, ACopiedFolderIsSavedInItsOwnPlace) {
     EXPECT_THAT(readText(copy.folder.path("copy/Данные.xml")), HasText("правка"));
 }
 
+TEST(Saving, ACopiedFolderFilesItsOwnAttachments) {
+    const QString form = R"(
+        <Item Caption="Папка" ControlType="ctOpenDialog" ControlName="WorkPath" XPath="/d/work"/>
+        <Item Caption="Схема" ControlType="ctOpenDialog" ControlName="Scheme" XPath="/d/scheme"/>
+        <Item Caption="Приложения" ControlType="ctGrid" XPath="/d/t"><Column XPath="/d/t/file" ControlType="ctOpenDialog"/>
+          <Column XPath="/d/t/list" ControlType="ctGrid"><Column XPath="/d/t/list/name"/><Column XPath="/d/t/list/file"/></Column>
+        </Item>)";
+    TestDocument original(form), copy(form);
+    const QString from = original.folder.path("work") + '/', to = copy.folder.path("work") + '/';
+    original->setWorkFolder(from);
+    original->setValue("/d/scheme", from + "схема #1.pdf");
+    original->setCell("/d/t/file", 0, from + "не скопирован.pdf");
+    original->setCell("/d/t/list", 0, "акт#" + from + "сканы/акт.pdf;пусто#;");
+    copy.folder.write("work/схема #1.pdf", "pdf");
+    copy.folder.write("work/сканы/акт.pdf", "pdf");
+
+    reopen(original, copy);
+    EXPECT_EQ(copy["/d/scheme"].text(), to + "схема #1.pdf");
+    EXPECT_EQ(copy->GetCellByXSDPath("/d/t/file", 0), from + "не скопирован.pdf");
+    EXPECT_EQ(copy->GetCellByXSDPath("/d/t/list", 0), "акт#" + to + "сканы/акт.pdf;пусто#;");
+}
+
 TEST(Saving, AsksForTheFolderAndBeforeReplacingAnotherDocument) {
     TestDocument doc(everyKind);
     const QString theirs = doc.folder.write("work/Данные.xml", "<EditorDataGeo/>");

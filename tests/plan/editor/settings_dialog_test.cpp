@@ -57,14 +57,24 @@ TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
     EXPECT_EQ(loadEditorSettings().CoordRound, 0);
 }
 
-TEST_F(Editor, ConfirmedSettingsRecomputeTheAreaErrors) {
+TEST_F(Editor, OnlyNewTolerancesRecomputeTheErrorsAndRefillTheTables) {
     workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
     action("example").trigger();
+    Document& document = editor().document();
+    PlanGeometry& geometry = *document.geometryByName("NewParcel");
+    geometry.parcels.at(0).contours.at(0).rings.at(0).ordinates.at(1).other.setAttr("Tolerance", "0.35");
+    const PlanGeometry typed = geometry;
+    inDialog(command("settings"), [](QDialog& dialog) { click(dialog, "ok"); });
+    EXPECT_TRUE(geometry == typed && ui.messages.isEmpty());
+
+    ui.answers = {Button::Yes};
     inDialog(command("settings"), [](QDialog& dialog) {
         control<QLineEdit>(dialog, "txtK0").setText("4");
         control<QLineEdit>(dialog, "txtPolPos").setText("0.7");
         click(dialog, "ok");
     });
-    EXPECT_THAT(editor().document().geometryByName("NewParcel")->parcels.at(0).attr("Formula"), HasText("4*0.7*"));
-    EXPECT_TRUE(editor().document().isModified());
+    EXPECT_THAT(geometry.parcels.at(0).attr("Formula"), HasText("4*0.7*"));
+    EXPECT_THAT(document.GetCellByXSDPath("/MP/Survey/TochnAreaParcels/TochnAreaParcel/Formula", 0), HasText("4*0.7*"));
+    EXPECT_EQ(document.GetCellByXSDPath("/MP/NewParcel/Area/Inaccuracy", 0), geometry.parcels[0].attr("Inaccuracy"));
+    EXPECT_TRUE(document.isModified());
 }

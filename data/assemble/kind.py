@@ -58,6 +58,8 @@ class Kind:
                 node.set("NewStyle", "true")
 
         ET.SubElement(package, "TavoCaption", {f"Item{i}": path for i, path in enumerate(self.titles, 1)})
+        ET.SubElement(ET.SubElement(package, "AddActions"), "Item", MenuItem="Сервис", Action="acNavigator",
+                      Caption="Навигатор по форме")
         if self.rules:
             ET.SubElement(package, "Recalc", XPath="/Recalc").extend(rule.render(root) for rule in flat(self.rules))
         package.extend(tag.render(root) for tag in flat(self.extra))

@@ -8,6 +8,7 @@
 #include "plan/graphics/columns.h"
 #include "plan/graphics/navigator.h"
 #include "plan/parcels/editing.h"
+#include "framework/geometry/coordsys/coord_sys.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -30,6 +31,13 @@ std::vector<GeometryPlace> ringsOf(const PlanGeometry& geometry, const GeometryP
             if ((place.contour < 0 || place.contour == contour) && (place.ring < 0 || place.ring == ring))
                 rings.push_back({place.parcel, contour, ring});
     return rings;
+}
+
+/// An unknown system differs from none. Degrees among metres are refused later, so they need no question.
+bool inOtherSystem(const PlanGeometry& geometry, const HostSelection& selection) {
+    const auto present = CoordSys::parse(geometry.miCSClause());
+    const auto selected = CoordSys::parse(selection.coordSysClause);
+    return present && selected && *present != *selected && geometry.isGeographic() == selection.geographic;
 }
 
 std::vector<GeometryPlace> treeRows(const PlanGeometry& geometry, int levels) {
@@ -191,6 +199,11 @@ void TObjGraphic::takeSelection() {
                                       "будут добавлены к имеющимся.",
                                       DialogType::Confirmation, {Button::Yes, Button::No, Button::Cancel}, Button::No);
     if (replace == Button::Cancel)
+        return;
+    if (present > 0 && replace == Button::No && !selection.features.empty() &&
+        inOtherSystem(editor_.geometry(), selection) &&
+        !form_.ui.Ask("Система координат выбранных объектов отличается от системы координат имеющихся. Координаты не "
+                      "пересчитываются. Все равно добавить?"))
         return;
     const WaitCursor wait(form_.ui);
     editor_.take(selection, replace == Button::Yes);

@@ -41,6 +41,8 @@ const EntitySpatial& ParcelEditor::ring(const GeometryPlace& place) const {
 
 void ParcelEditor::take(const HostSelection& selection, bool replace) {
     const Document& document = control_.document();
+    const bool formsParcels = EqualText(control_.ControlName, newParcelsControl) &&
+                              (document.isKind("MPFormParcels") || document.isKind("SchemaParcels"));
     PlanGeometry result = geometry();
     if (replace)
         result.parcels.clear();
@@ -50,6 +52,7 @@ void ParcelEditor::take(const HostSelection& selection, bool replace) {
                  .sort = document.settings.checkSort,
                  .allowDegrees = document.isKind("Forest"),
                  .areasOnly = !takesLines(),
+                 .dropsSharedNumbers = formsParcels,
                  .units = control_.graphic.fUnits,
                  .errorRule = areaErrorRule(document)});
     *control_.geometry() = std::move(result);

@@ -7,6 +7,8 @@
 #include "plan/parcels/measure.h"
 #include "plan/parcels/ordering.h"
 
+#include <QHash>
+
 namespace kivo {
 
 namespace {
@@ -85,6 +87,15 @@ private:
     int featureNumber_ = 0;
 };
 
+void dropSharedNumbers(std::vector<Parcel>& parcels) {
+    QHash<QString, int> holders;
+    for (const Parcel& parcel : parcels)
+        ++holders[parcel.attr("CadastralNumber")];
+    for (Parcel& parcel : parcels)
+        if (holders[parcel.attr("CadastralNumber")] > 1)
+            parcel.setAttr("CadastralNumber", {});
+}
+
 void checkUnits(const PlanGeometry& geometry, const HostSelection& selection, const TakeOptions& options) {
     if (selection.geographic && !options.allowDegrees)
         throw EgxException("Координаты выбранных объектов заданы в градусах. Для документа нужны плоские координаты "
@@ -104,6 +115,8 @@ void takeParcels(PlanGeometry& geometry, const HostSelection& selection, const T
             taken.parcels.push_back(std::move(parcel));
     if (taken.parcels.empty())
         throw EgxException("В окне карты не выбрано ни одного объекта.");
+    if (options.dropsSharedNumbers)
+        dropSharedNumbers(taken.parcels);
     if (options.sort)
         sortParcels(taken.parcels);
 

@@ -11,6 +11,8 @@ struct TakeOptions {
     bool sort = true;             ///< from north-west to south-east
     bool allowDegrees = false;
     bool areasOnly = false; ///< lines, points and circles are refused
+    /// The objects are being formed: a number that several of them have is that of the parcel they were cut from.
+    bool dropsSharedNumbers = false;
     QString units = "sq m";
     AreaErrorRule errorRule;
     /// The column with the cadastral number; with "#" in it, the number itself for every object, without the "#".

@@ -84,9 +84,9 @@ async def road(host):
     settings = await host.window("settingsDialog")
     await host.enter(settings, "txtPolPos", "0,2")
     await host.click(settings, "ok")
+    await host.message("Погрешности изменились", QtWidgets.QMessageBox.Yes)
     await host.idle()
     assert "*0.2*√" in rows(tree)[0][6] and rows(host.find(formed, "points"))[0][5] == "0.2"
-    await recalculate(host, editor)
     assert "*0.2*√" in str(await area_table(host, editor))
 
     await host.close(editor)

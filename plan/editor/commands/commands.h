@@ -44,6 +44,8 @@ PrintExtensions printExtensions(TfrmTPlan& editor);
 /// Opens the kind's example with a work folder of its own, which receives the example's attachments.
 void loadExample(TfrmTPlan& editor);
 void saveDocument(TfrmTPlan& editor);
+/// Saves into the work folder, which an export or a print needs; false, after a message or a refusal, when it did not.
+bool saveBeforeOutput(TfrmTPlan& editor);
 void saveCopy(TfrmTPlan& editor);
 void archiveWorkFolder(TfrmTPlan& editor);
 

@@ -1,6 +1,5 @@
 #include "framework/core/ui.h"
 #include "plan/document/edit/table_commands.h"
-#include "plan/document/storage/save.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
@@ -13,7 +12,7 @@ void exportXml(TfrmTPlan& editor) {
     Document& document = editor.document();
     Ui& ui = editor.ui();
     FillEmptyGridCells(document);
-    if (!passesOrUserGoesOn(editor) || !SaveData(document, ui))
+    if (!passesOrUserGoesOn(editor) || !saveBeforeOutput(editor))
         return;
 
     ExportOptions options;

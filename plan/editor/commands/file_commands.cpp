@@ -28,14 +28,24 @@ void saveDocument(TfrmTPlan& editor) {
     if (!document.ControlByControlName("WorkPath"))
         return SaveNamedData(document, GetTempPath2() + "ДанныеРедактораТП.xml", true);
 
-    if (document.workFolder().isEmpty()) {
+    const bool hadFolder = !document.workFolder().isEmpty();
+    if (!hadFolder) {
         const QString folder = editor.ui().chooseFolder("Выберите рабочую папку документа", GetMyDocumentsPath());
         if (folder.isEmpty())
             return;
         document.setWorkFolder(folder);
     }
     ForceDirectories(document.workFolder());
-    SaveData(document, editor.ui());
+    // A folder that turned out to be another document's must not receive this one's XML, and is asked for again.
+    if (!SaveData(document, editor.ui()) && !hadFolder)
+        document.setWorkFolder({});
+}
+
+bool saveBeforeOutput(TfrmTPlan& editor) {
+    if (editor.document().ControlByControlName("WorkPath"))
+        return SaveData(editor.document(), editor.ui());
+    editor.ui().Note("Не указана рабочая папка.");
+    return false;
 }
 
 void saveCopy(TfrmTPlan& editor) {

@@ -1,5 +1,4 @@
 #include "framework/ui/dialog.h"
-#include "plan/document/storage/save.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/print/print.h"
@@ -49,7 +48,7 @@ std::optional<PrintMenuChoice> choosePrintedForm(const QStringList& captions) {
 
 void printDocument(TfrmTPlan& editor) {
     PrintSession& session = printSession(editor);
-    if (!session.confirm() || !SaveData(editor.document(), editor.ui()))
+    if (!session.confirm() || !saveBeforeOutput(editor))
         return;
     LoadForestrys(editor.document());
     if (const QStringList quarters = chooseQuarters(editor.document()); !quarters.isEmpty())

@@ -92,7 +92,7 @@ TEST(Check, OneCompleteGroupExcusesTheOthersExceptInForestry) {
     const QString description = grid(R"(<Column Caption="СНИЛС" XPath="/t/a" required="true" CheckGroup="1"/>
         <Column Caption="Паспорт" XPath="/t/b" required="true" CheckGroup="2"/>)") +
                                 R"(
-        <Item Caption="А" ControlType="ctTextEdit" XPath="/a" required="true" CheckGroup="1"/>
+        <Item Caption="А" ControlType="ctTextEdit" XPath="/a" required="true" MaxLength="3" CheckGroup="1"/>
         <Item Caption="Б" ControlType="ctTextEdit" XPath="/b" required="true" CheckGroup="2"/>)";
     TestDocument doc(description);
     doc["/t"].table()->setRows({{"1"}, {}});
@@ -101,6 +101,8 @@ TEST(Check, OneCompleteGroupExcusesTheOthersExceptInForestry) {
     EXPECT_EQ(messages(doc), "Строка 2 колонка СНИЛС Не заполнен обязательный элемент.\n"
                              "Строка 2 колонка Паспорт Не заполнен обязательный элемент.");
     EXPECT_FALSE(doc["/a"].TestError());
+    doc->setValue("/a", "слишком длинно"); // it would be filed along with the complete group
+    EXPECT_THAT(messages(doc), HasText("Длина строки больше"));
 
     TestDocument forest(description, "ForestDeclaration/a.xml");
     forest->setCell("/t/a", 0, "1");

@@ -21,7 +21,7 @@ HostFeature featureOf(const Corners& corners, const QString& number = {}) {
 
 class Graphics : public FormTest {
 protected:
-    Graphics() {
+    explicit Graphics(const QString& kindPath = "MP/MPFormParcels.xml") : FormTest(kindPath) {
         FormExtensions extensions;
         addGraphics(extensions, [this] { return selection; });
         open(R"(<Item Caption="Графика" ControlType="ctGraphic" GraphicName="NewParcel" XPath="/new" Height="420"/>
@@ -77,6 +77,22 @@ TEST_F(Graphics, TakesReplacesAndAddsParcelsAndNumbersThem) {
     setGisType(TGisType::gtGeomedia);
     take("/new", {featureOf(box(0, 0, 20, 30))});
     EXPECT_TRUE(doc.ui.said("GeoMedia"));
+}
+
+TEST_F(Graphics, HalvesLoseTheNumberOfTheirSourceAndAnotherSystemAsks) {
+    selection.coordSysClause = R"(CoordSys NonEarth Units "m" Bounds (0,0) (9000000,9000000))";
+    take("/new", {featureOf(box(0, 0, 20, 30), "50:1:1:7"), featureOf(box(20, 0, 40, 30), "50:1:1:7"),
+                  featureOf(box(40, 0, 60, 30), "50:1:1:8")});
+    EXPECT_EQ(cell("parcels", 0, 2) + cell("parcels", 3, 2) + cell("parcels", 6, 2), "50:1:1:8");
+
+    selection.coordSysClause = R"(CoordSys NonEarth Units "m" Bounds (0,0) (8000000,8000000))";
+    doc.ui.answers = {Button::No};
+    take("/new", {featureOf(box(60, 0, 80, 30))});
+    selection.coordSysClause = R"(CoordSys Earth Projection 8, 1001, "m", 39, 0, 1, 7500000, 0)";
+    doc.ui.answers = {Button::No, Button::No};
+    take("/new", {featureOf(box(80, 0, 90, 30))});
+    EXPECT_TRUE(doc.ui.said("Система координат выбранных объектов отличается"));
+    EXPECT_EQ(formed().size(), 4U);
 }
 
 TEST_F(Graphics, CellsEditTheGeometry) {

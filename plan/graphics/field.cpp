@@ -2,13 +2,13 @@
 
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_sys.h"
 #include "framework/ui/guard.h"
 #include "framework/ui/icons.h"
 #include "plan/document/document.h"
 #include "plan/graphics/columns.h"
 #include "plan/graphics/navigator.h"
 #include "plan/parcels/editing.h"
-#include "framework/geometry/coordsys/coord_sys.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/autofill.h"
+#include "plan/document/autofill/rule.h"
 #include "plan/document/autofill/work_title.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/numbering/calc_point.h"
-#include "plan/document/autofill/rule.h"
 
 #include <QScopeGuard>
 

@@ -2,10 +2,10 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/cells.h"
-#include "plan/document/description/keywords.h"
 
 namespace kivo {
 namespace {

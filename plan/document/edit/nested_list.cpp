@@ -2,9 +2,9 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
-#include "plan/document/description/keywords.h"
 
 namespace kivo {
 namespace {

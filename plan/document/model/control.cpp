@@ -2,9 +2,9 @@
 
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
+#include "plan/document/description/keywords.h"
 #include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
-#include "plan/document/description/keywords.h"
 
 #include <utility>
 

@@ -9,9 +9,9 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/description/keywords.h"
-#include "plan/parcels/plan_geometry.h"
-#include "plan/document/storage/attachments.h"
 #include "plan/document/lookup.h"
+#include "plan/document/storage/attachments.h"
+#include "plan/parcels/plan_geometry.h"
 
 #include <QFileInfo>
 

@@ -4,8 +4,8 @@
 #include "plan/document/storage/local_settings.h"
 
 #include "framework/core/numbers.h"
-#include "plan/parcels/plan_geometry.h"
 #include "plan/document/description/keywords.h"
+#include "plan/parcels/plan_geometry.h"
 
 #include <QRegularExpression>
 

@@ -36,7 +36,7 @@ void saveDocument(TfrmTPlan& editor) {
         document.setWorkFolder(folder);
     }
     ForceDirectories(document.workFolder());
-    // A folder that turned out to be another document's must not receive this one's XML, and is asked for again.
+    // A folder that turned out to be another document's is asked for again.
     if (!SaveData(document, editor.ui()) && !hadFolder)
         document.setWorkFolder({});
 }

@@ -2,6 +2,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/description/kinds.h"
+#include "plan/document/edit/field_rules.h"
 #include "plan/document/storage/catalog.h"
 #include "plan/document/storage/save.h"
 #include "plan/parcels/plan_geometry.h"
@@ -103,6 +104,29 @@ TEST(DataFile, EveryKindOfValueSurvivesSaveAndReopen) {
     EXPECT_EQ(copy->GetCellByXSDPath("/d/choice/date", 0), "2020-04-03");
     EXPECT_TRUE(copy->settings == doc->settings);
     EXPECT_EQ(runTool("xmllint", {"--noout", copy->dataFile}).exitCode, 0);
+}
+
+TEST(DataFile, PickedValuesAndTheirFollowersSurviveSaveAndReopen) {
+    const QString form = R"(
+        <Item Caption="Цвет" ControlType="ctColorComboBox" XPath="/d/color"/>
+        <Item Caption="Адрес" ControlType="ctAddress" XPath="/d/address"/>
+        <Item Caption="Категория" ControlType="ctKlass" XPath="/d/category"/>
+        <Item Caption="КЛАДР" ControlType="ctKladr" XPath="/d/place/KLADR"/>
+        <Item Caption="ОКАТО" ControlType="ctTextEdit" XPath="/d/place/OKATO"/>
+        <Item Caption="Чужой индекс" ControlType="ctTextEdit" XPath="/d/PostalCode"/>
+        <Item Caption="Индекс" ControlType="ctTextEdit" XPath="/d/place/PostalCode"/>)";
+    TestDocument doc(form), copy(form);
+    doc->setValue("/d/color", "255");
+    doc->setValue("/d/address", "50## Луговая#");
+    doc->setValue("/d/category", "003002000000=Земли населённых пунктов");
+    applyKladrChoice(doc["/d/place/KLADR"], "5000000100000", "46200000000", "141000");
+
+    reopen(doc, copy);
+    QStringList texts;
+    for (const TComplexControl* control : copy->controls())
+        texts << control->text();
+    EXPECT_EQ(texts.join('|'),
+              "255|50## Луговая#|003002000000=Земли населённых пунктов|5000000100000|46200000000||141000");
 }
 
 TEST(DataFile, RecordsWithinRecordsKeepTheirOwnValuesAndTicks) {
@@ -237,7 +261,7 @@ TEST(Saving, ACopiedFolderFilesItsOwnAttachments) {
     copy.folder.write("work/схема #1.pdf", "pdf");
     copy.folder.write("work/сканы/акт.pdf", "pdf");
 
-    reopen(original, copy);
+    LoadFromXML(*copy, copy.folder.write("work/Данные.xml", WriteToXML(*original)), copy.ui);
     EXPECT_EQ(copy["/d/scheme"].text(), to + "схема #1.pdf");
     EXPECT_EQ(copy->GetCellByXSDPath("/d/t/file", 0), from + "не скопирован.pdf");
     EXPECT_EQ(copy->GetCellByXSDPath("/d/t/list", 0), "акт#" + to + "сканы/акт.pdf;пусто#;");

@@ -40,6 +40,15 @@ TEST_F(Editor, UnsavedWorkIsNeverDroppedWithoutConsent) {
     EXPECT_TRUE(host.close());
 }
 
+TEST_F(Editor, AnotherDocumentsFolderIsNotKeptAfterARefusal) {
+    workspace.open({makeKind()});
+    ui.paths = {ExtractFilePath(folder.write("theirs/Данные.xml", "<EditorDataGeo/>"))};
+    ui.answers = {Button::No};
+    action("save").trigger();
+    EXPECT_TRUE(ui.said("данные другого документа"));
+    EXPECT_EQ(editor().document().workFolder(), "");
+}
+
 TEST_F(Editor, DocumentThatCannotBeOpenedLeavesThePreviousWindow) {
     const DocumentKind kind = makeKind();
     workspace.open({kind});

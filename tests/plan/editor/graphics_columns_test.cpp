@@ -1,6 +1,7 @@
 #include "framework/core/files.h"
 #include "plan/form/form.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/xml/export.h"
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QTableView>
@@ -14,7 +15,6 @@ protected:
     void openExample(const QString& schema) {
         workspace.open({*DocumentKinds::shipped().bySchema(schema)});
         action("example").trigger();
-        editor().document().settings.fSignFile = false;
     }
 
     TComplexControl& field() { return *editor().document().ControlByControlName(newParcelsControl); }
@@ -28,16 +28,12 @@ protected:
     }
 
     QString exported() {
-        action("exportXml").trigger();
-        EXPECT_EQ(ui.messages, QStringList{"Экспорт в XML успешно завершен."});
+        EXPECT_EQ(exportDocument(editor().document(), {}, ui).errors, QStringList());
         QString xml;
         for (const QString& file : listFiles(editor().document().workFolder(), ".xml", true))
-            if (!file.endsWith("Данные.xml"))
-                xml += readText(file);
+            xml += readText(file);
         return xml;
     }
-
-    void TearDown() override { editor().document().settings = {}; }
 };
 
 TEST_F(GraphicsColumns, ATechnicalPlanFilesTheLevelAndTheCircle) {

@@ -115,7 +115,7 @@ def contour_form():
         sheet.put(Table([1], [[Cell(["Чертёж контура объекта"], "center", bold=True, size=12)], [Cell(align="center")],
                               [Cell([Mark("Контур")], "center")], [Cell(["Кадастровый инженер ______________________"])],
                               [Cell(["Дата «___» ______________ 20___ г."])]]))
-    return Form("Чертежи контуров из файлов", "Чертежи контуров", [Section([write], drawn=True)])
+    return Form("Чертежи контуров из файлов", "Чертежи контуров", [Section([write], drawn=True)], to_pdf=False)
 
 
 def layout_form():

@@ -14,11 +14,14 @@ qint64 metreOf(double coordinate) {
 }
 
 QString partLabel(const Parcel& parcel, const char* word, const EditorSettings& settings) {
+    const QString definition = parcel.attr("Definition");
+    if (definition.contains(QString("/") + word))
+        return ShortCadNumber(definition, settings); // the whole designation, as the registry wants it
     QString label;
     if (const QString number = parcel.attr("CadastralNumber"); !number.isEmpty())
         label = ShortCadNumber(number, settings) + "/";
-    if (const QString definition = parcel.attr("Definition"); !definition.isEmpty())
-        label += word + definition;
+    if (!definition.isEmpty())
+        label += definition.startsWith(word) ? definition : word + definition;
     return label;
 }
 

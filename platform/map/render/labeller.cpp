@@ -70,8 +70,16 @@ void Labeller::drawAutomatic(const Labels& labels, const Shape& shape, const QSt
         sides.insert(sides.end(), {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}});
     const auto free =
         std::ranges::find_if(sides, [&](QPoint side) { return isFree(boxBeside(anchor, side, block.size(), offset)); });
-    if (free == sides.end() && !labels.overlap)
-        return;
+    if (free == sides.end()) {
+        if (!labels.overlap)
+            return;
+        // A label that must be shown steps aside on a leader before it covers another.
+        for (const double lines : {-2, 2, -3, 3, -4, 4}) {
+            const QPointF at = anchor + QPointF(0, lines * block.size().height());
+            if (isFree(boxBeside(at, {0, 0}, block.size(), 0)))
+                return drawPlaced(labels, {.angle = angle, .leader = true}, anchor, at, text);
+        }
+    }
     const QRectF box = boxBeside(anchor, free == sides.end() ? preferred : *free, block.size(), offset);
     block.draw(painter_, anchor, box.topLeft() - anchor, angle);
     occupy(box);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <langinfo.h>
+
 namespace kivo::office {
 
 namespace {
@@ -92,6 +94,9 @@ private:
         ProcessOptions options;
         options.timeLimitMs = timeLimitMs_;
         options.environment = environment;
+        // In the C locale LibreOffice cannot name a profile with Russian letters in its path, and waits for ever.
+        if (qstrcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+            options.environment.insert("LC_ALL", "C.UTF-8");
         const ProcessResult ended = ExecProcess(
             program_, QStringList{profileSwitch(profile_), "--headless", "--norestore"} + arguments, options);
         if (ended.timedOut)

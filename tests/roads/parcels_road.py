@@ -53,7 +53,7 @@ async def road(host):
     imported = await import_extract(host, extract, host.home / "Выписка")
     editor = await new_document(host, KIND)
     await name_extract(host, editor, extract)
-    existing = await take(host, editor, "Графика ЕГРН", EXISTING, imported, lambda row: row["Кадастровый_номер"] == number)
+    existing = await take(host, editor, "Графика ЕГРН", EXISTING, imported, lambda row: row["КадастровыйНомер"] == number)
     assert rows(host.find(existing, "parcels"))[0][2] == number
     host.screenshot("existing-parcels", editor)
     formed = await take(host, editor, "Графика", NEW, save_layer(host.home / "new.mif", halves))

@@ -11,8 +11,8 @@ QUARTERS = map_table("Кварталы.tab", {BLOCK: "-60 -8, -55 110, 120 105, 
 
 EXAMPLES = {"ServitudeScheme": {
     "Title/Name": "Проход и проезд к земельному участку 50:99:0010203:24", "Title/ShortName": "Граница сервитута",
-    "CadastralBlock": BLOCK, "Area": "168", "Number": "Постановление от 18.03.2024 № 215", "FIO": "Лебедев П. А.",
-    "Appointment": "Глава администрации", "Scale": "1:2000", "CadastralNumber": f"{BLOCK}:22",
+    "CadastralBlock": BLOCK, "Area": "168", "Number": "Постановление от 18.03.2024 № 215", "Scale": "1:2000",
+    "FIO": "Глава администрации Лебедев П. А.", "Appointment": ":22/чзу1", "CadastralNumber": f"{BLOCK}:22",
     "Address": "Московская область, Заозёрский район, д. Берёзовка, ул. Садовая, д. 7", "Category": "003002000000",
     "CoordSys": "МСК-50, зона 1", "Geopoint_opred": SATELLITE, "Tolerance": "0.10",
     "Users": [{"CadastralNumber": f"{BLOCK}:22", "Name": "Рябинин Олег Петрович", "Right": "Собственность"}],

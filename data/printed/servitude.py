@@ -18,7 +18,7 @@ def sections(name, situation=False):
     points = [("Обозначение характерных точек границ", 6, "Number"), ("X, м", 6, "Y1"), ("Y, м", 6, "X1")]
     return [
         Section([
-            facts(("Утверждена", "{Title/Number}"), ("Должностное лицо", "{Title/Appointment} {Title/FIO}")),
+            facts(("Утверждена", "{Title/Number}"), ("Должностное лицо", "{Title/FIO}")),
             title(name, padding=200),
             facts(("Объект или цель установления", "{Title/Name}"), ("Кадастровый квартал", "{Title/CadastralBlock}"),
                   ("Кадастровый номер земельного участка", "{Appendix/CadastralNumber}"),

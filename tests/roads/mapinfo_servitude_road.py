@@ -1,5 +1,6 @@
 """The servitude scheme is drawn in the document's own MapInfo, and drawn again after its map was zoomed."""
 
+import os
 import zipfile
 
 from drawing_steps import open_example, print_form
@@ -22,7 +23,15 @@ def zoom_out(canvas):
     QtWidgets.QApplication.sendEvent(canvas, wheel)
 
 
+def keep_documents_closed(host):
+    """The form generator shows its document itself, and that word processor would outlive the road."""
+    (host.home / "bin").mkdir()
+    (host.home / "bin/xdg-open").symlink_to("/bin/true")
+    os.environ["PATH"] = f"{host.home}/bin:{os.environ['PATH']}"
+
+
 async def road(host):
+    keep_documents_closed(host)
     editor = await open_example(host, "Схема границ сервитута")
     messages = await print_form(host, editor)
     assert not any("ошибк" in text.lower() for text in messages), messages

@@ -14,6 +14,7 @@ RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
 DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
+NO_PRINT = "Для этой схемы нет печатных документов."
 
 
 async def load_example(host, editor, name):
@@ -74,9 +75,11 @@ async def prepare(host, name, kind):
     step("проверка, сохранение, XML и подпись")
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])
-    assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
+    if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
+        assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
     step("печатная форма")
-    await command(host, editor, "print", ["Документ готов.", "Для этой схемы нет печатных документов."], PRINT_SECONDS)
+    if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
+        await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")

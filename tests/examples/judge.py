@@ -32,6 +32,9 @@ def verify_signature(file):
 
 
 def judge_package(folder, description, dist):
+    root = ElementTree.parse(description).getroot()
+    if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
+        return
     [archive] = folder.rglob("*.zip")
     verify_signature(archive)
     with tempfile.TemporaryDirectory() as unpacked:
@@ -40,7 +43,6 @@ def judge_package(folder, description, dist):
         for member in members:
             verify_signature(member)
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
-        root = ElementTree.parse(description).getroot()
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
             schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
             for xsd in [dist / "XSDSchemes" / schema] + [OFFICIAL / schema] * (OFFICIAL / schema).exists():

@@ -78,6 +78,8 @@ async def prepare(host, name, kind):
     if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
         assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
     step("печатная форма")
+    if host.name == "qgis":
+        await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     await host.close(editor)

@@ -9,8 +9,8 @@ KPT, KVZU = "KPT_v09/SchemaCommon/", "KVZU_v06/SchemaCommon/"
 
 # file: lists of data/codes
 CLASSIFIERS = {
-    KPT + "dRealty_v02.xsd": ["realty_types", "extracts/realty_types"],
-    KPT + "dAssBuilding_v01.xsd": ["building_purposes", "extracts/building_purposes"],
+    KPT + "dRealty_v02.xsd": ["extracts/realty_types"],
+    KPT + "dAssBuilding_v01.xsd": ["extracts/building_purposes"],
     KPT + "dUnit_v01.xsd": ["extracts/units"],
     KPT + "dTypeParameter_v01.xsd": ["key_parameters"],
     KPT + "dAllDocumentsOut_v02.xsd": ["documents", "extracts/documents"],

@@ -29,6 +29,7 @@ async def road(host):
     printed = Sheet(last_pdf(host), OUTLINE).strokes(east=0)
 
     [view] = [view for view in view_manager.mapviews if view.title == "ЧертежТП_A4"]
+    assert len(view.map.layers) == 4, "the outline has its numbered points, as the legend says"
     view.center = (view.center.x, view.center.y + 1)
     await host.click(editor, "redraw")
     assert await host.settle(seconds=200) == ["Обновили окна в документе"]

@@ -110,7 +110,7 @@ QString shownLayers(const Drawing& drawing) {
     if (showsQuarters(drawing))
         layers += " + drawing.quarterLayers(tquart)";
     if (drawing.kind == DrawingKind::Layout || drawing.kind == DrawingKind::Parcels ||
-        drawing.kind == DrawingKind::Geodetic)
+        drawing.kind == DrawingKind::Geodetic || drawing.kind == DrawingKind::ObjectOutline)
         layers +=
             Format(" + drawing.pointLayers(toldp, tnewp, %d)", SwapRedBlue(drawing.print.form.settings.colorNewPoints));
     return layers;

@@ -81,10 +81,6 @@ void IniFile::WriteBool(const QString& section, const QString& name, bool value)
     WriteInteger(section, name, value);
 }
 
-void IniFile::EraseSection(const QString& section) {
-    std::erase_if(entries_, [&](const Entry& entry) { return CText(entry.section, section); });
-}
-
 void IniFile::save(TextEncoding encoding) const {
     QStringList lines;
     for (const QString& section : sections()) {

@@ -23,7 +23,6 @@ public:
     void WriteString(const QString& section, const QString& name, const QString& value);
     void WriteInteger(const QString& section, const QString& name, int value);
     void WriteBool(const QString& section, const QString& name, bool value);
-    void EraseSection(const QString& section);
 
     void save(TextEncoding encoding = TextEncoding::Utf8) const;
 

@@ -82,6 +82,10 @@ QString plainDecimal(double value) {
     return std::isfinite(value) ? plainText(toDecimal(value)) : nonFiniteText(value);
 }
 
+QString FormatFloat2(double value) {
+    return fixedDecimal(value, 2);
+}
+
 QString fixedDecimal(double value, int decimals) {
     if (!std::isfinite(value))
         return nonFiniteText(value);

@@ -13,6 +13,8 @@ QString FloatToStr(double value);
 QString plainDecimal(double value);
 /// Rounded to exactly `decimals` decimals; never "-0.00".
 QString fixedDecimal(double value, int decimals);
+/// With two decimals, as coordinates and lengths in metres are reported.
+QString FormatFloat2(double value);
 /// A number's text cut (not rounded) or padded with zeros to `decimals` decimals; an exponent is expanded first.
 QString cutDecimals(const QString& number, int decimals);
 

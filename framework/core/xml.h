@@ -128,9 +128,8 @@ public:
     static XmlDocument parse(const QByteArray& bytes, const QString& origin = {}, XmlSpace space = XmlSpace::Drop);
 
     XmlNode root() const;
-    /// Replaces the content by an empty root element, or by a copy of an element of another document.
+    /// Replaces the content by an empty root element.
     XmlNode reset(XmlName rootName);
-    XmlNode resetToCopy(XmlNode source);
     pugi::xml_document& raw() const { return *document_; }
 
     /// XML 1.0 in UTF-8, with its declaration.

@@ -128,13 +128,6 @@ XmlNode XmlDocument::reset(XmlName rootName) {
     return XmlNode(document_->append_child(rootName.utf8()));
 }
 
-XmlNode XmlDocument::resetToCopy(XmlNode source) {
-    XmlDocument copy;
-    copy.document_->append_copy(source.raw());
-    *this = std::move(copy);
-    return root();
-}
-
 QByteArray XmlDocument::toBytes(XmlLayout layout) const {
     Sink sink;
     sink.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

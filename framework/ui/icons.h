@@ -15,6 +15,8 @@ QIcon icon(const QString& name);
 QToolButton* toolButton(QWidget* parent, const QString& objectName, const QString& iconName, const QString& hint);
 
 /// Replaces the glyph by an opaque copy of one picture of the list; an index outside the list leaves it empty.
+/// For the buttons of the forestry dialogs, which take their pictures from a list; the form's own buttons use
+/// toolButton().
 void SetGlyphFromImageList(const QList<QIcon>& imageList, int index, QIcon& glyph);
 
 /// The size of a 16-pixel glyph at a resolution, which is held between 30 and 480 dots per inch.

@@ -103,10 +103,6 @@ QString DateToXSD(const QString& date) {
     return Trim(date); // not a date: validation will name the text as it was typed
 }
 
-QString FormatFloat2(double value) {
-    return fixedDecimal(value, 2);
-}
-
 const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part) {
     return columnContaining(document.ControlByXSDPath(sectionPath), part);
 }

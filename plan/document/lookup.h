@@ -17,6 +17,8 @@ struct TGridRecord;
 XmlNode FindNodeByName(XmlNode root, const QString& name);
 XmlNode FindNodeByXPath(XmlNode root, const QString& path);
 XmlNode FindNodeByXSDPath(XmlNode root, const QString& path);
+/// The classifier element whose attribute "Code" is the code; for the forestry tools, since the check of a cell
+/// looks codes up in the loaded list instead.
 XmlNode FindNodeByCode(XmlNode root, const QString& code);
 /// `root` itself or its first descendant that has the attribute.
 XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute);
@@ -32,8 +34,6 @@ bool IsNodeRequired(XmlNode element);
 QString LastXPathPart(const QString& path);
 /// "dd.mm.yyyy" as "yyyy-mm-dd"; an empty date stays empty.
 QString DateToXSD(const QString& date);
-/// The number with two decimals.
-QString FormatFloat2(double value);
 
 /// The first column of the section whose path contains `part`; null when there is no such column or section.
 const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part);

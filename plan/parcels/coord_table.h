@@ -14,7 +14,8 @@ struct CoordTableScheme {
 
 /// Reads rows of: object, point, next point, direction, length, longitude, latitude. An object is a run of rows with
 /// a point, and two rows without one end the table. A point numbered `bindingNumber` is not a corner.
-/// Raises EgxException naming a coordinate that is no number.
+/// Raises EgxException naming a coordinate that is no number. The forestry tools will draw cutting areas with it;
+/// no command of the cadastral documents does.
 CoordTableScheme FromCoordTable(const std::vector<QStringList>& rows, const QString& bindingNumber);
 
 } // namespace kivo

@@ -26,7 +26,8 @@ struct Property {
     QStringList enumerationNames;
 };
 
-/// What the program knows at run time of a class whose objects are stored.
+/// What the program knows at run time of a class whose objects are stored. The data dictionary and its look-ups
+/// will keep their tables, fields and rights as such objects; nothing of the documents is stored this way.
 class ClassDescriptor {
 public:
     using Factory = std::function<std::unique_ptr<TgxPropertyObject>()>;

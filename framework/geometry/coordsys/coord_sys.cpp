@@ -233,12 +233,6 @@ double CoordSys::metresPerUnit() const {
     return isGeographic() ? metresInDegree : metresInUnit(unit_).value_or(1);
 }
 
-CoordSys CoordSys::withBounds(const TProjectionBounds& bounds) const {
-    CoordSys result = *this;
-    result.bounds_ = bounds;
-    return result;
-}
-
 bool CoordSys::operator==(const CoordSys& other) const {
     if (projection_ != other.projection_ || unit_ != other.unit_ || affine_ != other.affine_)
         return false;

@@ -46,7 +46,6 @@ public:
     double metresPerUnit() const;
 
     const std::optional<TProjectionBounds>& bounds() const { return bounds_; }
-    CoordSys withBounds(const TProjectionBounds& bounds) const;
 
     /// With the easting first, and before the affine step if there is one. Null for non-earth.
     const OGRSpatialReference* spatialReference() const { return reference_.get(); }

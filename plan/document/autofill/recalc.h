@@ -28,7 +28,8 @@ XmlNode recalcRules(const Document& document);
 /// specifies parcels. Faulty contour numbers are reported and do not stop it.
 void recalculate(Document& document, const RecalcOptions& options, Ui& ui);
 
-/// Only numbers the existing and the new parcels, and leaves a copy of the latter in the temp folder.
+/// Only numbers the existing and the new parcels, and leaves a copy of the latter in the temp folder. It is the
+/// document's renumbering for a caller that wants no dialog and no message; no command of the editor calls it yet.
 void RecalcGraphic(Document& document, const StatusSink& status = {});
 
 /// The document's coefficients and its current Mt.

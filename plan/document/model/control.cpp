@@ -150,9 +150,4 @@ void TGroupControl::setVisible(bool visible) {
         document_->notify({Change::Kind::Layout});
 }
 
-void TGroupControl::setCaption(const QString& caption) {
-    caption_ = caption;
-    document_->notify({Change::Kind::Layout});
-}
-
 } // namespace kivo

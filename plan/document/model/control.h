@@ -183,14 +183,12 @@ public:
     /// False while its table does not belong to the chosen format version.
     bool visible() const { return visible_; }
     void setVisible(bool visible);
-    /// Renames the section as it is shown and printed; look-ups by title keep using Title.
-    void setCaption(const QString& caption);
-    QString caption() const { return caption_.isNull() ? Title : caption_; }
+    /// The section's title as it is shown and printed.
+    QString caption() const { return Title; }
 
 private:
     friend class TVirtualGrid;
     Document* document_;
-    QString caption_;
     bool checked_ = false;
     bool enabled_ = true;
     bool visible_ = true;

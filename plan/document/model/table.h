@@ -51,8 +51,10 @@ public:
     void setRows(std::vector<Row> rows);
 
     QString columnCaption(int column) const;
-    void setColumnCaption(int column, const QString& caption);
     bool isColumnVisible(int column) const;
+    /// A table may rename and hide its columns after it is built; the forest declaration's tables will switch them by
+    /// the per-unit mode. No cadastral table does.
+    void setColumnCaption(int column, const QString& caption);
     void setColumnVisible(int column, bool visible);
 
     /// Whether the last check marked the cell.

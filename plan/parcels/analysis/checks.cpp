@@ -14,10 +14,6 @@ using Element = TDadezuObj::Element;
 /// Points of two objects that are closer than this, in metres, coincide.
 constexpr double coincidence = 0.01;
 
-QString metres(double value) {
-    return fixedDecimal(value, 2);
-}
-
 /// A check that has passed until it is given a finding.
 class Check {
 public:
@@ -44,7 +40,7 @@ QString segmentText(const Element& element, int segment) {
     const TPointSimple from = element.ring.fPoints()[segment];
     const TPointSimple to = element.ring.fPoints()[segment + 1];
     return Format("Контур %d элемент %d. Отрезок от x: %s y: %s до x: %s y: %s", element.contour, element.number,
-                  metres(from.x), metres(from.y), metres(to.x), metres(to.y));
+                  FormatFloat2(from.x), FormatFloat2(from.y), FormatFloat2(to.x), FormatFloat2(to.y));
 }
 
 void findDuplicates(const Element& element, Check& check) {
@@ -52,8 +48,8 @@ void findDuplicates(const Element& element, Check& check) {
     for (size_t k = 1; k < points.size(); ++k)
         if (closerThan(points[k - 1], points[k], fAnTol))
             check.report(Format("Контур %d элемент %d. Точка x: %s y: %s дублируется (индексы точек %d и %d).",
-                                element.contour, element.number, metres(points[k - 1].x), metres(points[k - 1].y), k,
-                                k + 1));
+                                element.contour, element.number, FormatFloat2(points[k - 1].x),
+                                FormatFloat2(points[k - 1].y), k, k + 1));
 }
 
 void findCrossings(const TDadezuObj& object, const TDadezuObj& other, Check& check) {
@@ -165,7 +161,7 @@ private:
                 for (TPointSimple point : points)
                     overlap.items.push_back(
                         {.Text = Format("Обнаружены точки (%s, %s) объекта, расположенные в границах проверяемого.",
-                                        metres(point.x), metres(point.y))});
+                                        FormatFloat2(point.x), FormatFloat2(point.y))});
             }
         }
         return check;
@@ -188,8 +184,8 @@ private:
                 if (closerThan(point, twin, fAnTol) && !closerThan(point, twin, coincidence))
                     check.report(Format("Контур %d элемент %d. Точка (%s, %s) не совпадает с точкой Контур %d элемент "
                                         "%d. (%s, %s)",
-                                        a.contour, a.number, metres(point.x), metres(point.y), b->contour, b->number,
-                                        metres(twin.x), metres(twin.y)));
+                                        a.contour, a.number, FormatFloat2(point.x), FormatFloat2(point.y), b->contour,
+                                        b->number, FormatFloat2(twin.x), FormatFloat2(twin.y)));
             }
         }
     }

@@ -10,10 +10,9 @@ using namespace kivo;
 
 namespace {
 
-/// The seconds it takes to fill and save a boundary plan of that many parcels with twenty points each.
-double printBoundaryPlan(int parcels, const QString& path) {
-    test::ScriptedUi ui;
-    const auto form = buildDocument(productPath("Apps64/MP_v08/MPFormParcels_v08.xml"), {}, ui);
+/// A boundary plan of that many parcels with twenty points each.
+std::unique_ptr<Document> boundaryPlan(int parcels, Ui& ui) {
+    auto form = buildDocument(productPath("Apps64/MP_v08/MPFormParcels_v08.xml"), {}, ui);
     for (int number = 1; number <= parcels; ++number) {
         const QString designation = ":ЗУ" + QString::number(number);
         form->ControlByXSDPath("/MP/FormParcels")->ovg->appendRecord();
@@ -25,15 +24,20 @@ double printBoundaryPlan(int parcels, const QString& path) {
         ring.ordinates.resize(20, {.Number = "н1", .at = {1330400.25, 475200.5}});
         ring.bounds.resize(19, {.FromPoint = "н1", .ToPoint = "н2"});
     }
+    return form;
+}
+
+/// The seconds it takes to fill and save the plan, at best of three, so that neither size pays alone for a cold heap.
+double printBoundaryPlan(int parcels, const QString& path) {
+    test::ScriptedUi ui;
+    const auto form = boundaryPlan(parcels, ui);
     const XmlNode item = form->description().Xde.find("Designer/PrintDocument/Documents/Item");
-    return bench::seconds(
-        [&] {
-            TObjPrint print(*form, ui);
-            print.setWord(docx::Document::load(print.templatePath(item.attr("Caption") + ".dot")));
-            BuildWordDocument(print, item);
-            print.word().save(path);
-        },
-        1);
+    return bench::seconds([&] {
+        TObjPrint print(*form, ui);
+        print.setWord(docx::Document::load(print.templatePath(item.attr("Caption") + ".dot")));
+        BuildWordDocument(print, item);
+        print.word().save(path);
+    });
 }
 
 } // namespace

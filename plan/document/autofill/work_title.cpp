@@ -6,6 +6,8 @@
 #include "plan/document/autofill/count_words.h"
 #include "plan/document/autofill/rule.h"
 
+#include <map>
+
 namespace kivo {
 
 using autofill::fieldText;
@@ -29,13 +31,14 @@ QStringList firstColumn(const Table* table) {
     return texts;
 }
 
-int contourCount(const Document& document, const QString& designation) {
-    int count = 0;
+/// The contours of the new land parcels by designation, in the letter case of `UpperCase`.
+std::map<QString, int> contourCounts(const Document& document) {
+    std::map<QString, int> counts;
     if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl))
         for (const Parcel& parcel : geometry->parcels)
-            if (NodeMatchesObjectType(parcel, parcel_text::landParcel, designation, "Definition"))
-                count += static_cast<int>(parcel.contours.size());
-    return count;
+            if (NodeMatchesObjectType(parcel, parcel_text::landParcel, {}, {}) && parcel.hasAttr("Definition"))
+                counts[UpperCase(parcel.attr("Definition"))] += static_cast<int>(parcel.contours.size());
+    return counts;
 }
 
 /// What the records of the parcels being formed say, joined for the sentence.
@@ -49,12 +52,14 @@ struct Formation {
 
 Formation readFormation(const Document& document, const TVirtualGrid& list) {
     QStringList sources, designations, addresses, multiContour;
+    const std::map<QString, int> contours = contourCounts(document);
     for (RecordCursor cursor(list); cursor.next();) {
         sources << firstColumn(document.tableByXSDPath("/MP/NewParcel/PrevCadastralNumbers"));
         designations << Trim(fieldText(document, "/MP/NewParcel/@Definition"));
         addresses << readableAddress(document, "/MP/NewParcel/Address");
-        if (const int contours = contourCount(document, designations.last()); contours > 1)
-            multiContour << designations.last() + "(" + ContourCountText(contours) + ")";
+        if (const auto found = contours.find(UpperCase(designations.last()));
+            found != contours.end() && found->second > 1)
+            multiContour << designations.last() + "(" + ContourCountText(found->second) + ")";
     }
     sources.removeDuplicates();
     addresses.removeDuplicates();

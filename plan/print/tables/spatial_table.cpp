@@ -5,6 +5,8 @@
 #include "plan/print/form_values.h"
 #include "plan/print/tables/tables.h"
 
+#include <map>
+
 namespace kivo {
 
 namespace {
@@ -177,14 +179,11 @@ private:
             return;
         docx::Table target = bookmark->table();
         rules.bareNumbers = element_.hasAttr("DelPrefix") && dropsPointPrefix(form_);
-        const QString filter = element_.attr("Filter");
-        const QString firstField = element_.attr("ChildField1");
         const QString secondField = element_.attr("ChildField2");
         std::vector<SpatialRow> rows;
-        for (const Parcel& parcel : geometry_.parcels) {
-            if (NodeMatchesObjectType(parcel, filter, first, firstField) &&
-                (!second || (parcel.hasAttr(secondField) && EqualText(parcel.attr(secondField), *second))))
-                table_.appendRows(parcel, rows);
+        for (const Parcel* parcel : parcelsOf(first)) {
+            if (!second || (parcel->hasAttr(secondField) && EqualText(parcel->attr(secondField), *second)))
+                table_.appendRows(*parcel, rows);
         }
         target.addRows(int(rows.size()) - 1);
         for (size_t index = 0; index < rows.size(); ++index) {
@@ -197,11 +196,29 @@ private:
         print_.Progress.Next(0);
     }
 
+    /// The parcels of the filter's kind whose first field holds `first`, in their order. A plan's records are as many
+    /// as its parcels, so they are sorted by that field once rather than looked through for each record's table.
+    const std::vector<const Parcel*>& parcelsOf(const QString& first) {
+        const QString field = element_.attr("ChildField1");
+        if (!byFirstField_) {
+            byFirstField_.emplace();
+            for (const Parcel& parcel : geometry_.parcels) {
+                if (NodeMatchesObjectType(parcel, element_.attr("Filter"), {}, {}) &&
+                    (field.isEmpty() || parcel.hasAttr(field)))
+                    (*byFirstField_)[field.isEmpty() ? QString() : UpperCase(parcel.attr(field))].push_back(&parcel);
+            }
+        }
+        static const std::vector<const Parcel*> none;
+        const auto found = byFirstField_->find(field.isEmpty() ? QString() : UpperCase(first));
+        return found == byFirstField_->end() ? none : found->second;
+    }
+
     TObjPrint& print_;
     const Document& form_;
     XmlNode element_;
     const PlanGeometry& geometry_;
     SpatialTable table_;
+    std::optional<std::map<QString, std::vector<const Parcel*>>> byFirstField_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/geometry/model/ring_area.h"
 
 #include <map>
 #include <numbers>
@@ -24,12 +25,8 @@ int unitExponent(const QString& units) {
 } // namespace
 
 double signedArea(const std::vector<TPointSimple>& ring) {
-    // Counted from the first point, since products of seven-digit coordinates would lose the centimetres.
-    double sum = 0;
-    for (size_t point = 1; point + 1 < ring.size(); ++point)
-        sum += (ring[point].x - ring[0].x) * (ring[point + 1].y - ring[0].y) -
-               (ring[point + 1].x - ring[0].x) * (ring[point].y - ring[0].y);
-    return sum / 2;
+    return signedRingArea(
+        ring, [](TPointSimple point) { return point.x; }, [](TPointSimple point) { return point.y; });
 }
 
 double contourArea(const Contour& contour, const PlaneProjection& projection) {

@@ -1,5 +1,7 @@
 #include "framework/geometry/model/geometry.h"
 
+#include "framework/geometry/model/ring_area.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,12 +65,9 @@ bool TgxCustomGeometry::GetIsInteriorOf(const TgxCustomGeometry& outer) const {
 }
 
 double TgxCustomGeometry::CalcArea() const {
-    // The shoelace formula; the products of seven-digit coordinates need the longer mantissa.
-    long double sum = 0;
-    for (size_t i = 1; i < Coords.size(); ++i)
-        sum += static_cast<long double>(Coords[i - 1].X) * Coords[i].Y -
-               static_cast<long double>(Coords[i].X) * Coords[i - 1].Y;
-    return static_cast<double>(std::abs(sum) / 2);
+    return std::abs(signedRingArea(
+        Coords, [](const TgxGeometryCoord& vertex) { return vertex.X; },
+        [](const TgxGeometryCoord& vertex) { return vertex.Y; }));
 }
 
 void TgxGeometry::Assign(const TgxCustomGeometry& source) {

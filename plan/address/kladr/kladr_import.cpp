@@ -77,8 +77,12 @@ public:
         xml_.writeCharacters(QStringLiteral("\n"));
         xml_.writeEmptyElement(element);
         for (const auto& [name, value] : attributes) {
-            if (!value.isEmpty())
-                xml_.writeAttribute(QLatin1String(name), value.simplified());
+            // A control character in a damaged table would make the whole store unwritable.
+            QString text = value.simplified();
+            text.truncate(
+                int(std::remove_if(text.begin(), text.end(), [](QChar c) { return c < ' '; }) - text.begin()));
+            if (!text.isEmpty())
+                xml_.writeAttribute(QLatin1String(name), text);
         }
     }
 

@@ -4,6 +4,8 @@
 #include "plan/address/kladr/kladr_store.h"
 #include "tests/support/test.h"
 
+#include <QTextCodec>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -85,4 +87,15 @@ TEST_F(Kladr, ReadsThePublishedTableOfTypes) {
     tables.write("SOCRBASE.DBF", readFile(agencyPath("kladr/SOCRBASE.DBF")));
     importKladr(tables.path(), KladrStore::defaultFolder(), ui);
     EXPECT_EQ(KladrStore(KladrStore::defaultFolder()).typeName({"50901001000000100", "", "б-р"}), "Бульвар");
+}
+
+TEST_F(Kladr, AControlCharacterInANameIsDropped) {
+    makeTables(0);
+    QByteArray places = readFile(tables.path("KLADR.DBF"));
+    const QByteArray name = QTextCodec::codecForName("IBM 866")->fromUnicode("Образцовск");
+    ASSERT_GE(places.indexOf(name), 0);
+    places[places.indexOf(name) + 4] = '\x14';
+    tables.write("KLADR.DBF", places);
+    importKladr(tables.path(), KladrStore::defaultFolder(), ui);
+    EXPECT_EQ(names(KladrStore(KladrStore::defaultFolder()).children("5090100000000")), "Обрацовск,Учебная");
 }

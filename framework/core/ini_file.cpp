@@ -31,10 +31,6 @@ int IniFile::indexOf(const QString& section, const QString& name) const {
     return found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
 }
 
-bool IniFile::hasValue(const QString& section, const QString& name) const {
-    return indexOf(section, name) >= 0;
-}
-
 QStringList IniFile::sections() const {
     QStringList result;
     for (const Entry& entry : entries_) {

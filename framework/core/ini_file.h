@@ -12,7 +12,6 @@ public:
     /// A file that is missing or unreadable reads as empty.
     explicit IniFile(const QString& path);
 
-    bool hasValue(const QString& section, const QString& name) const;
     QStringList sections() const;
     QStringList names(const QString& section) const;
     QString ReadString(const QString& section, const QString& name, const QString& fallback = {}) const;

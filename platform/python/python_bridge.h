@@ -30,6 +30,7 @@ QString EvaluateString(const QString& expression);
 
 /// Runs one statement through the execution callback, if one is set, and traces a failure before it throws.
 void pyDo(const QString& command);
+/// A host that must run statements its own way installs one; neither of ours does, so pyDo runs them itself.
 void setPythonExecutionCallback(std::function<void(const QString& command)> callback);
 
 /// Fills the command as Format does first.

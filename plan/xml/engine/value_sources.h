@@ -22,7 +22,8 @@ QString DateToXML(const QString& date);
 /// The code (part 1) or the name of "code=name"; a text without "=" is both.
 QString KlassPart(const QString& text, int part);
 
-/// The MD5 digest of a file in lower-case hexadecimal digits. Throws when the file cannot be read.
+/// The MD5 digest of a file in lower-case hexadecimal digits. Throws when the file cannot be read. The forestry
+/// writers will file it beside each attachment; the cadastral formats have no such field.
 QString GetFileMD5(const QString& fileName);
 
 } // namespace kivo

@@ -112,7 +112,7 @@ void drawMap(QPainter& painter, const Map& map, const Viewport& viewport) {
                 shapes.drawLayer(**layer, (*layer)->shapes(viewport.coordSys), pass);
         }
     }
-    Labeller labeller(painter, viewport);
+    Labeller labeller(painter, viewport, map);
     for (const auto& layer : map.layers) {
         if (layer->visible && (layer->labels.visible || !layer->labels.custom.empty()))
             labeller.draw(*layer);

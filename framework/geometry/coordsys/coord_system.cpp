@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
+#include "framework/core/quoting.h"
 #include "framework/core/text.h"
 
 #include <QRegularExpression>
@@ -76,8 +77,9 @@ QString shiftOf(const TgxCoordSystem& system) {
     return values.join(',');
 }
 
+/// The system's name as a WKT string, quotes included.
 QString wktName(const TgxCoordSystem& system) {
-    return TranslitRus2Lat(system.Caption).replace('"', "\"\"");
+    return quotedText(TranslitRus2Lat(system.Caption), '"');
 }
 
 } // namespace
@@ -207,7 +209,7 @@ QString TgxCoordSystem::GenerateWKT() const {
 
 QString TgxCoordSystem::GenerateGeoWKT() const {
     const TgxCoordSysElipsoidParam ellipsoid = ellipsoidOf(*this);
-    return QString(R"~(GEOGCRS["%1", DATUM["%2", ELLIPSOID["%2", %3, %4, LENGTHUNIT["metre",1]], TOWGS84[%5]],  )~"
+    return QString(R"~(GEOGCRS[%1, DATUM["%2", ELLIPSOID["%2", %3, %4, LENGTHUNIT["metre",1]], TOWGS84[%5]],  )~"
                    R"~(PRIMEM["Greenwich",0, ANGLEUNIT["degree",0.0174532925199433]], CS[ellipsoidal,2], )~"
                    R"~(AXIS["geodetic latitude (Lat)",north, ORDER[1], ANGLEUNIT["degree",0.0174532925199433]], )~"
                    R"~(AXIS["geodetic longitude (Lon)",east, ORDER[2], ANGLEUNIT["degree",0.0174532925199433]]])~")
@@ -217,11 +219,10 @@ QString TgxCoordSystem::GenerateGeoWKT() const {
 
 QString TgxCoordSystem::GenerateMerkatWKT() const {
     const TgxCoordSysElipsoidParam ellipsoid = ellipsoidOf(*this);
-    const QString base =
-        QString(R"(PROJCS["%1",GEOGCS["%1", DATUM["CUSTOM",SPHEROID["%2",%3,%4, LENGTHUNIT["metre",1]],  )"
-                R"(TOWGS84[%5]],  PRIMEM["Greenwich",0],  UNIT["degree",0.0174532925199433]],  )")
-            .arg(wktName(*this), ellipsoid.Name, FloatToStr(ellipsoid.MainDiametr), FloatToStr(ellipsoid.Defence),
-                 shiftOf(*this));
+    const QString base = QString(R"(PROJCS[%1,GEOGCS[%1, DATUM["CUSTOM",SPHEROID["%2",%3,%4, LENGTHUNIT["metre",1]],  )"
+                                 R"(TOWGS84[%5]],  PRIMEM["Greenwich",0],  UNIT["degree",0.0174532925199433]],  )")
+                             .arg(wktName(*this), ellipsoid.Name, FloatToStr(ellipsoid.MainDiametr),
+                                  FloatToStr(ellipsoid.Defence), shiftOf(*this));
     return base + QString(R"(PROJECTION["Transverse_Mercator"],  PARAMETER["latitude_of_origin",%1],  )"
                           R"(PARAMETER["central_meridian",%2],  PARAMETER["scale_factor",%3],  )"
                           R"(PARAMETER["false_easting",%4,LENGTHUNIT["Meter",1]],  )"

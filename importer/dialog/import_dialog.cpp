@@ -144,6 +144,13 @@ QLayout* TfrmImport::makeCommands() {
     strip->addWidget(button("HelpBtn", "Справка", {}, &TfrmImport::HelpBtnClick));
     strip->addWidget(
         tick("chkPacket", "Пакетный импорт", "Импорт всех xml из выбранной папки", &ImportSettings::chkPacket));
+    // Kept hidden: every run writes MIF/MID, which the host converts. The choice only travels with the settings.
+    auto* writeStyle = control<QComboBox>("cmbWriteStyle", {});
+    writeStyle->addItems(
+        {"Сохранять результаты с использованием mif/mid", "Сохранять результаты с использованием miTab"});
+    writeStyle->setCurrentIndex(settings_.cmbWriteStyle);
+    writeStyle->hide();
+    strip->addWidget(writeStyle);
     strip->addStretch();
     return strip;
 }

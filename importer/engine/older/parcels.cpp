@@ -25,8 +25,9 @@ void Read_Category(Run& run, const Element& element, TXMLParcel& parcel) {
     parcel.Category = code.size() > 5 ? run.GetKlassString("Категории земель", code) : "Категория не установлена";
 }
 
+/// Plans of territory from version 9 on give the code in "Utilization" instead of "Kind".
 Text Read_Utilization(Run& run, const Element& element) {
-    const Text classified = run.GetKlassString("Цели АИС", element.attribute("Kind"));
+    const Text classified = run.GetKlassString("Цели АИС", element.attribute("Kind", "Utilization"));
     return classified.empty() ? trimmed(element.attribute("ByDoc")) : classified;
 }
 

@@ -142,13 +142,15 @@ TEST_F(Readers, OlderCentresBecomePointsAndRingsWithoutAreaAreReported) {
 
 TEST_F(Readers, LaterSpellingsOfTheOlderFamilyAreRead) {
     run(R"(<KPT><CadastralBlocks><CadastralBlock><Area><Total>48.97</Total><Unit>059</Unit></Area><Parcels><Parcel>
-<PrevCadastralNumbers><CadastralNumber>1:2:3:7</CadastralNumber></PrevCadastralNumbers><Rights><Right><Owners><Owner>
+<PrevCadastralNumbers><CadastralNumber>1:2:3:7</CadastralNumber></PrevCadastralNumbers>
+<Utilization Utilization="142001010000"/><Rights><Right><Owners><Owner>
  <Person><FamilyName>Ким</FamilyName><FirstName>Ия</FirstName><Patronymic>Львовна</Patronymic></Person>
 </Owner></Owners></Right></Rights></Parcel></Parcels></CadastralBlock></CadastralBlocks></KPT>)");
 
     EXPECT_THAT(rows("Квартал", "Площадь ЕдИзм"), ElementsAre("48.97|059"));
     EXPECT_THAT(rows("СтарыеКадНомера", "КадастровыйНомер"), ElementsAre("1:2:3:7"));
-    EXPECT_THAT(rows("Участки", "Землепользователь"), ElementsAre("Ким Ия Львовна"));
+    EXPECT_THAT(rows("Участки", "Землепользователь РазрИспользование"),
+                ElementsAre("Ким Ия Львовна|Для индивидуальной жилой застройки"));
 }
 
 TEST_F(Readers, ARingInTheNotchOfAnotherIsNoHole) {

@@ -35,14 +35,36 @@ void TgxTrace::SetFileName(const QString& fileName) {
 }
 
 void TgxTrace::Print(const QString& text) {
+    PrintLines(text.toUtf8() + '\n');
+}
+
+void TgxTrace::PrintLines(const QByteArray& lines) {
     const std::lock_guard lock(mutex_);
-    if (!file_.isOpen())
+    if (!file_.isOpen() || lines.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray moment = Format("%.2d/%.2d/%.4d %s ", now.date().day(), now.date().month(), now.date().year(),
+                                     clockText(now.time().msecsSinceStartOfDay()))
+                                  .toLatin1();
+    const QByteArray indent(2 * depth_, ' ');
     const qint64 pause = sinceLine_.restart();
-    file_.write(toAnsi(Format("%.2d/%.2d/%.4d %s %s: %s%s\r\n", now.date().day(), now.date().month(), now.date().year(),
-                              clockText(now.time().msecsSinceStartOfDay()),
-                              pause < 1000 ? StrZero(pause, 3) : clockText(pause), QString(2 * depth_, ' '), text)));
+    const QByteArray later = moment + "000: " + indent;
+    QByteArray block = moment + (pause < 1000 ? StrZero(pause, 3) : clockText(pause)).toLatin1() + ": " + indent;
+    block.reserve(lines.size() + int(lines.count('\n')) * (later.size() + 2));
+    const char* const end = lines.constData() + lines.size();
+    for (const char* start = lines.constData(); start < end;) {
+        const char* const stop = std::find(start, end, '\n');
+        // Names and numbers are mostly ASCII, which needs no conversion.
+        if (std::all_of(start, stop, [](char c) { return uchar(c) < 0x80; }))
+            block.append(start, int(stop - start));
+        else
+            block += toAnsi(QString::fromUtf8(start, int(stop - start)));
+        block += "\r\n";
+        start = stop + 1;
+        if (start < end)
+            block += later;
+    }
+    file_.write(block);
     file_.flush();
 }
 

@@ -21,6 +21,9 @@ public:
     void setCanDeleteFile(bool canDelete) { canDeleteFile_ = canDelete; }
 
     void Print(const QString& text);
+    /// Many lines at once, all with the time of this call: far cheaper than a Print for each. `lines` is UTF-8, each
+    /// line ended by "\n".
+    void PrintLines(const QByteArray& lines);
     void printError(const QString& text);
     void PrintHeader();
     void PrintDelimLine();

@@ -100,6 +100,10 @@ public:
     void Close() { view_.reset(); }
     bool GetVisible() const { return view_ != nullptr; }
     void setCanCancel(bool canCancel) { state_.canCancel = canCancel; }
+    /// Whether a new text would be shown now; work that shows one for each record builds it only then.
+    bool isDue() const {
+        return view_ && (!sinceUpdate_.isValid() || sinceUpdate_.elapsed() >= std::min(20, view_->updateInterval()));
+    }
 
     /// An empty argument leaves that text as it is.
     void SetText(const QString& text, const QString& message = {}, const QString& header = {},

@@ -41,6 +41,7 @@ void recognise(const Element& root, TXMLeDoc& kind) {
 /// What every row needs, wherever it stands in the document. False for an envelope of another kind.
 bool readHeading(Run& run, const Element& root) {
     for (const Element& child : root) {
+        run.protocol(child.name());
         if (child.is("CertificationDoc")) {
             Read_Certification_Doc(run, child);
         } else if (child.is("details_statement")) {
@@ -59,6 +60,7 @@ bool readHeading(Run& run, const Element& root) {
 }
 
 void readContent(Run& run, const Element& child) {
+    run.protocol(child.name());
     if (child.is("Package"))
         Read_Package(run, child);
     else if (child.is("CadastralBlocks", "Parcels"))
@@ -68,34 +70,35 @@ void readContent(Run& run, const Element& child) {
     else if (child.is("land_record"))
         Read_NewParcels(run, child);
     else if (child.is("cadastral_blocks"))
-        child.each({"cadastral_block"}, [&](const Element& block) { Read_NewBlock(run, block); });
+        Read_NewSchemaBlocks(run, child);
     else if (child.is("zone_territory_coastline_surveying"))
         Read_ExtraZone(run, child);
 }
 
 ImportResult ParseRootNode(const Element& root, ImportOptions options, const ImportContext& context) {
+    Feedback feedback(context);
     const auto announce = [&](const char* step) {
-        context.protocol.Print(step);
+        feedback.protocol(step);
         context.progress.SetText(step);
     };
     const ImportResult refusal{.error = wrongKind, .bounds = options.bounds};
     if (options.chkBounds) {
         announce("Считаем экстремумы");
-        context.progress.SetText({}, "Проверка экстремумов в файле XML...");
-        options.bounds = TestCS(root, options).value_or(options.bounds);
-        context.protocol.Print("после TestCS");
+        options.bounds = TestCS(root, options, feedback).value_or(options.bounds);
+        feedback.protocol("после TestCS");
     }
     announce("Создаем таблицы");
-    Run run(options, context);
+    Run run(options, std::move(feedback));
     context.progress.SetText("Заполнение узла " + toQString(root.name()));
     recognise(root, run.XMLeDoc);
-    context.protocol.Print("1 цикл");
+    run.protocol("1 цикл");
     if (!readHeading(run, root))
         return refusal;
-    context.protocol.Print("2 цикл");
+    run.protocol("2 цикл");
     for (const Element& child : root)
         readContent(run, child);
-    context.protocol.Print("после 2 цикла");
+    run.protocol("после 2 цикла");
+    run.protocol("EndLbl");
     if (!run.foundContent)
         return refusal;
     writeSummary(run);

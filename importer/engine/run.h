@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importer/engine/import_engine.h"
+#include "importer/engine/feedback.h"
 #include "importer/engine/output/table_set.h"
 #include "importer/engine/records.h"
 
@@ -9,12 +9,12 @@
 namespace kivo::extract {
 
 /// The state that the readers and writers of one document share.
-class Run {
+class Run : public Feedback {
 public:
-    Run(const ImportOptions& options, const ImportContext& context);
+    /// Takes over what the pass before has shown.
+    Run(const ImportOptions& options, Feedback&& feedback);
 
     const ImportOptions& options;
-    const ImportContext& context;
     TableSet tables;
 
     TXMLeDoc XMLeDoc;
@@ -38,21 +38,9 @@ public:
     void PutPointTestEx(const TPointDecl& point);
     void startParcel();
 
-    /// Reads the children of a list, one step of the progress each. `caption` has "%d" for the position and the count.
-    void readList(const Element& list, const char* message, const char* caption,
-                  const std::function<void(const Element&)>& read);
-    /// Names the object being read, for the progress and for messages.
-    void showObject(Text number);
-    /// Shows the position within a long list of contours or elements.
-    void showDetail(const char* caption, int position, int count);
-    /// Lists a problem with the object being read.
-    void report(const QString& problem) const;
-
 private:
     std::map<std::pair<const char*, Text>, std::string> classTexts_;
     std::vector<std::string> listed_;
-    QString caption_;
-    Text object_;
 };
 
 } // namespace kivo::extract

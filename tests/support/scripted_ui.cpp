@@ -19,6 +19,8 @@ public:
     explicit ScriptedProgress(ScriptedUi& ui) : ui_(ui) {}
 
     bool update(const ProgressState& state) override {
+        if (ui_.recordProgress)
+            ui_.progressShown.push_back(state);
         if (ui_.progressUpdates++ != ui_.cancelAtUpdate || !state.canCancel)
             return false;
         ui_.answers.push_front(Button::Yes);

@@ -20,6 +20,8 @@ public:
     QStringList offered;  ///< the items of the last pick or pickMany
     QStringList opened;   ///< documents and folders shown to the user
     int progressUpdates = 0;
+    bool recordProgress = false;
+    std::vector<ProgressState> progressShown; ///< every update, when recorded
 
     /// Whether some box had this text in it.
     bool said(const QString& text) const;

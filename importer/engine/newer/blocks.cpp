@@ -14,11 +14,12 @@ struct RecordGroup {
     void (*read)(Run&, const Element&);
     const char* message;
     const char* caption;
+    std::span<const Text> contours = {};
 };
 
 constexpr RecordGroup recordGroups[] = {
     {"land_records", "land_record", &ImportOptions::WriteParcels, Read_NewParcels, "Загрузка участков...",
-     "Загрузка участка: %d из %d, Номер: "},
+     "Загрузка участка: %d из %d, Номер: ", newerContourPath},
     {"build_records", "build_record", &ImportOptions::WriteObj, Read_NewBuildings, "Загрузка зданий...",
      "Загрузка здания: %d из %d, Номер: "},
     {"construction_records", "construction_record", &ImportOptions::WriteObj, Read_NewBuildings,
@@ -31,10 +32,13 @@ void readRecords(Run& run, const Element& data) {
     for (const Element& list : data)
         for (const RecordGroup& group : recordGroups)
             if (list.is(group.name) && run.options.*group.wanted)
-                run.readList(list, group.message, group.caption, [&](const Element& record) {
-                    if (record.is(group.record))
-                        group.read(run, record);
-                });
+                run.readList(
+                    list, group.message, group.caption,
+                    [&](const Element& record) {
+                        if (record.is(group.record))
+                            group.read(run, record);
+                    },
+                    group.contours);
 }
 
 /// The number and the lines of a boundary or zone of a quarter.
@@ -87,11 +91,17 @@ void readBoundaries(Run& run, const Element& list) {
 }
 
 TGrParcel readQuarterBoundary(Run& run, const Element& data) {
-    run.showObject(run.Block);
     run.context.progress.SetText({}, "Импортируем границу квартала");
-    for (const Element& entity : data)
-        if (entity.has("entity_spatial"))
-            return BuildAnyObjectEx(Read_NewEntity_Spatial(run, entity, Rings::Closed, {}));
+    const int count = data.childCount();
+    for (int position = 1; const Element& entity : data) {
+        if (entity.has("entity_spatial")) {
+            run.showStep("Загрузка квартала: %d из %d", position, count, run.Block);
+            TGrParcel boundary = BuildAnyObjectEx(Read_NewEntity_Spatial(run, entity, Rings::Closed, {}));
+            run.endStep();
+            return boundary;
+        }
+        ++position;
+    }
     return {};
 }
 
@@ -116,11 +126,22 @@ void Read_details_statement(Run& run, const Element& statement) {
     run.ContGUID = run.XMLSert.Number = requisites.value("registration_number");
 }
 
+void Read_NewSchemaBlocks(Run& run, const Element& blocks) {
+    run.protocol("Read_NewSchemaBlocks");
+    for (const Element& child : blocks) {
+        run.protocol(child.name());
+        if (child.is("cadastral_block"))
+            Read_NewBlock(run, child);
+    }
+}
+
 void Read_NewBlock(Run& run, const Element& block) {
     constexpr double squareMetresInHectare = 10'000;
+    run.protocol("Read_NewBlock");
     run.foundContent = true;
     Quarter quarter;
     for (const Element& child : block) {
+        run.protocol(child.name());
         if (child.is("cadastral_number")) {
             run.Block = child.text();
         } else if (child.is("area_quarter")) {

@@ -94,7 +94,7 @@ void Read_right_records(const Element& records, TXMLParcel& parcel) {
 
 void Read_NewSubParcels(Run& run, const Element& parts, TXMLParcel& parcel) {
     parts.each({"object_part"}, [&](const Element& part) {
-        parcel.parts.push_back({.Obj = Read_NewContours(run, part, Rings::Open, parcel.Number),
+        parcel.parts.push_back({.Obj = Read_NewContours(run, part, Rings::Open, parcel.Number, Steps::Off),
                                 .CalcNumber = part.child("part_number").text(),
                                 .date = XMLStr2Date(part.child("entry_date").text()),
                                 .areas = {numberOrZero(part.child("area").value("value"))}});
@@ -114,14 +114,17 @@ void readIdentity(Run& run, const Element& object, TXMLParcel& parcel) {
 } // namespace
 
 void Read_NewParcels(Run& run, const Element& record) {
+    run.protocol("Read_NewParcels");
     run.startParcel();
     TXMLParcel parcel{
         .Status = run.status, .Date1 = run.XMLSert.date, .Date2 = run.XMLSert.date, .ownersInRights = true};
     readIdentity(run, record.child("object"), parcel);
+    run.protocol(parcel.Number);
     run.showObject(parcel.Number);
     if (!run.isListed(parcel.Number))
         return;
     for (const Element& child : record) {
+        run.protocol(child.name());
         if (child.is("cad_links"))
             child.each({"common_land", "common_land_cad_number", "cad_number"},
                        [&](const Element& number) { parcel.NumberEZ = number.text(); });

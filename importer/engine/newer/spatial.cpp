@@ -55,13 +55,16 @@ TGrParcel Read_NewEntity_Spatial(Run& run, const Element& entity, Rings rings, T
     return contours;
 }
 
-TGrParcel Read_NewContours(Run& run, const Element& owner, Rings rings, Text parcelNumber) {
+TGrParcel Read_NewContours(Run& run, const Element& owner, Rings rings, Text parcelNumber, Steps steps) {
     TGrParcel object;
     owner.each({"contours"}, [&](const Element& list) {
         const int count = list.childCount();
         int position = 0;
         list.each({"contour"}, [&](const Element& contour) {
-            run.showDetail("Контур %d из %d", ++position, count);
+            if (steps == Steps::On) {
+                run.showDetail("Контур %d из %d", ++position, count);
+                run.stepContour(contour);
+            }
             for (const Element& entity : contour)
                 if (entity.has("entity_spatial"))
                     addContours(object, Read_NewEntity_Spatial(run, entity, rings, parcelNumber));

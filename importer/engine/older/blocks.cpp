@@ -94,10 +94,13 @@ TGrParcel readQuarterBoundary(Run& run, const Element& data) {
 
 void readObjectList(Run& run, const Element& list) {
     if (list.is("Parcels") && run.options.WriteParcels) {
-        run.readList(list, "Загрузка участков...", "Загрузка участка: %d из %d, Номер: ", [&](const Element& parcel) {
-            if (isParcel(parcel))
-                Read_Parcels(run, parcel);
-        });
+        run.readList(
+            list, "Загрузка участков...", "Загрузка участка: %d из %d, Номер: ",
+            [&](const Element& parcel) {
+                if (isParcel(parcel))
+                    Read_Parcels(run, parcel);
+            },
+            olderContourPath);
     } else if (list.is("Bounds") && run.options.WriteBounds) {
         run.readList(list, "Импортируем границы", "", [&](const Element& bound) {
             if (bound.is("Bound"))

@@ -22,6 +22,8 @@ void Read_ObjectsRealty(Run& run, const Element& list);
 Location Read_Location(const Element& location);
 
 // spatial.cpp
+/// The way from a parcel to its contours, which the progress weighs.
+inline constexpr Text olderContourPath[] = {"Contours", "Contour"};
 inline bool isEntitySpatial(const Element& element) {
     return element.has("Entity_Spatial", "EntitySpatial");
 }

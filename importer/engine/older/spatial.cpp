@@ -99,6 +99,7 @@ TGrParcel Read_Contours(Run& run, const Element& contours, Text parcelNumber) {
     int position = 0;
     contours.each({"Contour"}, [&](const Element& contour) {
         run.showDetail("Контур %d из %d", ++position, count);
+        run.stepContour(contour);
         for (const Element& entity : contour)
             if (isEntitySpatial(entity))
                 addContours(object, Read_Entity_Spatial(run, entity, parcelNumber));

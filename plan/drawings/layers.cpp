@@ -20,8 +20,9 @@ QString partLabel(const Parcel& parcel, const char* word, const EditorSettings& 
     QString label;
     if (const QString number = parcel.attr("CadastralNumber"); !number.isEmpty())
         label = ShortCadNumber(number, settings) + "/";
+    // A designation of its own, such as "чс1" of a part of a construction, is not given a second word.
     if (!definition.isEmpty())
-        label += definition.startsWith(word) ? definition : word + definition;
+        label += definition.front().isLetter() ? definition : word + definition;
     return label;
 }
 

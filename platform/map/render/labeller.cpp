@@ -343,10 +343,13 @@ bool Labeller::isFree(const QPolygonF& outline, Clear clear) const {
     const QRectF box = outline.boundingRect();
     if (clear == Clear::OfEverything && !QRectF({}, viewport_.size).contains(box))
         return false;
-    for (int band = cellOf(box.top()); band <= cellOf(box.bottom()); ++band) {
+    // Upright labels keep a point apart, so that two of them do not read as one.
+    const double gap = viewport_.dpi / 72;
+    const QRectF spaced = box.adjusted(-gap, -gap, gap, gap);
+    for (int band = cellOf(spaced.top()); band <= cellOf(spaced.bottom()); ++band) {
         const auto taken = takenByBand_.find(band);
         if (taken != takenByBand_.end() && std::ranges::any_of(*taken, [&](int index) {
-                return outlinesMeet(placed_[index], placedBounds_[index], outline, box);
+                return outlinesMeet(placed_[index], placedBounds_[index], outline, spaced);
             }))
             return false;
     }

@@ -50,18 +50,20 @@ QString saveAndExport(test::Example& example, const QString& serial, const QStri
     return exportDocument(document, options, example.ui).message();
 }
 
-/// The marks found in the files, or what is damaged.
+/// What is damaged, and what the files hold.
 struct State {
     QStringList damage;
-    QString data, xml, package;
+    QString data;          ///< the mark of the data file
+    int unsignedFiles = 0; ///< written by an export that did not get to signing them, or never packed
 };
 
 QString markIn(const QByteArray& content) {
-    const QRegularExpressionMatch match = QRegularExpression("Договор (v[0-9-]+)").match(QString::fromUtf8(content));
-    return match.captured(1);
+    return QRegularExpression("Договор (v[0-9-]+)").match(QString::fromUtf8(content)).captured(1);
 }
 
-State inspect(const QString& work, const QString& xmlName) {
+/// Each export names its files anew, so every XML and package of the work folder is looked at: each must be whole,
+/// and each signature beside one must be its own.
+State inspect(const QString& work) {
     State state;
     const auto check = [&](bool whole, const QString& what) {
         if (!whole)
@@ -69,29 +71,40 @@ State inspect(const QString& work, const QString& xmlName) {
     };
     try {
         state.data = markIn(loadDataFile(work + dataFileName).toBytes());
-    } catch (const std::exception& error) {
-        state.damage << "data file: " + errorText(error);
-    }
-    check(!state.data.isEmpty(), "data file without a mark");
-    try {
+        check(!state.data.isEmpty(), "data file without a mark");
         const std::vector<CatalogItem> items = Catalog().items();
         check(std::ranges::any_of(items, [&](const CatalogItem& item) { return item.Path.endsWith(dataFileName); }),
               "catalogue without the document");
     } catch (const std::exception& error) {
-        state.damage << "catalogue: " + errorText(error);
+        state.damage << "data file or catalogue: " + errorText(error);
     }
-    const QString xml = work + xmlName, package = ChangeFileExt(xml, ".zip");
-    try {
-        state.xml = markIn(XmlDocument::load(xml).toBytes());
-        check(test::signatureVerifies(xml), "the XML's signature does not match it");
-        for (const ZipEntry& entry : readZip(package))
-            if (entry.name == xmlName)
-                state.package = markIn(XmlDocument::parse(entry.content).toBytes());
-        check(test::signatureVerifies(package), "the package's signature does not match it");
-    } catch (const std::exception& error) {
-        state.damage << "export: " + errorText(error);
+    for (const QString& file : listFiles(work, {}, true)) {
+        const QString name = *relativePath(work, file);
+        if (name.endsWith(".sig") || name == dataFileName || name.contains("/.") || name.startsWith('.'))
+            continue;
+        try {
+            if (name.endsWith(".xml"))
+                XmlDocument::load(file);
+            if (name.endsWith(".zip"))
+                readZip(file);
+        } catch (const std::exception& error) {
+            state.damage << errorText(error);
+        }
+        // A pair that was found good and has not changed since is not given to OpenSSL again.
+        static std::map<QString, QString> verified;
+        const QFileInfo content(file), signature(file + ".sig");
+        const QString stamp = QString("%1 %2 %3 %4")
+                                  .arg(content.size())
+                                  .arg(content.lastModified().toMSecsSinceEpoch())
+                                  .arg(signature.size())
+                                  .arg(signature.lastModified().toMSecsSinceEpoch());
+        if (!signature.exists())
+            ++state.unsignedFiles;
+        else if (verified[file] != stamp) {
+            check(test::signatureVerifies(file), name + ": the signature beside it is not its own");
+            verified[file] = stamp;
+        }
     }
-    check(!state.xml.isEmpty() && !state.package.isEmpty(), "XML or package without a mark");
     return state;
 }
 
@@ -117,24 +130,28 @@ int interrupt(const QStringList& arguments) {
     clock.start();
     const QString first = saveAndExport(example, serial, "Договор v0");
     const qint64 cycle = std::max<qint64>(clock.elapsed(), 1);
-    QString xmlName;
-    for (const QString& file : QDir(work).entryList({"*.xml"}, QDir::Files))
-        if (file != dataFileName)
-            xmlName = file;
-    const qint64 exported = QFileInfo(ChangeFileExt(work + xmlName, ".zip")).size();
+    const qint64 exported = QFileInfo(listFiles(work, ".zip").value(0)).size();
     std::printf("first run: %s (%lld ms, package %lld bytes)\n", qPrintable(first), cycle, exported);
-    if (const State state = inspect(work, xmlName); !state.damage.isEmpty()) {
-        std::printf("the first run is not whole: %s\n", qPrintable(state.damage.join("; ")));
+    const State before = inspect(work);
+    if (!before.damage.isEmpty() || !exported) {
+        std::printf("the first run is not whole: %s\n", qPrintable(before.damage.join("; ")));
         return 100;
     }
+    // The first export's files, which no later run may touch.
+    std::map<QString, QByteArray> firstFiles;
+    for (const QString& file : listFiles(work, {}, true))
+        if (file.contains(QRegularExpression("\\.(xml|zip)(\\.sig)?$")) && !file.endsWith(dataFileName))
+            firstFiles[file] = readFile(file);
 
     std::mt19937 random(2026);
-    int failures = 0, interruptedExports = 0;
+    int failures = 0, unsignedFiles = 0;
     for (int round = 1; round <= rounds; ++round) {
         const QString filler = work + "../filler";
         if (!kills) {
-            // Leave between nothing and a little more than one package's room.
-            const qint64 room = qint64(random() % quint64(exported * 3 + 4096));
+            // Mostly room for the data file and part of an export; now and then not even for the data file.
+            const qint64 data = QFileInfo(work + dataFileName).size();
+            const qint64 room = random() % 4 ? data + qint64(random() % quint64(exported * 2 + 4096))
+                                             : qint64(random() % quint64(data + 4096));
             writeFile(filler, QByteArray(std::max<qint64>(freeBytes(work) - room, 0), 'f'));
         }
         std::fflush(nullptr);
@@ -158,19 +175,24 @@ int interrupt(const QStringList& arguments) {
         int status = 0;
         waitpid(child, &status, 0);
         QFile::remove(filler);
-        const State state = inspect(work, xmlName);
-        if (!kills && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            std::printf("round %d: the process failed (%d)\n", round, status);
-        if (!state.damage.isEmpty() || (!kills && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
+        State state = inspect(work);
+        for (const auto& [file, content] : firstFiles)
+            if (readFile(file) != content)
+                state.damage << ExtractFileName(file) + " of the first export changed";
+        const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!kills && !ended)
+            state.damage << QString("the process failed (%1)").arg(status);
+        if (!state.damage.isEmpty()) {
             ++failures;
             std::printf("round %d: %s\n", round, qPrintable(state.damage.join("; ")));
         }
-        if (state.xml != state.data || state.package != state.xml)
-            ++interruptedExports;
+        unsignedFiles = state.unsignedFiles - before.unsignedFiles;
     }
-    QStringList leftovers = QDir(work).entryList({".kivo-*"}, QDir::Files | QDir::Hidden);
-    std::printf("%s: %d rounds, %d left damage, %d ended between saving and packing, %lld temporary files left\n",
-                qPrintable(arguments[1]), rounds, failures, interruptedExports, qint64(leftovers.size()));
+    const QStringList leftovers = QDir(work).entryList({".kivo-*"}, QDir::Files | QDir::Hidden);
+    std::printf("%s: %d rounds, %d left damage; %lld packages, %d files of cut exports unsigned, %lld temporary "
+                "files left\n",
+                qPrintable(arguments[1]), rounds, failures, qint64(listFiles(work, ".zip").size()), unsignedFiles,
+                qint64(leftovers.size()));
     return std::min(failures, 99);
 }
 

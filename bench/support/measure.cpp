@@ -7,18 +7,31 @@
 
 #include <cstdio>
 #include <limits>
+#include <malloc.h>
 
 namespace kivo::bench {
+namespace {
 
-double seconds(const std::function<void()>& work, int runs) {
+double shortest(const std::function<void()>& work, int runs, const std::function<void()>& prepare) {
     double best = std::numeric_limits<double>::infinity();
     for (int run = 0; run < runs; ++run) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         work();
         best = std::min(best, timer.nsecsElapsed() / 1e9);
     }
     return best;
+}
+
+} // namespace
+
+double seconds(const std::function<void()>& work, int runs) {
+    return shortest(work, runs, [] {});
+}
+
+double coldSeconds(const std::function<void()>& work, int runs) {
+    return shortest(work, runs, [] { malloc_trim(0); });
 }
 
 double toolSeconds(const QString& program, const QStringList& arguments, int runs) {

@@ -9,6 +9,10 @@ namespace kivo::bench {
 
 /// The shortest of several runs.
 double seconds(const std::function<void()>& work, int runs = 3);
+/// The same, with each run begun as a program of its own begins: on memory that the system has yet to hand out. Else
+/// a small input reuses the pages that its previous run touched, while a large one, which the C library maps afresh
+/// each time, pays the kernel for every page of it again.
+double coldSeconds(const std::function<void()>& work, int runs = 3);
 /// The same for an outside tool, which must succeed.
 double toolSeconds(const QString& program, const QStringList& arguments, int runs = 3);
 /// Prints one line: what was measured, both figures, their ratio and the ratio aimed at.

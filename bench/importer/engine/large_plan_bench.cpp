@@ -70,8 +70,9 @@ void measurePlan(const QString& family, const QString& extract, const QByteArray
     const QString small = repeatRecords(folder, extract, list, 10 * megabyte);
     const QString large = repeatRecords(folder, extract, list, 100 * megabyte);
     const double peak = peakBytes([&] { importPlan(large, folder); });
-    const double tenth = bench::seconds([&] { importPlan(small, folder); });
-    const double ours = bench::seconds([&] { importPlan(large, folder); });
+    // Both sizes, like xmllint, start on fresh memory: the small plan would else reuse its pages, the large not.
+    const double tenth = bench::coldSeconds([&] { importPlan(small, folder); });
+    const double ours = bench::coldSeconds([&] { importPlan(large, folder); });
     const double parsed = bench::toolSeconds("xmllint", {"--noout", large});
     bench::reportRatio(family + " plan of 100 MB to MIF/MID / xmllint --noout", ours, parsed, 1);
     bench::reportRatio(family + " plan, peak memory / file, MB", peak / megabyte, GetFileSize(large) / 1e6, 3.5);

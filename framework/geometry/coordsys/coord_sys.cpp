@@ -2,7 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
-#include "framework/geometry/coordsys/coord_system.h"
+#include "framework/geometry/coordsys/catalogue_entry.h"
 #include "framework/geometry/tab/gdal_support.h"
 
 #include <QRegularExpression>

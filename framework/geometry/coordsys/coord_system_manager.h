@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/geometry/coordsys/coord_system.h"
+#include "framework/geometry/coordsys/catalogue_entry.h"
 
 #include <deque>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "framework/geometry/coordsys/coord_system.h"
+#include "framework/geometry/coordsys/catalogue_entry.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"

@@ -1,7 +1,7 @@
 #include "framework/core/ui.h"
 
 #include "framework/core/errors.h"
-#include "framework/core/messages.h"
+#include "framework/core/message_bus.h"
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/messages.h"
+#include "framework/core/message_bus.h"
 #include "framework/core/objects/property_object.h"
 
 namespace kivo {

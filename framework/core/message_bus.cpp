@@ -1,4 +1,4 @@
-#include "framework/core/messages.h"
+#include "framework/core/message_bus.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/trace.h"

@@ -34,6 +34,12 @@ QString DateTimeToStr(const QDateTime& moment) {
     return Format("%s %.2d:%.2d:%.2d", DateToStr(moment.date()), time.hour(), time.minute(), time.second());
 }
 
+QString DateToXSD(const QString& date) {
+    if (const QDate parsed = parseDate(date); parsed.isValid())
+        return parsed.toString(Qt::ISODate);
+    return Trim(date); // not a date: validation will name the text as it was typed
+}
+
 QDate parseDate(const QString& text) {
     const QString date = Trim(text);
     const bool yearFirst = date.size() > 4 && date[4] == '-';

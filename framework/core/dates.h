@@ -11,6 +11,9 @@ QString DateToStr(QDate date);
 QString DateTimeToStr(const QDateTime& moment);
 /// Reads d.m.yyyy or yyyy-mm-dd; a time or zone may follow and is ignored.
 QDate parseDate(const QString& text);
+/// "dd.mm.yyyy" as "yyyy-mm-dd", as XML schemas write a date; an empty date stays empty, and a text that is no date
+/// stays as it was typed, trimmed.
+QString DateToXSD(const QString& date);
 /// As parseDate, with the time of day when there is one.
 QDateTime parseDateTime(const QString& text);
 

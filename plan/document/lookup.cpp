@@ -1,6 +1,5 @@
 #include "plan/document/lookup.h"
 
-#include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -95,12 +94,6 @@ bool IsNodeRequired(XmlNode element) {
 QString LastXPathPart(const QString& path) {
     const int slash = path.lastIndexOf('/');
     return slash < 0 ? QString() : path.mid(slash);
-}
-
-QString DateToXSD(const QString& date) {
-    if (const QDate parsed = parseDate(date); parsed.isValid())
-        return parsed.toString(Qt::ISODate);
-    return Trim(date); // not a date: validation will name the text as it was typed
 }
 
 const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part) {

@@ -32,8 +32,6 @@ bool IsNodeRequired(XmlNode element);
 
 /// The tail of a path from its last "/", which is included; empty when there is no "/".
 QString LastXPathPart(const QString& path);
-/// "dd.mm.yyyy" as "yyyy-mm-dd"; an empty date stays empty.
-QString DateToXSD(const QString& date);
 
 /// The first column of the section whose path contains `part`; null when there is no such column or section.
 const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part);

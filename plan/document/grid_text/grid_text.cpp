@@ -1,5 +1,6 @@
 #include "plan/document/grid_text/grid_text.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"

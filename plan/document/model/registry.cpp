@@ -1,5 +1,6 @@
 #include "plan/document/model/registry.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 

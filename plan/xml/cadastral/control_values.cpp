@@ -1,5 +1,6 @@
 #include "plan/xml/cadastral/control_values.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/writers/choice_writers.h"

@@ -48,8 +48,7 @@ QString GetConst(const TObjXML& run, const QString& path) {
 }
 
 QString DateToXML(const QString& date) {
-    const QDate parsed = parseDate(date);
-    return parsed.isValid() ? parsed.toString(Qt::ISODate) : DateToXSD(date);
+    return DateToXSD(date);
 }
 
 QString KlassPart(const QString& text, int part) {

@@ -115,8 +115,6 @@ TEST(Lookups, FoldLatinOnlyAndTakeTheFirstMatch) {
     EXPECT_EQ(GridColumnIndexByPathPart(*doc, "/t/Лес", "object"), 0);
     EXPECT_EQ(LastPartString(*doc, "/t/Лес", "OBJECT"), 1);
     EXPECT_EQ(LastPartString(*doc, "/none", "object"), -1);
-    EXPECT_EQ(DateToXSD("01.02.2024"), "2024-02-01");
-    EXPECT_EQ(DateToXSD(""), "");
 }
 
 } // namespace

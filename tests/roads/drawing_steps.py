@@ -43,7 +43,9 @@ class Sheet:
         self.scale = int(re.search(r"Масштаб 1:(\d+)", self.text)[1])
 
         stem, pages = pdf.with_name(f"page{page}"), ("-f", page, "-l", page)
-        output("pdftohtml", "-xml", "-zoom", 3, *pages, pdf, stem)
+        # It writes the paths of the pictures into the XML unescaped, so they are given without the folder.
+        command = ["pdftohtml", "-xml", "-zoom", "3", *map(str, pages), pdf, stem.name]
+        subprocess.run(command, cwd=pdf.parent, check=True, capture_output=True)
         [place] = ElementTree.parse(stem.with_suffix(".xml")).iterfind(".//image")
         dots = [round(int(place.get(name)) / 3 / 72 * 25.4 * DOTS_PER_MM) for name in ("left", "top", "width", "height")]
         output("pdftoppm", "-r", 25.4 * DOTS_PER_MM, "-png", "-singlefile", *pages, pdf, stem)

@@ -1,6 +1,8 @@
 """Real extracts go through the dialog, and the tables agree with a reading of the XML that shares no code with ours."""
 
+import os
 import re
+import subprocess
 from collections import Counter, defaultdict
 from xml.etree import ElementTree
 
@@ -61,8 +63,29 @@ def area_without_holes(contours):
     return covered.GetArea()
 
 
+def declared_columns(table):
+    """The column names that a TAB file declares, read as the code page that it names."""
+    lines = table.read_bytes().decode("cp1251").splitlines()
+    assert "!charset WindowsCyrillic" in lines, table
+    count = next(int(line.split()[1]) for line in lines if line.strip().startswith("Fields "))
+    start = next(number for number, line in enumerate(lines) if line.strip().startswith("Fields ")) + 1
+    return [line.split()[0] for line in lines[start : start + count]]
+
+
+def check_columns(table):
+    """ogrinfo lists the table's columns in Cyrillic, whatever the locale."""
+    described = subprocess.run(["ogrinfo", "-ro", "-so", "-al", table], capture_output=True, text=True,
+                               env=os.environ | {"LC_ALL": "C"})  # fmt: skip
+    assert described.returncode == 0 and not described.stderr, (table.name, described.stderr)
+    listed = re.findall(r"^(\S+): (?:String|Integer|Real|Date|DateTime|Time) \(", described.stdout, re.MULTILINE)
+    assert listed == declared_columns(table), (table.name, listed)
+    assert all(re.fullmatch("[A-Za-z0-9_А-Яа-яЁё]+", name) for name in listed), (table.name, listed)
+
+
 def check_tables(extract, folder):
     assert len(list(folder.glob("*.tab"))) == 13
+    for table in folder.glob("*.tab"):
+        check_columns(table)
     for table, records in read_extract(extract).items():
         [path] = folder.glob(f"{table}_*.tab")
         source = ogr.Open(str(path))

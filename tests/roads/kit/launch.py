@@ -18,6 +18,17 @@ def private_home(name="home"):
         yield home
 
 
+@contextlib.contextmanager
+def private_screen():
+    """The name of a display of a new Xvfb server, which ends with the block."""
+    command = ["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"]
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) as server:
+        try:
+            yield ":" + server.stdout.readline().strip()
+        finally:
+            server.terminate()
+
+
 def locale_settings(name, home):
     """The environment for a locale; one that the system may lack is compiled into the home folder."""
     if name in ("C", "C.UTF-8"):

@@ -1,6 +1,8 @@
 """Runs the example for every kind, and has xmllint, openssl, unzip and pdftotext judge what it made.
 
-It runs the hard way: from a moved product, in the C locale, with blanks, quotes and Cyrillic in every path.
+It runs the hard way: from a moved product, in the C locale, with blanks, quotes and Cyrillic in every path, and with
+an empty home folder that must stay empty. The default kind is made in QGIS too. Each document is validated against
+our schema and, where the registry's published set lies beside the project, against the official one as well.
 """
 
 import os
@@ -32,21 +34,39 @@ def verify_signature(file):
 
 
 def judge_package(folder, description, dist):
+    """Validates and verifies the package: {document: the official schema or None}, and the signatures verified."""
     root = ElementTree.parse(description).getroot()
     if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
-        return
+        return {}, 0
     [archive] = folder.rglob("*.zip")
     verify_signature(archive)
+    checked = {}
     with tempfile.TemporaryDirectory() as unpacked:
         tool("env", "LC_ALL=C.UTF-8", "unzip", "-q", archive, "-d", unpacked)
         members = [file for file in Path(unpacked).rglob("*") if file.is_file() and file.suffix != ".sig"]
         for member in members:
             verify_signature(member)
+            beside = folder / member.relative_to(unpacked)
+            for packed, signed in ((member, beside), (Path(f"{member}.sig"), Path(f"{beside}.sig"))):
+                if signed.exists():
+                    assert packed.read_bytes() == signed.read_bytes(), f"the package's {packed.name} is not the file beside"
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
             schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
-            for xsd in [dist / "XSDSchemes" / schema] + [OFFICIAL / schema] * (OFFICIAL / schema).exists():
-                tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[root.get(which + "XSDNodeName")])
+            official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
+            document = root.get(which + "XSDNodeName")
+            for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
+                tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
+            checked[document] = official
+    return checked, 1 + len(members)
+
+
+def verify_signatures_beside(folder):
+    """Every signature that the export left beside its file."""
+    signatures = list(folder.glob("*.sig"))
+    for signature in signatures:
+        verify_signature(signature.with_suffix(""))
+    return len(signatures)
 
 
 def judge_print(folder, description):
@@ -64,21 +84,41 @@ def judge_print(folder, description):
             assert point.get("Y1") in text, f"the print lacks the coordinate {point.get('Y1')}"
 
 
+def report(checked, signatures):
+    print(f"\n{signatures} signatures verified.")
+    if not OFFICIAL.exists():
+        print(f"No official schemas in {OFFICIAL}: every document was validated against ours only.")
+    for (name, document), official in sorted(checked.items()):
+        against = f"ours and the official {official.relative_to(OFFICIAL)}" if official else "ours only"
+        print(f"{name}: {document} valid against {against}")
+
+
 def main():
-    failed = False
+    failed, checked, signatures = False, {}, 0
     with tempfile.TemporaryDirectory(prefix="kivo-example-") as temp:
-        dist, results = Path(temp, AWKWARD, "dist"), Path(temp, AWKWARD, "out")
+        dist, home = Path(temp, AWKWARD, "dist"), Path(temp, "Домашняя папка")
         shutil.copytree(sys.argv[1], dist)
-        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"} | {"LC_ALL": "C"}
-        command = [SOURCE / "examples/run", "all", "--dist", dist, "--out", results, "--home", AWKWARD]
-        subprocess.run(command, env=environment, check=True)
-        for name, kind in shipped_kinds(dist).items():
-            try:
-                judge_package(results / name, kind.description, dist)
-                judge_print(results / name, kind.description)
-            except (AssertionError, ValueError, KeyError) as error:
-                print(f"{name}: {error!r}", file=sys.stderr)
-                failed = True
+        home.mkdir()
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        environment |= {"LC_ALL": "C", "HOME": str(home)}
+        kinds = shipped_kinds(dist)
+        for host, which in ("standalone", ["all"]), ("qgis", []):  # in QGIS, the default kind
+            results = Path(temp, AWKWARD, f"out {host}")
+            command = [SOURCE / "examples/run", *which, "--host", host, "--dist", dist, "--out", results]
+            # QGIS runs no Python at all from a home folder whose path holds a double quote.
+            home_name = AWKWARD if host == "standalone" else AWKWARD.replace('"', "")
+            subprocess.run([*command, "--home", home_name], env=environment, check=True)
+            for folder in sorted(results.iterdir()):
+                try:
+                    documents, verified = judge_package(folder, kinds[folder.name].description, dist)
+                    checked |= {(folder.name, document): official for document, official in documents.items()}
+                    signatures += verified + verify_signatures_beside(folder)
+                    judge_print(folder, kinds[folder.name].description)
+                except (AssertionError, ValueError, KeyError) as error:
+                    print(f"{folder.name} in {host}: {error!r}", file=sys.stderr)
+                    failed = True
+        assert not any(home.iterdir()), f"the example left files in the user's home: {list(home.iterdir())}"
+    report(checked, signatures)
     return failed
 
 

@@ -6,6 +6,8 @@
 #include <QTransform>
 #include <QtMath>
 
+#include <ranges>
+
 namespace kivo::gis {
 namespace {
 
@@ -228,7 +230,9 @@ void Labeller::drawPlaced(const Labels& labels, const CustomLabel& label, QPoint
 void Labeller::put(const Labels& labels, const TextBlock& block, const Spot& spot, std::optional<QPointF> leaderFrom) {
     if (leaderFrom && !spot.outline.containsPoint(*leaderFrom, Qt::OddEvenFill)) {
         painter_.setPen(toQPen({15, 2, labels.font.color}, viewport_.dpi / 72));
-        painter_.drawLine(*leaderFrom, nearestOnOutline(*leaderFrom, spot.outline));
+        const QLineF leader(*leaderFrom, nearestOnOutline(*leaderFrom, spot.outline));
+        painter_.drawLine(leader);
+        addSegment(leader); // for the labels that come later to keep off
     }
     block.draw(painter_, spot.pivot, spot.corner, spot.angle);
     occupy(spot.outline);
@@ -322,9 +326,11 @@ std::optional<Labeller::Spot> Labeller::insidePolygon(const Shape& shape, QPoint
 }
 
 std::optional<Labeller::Spot> Labeller::outsidePolygon(const Shape& shape, QSizeF size, double offset) const {
-    const QRectF bounds = PixelPolygon(shape, viewport_).bounds;
+    const PixelPolygon polygon(shape, viewport_);
+    const QRectF& bounds = polygon.bounds;
     const QPointF anchor = viewport_.toPixel(anchorOf(shape));
     const double halfWidth = size.width() / 2, halfHeight = size.height() / 2;
+    std::vector<std::pair<double, QPointF>> centres; // by the length of their leaders
     for (int step = 0; step < 6; ++step) {
         const double gap = offset + step * size.height();
         const double above = bounds.top() - gap - halfHeight, below = bounds.bottom() + gap + halfHeight;
@@ -332,7 +338,32 @@ std::optional<Labeller::Spot> Labeller::outsidePolygon(const Shape& shape, QSize
         for (const QPointF centre : {QPointF(anchor.x(), above), QPointF(anchor.x(), below), QPointF(right, anchor.y()),
                                      QPointF(left, anchor.y()), QPointF(right, above), QPointF(left, above),
                                      QPointF(right, below), QPointF(left, below)}) {
-            if (Spot spot = centredAt(centre, size, 0); isFree(spot.outline, Clear::OfEverything))
+            const double dx = std::max(std::abs(centre.x() - anchor.x()) - halfWidth, 0.0);
+            const double dy = std::max(std::abs(centre.y() - anchor.y()) - halfHeight, 0.0);
+            centres.emplace_back(std::hypot(dx, dy), centre);
+        }
+    }
+    std::ranges::stable_sort(centres, {}, &std::pair<double, QPointF>::first);
+    // Where it can, a leader leaves its polygon without crossing a line, so that it is not taken for a neighbour's.
+    const auto crossesOnItsWay = [&](const Spot& spot) {
+        const QLineF leader(anchor, nearestOnOutline(anchor, spot.outline));
+        double inside = 0;
+        for (const QPolygonF& ring : polygon.rings) {
+            for (qsizetype i = 0; i + 1 < ring.size(); ++i) {
+                if (QPointF at; QLineF(ring[i], ring[i + 1]).intersects(leader, &at) == QLineF::BoundedIntersection)
+                    inside = std::max(inside, QLineF(anchor, at).length());
+            }
+        }
+        const double beyond = inside + 2; // pixels past its own boundary, clear of the lines drawn along it
+        if (beyond >= leader.length())
+            return false;
+        const QLineF outside(leader.pointAt(beyond / leader.length()), leader.p2());
+        return crossesLines(outside) || crossesLabels(outside);
+    };
+    for (const bool strict : {true, false}) {
+        for (const QPointF centre : centres | std::views::values) {
+            if (Spot spot = centredAt(centre, size, 0);
+                isFree(spot.outline, Clear::OfEverything) && !(strict && crossesOnItsWay(spot)))
                 return spot;
         }
     }
@@ -377,12 +408,41 @@ bool Labeller::crossesLines(const QPolygonF& outline) const {
     return crosses;
 }
 
+bool Labeller::crossesLines(const QLineF& line) const {
+    collectObstacles();
+    bool crosses = false;
+    forEachCell(QRectF(line.p1(), line.p2()).normalized(), cells_, [&](quint64 key) {
+        for (const int index : segmentsByCell_.value(key))
+            crosses = crosses || segments_[index].intersects(line, nullptr) == QLineF::BoundedIntersection;
+    });
+    return crosses;
+}
+
+bool Labeller::crossesLabels(const QLineF& line) const {
+    const QRectF box = QRectF(line.p1(), line.p2()).normalized();
+    for (int band = cellOf(box.top()); band <= cellOf(box.bottom()); ++band) {
+        const auto taken = takenByBand_.find(band);
+        if (taken != takenByBand_.end() && std::ranges::any_of(*taken, [&](int index) {
+                return placedBounds_[index].intersects(box.adjusted(-1, -1, 1, 1)) && meets(line, placed_[index]);
+            }))
+            return true;
+    }
+    return false;
+}
+
 void Labeller::occupy(const QPolygonF& outline) {
     const QRectF box = outline.boundingRect();
     placed_.push_back(outline);
     placedBounds_.push_back(box);
     for (int band = cellOf(box.top()); band <= cellOf(box.bottom()); ++band)
         takenByBand_[band].push_back(int(placed_.size() - 1));
+}
+
+void Labeller::addSegment(const QLineF& segment) const {
+    collectObstacles();
+    segments_.push_back(segment);
+    forEachCell(QRectF(segment.p1(), segment.p2()).normalized(), cells_,
+                [&](quint64 key) { segmentsByCell_[key].push_back(int(segments_.size() - 1)); });
 }
 
 void Labeller::collectObstacles() const {
@@ -414,12 +474,8 @@ void Labeller::collectObstacles() const {
                 if (style.pen.value_or(Pen()).pattern == 1)
                     continue;
                 for (const QPolygonF& ring : piece.rings) {
-                    for (qsizetype v = 1; v < ring.size(); ++v) {
-                        segments_.emplace_back(viewport_.toPixel(ring[v - 1]), viewport_.toPixel(ring[v]));
-                        const QRectF box = QRectF(segments_.back().p1(), segments_.back().p2()).normalized();
-                        forEachCell(box, cells_,
-                                    [&](quint64 key) { segmentsByCell_[key].push_back(int(segments_.size() - 1)); });
-                    }
+                    for (qsizetype v = 1; v < ring.size(); ++v)
+                        addSegment({viewport_.toPixel(ring[v - 1]), viewport_.toPixel(ring[v])});
                 }
             }
         }

@@ -54,7 +54,10 @@ private:
 
     bool isFree(const QPolygonF& outline, Clear clear) const;
     bool crossesLines(const QPolygonF& outline) const;
+    bool crossesLines(const QLineF& line) const;
+    bool crossesLabels(const QLineF& line) const;
     void occupy(const QPolygonF& outline);
+    void addSegment(const QLineF& segment) const;
     void collectObstacles() const;
 
     QPainter& painter_;

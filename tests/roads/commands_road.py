@@ -4,7 +4,7 @@ from editor_steps import new_document
 from kinds import shipped_kinds
 from road import QtWidgets
 
-HOSTS = ["standalone"]
+HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
 
 

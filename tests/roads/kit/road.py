@@ -154,7 +154,7 @@ class Host:
         """Types a text, ticks a box, or picks an item of a list or combo box by its text or index."""
         control = self.find(parent, name)
         assert control.isEnabled(), f"{name} is disabled"
-        await self.do(lambda: _enter(control, value))
+        await self.do(lambda: enter_value(control, value))
 
     async def key(self, widget, key, modifiers=Qt.NoModifier):
         await self.do(lambda: QtTest.QTest.keyClick(widget, key, modifiers))
@@ -246,14 +246,15 @@ class Host:
             QtCore.QTimer.singleShot(0, self.main_window.close)
 
 
-def _enter(control, value):
+def enter_value(control, value):
+    """What `Host.enter` does, for a road that must call it from a command of its own."""
     if isinstance(control, QtWidgets.QAbstractButton):
         if control.isChecked() != value:
             control.click()
     elif isinstance(control, QtWidgets.QComboBox):
         index = value if isinstance(value, int) else control.findText(value)
         if index < 0 and control.isEditable():
-            return _enter(control.lineEdit(), value)
+            return enter_value(control.lineEdit(), value)
         assert index >= 0, f"no item {value!r}"
         control.setCurrentIndex(index)
         control.activated[int].emit(index)

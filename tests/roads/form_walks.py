@@ -1,0 +1,95 @@
+"""The walk of the form roads: each kind's form is pressed through on an empty document and on its example."""
+
+import os
+import shutil
+
+from editor_steps import new_document
+from form_steps import Walk, differences, snapshot
+from kinds import shipped_kinds
+
+
+async def open_file(host, path):
+    await host.menu("kivoEditor")
+    await host.click(await host.window("manager"), "openFile")
+    await host.choose_file(path)
+    await host.idle()
+    return await host.window("editorWindow")
+
+
+def data_file(host, folder):
+    """The data file that a save wrote: in the work folder, or in the temp folder for a kind without one."""
+    temp = host.home / ".local/state/vrKivo/ДанныеРедактораТП.xml"
+    for candidate in (folder / "Данные.xml", temp):
+        if candidate.exists():
+            return candidate
+    raise AssertionError(f"nothing was saved for {folder}")
+
+
+async def save_and_reopen(host, editor, walk, label):
+    """Saves, closes and opens the saved file again; what the form showed must come back."""
+    await walk.act("save", host.find(editor, "save").trigger)
+    before = snapshot(editor)
+    folder = walk.folder if (walk.folder / "Данные.xml").exists() else None
+    await host.close(editor)
+    await walk.settle()
+    await host.closed("editorWindow")
+    saved = data_file(host, folder or walk.folder)
+    editor = await open_file(host, saved)
+    lost = differences(before, snapshot(editor))
+    if lost and (keep := os.environ.get("KIVO_SCREENSHOTS")):
+        shutil.copy(saved, f"{keep}/{label}.xml")
+    assert not lost, f"{label} lost on reopening: " + "; ".join(lost[:20])
+    return editor
+
+
+def report(label, walk):
+    print(label, ", ".join(f"{kind} {count}" for kind, count in sorted(walk.pressed.items())), flush=True)
+    print(f"  {len(walk.messages)} messages:", " | ".join(sorted(set(walk.messages))), flush=True)
+    assert not walk.faults, f"{label}: {walk.faults}"
+
+
+async def walk_kind(host, name, caption):
+    folder = host.home / name
+    (folder / "пустой").mkdir(parents=True)
+    editor = await new_document(host, caption)
+    walk = Walk(host, editor, folder / "пустой", label=f"{name}-empty")
+    await walk.form()
+    editor = await save_and_reopen(host, editor, walk, f"{name}-empty")
+    report(f"{name} empty", walk)
+
+    # The example: cancelled pickers change nothing, then everything is pressed as on the empty one.
+    await host.click(editor, "example")
+    cancelled = Walk(host, editor, folder, accept=False)
+    await cancelled.settle()
+    shown = snapshot(editor)
+    await cancelled.form()
+    changed = differences(shown, snapshot(editor))
+    report(f"{name} example, cancelled", cancelled)
+    assert not changed, f"{name}: a cancelled picker changed " + "; ".join(changed[:20])
+    walk = Walk(host, editor, folder, label=f"{name}-example")
+    await walk.form()
+    editor = await save_and_reopen(host, editor, walk, f"{name}-example")
+    report(f"{name} example", walk)
+    await host.close(editor)
+    await walk.settle()
+    await host.closed("editorWindow")
+
+
+# The kinds in groups that each fit one road's time.
+GROUPS = {
+    "mp08": ["MPFormParcels_v08", "MPSpecifyParcels_v08", "MPSubParcels_v08"],
+    "mp06": ["MPFormParcels_v06", "MPSpecifyParcels_v06", "MPSubParcels_v06"],
+    "tp": ["TPBuilding", "TPApartHouse", "TPExistBuilding", "TPConstruction", "TPExistConstruction"],
+    "other": ["SchemeDisp", "ServitudeScheme", "MapPlanZone", "MapPlanBoundary", "Territory", "MapPlanTerritory",
+              "InteractEntryRealty"],
+}  # fmt: skip
+
+
+async def walk_group(host, group):
+    kinds = shipped_kinds(host.dist)
+    grouped = sum(GROUPS.values(), [])
+    assert sorted(grouped) == sorted(kinds), f"kinds in no group or in none shipped: {set(grouped) ^ set(kinds)}"
+    wanted = os.environ.get("KIVO_ROAD_KINDS", "").split()  # to walk fewer while mending
+    for name in GROUPS[group]:
+        if not wanted or name in wanted:
+            await walk_kind(host, name, kinds[name].caption)

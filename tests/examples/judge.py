@@ -1,7 +1,7 @@
 """Runs the example for every kind, and has xmllint, openssl, unzip and pdftotext judge what it made.
 
 It runs the hard way: from a moved product, in the C locale, with blanks, quotes and Cyrillic in every path, and with
-an empty home folder that must stay empty. The default kind is made in QGIS too. Each document is validated against
+an empty home folder that must stay empty. The default kind is made in QGIS too, in the Russian locale. Each document is validated against
 our schema and, where the registry's published set lies beside the project, against the official one as well.
 """
 
@@ -16,6 +16,7 @@ from xml.etree import ElementTree
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.append(str(SOURCE / "tests/roads/kit"))
+import launch
 from kinds import shipped_kinds
 
 OFFICIAL = SOURCE.parent / "shared/agency/xsd"
@@ -50,6 +51,8 @@ def judge_package(folder, description, dist):
             for packed, signed in ((member, beside), (Path(f"{member}.sig"), Path(f"{beside}.sig"))):
                 if signed.exists():
                     assert packed.read_bytes() == signed.read_bytes(), f"the package's {packed.name} is not the file beside"
+        signed_beside = {signature.name for signature in folder.glob("*.sig")} - {f"{archive.name}.sig"}
+        assert signed_beside <= {f"{member.name}.sig" for member in members}, "a file signed beside was not packed"
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
             schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
@@ -99,15 +102,16 @@ def main():
         dist, home = Path(temp, AWKWARD, "dist"), Path(temp, "Домашняя папка")
         shutil.copytree(sys.argv[1], dist)
         home.mkdir()
-        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
-        environment |= {"LC_ALL": "C", "HOME": str(home)}
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"} | {"HOME": str(home)}
         kinds = shipped_kinds(dist)
-        for host, which in ("standalone", ["all"]), ("qgis", []):  # in QGIS, the default kind
+        # Every kind in the standalone host, and the default one in QGIS, which runs no Python at all from a home
+        # folder whose path holds a double quote.
+        runs = [("standalone", ["all"], AWKWARD, {"LC_ALL": "C"}),
+                ("qgis", [], AWKWARD.replace('"', ""), launch.locale_settings("ru_RU.UTF-8", home))]  # fmt: skip
+        for host, which, home_name, locale in runs:
             results = Path(temp, AWKWARD, f"out {host}")
             command = [SOURCE / "examples/run", *which, "--host", host, "--dist", dist, "--out", results]
-            # QGIS runs no Python at all from a home folder whose path holds a double quote.
-            home_name = AWKWARD if host == "standalone" else AWKWARD.replace('"', "")
-            subprocess.run([*command, "--home", home_name], env=environment, check=True)
+            subprocess.run([*command, "--home", home_name], env=environment | locale, check=True)
             for folder in sorted(results.iterdir()):
                 try:
                     documents, verified = judge_package(folder, kinds[folder.name].description, dist)

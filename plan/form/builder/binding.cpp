@@ -7,6 +7,7 @@
 #include "plan/form/dialogs/error_dialog.h"
 
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 
 namespace kivo {
@@ -53,6 +54,10 @@ void nameEditor(QWidget& editor, const TComplexControl& control) {
     editor.setAccessibleName(control.Caption);
     editor.setProperty("XSDPath", control.XSDPath);
     editor.setProperty(controlProperty, identityOf(control));
+}
+
+QString typedText(const QPlainTextEdit& memo) {
+    return memo.document()->toRawText().replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
 }
 
 QWidget* findEditor(const QWidget& root, const TComplexControl& control) {

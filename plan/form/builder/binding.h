@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+class QPlainTextEdit;
+
 // What ties any widget of the form to its control.
 
 namespace kivo {
@@ -31,6 +33,9 @@ void onLeave(QWidget& widget, std::function<void()> leave);
 
 /// Posts what is still being typed in any widget below `root`.
 void commitEdits(QWidget& root);
+
+/// The text of a memo with its lines ended by "\n" and its no-break spaces kept, which toPlainText() turns into blanks.
+QString typedText(const QPlainTextEdit& memo);
 
 /// The control's "Height" in proportion to the font; `fallback` when the description gives none.
 int designedHeight(const TComplexControl& control, int fallback);

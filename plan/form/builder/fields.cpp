@@ -131,13 +131,7 @@ ControlWidgets CreateMemo(TComplexControl& control, FormContext& form, QWidget* 
     nameEditor(*memo, control);
     memo->setTabChangesFocus(true);
     memo->setFixedHeight(std::max(designedHeight(control, 75) - scaled(5), scaled(36)));
-    // Not toPlainText(), which turns no-break spaces into blanks.
-    const auto typed = [memo] {
-        return memo->document()
-            ->toRawText()
-            .replace(QChar::ParagraphSeparator, '\n')
-            .replace(QChar::LineSeparator, '\n');
-    };
+    const auto typed = [memo] { return typedText(*memo); };
     watchValue(*memo, control, [&control, memo, typed] {
         if (typed() == control.text())
             return;

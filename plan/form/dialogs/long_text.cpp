@@ -3,6 +3,7 @@
 #include "framework/ui/guard.h"
 #include "framework/ui/icons.h"
 #include "plan/document/defaults/field_prompts.h"
+#include "plan/form/builder/binding.h"
 #include "plan/form/defaults/field_menu.h"
 #include "plan/form/dialogs/klass_dialog.h"
 
@@ -53,7 +54,7 @@ std::optional<QString> GetLongText(FormContext& form, const QString& text, const
     if (!dialog.run())
         return std::nullopt;
 
-    const QString result = memTxt->toPlainText().replace('\n', "$$");
+    const QString result = typedText(*memTxt).replace('\n', "$$");
     // A store that cannot be written is reported, but must not cost the user the text.
     if (!xsdPath.isEmpty())
         runGuarded(form.ui, [&] {

@@ -93,17 +93,18 @@ TEST_F(Pickers, PickListIsNarrowedByItsRow) {
 }
 
 TEST_F(Pickers, LongTextKeepsLinesInsertsSymbolsAndIsRemembered) {
-    doc->setCell("/t/note", 0, "а$$б");
+    doc->setCell("/t/note", 0, "10\u00a0м$$б");
     EXPECT_EQ(pick(Note,
                    [](QDialog& dialog) {
-                       EXPECT_EQ(control<QPlainTextEdit>(dialog, "cxMemo_Cell").toPlainText(), "а\nб");
+                       EXPECT_EQ(control<QPlainTextEdit>(dialog, "cxMemo_Cell").toPlainText(), "10 м\nб");
                        control<QAction>(dialog, "X1").trigger();
                        control<QAction>(dialog, "FormulaBtn").trigger();
                        screenshot(dialog, "long-text");
                        click(dialog, "ok");
                    }),
-              "а$$б²∆P=1");
-    EXPECT_EQ(prompts->values("/t/note"), QStringList{"а$$б²∆P=1"});
+              "10\u00a0м$$б²∆P=1")
+        << "the no-break space stays";
+    EXPECT_EQ(prompts->values("/t/note"), QStringList{"10\u00a0м$$б²∆P=1"});
 }
 
 TEST_F(Pickers, NestedTableRefusesItsOwnSeparators) {

@@ -94,10 +94,12 @@ class Walk:
             await self.press_inside(window)
             if QtWidgets.QApplication.activeModalWidget() is not window:
                 return
-        if self.accept and not again and ok and ok.isVisible() and ok.isEnabled():
+        if self.accept and not again and ok and ok.isVisible():
+            # A picker's OK waits for a choice.
             for view in window.findChildren(QtWidgets.QAbstractItemView):
                 if view.isVisible() and view.model() and view.model().rowCount() and not view.currentIndex().isValid():
                     await host.do(lambda view=view: view.setCurrentIndex(_first_leaf(view.model())))
+        if self.accept and not again and ok and ok.isVisible() and ok.isEnabled():
             host.screenshot(f"picker-{window.objectName()}", window)
             await host.click(ok)
         else:

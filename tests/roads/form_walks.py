@@ -79,7 +79,8 @@ async def walk_kind(host, name, caption):
 GROUPS = {
     "mp08": ["MPFormParcels_v08", "MPSpecifyParcels_v08", "MPSubParcels_v08"],
     "mp06": ["MPFormParcels_v06", "MPSpecifyParcels_v06", "MPSubParcels_v06"],
-    "tp": ["TPBuilding", "TPApartHouse", "TPExistBuilding", "TPConstruction", "TPExistConstruction"],
+    "tp_buildings": ["TPBuilding", "TPApartHouse", "TPExistBuilding"],
+    "tp_constructions": ["TPConstruction", "TPExistConstruction"],
     "other": ["SchemeDisp", "ServitudeScheme", "MapPlanZone", "MapPlanBoundary", "Territory", "MapPlanTerritory",
               "InteractEntryRealty"],
 }  # fmt: skip

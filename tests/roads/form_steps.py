@@ -40,6 +40,7 @@ class Walk:
         self.messages = []
         self.faults = []
         self._inside = []  # the dialogs whose own buttons are being pressed
+        self._pressed_inside = set()  # the kinds of dialog whose own buttons have been pressed
 
     # Answering what a press opens
 
@@ -90,7 +91,11 @@ class Walk:
             await host.do(window.accept if self.accept else window.reject)
             return
         ok = window.findChild(QtWidgets.QPushButton, "ok")
-        if self.accept and not again and not self._inside:
+        # Dialogs of one name and one set of buttons, whatever control they serve, are one piece of code.
+        buttons = window.findChildren(QtWidgets.QAbstractButton)
+        kind = window.objectName(), tuple(sorted(_button_kind(button) for button in buttons))
+        if self.accept and not again and not self._inside and kind not in self._pressed_inside:
+            self._pressed_inside.add(kind)
             await self.press_inside(window)
             if QtWidgets.QApplication.activeModalWidget() is not window:
                 return

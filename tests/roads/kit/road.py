@@ -294,19 +294,28 @@ def start():
         (host.home / ".verdict").write_text(verdict)
         os._exit(0)  # modal windows may be open, and would keep the host from closing
 
+    # One timer that keeps running: a chain of single shots was seen to stop, which left the host waiting for ever.
+    stepping = []
+
     def step():
+        if stepping:
+            return  # the road itself is handling events
+        stepping.append(True)
         try:
             if host.errors:
                 abandon("failed", "\n".join(host.errors))
             steps.send(None)
         except StopIteration:
+            timer.stop()
             (host.home / ".verdict").write_text("passed")
         except Skip as reason:
             abandon("skipped", reason)
-        except Exception:
+        except BaseException:
             abandon("failed", traceback.format_exc())
-        else:
-            QtCore.QTimer.singleShot(10, step)
+        finally:
+            stepping.clear()
 
     steps = walk()
-    QtCore.QTimer.singleShot(0, step)
+    timer = host.stepper = QtCore.QTimer()
+    timer.timeout.connect(step)
+    timer.start(10)

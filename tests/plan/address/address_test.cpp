@@ -1,6 +1,7 @@
 #include "plan/address/address.h"
 #include "plan/address/address_dictionaries.h"
 #include "tests/support/test.h"
+#include <QUrl>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -82,9 +83,12 @@ TEST(Address, OfficialSchemasSupplyDictionariesAndAcceptWhatIsWritten) {
     };
     for (const auto& [file, type, address] : cases) {
         TempFolder folder;
-        const QString schema = QString("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                                       "<xs:include schemaLocation='%1'/><xs:element name='A' type='%2'/></xs:schema>")
-                                   .arg(agencyPath(file), type);
+        // The location is an address: blanks and Cyrillic in the folder's path are escaped.
+        const QString location = QUrl::fromLocalFile(agencyPath(file)).toString(QUrl::FullyEncoded);
+        const QString schema =
+            QString("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                    "<xs:include schemaLocation=\"%1\"/><xs:element name='A' type='%2'/></xs:schema>")
+                .arg(location, type);
         XmlDocument document("A");
         TPlanAddress({}).WriteStructAdr(address.toText(), document.root(), 0);
         const ProcessResult result = runTool("xmllint", {"--noout", "--schema", folder.write("a.xsd", schema.toUtf8()),

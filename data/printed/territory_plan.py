@@ -16,7 +16,7 @@ SUBJECTS = [("NewParcel", LAND), ("SpecifyParcel/ExistParcel", LAND), ("SpecifyP
 
 def note():
     def act(step):
-        return rows(step, ("Документ", 9, "{Name:CodeDocument}"), ("Реквизиты", 9, "№ {Number} от {Date} {IssueOrgan}"))
+        return rows(step, ("Документ", 9, "{Name:CodeDocument}"), ("Реквизиты", 9, "№ {Number} от {Date}Chr(10){IssueOrgan}"))
 
     return Section([
         title("КАРТА-ПЛАН ТЕРРИТОРИИ", size=18, padding=300),
@@ -28,7 +28,7 @@ def note():
               heading("2. Сведения о кадастровых инженерах"),
               rows("Contractors", ("Фамилия, имя, отчество", 5, "{*/FamilyName} {*/FirstName} {*/Patronymic}"),
                    ("СНИЛС", 3, "{*/SNILS}"), ("Номер в реестре", 2, "{*/CadastralEngineerRegistryNumber}"),
-                   ("Телефон и адреса", 8, "{*/Telephone} {*/Address} {*/Email}")),
+                   ("Телефон и адреса", 8, "{*/Telephone}Chr(10){*/Address}Chr(10){*/Email}")),
               heading("3. Основания выполнения комплексных кадастровых работ"), act("UnderlyingDocument"),
               heading("4. Документ об утверждении карты-плана"), act("ApprovalDocument"),
               heading("5. Пояснения к разделам карты-плана"),

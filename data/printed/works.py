@@ -51,7 +51,7 @@ def title_page(name, reason):
 
 def documents(step):
     return rows(step, COUNTER, ("Наименование документа", 9, "{Document/Name:Document/CodeDocument}"),
-                ("Реквизиты документа", 8, "{Document/Series} № {Document/Number} от {Document/Date} {Document/IssueOrgan}"))
+                ("Реквизиты документа", 8, "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}"))
 
 
 def input_data(*more, source="InputData"):

@@ -110,6 +110,45 @@ def check_tables(extract, folder):
                 assert abs(area - area_without_holes(contours)) < 0.05, (where, number, area)
 
 
+async def pick_projection(host, dialog, category, row):
+    await host.click(dialog, "ProjBtn")
+    chooser = await host.window("projectionChooser")
+    await host.enter(chooser, "categories", category)
+    await host.enter(chooser, "projections", row)
+    return chooser
+
+
+async def choose_projection(host, dialog):
+    """An earth projection reaches the tables; a plan takes the bounds that the user types; Cancel changes nothing."""
+    chooser = await pick_projection(host, dialog, 2, 0)
+    clause = host.find(chooser, "clause").text()
+    await host.click(chooser, "ok")
+    await host.until(lambda: host.find(dialog, "ProjText").toPlainText() == "CoordSys Earth Projection " + clause, "the projection")
+    extract = host.agency("extracts") / "KVZU_v07.xml"
+    folder = host.home / "В проекции"
+    await choose_folder(host, dialog, folder)
+    await convert(host, dialog, extract)
+    check_tables(extract, folder)
+    [parcels] = folder.glob("Участки_*.tab")
+    source = ogr.Open(str(parcels))  # the layer lives only as long as its source
+    reference = source.GetLayer(0).GetSpatialRef()
+    assert reference.IsProjected() and reference.GetProjParm("central_meridian") == 9, reference.ExportToWkt()
+
+    chooser = await pick_projection(host, dialog, 0, 0)
+    await host.click(chooser, "ok")
+    bounds = await host.window("projectionBounds")
+    for name, value in {"minX": "10", "minY": "-20", "maxX": "3000000.5", "maxY": "4000000"}.items():
+        await host.enter(bounds, name, value)
+    await host.click(bounds, "ok")
+    plan = 'CoordSys NonEarth Units "m" Bounds (10.00,-20.00) (3000000.50,4000000.00)'
+    await host.until(lambda: host.find(dialog, "ProjText").toPlainText() == plan, "the plan's bounds")
+
+    chooser = await pick_projection(host, dialog, 2, 3)
+    await host.click(chooser, "cancel")
+    await host.closed("projectionChooser")
+    assert host.find(dialog, "ProjText").toPlainText() == plan
+
+
 async def road(host):
     extracts = [host.dist / "Examples/КПТ.xml", *sorted(host.agency("extracts").glob("*.xml"))]
     dialog = await open_importer(host)
@@ -128,6 +167,10 @@ async def road(host):
     await convert(host, dialog, foreign, "Недозволенный тип документа")
     foreign.write_bytes(extracts[0].read_bytes()[:5000])
     await convert(host, dialog, foreign, "Ошибка чтения XML")
+
+    await host.click(dialog, "HelpBtn")
+    await host.until(lambda: host.opened and host.opened[-1].name == "ОписаниеМодуляДадезу.doc", "the help document")
+    await choose_projection(host, dialog)
 
     await host.enter(dialog, "cmbPoints", 2)
     await host.enter(dialog, "txtCn", "50:12:0100304:101")

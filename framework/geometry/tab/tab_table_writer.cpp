@@ -115,6 +115,8 @@ void TgxMapinfoTable::addColumn(const TgxMapinfoTableField& field, const QString
         }
         columns_->AddFieldDefn(&column);
         keys_ << key;
+        if (field.indexed)
+            indexed_ << field.FieldName;
     });
 }
 
@@ -166,6 +168,7 @@ void TgxMapinfoTable::DestroyActiveFeature() {
 void TgxMapinfoTable::CloseTable() {
     active_.reset();
     keys_.clear();
+    const QStringList indexed = std::exchange(indexed_, {});
     const auto columns = std::exchange(columns_, {});
     auto rows = std::exchange(rows_, {});
     if (!columns)
@@ -175,8 +178,9 @@ void TgxMapinfoTable::CloseTable() {
         extent.Merge(Bounds.YMin, Bounds.XMin);
         extent.Merge(Bounds.YMax, Bounds.XMax);
     }
-    reporting(
-        [&] { writeTabFeatures(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, std::move(rows)); });
+    reporting([&] {
+        writeTabFeatures(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, std::move(rows), indexed);
+    });
 }
 
 std::optional<QDateTime> probeTryStrToDate(const Variant& value) {

@@ -17,6 +17,8 @@ struct TgxMapinfoTableField {
     TabFieldType FieldType = TabFieldType::Char;
     int width = 0;
     int precision = 0;
+    /// An attribute index lets MapInfo find rows by this column. The driver can mark none as unique.
+    bool indexed = false;
 };
 using TgxMapinfoTableFields = std::vector<TgxMapinfoTableField>;
 
@@ -64,6 +66,7 @@ private:
 
     std::shared_ptr<OGRFeatureDefn> columns_;
     QStringList keys_;
+    QStringList indexed_;
     std::unique_ptr<OGRFeature> active_;
     std::vector<std::unique_ptr<OGRFeature>> rows_;
 };

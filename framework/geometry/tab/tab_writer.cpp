@@ -17,12 +17,17 @@
 namespace kivo {
 namespace {
 
-/// Moves the freshly written files over the old table's, the header last; the old attribute index would be stale.
+/// Moves the freshly written files over the old table's, the header last. An old attribute index that the new table
+/// does not replace would be stale, so it goes.
 bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
     const QDir folder = target.absoluteDir();
     const QString base = target.completeBaseName();
     const bool upperCase = target.suffix() == "TAB";
-    for (const QString extension : {"dat", "map", "id", "tab"}) {
+    if (!QFileInfo::exists(writtenBase + ".ind")) {
+        QFile::remove(folder.filePath(base + ".ind"));
+        QFile::remove(folder.filePath(base + ".IND"));
+    }
+    for (const QString extension : {"dat", "map", "id", "ind", "tab"}) {
         const QString wanted = base + '.' + (upperCase ? extension.toUpper() : extension);
         const QString written = writtenBase + '.' + extension;
         if (QFileInfo::exists(written) &&
@@ -30,8 +35,6 @@ bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
             return false;
         QFile::remove(folder.filePath(base + '.' + (upperCase ? extension : extension.toUpper())));
     }
-    QFile::remove(folder.filePath(base + ".ind"));
-    QFile::remove(folder.filePath(base + ".IND"));
     return true;
 }
 
@@ -85,7 +88,8 @@ TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
 }
 
 void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
-                  const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill) {
+                  const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill,
+                  const QStringList& indexed) {
     registerGdalDrivers();
     const QString failure = QString("Не удалось записать таблицу %1.").arg(path);
     const QFileInfo target(resolvePath(path));
@@ -107,6 +111,12 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
         if (layer->CreateField(&column) != OGRERR_NONE)
             errors.raise(failure);
     }
+    // The driver makes an index only for a new table that has no row yet.
+    for (const QString& column : indexed) {
+        dataset->ExecuteSQL(qUtf8Printable(QString("CREATE INDEX ON table USING \"%1\"").arg(column)), nullptr,
+                            nullptr);
+        errors.raiseIfFailed(failure);
+    }
     GIntBig written = 0;
     for (size_t row = 0; row < rowCount; ++row) {
         OGRFeature feature(layer->GetLayerDefn());
@@ -124,7 +134,7 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
 }
 
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
-                      std::vector<std::unique_ptr<OGRFeature>> features) {
+                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed) {
     for (const auto& feature : features) {
         if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
             OGREnvelope box;
@@ -134,12 +144,15 @@ void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const 
     }
     std::vector<int> samePositions(size_t(columns.GetFieldCount()) + 1);
     std::iota(samePositions.begin(), samePositions.end(), 0);
-    writeTabFile(path, columns, coordSys, extent, features.size(), [&](size_t row, OGRFeature& feature) {
-        const std::unique_ptr<OGRFeature> original = std::move(features[row]);
-        feature.SetFieldsFrom(original.get(), samePositions.data());
-        feature.SetStyleString(original->GetStyleString());
-        feature.SetGeometryDirectly(original->StealGeometry());
-    });
+    writeTabFile(
+        path, columns, coordSys, extent, features.size(),
+        [&](size_t row, OGRFeature& feature) {
+            const std::unique_ptr<OGRFeature> original = std::move(features[row]);
+            feature.SetFieldsFrom(original.get(), samePositions.data());
+            feature.SetStyleString(original->GetStyleString());
+            feature.SetGeometryDirectly(original->StealGeometry());
+        },
+        indexed);
 }
 
 void convertMifToTab(const QString& mifPath, const QString& tabPath) {

@@ -2,6 +2,8 @@
 
 #include "framework/geometry/coordsys/coord_sys.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -15,14 +17,15 @@ namespace kivo {
 TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic);
 
 /// Writes a TAB table in CP1251 with exact bounds. `fill` is given an empty feature for each of the `rowCount` rows;
-/// `extent` must hold all their geometry. An older table of that name survives a failure to write.
+/// `extent` must hold all their geometry. The `indexed` columns get an attribute index. An older table of that name
+/// survives a failure to write.
 void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
                   const OGREnvelope& extent, size_t rowCount,
-                  const std::function<void(size_t row, OGRFeature& feature)>& fill);
+                  const std::function<void(size_t row, OGRFeature& feature)>& fill, const QStringList& indexed = {});
 
 /// The same for rows that are already made; their geometry widens `extent`.
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
-                      std::vector<std::unique_ptr<OGRFeature>> features);
+                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed = {});
 
 /// Converts a MIF/MID pair, keeping Cyrillic column names, styles and centimetres, whatever bounds the MIF declares.
 void convertMifToTab(const QString& mifPath, const QString& tabPath);

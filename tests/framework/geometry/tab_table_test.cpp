@@ -68,6 +68,32 @@ TEST(TabTable, StylesAreReadInMapInfoNumbers) {
     EXPECT_EQ(std::tuple(style().SymbolNo, style().SymbolColor, style().SymbolSize), std::tuple(34, 16711680, 9));
 }
 
+TEST(TabTable, AnIndexedColumnGetsItsIndexAndAReplacedTableLosesIt) {
+    const QTemporaryDir folder;
+    const auto write = [&](bool indexed) {
+        TgxMapinfoTable table;
+        table.FileName = folder.filePath("Номера.tab");
+        table.CoordSysString = plan;
+        table.CreateTable({{"Номер", TabFieldType::Integer, 0, 0, indexed}, {"Имя", TabFieldType::Char, 20}});
+        for (const int number : {30, 10, 20}) {
+            table.CreateFeature();
+            table.SetFieldValue(number, "Номер");
+            table.SetFieldValue("№" + Str(number), "Имя");
+            table.WriteActiveFeature();
+        }
+        table.CloseTable();
+        return fromAnsi(readFile(table.FileName));
+    };
+    EXPECT_THAT(write(true).toStdString(), testing::HasSubstr("Номер Integer Index 1 ;"));
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("Номера.ind")));
+    TmitabDataSet rows(folder.filePath("Номера.tab"));
+    rows.Next();
+    EXPECT_EQ(rows.FieldByName("Имя"), Variant("№10"));
+
+    EXPECT_THAT(write(false).toStdString(), testing::Not(testing::HasSubstr("Index")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("Номера.ind")));
+}
+
 TEST(TabTable, FailuresReachTheCaller) {
     TgxMapinfoTable table;
     table.FileName = "/no/such/folder/a.tab";

@@ -94,9 +94,7 @@ private:
         ProcessOptions options;
         options.timeLimitMs = timeLimitMs_;
         options.environment = environment;
-        // In the C locale LibreOffice cannot name a profile with Russian letters in its path, and waits for ever.
-        if (qstrcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-            options.environment.insert("LC_ALL", "C.UTF-8");
+        keepNamesReadable(options);
         const ProcessResult ended = ExecProcess(
             program_, QStringList{profileSwitch(profile_), "--headless", "--norestore"} + arguments, options);
         if (ended.timedOut)
@@ -119,6 +117,11 @@ QString findOffice() {
             return path;
     }
     return {};
+}
+
+void keepNamesReadable(ProcessOptions& options) {
+    if (qstrcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        options.environment.insert("LC_ALL", "C.UTF-8");
 }
 
 void exportPdf(const QString& document, const QString& pdf, int timeLimitMs) {

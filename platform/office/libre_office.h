@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/process.h"
+
 #include <QStringList>
 
 /// What only a real word processor can do, because it needs the page layout. LibreOffice runs in profiles of our own:
@@ -16,6 +18,10 @@ QString findOffice();
 void exportPdf(const QString& document, const QString& pdf, int timeLimitMs = defaultTimeLimitMs);
 /// Brings the tables of contents of a DOCX file up to date.
 void refreshIndexes(const QString& document, int timeLimitMs = defaultTimeLimitMs);
+
+/// In a locale that is not UTF-8, LibreOffice and OpenOffice cannot name a profile or a file with Russian letters in
+/// its path, and wait for ever without a window; so they are started in UTF-8.
+void keepNamesReadable(ProcessOptions& options);
 
 /// The switch that starts LibreOffice in a profile where the macros of documents in this folder, and no others, run.
 QString profileTrusting(const QString& folder);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <clocale>
+
 namespace kivo::test {
 
 TempFolder::TempFolder() : folder_(QDir::tempPath() + "/kivo тест-XXXXXX") {}
@@ -24,6 +26,16 @@ PrivateHome::PrivateHome() {
     for (const char* name : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         qunsetenv(name);
     qputenv("XDG_RUNTIME_DIR", home_.path().toUtf8());
+}
+
+CLocale::CLocale() {
+    std::setlocale(LC_ALL, "C");
+    qputenv("LC_ALL", "C");
+}
+
+CLocale::~CLocale() {
+    qputenv("LC_ALL", variable_);
+    std::setlocale(LC_ALL, "");
 }
 
 void prepareProcess() {

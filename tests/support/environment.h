@@ -27,6 +27,16 @@ private:
     TempFolder home_;
 };
 
+/// Until its end the process, and every program it starts, runs in the C locale, as a user's may.
+class CLocale {
+public:
+    CLocale();
+    ~CLocale();
+
+private:
+    QByteArray variable_ = qgetenv("LC_ALL");
+};
+
 /// Prepares the process for tests and benchmarks: the product's folder, and windows drawn offscreen.
 void prepareProcess();
 

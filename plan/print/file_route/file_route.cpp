@@ -136,6 +136,7 @@ void RunEditor(TObjPrint& print) {
     } else if (templateExists(print, file)) {
         ProcessOptions options;
         options.environment.insert(formGeneratorVariable, generator);
+        office::keepNamesReadable(options);
         startProcess(program,
                      {office::profileTrusting(ExtractFilePath(file)), "--norestore", file,
                       "macro://./Standard.Module1.FormGen(параметры)"},

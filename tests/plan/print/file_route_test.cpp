@@ -16,7 +16,8 @@ public:
             folder_.write("xdg-open", "#!/bin/sh\nprintf %s \"$1\" > \"$0.new\" && mv \"$0.new\" \"$0.shown\"\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", folder_.path().toUtf8() + ':' + path_);
-        qputenv("SAL_USE_VCLPLUGIN", "svp");
+        if (!qEnvironmentVariableIsSet("TRY_LOCALE"))
+            qputenv("SAL_USE_VCLPLUGIN", "svp");
     }
     ~FakeViewer() { qputenv("PATH", path_); }
 
@@ -98,6 +99,7 @@ TEST_F(FileRoute, WritesItsFilesByteForByteAndTheGeneratorFinishesTheForm) {
 }
 
 TEST_F(FileRoute, TheTemplatesMacroFinishesTheFormInLibreOffice) {
+    const CLocale plainLocale; // where LibreOffice cannot read the Russian paths of the profile and the template
     form->settings.EditorType = TEditorType::etLibreOffice;
     form.run();
     EXPECT_TRUE(form.ui.said("Не найден шаблон"));

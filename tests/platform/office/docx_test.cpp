@@ -204,6 +204,7 @@ TEST(Docx, ShapesAreDrawnWhereTheirCellIs) {
 }
 
 TEST(LibreOffice, RefreshesTheTableOfContentsAndKeepsBookmarks) {
+    const CLocale plainLocale; // where LibreOffice cannot read the Russian paths of its profile and the document
     TempFolder folder;
     Document document;
     document.appendTableOfContents();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <climits>
 #include <langinfo.h>
 
 namespace kivo::office {
@@ -60,13 +61,14 @@ constexpr const char* standardLibrary =
 /// One LibreOffice without windows, working on a copy of a document in a folder of its own.
 class HeadlessRun {
 public:
-    HeadlessRun(const QString& document, int timeLimitMs)
-        : timeLimitMs_(timeLimitMs), lock_(profile_ + ".lock"), folder_(GetTempPath2() + "office-XXXXXX") {
+    HeadlessRun(const QString& document, std::optional<int> timeLimitMs)
+        : timeLimitMs_(timeLimitMs.value_or(timeLimitFor(document))), lock_(profile_ + ".lock"),
+          folder_(GetTempPath2() + "office-XXXXXX") {
         if (program_.isEmpty())
             throw EgxCommonException("На компьютере не найден LibreOffice.");
         // A second process would hand its job to the first and return before it is done.
         lock_.setStaleLockTime(0);
-        if (!lock_.tryLock(timeLimitMs))
+        if (!lock_.tryLock(timeLimitMs_))
             throw EgxCommonException("LibreOffice занят подготовкой другого документа.");
         copyFile(document, file("source.docx"));
     }
@@ -124,13 +126,19 @@ void keepNamesReadable(ProcessOptions& options) {
         options.environment.insert("LC_ALL", "C.UTF-8");
 }
 
-void exportPdf(const QString& document, const QString& pdf, int timeLimitMs) {
+int timeLimitFor(const QString& document) {
+    constexpr qint64 base = 300'000;
+    constexpr qint64 perHundredKilobytes = 60'000;
+    return int(std::min<qint64>(base + GetFileSize(document) * perHundredKilobytes / 100'000, INT_MAX));
+}
+
+void exportPdf(const QString& document, const QString& pdf, std::optional<int> timeLimitMs) {
     HeadlessRun office(document, timeLimitMs);
     office.produce("source.pdf", {"--convert-to", "pdf", "--outdir", office.file({}), office.file("source.docx")});
     copyFile(office.file("source.pdf"), pdf);
 }
 
-void refreshIndexes(const QString& document, int timeLimitMs) {
+void refreshIndexes(const QString& document, std::optional<int> timeLimitMs) {
     HeadlessRun office(document, timeLimitMs);
     office.installMacro(refreshMacro);
     office.produce("fresh.docx", {"macro:///Standard.Module1.RefreshIndexes"},

@@ -232,3 +232,11 @@ TEST(LibreOffice, AFailedExportKeepsTheOldPdf) {
     qputenv("PATH", path);
     EXPECT_EQ(readFile(pdf), "old");
 }
+
+TEST(LibreOffice, ALargePlanIsNotTakenForAHang) {
+    TempFolder folder;
+    const QString small = folder.write("small.docx", QByteArray(10'000, 'x'));
+    const QString large = folder.write("large.docx", QByteArray(2'000'000, 'x')); // some 500 parcels
+    EXPECT_EQ(office::timeLimitFor(small), 306'000);
+    EXPECT_GT(office::timeLimitFor(large), 20 * 60'000);
+}

@@ -7,14 +7,21 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_DEV "-O0 -D_GLIBCXX_ASSERTIONS")
 set(CMAKE_CXX_FLAGS_SANITIZE
     "-O0 -g1 -D_GLIBCXX_ASSERTIONS -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+# With clang only: the readers of outside files under libFuzzer (tests/damage).
+set(CMAKE_CXX_FLAGS_FUZZ "-O1 -g1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
 # Both Python modules load into one interpreter, so neither may export its copy of the framework.
-add_compile_options(-fPIC -fvisibility=hidden -fvisibility-inlines-hidden -Wall -Wextra -Werror
-                    -Wno-missing-field-initializers)
-# GCC 12 reports these wrongly inside optimised std::string and std::optional code.
-add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    add_compile_options(-fPIC -fvisibility=hidden -fvisibility-inlines-hidden -Wall -Wextra -Werror
+                        -Wno-missing-field-initializers)
+    # GCC 12 reports these wrongly inside optimised std::string and std::optional code.
+    add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+else()
+    # Clang builds only the fuzzers; its warnings are not held against the tree.
+    add_compile_options(-fPIC -fvisibility=hidden -fvisibility-inlines-hidden -Wno-missing-field-initializers)
+endif()
 add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x050F00 QT_CORE_LIB)
 include_directories("${PROJECT_SOURCE_DIR}")
 

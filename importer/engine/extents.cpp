@@ -7,7 +7,7 @@
 namespace kivo::extract {
 namespace {
 
-const char* const checking = "Проверка экстремумов в файле XML...";
+constexpr const char* checking = "Проверка экстремумов в файле XML...";
 
 /// A list whose records the walk counts off, as the writing pass does.
 struct CheckedList {

@@ -1,0 +1,21 @@
+// libFuzzer over the reader of detached signatures, whose ASN.1 is taken apart by our own code.
+//
+//     tools/build fuzz kivo_fuzz_signature && build/fuzz/bin/kivo_fuzz_signature -max_total_time=600 CORPUS SEEDS...
+
+#include "platform/crypto/signature_file.h"
+#include "tests/damage/fuzzed.h"
+
+namespace kivo {
+
+void fuzzOne(const QByteArray& input, const test::TempFolder& work, test::ScriptedUi&) {
+    const QString path = work.write("Подпись.sig", input);
+    gxCAPIGetSignInfoText(path);
+    const SignatureFile file = SignatureFile::read(path);
+    for (const SignerInfo& signer : file.signers) {
+        gxCAPISignerDescription(file, signer);
+        file.FindSignerCertificate(signer);
+    }
+    SignatureFile::decode(file.encode());
+}
+
+} // namespace kivo

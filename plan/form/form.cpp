@@ -180,10 +180,6 @@ void Form::showPage(int page) {
         pageList_->setCurrentRow(page);
 }
 
-void Form::showMessages() {
-    showPage(pageList_->count() - 1);
-}
-
 void Form::showControl(const TComplexControl& control, const std::vector<int>& records) {
     commitEdits();
     std::vector<TVirtualGrid*> lists;

@@ -40,7 +40,6 @@ public:
 
     /// The memo of the page "Сообщения".
     QPlainTextEdit& messages() { return *fMsgBox; }
-    void showMessages();
 
     /// The rows of a table section in the order in which the user sees them; all of them, or the selected ones.
     std::vector<int> shownRows(const TComplexControl& section) const;

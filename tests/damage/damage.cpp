@@ -33,6 +33,7 @@
 #include "platform/crypto/throwaway.h"
 #include "signtool/detached_signature.h"
 #include "tests/damage/interrupt.h"
+#include "tests/damage/signature_reading.h"
 #include "tests/support/environment.h"
 #include "tests/support/scripted_ui.h"
 
@@ -383,13 +384,7 @@ Kind kindNamed(const QString& name, const QString& seed, const QString& work, te
         }
         kind.target = [signedFile](const QString&) { return signedFile + ".sig"; };
         kind.read = [signedFile](const QString& input, const QString&) {
-            gxCAPIGetSignInfoText(input);
-            const SignatureFile file = SignatureFile::read(input);
-            for (const SignerInfo& signer : file.signers) {
-                gxCAPISignerDescription(file, signer);
-                file.FindSignerCertificate(signer);
-            }
-            SignatureFile::decode(file.encode());
+            readSignatureAsTheProductDoes(input);
             CoSignFile(signer, signedFile, input);
         };
     } else if (name == "tab") {

@@ -2,20 +2,14 @@
 //
 //     tools/build fuzz kivo_fuzz_signature && build/fuzz/bin/kivo_fuzz_signature -max_total_time=600 CORPUS SEEDS...
 
-#include "platform/crypto/signature_file.h"
 #include "tests/damage/fuzzed.h"
+#include "tests/damage/signature_reading.h"
 
 namespace kivo {
 
 void fuzzOne(const QByteArray& input, const test::TempFolder& work, test::ScriptedUi&) {
     const QString path = work.write("Подпись.sig", input);
-    gxCAPIGetSignInfoText(path);
-    const SignatureFile file = SignatureFile::read(path);
-    for (const SignerInfo& signer : file.signers) {
-        gxCAPISignerDescription(file, signer);
-        file.FindSignerCertificate(signer);
-    }
-    SignatureFile::decode(file.encode());
+    readSignatureAsTheProductDoes(path);
 }
 
 } // namespace kivo

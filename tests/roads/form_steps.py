@@ -266,15 +266,7 @@ class Walk:
         if widget.contextMenuPolicy() != Qt.CustomContextMenu and target.contextMenuPolicy() != Qt.CustomContextMenu:
             return
         owner = widget if widget.contextMenuPolicy() == Qt.CustomContextMenu else target
-        index = 0
-        while True:
-            menu = await self.open_menu(owner, "fieldMenu")
-            items = [a for a in menu.actions() if isinstance(a, QtWidgets.QAction) and a.objectName() and a.isEnabled()]
-            if index >= len(items):
-                await self.host.do(menu.close)
-                return
-            await self.choose(menu, items[index], "field menu")
-            index += 1
+        await self.choose_each(owner, "fieldMenu", QtWidgets.QAction.objectName, "field menu")
 
     async def choose(self, menu, item, kind):
         menu.setActiveAction(item)
@@ -321,10 +313,14 @@ class Walk:
         """Chooses each item of a table's menu, opening it anew for each."""
         if view.contextMenuPolicy() != Qt.CustomContextMenu:
             return
+        await self.choose_each(view, "tableMenu", QtWidgets.QAction.text, kind)
+
+    async def choose_each(self, owner, name, label, kind):
+        """Chooses each enabled item of the owner's menu that has a label, opening the menu anew for each."""
         index = 0
         while True:
-            menu = await self.open_menu(view, "tableMenu")
-            items = [a for a in menu.actions() if isinstance(a, QtWidgets.QAction) and a.text() and a.isEnabled()]
+            menu = await self.open_menu(owner, name)
+            items = [a for a in menu.actions() if isinstance(a, QtWidgets.QAction) and label(a) and a.isEnabled()]
             if index >= len(items):
                 await self.host.do(menu.close)
                 return

@@ -39,7 +39,7 @@ protected:
         form["/memo"].setText("два\r\nслова, и #");
         form->setValue("/snils", "");
         form.setRows("/t", {{"а#б"}, {"в\nг"}});
-        form.addParcel("", "н1:1.239:2");
+        form.addParcel("", "н1:4.568:2");
         form.addParcel("", "2:3:4|3:5:6");
         form.layout.appendParagraph("Текст: ").addBookmark("Текст");
         appendTable(form.layout, "№|Имя/@Строки|");
@@ -55,7 +55,7 @@ protected:
         const docx::Document printed = docx::Document::load(path);
         EXPECT_TRUE(printed.text().startsWith("Текст: два слова, и #\r"));
         EXPECT_EQ(tableText(printed.table(1)), "№|Имя/1|а#б/2|в г");
-        EXPECT_EQ(tableText(printed.table(2)), ":ЗУ1/н1|1.23/:ЗУ2/:ЗУ2(1)/2|3.00/:ЗУ2(2)/3|5.00");
+        EXPECT_EQ(tableText(printed.table(2)), ":ЗУ1/н1|4.56/:ЗУ2/:ЗУ2(1)/2|3.00/:ЗУ2(2)/3|5.00");
         EXPECT_EQ(printed.sectionCount(), 1);
     }
 
@@ -83,7 +83,7 @@ TEST_F(FileRoute, WritesItsFilesByteForByteAndTheGeneratorFinishesTheForm) {
     form.run();
     const QString expected =
         "3|Текст,два слова, и #|С,|Ф,Empty|1|2,2|Строки|1|2|1#1##1|2#а#б##1|1#2##1|2#в г##1|0,1|"
-        "9,1|Точки|1|2|1#&&&:ЗУ1##1|2###1|1#н1##1|2#1.23##1|1#&&&:ЗУ2##1|2###1|1#&&&:ЗУ2(1)##1|2###1|"
+        "9,1|Точки|1|2|1#&&&:ЗУ1##1|2###1|1#н1##1|2#4.56##1|1#&&&:ЗУ2##1|2###1|1#&&&:ЗУ2(1)##1|2###1|"
         "1#2##1|2#3.00##1|1#&&&:ЗУ2(2)##1|2###1|1#3##1|2#5.00##1|0|";
     const QByteArray decoded = runTool("iconv", {"-f", "CP1251", "-t", "UTF-8", GetTempPath2() + "Data.txt"}).output;
     EXPECT_EQ(QString(decoded), QString(expected).replace('|', "\r\n"));

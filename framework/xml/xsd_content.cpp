@@ -21,6 +21,17 @@ std::optional<TXSDCollectionType> compositorKind(const QString& localName) {
     return std::nullopt;
 }
 
+/// Whether the node has a child of one of these local names, in any letter case.
+bool hasChild(XmlNode node, std::initializer_list<const char*> names) {
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        for (const char* wanted : names)
+            if (CText(name, QString(wanted)))
+                return true;
+    }
+    return false;
+}
+
 bool isElementOrCompositor(const TXSDCustomObject* item) {
     return dynamic_cast<const TXSDElement*>(item) || dynamic_cast<const TXSDElementObjectCollection*>(item);
 }
@@ -96,8 +107,7 @@ void TXSDElementObjectCollection::MakePositionLists(const TXSDCustomObject& elem
 // ---- complex content
 
 TXSDComplexContentRestriction::TXSDComplexContentRestriction(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), attributes_(std::make_unique<TXSDAttributeCollection>(library, this)),
-      collection_(std::make_unique<TXSDElementObjectCollection>(library, this)) {}
+    : TXSDObject(library, parent) {}
 
 TXSDComplexContentRestriction::~TXSDComplexContentRestriction() = default;
 
@@ -114,8 +124,8 @@ void TXSDComplexContentRestriction::LoadObject(XmlNode node) {
         if (ownerLibrary())
             ownerLibrary()->TypedObjs().Add(this);
     }
-    attributes_->LoadObject(node);
-    collection_->LoadObject(node);
+    Attributes().LoadObject(node);
+    Collection().LoadObject(node);
 }
 
 TXSDCustomObject* TXSDComplexContentRestriction::GetTypeObj() {
@@ -127,8 +137,7 @@ TXSDCustomObject* TXSDComplexContentRestriction::GetTypeObj() {
 }
 
 TXSDComplexContentExtension::TXSDComplexContentExtension(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), attributes_(std::make_unique<TXSDAttributeCollection>(library, this)),
-      collection_(std::make_unique<TXSDElementObjectCollection>(library, this)) {}
+    : TXSDObject(library, parent) {}
 
 TXSDComplexContentExtension::~TXSDComplexContentExtension() = default;
 
@@ -145,8 +154,8 @@ void TXSDComplexContentExtension::LoadObject(XmlNode node) {
         if (ownerLibrary())
             ownerLibrary()->TypedObjs().Add(this);
     }
-    attributes_->LoadObject(node);
-    collection_->LoadObject(node);
+    Attributes().LoadObject(node);
+    Collection().LoadObject(node);
 }
 
 TXSDCustomObject* TXSDComplexContentExtension::GetTypeObj() {
@@ -170,8 +179,8 @@ void TXSDComplexContentExtension::InternalAssignTyped() {
         base_ = base->SimpleContent().Extension().Base;
     if (base->ComplexContent().Has)
         base_ = base->ComplexContent().Extension().Base();
-    attributes_->appendCopies(base->Attributes(), this);
-    collection_->insertCopies(base->Collection(), this);
+    Attributes().appendCopies(base->Attributes(), this);
+    Collection().insertCopies(base->Collection(), this);
 
     auto* content = dynamic_cast<TXSDComplexContent*>(parent());
     auto* derived = content ? dynamic_cast<TXSDComplexType*>(content->parent()) : nullptr;
@@ -181,9 +190,7 @@ void TXSDComplexContentExtension::InternalAssignTyped() {
     derived->Collection().insertCopies(base->Collection(), this);
 }
 
-TXSDComplexContent::TXSDComplexContent(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), restriction_(std::make_unique<TXSDComplexContentRestriction>(library, this)),
-      extension_(std::make_unique<TXSDComplexContentExtension>(library, this)) {}
+TXSDComplexContent::TXSDComplexContent(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDComplexContent::~TXSDComplexContent() = default;
 
@@ -191,32 +198,30 @@ void TXSDComplexContent::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     const QString prefix = GetXS_PREF();
     if (const XmlNode restriction = node.child(prefix + "restriction"))
-        restriction_->LoadObject(restriction);
+        Restriction().LoadObject(restriction);
     if (const XmlNode extension = node.child(prefix + "extension"))
-        extension_->LoadObject(extension);
+        Extension().LoadObject(extension);
 }
 
 void TXSDComplexContent::InternalAssignTyped() {
-    restriction_->AssignTyped();
-    extension_->AssignTyped();
+    Restriction().AssignTyped();
+    Extension().AssignTyped();
 }
 
 // ---- simple content
 
 TXSDSimpleContentExtension::TXSDSimpleContentExtension(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), attributes_(std::make_unique<TXSDAttributeCollection>(library, this)) {}
+    : TXSDObject(library, parent) {}
 
 TXSDSimpleContentExtension::~TXSDSimpleContentExtension() = default;
 
 void TXSDSimpleContentExtension::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     Base = GetStringAttribute(node, "base", Base);
-    attributes_->LoadObject(node);
+    Attributes().LoadObject(node);
 }
 
-TXSDSimpleContent::TXSDSimpleContent(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), restriction_(std::make_unique<TXSDRestriction>(library, this)),
-      extension_(std::make_unique<TXSDSimpleContentExtension>(library, this)) {}
+TXSDSimpleContent::TXSDSimpleContent(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDSimpleContent::~TXSDSimpleContent() = default;
 
@@ -224,41 +229,39 @@ void TXSDSimpleContent::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     const QString prefix = GetXS_PREF();
     if (const XmlNode restriction = node.child(prefix + "restriction")) {
-        restriction_->LoadObject(restriction);
+        Restriction().LoadObject(restriction);
         if (ownerLibrary())
             ownerLibrary()->TypedObjs().Add(this);
     }
     if (const XmlNode extension = node.child(prefix + "extension")) {
-        extension_->LoadObject(extension);
+        Extension().LoadObject(extension);
         if (ownerLibrary())
             ownerLibrary()->TypedObjs().Add(this);
     }
 }
 
 void TXSDSimpleContent::InternalAssignTyped() {
-    if (!restriction_->Has)
+    if (!Restriction().Has)
         return;
     auto* complex = dynamic_cast<TXSDComplexType*>(parent());
     auto* element = complex ? dynamic_cast<TXSDElement*>(complex->parent()) : nullptr;
     if (!element)
         return;
-    restriction_->AssignTyped();
+    Restriction().AssignTyped();
     element->SimpleType().Has = true;
-    element->SimpleType().Restruction().Assign(*restriction_);
+    element->SimpleType().Restruction().Assign(Restriction());
 }
 
 // ---- attribute groups
 
-TXSDAttributeGroup::TXSDAttributeGroup(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), attributes_(std::make_unique<TXSDAttributeCollection>(library, this)),
-      attributeGroups_(std::make_unique<TXSDAttributeGroupCollection>(library, this)) {}
+TXSDAttributeGroup::TXSDAttributeGroup(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDAttributeGroup::~TXSDAttributeGroup() = default;
 
 void TXSDAttributeGroup::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
-    attributes_->LoadObject(node);
-    attributeGroups_->LoadObject(node);
+    Attributes().LoadObject(node);
+    AttributeGroups().LoadObject(node);
 }
 
 void TXSDAttributeGroup::InternalAssignTyped() {
@@ -266,18 +269,20 @@ void TXSDAttributeGroup::InternalAssignTyped() {
         referenced->AssignTyped();
         Assign(*referenced);
     }
-    for (int index = 0; index < attributeGroups_->GetCount(); ++index) {
-        TXSDAttributeGroup& nested = *attributeGroups_->GetAttributeGroup(index);
+    for (int index = 0; index < AttributeGroups().GetCount(); ++index) {
+        TXSDAttributeGroup& nested = *AttributeGroups().GetAttributeGroup(index);
         nested.AssignTyped();
-        attributes_->appendCopies(nested.Attributes(), attributes_.get());
+        Attributes().appendCopies(nested.Attributes(), &Attributes());
     }
 }
 
 void TXSDAttributeGroup::Assign(TXSDCustomObject& source) {
     TXSDObject::Assign(source);
     auto& group = static_cast<TXSDAttributeGroup&>(source);
-    attributeGroups_->TXSDObject::Assign(*group.attributeGroups_);
-    attributes_->appendCopies(*group.attributes_, attributes_.get());
+    if (TXSDAttributeGroupCollection* from = group.attributeGroups_.made())
+        AttributeGroups().TXSDObject::Assign(*from);
+    if (TXSDAttributeCollection* from = group.attributes_.made())
+        Attributes().appendCopies(*from, &Attributes());
 }
 
 void TXSDAttributeGroupCollection::LoadObject(XmlNode node) {
@@ -293,13 +298,7 @@ TXSDAttributeGroup* TXSDAttributeGroupCollection::GetAttributeGroup(int index) c
 
 // ---- complex types
 
-TXSDComplexType::TXSDComplexType(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), annotations_(std::make_unique<TXSDAnnotationCollection>(library, this)),
-      collection_(std::make_unique<TXSDElementObjectCollection>(library, this)),
-      attributes_(std::make_unique<TXSDAttributeCollection>(library, this)),
-      complexContent_(std::make_unique<TXSDComplexContent>(library, this)),
-      simpleContent_(std::make_unique<TXSDSimpleContent>(library, this)),
-      attributeGroups_(std::make_unique<TXSDAttributeGroupCollection>(library, this)) {}
+TXSDComplexType::TXSDComplexType(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDComplexType::~TXSDComplexType() = default;
 
@@ -307,22 +306,26 @@ void TXSDComplexType::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     mixed = GetBoolAttribute(node, "mixed", mixed);
     defaultAttributesApply = GetBoolAttribute(node, "defaultAttributesApply", defaultAttributesApply);
-    attributeGroups_->LoadObject(node);
-    annotations_->LoadObject(node);
-    collection_->LoadObject(node);
-    attributes_->LoadObject(node);
+    if (hasChild(node, {"attributeGroup"}))
+        AttributeGroups().LoadObject(node);
+    if (hasChild(node, {"annotation"}))
+        Anotations().LoadObject(node);
+    if (hasChild(node, {"sequence", "choice", "all", "group", "element", "attribute"}))
+        Collection().LoadObject(node);
+    if (hasChild(node, {"attribute"}))
+        Attributes().LoadObject(node);
     const QString prefix = GetXS_PREF();
     if (const XmlNode simple = node.child(prefix + "simpleContent")) {
-        simpleContent_->LoadObject(simple);
-        attributes_->appendCopies(simpleContent_->Extension().Attributes(), attributes_.get());
+        SimpleContent().LoadObject(simple);
+        Attributes().appendCopies(SimpleContent().Extension().Attributes(), &Attributes());
     }
     if (const XmlNode complex = node.child(prefix + "complexContent")) {
-        complexContent_->LoadObject(complex);
-        attributes_->appendCopies(complexContent_->Extension().Attributes(), attributes_.get());
+        ComplexContent().LoadObject(complex);
+        Attributes().appendCopies(ComplexContent().Extension().Attributes(), &Attributes());
         for (TXSDElementObjectCollection* source :
-             {&complexContent_->Extension().Collection(), &complexContent_->Restriction().Collection()})
+             {&ComplexContent().Extension().Collection(), &ComplexContent().Restriction().Collection()})
             for (int index = 0; index < source->GetCount(); ++index)
-                collection_->Insert(index, copyOf(*source->GetItems(index), ownerLibrary(), collection_.get()));
+                Collection().Insert(index, copyOf(*source->GetItems(index), ownerLibrary(), &Collection()));
     }
     Has = true;
 }
@@ -330,27 +333,33 @@ void TXSDComplexType::LoadObject(XmlNode node) {
 void TXSDComplexType::Assign(TXSDCustomObject& source) {
     TXSDObject::Assign(source);
     auto& complex = static_cast<TXSDComplexType&>(source);
-    collection_->CollectionType = complex.collection_->CollectionType;
-    for (int index = 0; index < complex.collection_->GetCount(); ++index) {
-        TXSDCustomObject* item = complex.collection_->GetItems(index);
-        Has = true;
-        if (isElementOrCompositor(item)) {
-            collection_->Add(copyOf(*item, ownerLibrary(), this));
-            collection_->Has = true;
+    if (TXSDElementObjectCollection* content = complex.collection_.made()) {
+        Collection().CollectionType = content->CollectionType;
+        for (int index = 0; index < content->GetCount(); ++index) {
+            TXSDCustomObject* item = content->GetItems(index);
+            Has = true;
+            if (isElementOrCompositor(item)) {
+                Collection().Add(copyOf(*item, ownerLibrary(), this));
+                Collection().Has = true;
+            }
         }
     }
-    attributes_->appendCopies(*complex.attributes_, attributes_.get());
-    complexContent_->TXSDObject::Assign(*complex.complexContent_);
-    simpleContent_->TXSDObject::Assign(*complex.simpleContent_);
+    if (TXSDAttributeCollection* from = complex.attributes_.made(); from && from->GetCount() > 0)
+        Attributes().appendCopies(*from, &Attributes());
+    if (TXSDComplexContent* from = complex.complexContent_.made())
+        ComplexContent().TXSDObject::Assign(*from);
+    if (TXSDSimpleContent* from = complex.simpleContent_.made())
+        SimpleContent().TXSDObject::Assign(*from);
 }
 
 void TXSDComplexType::InternalAssignTyped() {
-    attributeGroups_->AssignTyped();
-    complexContent_->AssignTyped();
-    simpleContent_->AssignTyped();
-    collection_->AssignTyped();
-    for (int index = 0; index < attributeGroups_->GetCount(); ++index)
-        attributes_->appendCopies(attributeGroups_->GetAttributeGroup(index)->Attributes(), attributes_.get());
+    TXSDAttributeGroupCollection* groups = attributeGroups_.made();
+    for (TXSDCustomObject* part : std::initializer_list<TXSDCustomObject*>{groups, complexContent_.made(),
+                                                                           simpleContent_.made(), collection_.made()})
+        if (part)
+            part->AssignTyped();
+    for (int index = 0; groups && index < groups->GetCount(); ++index)
+        Attributes().appendCopies(groups->GetAttributeGroup(index)->Attributes(), &Attributes());
 }
 
 QString TXSDComplexType::NameForSearch() {
@@ -444,6 +453,76 @@ QString TXSDLibraryNameSpaceAliasList::GetNameSpaceByAlias(const QString& alias)
         if (CText(item.Name, alias))
             return item.Value;
     return {};
+}
+
+// ---- parts, made on first use
+
+TXSDAttributeCollection& TXSDComplexContentRestriction::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexContentRestriction*>(this));
+}
+
+TXSDElementObjectCollection& TXSDComplexContentRestriction::Collection() const {
+    return collection_.get(ownerLibrary(), const_cast<TXSDComplexContentRestriction*>(this));
+}
+
+TXSDAttributeCollection& TXSDComplexContentExtension::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexContentExtension*>(this));
+}
+
+TXSDElementObjectCollection& TXSDComplexContentExtension::Collection() const {
+    return collection_.get(ownerLibrary(), const_cast<TXSDComplexContentExtension*>(this));
+}
+
+TXSDComplexContentRestriction& TXSDComplexContent::Restriction() const {
+    return restriction_.get(ownerLibrary(), const_cast<TXSDComplexContent*>(this));
+}
+
+TXSDComplexContentExtension& TXSDComplexContent::Extension() const {
+    return extension_.get(ownerLibrary(), const_cast<TXSDComplexContent*>(this));
+}
+
+TXSDAttributeCollection& TXSDSimpleContentExtension::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDSimpleContentExtension*>(this));
+}
+
+TXSDRestriction& TXSDSimpleContent::Restriction() const {
+    return restriction_.get(ownerLibrary(), const_cast<TXSDSimpleContent*>(this));
+}
+
+TXSDSimpleContentExtension& TXSDSimpleContent::Extension() const {
+    return extension_.get(ownerLibrary(), const_cast<TXSDSimpleContent*>(this));
+}
+
+TXSDAttributeCollection& TXSDAttributeGroup::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDAttributeGroup*>(this));
+}
+
+TXSDAttributeGroupCollection& TXSDAttributeGroup::AttributeGroups() const {
+    return attributeGroups_.get(ownerLibrary(), const_cast<TXSDAttributeGroup*>(this));
+}
+
+TXSDElementObjectCollection& TXSDComplexType::Collection() const {
+    return collection_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+}
+
+TXSDAttributeCollection& TXSDComplexType::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+}
+
+TXSDComplexContent& TXSDComplexType::ComplexContent() const {
+    return complexContent_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+}
+
+TXSDSimpleContent& TXSDComplexType::SimpleContent() const {
+    return simpleContent_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+}
+
+TXSDAttributeGroupCollection& TXSDComplexType::AttributeGroups() const {
+    return attributeGroups_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+}
+
+TXSDAnnotationCollection& TXSDComplexType::Anotations() const {
+    return annotations_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
 }
 
 } // namespace kivo::xsd

@@ -41,15 +41,15 @@ public:
     const QString& Base() const { return base_; }
     void SetBase(const QString& value);
     const QString& FirstBase() const { return firstBase_; }
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
-    TXSDElementObjectCollection& Collection() const { return *collection_; }
+    TXSDAttributeCollection& Attributes() const;
+    TXSDElementObjectCollection& Collection() const;
 
 private:
     QString base_;
     QString firstBase_;
     TXSDCustomObject* baseType_ = nullptr;
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
-    std::unique_ptr<TXSDElementObjectCollection> collection_;
+    Part<TXSDAttributeCollection> attributes_;
+    Part<TXSDElementObjectCollection> collection_;
 };
 
 /// A derivation by extension: once typed it holds the base type's attributes and content before its own.
@@ -65,8 +65,8 @@ public:
     void SetBase(const QString& value);
     const QString& FirstBase() const { return firstBase_; }
     void SetFirstBase(const QString& value) { firstBase_ = value; }
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
-    TXSDElementObjectCollection& Collection() const { return *collection_; }
+    TXSDAttributeCollection& Attributes() const;
+    TXSDElementObjectCollection& Collection() const;
 
 protected:
     void InternalAssignTyped() override;
@@ -75,8 +75,8 @@ private:
     QString base_;
     QString firstBase_;
     TXSDCustomObject* baseType_ = nullptr;
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
-    std::unique_ptr<TXSDElementObjectCollection> collection_;
+    Part<TXSDAttributeCollection> attributes_;
+    Part<TXSDElementObjectCollection> collection_;
 };
 
 class TXSDComplexContent : public TXSDObject {
@@ -85,15 +85,15 @@ public:
     TXSDComplexContent(TXSDLibrary* library, TXSDCustomObject* parent);
     ~TXSDComplexContent() override;
     void LoadObject(XmlNode node) override;
-    TXSDComplexContentRestriction& Restriction() const { return *restriction_; }
-    TXSDComplexContentExtension& Extension() const { return *extension_; }
+    TXSDComplexContentRestriction& Restriction() const;
+    TXSDComplexContentExtension& Extension() const;
 
 protected:
     void InternalAssignTyped() override;
 
 private:
-    std::unique_ptr<TXSDComplexContentRestriction> restriction_;
-    std::unique_ptr<TXSDComplexContentExtension> extension_;
+    Part<TXSDComplexContentRestriction> restriction_;
+    Part<TXSDComplexContentExtension> extension_;
 };
 
 class TXSDSimpleContentExtension : public TXSDObject {
@@ -102,11 +102,11 @@ public:
     TXSDSimpleContentExtension(TXSDLibrary* library, TXSDCustomObject* parent);
     ~TXSDSimpleContentExtension() override;
     void LoadObject(XmlNode node) override;
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
+    TXSDAttributeCollection& Attributes() const;
     QString Base;
 
 private:
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
+    Part<TXSDAttributeCollection> attributes_;
 };
 
 class TXSDSimpleContent : public TXSDObject {
@@ -117,15 +117,15 @@ public:
     void LoadObject(XmlNode node) override;
     /// Only a type given to the simple content itself; nothing is looked up.
     TXSDCustomObject* GetTypeObj() override { return nullptr; }
-    TXSDRestriction& Restriction() const { return *restriction_; }
-    TXSDSimpleContentExtension& Extension() const { return *extension_; }
+    TXSDRestriction& Restriction() const;
+    TXSDSimpleContentExtension& Extension() const;
 
 protected:
     void InternalAssignTyped() override;
 
 private:
-    std::unique_ptr<TXSDRestriction> restriction_;
-    std::unique_ptr<TXSDSimpleContentExtension> extension_;
+    Part<TXSDRestriction> restriction_;
+    Part<TXSDSimpleContentExtension> extension_;
 };
 
 class TXSDAttributeGroupCollection;
@@ -137,16 +137,16 @@ public:
     ~TXSDAttributeGroup() override;
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
-    TXSDAttributeGroupCollection& AttributeGroups() const { return *attributeGroups_; }
+    TXSDAttributeCollection& Attributes() const;
+    TXSDAttributeGroupCollection& AttributeGroups() const;
     QString Base;
 
 protected:
     void InternalAssignTyped() override;
 
 private:
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
-    std::unique_ptr<TXSDAttributeGroupCollection> attributeGroups_;
+    Part<TXSDAttributeCollection> attributes_;
+    Part<TXSDAttributeGroupCollection> attributeGroups_;
 };
 
 class TXSDAttributeGroupCollection : public TXSDObjectCollection {
@@ -169,12 +169,12 @@ public:
     QString GetXPathName() const override { return {}; }
     QString NameForSearch();
 
-    TXSDElementObjectCollection& Collection() const { return *collection_; }
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
-    TXSDComplexContent& ComplexContent() const { return *complexContent_; }
-    TXSDSimpleContent& SimpleContent() const { return *simpleContent_; }
-    TXSDAttributeGroupCollection& AttributeGroups() const { return *attributeGroups_; }
-    TXSDAnnotationCollection& Anotations() const { return *annotations_; }
+    TXSDElementObjectCollection& Collection() const;
+    TXSDAttributeCollection& Attributes() const;
+    TXSDComplexContent& ComplexContent() const;
+    TXSDSimpleContent& SimpleContent() const;
+    TXSDAttributeGroupCollection& AttributeGroups() const;
+    TXSDAnnotationCollection& Anotations() const;
 
     bool mixed = false;
     bool defaultAttributesApply = false;
@@ -183,12 +183,12 @@ protected:
     void InternalAssignTyped() override;
 
 private:
-    std::unique_ptr<TXSDAnnotationCollection> annotations_;
-    std::unique_ptr<TXSDElementObjectCollection> collection_;
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
-    std::unique_ptr<TXSDComplexContent> complexContent_;
-    std::unique_ptr<TXSDSimpleContent> simpleContent_;
-    std::unique_ptr<TXSDAttributeGroupCollection> attributeGroups_;
+    Part<TXSDAnnotationCollection> annotations_;
+    Part<TXSDElementObjectCollection> collection_;
+    Part<TXSDAttributeCollection> attributes_;
+    Part<TXSDComplexContent> complexContent_;
+    Part<TXSDSimpleContent> simpleContent_;
+    Part<TXSDAttributeGroupCollection> attributeGroups_;
     QString nameForSearch_;
 };
 

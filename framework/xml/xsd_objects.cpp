@@ -216,8 +216,7 @@ TXSDLibrary* TXSDCustomObject::GetLibrary() const {
 
 // ---- TXSDObject
 
-TXSDObject::TXSDObject(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDCustomObject(library, parent), annotation_(std::make_unique<TXSDAnnotation>(library, this)) {}
+TXSDObject::TXSDObject(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDCustomObject(library, parent) {}
 
 TXSDObject::~TXSDObject() = default;
 
@@ -226,8 +225,8 @@ void TXSDObject::LoadObject(XmlNode node) {
     id = GetStringAttribute(node, "id", id);
     Name = GetStringAttribute(node, "name", Name);
     SetRef(GetStringAttribute(node, "ref", Ref()));
-    if (const XmlNode annotation = node.child(GetXS_PREF() + "annotation"))
-        annotation_->LoadObject(annotation);
+    if (const XmlNode child = node.child(GetXS_PREF() + "annotation"))
+        annotation().LoadObject(child);
     Has = true;
 }
 
@@ -235,11 +234,12 @@ void TXSDObject::Assign(TXSDCustomObject& source) {
     TXSDCustomObject::Assign(source);
     auto& object = static_cast<TXSDObject&>(source);
     RefXPath = object.RefXPath;
-    annotation_->Assign(*object.annotation_);
+    if (TXSDAnnotation* from = object.annotation_.made())
+        annotation().Assign(*from);
 }
 
 QString TXSDObject::GetAnnotationText() const {
-    return annotation_->Has ? annotation_->Documentation() : QString();
+    return annotation_.has() ? annotation_.made()->Documentation() : QString();
 }
 
 Variant TXSDObject::GetTextValue(const Variant& value, bool& recoded) const {
@@ -359,12 +359,7 @@ void TXSDElementCollection::MakePositionLists(const TXSDCustomObject& element, Q
 
 // ---- TXSDElement
 
-TXSDElement::TXSDElement(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), attributes_(std::make_unique<TXSDAttributeCollection>(library, this)),
-      complexType_(std::make_unique<TXSDComplexType>(library, this)),
-      simpleType_(std::make_unique<TXSDSimpleType>(library, this)),
-      keys_(std::make_unique<TXSDElementKeyCollection>(library, this)),
-      childElements_(std::make_unique<TXSDElementCollection>(library, this, false)) {}
+TXSDElement::TXSDElement(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDElement::~TXSDElement() = default;
 
@@ -387,13 +382,13 @@ void TXSDElement::LoadObject(XmlNode node) {
     nillable = GetBoolAttribute(node, "nillable", nillable);
     const QString prefix = GetXS_PREF();
     if (const XmlNode complex = node.child(prefix + "complexType"))
-        complexType_->LoadObject(complex);
+        complexType().LoadObject(complex);
     if (node.hasAttr("fixed"))
         SetFixed(Variant(node.attr("fixed")));
     if (const XmlNode simple = node.child(prefix + "simpleType"))
-        simpleType_->LoadObject(simple);
+        SimpleType().LoadObject(simple);
     if (node.child(prefix + "key") || node.child(prefix + "keyref"))
-        keys_->LoadObject(node);
+        Keys().LoadObject(node);
 }
 
 void TXSDElement::InternalAssignTyped() {
@@ -405,18 +400,21 @@ void TXSDElement::InternalAssignTyped() {
         maxOccurs = ownMax;
         minOccurs = ownMin;
     }
-    simpleType_->AssignTyped();
-    complexType_->AssignTyped();
+    if (TXSDSimpleType* simple = simpleType_.made())
+        simple->AssignTyped();
+    if (TXSDComplexType* complex = complexType_.made())
+        complex->AssignTyped();
     TXSDCustomObject* type = GetTypeObj();
     if (auto* complex = dynamic_cast<TXSDComplexType*>(type)) {
         complex->AssignTyped();
-        complexType_->Assign(*complex);
+        complexType().Assign(*complex);
     }
-    attributes_->Assign(complexType_->Attributes());
+    if (TXSDComplexType* complex = complexType_.made(); complex && complex->Attributes().GetCount() > 0)
+        Attributes().Assign(complex->Attributes());
     if (auto* simple = dynamic_cast<TXSDSimpleType*>(type)) {
         simple->AssignTyped();
-        simpleType_->Assign(*simple);
-        simpleType_->AssignTyped();
+        SimpleType().Assign(*simple);
+        SimpleType().AssignTyped();
     }
 }
 
@@ -430,23 +428,29 @@ void TXSDElement::Assign(TXSDCustomObject& source) {
     Abstract = element.Abstract;
     default_ = element.default_;
     nillable = element.nillable;
-    complexType_->Assign(*element.complexType_);
-    simpleType_->Assign(*element.simpleType_);
-    attributes_->Assign(*element.attributes_);
+    if (TXSDComplexType* from = element.complexType_.made())
+        complexType().Assign(*from);
+    if (TXSDSimpleType* from = element.simpleType_.made())
+        SimpleType().Assign(*from);
+    if (TXSDAttributeCollection* from = element.attributes_.made())
+        Attributes().Assign(*from);
     fixed_ = element.fixed_;
 }
 
 void TXSDElement::Afterload() {
-    complexType_->Collection().Afterload();
-    childElements_->Clear();
-    AddSubElements(complexType_->Collection());
+    if (TXSDElementCollection* children = childElements_.made())
+        children->Clear();
+    if (TXSDComplexType* complex = complexType_.made()) {
+        complex->Collection().Afterload();
+        AddSubElements(complex->Collection());
+    }
 }
 
 void TXSDElement::AddSubElements(TXSDElementObjectCollection& collection) {
     for (int index = 0; index < collection.GetCount(); ++index) {
         TXSDCustomObject* item = collection.GetItems(index);
         if (auto* element = dynamic_cast<TXSDElement*>(item))
-            childElements_->Add(element);
+            ChildElements().Add(element);
         else if (auto* nested = dynamic_cast<TXSDElementObjectCollection*>(item))
             AddSubElements(*nested);
     }
@@ -455,19 +459,20 @@ void TXSDElement::AddSubElements(TXSDElementObjectCollection& collection) {
 TXSDDataType TXSDElement::GetInternalDataType() const {
     if (const TXSDDataType own = TXSDCustomObject::GetInternalDataType(); own != TXSDDataType::vtUnknown)
         return own;
-    return simpleType_->Has ? simpleType_->GetInternalDataType() : TXSDDataType::vtUnknown;
+    return simpleType_.has() ? simpleType_.made()->GetInternalDataType() : TXSDDataType::vtUnknown;
 }
 
 bool TXSDElement::GetMayHaveValue() const {
-    return simpleType_->Has || GetInternalDataType() != TXSDDataType::vtUnknown;
+    return simpleType_.has() || GetInternalDataType() != TXSDDataType::vtUnknown;
 }
 
 Variant TXSDElement::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(simpleType_->Restruction(), GetInternalDataType(), value, recoded);
+    return displayValue(simpleType_.made() ? simpleType_.made()->madeRestriction() : nullptr, GetInternalDataType(),
+                        value, recoded);
 }
 
 TXSDElementObjectCollection& TXSDElement::GetCollection() const {
-    return complexType_->Collection();
+    return complexType().Collection();
 }
 
 TXSDElement* TXSDElement::GetParentXSDElement() const {
@@ -475,6 +480,32 @@ TXSDElement* TXSDElement::GetParentXSDElement() const {
         if (auto* element = dynamic_cast<TXSDElement*>(ancestor))
             return element;
     return nullptr;
+}
+
+// ---- parts, made on first use
+
+TXSDAnnotation& TXSDObject::annotation() const {
+    return annotation_.get(ownerLibrary(), const_cast<TXSDObject*>(this));
+}
+
+TXSDComplexType& TXSDElement::complexType() const {
+    return complexType_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+}
+
+TXSDSimpleType& TXSDElement::SimpleType() const {
+    return simpleType_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+}
+
+TXSDElementKeyCollection& TXSDElement::Keys() const {
+    return keys_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+}
+
+TXSDAttributeCollection& TXSDElement::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+}
+
+TXSDElementCollection& TXSDElement::ChildElements() const {
+    return childElements_.get(ownerLibrary(), const_cast<TXSDElement*>(this), false); // not owning its items
 }
 
 } // namespace kivo::xsd

@@ -47,6 +47,26 @@ QString StrgPrep(const QString& text);
 class TXSDLibrary;
 class TXSDAnnotation;
 class TXSDObject;
+class TXSDCustomObject;
+
+/// An owned part of a declaration, made on first use: most declarations never need most of their parts, and a schema
+/// whose named types are copied into every element that uses them holds many declarations.
+template <typename T>
+class Part {
+public:
+    template <typename... More>
+    T& get(TXSDLibrary* library, TXSDCustomObject* parent, More... more) const {
+        if (!object_)
+            object_ = std::make_unique<T>(library, parent, more...);
+        return *object_;
+    }
+    T* made() const { return object_.get(); }
+    /// Made, and read from a file or copied from such a part.
+    bool has() const;
+
+private:
+    mutable std::unique_ptr<T> object_;
+};
 
 // Each class names itself, and makes an empty object of its own class for copies.
 #define KIVO_XSD_CLASS(Class)                                                                                          \
@@ -158,12 +178,12 @@ public:
     virtual Variant GetTextValue(const Variant& value, bool& recoded) const;
     Variant GetTextValue(const Variant& value) const;
 
-    TXSDAnnotation& annotation() const { return *annotation_; }
+    TXSDAnnotation& annotation() const;
 
     QString RefXPath;
 
 private:
-    std::unique_ptr<TXSDAnnotation> annotation_;
+    Part<TXSDAnnotation> annotation_;
 };
 
 /// Schema objects in order; owns them unless made otherwise.
@@ -256,12 +276,12 @@ public:
     /// The nearest element among the ancestors.
     TXSDElement* GetParentXSDElement() const;
 
-    TXSDComplexType& complexType() const { return *complexType_; }
-    TXSDSimpleType& SimpleType() const { return *simpleType_; }
-    TXSDElementKeyCollection& Keys() const { return *keys_; }
-    TXSDAttributeCollection& Attributes() const { return *attributes_; }
+    TXSDComplexType& complexType() const;
+    TXSDSimpleType& SimpleType() const;
+    TXSDElementKeyCollection& Keys() const;
+    TXSDAttributeCollection& Attributes() const;
     /// The element children of the own complex type, flattened out of their compositors, in document order.
-    TXSDElementCollection& ChildElements() const { return *childElements_; }
+    TXSDElementCollection& ChildElements() const;
     const Variant& Fixed() const { return fixed_; }
     void SetFixed(const Variant& value);
     bool IsFixed() const { return isFixed_; }
@@ -280,13 +300,18 @@ protected:
 private:
     void AddSubElements(TXSDElementObjectCollection& collection);
 
-    std::unique_ptr<TXSDAttributeCollection> attributes_;
-    std::unique_ptr<TXSDComplexType> complexType_;
-    std::unique_ptr<TXSDSimpleType> simpleType_;
-    std::unique_ptr<TXSDElementKeyCollection> keys_;
-    std::unique_ptr<TXSDElementCollection> childElements_;
+    Part<TXSDAttributeCollection> attributes_;
+    Part<TXSDComplexType> complexType_;
+    Part<TXSDSimpleType> simpleType_;
+    Part<TXSDElementKeyCollection> keys_;
+    Part<TXSDElementCollection> childElements_;
     Variant fixed_;
     bool isFixed_ = false;
 };
+
+template <typename T>
+bool Part<T>::has() const {
+    return object_ && object_->Has;
+}
 
 } // namespace kivo::xsd

@@ -90,10 +90,11 @@ bool boundIsOpen(const Variant& bound) {
 
 } // namespace
 
-Variant displayValue(const TXSDRestriction& restriction, TXSDDataType type, const Variant& value, bool& recoded) {
+Variant displayValue(const TXSDRestriction* restriction, TXSDDataType type, const Variant& value, bool& recoded) {
     recoded = false;
-    const TXSDEnumerationCollection& enumerations = restriction.enumeration();
-    if (enumerations.GetCount() > 0) {
+    const TXSDEnumerationCollection* made = restriction ? restriction->madeEnumeration() : nullptr;
+    if (made && made->GetCount() > 0) {
+        const TXSDEnumerationCollection& enumerations = *made;
         const QString text = V2S(value);
         for (int index = 0; index < enumerations.GetCount(); ++index) {
             const TXSDEnumeration& enumeration = *enumerations.Getenumeration(index);
@@ -257,9 +258,7 @@ TXSDPattern* TXSDPatternCollection::GetPatternItems(int index) const {
 
 // ---- restrictions
 
-TXSDRestriction::TXSDRestriction(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), enumeration_(std::make_unique<TXSDEnumerationCollection>(library, this)),
-      pattern_(std::make_unique<TXSDPatternCollection>(library, this)) {}
+TXSDRestriction::TXSDRestriction(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDRestriction::~TXSDRestriction() = default;
 
@@ -303,29 +302,29 @@ void TXSDRestriction::LoadObject(XmlNode node) {
     count("minLength", minLength);
     count("maxLength", maxLength);
     if (node.child(prefix + "enumeration"))
-        enumeration_->LoadObject(node);
+        enumeration().LoadObject(node);
     if (node.child(prefix + "pattern"))
-        pattern_->LoadObject(node);
+        pattern().LoadObject(node);
 }
 
 void TXSDRestriction::appendEnumerationsAndPatterns(TXSDRestriction& source) {
-    for (int index = 0; index < source.enumeration_->GetCount(); ++index) {
-        const TXSDEnumeration& from = *source.enumeration_->Getenumeration(index);
+    for (int index = 0; source.enumeration_.made() && index < source.enumeration_.made()->GetCount(); ++index) {
+        const TXSDEnumeration& from = *source.enumeration_.made()->Getenumeration(index);
         auto copy = std::make_unique<TXSDEnumeration>(ownerLibrary(), this);
         copy->value = from.value;
         copy->annotation().SetDocumentation(normalizedDocumentation(from.annotation().Documentation()));
         copy->annotation().Has = true;
-        enumeration_->Add(std::move(copy));
-        enumeration_->Has = true;
+        enumeration().Add(std::move(copy));
+        enumeration().Has = true;
     }
-    for (int index = 0; index < source.pattern_->GetCount(); ++index) {
-        const TXSDPattern& from = *source.pattern_->GetPatternItems(index);
+    for (int index = 0; source.pattern_.made() && index < source.pattern_.made()->GetCount(); ++index) {
+        const TXSDPattern& from = *source.pattern_.made()->GetPatternItems(index);
         auto copy = std::make_unique<TXSDPattern>(ownerLibrary(), this);
         copy->value = from.value;
         copy->annotation().SetDocumentation(normalizedDocumentation(from.annotation().Documentation()));
         copy->annotation().Has = true;
-        pattern_->Add(std::move(copy));
-        pattern_->Has = true;
+        pattern().Add(std::move(copy));
+        pattern().Has = true;
     }
 }
 
@@ -382,7 +381,7 @@ void TXSDRestriction::Assign(TXSDCustomObject& source) {
         firstBase_ = restriction.firstBase_;
     setBase(restriction.base_);
     appendEnumerationsAndPatterns(restriction);
-    if (restriction.enumeration_->GetCount() > 0)
+    if (restriction.enumeration_.made() && restriction.enumeration_.made()->GetCount() > 0)
         Has = true;
 }
 
@@ -398,14 +397,14 @@ TXSDCustomObject* TXSDRestriction::GetTypeObj() {
 }
 
 Variant TXSDRestriction::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(*this, TXSDDataType::vtUnknown, value, recoded);
+    return displayValue(this, TXSDDataType::vtUnknown, value, recoded);
 }
 
 bool TXSDRestriction::GetPatternText(QString& pattern) const {
     pattern.clear();
-    if (!Has || pattern_->GetCount() == 0)
+    if (!Has || !pattern_.made() || pattern_.made()->GetCount() == 0)
         return false;
-    pattern = V2S(pattern_->GetPatternItems(0)->value);
+    pattern = V2S(pattern_.made()->GetPatternItems(0)->value);
     return true;
 }
 
@@ -426,37 +425,38 @@ QString TXSDRestriction::GetTypeName() {
 
 // ---- simple types
 
-TXSDSimpleType::TXSDSimpleType(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), restriction_(std::make_unique<TXSDRestriction>(library, this)) {}
+TXSDSimpleType::TXSDSimpleType(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDSimpleType::~TXSDSimpleType() = default;
 
 void TXSDSimpleType::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     if (const XmlNode restriction = node.child(GetXS_PREF() + "restriction"))
-        restriction_->LoadObject(restriction);
+        Restruction().LoadObject(restriction);
 }
 
 void TXSDSimpleType::InternalAssignTyped() {
-    restriction_->AssignTyped();
-    if (Type_().isEmpty())
-        SetTypeName(restriction_->Type_());
+    if (TXSDRestriction* restriction = restriction_.made()) {
+        restriction->AssignTyped();
+        if (Type_().isEmpty())
+            SetTypeName(restriction->Type_());
+    }
 }
 
 void TXSDSimpleType::Assign(TXSDCustomObject& source) {
     TXSDObject::Assign(source);
     auto& simple = static_cast<TXSDSimpleType&>(source);
     Has = simple.Has;
-    if (simple.restriction_->Has)
-        restriction_->Assign(*simple.restriction_);
+    if (simple.restriction_.has())
+        Restruction().Assign(*simple.restriction_.made());
 }
 
 TXSDDataType TXSDSimpleType::GetInternalDataType() const {
-    return restriction_->Has ? restriction_->GetInternalDataType() : TXSDCustomObject::GetInternalDataType();
+    return restriction_.has() ? restriction_.made()->GetInternalDataType() : TXSDCustomObject::GetInternalDataType();
 }
 
 Variant TXSDSimpleType::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(*restriction_, TXSDDataType::vtUnknown, value, recoded);
+    return displayValue(restriction_.made(), TXSDDataType::vtUnknown, value, recoded);
 }
 
 QString TXSDSimpleType::NameForSearch() {
@@ -476,8 +476,7 @@ TXSDSimpleType* TXSDSimpleTypeCollection::GetSimpleType(int index) const {
 
 // ---- attributes
 
-TXSDAttribute::TXSDAttribute(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent), simpleType_(std::make_unique<TXSDSimpleType>(library, this)) {}
+TXSDAttribute::TXSDAttribute(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
 
 TXSDAttribute::~TXSDAttribute() = default;
 
@@ -495,7 +494,7 @@ void TXSDAttribute::LoadObject(XmlNode node) {
     default_ = GetStringAttribute(node, "default", default_);
     fixed = GetStringAttribute(node, "fixed", fixed);
     if (const XmlNode simple = node.child(GetXS_PREF() + "simpleType"))
-        simpleType_->LoadObject(simple);
+        SimpleType().LoadObject(simple);
 }
 
 void TXSDAttribute::InternalAssignTyped() {
@@ -505,12 +504,16 @@ void TXSDAttribute::InternalAssignTyped() {
     }
     if (auto* simple = dynamic_cast<TXSDSimpleType*>(GetTypeObj())) {
         simple->AssignTyped();
-        simpleType_->Assign(*simple);
-        simpleType_->Has = true;
+        SimpleType().Assign(*simple);
+        SimpleType().Has = true;
     }
-    simpleType_->InternalAssignTyped();
-    if (Type_().isEmpty())
-        SetTypeName(!simpleType_->Type_().isEmpty() ? simpleType_->Type_() : simpleType_->Restruction().Type_());
+    if (TXSDSimpleType* simple = simpleType_.made()) {
+        simple->InternalAssignTyped();
+        if (Type_().isEmpty()) {
+            const TXSDRestriction* restriction = simple->madeRestriction();
+            SetTypeName(!simple->Type_().isEmpty() ? simple->Type_() : restriction ? restriction->Type_() : QString());
+        }
+    }
 }
 
 void TXSDAttribute::Assign(TXSDCustomObject& source) {
@@ -519,17 +522,19 @@ void TXSDAttribute::Assign(TXSDCustomObject& source) {
     use = attribute.use;
     default_ = attribute.default_;
     fixed = attribute.fixed;
-    simpleType_->Assign(*attribute.simpleType_);
+    if (TXSDSimpleType* from = attribute.simpleType_.made())
+        SimpleType().Assign(*from);
 }
 
 TXSDDataType TXSDAttribute::GetInternalDataType() const {
     if (const TXSDDataType own = TXSDCustomObject::GetInternalDataType(); own != TXSDDataType::vtUnknown)
         return own;
-    return simpleType_->Has ? simpleType_->GetInternalDataType() : TXSDDataType::vtUnknown;
+    return simpleType_.has() ? simpleType_.made()->GetInternalDataType() : TXSDDataType::vtUnknown;
 }
 
 Variant TXSDAttribute::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(simpleType_->Restruction(), GetInternalDataType(), value, recoded);
+    return displayValue(simpleType_.made() ? simpleType_.made()->madeRestriction() : nullptr, GetInternalDataType(),
+                        value, recoded);
 }
 
 void TXSDAttributeCollection::LoadObject(XmlNode node) {
@@ -563,6 +568,24 @@ TXSDAttribute* TXSDAttributeCollection::AttributeByName(const QString& name) con
 
 TXSDAttribute* TXSDAttributeCollection::GetAttribute(int index) const {
     return static_cast<TXSDAttribute*>(GetItems(index));
+}
+
+// ---- parts, made on first use
+
+TXSDEnumerationCollection& TXSDRestriction::enumeration() const {
+    return enumeration_.get(ownerLibrary(), const_cast<TXSDRestriction*>(this));
+}
+
+TXSDPatternCollection& TXSDRestriction::pattern() const {
+    return pattern_.get(ownerLibrary(), const_cast<TXSDRestriction*>(this));
+}
+
+TXSDRestriction& TXSDSimpleType::Restruction() const {
+    return restriction_.get(ownerLibrary(), const_cast<TXSDSimpleType*>(this));
+}
+
+TXSDSimpleType& TXSDAttribute::SimpleType() const {
+    return simpleType_.get(ownerLibrary(), const_cast<TXSDAttribute*>(this));
 }
 
 } // namespace kivo::xsd

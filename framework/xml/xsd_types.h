@@ -103,8 +103,9 @@ public:
     void setBase(const QString& value);
     /// The first base that was ever set.
     const QString& firstBase() const { return firstBase_; }
-    TXSDEnumerationCollection& enumeration() const { return *enumeration_; }
-    TXSDPatternCollection& pattern() const { return *pattern_; }
+    TXSDEnumerationCollection& enumeration() const;
+    TXSDPatternCollection& pattern() const;
+    const TXSDEnumerationCollection* madeEnumeration() const { return enumeration_.made(); }
 
     int length = 0;
     int maxLength = 0;
@@ -124,8 +125,8 @@ private:
     void inherit(TXSDRestriction& base);
     void appendEnumerationsAndPatterns(TXSDRestriction& source);
 
-    std::unique_ptr<TXSDEnumerationCollection> enumeration_;
-    std::unique_ptr<TXSDPatternCollection> pattern_;
+    Part<TXSDEnumerationCollection> enumeration_;
+    Part<TXSDPatternCollection> pattern_;
     QString base_;
     QString firstBase_;
 };
@@ -144,14 +145,15 @@ public:
     using TXSDObject::GetTextValue;
     QString NameForSearch();
 
-    TXSDRestriction& Restruction() const { return *restriction_; }
+    TXSDRestriction& Restruction() const;
+    const TXSDRestriction* madeRestriction() const { return restriction_.made(); }
 
 protected:
     void InternalAssignTyped() override;
 
 private:
     friend class TXSDAttribute; // which types its own simple type again, whether or not that ran before
-    std::unique_ptr<TXSDRestriction> restriction_;
+    Part<TXSDRestriction> restriction_;
     QString nameForSearch_;
 };
 
@@ -178,8 +180,8 @@ public:
     Variant GetTextValue(const Variant& value, bool& recoded) const override;
     using TXSDObject::GetTextValue;
 
-    TXSDSimpleType& SimpleType() const { return *simpleType_; }
-    TXSDRestriction& Restruction() const { return simpleType_->Restruction(); }
+    TXSDSimpleType& SimpleType() const;
+    TXSDRestriction& Restruction() const { return SimpleType().Restruction(); }
 
     TXSDUse use = TXSDUse::xsdOptional;
     QString default_;
@@ -189,7 +191,7 @@ protected:
     void InternalAssignTyped() override;
 
 private:
-    std::unique_ptr<TXSDSimpleType> simpleType_;
+    Part<TXSDSimpleType> simpleType_;
 };
 
 class TXSDAttributeCollection : public TXSDObjectCollection {
@@ -208,6 +210,6 @@ public:
 
 /// The display value of a declaration of a simple type: an enumerated code becomes its documentation, dates and
 /// date-times become QDateTime, a boolean "Да" or "Нет".
-Variant displayValue(const TXSDRestriction& restriction, TXSDDataType type, const Variant& value, bool& recoded);
+Variant displayValue(const TXSDRestriction* restriction, TXSDDataType type, const Variant& value, bool& recoded);
 
 } // namespace kivo::xsd

@@ -7,6 +7,12 @@
 
 #include <map>
 
+namespace kivo {
+inline void PrintTo(const Variant& value, std::ostream* out) {
+    *out << Str(value).toStdString();
+}
+} // namespace kivo
+
 namespace kivo::schema::test {
 
 class TjzOwners;

@@ -10,6 +10,7 @@
 #include "plan/xml/cadastral/parcel_schema.h"
 #include "plan/xml/cadastral/plan_tables.h"
 #include "plan/xml/cadastral/territory.h"
+#include "plan/xml/forestry/plain_tables.h"
 #include "plan/xml/spatial/plan_spatial.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/content_writers.h"
@@ -122,6 +123,26 @@ const Style styles[] = {
     {"stPartner", writeDeveloper},
     {"stPolDevAddress", writeDeveloperAddress},
     {"stPolDevInfo", writeDeveloperContacts},
+    {"stagricultureVolume", with<forest::writeFlat, &forest::agricultureVolume>},
+    {"stagricultureLocation", with<forest::writeFlat, &forest::agricultureLocation>},
+    {"stvolumeResearch", with<forest::writeFlat, &forest::volumeResearch>},
+    {"stSPNA", with<forest::writeFlat, &forest::speciallyProtectedAreas>},
+    {"stRPA", with<forest::writeFlat, &forest::rarePlantsAnimals>},
+    {"stCharacteristicWaterObjects", with<forest::writeFlat, &forest::waterObjects>},
+    {"stLocationObject", with<forest::writeFlat, &forest::locationObject>},
+    {"stObjectsForestType", forest::writeObjectsForestType},
+    {"stVolumeCuttings", with<forest::writeFlat, &forest::volumeCuttings>},
+    {"stDesignedFirePrevention", with<forest::writeFlat, &forest::designedFirePrevention>},
+    {"stFociHarmfulOrganisms", with<forest::writeFlat, &forest::fociHarmfulOrganisms>},
+    {"stDamageDeath", with<forest::writeFlat, &forest::damageDeath>},
+    {"stZonesRadioactiveContamination", with<forest::writeFlat, &forest::radioactiveZones>},
+    {"stListTaxationUnitRadioactiveZone", with<forest::writeFlat, &forest::radioactiveTaxationUnits>},
+    {"stAreaNeedReforestation", with<forest::writeFlat, &forest::areaNeedReforestation>},
+    {"stListReforestation", with<forest::writeFlat, &forest::listReforestation>},
+    {"stListForestCare", with<forest::writeFlat, &forest::listForestCare>},
+    {"stListProtection", with<forest::writeFlat, &forest::listProtection>},
+    {"stSurveyWork", with<forest::writeFlat, &forest::surveyWork>},
+    {"stLocationMeasure", with<forest::writeFlat, &forest::locationMeasure>},
 };
 
 } // namespace

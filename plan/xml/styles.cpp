@@ -10,6 +10,7 @@
 #include "plan/xml/cadastral/parcel_schema.h"
 #include "plan/xml/cadastral/plan_tables.h"
 #include "plan/xml/cadastral/territory.h"
+#include "plan/xml/forestry/locations.h"
 #include "plan/xml/forestry/plain_tables.h"
 #include "plan/xml/spatial/plan_spatial.h"
 #include "plan/xml/writers/choice_writers.h"
@@ -123,6 +124,12 @@ const Style styles[] = {
     {"stPartner", writeDeveloper},
     {"stPolDevAddress", writeDeveloperAddress},
     {"stPolDevInfo", writeDeveloperContacts},
+    {"stLQTU", forest::WriteLQTU},
+    {"stContamination", forest::WriteContamination},
+    {"stEPA", forest::WriteEPA},
+    {"stSelectSectionText", forest::WriteSelectSectionText},
+    {"stDSP2", forest::WriteDSP2},
+    {"stForestUser", forest::WriteForestUser},
     {"stagricultureVolume", with<forest::writeFlat, &forest::agricultureVolume>},
     {"stagricultureLocation", with<forest::writeFlat, &forest::agricultureLocation>},
     {"stvolumeResearch", with<forest::writeFlat, &forest::volumeResearch>},

@@ -172,6 +172,12 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
         return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
     if (value == Value::Container)
         return parent.addChild(element);
+    if (value == Value::Nested) {
+        const XmlNode nested = parent.addChild(element);
+        if (!empty)
+            writeLocationCell(run, text, column, nested);
+        return nested;
+    }
     if (empty && when == When::NonEmpty)
         return {};
     if (value == Value::Location || value == Value::Unwrapped) {
@@ -239,30 +245,35 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
     const Section section = openSection(run, node, out, spec.entry);
-    if (section.stopped)
-        return;
+    if (!section.stopped)
+        writeRows(run, section, spec.columns, spec.row, spec.prefixes);
+}
+
+void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row,
+               std::span<const char* const> prefixes) {
     const QString version = formatVersion(run);
     struct Resolved {
         const Column* column;
+        QStringList steps; ///< containers, then the element
         Found found;
     };
-    std::vector<Resolved> columns;
-    for (const Column& column : spec.columns)
+    std::vector<Resolved> resolved;
+    for (const Column& column : columns)
         if (column.versions.admits(version))
-            columns.push_back({&column, column.value == Value::Container
-                                            ? Found{}
-                                            : findColumn(run, section, column.look, spec.prefixes)});
+            resolved.push_back(
+                {&column, QString(column.element).split('/'),
+                 column.value == Value::Container ? Found{} : findColumn(run, section, column.look, prefixes)});
 
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild(spec.row);
-        for (const auto& [column, found] : columns) {
+    for (int record = 0; record < section.rowCount(); ++record) {
+        const XmlNode element = section.rows.addChild(row);
+        for (const auto& [column, steps, found] : resolved) {
             if (column->look.optional && !found)
                 continue;
-            const QString name = column->element;
-            const int slash = name.indexOf('/');
-            const XmlNode parent = slash < 0 ? element : element.child(name.left(slash));
-            writeValue(run, parent ? parent : element, name.mid(slash + 1), cellText(section, row, found),
-                       column->value, column->when, found);
+            XmlNode parent = element;
+            for (int step = 0; step + 1 < steps.size() && parent; ++step)
+                parent = parent.child(steps[step]);
+            writeValue(run, parent ? parent : element, steps.last(), cellText(section, record, found), column->value,
+                       column->when, found);
         }
     }
 }

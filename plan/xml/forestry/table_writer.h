@@ -74,6 +74,7 @@ enum class Value {
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
     Location,      ///< a nested location, written by the column's description
     Unwrapped,     ///< the same, its row element lifted into the location
+    Nested,        ///< an element always; a nested table in it when the column has a description
     Container,     ///< an element that only holds the next ones; it reads no column
 };
 
@@ -83,7 +84,7 @@ enum class When {
     NonEmpty, ///< only for a filled cell
 };
 
-/// One element of a row: `element` may name a child of an earlier container ("characteristics/typeWork").
+/// One element of a row: `element` may name a child of earlier containers ("characteristics/typeWork").
 struct Column {
     const char* element;
     Look look;
@@ -182,5 +183,8 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec);
+/// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
+void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
+               std::span<const char* const> prefixes = {});
 
 } // namespace kivo::forest

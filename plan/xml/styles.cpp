@@ -10,8 +10,13 @@
 #include "plan/xml/cadastral/parcel_schema.h"
 #include "plan/xml/cadastral/plan_tables.h"
 #include "plan/xml/cadastral/territory.h"
+#include "plan/xml/forestry/cuttings.h"
+#include "plan/xml/forestry/distribution.h"
+#include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/locations.h"
+#include "plan/xml/forestry/measures.h"
 #include "plan/xml/forestry/plain_tables.h"
+#include "plan/xml/forestry/taxation_rates.h"
 #include "plan/xml/spatial/plan_spatial.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/content_writers.h"
@@ -130,6 +135,16 @@ const Style styles[] = {
     {"stSelectSectionText", forest::WriteSelectSectionText},
     {"stDSP2", forest::WriteDSP2},
     {"stForestUser", forest::WriteForestUser},
+    {"stDSP", forest::WriteDSP},
+    {"stLandDistribution", forest::WriteLandDistribution},
+    {"stVolumeCuttingsWood", forest::WriteVolumeCuttingsWood},
+    {"stATR", forest::WriteATR},
+    {"stPrevention", forest::WritePrevention},
+    {"stSanitaryRecreationalMeasures", forest::WriteSanitaryRecreationalMeasures},
+    {"stCharacteristicFireClasses", forest::WriteCharacteristicFireClasses},
+    {"stAreaForestCare", forest::WriteAreaForestCare},
+    {"stReforestationPlan", forest::WriteReforestationPlan},
+    {"stLocationCuttings", forest::WriteLocationCuttings},
     {"stagricultureVolume", with<forest::writeFlat, &forest::agricultureVolume>},
     {"stagricultureLocation", with<forest::writeFlat, &forest::agricultureLocation>},
     {"stvolumeResearch", with<forest::writeFlat, &forest::volumeResearch>},

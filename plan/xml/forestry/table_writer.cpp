@@ -43,6 +43,8 @@ bool Versions::admits(const QString& version) const {
         return isAmong(version, {"4.1", "4.2"});
     case Among::Middle:
         return isAmong(version, {"4.4", "4.5"});
+    case Among::NotMiddle:
+        return !isAmong(version, {"4.4", "4.5"});
     }
     return true;
 }
@@ -86,6 +88,13 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
             return section;
         section.emptyWanted = true;
     }
+    const auto shown = [&] {
+        return (!entry.countTest || section.table->rowCount() > 0) &&
+               (!entry.tabTest || run.document.isPageVisible(section.control->PageNumber));
+    };
+    if (entry.checksFirst && !shown() &&
+        !(section.emptyWanted && run.document.isPageVisible(section.control->PageNumber)))
+        return section;
     const bool numbered = section.control->XSDPath.contains("forestDevelopmentProject") &&
                           section.control->IsNumberedTable && isFrom(run, "4.6");
     if (entry.form == TableForm::Always || (entry.form == TableForm::Numbered && numbered)) {
@@ -96,15 +105,7 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
     // Outside the table form an unticked section is written as a ticked one.
     if (!section.tableForm)
         section.emptyWanted = false;
-    if (section.emptyWanted) {
-        section.stopped = false;
-        return section;
-    }
-    if (entry.countTest && section.table->rowCount() == 0)
-        return section;
-    if (entry.tabTest && !run.document.isPageVisible(section.control->PageNumber))
-        return section;
-    section.stopped = false;
+    section.stopped = !section.emptyWanted && !entry.checksFirst && !shown();
     return section;
 }
 

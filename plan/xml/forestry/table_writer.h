@@ -18,6 +18,7 @@ struct Versions {
         NotEarly, ///< neither "4.1" nor "4.2"
         Early,    ///< "4.1" or "4.2"
         Middle,   ///< "4.4" or "4.5"
+        NotMiddle,
     };
     const char* from = nullptr;  ///< written from this version on
     const char* below = nullptr; ///< written below this version
@@ -106,6 +107,7 @@ struct Entry {
     bool countTest = true;       ///< stop when the grid has no records
     bool tabTest = true;         ///< stop when the grid's page is hidden
     bool emptyMode = false;      ///< an unticked section still writes while empty tables are asked for
+    bool checksFirst = false;    ///< the records and the page are tested before the table form
 };
 
 /// A flat section: one row element for each record.

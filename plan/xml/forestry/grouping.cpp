@@ -41,18 +41,33 @@ std::optional<double> Numbers::tryCell(int row, int column) const {
     if (const std::optional<double> value = TryStrToFloat(text))
         return value;
     const QString shown = Trim(text);
-    if (!shown.isEmpty() && shown != "-") {
-        const QString name = column >= 0 && column < section_.table->columnCount()
-                                 ? section_.table->columnCaption(column)
-                                 : QString::number(column + 1);
-        run_.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число и взято за 0.", section_.caption(),
-                             row + 1, name, shown));
+    if (shown.isEmpty() || shown == "-" || reported_.contains({row, column}))
+        return std::nullopt;
+    // A table typed with commas would otherwise give a line for every cell.
+    constexpr int shownCells = 10;
+    reported_.insert({row, column});
+    if (reported_.size() > shownCells + 1)
+        return std::nullopt;
+    if (reported_.size() > shownCells) {
+        run_.AddError(Format("Таблица «%s»: и другие ячейки, что не числа и взяты за 0.", section_.caption()));
+        return std::nullopt;
     }
+    const QString name = column >= 0 && column < section_.table->columnCount() ? section_.table->columnCaption(column)
+                                                                               : QString::number(column + 1);
+    run_.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число и взято за 0.", section_.caption(),
+                         row + 1, name, shown));
     return std::nullopt;
 }
 
 double Numbers::cell(int row, int column) const {
-    return tryCell(row, column).value_or(0);
+    auto found = columns_.find(column);
+    if (found == columns_.end()) {
+        std::vector<double> values(section_.rowCount());
+        for (int record = 0; record < section_.rowCount(); ++record)
+            values[record] = tryCell(record, column).value_or(0);
+        found = columns_.insert(column, std::move(values));
+    }
+    return row >= 0 && row < int(found->size()) ? (*found)[row] : 0;
 }
 
 double Numbers::sum(const Rows& rows, int column) const {

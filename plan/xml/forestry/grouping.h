@@ -2,6 +2,8 @@
 
 #include "plan/xml/forestry/table_writer.h"
 
+#include <QSet>
+
 #include <functional>
 #include <vector>
 
@@ -44,6 +46,8 @@ public:
 private:
     TObjXML& run_;
     const Section& section_;
+    mutable QSet<QPair<int, int>> reported_;          ///< cells already told of
+    mutable QHash<int, std::vector<double>> columns_; ///< each column read once, as groups sum it again and again
 };
 
 /// A computed number in the general form: 15 significant digits, "." and no trailing zeros.

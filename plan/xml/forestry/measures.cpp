@@ -32,11 +32,19 @@ constexpr Column preventionRowColumns[] = {
     {"usePheromonesAnnual", contains("usePheromones/annualVolume"), Value::Zero},
 };
 
+/// Element names with their prefix, made once: the sums of every group and record use them.
+using Names = std::vector<QByteArray>;
+Names prefixed(const char* prefix, const QStringList& names) {
+    Names result;
+    for (const QString& name : names)
+        result.push_back((prefix + name).toUtf8());
+    return result;
+}
+
 /// Sums of the columns from `first` on over the rows, one element each; zeros when `numbers` is null.
-void writeSums(const Numbers* numbers, const Rows& rows, const QString& prefix, const QStringList& names, int first,
-               XmlNode resources) {
-    for (int index = 0; index < names.size(); ++index)
-        resources.addChild(prefix + names[index], numbers ? number(numbers->sum(rows, first + index)) : "0");
+void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int first, XmlNode resources) {
+    for (int index = 0; index < int(names.size()); ++index)
+        resources.addChild(names[index].constData(), numbers ? number(numbers->sum(rows, first + index)) : "0");
 }
 
 QStringList preventionNames() {
@@ -67,25 +75,25 @@ void writePreventionGroups(TObjXML& run, const Section& section) {
     const Found place = findColumn(run, section, maybe("/prevention/row/location"));
     findColumn(run, section, at(15));
     const Numbers numbers(run, section);
-    const QStringList names = preventionNames();
+    static const Names names = prefixed("ns9:", preventionNames());
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, "ns9:", names, 2, section.rows.addChild("ns9:resources"));
+    writeSums(&numbers, rows, names, 2, section.rows.addChild("ns9:resources"));
     const XmlNode purposes = section.rows.addChild("ns9:specialPurposeInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
         const XmlNode row = purposes.addChild("ns9:row");
-        writeSums(&numbers, group.rows, "ns9:", names, 2, row.addChild("ns9:resources"));
+        writeSums(&numbers, group.rows, names, 2, row.addChild("ns9:resources"));
         row.addChild("ns9:specialPurpose", group.key);
         const XmlNode places = row.addChild("ns9:locationInfo");
         for (const int record : group.rows) {
             const XmlNode item = places.addChild("ns9:row");
             writeFixedLocation(run, section, record, 1, place, "ns9:location", item);
-            writeSums(&numbers, {record}, "ns9:", names, 2, item.addChild("ns9:resources"));
+            writeSums(&numbers, {record}, names, 2, item.addChild("ns9:resources"));
         }
     }
 }
 
 // Sanitary and recreational measures.
-const QStringList sanitaryNames{"area", "volume", "liquidVolume", "businessVolume"};
+const Names sanitaryNames = prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"});
 
 constexpr Column sanitaryRowColumns[] = {
     {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
@@ -100,9 +108,9 @@ constexpr Column sanitaryRowColumns[] = {
 };
 
 void writeSanitaryEmpty(XmlNode table) {
-    writeSums(nullptr, {}, "ns10:", sanitaryNames, 0, table.addChild("ns10:resources"));
+    writeSums(nullptr, {}, sanitaryNames, 0, table.addChild("ns10:resources"));
     const XmlNode row = table.addChild("ns10:specialPurposeInfo").addChild("ns10:row");
-    writeSums(nullptr, {}, "ns10:", sanitaryNames, 0, row.addChild("ns10:resources"));
+    writeSums(nullptr, {}, sanitaryNames, 0, row.addChild("ns10:resources"));
     row.addChild("ns10:specialPurpose", "Эксплуатационные леса");
     row.addChild("ns10:sanritaryRecreationalMeasureInfo");
 }
@@ -114,11 +122,11 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
     findColumn(run, section, at(6));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, "ns10:", sanitaryNames, 3, section.rows.addChild("ns10:resources"));
+    writeSums(&numbers, rows, sanitaryNames, 3, section.rows.addChild("ns10:resources"));
     const XmlNode purposes = section.rows.addChild("ns10:specialPurposeInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
         const XmlNode row = purposes.addChild("ns10:row");
-        writeSums(&numbers, group.rows, "ns10:", sanitaryNames, 3, row.addChild("ns10:resources"));
+        writeSums(&numbers, group.rows, sanitaryNames, 3, row.addChild("ns10:resources"));
         row.addChild("ns10:specialPurpose", group.key);
         const XmlNode measures = row.addChild("ns10:sanritaryRecreationalMeasureInfo");
         if (!namesOne(section, group.rows, 0))
@@ -129,7 +137,7 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
             if (const QString text = rawText(section, record, 0); !text.isEmpty())
                 setClassifier(measure, text, false);
             writeFixedLocation(run, section, record, 2, place, "ns10:location", item);
-            writeSums(&numbers, {record}, "ns10:", sanitaryNames, 3, item.addChild("ns10:resources"));
+            writeSums(&numbers, {record}, sanitaryNames, 3, item.addChild("ns10:resources"));
             writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Zero, When::Always, year);
             item.addChild("ns10:rationale", cellText(section, record, rationale));
         }
@@ -137,7 +145,7 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
 }
 
 // Forest care.
-const QStringList careNames{"area", "annualArea"};
+const Names careNames = prefixed("ns12:", {"area", "annualArea"});
 
 // Reforestation by method, in the agency's order.
 constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
@@ -197,10 +205,10 @@ void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted) {
-        const QStringList names = preventionNames();
-        writeSums(nullptr, {}, "ns9:", names, 0, section.rows.addChild("ns9:resources"));
+        static const Names names = prefixed("ns9:", preventionNames());
+        writeSums(nullptr, {}, names, 0, section.rows.addChild("ns9:resources"));
         const XmlNode row = section.rows.addChild("ns9:specialPurposeInfo").addChild("ns9:row");
-        writeSums(nullptr, {}, "ns9:", names, 0, row.addChild("ns9:resources"));
+        writeSums(nullptr, {}, names, 0, row.addChild("ns9:resources"));
         row.addChild("ns9:specialPurpose", "Эксплуатационные леса");
         row.addChild("ns9:locationInfo");
         return;
@@ -231,9 +239,9 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted) {
-        writeSums(nullptr, {}, "ns12:", careNames, 0, section.rows.addChild("ns12:resources"));
+        writeSums(nullptr, {}, careNames, 0, section.rows.addChild("ns12:resources"));
         const XmlNode row = section.rows.addChild("ns12:farmInfo").addChild("ns12:row");
-        writeSums(nullptr, {}, "ns12:", careNames, 0, row.addChild("ns12:resources"));
+        writeSums(nullptr, {}, careNames, 0, row.addChild("ns12:resources"));
         row.addChild("ns12:farm", "Хвойное");
         row.addChild("ns12:treeInfo");
         return;
@@ -242,11 +250,11 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
     findColumn(run, section, at(3));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, "ns12:", careNames, 2, section.rows.addChild("ns12:resources"));
+    writeSums(&numbers, rows, careNames, 2, section.rows.addChild("ns12:resources"));
     const XmlNode farms = section.rows.addChild("ns12:farmInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, farm)); })) {
         const XmlNode row = farms.addChild("ns12:row");
-        writeSums(&numbers, group.rows, "ns12:", careNames, 2, row.addChild("ns12:resources"));
+        writeSums(&numbers, group.rows, careNames, 2, row.addChild("ns12:resources"));
         row.addChild("ns12:farm", group.key);
         const XmlNode trees = row.addChild("ns12:treeInfo");
         if (!namesOne(section, group.rows, 1))
@@ -257,7 +265,7 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
             if (const QString text = rawText(section, record, 1); !text.isEmpty())
                 setClassifier(tree, text, false);
             item.addChild("ns12:typeCare", cellText(section, record, care));
-            writeSums(&numbers, {record}, "ns12:", careNames, 2, item.addChild("ns12:resources"));
+            writeSums(&numbers, {record}, careNames, 2, item.addChild("ns12:resources"));
         }
     }
 }

@@ -90,10 +90,7 @@ private:
 
 void writeTreeRow(const Section& section, int row, XmlNode trees) {
     const XmlNode item = trees.addChild("ns7:row");
-    const QString tree = rawText(section, row, 8);
-    const XmlNode element = item.addChild("ns7:tree");
-    if (!tree.isEmpty())
-        setClassifier(element, tree, true);
+    setClassifier(item.addChild("ns7:tree"), rawText(section, row, 8), true);
     WriteATRRowResources(section, row, item.addChild("ns7:resources"));
 }
 

@@ -41,6 +41,8 @@ public:
 
     /// The form description with its folders: Xde, fSchemaPath, XSDPath, PrimaryXSDFile, Caption.
     const TStorage& description() const { return *description_; }
+    /// What the document's kind is: its family, version and what the engines ask of it.
+    const KindProfile& kind() const { return description_->profile; }
     /// Whether the description's path below "Apps64" contains the word: "Forest", "v08", "\\TP".
     bool isKind(const QString& word) const { return description_->isKind(word); }
 

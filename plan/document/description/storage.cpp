@@ -64,6 +64,7 @@ std::shared_ptr<const TStorage> TStorage::fromDocument(XmlDocument document, con
     store->Xde = store->XSchema.root();
     store->fFileSchema = resolvePath(fileName);
     store->kindPath = pathBelow(store->fFileSchema, "Apps64").replace('/', '\\');
+    store->profile = resolveKindProfile(store->kindPath);
     store->fAppsPath = ExtractFilePath(store->fFileSchema);
     store->fSchemaPath = schemaFolder(store->fAppsPath);
     try {
@@ -87,11 +88,7 @@ QString TStorage::fileName() const {
 }
 
 int TStorage::reportKind() const {
-    if (isKind("ForestFireSecurity"))
-        return 1;
-    if (isKind("ForestProtection"))
-        return 2;
-    return isKind("ForestReproduction") ? 3 : 0;
+    return profile.forestry.reportKind;
 }
 
 EgxException TStorage::damaged(const QString& problem) const {

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/xml.h"
+#include "plan/document/description/kind_profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ public:
     QString PrimaryXSDFile; ///< full path
     QString XSDPath;        ///< the folder of PrimaryXSDFile; classifier files are named relative to it
     QString Template;       ///< the data file that fills a new document; empty when the description names none
+    KindProfile profile;    ///< what its kind is, told from kindPath
 
     std::vector<AddedAction> AddActions;
     QStringList HideActions; ///< captions of editor commands

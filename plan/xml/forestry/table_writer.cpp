@@ -5,7 +5,7 @@
 #include "plan/document/document.h"
 #include "plan/document/lists/forestry_lists.h"
 #include "plan/document/lookup.h"
-#include "plan/xml/writers/content_writers.h"
+#include "plan/xml/forestry/content_writers.h"
 
 namespace kivo::forest {
 namespace {
@@ -71,7 +71,7 @@ bool isOneOf(const TObjXML& run, std::initializer_list<const char*> versions) {
 }
 
 bool isProject(const TObjXML& run) {
-    return run.document.isKind("ForestDevelopmentProject");
+    return run.document.kind().forestry.developmentProject;
 }
 
 Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry) {

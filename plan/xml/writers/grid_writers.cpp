@@ -4,8 +4,8 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/engine/walker.h"
+#include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/spatial/plan_spatial.h"
-#include "plan/xml/writers/content_writers.h"
 #include "plan/xml/writers/row_writer.h"
 
 namespace kivo {

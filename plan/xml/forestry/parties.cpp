@@ -1,4 +1,4 @@
-#include "plan/xml/writers/forest_parties.h"
+#include "plan/xml/forestry/parties.h"
 
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"

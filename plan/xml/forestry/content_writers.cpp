@@ -1,4 +1,4 @@
-#include "plan/xml/writers/content_writers.h"
+#include "plan/xml/forestry/content_writers.h"
 
 #include "framework/core/paths.h"
 #include "framework/core/text.h"

@@ -319,3 +319,87 @@ TEST(ForestGroups, CuttingsAreGroupedByPurposeAndTheSectionTakesItsLaterName) {
 
 } // namespace
 } // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// A cell of row `row` of a grouped table: keys from a few purposes, farms and types, and numbers with decimals.
+QString sampleCell(const QString& path, int row, int column) {
+    static const QStringList purposes{"1=Защитные леса", "Эксплуатационные леса", "3=Резервные леса"};
+    static const QStringList farms{"Хвойное", "Мягколиственное", "Твердолиственное"};
+    if (path.endsWith("specialPurpose") || path.endsWith("/c0"))
+        return purposes[row % 3];
+    if (path.endsWith("farm"))
+        return farms[(row / 3) % 3];
+    if (path.endsWith("protectionCategory"))
+        return Format("%d=Категория %d", row % 4 + 1, row % 4 + 1);
+    if (path.endsWith("tree") || path.endsWith("Measure") || path.endsWith("typeCutting"))
+        return Format("%d=Вид %d", row % 5, row % 5);
+    if (path.endsWith("location"))
+        return Format("12=Северное#3=Бор#%d#%d#;", row % 7 + 1, row % 11 + 1);
+    return Format("%d.%.2d", (row * 7 + column * 3) % 40 + 1, (row * 13 + column) % 100);
+}
+
+/// The last step of a table's path, where its style seeks columns by it.
+QString sectionName(const QString& style) {
+    return style == "stCharacteristicFireClasses" ? "/characteristicFireClasses" : "/prevention";
+}
+
+void fill(Forest& form, const QString& path, int rows) {
+    Table& table = *form[path].table();
+    std::vector<Row> cells(rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < table.columnCount(); ++column)
+            cells[row].push_back(Cell(sampleCell(table.column(column).XSDPath, row, column)));
+    table.setRows(cells);
+}
+
+TEST(ForestGroups, AnOutsideScriptRecomputesEveryGroupedFigureFromTheLeafRows) {
+    QStringList prevention{"row/specialPurpose", "location:row/location"};
+    for (const char* measure : {"treatmentTtrees", "pesticideApplication", "fertilizerUse", "improvingConditions",
+                                "habitatProtection", "sowing", "usePheromones"})
+        prevention << Format("row/%s/volume", measure) << Format("row/%s/annualVolume", measure);
+    QStringList fire{"location:row/location"};
+    for (const char* fireClass : {"I", "II", "III", "IV", "V"})
+        fire << Format("row/areaFireClasses_%s", fireClass);
+    const std::vector<std::pair<QString, QStringList>> tables{
+        {"stDSP", positional(4, {"row/specialPurpose", "row/protectionCategory"})},
+        {"stVolumeCuttingsWood",
+         positional(7, {"row/specialPurpose", "row/formCutting", "row/typeCutting", "row/farm"})},
+        {"stATR", positional(17, {"", "", "", "", "", "", "row/specialPurpose", "row/farm", "row/tree"})},
+        {"stPrevention", prevention},
+        {"stSanitaryRecreationalMeasures",
+         {"row/sanritaryRecreationalMeasure", "row/specialPurpose", "location:row/location", "row/area", "row/volume",
+          "row/liquidVolume", "row/businessVolume", "row/year", "row/rationale"}},
+        {"stCharacteristicFireClasses", fire + QStringList{"row/area", "row/middleClass"}},
+        {"stAreaForestCare", {"row/farm", "row/tree", "row/area", "row/annualArea", "row/typeCare"}},
+        {"stReforestationPlan",
+         {"row/landCategory", "row/synthetic", "row/sowing", "row/landing", "row/combined", "row/natural",
+          "row/total"}},
+        {"stLocationCuttings",
+         {"row/specialPurpose", "location:row/location", "row/tree", "row/area", "row/averageVolume", "row/volume",
+          "row/formCutting", "row/typeCutting", "row/samplePercentage", "row/reforestationMethod"}},
+    };
+    QString controls, nodes;
+    for (const auto& [style, columns] : tables) {
+        const QString path = root + "/" + style + sectionName(style);
+        controls += projectTable(path, columns);
+        nodes += styled(style, path, "section");
+    }
+    Forest form(controls);
+    for (const auto& [style, columns] : tables)
+        fill(form, root + "/" + style + sectionName(style), 40);
+
+    QString declarations;
+    for (int prefix = 0; prefix <= 15; ++prefix)
+        declarations += Format(" xmlns:ns%d='urn:ns%d'", prefix, prefix);
+    const TempFolder folder;
+    const QString file = folder.write("project.xml", ("<R" + declarations + ">" + form.raw(nodes) + "</R>").toUtf8());
+    EXPECT_TRUE(form.errors.isEmpty()) << form.errors.join('\n').toStdString();
+    const ProcessResult judged = runTool("python3", {sourcePath("tests/plan/xml/forest_sums.py"), file});
+    EXPECT_EQ(judged.exitCode, 0) << judged.output.toStdString() << judged.errors.toStdString();
+    EXPECT_THAT(QString::fromUtf8(judged.output), HasText(" 0 disagree"));
+}
+
+} // namespace
+} // namespace kivo::test

@@ -2,6 +2,8 @@
 
 #include "plan/xml/engine/run.h"
 
+#include <array>
+
 namespace kivo {
 
 /// "stGrid": the table at the node's "Source", then the one at its "AddSource".
@@ -15,5 +17,24 @@ void WriteGridControl(TObjXML& run, XmlNode node, const QString& source, XmlNode
 
 /// "stPopupGrid": the item picked in a field, as the attributes id and name.
 void WritePopupGrid(TObjXML& run, XmlNode node, XmlNode out);
+
+/// A family's part in writing table sections, in plan/xml/<family>/grids.cpp. Every member may stay empty.
+struct FamilyGrids {
+    /// The element that will hold the rows of the section at `out`: `out` itself, another that the family's format
+    /// wraps them in, or a null node when the section is not written at all.
+    XmlNode (*openTable)(TObjXML& run, const TComplexControl& section, XmlNode out) = nullptr;
+    /// Whether the section's first two columns are written the other way round.
+    bool (*swapsFirstColumns)(const QString& source) = nullptr;
+    /// Whether only the section's first row is written.
+    bool (*writesFirstRowOnly)(const QString& source) = nullptr;
+    /// Whether a pick list's field is written as the picked name alone, in the text of `out`.
+    bool (*writesPickedName)(const TObjXML& run, XmlNode out) = nullptr;
+};
+
+/// The families' parts, each in its own folder, and the one line that joins them.
+const FamilyGrids& forestryGrids();
+inline std::array<const FamilyGrids*, 1> familyGrids() {
+    return {&forestryGrids()};
+}
 
 } // namespace kivo

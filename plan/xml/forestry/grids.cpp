@@ -2,6 +2,7 @@
 // named in `rules`.
 
 #include "framework/core/text.h"
+#include "plan/document/lists/value_list.h"
 #include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/writers/grid_writers.h"
 
@@ -44,13 +45,42 @@ bool writesPickedName(const TObjXML& run, XmlNode out) {
            CText(run.document.GetVersion(), {"4.4", "4.5"});
 }
 
+/// A usage type picked in a table goes into an element of its own, which the following columns fill; a declaration's
+/// into a row.
+std::optional<QString> pickedCell(const TGridRecord& column, const QString& text, XmlNode row, RowGroups& groups) {
+    if (!column.XSDPath.contains("usageType"))
+        return std::nullopt;
+    const bool declaration = column.XSDPath.contains("forestDeclaration");
+    const XmlNode group = row.addChild(declaration ? "row" : "ns1:usageType");
+    groups.replaceGroup(group);
+    (declaration ? group.addChild("usageType") : group)
+        .setAttr("id", classifierCode(text))
+        .setAttr("name", classifierName(text));
+    return QString();
+}
+
+/// A project's list of usage types: an element for each, and the last item goes on to be written like any other value.
+std::optional<QString> nestedCell(const TGridRecord& column, const QString& text, XmlNode row, RowGroups& groups) {
+    if (!column.XSDPath.contains("usageType") || column.XSDPath.contains("forestDeclaration"))
+        return std::nullopt;
+    const QStringList items = StrToList(text, ";", true);
+    for (const QString& item : items) {
+        const QString code = Trim(classifierCode(item)), name = Trim(classifierName(item));
+        if (!code.isEmpty() && !name.isEmpty())
+            groups.replaceGroup(row.addChild("ns1:usageType").setAttr("id", code).setAttr("name", name));
+    }
+    return items.value(items.size() - 1);
+}
+
 } // namespace
 
 const FamilyGrids& forestryGrids() {
     static const FamilyGrids rules{.openTable = openTable,
                                    .swapsFirstColumns = swapsFirstColumns,
                                    .writesFirstRowOnly = writesFirstRowOnly,
-                                   .writesPickedName = writesPickedName};
+                                   .writesPickedName = writesPickedName,
+                                   .pickedCell = pickedCell,
+                                   .nestedCell = nestedCell};
     return rules;
 }
 

@@ -82,8 +82,10 @@ private:
             return pickedValue(column, V2S(cell));
         if (!isPicker(column, ColumnPicker::Grid))
             return columnValue(column, cell);
-        if (column.XSDPath.contains("usageType") && !column.XSDPath.contains("forestDeclaration"))
-            return writeUsageList(V2S(cell));
+        for (const FamilyGrids* family : familyGrids())
+            if (const auto written =
+                    family->nestedCell ? family->nestedCell(column, V2S(cell), element_, groups_) : std::nullopt)
+                return *written;
         if (groups_.group())
             job_.run.writeNested(V2S(cell), column.xnode, groups_.nestedTarget(relative));
         return {};
@@ -95,26 +97,12 @@ private:
         const QString code = classifierCode(text), name = classifierName(text);
         if (isBlank(code) || Trim(code) == "0")
             return "$name:" + name;
-        if (!column.XSDPath.contains("usageType")) {
-            const QString part = job_.node.attr("PopupGrid");
-            return EqualText(part, "right") ? name : EqualText(part, "both") ? text : code;
-        }
-        const bool declaration = column.XSDPath.contains("forestDeclaration");
-        const XmlNode group = element_.addChild(declaration ? "row" : "ns1:usageType");
-        groups_.replaceGroup(group);
-        (declaration ? group.addChild("usageType") : group).setAttr("id", code).setAttr("name", name);
-        return {};
-    }
-
-    /// Returns the last item, which goes on to be written like any other value.
-    QString writeUsageList(const QString& text) {
-        const QStringList items = StrToList(text, ";", true);
-        for (const QString& item : items) {
-            const QString code = Trim(classifierCode(item)), name = Trim(classifierName(item));
-            if (!code.isEmpty() && !name.isEmpty())
-                groups_.replaceGroup(element_.addChild("ns1:usageType").setAttr("id", code).setAttr("name", name));
-        }
-        return items.value(items.size() - 1);
+        for (const FamilyGrids* family : familyGrids())
+            if (const auto written =
+                    family->pickedCell ? family->pickedCell(column, text, element_, groups_) : std::nullopt)
+                return *written;
+        const QString part = job_.node.attr("PopupGrid");
+        return EqualText(part, "right") ? name : EqualText(part, "both") ? text : code;
     }
 
     const GridJob& job_;

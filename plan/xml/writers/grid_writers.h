@@ -1,8 +1,10 @@
 #pragma once
 
 #include "plan/xml/engine/run.h"
+#include "plan/xml/writers/row_writer.h"
 
 #include <array>
+#include <optional>
 
 namespace kivo {
 
@@ -29,6 +31,13 @@ struct FamilyGrids {
     bool (*writesFirstRowOnly)(const QString& source) = nullptr;
     /// Whether a pick list's field is written as the picked name alone, in the text of `out`.
     bool (*writesPickedName)(const TObjXML& run, XmlNode out) = nullptr;
+    /// Writes a picked cell ("code=name", with a code) of the row itself, as the family's format wants; gives what is
+    /// left for the engine to write, or nothing to leave the whole cell to it.
+    std::optional<QString> (*pickedCell)(const TGridRecord& column, const QString& text, XmlNode row,
+                                         RowGroups& groups) = nullptr;
+    /// The same for a cell that holds a nested list.
+    std::optional<QString> (*nestedCell)(const TGridRecord& column, const QString& text, XmlNode row,
+                                         RowGroups& groups) = nullptr;
 };
 
 /// The families' parts, each in its own folder, and the one line that joins them.

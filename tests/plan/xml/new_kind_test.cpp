@@ -27,12 +27,12 @@ const char* trialExample = R"(<EditorDataGeo Schema="ForestTrial.xml"><Controls>
     <Record><Item Type_="1" XSDPath="/trial/rows/row/text" Text="вторая"/></Record></b></Controls></EditorDataGeo>)";
 
 QString trialDescription() {
-    const QString controls = workPath + field("ctTextEdit", "/trial/name", "Required='true'") +
-                             grid("/trial/rows", {"row/text"}) + field("ctTextEdit", "/trial/volume/note");
+    const QString controls =
+        workPath + field("ctTextEdit", "/trial/name", "Required='true'") + grid("/trial/rows", {"row/text"});
     return TestDocument::package("<Item Caption='Страница'>" + section(controls) + "</Item>",
                                  "<XMLDocument PrimaryXSDNodeName='/trial' MainFilePrefix='Trial_'>"
-                                 "<name Source='/trial/name'/><volume><note Source='/trial/volume/note'/>"
-                                 "</volume><rows Style='stGrid' Source='/trial/rows'/></XMLDocument>");
+                                 "<name Source='/trial/name'/><volume/><rows Style='stGrid' Source='/trial/rows'/>"
+                                 "</XMLDocument>");
 }
 
 TEST(NewKind, NeedsOnlyItsDataWhenItUsesTheStylesThatExist) {

@@ -31,6 +31,16 @@ ExportResult Filing::write() {
     return exportDocument(*document_, {}, ui);
 }
 
+/// The schema of the document's format: one that a value of the form chooses, or the one of the description.
+QString Filing::schemaFile(const char* attribute) const {
+    const TStorage& description = document_->description();
+    if (QString(attribute) == "PrimaryXSDFile")
+        for (XmlNode item : description.Xde.child("PrimaryXSDFiles").children("Item"))
+            if (document_->GetValueByXSDPath(item.attr("Case"), true) == item.attr("Value"))
+                return item.attr("File");
+    return description.Xde.attr(attribute);
+}
+
 QString Filing::complaints(const ExportResult& result) const {
     const TStorage& description = document_->description();
     QString said;
@@ -38,7 +48,7 @@ QString Filing::complaints(const ExportResult& result) const {
          {std::pair{"PrimaryXSDFile", result.document}, std::pair{"SecondXSDFile", result.secondDocument}}) {
         if (!description.Xde.hasAttr(attribute))
             continue;
-        const QString ours = normalPath(joinPath(description.fSchemaPath, description.Xde.attr(attribute)));
+        const QString ours = normalPath(joinPath(description.fSchemaPath, schemaFile(attribute)));
         const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
         for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
             const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});

@@ -117,6 +117,10 @@ class Project:
                                   style="stObjectsForestType" if new else "stLocationObject"),
                         t.object_cuttings("objects/volumeCuttings")]
         plan, self.annual_volumes = t.reforestation_plan()
+        if not new:  # the older formats keep the plan and the annual volumes in elements of their own
+            self.annual_volumes.written = True
+            plan = node("reforestationPlan", plan.to("forLandCategory"),
+                        self.annual_volumes.to("averageAnnualVolumes", Style="stGrid", PopupGrid="both"))
         self.measures = [t.fire_classes(), t.water_objects(), t.fire_prevention(), t.fire_equipment(), t.prevention(),
                          t.harmful_organisms(), t.damage(), t.sanitary_measures(), t.radioactive_zones(),
                          t.radioactive_units(), t.reforestation_need(), plan, t.reforestation_units(), t.care_units(),
@@ -204,10 +208,14 @@ class Project:
             page("Разработчик", developer, group("Подписывает за разработчика", self.developer_signer)),
             page("Сведения о лесном участке", [self.table_group(control) for control in self.info]),
             page("Лесная инфраструктура", [self.table_group(control) for control in self.objects]),
-            page("Охрана, защита и воспроизводство",
-                 [self.table_group(control) for control in self.measures], self.table_group(self.annual_volumes)),
+            page("Охрана, защита и воспроизводство", [self.table_group(table) for table in self.measure_tables()]),
             page("Виды использования", group("Виды использования лесов", kinds)),
             [page(caption, group(caption, self.uses[use]), optional=True) for use, caption in USES]]
+
+    def measure_tables(self):
+        tables = [table for part in self.measures for table in ([part] if isinstance(part, Control)
+                                                                 else part.find(Control))]
+        return tables + ([] if self.annual_volumes in tables else [self.annual_volumes])
 
     @staticmethod
     def table_group(control):

@@ -203,7 +203,8 @@ def fire_equipment():
         amount("need", "Проектируется"), text("position", "Место расположения", 1000)), style="stGrid")
 
 
-# The fourteen quantities of prevention, in the agency's order: a total and an annual figure of each measure.
+# The fourteen quantities of prevention, in the agency's order: a total and an annual figure of each measure, which
+# the XML names "treatmentTtrees" and "treatmentTtreesAnnual".
 PREVENTION = [("treatmentTtrees", "Лечение деревьев, шт."), ("pesticideApplication", "Применение пестицидов, га"),
               ("fertilizerUse", "Использование удобрений, га"), ("improvingConditions", "Улучшение условий, шт."),
               ("habitatProtection", "Охрана местообитаний, га"), ("sowing", "Посев нектароносов, га"),
@@ -211,7 +212,7 @@ PREVENTION = [("treatmentTtrees", "Лечение деревьев, шт."), ("p
 
 
 def prevention():
-    quantities = [[amount(name, caption + ", всего"), amount(name + "Annual", caption + ", ежегодно")]
+    quantities = [[amount(name + "/volume", caption + ", всего"), amount(name + "/annualVolume", caption + ", ежегодно")]
                   for name, caption in PREVENTION]
     return numbered("measures/prevention", "Профилактика возникновения очагов вредных организмов",
                     under("row", special_purpose(), location(), quantities), style="stPrevention")

@@ -9,6 +9,34 @@
 namespace kivo::test {
 namespace {
 
+/// An import of the forestry agency made local: xmllint follows neither its backslashes nor its web addresses.
+QString localImport(QString location, const QString& folder) {
+    location.replace('\\', '/');
+    const QString name = location.section('/', -1);
+    return location.startsWith("http") && FileExists(joinPath(folder, name)) ? name : location;
+}
+
+/// The forestry agency's schema of the same document and format, copied into `folder` with local imports and with our
+/// modules where the agency published the main file alone; empty when it published none.
+QString forestrySchema(const QString& ours, const TempFolder& folder) {
+    const QString format = ExtractFilePath(ours), version = QDir(format).dirName();
+    const QString document = QFileInfo(QDir(format).absolutePath()).dir().dirName();
+    const QStringList published =
+        QDir(agencyPath("forestry")).entryList({document + '_' + version + '*'}, QDir::Dirs, QDir::Name);
+    if (published.isEmpty())
+        return {};
+    for (const QString& module : listFiles(format, ".xsd", true))
+        writeFile(folder.path(QDir(format).relativeFilePath(module)), readFile(module));
+    static const QRegularExpression location(R"(schemaLocation="([^"]*)")");
+    for (const QString& theirs : listFiles(agencyPath("forestry/" + published.front()), ".xsd")) {
+        QString text = readText(theirs);
+        for (const QRegularExpressionMatch& found : location.globalMatch(text))
+            text.replace(found.captured(), "schemaLocation=\"" + localImport(found.captured(1), folder.path()) + '"');
+        writeFile(folder.path(ExtractFileName(theirs)), text.toUtf8());
+    }
+    return folder.path(ExtractFileName(ours));
+}
+
 std::vector<std::string> shippedSchemas() {
     prepareProcess();
     std::vector<std::string> names;
@@ -49,7 +77,10 @@ QString Filing::complaints(const ExportResult& result) const {
         if (!description.Xde.hasAttr(attribute))
             continue;
         const QString ours = normalPath(joinPath(description.fSchemaPath, schemaFile(attribute)));
-        const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        const TempFolder forestry;
+        QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        if (!FileExists(official) && haveAgencyData())
+            official = forestrySchema(ours, forestry);
         for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
             const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
             if (verdict.exitCode != 0)

@@ -99,6 +99,68 @@ TEST_F(Dictionary, PasswordsNeverReachTheFileInTheClear) {
     EXPECT_FALSE(fromAnsi(readFile(again)).contains(QString::fromUtf8("Тайна")));
 }
 
+TEST_F(Dictionary, MergesSchemasThatShareTablesAndListsWhatItRefused) {
+    // Another register: OWNERS again with one more field, a table of deals related to both, a role of the same name
+    // and a new one, a style, a calculated field, and a relation to a table that the target lacks.
+    const QString source =
+        folder.write("Сделки.xml", toAnsi(QString::fromUtf8(R"(<?xml version="1.0" encoding="cp1251"?>
+<schema>
+  <tables>
+    <TjzTable ID="1" BaseName="OWNERS" Title="Собственники" Logged="1" AspectID="1"/>
+    <TjzTable ID="2" BaseName="DEALS" Title="Сделки" AspectID="1"/>
+    <TjzTable ID="3" BaseName="NOTES" Title="Заметки" AspectID="1"/>
+  </tables>
+  <fields>
+    <TjzField ID="1" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="1"/>
+    <TjzField ID="2" BaseName="PHONE" Title="Телефон" DataType="fdString" Length="20" Allownull="1" TableID="1"/>
+    <TjzField ID="3" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="4" BaseName="OWNER_ID" Title="Собственник" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="5" BaseName="PARCEL_ID" Title="Участок" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="6" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="3"/>
+  </fields>
+  <Indices>
+    <TjzIndex ID="1" BaseName="DEALS_pk" TableID="2" IndexType="itPrimary" Unique="1"><fld id="3" order="soAsc"/></TjzIndex>
+    <TjzIndex ID="2" BaseName="NOTES_pk" TableID="3" IndexType="itPrimary" Unique="1"><fld id="6" order="soAsc"/></TjzIndex>
+  </Indices>
+  <relations>
+    <TjzRelation ID="1" BaseName="DEALS_OWNERS" Title="Сторона сделки" RelationType="rtPhysical" ParentFieldID="1" ChildFieldID="4" ActionType="atNone" DeleteRole="drRestrict"/>
+    <TjzRelation ID="2" BaseName="DEALS_NOTES" Title="Заметка" RelationType="rtVisual" ParentFieldID="6" ChildFieldID="99" ActionType="atNone" DeleteRole="drRestrict"/>
+  </relations>
+  <Roles>
+    <TjzRole ID="1" BaseName="ENGINEERS" Title="Кадастровые инженеры и юристы"/>
+    <TjzRole ID="2" BaseName="AUDITORS" Title="Проверяющие"/>
+  </Roles>
+  <Rights>
+    <TjzRight ID="1" RoleID="2" ObjectFullName="DEALS" RightType="rtGrantSelect"/>
+  </Rights>
+  <Styles>
+    <TjzStyle ID="1" Title="Спорные сделки" StyleType="stBlobDXStyle"><StyleBlob><![CDATA[0A0B0C]]></StyleBlob></TjzStyle>
+  </Styles>
+  <CalculatedFields>
+    <TjzCalculatedField ID="1" BaseName="DEAL_COUNT" Title="Число сделок" TableID="1" TemporaryID="{00112233-4455-6677-8899-AABBCCDDEEFF}" CalculateType="cfDBMSSubQuery" Enabled="1"/>
+  </CalculatedFields>
+</schema>
+)")));
+    const QString merged = folder.path("Объединённая.xml");
+    const ProcessResult result = run({"merge", example("Реестр участков.xml"), source, merged});
+    EXPECT_EQ(result.exitCode, 1) << "a refusal is listed";
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("DEALS_NOTES"));
+    const XmlDocument document = XmlDocument::load(merged);
+    const XmlNode root = document.root();
+    EXPECT_EQ(root.select("tables/TjzTable[@BaseName='OWNERS']").size(), 1u);
+    EXPECT_EQ(root.select("tables/TjzTable[@BaseName='DEALS']").size(), 1u);
+    const QString owners = root.select("tables/TjzTable[@BaseName='OWNERS']").front().attr("ID");
+    EXPECT_EQ(root.select(Format("fields/TjzField[@TableID='%s' and @BaseName='PHONE']", owners)).size(), 1u);
+    EXPECT_EQ(root.select("relations/TjzRelation").size(), 2u) << "the target's own and DEALS_OWNERS";
+    EXPECT_EQ(root.select("relations/TjzRelation[@BaseName='DEALS_NOTES']").size(), 0u);
+    EXPECT_EQ(root.select("Roles/TjzRole").size(), 3u);
+    // A role that both have keeps its own properties; only its extended properties would be merged.
+    EXPECT_EQ(root.select("Roles/TjzRole[@BaseName='ENGINEERS']").front().attr("Title"), "Кадастровые инженеры");
+    EXPECT_EQ(root.select("Styles/TjzStyle").size(), 1u);
+    EXPECT_EQ(root.select("CalculatedFields/TjzCalculatedField").size(), 1u);
+    EXPECT_EQ(run({"check", merged}).exitCode, 0) << run({"check", merged}).errors.constData();
+}
+
 TEST_F(Dictionary, DamageIsReportedByFileAndPlaceAndLeavesTheFileAsItWas) {
     const QString output = folder.path("Выход.xml");
     const QByteArray before = "не трогать";

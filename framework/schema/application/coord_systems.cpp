@@ -156,13 +156,12 @@ void TjzTableCoordSystem::SetCoordSysSet(TjzCoordSystemSet* set) {
     set_ = set;
 }
 
+// The systems themselves are no stored properties of an entry: a change of them is no error, and logs nothing.
 void TjzTableCoordSystem::SetMapinfoCoordSystem(TjzMapinfoCoordSystem* value) {
-    AddModifyProperty("MapinfoCoordSystem", mapinfo_ == nullptr, value == nullptr);
     mapinfo_ = value;
 }
 
 void TjzTableCoordSystem::SetGeomediaCoordSystem(TjzGeomediaCoordSystem* value) {
-    AddModifyProperty("GeomediaCoordSystem", geomedia_ == nullptr, value == nullptr);
     geomedia_ = value;
 }
 

@@ -46,6 +46,7 @@ const ClassDescriptor& TjzField::staticDescriptor() {
 void TjzField::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     TjzSystemObjectWithGlyph::Create(schema, mode);
     relations_ = childCollection<TjzRelations>(*this, schema, TjzObjectsStorageType::stWithRoot, false);
+    relations_->SetFilter(TjzObjects::everyItemFilter, Variant());
 }
 
 TjzTable* TjzField::Table() const {

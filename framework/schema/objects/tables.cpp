@@ -124,6 +124,7 @@ void TjzTable::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     indices_ = childCollection<TjzIndices>(*this, schema, TjzObjectsStorageType::stWithRoot);
     indices_->SetFilter("TableID", ID());
     relations_ = childCollection<TjzRelations>(*this, schema, TjzObjectsStorageType::stWithRoot);
+    relations_->SetFilter(TjzObjects::everyItemFilter, Variant());
 }
 
 int TjzTable::FieldCount() const {

@@ -45,6 +45,7 @@ void TjzRole::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     rights_ = TjzObjects::create<TjzRights>(schema, TjzObjectsStorageType::stWithRoot, this);
     rights_->SetFilter("RoleID", ID());
     users_ = TjzObjects::create<TjzUsers>(schema, TjzObjectsStorageType::stWithRoot, this);
+    users_->SetFilter(TjzObjects::everyItemFilter, Variant());
     links_ = TjzObjects::create<TjzUsersRolesLinks>(schema, TjzObjectsStorageType::stWithRoot, this);
     links_->SetFilter("RoleID", ID());
     AddChildObjects(*links_);

@@ -53,17 +53,14 @@ QStringList findingsIn(const QString& errors, const QSet<QString>& names) {
 }
 
 TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
-    const QString file = productPath("Apps64") + "/Forest/ForestDevelopmentProject46.xml";
-    if (!QFile::exists(file))
-        GTEST_SKIP() << file;
     ScriptedUi ui;
     EditorSettings settings;
     settings.fSignFile = false;
-    const std::unique_ptr<Document> document = buildDocument(file, settings, ui);
+    const std::unique_ptr<Document> document = shippedProject("ForestDevelopmentProject46.xml", ui, settings);
+    if (!document)
+        GTEST_SKIP();
     const TempFolder work, agency;
     document->setWorkFolder(work.path());
-    for (TGroupControl* group : document->groups())
-        group->setChecked(true);
     for (const XmlNode& node : document->description().Xde.select(".//*[@Style]")) {
         TComplexControl* control = document->ControlByXSDPath(node.attr("Source"));
         // The objects' table lacks the column of their kind, which its style needs.

@@ -40,8 +40,15 @@ struct CellMacro {
     void (*apply)(const CellMacroCall&);
 };
 
+/// A row of a table of cell styles: an item's "Style" that shapes a classifier's value in a printed table.
+struct CellStyle {
+    const char* name;
+    QString (*shape)(const Document& form, const QString& value);
+};
+
 /// The forestry family's tables, in plan/print/forestry/.
 std::span<const PrintValueStyle> forestryValueStyles();
 std::span<const CellMacro> forestryCellMacros();
+std::span<const CellStyle> forestryCellStyles();
 
 } // namespace kivo

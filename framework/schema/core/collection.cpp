@@ -830,8 +830,12 @@ void TjzObjects::caseDeleteNow(TjzObject& object) {
         InternalDelete(object, false);
         return;
     }
-    if (GetSaveDeletedObjects() && object.NewObject() && storage_ == TjzObjectsStorageType::stWithRoot)
+    if (GetSaveDeletedObjects() && object.NewObject() && storage_ == TjzObjectsStorageType::stWithRoot) {
+        // The root deletes it; the view only stops showing it.
+        indexCash_.Delete(object);
+        removeMain(object);
         return;
+    }
     InternalDelete(object, true);
 }
 

@@ -454,6 +454,10 @@ void TjzCustomSchema::Load() {
             LoadProvider(localProviders_->GetItems(i).Provider());
         if (TjzCustomProvider* provider = GetProvider())
             provider->PostLoad();
+        // The first new key after loading is counted from what was loaded.
+        for (const ObjectsPtr& root : roots_)
+            if (root)
+                root->newId_ = -1;
         DoAfterLoad();
         SetState(TjzSchemaState::ssLoaded);
         SetState(TjzSchemaState::ssAnalizing);

@@ -79,16 +79,8 @@ std::shared_ptr<const TStorage> TStorage::fromDocument(XmlDocument document, con
     return store;
 }
 
-bool TStorage::isKind(const QString& word) const {
-    return containsText(kindPath, QString(word).replace('/', '\\'));
-}
-
 QString TStorage::fileName() const {
     return ExtractFileName(fFileSchema);
-}
-
-int TStorage::reportKind() const {
-    return profile.forestry.reportKind;
 }
 
 EgxException TStorage::damaged(const QString& problem) const {

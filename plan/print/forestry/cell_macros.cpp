@@ -1,9 +1,10 @@
-// The cell macros of forest documents' printed tables. A macro is one row of `macros`: its name, the branches of the
-// table filling that know it, and the function below that composes the cell. Keep the rows of one document kind in one
-// block, so that several can be added at once.
+// The cell macros and cell styles of forest documents' printed tables. A macro is one row of `macros`: its name, the
+// branches of the table filling that know it, and the function below that composes the cell; a style is one row of
+// `styles`. Keep the rows of one document kind in one block, so that several can be added at once.
 
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/print/form_values.h"
@@ -13,6 +14,13 @@ namespace kivo {
 namespace {
 
 using Call = CellMacroCall;
+
+/// "stForestry": the forestry of a subforestry given as "code=name", before its own text.
+QString forestryAndClassifier(const Document& form, const QString& value) {
+    if (!value.contains('='))
+        return value;
+    return ForestryBySubForestryId(form, classifierCode(value)).forestryName + ',' + ClassifierValueText(value);
+}
 
 void ForestLocationText(const Call& call) {
     if (const int index = call.row.table->columnIndex(call.path); index >= 0)
@@ -35,7 +43,7 @@ void forestryAndTract(const Call& call) {
     const QStringList fields = locationFields(call);
     if (!fields.value(0).contains('='))
         return;
-    call.text = styleClassifier(call.form, "stForestry", fields[0]);
+    call.text = forestryAndClassifier(call.form, fields[0]);
     if (!isBlank(fields.value(1)))
         call.text += ',' + ClassifierValueText(fields[1]);
 }
@@ -62,6 +70,11 @@ constexpr CellMacro macros[] = {
 
 std::span<const CellMacro> forestryCellMacros() {
     return macros;
+}
+
+std::span<const CellStyle> forestryCellStyles() {
+    static constexpr CellStyle styles[] = {{"stForestry", forestryAndClassifier}};
+    return styles;
 }
 
 } // namespace kivo

@@ -42,7 +42,7 @@ void WriteSectionContent(TObjXML& run, const QString& path, XmlNode out, const Q
 }
 
 void WriteContent(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString prefix = run.document.isKind("ForestDevelopmentProject") ? "ns1:" : "ns3:";
+    const QString prefix = run.document.kind().forestry.developmentProject ? "ns1:" : "ns3:";
     const Table* table = run.table(node.attr("Source"));
     for (int index = 0; table && index < table->rowCount(); ++index) {
         const XmlNode row = out.addChild("row");

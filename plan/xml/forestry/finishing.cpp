@@ -4,7 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/document/document.h"
-#include "plan/document/grid_text/forest_location.h"
+#include "plan/document/forestry/location.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/finishing/namespaces.h"
 

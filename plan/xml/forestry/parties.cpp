@@ -16,7 +16,7 @@ constexpr Detail address{"address", 2, 5};
 constexpr Detail contacts{"contactInformation", 3, 6};
 
 QString forestRoot(const Document& document) {
-    return document.isKind("ForestDevelopmentProject") ? "/forestDevelopmentProject" : "/forestPlotDesignDocumentation";
+    return document.kind().forestry.developmentProject ? "/forestDevelopmentProject" : "/forestPlotDesignDocumentation";
 }
 
 const TComplexControl* activeDeveloper(const TObjXML& run) {
@@ -47,7 +47,7 @@ void writeSigners(TObjXML& run, XmlNode node, XmlNode out) {
 void writeDeveloper(TObjXML& run, XmlNode node, XmlNode out) {
     writeChoiceFrom(run, node, forestRoot(run.document) + (activeDeveloper(run) ? "/developer" : "/general/partner"),
                     out);
-    if (run.document.isKind("ForestPlotDesignDocumentation") && run.document.GetVersion() <= "4.3")
+    if (run.document.kind().forestry.plotDesign && run.document.GetVersion() <= "4.3")
         return;
     for (const Detail& detail : {address, contacts})
         if (const std::optional<QString> text = detailText(run, detail))

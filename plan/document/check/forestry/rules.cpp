@@ -4,7 +4,9 @@
 #include "plan/document/check/rules.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/grid_text/forest_user_checks.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/user_checks.h"
+#include "plan/document/lists/value_list.h"
 #include "plan/document/lookup.h"
 
 #include <QSet>
@@ -47,10 +49,53 @@ QString severalLocations(const Document& document, const ValueDescription& list,
                   rows.size());
 }
 
+int keyColumn(const TComplexControl& section) {
+    return section.XSDPath.contains("averageTaxationRates") ? GridColumnIndexByPathPart(section, "row/specialPurpose")
+                                                            : -1;
+}
+
+/// How a column names a forest location: a subforestry column followed by its tract, or a location list whose
+/// entries close each field with "#".
+enum class Location { None, SubforestryColumn, LocationList };
+
+Location locationRule(const Table& table, int column) {
+    const QString& path = table.column(column).XSDPath;
+    if (!path.contains("/forest"))
+        return Location::None;
+    if (!path.contains("subforestry"))
+        return path.endsWith("location") && path.count("location") == 1 ? Location::LocationList : Location::None;
+    const bool tractFollows = column + 1 < table.columnCount() && table.column(column + 1).XSDPath.contains("tract");
+    return tractFollows ? Location::SubforestryColumn : Location::None;
+}
+
+/// A subforestry that has tracts must be given with one.
+QString lacksTract(const Table& table, int row, int column) {
+    const Location location = locationRule(table, column);
+    if (location == Location::None)
+        return {};
+    QString subforestry = Trim(table.text(row, column));
+    QString tract;
+    if (location == Location::SubforestryColumn) {
+        tract = Trim(table.text(row, column + 1));
+    } else if (subforestry.contains('#')) {
+        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
+        subforestry = textBefore(subforestry, "#");
+    } else {
+        return {};
+    }
+    const QString id = classifierCode(subforestry);
+    if (!tract.isEmpty() || id.isEmpty() || ForestryBySubForestryId(table.owner().document(), id).tractCount == 0)
+        return {};
+    return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
+}
+
 } // namespace
 
 const FamilyCheck& forestryCheck() {
-    static const FamilyCheck rules{.sectionFaults = forestUserFaults, .nestedListFault = severalLocations};
+    static const FamilyCheck rules{.sectionFaults = forestUserFaults,
+                                   .keyColumn = keyColumn,
+                                   .cellFault = lacksTract,
+                                   .nestedListFault = severalLocations};
     return rules;
 }
 

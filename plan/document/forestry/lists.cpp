@@ -1,10 +1,11 @@
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/document/lookup.h"
 
 namespace kivo {
@@ -40,11 +41,8 @@ private:
 };
 
 QString listFile(const Document& document, const QString& name) {
-    for (const char* kind : {"ForestDevelopmentProject", "ForestUsageReport", "ForestFireSecurity", "ForestDeclaration",
-                             "ForestProtection", "ForestReproduction", "ForestPlotDesignDocumentation"})
-        if (document.isKind(kind))
-            return resolvePath(document.description().fSchemaPath, joinPath(kind, name));
-    return {};
+    const QString& folder = document.kind().forestry.listFolder;
+    return folder.isEmpty() ? QString() : resolvePath(document.description().fSchemaPath, joinPath(folder, name));
 }
 
 QString subjectCode(const Document& document) {
@@ -61,9 +59,10 @@ QString subjectCode(const Document& document) {
 } // namespace
 
 void LoadForestrys(Document& document) {
-    if (!document.isKind("Forest"))
+    ForestExtension* forest = forestPart(document);
+    if (!forest)
         return;
-    document.fForestrys.clear();
+    forest->fForestrys.clear();
     const QString subject = subjectCode(document);
     const QString forestryFile = listFile(document, "forestry.xml");
     if (subject.isEmpty() || !FileExists(forestryFile))
@@ -78,15 +77,16 @@ void LoadForestrys(Document& document) {
     const RowFile subforestries(listFile(document, "subforestry.xml"));
     for (XmlNode row : subforestries.where("subjectId", subject)) {
         const QString forestry = row.attr("forestryId");
-        document.fForestrys.push_back({forestry, names.value(UpperCase(forestry)), row.attr("id"), row.attr("name"),
-                                       StrToIntDef(row.attr("tractCount"), 0)});
+        forest->fForestrys.push_back({forestry, names.value(UpperCase(forestry)), row.attr("id"), row.attr("name"),
+                                      StrToIntDef(row.attr("tractCount"), 0)});
     }
 }
 
 TSubForestry ForestryBySubForestryId(const Document& document, const QString& subforestryId) {
-    for (const TSubForestry& entry : document.fForestrys)
-        if (EqualText(entry.subforestryId, subforestryId))
-            return entry;
+    if (const ForestExtension* forest = forestPart(document))
+        for (const TSubForestry& entry : forest->fForestrys)
+            if (EqualText(entry.subforestryId, subforestryId))
+                return entry;
     return {};
 }
 

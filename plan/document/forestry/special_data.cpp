@@ -1,4 +1,4 @@
-#include "plan/document/defaults/special_data.h"
+#include "plan/document/forestry/special_data.h"
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"

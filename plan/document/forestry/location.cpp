@@ -1,7 +1,7 @@
-#include "plan/document/grid_text/forest_location.h"
+#include "plan/document/forestry/location.h"
 
+#include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
-#include "plan/document/lists/forestry_lists.h"
 
 #include <QMap>
 

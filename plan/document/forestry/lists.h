@@ -20,11 +20,11 @@ struct TSubForestry {
     int tractCount = 0;
 };
 
-/// Refills `document.fForestrys` with the subforestries of the document's subject. Other than forest kinds are left
-/// alone.
+/// Refills `forestPart(document)->fForestrys` with the subforestries of the document's subject. Other than forest kinds
+/// are left alone.
 void LoadForestrys(Document& document);
 
-/// The entry of `document.fForestrys` with this subforestry id; all its fields are empty when there is none.
+/// The entry of the document's `fForestrys` with this subforestry id; all its fields are empty when there is none.
 TSubForestry ForestryBySubForestryId(const Document& document, const QString& subforestryId);
 
 /// The forestries of the document's subject as "id=name", for the filter of the subforestry pick list.

@@ -1,4 +1,4 @@
-#include "plan/document/grid_text/forest_user_checks.h"
+#include "plan/document/forestry/user_checks.h"
 
 #include "framework/core/text.h"
 #include "plan/document/document.h"

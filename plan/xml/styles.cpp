@@ -10,6 +10,13 @@
 #include "plan/xml/cadastral/parcel_schema.h"
 #include "plan/xml/cadastral/plan_tables.h"
 #include "plan/xml/cadastral/territory.h"
+#include "plan/xml/forestry/contract_taxation.h"
+#include "plan/xml/forestry/cutting_area.h"
+#include "plan/xml/forestry/declaration_tables.h"
+#include "plan/xml/forestry/inspector_applicant.h"
+#include "plan/xml/forestry/location_information.h"
+#include "plan/xml/forestry/report_lines.h"
+#include "plan/xml/forestry/schemes_attachments.h"
 #include "plan/xml/spatial/plan_spatial.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/content_writers.h"
@@ -122,6 +129,31 @@ const Style styles[] = {
     {"stPartner", writeDeveloper},
     {"stPolDevAddress", writeDeveloperAddress},
     {"stPolDevInfo", writeDeveloperContacts},
+
+    // Forest declarations, usage and rate reports, reforestation projects and cutting-area descriptions.
+    {"stHarvestingWood", forest::WriteHarvestingWood},
+    {"stwoodHarvesting", forest::WriteWoodHarvesting},
+    {"stnotWoodHarvesting", forest::WriteNotWoodHarvesting},
+    {"stmeasure", forest::WriteMeasure},
+    {"stReproduction", forest::WriteReproduction},
+    {"stProtection", forest::WriteProtection},
+    {"stFireSecurity", forest::WriteFireSecurity},
+    {"stHarvestingObject", forest::WriteHarvestingObject},
+    {"stotherUsageTypes", forest::WriteOtherUsageTypes},
+    {"stotherUsageObjects", forest::WriteOtherUsageObjects},
+    {"stlocationInformation", forest::WriteLocationInformation},
+    {"stschemeHarvestingWood", forest::WriteSchemeHarvestingWood},
+    {"stschemeObject", forest::WriteSchemeObject},
+    {"stattachments", forest::WriteAttachments},
+    {"stUsePeriod", forest::WriteUsePeriod},
+    {"stDocumentStructure", forest::WriteDocumentStructure},
+    {"stInspector", forest::WriteInspector},
+    {"stApplicant", forest::WriteApplicant},
+    {"stContractFgis", forest::WriteContractFgis},
+    {"stAttachExtended", forest::WriteAttachExtended},
+    {"stTaxObjectsFgis", forest::WriteTaxObjectsFgis},
+    {"stTaxationDescriptionsFgis", forest::WriteTaxationDescriptionsFgis},
+    {"stCoordinateCuttingFgis", forest::WriteCoordinateCuttingFgis},
 };
 
 } // namespace

@@ -1,0 +1,61 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/xml/export.h"
+#include "tests/support/example.h"
+
+#include <QDirIterator>
+
+namespace kivo::test {
+namespace {
+
+/// Each shipped example and the agency's schema that judges it, below "forestry/xsd"; empty where ours alone does.
+const std::pair<const char*, const char*> examples[] = {
+    {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd"},
+    {"ForestDeclaration44", ""},
+    {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd"},
+    {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd"},
+    {"ForestProtection", "forestProtection/3.1/forestProtection.xsd"},
+    {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd"},
+    {"ForestReforestation", "forestReforestation/4.1/forestReforestation.xsd"},
+    {"ForestTaxationDescriptionCuttingArea", ""},
+};
+
+/// The agency's schemas with their imports written with "/", which xmllint needs.
+class AgencySchemas {
+public:
+    AgencySchemas() {
+        const QString from = agencyPath("forestry/xsd");
+        for (QDirIterator files(from, {"*.xsd"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString file = files.next();
+            folder.write(file.mid(from.size() + 1), QString::fromUtf8(readFile(file)).replace('\\', '/').toUtf8());
+        }
+    }
+    QString path(const QString& schema) const { return folder.path(schema); }
+
+private:
+    TempFolder folder;
+};
+
+TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
+    const bool judged = haveAgencyData();
+    const std::unique_ptr<AgencySchemas> agency = judged ? std::make_unique<AgencySchemas>() : nullptr;
+    for (const auto& [kind, schema] : examples) {
+        Example example(kind);
+        const ExportResult result = exportDocument(example.document(), {}, example.ui);
+        // Where the agency publishes the schema, the product expects its copy; the test brings it.
+        QStringList errors;
+        for (const QString& error : result.errors)
+            if (!*schema || !error.contains("Не найден файл схемы"))
+                errors << error;
+        EXPECT_TRUE(errors.isEmpty()) << kind << ": " << result.errors.join('\n');
+        ASSERT_TRUE(FileExists(result.document)) << kind;
+        if (*schema && agency) {
+            const ProcessResult lint =
+                runTool("xmllint", {"--noout", "--nonet", "--schema", agency->path(schema), result.document});
+            EXPECT_EQ(lint.exitCode, 0) << kind << ":\n" << QString::fromUtf8(lint.errors);
+        }
+    }
+}
+
+} // namespace
+} // namespace kivo::test

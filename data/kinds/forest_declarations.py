@@ -446,8 +446,11 @@ def cutting_area():
              page("Договор", group("Договор", agreement), group("Срок использования", period_of_use)),
              page("Объекты", group("Объекты таксации", objects), group("Координаты", points)),
              page("Таксация", group("Таксационные описания", descriptions)), page("Вложения", group("Файлы", files))]
+    # One description for each cutting area of the coordinate table, if the user wishes.
+    split = Tag("SplitTable", XPath=root_path + "/coordTable/row/name", Caption="Выберите лесосеки")
     return Kind(GROUP, "Таксационное описание лесосеки", kind, pages,
-                Output(CUTTING_AREA, "pilTaxationDescriptionCuttingArea_", root), titles=[root_path + "/number"])
+                Output(CUTTING_AREA, "pilTaxationDescriptionCuttingArea_", root), titles=[root_path + "/number"],
+                extra=[split])
 
 
 def reforestation():

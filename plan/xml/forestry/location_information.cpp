@@ -6,6 +6,8 @@
 #include "framework/core/trace.h"
 #include "plan/xml/forestry/section_table.h"
 
+#include <QHash>
+
 namespace kivo::forest {
 namespace {
 
@@ -77,18 +79,18 @@ QString coordinate(double value) {
     return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
 }
 
-/// The harvesting areas of one object, each rounded to six decimals before they are summed.
-double harvestedArea(TObjXML& run, const QString& object) {
+/// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
+/// forms compare names.
+QHash<QString, double> harvestedAreas(TObjXML& run) {
+    QHash<QString, double> sums;
     const SectionTable table(run, harvestingWood, Pages::All);
     if (table.rowCount() == 0)
-        return 0;
+        return sums;
     const int number = table.column("cuttingArea");
     const int area = table.column("row/area");
-    double sum = 0;
     for (int row = 0; row < table.rowCount(); ++row)
-        if (EqualText(table.text(row, number), object))
-            sum += roundDecimals(table.number(row, area).value_or(0), 6);
-    return sum;
+        sums[UpperCase(table.text(row, number))] += roundDecimals(table.number(row, area).value_or(0), 6);
+    return sums;
 }
 
 /// Quarters in order of first appearance, each with its taxation units.
@@ -172,15 +174,19 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
     const std::vector<CoordObject> objects = table.objects();
     gxPrint(Format("Число объектов: %d", int(objects.size())));
     const QString binding = run.document.settings.NumBinding;
+    const QHash<QString, double> harvested = harvestedAreas(run);
+    // Every object lies in the whole declaration's location, which is read once.
+    XmlDocument place("row");
+    WriteDeclarationLocation(run, place.root());
     for (const CoordObject& object : objects) {
         const XmlNode row = out.addChild("row");
-        WriteDeclarationLocation(run, row);
+        if (const XmlNode location = place.root().firstChild())
+            row.addCopy(location);
         const QString number = objectNumber(object.number);
         keptText(row, "objectNumber", number);
-        const double harvested = harvestedArea(run, object.number);
-        row.addChild("overallArea",
-                     plainDecimal(roundDecimals(object.overallArea > 0 ? object.overallArea : harvested, 6)));
-        row.addChild("usageArea", plainDecimal(roundDecimals(object.usageArea > 0 ? object.usageArea : harvested, 6)));
+        const double sum = harvested.value(UpperCase(object.number));
+        row.addChild("overallArea", plainDecimal(roundDecimals(object.overallArea > 0 ? object.overallArea : sum, 6)));
+        row.addChild("usageArea", plainDecimal(roundDecimals(object.usageArea > 0 ? object.usageArea : sum, 6)));
         const XmlNode bindingRows = row.addChild("binding");
         const XmlNode explication = row.addChild("explication");
         for (int at = object.first; at <= object.last; ++at) {

@@ -1,5 +1,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "plan/document/check/check.h"
+#include "plan/document/lists/forestry_lists.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
 
@@ -41,6 +43,8 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
     const std::unique_ptr<AgencySchemas> agency = judged ? std::make_unique<AgencySchemas>() : nullptr;
     for (const auto& [kind, schema] : examples) {
         Example example(kind);
+        LoadForestrys(example.document());
+        EXPECT_EQ(TestControls(example.document()).lines().join('\n'), "") << kind;
         const ExportResult result = exportDocument(example.document(), {}, example.ui);
         // Where the agency publishes the schema, the product expects its copy; the test brings it.
         QStringList errors;
@@ -54,6 +58,19 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
                 runTool("xmllint", {"--noout", "--nonet", "--schema", agency->path(schema), result.document});
             EXPECT_EQ(lint.exitCode, 0) << kind << ":\n" << QString::fromUtf8(lint.errors);
         }
+    }
+}
+
+TEST(ForestExamples, EachCuttingAreaOfASplitHasItsOwnCoordinates) {
+    Example example("ForestTaxationDescriptionCuttingArea");
+    for (const char* area : {"1", "2"}) {
+        const ExportResult result = exportDocument(example.document(), {.quarter = area}, example.ui);
+        ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join('\n');
+        const XmlDocument written = XmlDocument::load(result.document);
+        QStringList points;
+        for (const XmlNode& point : written.root().select("*[local-name()='coordinates']//*[local-name()='row']"))
+            points << point.firstChild().text();
+        EXPECT_EQ(points.join(' '), area == QString("1") ? "0 1 2 3" : "1 2") << area;
     }
 }
 

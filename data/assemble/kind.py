@@ -32,6 +32,7 @@ class Kind:
     writes_xml: bool = True  # false for a kind that is only printed
     listed: bool = True  # false while a kind is not yet offered in the manager
     schema_files: dict = field(default_factory=dict)  # {file: (version, "Case" path)}: the schema chosen by a value
+    other_schemas: list = field(default_factory=list)  # those of the other versions
 
     @property
     def folder(self):
@@ -39,7 +40,7 @@ class Kind:
 
     @property
     def schemas(self):
-        return [output.schema for output in (self.first, self.second) if output]
+        return [output.schema for output in (self.first, self.second) if output] + self.other_schemas
 
     def description(self):
         """The root element of the form description."""

@@ -12,7 +12,7 @@ from assemble.kind import Kind, Output
 from .common import COMPANY_INN, EMAIL, ONE_ROW, PERSON_INN, SNILS, work_folder
 from assemble.xsd import Schema
 
-from .forest_schemas import FOREST, ProjectSchema
+from .forest_schemas import FOREST
 
 GROUP = "Лесные документы"
 AREA = {"Pattern": r"^\d+(\.\d{1,6})?$"}
@@ -33,10 +33,13 @@ APPLICANTS = [("privatePerson", "Физическое лицо"), ("Businessman"
               ("personForeignState", "Иностранное государство")]
 
 
-def agency(document, version):
-    """The agency's schema of a document, in its layout below "XSDSchemes/Forest"."""
-    return ProjectSchema(f"Forest/xsd/{document}/{version}/{document}.xsd", document, [],
-                         namespace=f"{FOREST}{document}/{version}")
+def agency(document, version, modules, flags, common):
+    """Our schema of a document the agency publishes, in its layout below "XSDSchemes/Forest", so that its files can
+    be copied over ours; `common` is the edition of the common types that it imports."""
+    return Schema(f"Forest/xsd/{document}/{version}/{document}.xsd", document, ["declaration_common", modules],
+                  flags | {"c" + common.replace(".", "")}, namespace=f"{FOREST}{document}/{version}",
+                  imports={"declaration_common": (f"../../commonTypes/cTypes/{common}/cTypes.xsd",
+                                                  f"{FOREST}cTypes/{common}")}, whole=True)
 
 
 def lists(kind):
@@ -248,7 +251,7 @@ def declaration(format44):
              page("Схемы", group("Схемы мест заготовки", wood_schemes), group("Схемы объектов", object_schemes)),
              page("Расположение", group("Сведения о расположении", coordinates())),
              page("Вложения", group("Файлы", files))]
-    schema = DECLARATION44 if format44 else agency("forestDeclaration", version)
+    schema = DECLARATION44 if format44 else agency("forestDeclaration", version, "forest_declaration", {"d43"}, "4.1")
     return Kind(GROUP, "Лесная декларация" + (" (44)" if format44 else ""), name, pages,
                 Output(schema, "forestDeclaration_", root), titles=["/forestDeclaration/number"])
 
@@ -286,7 +289,7 @@ def usage_report():
              page("Недревесные ресурсы", group("Заготовка недревесных ресурсов", not_wood)),
              page("Мероприятия", group("Мероприятия", measures)), page("Вложения", group("Файлы", files))]
     return Kind(GROUP, "Отчёт об использовании лесов", kind, pages,
-                Output(agency("forestUsageReport", "4.1"), "forestUsageReport_", root),
+                Output(agency("forestUsageReport", "4.1", "forest_reports", set(), "4.3"), "forestUsageReport_", root),
                 titles=["/forestUsageReport/header/period/begin"])
 
 
@@ -316,7 +319,8 @@ def rate_report(kind):
     pages = [page("Общие сведения", work_folder(), group("Отчёт", when), sections[0]),
              page("Лесопользователь", sections[1:]), page("Показатели", group("Показатели отчёта", lines)),
              page("Вложения", group("Файлы", files))]
-    return Kind(GROUP, caption, kind, pages, Output(agency(document, "3.1"), document + "_", root),
+    schema = agency(document, "3.1", "forest_reports", set(), "3.1")
+    return Kind(GROUP, caption, kind, pages, Output(schema, document + "_", root),
                 titles=[f"/{document}/date"])
 
 
@@ -328,9 +332,10 @@ def own_schema(path, root, modules, namespace, imports=None):
     return Schema(path, root, modules, namespace=namespace, imports=imports or {})
 
 
-DECLARATION44 = own_schema("Forest/xsd/forestDeclaration/44/forestDeclaration.xsd", "forestDeclaration",
-                           ["forest_common44", "forest_declaration44"], f"{FOREST}forestDeclaration/44",
-                           {"forest_common44": ("cTypes.xsd", f"{FOREST}cTypes/4.3")})
+DECLARATION44 = Schema("Forest/xsd/forestDeclaration/44/forestDeclaration.xsd", "forestDeclaration",
+                       ["declaration_common", "forest_declaration"], {"c43", "d44"},
+                       namespace=f"{FOREST}forestDeclaration/44",
+                       imports={"declaration_common": ("cTypes.xsd", f"{FOREST}cTypes/4.3")}, whole=True)
 
 CUTTING_MODULES = {"cutting_area_records": "comR", "cutting_area_subjects": "subj", "cutting_area_names": "complex",
                    "cutting_area_documents": "doc", "cutting_area_addresses": "addr",
@@ -508,7 +513,7 @@ def reforestation():
                   group("Объём работ", reforestation_area, scope.items)),
              page("Вложения", group("Файлы", files))]
     return Kind(GROUP, "Проект лесовосстановления", kind, pages,
-                Output(agency("forestReforestation", "4.1"), "forestReforestation_", root),
+                Output(agency("forestReforestation", "4.1", "forest_reforestation", set(), "4.1"), "forestReforestation_", root),
                 titles=[root_path + "/number"])
 
 

@@ -248,6 +248,7 @@ def project(new):
                 layout, Output(project_schema(versions[-1]), "forestDevelopmentProject_", root(new, versions, selector, parts)),
                 titles=[ROOT + "/name", ROOT + "/preamble/location"],
                 schema_files={project_schema(v).path.split("/", 1)[1]: (v, VERSION) for v in versions},
+                other_schemas=[project_schema(v) for v in versions[:-1]],
                 listed=False)
 
 

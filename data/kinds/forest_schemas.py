@@ -27,13 +27,22 @@ NAMESPACES = {
 }
 
 
-class ProjectSchema(Schema):
-    """The files of one version; written by `forest_xsd` once they are described."""
-
-    def files(self):
-        return {}
+# The variants of the older format, as flags of data/schemas/forest_project.schema.
+FLAGS = {"4.1": {"upto42", "upto43"}, "4.2": {"upto42", "upto43", "from42"}, "4.3": {"upto43", "from42", "from43"},
+         "4.4": {"from42", "from43", "from44"}, "4.5": {"from42", "from43", "from44", "from45"},
+         "4.6": set(), "4.7": {"from47"}}
 
 
 def project_schema(version):
-    return ProjectSchema(f"Forest/xsd/forestDevelopmentProject/{version}/forestDevelopmentProject.xsd",
-                         "forestDevelopmentProject", [], namespace=FOREST + f"forestDevelopmentProject/{version}")
+    """The schema of a version: the older ones with the two modules beside the main file, the newer with six below."""
+    if version in OLD_VERSIONS:
+        modules = ["forest_stypes", "forest_ctypes", "forest_project"]
+        imports = {"forest_ctypes": ("cTypes.xsd", FOREST + "cTypes/4.2"), "forest_stypes": ("sTypes.xsd", FOREST + "sTypes/4.1")}
+    else:
+        modules = ["forest_stypes", "forest_ctypes", "forest_common", "forest_info", "forest_measures", "forest_use",
+                   "forest_project46"]
+        files = dict(zip(modules, ["ns2", "ns0", "ns1", "ns4", "ns5", "ns3"]))
+        imports = {module: MODULES[prefix] for module, prefix in files.items()}
+    return Schema(f"Forest/xsd/forestDevelopmentProject/{version}/forestDevelopmentProject.xsd",
+                  "forestDevelopmentProject", modules, FLAGS[version], namespace=FOREST + f"forestDevelopmentProject/{version}",
+                  imports=imports, shared={"forest_stypes"}, whole=True)

@@ -75,7 +75,7 @@ public:
     }
 
 private:
-    const bool forest_;
+    const bool writesAllSections_;
     std::map<std::type_index, std::shared_ptr<void>> states_;
     QStringList notes_;
 };

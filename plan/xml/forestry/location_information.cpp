@@ -160,9 +160,10 @@ void writeReforestationPlace(TObjXML& run, XmlNode location) {
 } // namespace
 
 void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
-    if (run.document.isKind("ForestDeclaration"))
+    const KindProfile& kind = run.document.kind();
+    if (kind.forestry.declaration)
         writeDeclarationPlace(run, row.addChild("location"));
-    else if (run.document.isKind("ForestReforestation"))
+    else if (kind.kind == "ForestReforestation")
         writeReforestationPlace(run, row.addChild("location"));
 }
 

@@ -42,8 +42,8 @@ void writeRateLocation(const SectionTable& table, int row, XmlNode location, con
             const TSubForestry found = ForestryBySubForestryId(table.run.document, KlassPart(subforestry, 1));
             forestry = found.forestryId + '=' + found.forestryName;
         } else
-            forestry = forestryOfSubforestry(table.run.document, subforestry);
-        classifierAlways(location, prefix + "forestry", forestry.isEmpty() ? QStringLiteral("=") : forestry);
+            forestry = forestryOfSubforestry(table.run, subforestry);
+        classifierAlways(location, prefix + "forestry", forestry);
         if (noSubforestry)
             location.addChild(prefix + "subforestry").setAttr("name", "");
         else

@@ -34,10 +34,10 @@ void writeScheme(TObjXML& run, XmlNode node, XmlNode out, const ForestrySource& 
 
 /// The prefix of a file's elements, by the document that holds it.
 QString attachmentPrefix(const TObjXML& run, const QString& source) {
-    const Document& document = run.document;
     const bool project = source.contains("forestDevelopmentProject");
+    const QString& version = run.document.kind().version;
     if (source.contains("forestDeclaration") || source.contains("forestReforestation") ||
-        (project && !document.isKind("46") && !document.isKind("47")))
+        (project && version != "46" && version != "47"))
         return declarationPrefix(run);
     if (project || source.contains("forestPlotDesignDocumentation"))
         return "ns0:";
@@ -49,7 +49,7 @@ QString attachmentPrefix(const TObjXML& run, const QString& source) {
 
 QString structurePrefix(const TObjXML& run, const QString& source) {
     const bool project = source.contains("forestDevelopmentProject");
-    if (source.contains("forestDeclaration") || (project && !run.document.isKind("46")))
+    if (source.contains("forestDeclaration") || (project && run.document.kind().version != "46"))
         return declarationPrefix(run);
     if (project)
         return "ns1:";

@@ -3,9 +3,9 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
-#include "plan/document/lists/forestry_lists.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
+#include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
 namespace {
@@ -86,9 +86,8 @@ XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text) {
 }
 
 XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text) {
-    XmlNode element = parent.addChild(name);
-    element.setAttr("id", KlassPart(text, 1));
-    element.setAttr("name", KlassPart(text, 2));
+    const XmlNode element = parent.addChild(name);
+    setCodeName(element, text);
     return element;
 }
 
@@ -98,10 +97,8 @@ void classifier(XmlNode parent, const QString& name, const QString& text) {
 }
 
 void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash) {
-    if (text.contains('='))
-        classifierAlways(parent, name, text);
-    else if (!text.isEmpty() || dash)
-        parent.addChild(name).setAttr("name", text.isEmpty() ? QStringLiteral("-") : text);
+    if (!text.isEmpty() || dash)
+        setClassifier(parent.addChild(name), text.isEmpty() ? QStringLiteral("-") : text, false);
 }
 
 QString capitalizeFirst(const QString& text) {
@@ -121,12 +118,10 @@ QString objectNumber(const QString& text) {
     return (blank >= 0 ? number.left(blank) : number).left(50);
 }
 
-QString forestryOfSubforestry(const Document& document, const QString& subforestry) {
-    if (!subforestry.contains('='))
-        return {};
-    const TSubForestry found = ForestryBySubForestryId(document, textBefore(subforestry, "="));
-    return found.forestryId.isEmpty() && found.forestryName.isEmpty() ? QString()
-                                                                      : found.forestryId + '=' + found.forestryName;
+QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry) {
+    QString id, name;
+    GetForestryOfSubForestry(run, subforestry, id, name);
+    return id + '=' + name;
 }
 
 std::optional<QString> headerForestry(const TObjXML& run, const QString& path) {
@@ -144,10 +139,8 @@ bool writeLocation(const SectionTable& table, int row, XmlNode location, const Q
     const QString subforestry = table.text(row, "subforestry");
     if (forestry.header)
         classifierAlways(location, prefix + "forestry", *forestry.header);
-    else if (forestry.ofSubforestry && !subforestry.isEmpty()) {
-        const QString found = forestryOfSubforestry(table.run.document, subforestry);
-        classifierAlways(location, prefix + "forestry", found.isEmpty() ? QStringLiteral("=") : found);
-    }
+    else if (forestry.ofSubforestry && !subforestry.isEmpty())
+        classifierAlways(location, prefix + "forestry", forestryOfSubforestry(table.run, subforestry));
     classifier(location, prefix + "subforestry", subforestry);
     classifier(location, prefix + "tract", table.text(row, "tract"));
     keptText(location, prefix + "quarter", table.text(row, "quarter"));
@@ -156,7 +149,7 @@ bool writeLocation(const SectionTable& table, int row, XmlNode location, const Q
 }
 
 bool isFormat44(const TObjXML& run) {
-    return run.document.isKind("44");
+    return run.document.kind().version == "44";
 }
 
 QString declarationPrefix(const TObjXML& run) {

@@ -128,7 +128,8 @@ public:
         if (found == parts_.constEnd())
             throw Failure{QString("в книге нет части %1").arg(name)};
         const pugi::xml_parse_result parsed = document.load_buffer(
-            found->constData(), size_t(found->size()), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+            found->constData(), size_t(found->size()),
+            pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
         if (!parsed)
             throw Failure{QString("часть %1 повреждена: %2").arg(name, parsed.description())};
         for (Node node = document.first_child(); node; node = node.next_sibling())

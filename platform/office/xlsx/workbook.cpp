@@ -284,8 +284,23 @@ Workbook::Workbook() : styleIndex_(std::make_unique<StyleIndex>()) {
     styleIndex(Style());
 }
 Workbook::~Workbook() = default;
-Workbook::Workbook(Workbook&&) noexcept = default;
-Workbook& Workbook::operator=(Workbook&&) noexcept = default;
+// The sheets know their workbook for its styles, so a moved workbook takes them along.
+Workbook::Workbook(Workbook&& other) noexcept
+    : sheets_(std::move(other.sheets_)), styles_(std::move(other.styles_)), styleIndex_(std::move(other.styleIndex_)),
+      date1904_(other.date1904_) {
+    for (auto& sheet : sheets_)
+        sheet->workbook_ = this;
+}
+
+Workbook& Workbook::operator=(Workbook&& other) noexcept {
+    sheets_ = std::move(other.sheets_);
+    styles_ = std::move(other.styles_);
+    styleIndex_ = std::move(other.styleIndex_);
+    date1904_ = other.date1904_;
+    for (auto& sheet : sheets_)
+        sheet->workbook_ = this;
+    return *this;
+}
 
 Sheet& Workbook::sheet(int number) {
     if (number < 1 || number > sheetCount())

@@ -46,12 +46,7 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
         LoadForestrys(example.document());
         EXPECT_EQ(TestControls(example.document()).lines().join('\n'), "") << kind;
         const ExportResult result = exportDocument(example.document(), {}, example.ui);
-        // Where the agency publishes the schema, the product expects its copy; the test brings it.
-        QStringList errors;
-        for (const QString& error : result.errors)
-            if (!*schema || !error.contains("Не найден файл схемы"))
-                errors << error;
-        EXPECT_TRUE(errors.isEmpty()) << kind << ": " << result.errors.join('\n');
+        EXPECT_EQ(result.errors.join('\n'), "") << kind;
         ASSERT_TRUE(FileExists(result.document)) << kind;
         if (*schema && agency) {
             const ProcessResult lint =

@@ -3,7 +3,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/xml/forestry/table_writer.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"

@@ -3,7 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/content_writers.h"
 

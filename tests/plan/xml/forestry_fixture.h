@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/forestry/extension.h"
 #include "tests/plan/xml/written.h"
 
 // A forest project form with a version list, and what its writers leave before the empty elements are cleaned away.
@@ -36,7 +37,7 @@ public:
                     const QString& kind = "ForestDevelopmentProject/P.xml")
         : Written(versionList() + controls, kind, {},
                   unticked.isEmpty() ? QString() : section(unticked, "SectionPrompt='false'")) {
-        (*this)->fForestrys = {{"7", "Лесное", "12", "Северное"}};
+        forestPart(**this)->fForestrys = {{"7", "Лесное", "12", "Северное"}};
     }
 
     /// Each writer's own output, nothing removed: null cells are given as empty texts.

@@ -1,7 +1,7 @@
 #include "plan/xml/forestry/report_lines.h"
 
 #include "framework/core/text.h"
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/report_rates.h"
 #include "plan/xml/forestry/section_table.h"

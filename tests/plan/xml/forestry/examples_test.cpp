@@ -1,7 +1,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/check/check.h"
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
 

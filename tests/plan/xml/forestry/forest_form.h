@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/forestry/extension.h"
 #include "plan/xml/styles.h"
 #include "tests/plan/xml/written.h"
 
@@ -40,7 +41,7 @@ public:
 
     /// A subforestry "11" of the forestry "1=Северное".
     void forestries() {
-        (*this)->fForestrys = {{"1", "Северное", "11", "Лесное", 3}, {"2", "Южное", "21", "Речное", 1}};
+        forestPart(**this)->fForestrys = {{"1", "Северное", "11", "Лесное", 3}, {"2", "Южное", "21", "Речное", 1}};
     }
 };
 

@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 
 namespace kivo {
@@ -30,12 +31,13 @@ Cell asNumber(const TGridRecord& column, const Cell& value) {
 
 void fillReportRate(Table& table, int row, const TGridRecord& column, const QString& value) {
     const TStorage& description = table.owner().document().description();
-    if (description.reportKind() == 0 || !column.XSDPath.contains("row/reportRate"))
+    if (description.profile.forestry.reportKind == 0 || !column.XSDPath.contains("row/reportRate"))
         return;
     if (const int unit = GridColumnIndexByPathPart(table.owner(), "row/unitType"); unit >= 0)
         table.setCell(row, unit, UnitTypeByReportRate(value, column.source, true));
     if (const int line = GridColumnIndexByPathPart(table.owner(), "row/codeLine"); line >= 0)
-        table.setCell(row, line, LoadReportRates(description, classifierCode(value), description.reportKind()));
+        table.setCell(row, line,
+                      LoadReportRates(description, classifierCode(value), description.profile.forestry.reportKind));
 }
 
 /// The code that a field holds: a list's value, a classifier's code or the typed text.

@@ -61,7 +61,7 @@ public:
     void writeNested(const QString& text, XmlNode column, XmlNode out, bool combined = true) const;
 
 private:
-    const bool forest_;
+    const bool writesAllSections_;
     QStringList notes_;
 };
 

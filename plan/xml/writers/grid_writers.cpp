@@ -4,8 +4,8 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/engine/walker.h"
+#include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/spatial/plan_spatial.h"
-#include "plan/xml/writers/content_writers.h"
 #include "plan/xml/writers/row_writer.h"
 
 namespace kivo {
@@ -148,7 +148,7 @@ void writeRows(const GridJob& job, XmlNode out) {
     const std::vector<XmlNode> spatial = childrenNamed(job.node, "Spatial");
     for (int row = 0; row < rowCount; ++row) {
         const XmlNode element = job.caption.isEmpty() ? out : out.addChild(job.caption);
-        if (job.caption.contains("AppliedFile") && !job.run.document.isKind("SchemeDisp"))
+        if (job.caption.contains("AppliedFile") && !job.run.document.kind().cadastral.parcelSchema)
             element.setAttr("Kind", "01");
         GridRow writer(job, element);
         for (const TGridRecord* column : columns)
@@ -199,7 +199,7 @@ void WritePopupGrid(TObjXML& run, XmlNode node, XmlNode out) {
     if (!field || field->type_ != TControlType::ctButtonEdit)
         return;
     const QString name = KlassPart(field->text(), 2);
-    if (EqualText(out.name(), "specialPurpose") && run.document.isKind("ForestDevelopmentProject") &&
+    if (EqualText(out.name(), "specialPurpose") && run.document.kind().forestry.developmentProject &&
         CText(run.document.GetVersion(), {"4.4", "4.5"}))
         out.setText(name);
     else

@@ -25,8 +25,9 @@ void writeIdAndName(XmlNode element, const QString& value, bool split) {
 }
 
 void writeClassifier(const Document& document, XmlNode element, QString value, bool split) {
-    const bool asText = !document.isKind("Forest") || (document.isKind("ForestDevelopmentProject") &&
-                                                       EqualText(element.name(), textClassifier(document)));
+    const bool asText =
+        document.kind().family != Family::Forestry ||
+        (document.kind().forestry.developmentProject && EqualText(element.name(), textClassifier(document)));
     if (!asText && EqualText(element.name(), "typeCutting") && isVersion44or45(document))
         value.remove(':');
     else if (!asText)
@@ -80,7 +81,7 @@ void WriteValue(const TObjXML& run, XmlNode group, const QString& path, const QS
     }
     if (last.contains('@'))
         setValueAttribute(parent, last.mid(1), value, run.WorkPath,
-                          parent.name().contains("AppliedFile") && !run.document.isKind("SchemeDisp"));
+                          parent.name().contains("AppliedFile") && !run.document.kind().cadastral.parcelSchema);
     else
         writeElement(run, group, parent, last, value, isPicked);
 }

@@ -27,7 +27,7 @@ QString forestrySchema(const QString& ours, const TempFolder& folder) {
         return {};
     for (const QString& module : listFiles(format, ".xsd", true))
         writeFile(folder.path(QDir(format).relativeFilePath(module)), readFile(module));
-    static const QRegularExpression location(R"(schemaLocation="([^"]*)")");
+    static const QRegularExpression location(R"re(schemaLocation="([^"]*)")re");
     for (const QString& theirs : listFiles(agencyPath("forestry/" + published.front()), ".xsd")) {
         QString text = readText(theirs);
         for (const QRegularExpressionMatch& found : location.globalMatch(text))

@@ -30,8 +30,10 @@ QString forestrySchema(const QString& ours, const TempFolder& folder) {
     static const QRegularExpression location(R"re(schemaLocation="([^"]*)")re");
     for (const QString& theirs : listFiles(agencyPath("forestry/" + published.front()), ".xsd")) {
         QString text = readText(theirs);
-        for (const QRegularExpressionMatch& found : location.globalMatch(text))
-            text.replace(found.captured(), "schemaLocation=\"" + localImport(found.captured(1), folder.path()) + '"');
+        for (auto found = location.globalMatch(readText(theirs)); found.hasNext();) {
+            const QRegularExpressionMatch match = found.next();
+            text.replace(match.captured(), "schemaLocation=\"" + localImport(match.captured(1), folder.path()) + '"');
+        }
         writeFile(folder.path(ExtractFileName(theirs)), text.toUtf8());
     }
     return folder.path(ExtractFileName(ours));

@@ -109,6 +109,7 @@ public:
     virtual void RegisterActions() {}
     /// The handler class the agent serves, asked of the agent class.
     static const ClassDescriptor* handlerClassOf(const ClassDescriptor& agentClass);
+    const ClassDescriptor* GetHandlerClass() const { return handlerClassOf(descriptor()); }
 
 private:
     TjzCustomHandler* handler_ = nullptr;

@@ -48,8 +48,9 @@ QString withPasswords(const QString& connectStr, const std::function<QString(con
     return pieces.join(';');
 }
 
+/// Names as the descriptors spell them.
 bool isConnectionProperty(const QString& name) {
-    return CText(name, {"ConnectionStr", "ConnectionString"});
+    return name == QLatin1String("ConnectionStr") || name == QLatin1String("ConnectionString");
 }
 
 /// The text of a value as the file stores it: numbers with "." and 15 significant digits, Booleans as 1 and 0.
@@ -63,9 +64,9 @@ QString storedText(const Property& property, const Variant& value) {
 
 /// A derived attribute that a file also holds in its stored form: read only when the stored one is absent.
 bool derivedWithStoredForm(const TjzObject& object, const QString& property, XmlNode node) {
-    if (dynamic_cast<const TjzTable*>(&object) && CText(property, "Visible"))
+    if (property == QLatin1String("Visible") && dynamic_cast<const TjzTable*>(&object))
         return node.hasAttr("AspectID");
-    if (dynamic_cast<const TjzUser*>(&object) && CText(property, "ExternalAuthentication"))
+    if (property == QLatin1String("ExternalAuthentication") && dynamic_cast<const TjzUser*>(&object))
         return node.hasAttr("AuthenticationType");
     return false;
 }

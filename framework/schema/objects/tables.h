@@ -96,6 +96,7 @@ private:
     void setFieldList(QStringList& list, const QString& propertyName, const QString& value);
     void setFieldVisible(QStringList& list, const QString& propertyName, const TjzField* field, bool visible);
     QString listSQL(const QStringList& list) const;
+    void fullNameChanged();
 
     bool logged_ = false;
     QString outerSourceName_;
@@ -127,11 +128,18 @@ public:
     ObjectPtr GetNewTemplate(TjzObjectMode mode) override;
     /// By title, or base name without one.
     void SortTables();
+    /// A table's full name may have changed: the index of full names is rebuilt on the next look-up.
+    void fullNamesChanged() { fullNamesCount_ = -1; }
 
     void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp) override;
     bool InternalCheckAdd(TjzObject& object) override;
     TjzObject* GetMirrorObject(TjzObject& object) override;
     void DoAfterLoad() override;
+
+private:
+    /// Full names in upper case, the first table of each: rights and look-ups ask by full name for every object.
+    QHash<QString, std::weak_ptr<TjzCustomObject>> fullNames_;
+    int fullNamesCount_ = -1;
 };
 
 } // namespace kivo::schema

@@ -13,8 +13,6 @@ namespace {
 
 using enum TControlType;
 
-const QString forestUserTypePath = QStringLiteral("/forestDevelopmentProject/forestUserType");
-
 bool isVersionList(const TComplexControl& control) {
     return control.type_ == ctComboBox && EqualText(control.version, "SetVersion");
 }
@@ -36,7 +34,11 @@ void ensureRecord(TComplexControl& control) {
 } // namespace
 
 Document::Document(std::shared_ptr<const TStorage> description, const EditorSettings& userSettings)
-    : settings(userSettings), description_(std::move(description)) {}
+    : settings(userSettings), description_(std::move(description)) {
+    for (const auto make : {makeForestryExtension})
+        if (!extension_)
+            extension_ = make(description_->profile);
+}
 
 Document::~Document() = default;
 
@@ -106,25 +108,13 @@ void Document::ReadSelectSection() {
         setPageVisible(pageIndex(list.sections[row].Caption), list.GetValue(row));
 }
 
-void Document::SetForestUserGroups() {
-    const TComplexControl* userType = ControlByXSDPath(forestUserTypePath);
-    if (!userType || !isKind("ForestDevelopmentProject"))
-        return;
-    const bool single = EqualText(userType->text(), QString("Лесопользователь"));
-    for (const auto& [title, enabled] : {std::pair{"Лесопользователь", single},
-                                         {"Представитель лесопользователя", single},
-                                         {"Адресная информация", single},
-                                         {"Перечень лесопользователей", !single}})
-        if (TGroupControl* group = GroupByCaption(title))
-            group->setEnabled(enabled);
-}
-
 void Document::applyLayoutRules() {
     const Batch batch(*this);
     ReadSelectSection();
     if (const QString version = GetVersion(); !version.isEmpty())
         SetVersionControls(version);
-    SetForestUserGroups();
+    if (extension_)
+        extension_->applyLayoutRules(*this);
 }
 
 QString Document::workFolder() const {
@@ -204,8 +194,8 @@ void Document::edited(const Change& change) {
         notify({Change::Kind::Layout});
     else if (isVersionList(*control))
         SetVersionControls(control->text());
-    else if (EqualText(control->XSDPath, forestUserTypePath))
-        SetForestUserGroups();
+    else if (extension_)
+        extension_->edited(*this, change);
 }
 
 void Document::subscribe(QObject* context, std::function<void(const Change&)> listener) {

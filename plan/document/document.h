@@ -1,7 +1,6 @@
 #pragma once
 
 #include "plan/document/description/storage.h"
-#include "plan/document/lists/forestry_lists.h"
 #include "plan/document/model/registry.h"
 #include "plan/document/settings/editor_settings.h"
 
@@ -30,6 +29,22 @@ struct Change {
     int column = -1;
 };
 
+class Document;
+
+/// What a family keeps in an open document beside its values, and the rules that it adds to the document's own. The
+/// family's folder makes it when the document is made; a document whose family needs none has none.
+class DocumentExtension {
+public:
+    virtual ~DocumentExtension() = default;
+    /// After the document's own layout rules.
+    virtual void applyLayoutRules(Document& document) = 0;
+    /// After a value was edited that the document's own rules do not follow.
+    virtual void edited(Document& document, const Change& change) = 0;
+};
+
+/// The families' extensions, each made in its own folder: null for a document of another family.
+std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind);
+
 /// One open document: the form that its description defines and every value entered into it. It knows no window; the
 /// form is a view of it, and checking, XML, printing and import work on it alone. Made by buildDocument().
 class Document : public TXSDControl {
@@ -41,12 +56,13 @@ public:
 
     /// The form description with its folders: Xde, fSchemaPath, XSDPath, PrimaryXSDFile, Caption.
     const TStorage& description() const { return *description_; }
-    /// Whether the description's path below "Apps64" contains the word: "Forest", "v08", "\\TP".
-    bool isKind(const QString& word) const { return description_->isKind(word); }
+    /// What the document's kind is: its family, version and what the engines ask of it.
+    const KindProfile& kind() const { return description_->profile; }
+    /// What the document's family keeps in it; null when the family keeps nothing.
+    DocumentExtension* extension() const { return extension_.get(); }
 
-    EditorSettings settings;              ///< the user's settings, some overridden by the data file
-    std::vector<TSubForestry> fForestrys; ///< filled by LoadForestrys()
-    bool fTestFlag = false;               ///< the marks of a check are being shown
+    EditorSettings settings; ///< the user's settings, some overridden by the data file
+    bool fTestFlag = false;  ///< the marks of a check are being shown
 
     /// Called for each text that the user enters; the editor connects the store of remembered values here.
     std::function<void(const QString& xsdPath, const QString& value)> rememberValue;
@@ -110,7 +126,7 @@ public:
     /// A value was changed: marks the document modified, applies what depends on the value and tells the views.
     void edited(const Change& change);
     void notify(const Change& change);
-    /// Shows pages by the section choice, sections by the format version, and enables the forest user's sections.
+    /// Shows pages by the section choice and sections by the format version; then the family's rules.
     void applyLayoutRules();
     CarriedElements carriedControls;
     CarriedElements carriedGroups;
@@ -126,9 +142,9 @@ private:
     void endBatch();
     void ReadSelectSection();
     void SetVersionControls(const QString& version);
-    void SetForestUserGroups();
 
     std::shared_ptr<const TStorage> description_;
+    std::unique_ptr<DocumentExtension> extension_;
     std::vector<TPageDef> pages_;
     std::vector<std::shared_ptr<Listener>> listeners_;
     std::vector<Change> postponed_;

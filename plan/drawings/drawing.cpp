@@ -11,7 +11,7 @@ bool Drawing::showsQuarters() const {
 }
 
 bool Drawing::showsLiquidated() const {
-    return print.form.isKind("MPSpecifyParcels");
+    return print.form.kind().cadastral.specifiesParcels;
 }
 
 QString Drawing::coordSysClause() const {

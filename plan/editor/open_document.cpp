@@ -7,8 +7,8 @@
 #include "framework/core/ui.h"
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/defaults/control_defaults.h"
-#include "plan/document/defaults/special_data.h"
 #include "plan/document/description/builder.h"
+#include "plan/document/forestry/special_data.h"
 
 namespace kivo {
 namespace {
@@ -35,7 +35,7 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
     loadAutomaticDefaults(prompts, *document);
     if (dataFile.isEmpty())
         loadTemplate(*document, ui);
-    if (document->isKind("ForestDevelopmentProject") || document->isKind("ForestPlotDesignDocumentation"))
+    if (document->kind().forestry.developmentProject || document->kind().forestry.plotDesign)
         LoadSpecialData(prompts, *document);
     if (!dataFile.isEmpty() && !LoadFromXML(*document, dataFile, ui, role))
         throw EAbort{};
@@ -44,7 +44,7 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
     document->rememberValue = [this](const QString& path, const QString& value) { prompts.CheckAndAdd(path, value); };
     document->afterSave = [this] {
         saveAutomaticDefaults(prompts, *document);
-        if (document->isKind("ForestDevelopmentProject"))
+        if (document->kind().forestry.developmentProject)
             SaveSpecialData(prompts, *document);
     };
 }

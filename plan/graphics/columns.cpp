@@ -195,7 +195,7 @@ std::vector<GeometryColumn> treeColumns(ParcelEditor& editor, FormContext& form)
     if (!EqualText(editor.control().ControlName, newParcelsControl))
         return columns;
 
-    const bool isTerritory = form.document.isKind("MapPlanTerritory");
+    const bool isTerritory = form.document.kind().cadastral.mapPlanTerritory;
     columns.push_back(listIn(elementColumn(editor, "Статус контура", "Status", isContour),
                              {statusNew, statusExisting, statusLiquidated}));
     if (editor.isTechnicalPlan() || isTerritory)

@@ -14,12 +14,11 @@ const PlanGeometry& ParcelEditor::geometry() const {
 }
 
 bool ParcelEditor::isTechnicalPlan() const {
-    return control_.document().isKind("\\TP");
+    return control_.document().kind().cadastral.technicalPlan;
 }
 
 bool ParcelEditor::takesLines() const {
-    const Document& document = control_.document();
-    return isTechnicalPlan() || document.isKind("Forest") || document.isKind("MapPlan") || document.isKind("Territory");
+    return control_.document().kind().takesLines;
 }
 
 QString ParcelEditor::ObjectTypeStr() const {
@@ -41,8 +40,8 @@ const EntitySpatial& ParcelEditor::ring(const GeometryPlace& place) const {
 
 void ParcelEditor::take(const HostSelection& selection, bool replace) {
     const Document& document = control_.document();
-    const bool formsParcels = EqualText(control_.ControlName, newParcelsControl) &&
-                              (document.isKind("MPFormParcels") || document.isKind("SchemaParcels"));
+    const bool formsParcels =
+        EqualText(control_.ControlName, newParcelsControl) && document.kind().cadastral.formsParcels;
     PlanGeometry result = geometry();
     if (replace)
         result.parcels.clear();
@@ -50,7 +49,7 @@ void ParcelEditor::take(const HostSelection& selection, bool replace) {
                 {.objectType = ObjectTypeStr(),
                  .roundCoordinates = document.settings.CoordRound == 0,
                  .sort = document.settings.checkSort,
-                 .allowDegrees = document.isKind("Forest"),
+                 .allowDegrees = document.kind().allowsDegrees,
                  .areasOnly = !takesLines(),
                  .dropsSharedNumbers = formsParcels,
                  .units = control_.graphic.fUnits,

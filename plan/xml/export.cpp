@@ -99,7 +99,7 @@ private:
                                        "Проверяем XML на соответствие схеме...");
         gxPrint("Создали outDoc");
         BuildDocument(run_, tree, root);
-        finishDocument(run_.document, root, GetConst(run_, "/forestDevelopmentProject/@xmlns"));
+        finishDocument(run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); });
     }
 
     void buildSecond() {
@@ -144,7 +144,7 @@ private:
         const Document& document = run_.document;
         TZipArc package(run_.WorkPath, result_.document, result_.secondDocument);
         package.log = options_.log;
-        if (!document.isKind("Forest") || document.settings.fSignFile)
+        if (document.kind().signsEveryArchive || document.settings.fSignFile)
             package.signer = options_.signer;
         for (const Output& output : outputs_)
             package.setContent(output.file, output.content.root());

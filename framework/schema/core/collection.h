@@ -218,6 +218,10 @@ private:
     void rebuildEditLookups();
     bool filterIsUnset() const;
     int filteredCount();
+    /// Puts an object into the edit cache; one that is not in the main list is held until Post or Cancel.
+    void holdInEdit(TjzObject& object, bool inMainList);
+    void dropPending(const TjzObject& object);
+    void clearPending();
     void addToRoot(TjzObject& object);
     void addWithRoot(TjzObject& object);
     void addStandart(TjzObject& object);
@@ -257,6 +261,9 @@ private:
     TjzObjectList deletedCash_{false};
     QSet<const TjzObject*> deletedSet_;
     TjzObjectList pending_{true};
+    QSet<const TjzObject*> pendingSet_;
+    std::unordered_map<QString, Bucket> pendingById_;
+    std::unordered_map<QString, Bucket> pendingByName_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};
 };

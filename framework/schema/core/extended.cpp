@@ -221,7 +221,9 @@ void TjzExtendedProperties::SetIDSubElements(const Variant& id) {
 
 ObjectPtr TjzExtendedProperties::GetNewObject(TjzObjectMode mode) {
     ObjectPtr made = TjzObjects::GetNewObject(mode);
-    static_cast<TjzExtendedProperty&>(*made).rememberOwner(Owner());
+    // The root collection has no owner: its items find theirs by key.
+    if (TjzCustomObject* owner = Owner())
+        static_cast<TjzExtendedProperty&>(*made).rememberOwner(owner);
     return made;
 }
 

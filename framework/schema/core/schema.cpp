@@ -237,11 +237,15 @@ namespace {
 void registerNames(QStringList& list, QSet<QString>& set, const QString& names) {
     if (names.isEmpty())
         return;
-    for (const QString& name : StrToList(names, ",", true, true))
+    for (QString name : StrToList(names, ",", true, true)) {
+        // A name in double quotes may hold a comma; the quotes are not part of it.
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2).replace("\"\"", "\"");
         if (!set.contains(UCase(name))) {
             set.insert(UCase(name));
             list << name;
         }
+    }
 }
 
 } // namespace
@@ -454,6 +458,10 @@ void TjzCustomSchema::Load() {
             LoadProvider(localProviders_->GetItems(i).Provider());
         if (TjzCustomProvider* provider = GetProvider())
             provider->PostLoad();
+        // The first new key after loading is counted from what was loaded.
+        for (const ObjectsPtr& root : roots_)
+            if (root)
+                root->newId_ = -1;
         DoAfterLoad();
         SetState(TjzSchemaState::ssLoaded);
         SetState(TjzSchemaState::ssAnalizing);

@@ -42,7 +42,7 @@ public:
     }
 
     void number() {
-        if (existing_ && !document_.isKind("\\TP")) {
+        if (existing_ && !document_.kind().cadastral.technicalPlan) {
             status_("Проверка существующих точек...");
             matcher_.LoadPoint(*existing_->geometry(), TCalcPoint::Marker::Existing);
             existing_->geometryChanged();
@@ -55,7 +55,7 @@ public:
     }
 
     void markLiquidated() {
-        if (!existing_ || !formed_ || !document_.isKind("MPSpecifyParcels"))
+        if (!existing_ || !formed_ || !document_.kind().cadastral.specifiesParcels)
             return;
         matcher_.SearchLiquid(*formed_->geometry(), *existing_->geometry());
         existing_->geometryChanged();
@@ -75,7 +75,8 @@ AreaErrorRule ruleOf(const EditorSettings& settings) {
 
 void fillSurveyTables(Document& document) {
     const XmlNode rules = recalcRules(document);
-    document.isKind("\\TP") ? FillVirtualGridsFromSpatial(document, rules) : FillGridsFromSpatial(document, rules);
+    document.kind().cadastral.technicalPlan ? FillVirtualGridsFromSpatial(document, rules)
+                                            : FillGridsFromSpatial(document, rules);
 }
 
 bool fillsErrors(const autofill::Rule& rule) {

@@ -4,9 +4,9 @@
 #include "framework/core/ui.h"
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
+#include "plan/document/check/rules.h"
 #include "plan/document/check/table_check.h"
 #include "plan/document/document.h"
-#include "plan/document/grid_text/forest_user_checks.h"
 #include "plan/parcels/plan_geometry.h"
 
 namespace kivo {
@@ -58,16 +58,12 @@ QStringList sectionMessages(TComplexControl& section, bool required) {
     return messages;
 }
 
-QString forestUserMessages(const TComplexControl& section) {
-    const Document& document = section.document();
-    const QString& path = section.XSDPath;
-    QString messages;
-    if (path.contains("partner/signerData") && CheckForestUserAgent(document, path, messages))
-        return "Ошибки в описании представителя лесопользователя" + messages;
-    if (document.isKind("ForestDevelopmentProject") && path.contains("/forestDevelopmentProject/developer") &&
-        CheckForestUserPartner(document, path, messages))
-        return "Ошибки в описании организации разработчика" + messages;
-    return {};
+QStringList familyMessages(const TComplexControl& section) {
+    QStringList messages;
+    for (const FamilyCheck* family : familyChecks())
+        if (family->sectionFaults)
+            messages << family->sectionFaults(section);
+    return messages;
 }
 
 /// The faults of anything but a record list, one a line.
@@ -75,7 +71,7 @@ QString controlFaults(TComplexControl& control) {
     const bool required = IsRequired(control.document(), control.required);
     QStringList messages;
     if (control.XSDgr) {
-        messages << sectionMessages(control, required) << forestUserMessages(control);
+        messages << sectionMessages(control, required) << familyMessages(control);
     } else if (control.type_ == ctGraphic) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;

@@ -2,6 +2,7 @@
 
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
+#include "plan/document/check/rules.h"
 #include "plan/document/description/value_reader.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
@@ -27,23 +28,6 @@ QStringList NestedListCheck::valueMessages(const TGridRecord& column, const QStr
     return messages;
 }
 
-bool NestedListCheck::namesSeveralLocations(const std::vector<QStringList>& rows) const {
-    if (!EqualText(LastXPathPart(list_.XSDPath), "/location") || !document_.isKind("ForestDevelopmentProject"))
-        return false;
-    const auto indexOf = [&](const char* step) {
-        const auto found =
-            std::ranges::find_if(columns_, [&](auto& c) { return EqualText(LastXPathPart(c.XSDPath), step); });
-        return found == columns_.end() ? -1 : found->index;
-    };
-    const int subforestry = indexOf("/subforestry");
-    const int tract = indexOf("/tract");
-    QSet<QString> locations;
-    for (const QStringList& row : rows)
-        if (!row.value(subforestry).isEmpty() && !row.value(tract).isEmpty())
-            locations << UpperCase(row[subforestry] + '#' + row[tract]);
-    return locations.size() > 1;
-}
-
 QString NestedListCheck::TestControlsFromGrid(const QString& text, bool required) const {
     const std::vector<QStringList> rows = parseNestedList(text);
     QStringList messages;
@@ -53,10 +37,10 @@ QString NestedListCheck::TestControlsFromGrid(const QString& text, bool required
         for (const TGridRecord& column : columns_)
             for (const QString& message : valueMessages(column, rows[row].value(column.index)))
                 messages << Format("Строка %d колонка %s%s", row + 1, column.Caption, message);
-    if (namesSeveralLocations(rows))
-        messages << Format("Строка %d. Указаны несколько разных участковых лесничеств и урочищ. Допустимо только одно."
-                           " Разделите на несколько строк во внешней таблице.",
-                           rows.size());
+    for (const FamilyCheck* family : familyChecks())
+        if (family->nestedListFault)
+            if (const QString fault = family->nestedListFault(document_, list_, columns_, rows); !fault.isEmpty())
+                messages << fault;
     return messages.isEmpty() ? QString() : list_.Caption + ":\n" + messages.join('\n');
 }
 

@@ -16,7 +16,6 @@ public:
 
 private:
     QStringList valueMessages(const TGridRecord& column, const QString& value) const;
-    bool namesSeveralLocations(const std::vector<QStringList>& rows) const;
 
     const Document& document_;
     const ValueDescription& list_;

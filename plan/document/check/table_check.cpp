@@ -3,6 +3,7 @@
 #include "framework/core/text.h"
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
+#include "plan/document/check/rules.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 
@@ -49,21 +50,17 @@ public:
     QString run();
 
 private:
-    enum class Location { None, SubforestryColumn, LocationList };
     struct Column {
         const TGridRecord* record;
         ValueCheck check;
         std::unique_ptr<NestedListCheck> nested;
         bool inVersion;
-        Location location;
     };
 
-    Location locationRule(int column) const;
     bool isSkipped(int row) const;
     QString cuttingFault(int row) const;
     std::map<int, bool> spoiledGroups(int row) const;
     QString nestedFault(const Column& column, int row) const;
-    bool lacksTract(const Column& column, int row) const;
     void checkCell(const Column& column, int row);
 
     Table& table_;
@@ -81,8 +78,9 @@ RowsCheck::RowsCheck(Table& table)
     const TComplexControl& section = table.owner();
     if (section.XSDPattern.contains("notEmpty:"))
         keyColumns_.push_back(GridColumnIndexByPathPart(section, textAfter(section.XSDPattern, ":")));
-    if (section.XSDPath.contains("averageTaxationRates"))
-        keyColumns_.push_back(GridColumnIndexByPathPart(section, "row/specialPurpose"));
+    for (const FamilyCheck* family : familyChecks())
+        if (family->keyColumn)
+            keyColumns_.push_back(family->keyColumn(section));
     std::erase(keyColumns_, -1);
 
     const QString version = document_.GetVersion();
@@ -91,19 +89,9 @@ RowsCheck::RowsCheck(Table& table)
         columns_.push_back(
             {&record, ValueCheck(document_, record),
              record.subtype == ColumnPicker::Grid ? std::make_unique<NestedListCheck>(document_, record) : nullptr,
-             record.version.isEmpty() || version.isEmpty() || record.version.contains(version), locationRule(i)});
-        hasGroups_ |= record.CheckGroup > 0 && !document_.isKind("Forest");
+             record.version.isEmpty() || version.isEmpty() || record.version.contains(version)});
+        hasGroups_ |= record.CheckGroup > 0 && document_.kind().checkGroups;
     }
-}
-
-RowsCheck::Location RowsCheck::locationRule(int column) const {
-    const QString& path = table_.column(column).XSDPath;
-    if (!path.contains("/forest"))
-        return Location::None;
-    if (!path.contains("subforestry"))
-        return path.endsWith("location") && path.count("location") == 1 ? Location::LocationList : Location::None;
-    const bool tractFollows = column + 1 < table_.columnCount() && table_.column(column + 1).XSDPath.contains("tract");
-    return tractFollows ? Location::SubforestryColumn : Location::None;
 }
 
 bool RowsCheck::isSkipped(int row) const {
@@ -144,27 +132,15 @@ std::map<int, bool> RowsCheck::spoiledGroups(int row) const {
     return groups;
 }
 
-bool RowsCheck::lacksTract(const Column& column, int row) const {
-    QString subforestry = Trim(table_.text(row, column.record->index));
-    QString tract;
-    if (column.location == Location::SubforestryColumn) {
-        tract = Trim(table_.text(row, column.record->index + 1));
-    } else if (subforestry.contains('#')) {
-        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
-        subforestry = textBefore(subforestry, "#");
-    } else {
-        return false;
-    }
-    const QString id = classifierCode(subforestry);
-    return tract.isEmpty() && !id.isEmpty() && ForestryBySubForestryId(document_, id).tractCount > 0;
-}
-
 void RowsCheck::checkCell(const Column& column, int row) {
     const TGridRecord& record = *column.record;
     QString text;
-    if (column.location != Location::None && lacksTract(column, row)) {
-        table_.AddError(row, record.index);
-        text = Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
+    for (const FamilyCheck* family : familyChecks()) {
+        if (const QString fault = family->cellFault ? family->cellFault(table_, row, record.index) : QString();
+            !fault.isEmpty()) {
+            table_.AddError(row, record.index);
+            appendLine(text, fault);
+        }
     }
     if (column.nested) {
         if (const QString fault = nestedFault(column, row); !fault.isEmpty())

@@ -307,7 +307,7 @@ std::unique_ptr<Document> buildDocument(std::shared_ptr<const TStorage> descript
         throw description->damaged(error.message());
     }
     document->applyLayoutRules();
-    if (document->isKind("ForestDevelopmentProject"))
+    if (document->kind().forestry.developmentProject)
         document->setPageVisible(document->pageIndex("Графика"), false);
     document->setModified(false);
     return document;

@@ -64,6 +64,7 @@ std::shared_ptr<const TStorage> TStorage::fromDocument(XmlDocument document, con
     store->Xde = store->XSchema.root();
     store->fFileSchema = resolvePath(fileName);
     store->kindPath = pathBelow(store->fFileSchema, "Apps64").replace('/', '\\');
+    store->profile = resolveKindProfile(store->kindPath);
     store->fAppsPath = ExtractFilePath(store->fFileSchema);
     store->fSchemaPath = schemaFolder(store->fAppsPath);
     try {
@@ -78,20 +79,8 @@ std::shared_ptr<const TStorage> TStorage::fromDocument(XmlDocument document, con
     return store;
 }
 
-bool TStorage::isKind(const QString& word) const {
-    return containsText(kindPath, QString(word).replace('/', '\\'));
-}
-
 QString TStorage::fileName() const {
     return ExtractFileName(fFileSchema);
-}
-
-int TStorage::reportKind() const {
-    if (isKind("ForestFireSecurity"))
-        return 1;
-    if (isKind("ForestProtection"))
-        return 2;
-    return isKind("ForestReproduction") ? 3 : 0;
 }
 
 EgxException TStorage::damaged(const QString& problem) const {

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/xml.h"
+#include "plan/document/description/kind_profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,25 +34,22 @@ public:
 
     QString Caption;
     QString PrintHeader;
-    QString fFileSchema;    ///< the description file. Ask isKind() about it: the installation folder must not matter
+    QString fFileSchema;    ///< the description file. `profile` tells its kind: the installation folder must not
     QString kindPath;       ///< its path below "Apps64", with backslashes and a leading one: "\TP\v06\Building.xml"
     QString fAppsPath;      ///< its folder
     QString fSchemaPath;    ///< the parallel folder in "XSDSchemes"
     QString PrimaryXSDFile; ///< full path
     QString XSDPath;        ///< the folder of PrimaryXSDFile; classifier files are named relative to it
     QString Template;       ///< the data file that fills a new document; empty when the description names none
+    KindProfile profile;    ///< what its kind is, told from kindPath
 
     std::vector<AddedAction> AddActions;
     QStringList HideActions; ///< captions of editor commands
     QStringList AddSheets;   ///< captions of pages of the settings dialog
     QStringList HideSheets;
 
-    /// Whether kindPath contains the word ("Forest", "v08", "\\TP"), in exact case; either slash will do.
-    bool isKind(const QString& word) const;
     /// The description's file name without its folder: the "Schema" of a data file.
     QString fileName() const;
-    /// 1 fire security, 2 protection, 3 reproduction; 0 when the document is no such forestry report.
-    int reportKind() const;
     /// The error to raise for a fault found in this description.
     EgxException damaged(const QString& problem) const;
 

@@ -100,7 +100,7 @@ void TBandedGrid::addRecord(int tier) {
 }
 
 QString TBandedGrid::check(const Document& document) const {
-    if (!document.isKind("ForestTaxationDescriptionCuttingArea"))
+    if (!document.kind().forestry.cuttingAreaDescription)
         return {};
     for (size_t i = 0; i < tierColumns.size(); ++i) {
         const QString name = LastXPathPart(tierColumns[i].XSDPath);

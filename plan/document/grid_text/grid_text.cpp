@@ -39,7 +39,7 @@ void writePickedItem(XmlNode element, const QString& value, bool asText) {
 
 bool takesPickedItemsAsText(const Document& document, XmlNode out) {
     return EqualText(out.name(), "ns1:contract") ||
-           (EqualText(out.name(), "specialPurpose") && document.isKind("ForestDevelopmentProject") &&
+           (EqualText(out.name(), "specialPurpose") && document.kind().forestry.developmentProject &&
             CText(document.GetVersion(), {"4.4", "4.5"}));
 }
 
@@ -155,7 +155,7 @@ TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, 
     }
     cells_ = writeRows(source, out, combined);
     if ((EqualText(out.name(), "location") || out.name().contains(":location")) &&
-        (document.isKind("ForestDevelopmentProject") || document.isKind("ForestPlotDesignDocumentation")))
+        (document.kind().forestry.developmentProject || document.kind().forestry.plotDesign))
         grid_text::foldLocation(document, out);
 }
 

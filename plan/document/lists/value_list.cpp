@@ -45,7 +45,7 @@ void fillFromEnumeration(ValueList& list, XmlNode root, XmlNode element) {
 QHash<QString, QString> unitAbbreviations(const TStorage& description) {
     QHash<QString, QString> units;
     const QString file = resolvePath(description.XSDPath, "../../unitType.xml");
-    if (description.reportKind() == 0 || !FileExists(file))
+    if (description.profile.forestry.reportKind == 0 || !FileExists(file))
         return units;
     const XmlDocument types = XmlDocument::load(file);
     for (XmlNode row : childrenNamed(types.root(), "Row"))
@@ -55,7 +55,7 @@ QHash<QString, QString> unitAbbreviations(const TStorage& description) {
 }
 
 void fillFromTable(ValueList& list, XmlNode root, const TStorage& description) {
-    const QString kind = QString::number(description.reportKind());
+    const QString kind = QString::number(description.profile.forestry.reportKind);
     const auto units = unitAbbreviations(description);
     for (XmlNode row : childrenNamed(root, "row")) {
         if (row.attr("reportRateTypeId") != kind)

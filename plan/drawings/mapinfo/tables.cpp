@@ -44,7 +44,7 @@ void MiTableWriter::create(const QString& table) {
 }
 
 void MiTableWriter::MiInsertLines(const std::vector<DrawnLine>& lines, const QString& table) {
-    const bool isTechnicalPlan = drawing_.print.form.isKind("\\TP");
+    const bool isTechnicalPlan = drawing_.print.form.kind().cadastral.technicalPlan;
     int id = 0;
     for (const DrawnLine& line : lines) {
         const char* pen = isTechnicalPlan ? (line.isUnderground ? "PenUG" : "PenG") : line.isNew ? "PenNew" : "PenOld";

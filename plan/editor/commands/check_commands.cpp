@@ -3,7 +3,7 @@
 #include "framework/core/ui.h"
 #include "framework/ui/check_list.h"
 #include "plan/document/check/check.h"
-#include "plan/document/lists/forestry_lists.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"

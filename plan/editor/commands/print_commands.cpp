@@ -1,4 +1,5 @@
 #include "framework/ui/dialog.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/print/print.h"

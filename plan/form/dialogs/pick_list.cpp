@@ -7,6 +7,7 @@
 #include "framework/ui/guard.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/form/dialogs/form_grid.h"
 #include "plan/form/dialogs/klass_dialog.h"
 
@@ -22,7 +23,7 @@ public:
         : TfrmKlass(form.ui, "Классификатор: " + target.Caption, 800, 480), form_(form), columns_(int(columns.size())),
           grid_(new TXSDFormGrid(this, "grid", form, std::move(columns), TXSDFormGrid::Use::PickList)) {
         // A measure of a forest development project may concern several of the project's objects at once.
-        grid_->setMultiselect(form.document.isKind("ForestDevelopmentProject") &&
+        grid_->setMultiselect(form.document.kind().forestry.developmentProject &&
                               FText("object", ExtractFileName(target.source)));
         body().addWidget(grid_);
         QHBoxLayout& search = addSearch(std::bind_front(&TXSDFormGrid::find, grid_));

@@ -7,6 +7,7 @@
 #include "plan/print/content/object_texts.h"
 #include "plan/print/content/party_texts.h"
 #include "plan/print/form_values.h"
+#include "plan/print/styles.h"
 
 namespace kivo {
 
@@ -86,8 +87,8 @@ ValueStyle filling(void (*fill)(Job)) {
     };
 }
 
-const std::vector<std::pair<QString, ValueStyle>>& ownStyles() {
-    static const std::vector<std::pair<QString, ValueStyle>> styles = {
+std::span<const PrintValueStyle> ownStyles() {
+    static const std::vector<PrintValueStyle> styles = {
         {"stMPMethodText", workTitle},
         // A date field already shows the dotted form, which must not be taken apart again.
         {"stDate",
@@ -124,9 +125,12 @@ const std::vector<std::pair<QString, ValueStyle>>& ownStyles() {
 }
 
 std::optional<QString> applyStyle(Job job, const QString& keyword) {
-    for (const auto* styles : {&job.print.extensions.valueStyles, &ownStyles()}) {
-        for (const auto& [name, style] : *styles) {
-            if (EqualText(keyword, name))
+    for (const auto& [name, style] : job.print.extensions.valueStyles)
+        if (EqualText(keyword, name))
+            return style(job);
+    for (const std::span<const PrintValueStyle> styles : {ownStyles(), forestryValueStyles()}) {
+        for (const auto& [name, style] : styles) {
+            if (EqualText(keyword, QString(name)))
                 return style(job);
         }
     }

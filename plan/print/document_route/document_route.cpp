@@ -216,7 +216,7 @@ void BuildWordDocument(TObjPrint& print, XmlNode item) {
     print.Progress.Next("Чистовое редактирование");
     CollapseTables(print, item);
     print.Progress.SetMax(0);
-    if (print.form.isKind("ForestDevelopmentProject")) {
+    if (print.form.kind().forestry.developmentProject) {
         numberTables(print);
         if (print.form.settings.checkApps)
             AppendAttachments(print);

@@ -81,7 +81,7 @@ bool drawWindows(TObjPrint& print, XmlNode windows) {
     const PlanGeometry* geometry = print.form.geometryByName(newParcelsControl);
     if (!geometry || !print.extensions.MakeGraphicWindows)
         return false;
-    if (!print.form.isKind("Forest") && !geometry->TestBounds() && print.extensions.RecalcGeo)
+    if (print.form.kind().recalculatesBounds && !geometry->TestBounds() && print.extensions.RecalcGeo)
         print.extensions.RecalcGeo(print.form);
     print.extensions.MakeGraphicWindows(print, windows);
     return true;

@@ -6,24 +6,14 @@
 #include "plan/parcels/plan_geometry.h"
 #include "plan/print/content/object_texts.h"
 #include "plan/print/form_values.h"
+#include "plan/print/styles.h"
 #include "plan/print/tables/cell_text.h"
 
 namespace kivo {
 
 namespace {
 
-/// One use of a macro; `text` is the cell as composed so far.
-struct Call {
-    const CellRow& row;
-    const Document& form;
-    XmlNode item;
-    const QString& name;
-    QString path; ///< the item's "XSDPath"
-    QString& text;
-
-    QString cell() const { return row.value(path).value_or(QString()); }
-    bool inChoice() const { return row.branch == CellBranch::FileChoice || row.branch == CellBranch::WordChoice; }
-};
+using Call = CellMacroCall;
 
 void rowNumber(const Call& call) {
     call.text += (call.inChoice() ? QString() : call.item.attr("Prefix")) + QString::number(call.row.number);
@@ -125,41 +115,6 @@ void areaDiscrepancy(const Call& call) {
         call.text += FloatToStr(roundDecimals(std::abs(*measured - *registered), 6));
 }
 
-void ForestLocationText(const Call& call) {
-    if (const int index = call.row.table->columnIndex(call.path); index >= 0)
-        call.text += TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode).GetForestLocation();
-}
-
-void forestry(const Call& call) {
-    if (call.cell().contains('='))
-        call.text = ForestryBySubForestryId(call.form, classifierCode(call.cell())).forestryName;
-}
-
-/// The fields of a forest location that a "#" closes: subforestry, tract, quarter, allotment.
-QStringList locationFields(const Call& call) {
-    QStringList fields = call.cell().split('#');
-    fields.removeLast();
-    return fields;
-}
-
-void forestryAndTract(const Call& call) {
-    const QStringList fields = locationFields(call);
-    if (!fields.value(0).contains('='))
-        return;
-    call.text = styleClassifier(call.form, "stForestry", fields[0]);
-    if (!isBlank(fields.value(1)))
-        call.text += ',' + ClassifierValueText(fields[1]);
-}
-
-void forestQuarter(const Call& call) {
-    call.text += locationFields(call).value(2);
-}
-
-void forestAllotment(const Call& call) {
-    if (const QStringList fields = locationFields(call); fields.size() > 3)
-        call.text += call.text.isEmpty() ? fields[3] : '(' + fields[3] + ')';
-}
-
 void wholeSection(const Call& call) {
     if (call.form.ControlByXSDPath(call.path))
         call.text = sectionMacroValue(call.form, call.name, call.path, call.item).value_or(QString());
@@ -196,20 +151,13 @@ void constructionPartParameter(const Call& call) {
         call, [&](const QString& kind, const QString& value) { call.text = ClassifierValueText(kind) + ": " + value; });
 }
 
-constexpr unsigned in(CellBranch branch) {
-    return 1u << unsigned(branch);
-}
 constexpr unsigned fileGrid = in(CellBranch::FileGrid);
 constexpr unsigned fileChoice = in(CellBranch::FileChoice);
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);
 constexpr unsigned records = in(CellBranch::RecordRows);
 constexpr unsigned oneRow = in(CellBranch::FileOneRow) | in(CellBranch::WordOneRow);
 
-constexpr struct {
-    const char* name;
-    unsigned branches;
-    void (*apply)(const Call&);
-} macros[] = {
+constexpr CellMacro macros[] = {
     {"#ПорядковыйНомер", ~0u, rowNumber},
     {"#ФормулаПогрешности", fileGrid | wordGrid | oneRow | records, accuracyFormula},
     {"#СсылкаНаКонтрол", fileGrid | wordGrid | in(CellBranch::WordOneRow) | records, controlText},
@@ -219,11 +167,6 @@ constexpr struct {
     {"#ПолеИзГрафики", oneRow, graphicField},
     {"#ТаблицаСтрокой", oneRow, gridText},
     {"#ОценкаРасхожденияMapPlanTerritory", oneRow, areaDiscrepancy},
-    {"#ForestLocation", wordGrid, ForestLocationText},
-    {"#ТерЛес", wordGrid, forestry},
-    {"#ForestLes", wordGrid, forestryAndTract},
-    {"#ForestKv", wordGrid, forestQuarter},
-    {"#ForestTu", wordGrid, forestAllotment},
     {"#ТаблицаОКС", wordGrid | records, wholeSection},
     {"#ТаблицаОКС2", wordGrid, realtyNumbers},
     {"#РанееПрисвоенныеНомера", records, wholeSection},
@@ -238,10 +181,12 @@ constexpr struct {
 bool applyCellMacro(const CellRow& row, XmlNode item, const QString& name, QString& text) {
     if (!name.startsWith('#'))
         return false;
-    for (const auto& macro : macros) {
-        if ((macro.branches & in(row.branch)) && EqualText(name, QString(macro.name))) {
-            macro.apply({row, row.form, item, name, item.attr("XSDPath"), text});
-            return true;
+    for (const std::span<const CellMacro> table : {std::span<const CellMacro>(macros), forestryCellMacros()}) {
+        for (const CellMacro& macro : table) {
+            if ((macro.branches & in(row.branch)) && EqualText(name, QString(macro.name))) {
+                macro.apply({row, row.form, item, name, item.attr("XSDPath"), text});
+                return true;
+            }
         }
     }
     return false;

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/print/form_values.h"
+#include "plan/print/styles.h"
 
 namespace kivo {
 
@@ -34,6 +35,13 @@ constexpr Policy policies[] = {
     {.prefix = PrefixRule::BeforeValue, .nestedText = true},
 };
 
+const CellStyle* familyCellStyle(const QString& style) {
+    for (const CellStyle& own : forestryCellStyles())
+        if (EqualText(style, QString(own.name)))
+            return &own;
+    return nullptr;
+}
+
 QString classifierPart(const QString& style, const QString& value) {
     return EqualText(style, "stKlass") ? classifierName(value) : classifierCode(value);
 }
@@ -42,7 +50,7 @@ QString pickerValue(const CellRow& row, const Policy& policy, const TGridRecord&
     const QString text = row.table->text(row.row, column.index);
     if (column.subtype == ColumnPicker::Kladr || column.subtype == ColumnPicker::File)
         return text;
-    if (policy.itemStyles && (EqualText(style, "stKlass") || EqualText(style, "stForestry")))
+    if (policy.itemStyles && (EqualText(style, "stKlass") || familyCellStyle(style)))
         return styleClassifier(row.form, style, text);
     if (column.subtype == ColumnPicker::Klass)
         return policy.everySource ? classifierCode(text) : classifierPart(style, text);
@@ -186,8 +194,8 @@ QString styleNumber(const QString& style, const QString& value) {
 }
 
 QString styleClassifier(const Document& form, const QString& style, const QString& value) {
-    if (EqualText(style, "stForestry") && value.contains('='))
-        return ForestryBySubForestryId(form, classifierCode(value)).forestryName + ',' + ClassifierValueText(value);
+    if (const CellStyle* own = familyCellStyle(style))
+        return own->shape(form, value);
     return EqualText(style, "stKlass") ? ClassifierValueText(value) : value;
 }
 

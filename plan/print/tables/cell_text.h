@@ -33,7 +33,7 @@ QString composeCell(const CellRow& row, const PrintColumn& column);
 
 /// "stParentheses" and "stArea"; other styles change nothing.
 QString styleNumber(const QString& style, const QString& value);
-/// "stKlass" and "stForestry"; other styles change nothing.
+/// "stKlass" and the families' cell styles; other styles change nothing.
 QString styleClassifier(const Document& form, const QString& style, const QString& value);
 
 /// Runs the macro `name` on the cell's text; false when the branch knows no such macro.

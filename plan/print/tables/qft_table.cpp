@@ -280,7 +280,7 @@ void FillQFTTable(TObjPrint& print, XmlNode table) {
 
     if (table.hasAttr("Lift") && bookmark->inTable())
         bookmark->table().joinToPrevious();
-    if (print.form.isKind("ForestDevelopmentProject") && print.extensions.InsertTableContent)
+    if (print.form.kind().forestry.developmentProject && print.extensions.InsertTableContent)
         print.extensions.InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
 }
 

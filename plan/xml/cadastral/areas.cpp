@@ -59,7 +59,7 @@ void writeTypedArea(TObjXML& run, const QString& source, bool withInaccuracy, Xm
 
 bool areaHasFormula(const TObjXML& run) {
     // The registry's own schema of that format has no place for it.
-    return run.document.isKind("v08") && !run.fPrimaryXSDFile.contains("MP_v08");
+    return run.document.kind().version == "v08" && !run.fPrimaryXSDFile.contains("MP_v08");
 }
 
 void WriteArea(TObjXML& run, XmlNode node, XmlNode out, AreaMode mode) {

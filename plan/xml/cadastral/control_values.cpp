@@ -86,7 +86,7 @@ void WriteStructAddress(TObjXML& run, XmlNode node, XmlNode out) {
     if (value.isEmpty())
         return;
     writeAddress(run, value, out, true);
-    if (!run.document.isKind("\\TP")) // a technical plan's form has a field for it
+    if (!run.document.kind().cadastral.technicalPlan) // a technical plan's form has a field for it
         out.setAttr("AddressOrLocation", "0");
 }
 

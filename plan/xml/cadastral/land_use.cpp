@@ -99,7 +99,7 @@ void WriteNaturalObject(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteMPNaturalObject(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.source(node);
-    if (control && run.document.isKind("v08"))
+    if (control && run.document.kind().version == "v08")
         writeForestParcel(run, {control->table(), 0}, out);
     else if (control)
         writeForestUse(run, run.text(node.attr("Source")), out);
@@ -107,8 +107,8 @@ void WriteMPNaturalObject(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteMPLandPermittedUses(TObjXML& run, XmlNode node, XmlNode out) {
     if (const TComplexControl* choice = run.source(node))
-        (run.document.isKind("v08") ? writeNewerUses : writeOlderUses)(run, choice->itemIndex(), {choice->table(), 0},
-                                                                       out);
+        (run.document.kind().version == "v08" ? writeNewerUses : writeOlderUses)(run, choice->itemIndex(),
+                                                                                 {choice->table(), 0}, out);
 }
 
 } // namespace kivo

@@ -39,7 +39,8 @@ void writeConditionOfSigns(const TableRow& row, XmlNode base) {
 
 void writeOwner(const TObjXML& run, const QStringList& fields, XmlNode owner) {
     owner.addChild("NameOwner", fields[Name]);
-    (run.document.isKind("v08") ? owner.addChild("ContactOwner") : owner).addChild("ContactAddress", fields[Address]);
+    (run.document.kind().version == "v08" ? owner.addChild("ContactOwner") : owner)
+        .addChild("ContactAddress", fields[Address]);
     if (!EqualText(fields[HasDocument], "true"))
         return;
     const XmlNode document = owner.addChild("Documents").addChild("Document");

@@ -26,7 +26,7 @@ TObjXML::TObjXML(const Document& document, Ui& ui, const ExportOptions& options)
       fSelQuart(options.quarter), fCoordSys(coordSystemValue(document, "@Name", "@Name", true)),
       fCsId(coordSystemValue(document, "@Cs_Id", "@CsId", true)),
       fCsType(StrToIntDef(coordSystemValue(document, "Cs_Type", "CsType", false), 0)),
-      forest_(document.isKind("Forest")) {
+      writesAllSections_(document.kind().writesAllSections) {
     if (fCsId.isEmpty())
         fCsId = document.GetValueByXSDPath("/MP/CoordSystems/CoordSystem/@CsCode", true);
 }
@@ -45,7 +45,7 @@ void TObjXML::note(const QString& text) {
 
 const TComplexControl* TObjXML::control(const QString& path) const {
     const TComplexControl* found = path.isEmpty() ? nullptr : document.ControlByXSDPath(path);
-    return forest_ || isTicked(found) ? found : nullptr;
+    return writesAllSections_ || isTicked(found) ? found : nullptr;
 }
 
 const Table* TObjXML::table(const QString& path) const {

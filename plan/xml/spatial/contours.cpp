@@ -90,7 +90,7 @@ void WriteContourEntitySpatial(TObjXML& run, const Contour& contour, ContourStat
     if (layout.areaOnly || !hasCoordSystem(run))
         return;
     const XmlNode block = parent.addChild("EntitySpatial");
-    block.setAttr(layout.territory || run.document.isKind("v08") ? "CsCode" : "EntSys", run.fCsId);
+    block.setAttr(layout.territory || run.document.kind().version == "v08" ? "CsCode" : "EntSys", run.fCsId);
     if (layout.territory && !run.fCoordSys.isEmpty())
         block.setAttr("Name", run.fCoordSys);
     for (const EntitySpatial& ring : contour.rings) {

@@ -1,4 +1,5 @@
 #include "plan/document/check/check.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/parcels/plan_geometry.h"
 #include "tests/support/test.h"
 #include "tests/support/test_document.h"

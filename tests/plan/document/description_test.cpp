@@ -45,9 +45,51 @@ TEST(Description, DamageIsToldWithTheFileAndThePlace) {
 
 TEST(Description, TheKindIsToldBelowApps64Only) {
     const auto store = TStorage::fromText(TestDocument::package(""), "/opt/Forest/v08/Apps64/TP_v06/Building.xml");
-    EXPECT_TRUE(store->isKind("\\TP") && store->isKind("/TP"));
-    EXPECT_FALSE(store->isKind("Forest") || store->isKind("v08"));
+    EXPECT_EQ(store->profile.family, Family::Cadastral);
+    EXPECT_TRUE(store->profile.cadastral.technicalPlan);
+    EXPECT_EQ(store->profile.kind, "Building");
+    EXPECT_EQ(store->profile.version, "v06");
     EXPECT_EQ(store->PrimaryXSDFile, "/opt/Forest/v08/XSDSchemes/TP_v06/Test.xsd");
+}
+
+TEST(Description, TheProfileTellsTheKindFromThePath) {
+    struct Case {
+        QString path;
+        Family family;
+        QString kind, version;
+        std::function<bool(const KindProfile&)> holds;
+    };
+    const Case cases[] = {
+        {"\\MP_v08\\MPFormParcels_v08.xml", Family::Cadastral, "MPFormParcels", "v08",
+         [](const KindProfile& p) { return p.cadastral.formsParcels && !p.takesLines && p.signsEveryArchive; }},
+        {"\\MP\\v08\\MPSpecifyParcels.xml", Family::Cadastral, "MPSpecifyParcels", "v08",
+         [](const KindProfile& p) { return p.cadastral.specifiesParcels && !p.cadastral.formsParcels; }},
+        {"\\MapPlanTerritory\\MapPlanTerritory.xml", Family::Cadastral, "MapPlanTerritory", "",
+         [](const KindProfile& p) { return p.cadastral.mapPlanTerritory && p.takesLines && !p.allowsDegrees; }},
+        {"\\ForestDevelopmentProject46\\P.xml", Family::Forestry, "ForestDevelopmentProject", "46",
+         [](const KindProfile& p) {
+             return p.forestry.developmentProject && p.forestry.tablePrefix == "ns1:" && !p.signsEveryArchive &&
+                    p.allowsDegrees && p.forestry.listFolder == "ForestDevelopmentProject";
+         }},
+        {"\\ForestDevelopmentProject44.xml", Family::Forestry, "ForestDevelopmentProject", "44",
+         [](const KindProfile& p) { return p.forestry.tablePrefix == "ns1:"; }},
+        // A cutting area's description kept with the declaration is both.
+        {"\\ForestDeclaration\\ForestTaxationDescriptionCuttingArea.xml", Family::Forestry, "ForestDeclaration", "",
+         [](const KindProfile& p) {
+             return p.forestry.declaration && p.forestry.cuttingAreaDescription && p.forestry.tablePrefix == "ct:";
+         }},
+        {"\\ForestProtection\\ForestFireSecurity.xml", Family::Forestry, "ForestFireSecurity", "",
+         [](const KindProfile& p) { return p.forestry.reportKind == 1 && p.forestry.tablePrefix == "ns1:"; }},
+        {"\\ForestReport\\Test.xml", Family::Forestry, "Test", "",
+         [](const KindProfile& p) { return p.forestry.listFolder.isEmpty() && p.forestry.tablePrefix.isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        const KindProfile profile = resolveKindProfile(c.path);
+        EXPECT_EQ(profile.family, c.family) << c.path;
+        EXPECT_EQ(profile.kind, c.kind) << c.path;
+        EXPECT_EQ(profile.version, c.version) << c.path;
+        EXPECT_TRUE(c.holds(profile)) << c.path;
+    }
 }
 
 TEST(Description, EveryShippedKindBuildsWithoutAMessage) {

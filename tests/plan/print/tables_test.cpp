@@ -1,5 +1,7 @@
 #include "tests/plan/print/print_fixture.h"
 
+#include "plan/document/forestry/extension.h"
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -92,10 +94,11 @@ TEST(QftTable, MacrosReadOtherFieldsAndTheGeometry) {
                     R"(</Table><Table Style='QFTTable' Type='3' Bookmark='О'><Column Number='1' SearchString='Площадь'>
             <Item1 Source='#ПолеИзГрафики' GraphicSource='/graphic' Definition='/part' FieldName='Area'/></Column></Table>
             <Table Style='QFTTable' Type='2' Bookmark='О'><Column Number='1' SearchString='Номер'>
-            <Item1 Source='/none' AlterSource1='/number' Prefix='№'/></Column></Table>)"));
+            <Item1 Source='/none' AlterSource1='/number' Prefix='№'/></Column></Table>)"),
+        "Style='styleNew'", "Forest/Test.xml");
     form->setValue("/number", "50:1");
     form->setValue("/part", "чзу1");
-    form->fForestrys = {{"1", "Северное", "7", "Луговое"}};
+    forestPart(*form)->fForestrys = {{"1", "Северное", "7", "Луговое"}};
     form.setRows("/t", {{"чзу1", "7=Луговое#3=Бор#12#5#"}});
     form.addParcel("чзу1", "1:0:0", "Часть ЗУ");
     Parcel& part = form["/graphic"].geometry()->parcels[0];

@@ -1,6 +1,7 @@
 #include "tests/plan/xml/written.h"
 
-#include "plan/document/grid_text/forest_user_checks.h"
+#include "plan/document/forestry/extension.h"
+#include "plan/document/forestry/user_checks.h"
 
 namespace kivo::test {
 namespace {
@@ -129,7 +130,7 @@ TEST(ForestParties, TickedSectionsReplaceTheForestUserAndAreChecked) {
 
 TEST(NestedTable, FoldsAForestLocationAndPrintsIt) {
     Written form({}, "ForestDevelopmentProject/P.xml");
-    form->fForestrys = {{"1", "Лесное", "12", "Северное"}};
+    forestPart(*form)->fForestrys = {{"1", "Лесное", "12", "Северное"}};
     const XmlDocument description = XmlDocument::parse(
         "<C XPath='/l'><Column XPath='/l/subforestry' Caption='Наименование участкового' ControlType='ctPopupGrid'/>"
         "<Column XPath='/l/quarter' Caption='Квартал'/><Column XPath='/l/taxationUnit' Caption='Выдел'/>"

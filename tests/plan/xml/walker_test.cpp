@@ -1,6 +1,7 @@
 #include "tests/plan/xml/written.h"
 
 #include "framework/core/dates.h"
+#include "plan/document/forestry/extension.h"
 
 namespace kivo::test {
 namespace {
@@ -114,7 +115,8 @@ TEST(Finishing, KeepsTheEmptyElementsThatForestSchemasRequire) {
                                "<Section Caption='a'/><Section Caption='b' DefaultValue='true'/>"),
                      item.kind, "<Consts><Const XPath='/ns' CalcType='ctFixed' Source='urn:ns0'/></Consts>");
         form->setValue("/version", item.version);
-        form->fForestrys = {{"1", "Лесное", "12", "Северное"}};
+        if (ForestExtension* forest = forestPart(*form))
+            forest->fForestrys = {{"1", "Лесное", "12", "Северное"}};
         EXPECT_EQ(form.xml(item.nodes), item.expected) << item.nodes;
     }
 }

@@ -46,10 +46,10 @@ TEST(SecretStore, RefusesAnotherKeyAndDamagedText) {
     EXPECT_THROW(other.unprotect(stored), ESecretError) << "no key file yet";
     other.protect("y");
     EXPECT_THROW(other.unprotect(stored), ESecretError);
-    // A character in the middle of the text: the last ones may only carry padding bits.
     QString damaged = stored;
-    const int middle = (int(strlen(protectedSecretPrefix)) + damaged.size()) / 2;
-    damaged[middle] = damaged[middle] == 'A' ? 'B' : 'A';
+    // A character amid the text: near the end one may carry only the padding bits that decoding ignores.
+    const int middle = int(damaged.size()) / 2;
+    damaged[middle] = damaged[middle] == 'A' ? 'Q' : 'A';
     EXPECT_THROW(mine.unprotect(damaged), ESecretError);
     EXPECT_THROW(mine.unprotect(QString(protectedSecretPrefix) + "AAAA"), ESecretError);
     try {

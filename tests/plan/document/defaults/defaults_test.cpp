@@ -1,7 +1,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/defaults/control_defaults.h"
-#include "plan/document/defaults/special_data.h"
+#include "plan/document/forestry/special_data.h"
 #include "tests/support/test.h"
 #include "tests/support/test_document.h"
 

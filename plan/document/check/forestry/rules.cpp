@@ -1,0 +1,102 @@
+// The check's rules for forest documents. A rule is a function below, named in `rules`; it answers for the sections
+// and lists that it knows and gives nothing for others.
+
+#include "plan/document/check/rules.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/user_checks.h"
+#include "plan/document/lists/value_list.h"
+#include "plan/document/lookup.h"
+
+#include <QSet>
+
+namespace kivo {
+namespace {
+
+QString forestUserFaults(const TComplexControl& section) {
+    const Document& document = section.document();
+    const QString& path = section.XSDPath;
+    QString messages;
+    if (path.contains("partner/signerData") && CheckForestUserAgent(document, path, messages))
+        return "Ошибки в описании представителя лесопользователя" + messages;
+    if (document.kind().forestry.developmentProject && path.contains("/forestDevelopmentProject/developer") &&
+        CheckForestUserPartner(document, path, messages))
+        return "Ошибки в описании организации разработчика" + messages;
+    return {};
+}
+
+/// A project's location names one subforestry and tract; several go into rows of the outer table.
+QString severalLocations(const Document& document, const ValueDescription& list, std::span<const TGridRecord> columns,
+                         const std::vector<QStringList>& rows) {
+    if (!EqualText(LastXPathPart(list.XSDPath), "/location") || !document.kind().forestry.developmentProject)
+        return {};
+    const auto indexOf = [&](const char* step) {
+        const auto found =
+            std::ranges::find_if(columns, [&](auto& c) { return EqualText(LastXPathPart(c.XSDPath), step); });
+        return found == columns.end() ? -1 : found->index;
+    };
+    const int subforestry = indexOf("/subforestry");
+    const int tract = indexOf("/tract");
+    QSet<QString> locations;
+    for (const QStringList& row : rows)
+        if (!row.value(subforestry).isEmpty() && !row.value(tract).isEmpty())
+            locations << UpperCase(row[subforestry] + '#' + row[tract]);
+    if (locations.size() <= 1)
+        return {};
+    return Format("Строка %d. Указаны несколько разных участковых лесничеств и урочищ. Допустимо только одно."
+                  " Разделите на несколько строк во внешней таблице.",
+                  rows.size());
+}
+
+int keyColumn(const TComplexControl& section) {
+    return section.XSDPath.contains("averageTaxationRates") ? GridColumnIndexByPathPart(section, "row/specialPurpose")
+                                                            : -1;
+}
+
+/// How a column names a forest location: a subforestry column followed by its tract, or a location list whose
+/// entries close each field with "#".
+enum class Location { None, SubforestryColumn, LocationList };
+
+Location locationRule(const Table& table, int column) {
+    const QString& path = table.column(column).XSDPath;
+    if (!path.contains("/forest"))
+        return Location::None;
+    if (!path.contains("subforestry"))
+        return path.endsWith("location") && path.count("location") == 1 ? Location::LocationList : Location::None;
+    const bool tractFollows = column + 1 < table.columnCount() && table.column(column + 1).XSDPath.contains("tract");
+    return tractFollows ? Location::SubforestryColumn : Location::None;
+}
+
+/// A subforestry that has tracts must be given with one.
+QString lacksTract(const Table& table, int row, int column) {
+    const Location location = locationRule(table, column);
+    if (location == Location::None)
+        return {};
+    QString subforestry = Trim(table.text(row, column));
+    QString tract;
+    if (location == Location::SubforestryColumn) {
+        tract = Trim(table.text(row, column + 1));
+    } else if (subforestry.contains('#')) {
+        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
+        subforestry = textBefore(subforestry, "#");
+    } else {
+        return {};
+    }
+    const QString id = classifierCode(subforestry);
+    if (!tract.isEmpty() || id.isEmpty() || ForestryBySubForestryId(table.owner().document(), id).tractCount == 0)
+        return {};
+    return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
+}
+
+} // namespace
+
+const FamilyCheck& forestryCheck() {
+    static const FamilyCheck rules{.sectionFaults = forestUserFaults,
+                                   .keyColumn = keyColumn,
+                                   .cellFault = lacksTract,
+                                   .nestedListFault = severalLocations};
+    return rules;
+}
+
+} // namespace kivo

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kivo {
+
+/// What the cadastral family's code asks of a kind, beside its version ("v08" is the newer boundary plan).
+struct CadastralProfile {
+    bool technicalPlan = false;    ///< of a building or a construction: its objects are constructions
+    bool specifiesParcels = false; ///< specifies existing parcels, whose vanished points are marked
+    bool subParcels = false;       ///< forms parts of parcels
+    bool formsParcels = false;     ///< forms new parcels, which give up the numbers they share with others
+    bool mapPlanTerritory = false; ///< a map-plan of a territory
+    bool parcelSchema = false;     ///< a schema of a parcel's location, which lists its applied files as text
+};
+
+} // namespace kivo

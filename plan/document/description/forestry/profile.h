@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+/// What the forestry family's code asks of a kind. A path may name more than one of them (a cutting area's taxation
+/// description kept with the declaration), so each is a flag of its own.
+struct ForestryProfile {
+    bool developmentProject = false;     ///< "ForestDevelopmentProject"
+    bool plotDesign = false;             ///< "ForestPlotDesignDocumentation"
+    bool declaration = false;            ///< "ForestDeclaration"
+    bool cuttingAreaDescription = false; ///< "ForestTaxationDescriptionCuttingArea"
+    bool usageReport = false;            ///< "ForestUsageReport"
+    /// 1 fire security, 2 protection, 3 reproduction; 0 when the document is no such report.
+    int reportKind = 0;
+    /// The folder of the kind's forestry lists ("forestry.xml", "subforestry.xml") below its schema folder; empty when
+    /// the kind has none.
+    QString listFolder;
+    /// The prefix of the agency's common types: "ct:", "ns1:" or none.
+    QString tablePrefix;
+};
+
+} // namespace kivo

@@ -1,0 +1,46 @@
+#include "plan/document/forestry/extension.h"
+
+#include "framework/core/text.h"
+
+namespace kivo {
+namespace {
+
+const QString forestUserTypePath = QStringLiteral("/forestDevelopmentProject/forestUserType");
+
+} // namespace
+
+std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind) {
+    return kind.family == Family::Forestry ? std::make_unique<ForestExtension>() : nullptr;
+}
+
+ForestExtension* forestPart(Document& document) {
+    return dynamic_cast<ForestExtension*>(document.extension());
+}
+
+const ForestExtension* forestPart(const Document& document) {
+    return dynamic_cast<const ForestExtension*>(document.extension());
+}
+
+void ForestExtension::applyLayoutRules(Document& document) {
+    SetForestUserGroups(document);
+}
+
+void ForestExtension::edited(Document& document, const Change& change) {
+    if (EqualText(change.control->XSDPath, forestUserTypePath))
+        SetForestUserGroups(document);
+}
+
+void ForestExtension::SetForestUserGroups(Document& document) {
+    const TComplexControl* userType = document.ControlByXSDPath(forestUserTypePath);
+    if (!userType || !document.kind().forestry.developmentProject)
+        return;
+    const bool single = EqualText(userType->text(), QString("Лесопользователь"));
+    for (const auto& [title, enabled] : {std::pair{"Лесопользователь", single},
+                                         {"Представитель лесопользователя", single},
+                                         {"Адресная информация", single},
+                                         {"Перечень лесопользователей", !single}})
+        if (TGroupControl* group = document.GroupByCaption(title))
+            group->setEnabled(enabled);
+}
+
+} // namespace kivo

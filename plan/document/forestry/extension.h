@@ -1,0 +1,27 @@
+#pragma once
+
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+
+#include <vector>
+
+namespace kivo {
+
+/// What a forest document keeps beside its values, and the forest user's sections that follow the user's type.
+class ForestExtension final : public DocumentExtension {
+public:
+    std::vector<TSubForestry> fForestrys; ///< filled by LoadForestrys()
+
+    void applyLayoutRules(Document& document) override;
+    void edited(Document& document, const Change& change) override;
+
+private:
+    /// A project's sections of a single forest user, or of a list of them, as its user type says.
+    static void SetForestUserGroups(Document& document);
+};
+
+/// The forest part of the document; null for a document of another family.
+ForestExtension* forestPart(Document& document);
+const ForestExtension* forestPart(const Document& document);
+
+} // namespace kivo

@@ -1,0 +1,149 @@
+#include "plan/document/forestry/lists.h"
+
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/extension.h"
+#include "plan/document/lookup.h"
+
+namespace kivo {
+namespace {
+
+/// A forestry list: the "row" children of any root, every value an attribute. A missing file has no rows.
+class RowFile {
+public:
+    explicit RowFile(const QString& fileName) {
+        if (FileExists(fileName))
+            xml_ = XmlDocument::load(fileName);
+    }
+
+    std::vector<XmlNode> rows() const { return childrenNamed(xml_.root(), "row"); }
+
+    std::vector<XmlNode> where(const QString& attribute, const QString& value) const {
+        std::vector<XmlNode> found = rows();
+        const XmlName name(attribute);
+        std::erase_if(found, [&](XmlNode row) { return !row.hasAttr(name) || !EqualText(row.attr(name), value); });
+        return found;
+    }
+
+    /// The first row with this id that has the attribute.
+    XmlNode byId(const QString& id, const char* attribute) const {
+        for (XmlNode row : where("id", id))
+            if (row.hasAttr(attribute))
+                return row;
+        return {};
+    }
+
+private:
+    XmlDocument xml_;
+};
+
+QString listFile(const Document& document, const QString& name) {
+    const QString& folder = document.kind().forestry.listFolder;
+    return folder.isEmpty() ? QString() : resolvePath(document.description().fSchemaPath, joinPath(folder, name));
+}
+
+QString subjectCode(const Document& document) {
+    for (const char* path :
+         {"/forestDevelopmentProject/general/subject", "/forestPlotDesignDocumentation/descriptionLocation/subject",
+          "/forestUsageReport/header/subject", "/forestFireSecurity/header/subject",
+          "/forestDeclaration/header/subject", "/forestProtection/header/subject",
+          "/forestReproduction/header/subject"})
+        if (const TComplexControl* subject = document.ControlByXSDPath(path))
+            return classifierCode(subject->text());
+    return {};
+}
+
+} // namespace
+
+void LoadForestrys(Document& document) {
+    ForestExtension* forest = forestPart(document);
+    if (!forest)
+        return;
+    forest->fForestrys.clear();
+    const QString subject = subjectCode(document);
+    const QString forestryFile = listFile(document, "forestry.xml");
+    if (subject.isEmpty() || !FileExists(forestryFile))
+        return;
+
+    const RowFile forestries(forestryFile);
+    QHash<QString, QString> names;
+    for (XmlNode row : forestries.where("subjectId", subject))
+        if (const QString id = UpperCase(row.attr("id")); !names.contains(id))
+            names.insert(id, row.attr("name"));
+
+    const RowFile subforestries(listFile(document, "subforestry.xml"));
+    for (XmlNode row : subforestries.where("subjectId", subject)) {
+        const QString forestry = row.attr("forestryId");
+        forest->fForestrys.push_back({forestry, names.value(UpperCase(forestry)), row.attr("id"), row.attr("name"),
+                                      StrToIntDef(row.attr("tractCount"), 0)});
+    }
+}
+
+TSubForestry ForestryBySubForestryId(const Document& document, const QString& subforestryId) {
+    if (const ForestExtension* forest = forestPart(document))
+        for (const TSubForestry& entry : forest->fForestrys)
+            if (EqualText(entry.subforestryId, subforestryId))
+                return entry;
+    return {};
+}
+
+QStringList forestriesOfSubject(const Document& document) {
+    const RowFile file(listFile(document, "forestry.xml"));
+    QStringList forestries;
+    for (XmlNode row : file.where("subjectId", subjectCode(document)))
+        forestries << row.attr("id") + '=' + row.attr("name");
+    return forestries;
+}
+
+std::vector<QStringList> subforestriesOf(const Document& document, const QString& forestryId) {
+    const RowFile file(listFile(document, "subforestry.xml"));
+    std::vector<QStringList> rows;
+    for (XmlNode row : file.where("forestryId", forestryId))
+        rows.push_back({row.attr("id"), row.attr("name")});
+    return rows;
+}
+
+std::vector<QStringList> readPickList(const QString& fileName, XmlNode definition, const QString& filterName,
+                                      const QString& filterCode) {
+    QStringList attributes;
+    for (XmlNode column : definition.children("Column"))
+        attributes << column.attr("XPath").section('/', -1).remove('@');
+    const RowFile file(fileName);
+    std::vector<QStringList> rows;
+    for (XmlNode row :
+         filterName.isEmpty() || filterCode.isEmpty() ? file.rows() : file.where(filterName, filterCode)) {
+        QStringList& values = rows.emplace_back();
+        for (const QString& attribute : attributes)
+            values << row.attr(attribute);
+    }
+    return rows;
+}
+
+QString OkpdByCode(const QString& value, const QString& fileName) {
+    return value.contains('=') ? RowFile(fileName).byId(classifierCode(value), "okpd").attr("okpd") : QString();
+}
+
+QString UnitTypeByReportRate(const QString& value, const QString& fileName, bool useName) {
+    if (!value.contains('='))
+        return {};
+    const RowFile rates(fileName);
+    const XmlNode rate = rates.byId(classifierCode(value), "unitTypeId");
+    if (!rate)
+        return {};
+    const RowFile units(ExtractFilePath(fileName) + ExtractFileName(fileName).replace("reportRate", "unitType"));
+    const XmlNode unit = units.byId(rate.attr("unitTypeId"), "abbreviation");
+    return unit ? unit.attr("id") + '=' + unit.attr(useName ? "name" : "abbreviation") : QString();
+}
+
+QString LoadReportRates(const TStorage& description, const QString& code, int kind) {
+    const XmlDocument rates = XmlDocument::load(resolvePath(description.XSDPath, "../../reportRate.xml"));
+    for (XmlNode row : childrenNamed(rates.root(), "Row"))
+        if (row.attr("reportRateTypeId") == QString::number(kind) && row.attr("id") == code)
+            return row.attr("codeLine");
+    return {};
+}
+
+} // namespace kivo

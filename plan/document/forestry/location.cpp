@@ -1,0 +1,84 @@
+#include "plan/document/forestry/location.h"
+
+#include "plan/document/forestry/lists.h"
+#include "plan/document/grid_text/grid_modes.h"
+
+#include <QMap>
+
+namespace kivo {
+namespace {
+
+struct NamedItem {
+    QString id;
+    QString name;
+};
+
+struct Location {
+    NamedItem subforestry, tract;
+    std::vector<std::pair<QString, QString>> stands; ///< quarter and taxation unit
+
+    void read(XmlNode part) {
+        const QString name = part.name();
+        if (name.contains("subforestry"))
+            subforestry = {part.attr("id"), part.attr("name")};
+        else if (name.contains("tract"))
+            tract = {part.attr("id"), part.attr("name")};
+        else if (name.contains("quarter"))
+            stands.emplace_back(part.text(), QString());
+        else if (name.contains("taxationUnit") && !stands.empty())
+            stands.back().second = part.text();
+    }
+
+    /// Quarters as "12,14" and their units as "12(3,5),14(1)"; a single stand's unit needs no quarter.
+    void writeStands(XmlNode out) const {
+        QStringList quarters, units;
+        QMap<QString, QStringList> unitsOf;
+        for (const auto& [quarter, unit] : stands) {
+            if (!unitsOf.contains(quarter))
+                quarters << quarter;
+            unitsOf[quarter] << unit;
+        }
+        for (const QString& quarter : quarters)
+            units << (stands.size() > 1 ? quarter + '(' + unitsOf[quarter].join(',') + ')' : stands.front().second);
+        out.addChild("ns0:quarter", quarters.join(','));
+        out.addChild("ns0:taxationUnit", units.join(','));
+    }
+};
+
+XmlNode addItem(XmlNode out, const char* name, const NamedItem& item) {
+    return out.addChild(name).setAttr("id", item.id).setAttr("name", item.name);
+}
+
+} // namespace
+
+void insertForestryOf(const Document& document, XmlNode subforestry, const QString& name) {
+    const TSubForestry entry = ForestryBySubForestryId(document, subforestry.attr("id"));
+    const XmlNode forestry = subforestry.parent().insertChild(name, subforestry);
+    if (!entry.forestryId.isEmpty())
+        forestry.setAttr("id", entry.forestryId);
+    forestry.setAttr("name", entry.forestryName);
+}
+
+void grid_text::foldLocation(const Document& document, XmlNode location) {
+    const std::vector<XmlNode> parts = location.children();
+    if (parts.size() == 1 && parts[0].name().contains("subforestry")) {
+        const QString prefix = parts[0].name().left(parts[0].name().indexOf(':') + 1);
+        insertForestryOf(document, parts[0], prefix + "forestry");
+        location.addChild(prefix + "quarter");
+        location.addChild(prefix + "taxationUnit");
+    }
+    if (parts.size() < 2)
+        return;
+
+    Location folded;
+    for (const XmlNode& part : parts)
+        for (const XmlNode& item : part.name().contains("row") ? part.children() : std::vector{part})
+            folded.read(item);
+    location.removeChildren();
+    insertForestryOf(document, addItem(location, "ns0:subforestry", folded.subforestry), "ns0:forestry");
+    if (!folded.tract.name.isEmpty())
+        addItem(location, "ns0:tract", folded.tract);
+    folded.writeStands(location);
+}
+
+} // namespace kivo

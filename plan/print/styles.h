@@ -1,0 +1,54 @@
+#pragma once
+
+#include "plan/print/context.h"
+#include "plan/print/tables/cell_text.h"
+
+#include <span>
+
+// The tables by which a family joins the print engine, beside PrintExtensions. The engine tries its own rows first,
+// then each family's in turn; a name is in one table only.
+
+namespace kivo {
+
+/// A row of a table of value styles: a "StyleSource" and what it makes of a bookmark's value.
+struct PrintValueStyle {
+    const char* name;
+    ValueStyle style;
+};
+
+/// One use of a cell macro; `text` is the cell as composed so far.
+struct CellMacroCall {
+    const CellRow& row;
+    const Document& form;
+    XmlNode item;
+    const QString& name;
+    QString path; ///< the item's "XSDPath"
+    QString& text;
+
+    QString cell() const { return row.value(path).value_or(QString()); }
+    bool inChoice() const { return row.branch == CellBranch::FileChoice || row.branch == CellBranch::WordChoice; }
+};
+
+constexpr unsigned in(CellBranch branch) {
+    return 1u << unsigned(branch);
+}
+
+/// A row of a table of cell macros: its name with the "#", the branches that know it, and what it does.
+struct CellMacro {
+    const char* name;
+    unsigned branches; ///< of in(CellBranch)
+    void (*apply)(const CellMacroCall&);
+};
+
+/// A row of a table of cell styles: an item's "Style" that shapes a classifier's value in a printed table.
+struct CellStyle {
+    const char* name;
+    QString (*shape)(const Document& form, const QString& value);
+};
+
+/// The forestry family's tables, in plan/print/forestry/.
+std::span<const PrintValueStyle> forestryValueStyles();
+std::span<const CellMacro> forestryCellMacros();
+std::span<const CellStyle> forestryCellStyles();
+
+} // namespace kivo

@@ -1,0 +1,56 @@
+#include "plan/xml/forestry/content_writers.h"
+
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+
+namespace kivo {
+namespace {
+
+void writeImage(const TObjXML& run, const QString& file, XmlNode image) {
+    if (isBlank(file))
+        return;
+    const QString name = Trim(file).remove(run.WorkPath, Qt::CaseInsensitive);
+    const QString extension = ExtractFileExt(name).remove('.');
+    image.addChild("ns0:id", QString(name).remove('.' + extension, Qt::CaseInsensitive));
+    image.addChild("ns0:name", name);
+    image.addChild("ns0:extension", extension);
+}
+
+void writeEntries(const TObjXML& run, const std::vector<TrecElem>& entries, XmlNode out) {
+    for (const TrecElem& entry : entries) {
+        const XmlNode row = out.addChild("row");
+        if (entry.style == 0)
+            row.addChild("text", entry.text);
+        else if (entry.style == 1)
+            writeImage(run, entry.path, row.addChild("image"));
+    }
+}
+
+} // namespace
+
+void WriteSectionContent(TObjXML& run, const QString& path, XmlNode out, const QString& prefix) {
+    const TComplexControl* section = run.document.ControlByXSDPath(path);
+    if (!section || !section->XSDgr)
+        return;
+    const TGroupControl* group = run.document.GroupByIndex(section->GroupNumber);
+    const XmlNode content = out.addChild(prefix + "content");
+    const XmlNode description = content.addChild("ns1:description");
+    description.addChild("ns1:number", QString::number(++run.tabNumber));
+    description.addChild("ns1:name", group ? group->caption() : QString());
+    writeEntries(run, section->XSDgr->frecArrayBefore(), content.addChild("ns1:contentBeforeTable"));
+    writeEntries(run, section->XSDgr->frecArrayAfter(), content.addChild("ns1:contentAfterTable"));
+}
+
+void WriteContent(TObjXML& run, XmlNode node, XmlNode out) {
+    const QString prefix = run.document.kind().forestry.developmentProject ? "ns1:" : "ns3:";
+    const Table* table = run.table(node.attr("Source"));
+    for (int index = 0; table && index < table->rowCount(); ++index) {
+        const XmlNode row = out.addChild("row");
+        if (table->text(index, 0) == "Текстовое содержимое")
+            row.addChild(prefix + "text", Trim(table->text(index, 1)));
+        else if (table->text(index, 0) == "Ссылка на файл")
+            writeImage(run, table->text(index, 2), row.addChild(prefix + "image"));
+    }
+}
+
+} // namespace kivo

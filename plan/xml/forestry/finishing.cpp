@@ -1,0 +1,150 @@
+// What finishing keeps, drops and renames in forest documents. A required element is one name in a list below; a rule
+// that depends on the kind or the version goes into the function that decides it.
+
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/location.h"
+#include "plan/xml/finishing/finishing_passes.h"
+#include "plan/xml/finishing/namespaces.h"
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+// clang-format off
+/// Elements that a schema requires even when they are empty, wherever they occur.
+constexpr const char* alwaysKept[] = {
+    "measures", "harvestingWood", "harvestingObject", "otherUsageTypes", "otherUsageObjects", "woodHarvesting",
+    "notWoodHarvesting", "measure", "schemeHarvestingWood", "schemeObject", "attachments", "locationInformation",
+    "binding", "numberBegin", "numberEnd", "lineDirection", "lineLength", "need", "availability",
+    "designedTotalVolume", "designedAnnualVolume", "deadlines", "contentBeforeTable", "contentAfterTable",
+    "ns1:contentBeforeTable", "ns1:contentAfterTable", "regulations", "ns6:groupInfo", "ns7:bonitet",
+    "ns7:completeness", "ns7:composition", "ns1:table", "ns2:table", "ns3:table", "ns4:table", "ns5:table",
+    "ns7:table", "ns5:designedTotalVolume", "ns5:designedAnnualVolume", "objects", "ns5:need", "ns5:regulations",
+    "ns5:availability", "ns5:deadlines", "ns10:sanritaryRecreationalMeasureInfo", "ns12:treeInfo", "ns7:treeInfo",
+    "ns8:locationInfo", "ns9:locationInfo", "ns11:landCategoryInfo", "ns0:quarter", "ns0:taxationUnit",
+    "ns15:existingObjects", "ns15:projectedObjects", "ns15:forestInfrastructure", "ns15:nonforestInfrastructure",
+    "youngGrowthRequirements", "objectNumber", "tns:explication", "tns:additionalPlantings",
+    "tns:volumeWoodCommodity", "tns:volumeFuelWood", "tns:attachsExtended"};
+
+constexpr const char* keptInForestDocuments[] = {
+    "volume", "tree", "wood", "farm", "area", "year", "typeCutting", "formCutting", "fireSecurity", "reproduction",
+    "protection", "quarter", "taxationUnit", "completeness", "bonitet", "composition", "ct:quarter",
+    "ct:taxationUnit", "ns1:quarter", "ns1:taxationUnit"};
+
+/// Elements that stay when finishing has emptied them.
+constexpr const char* keptEmptied[] = {"objects", "info", "measures", "tns:additionalPlantings"};
+constexpr const char* keptEmptiedWithin[] = {"contentAfterTable", "contentBeforeTable"};
+
+/// In the row order of the project's list of usage types.
+constexpr const char* forestUsages[] = {
+    "woodHarvesting", "resinHarvesting", "nonTimberResourcesHarvesting", "foodForestrResourcesHarvesting", "hunting",
+    "agriculture", "fishing", "researchActivities", "recreation", "forestPlantations", "forestNurseries",
+    "plantGrowing", "geology", "hydrology", "linearObjects", "timberProcessing", "surveyWork"};
+// clang-format on
+
+bool isForest(const Document& document) {
+    return document.kind().family == Family::Forestry;
+}
+
+bool startsWithText(XmlNode element) {
+    const pugi::xml_node first = element.raw().first_child();
+    return first && first.type() != pugi::node_element && *first.value();
+}
+
+bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
+    const ForestryProfile& kind = document.kind().forestry;
+    const bool project = kind.developmentProject;
+    const QString name = element.name();
+    if (listed || EqualText(name, kind.tablePrefix + "cuttingArea"))
+        return !(project && name == "attachments" && !document.TestVersion("/forestDevelopmentProject/attachments"));
+    const QString version = document.GetVersion();
+    if (project && EqualText(name, "documentStructure") && version != "4.1")
+        return element.parent().children(name).size() == 1;
+    return project && EqualText(name, "forLandCategory") && CText(version, {"4.4", "4.5", "4.6"});
+}
+
+bool isSectionWithEmptyTable(XmlNode element) {
+    return CText(element.name(), {"prevention", "sanitaryRecreationalMeasures", "areaForestCare"}) &&
+           std::ranges::any_of(element.children(), [](XmlNode child) {
+               return child.name().contains(":table") && !child.raw().first_child();
+           });
+}
+
+bool IsUnselectedForestUse(const Document& document, XmlNode element) {
+    if (!document.kind().forestry.developmentProject || !EqualText(element.parent().name(), "forestUse"))
+        return false;
+    const auto usage =
+        std::ranges::find_if(forestUsages, [&](const char* name) { return EqualText(element.name(), name); });
+    const TComplexControl* ticks = document.ControlByXSDPath("/forestDevelopmentProject/usageType");
+    return usage != std::end(forestUsages) && ticks && ticks->oss && !ticks->oss->GetValue(int(usage - forestUsages));
+}
+
+bool drops(const Document& document, XmlNode element, bool filled) {
+    if (filled)
+        return IsUnselectedForestUse(document, element);
+    const KindProfile& kind = document.kind();
+    return kind.forestry.developmentProject && kind.version == "46" && isSectionWithEmptyTable(element);
+}
+
+/// Puts the forestry before a subforestry that stands alone in a location.
+void InsertMissingNodes(const Document& document, XmlNode element) {
+    if (!EqualText(element.name(), "location")) {
+        for (const XmlNode& child : element.children())
+            InsertMissingNodes(document, child);
+        return;
+    }
+    XmlNode subforestry;
+    for (const XmlNode& child : element.children()) {
+        if (child.name().contains(":forestry"))
+            return;
+        if (child.name().contains(":subforestry"))
+            subforestry = child;
+    }
+    if (subforestry)
+        insertForestryOf(document, subforestry, document.kind().forestry.tablePrefix + "forestry");
+}
+
+/// Newer projects call a location given as text "position", in the project's own namespace.
+void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
+    for (const XmlNode& child : element.children()) {
+        if (EqualText(child.name(), "location") && startsWithText(child))
+            RenameNodeNS(child, "position", projectNamespace);
+        else
+            FixForestNamespaces(child, projectNamespace);
+    }
+}
+
+void finish(const Document& document, XmlNode root, const ConstantSource& constant) {
+    const ForestryProfile& kind = document.kind().forestry;
+    if (kind.developmentProject) {
+        gxPrint("вставка недостающих");
+        InsertMissingNodes(document, root);
+        if (document.GetVersion() >= "4.4")
+            FixForestNamespaces(root, constant("/forestDevelopmentProject/@xmlns"));
+    }
+    if (kind.declaration) {
+        ReplacePrefixes(root, "ns0", "st");
+        ReplacePrefixes(root, "ns1", "ct");
+    }
+}
+
+} // namespace
+
+const FamilyFinishing& forestryFinishing() {
+    static const FamilyFinishing rules{
+        .owns = isForest,
+        .keptAnywhere = alwaysKept,
+        .keptEmptied = keptEmptied,
+        .keptEmptiedWithin = keptEmptiedWithin,
+        .keptInOwn = keptInForestDocuments,
+        .keepsEmpty = keepsEmpty,
+        .drops = drops,
+        .finish = finish,
+    };
+    return rules;
+}
+
+} // namespace kivo

@@ -232,7 +232,7 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
             if (property->holdsStream()) {
                 if (!attribute.value.isEmpty())
                     if (StreamProperty* stream = property->stream(object))
-                        stream->setContent(bytesOfHex(attribute.value.toLatin1()));
+                        stream->setContent(HexToStream(attribute.value.toLatin1()));
                 continue;
             }
             if (property->holdsObject() || !property->writable())
@@ -254,8 +254,8 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
                 text.replace(',', '.');
             object.SetPropertyValueByName(property->name, ReplaceValue(*property, text));
         } catch (const EgxException& error) {
-            provider.logReadError(Format("Раздел %s, %s: ошибка чтения свойства %s - %s", node.parent().name(),
-                                         describe(object), property->name, error.message()));
+            provider.logReadError(Format("Раздел %s, %s: ", node.parent().name(), describe(object)) +
+                                  Format("Ошибка чтения свойства %s - %s", property->name, error.message()));
         }
     }
     for (const XmlNode child : node.children()) {
@@ -264,7 +264,7 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
             continue;
         if (property->holdsStream()) {
             if (StreamProperty* stream = property->stream(object); stream && !child.text().isEmpty())
-                stream->setContent(bytesOfHex(child.text().toLatin1()));
+                stream->setContent(HexToStream(child.text().toLatin1()));
         } else if (!property->holdsObject() && property->writable() && !child.text().isEmpty()) {
             object.SetPropertyValueByName(property->name, child.text());
         }
@@ -276,7 +276,7 @@ void TjzXMLCustomHandler::WriteXmlProperties(TjzObject& object, XmlNode node) {
         if (property.holdsStream()) {
             try {
                 if (StreamProperty* stream = property.stream(object))
-                    addCData(node, property.name, hexText(stream->content()));
+                    addCData(node, property.name, StreamToHex(stream->content()));
             } catch (const std::exception& error) {
                 gxPrint("Error TjzXMLCustomHandler.WriteXmlProperties: " + errorText(error));
             }
@@ -575,7 +575,7 @@ public:
         if (!XmlProvider().IsOldXML())
             return base;
         const QString text = V2S(base);
-        const auto raise = [](const char* message) -> Variant { throw EjzSchemaException(message); };
+        const auto raise = [](const char* message) -> Variant { throw EjzXMLProviderException(message); };
         if (CText(property.name, "DeleteRole")) {
             const auto role = OldStrToDeleteRole(text);
             return role ? Variant(static_cast<int>(*role)) : raise("Неизвестная роль удаления");
@@ -775,7 +775,7 @@ public:
             for (const XmlNode child : section.child(name).children())
                 target.first->Add(*readObject(*target.second, child));
         // The entries of the tables are read too, so that opening and saving keeps them.
-        for (const XmlNode child : section.children("TjzTableCoordSystem"))
+        for (const XmlNode child : section.children(TjzTableCoordSystem::staticDescriptor().name()))
             systems.Add(*readObject(TjzTableCoordSystem::staticDescriptor(), child));
     }
 

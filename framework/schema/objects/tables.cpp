@@ -343,6 +343,14 @@ TjzField* TjzTable::FieldByBaseName(const QString& baseName) const {
     return schema ? schema->GetFieldByBaseName(baseName) : nullptr;
 }
 
+TjzField* TjzTable::GetTreeFieldItem(int index) const {
+    return fields_->FieldByBaseName(treeFields_.value(index));
+}
+
+TjzField* TjzTable::GetDetailFieldItem(int index) const {
+    return fields_->FieldByBaseName(detailFields_.value(index));
+}
+
 bool TjzTable::GetTreeFieldVisible(const TjzField* field) const {
     return field && indexOfText(treeFields_, field->GetBaseName()) >= 0;
 }

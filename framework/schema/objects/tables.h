@@ -65,6 +65,9 @@ public:
     bool ContainsData() const;
     /// The table's own field, else the schema's field of a name "table#field".
     TjzField* FieldByBaseName(const QString& baseName) const;
+    /// The field of the list's entry; null when it names none.
+    TjzField* GetTreeFieldItem(int index) const;
+    TjzField* GetDetailFieldItem(int index) const;
     bool GetTreeFieldVisible(const TjzField* field) const;
     bool GetDetailFieldVisible(const TjzField* field) const;
     void SetTreeFieldVisible(const TjzField* field, bool visible);

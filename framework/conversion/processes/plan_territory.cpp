@@ -487,8 +487,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString
     case Kind::number:
         return true;
     default:
-        return xpath.size() >= quarterNumberPath.size() &&
-               anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+        return xpath.startsWith(blockPath) && anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
     }
 }
 

@@ -47,7 +47,9 @@ TEST(SecretStore, RefusesAnotherKeyAndDamagedText) {
     other.protect("y");
     EXPECT_THROW(other.unprotect(stored), ESecretError);
     QString damaged = stored;
-    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == 'A' ? 'B' : 'A';
+    // A character amid the text: near the end one may carry only the padding bits that decoding ignores.
+    const int middle = int(damaged.size()) / 2;
+    damaged[middle] = damaged[middle] == 'A' ? 'Q' : 'A';
     EXPECT_THROW(mine.unprotect(damaged), ESecretError);
     EXPECT_THROW(mine.unprotect(QString(protectedSecretPrefix) + "AAAA"), ESecretError);
     try {

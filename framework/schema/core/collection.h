@@ -153,6 +153,9 @@ public:
 
     // Views.
     void SetFilter(const QString& propertyName, const Variant& propertyValue);
+    /// The filter name of a view whose members no property tells, only IsFilterValid: every item of the root is
+    /// asked (the relations of a table, which are those of its fields).
+    static constexpr char everyItemFilter[] = "*";
     const QString& FilterPropertyName() const { return filterName_; }
     const Variant& FilterPropertyValue() const { return filterValue_; }
     /// Whether an item of the root belongs to this view; may only narrow the filter property's match.

@@ -243,3 +243,33 @@ TEST_F(Register, CalculatedColumnsOverSubqueriesGetTheirFieldsAndBodiesTravelWit
 
 } // namespace
 } // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
+    TjzTable& owners = table("OWNERS");
+    TjzRole& engineers = role("ENGINEERS");
+    auto& cache = static_cast<TjzRightsCache&>(engineers.Rights().RightsCache());
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsFalse);
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("NAME"));
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("INN"));
+    engineers.Post();
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsGray);
+    EXPECT_TRUE(
+        hasRight(engineers.Rights().GetObjectRigths(&owners, {.tableFromFields = true}), TjzRightType::rtGrantInsert));
+    EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantInsert));
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("ID"));
+    engineers.Post();
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsTrue);
+    // Granting on a field withdraws the same right on the whole table.
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantUpdate, owners.FieldByBaseName("INN"));
+    engineers.Post();
+    EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantUpdate));
+}
+
+} // namespace
+} // namespace kivo::schema

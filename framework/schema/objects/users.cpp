@@ -348,6 +348,30 @@ void TjzUsersRolesLink::SetRole(TjzRole* role) {
     role_ = role;
 }
 
+bool TjzUsersRolesLink::AllowAssignProperty(const QString& name, Variant& value) {
+    return !CText(name, {"UserID", "RoleID"}) && TjzSystemObject::AllowAssignProperty(name, value);
+}
+
+void TjzUsersRolesLink::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                                     const TjzObjectAssignCheck& check) {
+    TjzSystemObject::AssignObject(source, oldNew, mode, check);
+    auto& other = static_cast<TjzUsersRolesLink&>(source);
+    TjzSchema* schema = Schema();
+    const auto counterpart = [&](TjzObject* original, TjzObjects& target) -> TjzObject* {
+        if (!original)
+            return nullptr;
+        if (TjzObject* made = oldNew ? oldNew->NewObjectByOldObject(*original) : nullptr)
+            return made;
+        return target.GetItemByBaseName(original->GetBaseName());
+    };
+    if (!schema)
+        return;
+    if (auto* user = static_cast<TjzUser*>(counterpart(other.User(), schema->Users())))
+        SetUser(user);
+    if (auto* role = static_cast<TjzRole*>(counterpart(other.Role(), schema->Roles())))
+        SetRole(role);
+}
+
 bool TjzUsersRolesLink::CheckObjects(TjzCheckObjectResult& result) {
     TjzSystemObject::CheckObjects(result);
     return Role() && User();

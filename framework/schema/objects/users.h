@@ -132,6 +132,10 @@ public:
     bool CheckObjects(TjzCheckObjectResult& result) override;
     void GetRelatedObjects(std::vector<ObjectPtr>& objects) override;
     QString GetKeyPropertyName() const override { return {}; }
+    /// Keys differ between schemas: the user and the role are found again by their names.
+    void AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                      const TjzObjectAssignCheck& check) override;
+    bool AllowAssignProperty(const QString& name, Variant& value) override;
 
 private:
     int userId_ = 0;

@@ -196,7 +196,7 @@ void TjzUser::SetBoss(TjzUser* boss) {
         SetBossID(boss->ID());
 }
 
-TjzGraphSchema* TjzUser::GraphSchema() const {
+TjzGraphSchema* TjzUser::GetGraphSchema() const {
     TjzSchema* schema = Schema();
     return schema ? byId<TjzGraphSchema>(schema->GraphSchemas(), graphSchemaId_) : nullptr;
 }
@@ -207,7 +207,7 @@ TjzKlassElement* TjzUser::Department() const {
     return klass ? klass->KlassElements().GetElementByIDK(departmentId_) : nullptr;
 }
 
-bool TjzUser::IsBasicUser() const {
+bool TjzUser::GetIsBasicUser() const {
     const TjzSchema* schema = Schema();
     // An empty name never is the basic user: without a database there is no basic user at all.
     return schema && !GetBaseName().isEmpty() && !schema->BasicUserName().isEmpty() &&

@@ -84,9 +84,11 @@ public:
     /// A database administrator: only a database's handler knows.
     bool IsDBA() const { return false; }
     TjzUsersRolesLinks& UsersRolesLinks() const { return *links_; }
-    TjzGraphSchema* GraphSchema() const;
+    TjzGraphSchema* GetGraphSchema() const;
+    TjzGraphSchema* GraphSchema() const { return GetGraphSchema(); }
     TjzKlassElement* Department() const;
-    bool IsBasicUser() const;
+    bool GetIsBasicUser() const;
+    bool IsBasicUser() const { return GetIsBasicUser(); }
     /// The basic user may do anything with an existing object; others by their roles; no empty name is basic.
     bool CheckObjectRight(TjzRightType right, const TjzObject* object, TjzGetRigthsOptions options);
     bool CheckObjectRight(TjzRightType right, const QString& objectName, TjzGetRigthsOptions options);

@@ -152,6 +152,9 @@ public:
 
     // Views.
     void SetFilter(const QString& propertyName, const Variant& propertyValue);
+    /// The filter name of a view whose members no property tells, only IsFilterValid: every item of the root is
+    /// asked (the relations of a table, which are those of its fields).
+    static constexpr char everyItemFilter[] = "*";
     const QString& FilterPropertyName() const { return filterName_; }
     const Variant& FilterPropertyValue() const { return filterValue_; }
     /// Whether an item of the root belongs to this view; may only narrow the filter property's match.
@@ -215,6 +218,10 @@ private:
     void rebuildEditLookups();
     bool filterIsUnset() const;
     int filteredCount();
+    /// Puts an object into the edit cache; one that is not in the main list is held until Post or Cancel.
+    void holdInEdit(TjzObject& object, bool inMainList);
+    void dropPending(const TjzObject& object);
+    void clearPending();
     void addToRoot(TjzObject& object);
     void addWithRoot(TjzObject& object);
     void addStandart(TjzObject& object);
@@ -254,6 +261,9 @@ private:
     TjzObjectList deletedCash_{false};
     QSet<const TjzObject*> deletedSet_;
     TjzObjectList pending_{true};
+    QSet<const TjzObject*> pendingSet_;
+    std::unordered_map<QString, Bucket> pendingById_;
+    std::unordered_map<QString, Bucket> pendingByName_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};
 };

@@ -7,6 +7,7 @@
 #include "framework/core/objects/property_object.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <functional>
 #include <memory>

@@ -81,9 +81,8 @@ QString codeOf(const QString& text);
 /// before its first blank, or its first 50 characters.
 QString objectNumber(const QString& text);
 
-/// The forestry of a subforestry "code=name" as "id=name"; empty when the text has no "=" or the forestry list lacks
-/// it.
-QString forestryOfSubforestry(const Document& document, const QString& subforestry);
+/// The forestry of a subforestry "code=name" as "id=name"; "=" when the text has no "=" or the forestry list lacks it.
+QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry);
 
 /// Where the forestry of a forest row comes from.
 struct ForestrySource {

@@ -20,6 +20,8 @@ import launch
 from kinds import shipped_kinds
 
 OFFICIAL = SOURCE.parent / "shared/agency/xsd"
+# The forestry agency writes its imports with "\", which xmllint does not follow: it judges a copy with "/".
+FORESTRY = SOURCE.parent / "shared/agency/forestry/xsd"
 AWKWARD = "ООО \"Межа\" д'Арк 100%s #1"
 
 
@@ -34,7 +36,26 @@ def verify_signature(file):
          "-in", f"{file}.sig", "-content", file, "-out", os.devnull)  # fmt: skip
 
 
-def judge_package(folder, description, dist):
+def forestry_copy(folder):
+    """The forestry agency's schemas with "/" in their imports, below `folder`; None where they are not at hand."""
+    if not FORESTRY.exists():
+        return None
+    for schema in FORESTRY.rglob("*.xsd"):
+        copy = folder / schema.relative_to(FORESTRY)
+        copy.parent.mkdir(parents=True, exist_ok=True)
+        copy.write_text(schema.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
+    return folder
+
+
+def official_schema(schema, forestry):
+    """The agency's file of one of our schemas: the registry's, or below "Forest/xsd" the forestry agency's."""
+    forest = Path("Forest", "xsd")
+    if forestry and Path(schema).is_relative_to(forest):
+        return forestry / Path(schema).relative_to(forest)
+    return OFFICIAL / schema
+
+
+def judge_package(folder, description, dist, forestry=None):
     """Validates and verifies the package: {document: the official schema or None}, and the signatures verified."""
     root = ElementTree.parse(description).getroot()
     if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
@@ -56,7 +77,8 @@ def judge_package(folder, description, dist):
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
             schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
-            official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
+            official = official_schema(schema, forestry)
+            official = official if official.exists() else None
             document = root.get(which + "XSDNodeName")
             for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
                 tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
@@ -92,7 +114,7 @@ def report(checked, signatures):
     if not OFFICIAL.exists():
         print(f"No official schemas in {OFFICIAL}: every document was validated against ours only.")
     for (name, document), official in sorted(checked.items()):
-        against = f"ours and the official {official.relative_to(OFFICIAL)}" if official else "ours only"
+        against = f"ours and the official {official.name}" if official else "ours only"
         print(f"{name}: {document} valid against {against}")
 
 
@@ -104,6 +126,7 @@ def main():
         home.mkdir()
         environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"} | {"HOME": str(home)}
         kinds = shipped_kinds(dist)
+        forestry = forestry_copy(Path(temp, "forestry"))
         # Every kind in the standalone host, and the default one in QGIS, which runs no Python at all from a home
         # folder whose path holds a double quote.
         runs = [("standalone", ["all"], AWKWARD, {"LC_ALL": "C"}),
@@ -114,7 +137,7 @@ def main():
             subprocess.run([*command, "--home", home_name], env=environment | locale, check=True)
             for folder in sorted(results.iterdir()):
                 try:
-                    documents, verified = judge_package(folder, kinds[folder.name].description, dist)
+                    documents, verified = judge_package(folder, kinds[folder.name].description, dist, forestry)
                     checked |= {(folder.name, document): official for document, official in documents.items()}
                     signatures += verified + verify_signatures_beside(folder)
                     judge_print(folder, kinds[folder.name].description)

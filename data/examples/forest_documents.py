@@ -127,9 +127,7 @@ def cutting_area():
             {"row/name": "1", "numberPoint": "0", "longitude": "37.512345", "latitude": "55.712345"},
             {"numberPoint": "1", "longitude": "37.513345", "latitude": "55.713345"},
             {"numberPoint": "2", "longitude": "37.515345", "latitude": "55.712345"},
-            {"numberPoint": "3", "longitude": "37.513345", "latitude": "55.711345"},
-            {}, {"row/name": "2", "numberPoint": "1", "longitude": "37.601", "latitude": "55.801"},
-            {"numberPoint": "2", "longitude": "37.602", "latitude": "55.801"}],
+            {"numberPoint": "3", "longitude": "37.513345", "latitude": "55.711345"}],
         "taxationDescriptions": [{
             "taxationNumber": "4", "taxationSquare": "2.4", "CuttingSquares": "2.4", "Bonitet": "2=2",
             "taxationResources/stockOnHectare": "250", "taxationResources/stock": "600",

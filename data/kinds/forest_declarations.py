@@ -23,6 +23,8 @@ COORDINATE = {"Pattern": r"^-?\d+(\.\d+)?$"}
 FARMS = {"": "", "Хвойное": "Хвойное", "Твердолиственное": "Твердолиственное", "Мягколиственное": "Мягколиственное"}
 FORMS = {"": "", "Сплошная рубка": "Сплошная рубка", "Выборочная рубка": "Выборочная рубка"}
 REQUIRED_FARMS, REQUIRED_FORMS = ({key: value for key, value in items.items() if key} for items in (FARMS, FORMS))
+OGRN = {"Pattern": r"^[1-5]\d{12}$"}
+OGRNIP = {"Pattern": r"^[1-5](\d{12}|\d{14})$"}
 
 # The applicant kinds of a cutting area's description, in the order that its writer knows them by.
 APPLICANTS = [("privatePerson", "Физическое лицо"), ("Businessman", "Индивидуальный предприниматель"),
@@ -97,7 +99,7 @@ def partner(ct, edition):
     organisation = [text(ct + "name!", "Наименование", 1000), text(ct + "inn!", "ИНН", COMPANY_INN)]
     if edition != "4.1":
         mark = "!" if edition == "3.1" else ""
-        organisation += [text(ct + "ogrn" + mark, "ОГРН", 13), text(ct + "address" + mark, "Адрес", 1000)]
+        organisation += [text(ct + "ogrn" + mark, "ОГРН", 13, OGRN), text(ct + "address" + mark, "Адрес", 1000)]
     def document():
         return under(ct + "identity_document", text(ct + "name!", "Документ", 255), text(ct + "series", "Серия", 20),
                      text(ct + "number!", "Номер", 20))
@@ -106,16 +108,21 @@ def partner(ct, edition):
         return [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255),
                 text(ct + "patronimic_name", "Отчество", 255)]
 
-    entrepreneur = [text(ct + "inn!", "ИНН", PERSON_INN)] if edition == "4.1" else [
-        under(ct + "identity_document", text(ct + "name", "Документ", 255), text(ct + "series", "Серия", 20),
-              text(ct + "number", "Номер", 20))]
+    # What follows the names and the identity document in each edition.
+    person_tail = {"3.1": [text(ct + "inn!", "ИНН", PERSON_INN)], "4.1": [],
+                   "4.3": [text(ct + "inn", "ИНН", PERSON_INN)]}[edition]
+    entrepreneur = {"3.1": [document(), text(ct + "ogrn!", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)],
+                    "4.1": [text(ct + "inn!", "ИНН", PERSON_INN)],
+                    "4.3": [under(ct + "identity_document", text(ct + "name", "Документ", 255),
+                                  text(ct + "series", "Серия", 20), text(ct + "number", "Номер", 20)),
+                            text(ct + "ogrn", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)]}[edition]
 
     def phone():
         return edition == "3.1" and text(ct + "phone!", "Телефон", 50)
 
     return choice("header/partner", "Лесопользователь",
                   alternative("Юридическое лицо", under(ct + "juridicalPerson", organisation), phone()),
-                  alternative("Физическое лицо", under(ct + "physicalPerson", names(), document()), phone()),
+                  alternative("Физическое лицо", under(ct + "physicalPerson", names(), document(), person_tail), phone()),
                   alternative("Индивидуальный предприниматель",
                               under(ct + "individualEntrepreneur", names(), entrepreneur), phone())).to("partner")
 
@@ -180,8 +187,10 @@ def harvesting_wood(kind, outside=True):
 
 
 def cutting_columns(volume_step="volume"):
-    return under("cutting", text("area", "Площадь рубки, га", AREA4), select("formCutting", "Форма рубки", FORMS),
-                 popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", FARMS),
+    """A cutting is written only with a volume or an area, and then needs a form and a farm: these always have one."""
+    return under("cutting", text("area", "Площадь рубки, га", AREA4),
+                 select("formCutting", "Форма рубки", REQUIRED_FORMS, Default="Выборочная рубка"),
+                 popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", REQUIRED_FARMS),
                  popup("tree", "Порода", "tree"), text(volume_step, "Объём рубки", VOLUME))
 
 

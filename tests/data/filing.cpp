@@ -18,6 +18,27 @@ std::vector<std::string> shippedSchemas() {
     return names;
 }
 
+/// The forestry agency's schemas with their imports written with "/", which xmllint needs; made once.
+QString forestrySchemas() {
+    static const TempFolder copy;
+    static const bool made = [] {
+        const QString from = agencyPath("forestry/xsd");
+        for (const QString& file : listFiles(from, ".xsd", true))
+            copy.write(file.mid(from.size() + 1), QString::fromUtf8(readFile(file)).replace('\\', '/').toUtf8());
+        return true;
+    }();
+    return made ? copy.path() : QString();
+}
+
+/// The agency's file of one of our schemas, below "XSDSchemes": the registry's, or the forestry agency's.
+QString officialSchema(const QString& ours) {
+    const QString below = pathBelow(ours, "XSDSchemes");
+    const QString forest = "/Forest/xsd/";
+    if (below.startsWith(forest) && DirectoryExists(agencyPath("forestry/xsd")))
+        return joinPath(forestrySchemas(), below.mid(forest.size()));
+    return agencyPath("xsd" + below);
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryKind, testing::ValuesIn(shippedSchemas()),
@@ -39,7 +60,7 @@ QString Filing::complaints(const ExportResult& result) const {
         if (!description.Xde.hasAttr(attribute))
             continue;
         const QString ours = normalPath(joinPath(description.fSchemaPath, description.Xde.attr(attribute)));
-        const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        const QString official = officialSchema(ours);
         for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
             const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
             if (verdict.exitCode != 0)

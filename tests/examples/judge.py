@@ -2,7 +2,10 @@
 
 It runs the hard way: from a moved product, in the C locale, with blanks, quotes and Cyrillic in every path, and with
 an empty home folder that must stay empty. The default kind is made in QGIS too, in the Russian locale. Each document is validated against
-our schema and, where the registry's published set lies beside the project, against the official one as well.
+our schema and, where the registry's published set lies beside the project, against the official one as well. A forestry
+document is validated against the forestry agency's files of its format: a copy of them whose imports are made local,
+since xmllint follows neither their backslashes nor their web addresses, with our modules beside where the agency
+published only the main file.
 """
 
 import os
@@ -20,8 +23,7 @@ import launch
 from kinds import shipped_kinds
 
 OFFICIAL = SOURCE.parent / "shared/agency/xsd"
-# The forestry agency writes its imports with "\", which xmllint does not follow: it judges a copy with "/".
-FORESTRY = SOURCE.parent / "shared/agency/forestry/xsd"
+FORESTRY = SOURCE.parent / "shared/agency/forestry"
 AWKWARD = "ООО \"Межа\" д'Арк 100%s #1"
 
 
@@ -36,26 +38,54 @@ def verify_signature(file):
          "-in", f"{file}.sig", "-content", file, "-out", os.devnull)  # fmt: skip
 
 
-def forestry_copy(folder):
-    """The forestry agency's schemas with "/" in their imports, below `folder`; None where they are not at hand."""
-    if not FORESTRY.exists():
-        return None
-    for schema in FORESTRY.rglob("*.xsd"):
-        copy = folder / schema.relative_to(FORESTRY)
-        copy.parent.mkdir(parents=True, exist_ok=True)
-        copy.write_text(schema.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
-    return folder
+def chosen_schema(root, which, document):
+    """The schema of the document's format: a description with a version selector names one per format."""
+    choices = root.findall("PrimaryXSDFiles/Item") if which == "Primary" else []
+    version = ElementTree.parse(document).getroot().tag.split("}")[0].rsplit("/", 1)[-1]
+    return next((item.get("File") for item in choices if item.get("Value") == version), root.get(which + "XSDFile"))
 
 
-def official_schema(schema, forestry):
-    """The agency's file of one of our schemas: the registry's, or below "Forest/xsd" the forestry agency's."""
-    forest = Path("Forest", "xsd")
-    if forestry and Path(schema).is_relative_to(forest):
-        return forestry / Path(schema).relative_to(forest)
-    return OFFICIAL / schema
+def forestry_schema(ours, temp):
+    """A local copy of the forestry agency's schema of the same document and format, or None."""
+    document, version = ours.parent.parent.name, ours.parent.name
+    published = [folder for folder in FORESTRY.glob(f"{document}_{version}*") if folder.is_dir()]
+    if not published:
+        return forestry_tree_schema(ours, temp)
+    copy = Path(temp, published[0].name)
+    copy.mkdir(exist_ok=True)
+    for module in ours.parent.rglob("*.xsd"):  # ours first, so that theirs replace them
+        (copy / module.relative_to(ours.parent)).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(module, copy / module.relative_to(ours.parent))
+    for theirs in published[0].glob("*.xsd"):
+        text = theirs.read_text(encoding="utf-8-sig")
+        text = re.sub(r'schemaLocation="([^"]*)"', lambda found: 'schemaLocation="%s"' % local(found[1], copy), text)
+        (copy / theirs.name).write_text(text, encoding="utf-8")
+    return copy / ours.name, published[0]
 
 
-def judge_package(folder, description, dist, forestry=None):
+def forestry_tree_schema(ours, temp):
+    """The same from the agency's tree of schemas by document and format (declarations, reports), copied whole with
+    "/" in its imports; None where it has no such file."""
+    tree = FORESTRY / "xsd"
+    published = tree / ours.parent.parent.name / ours.parent.name / ours.name
+    if not published.exists():
+        return None, None
+    copy = Path(temp, "xsd")
+    for schema in tree.rglob("*.xsd"):
+        target = copy / schema.relative_to(tree)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(schema.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
+    return copy / published.relative_to(tree), published.parent
+
+
+def local(location, folder):
+    """An import made local: backslashes become slashes, and a web address the file of its name in the folder."""
+    location = location.replace("\\", "/")
+    name = location.rsplit("/", 1)[-1]
+    return name if location.startswith("http") and (folder / name).exists() else location
+
+
+def judge_package(folder, description, dist):
     """Validates and verifies the package: {document: the official schema or None}, and the signatures verified."""
     root = ElementTree.parse(description).getroot()
     if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
@@ -76,12 +106,14 @@ def judge_package(folder, description, dist, forestry=None):
         assert signed_beside <= {f"{member.name}.sig" for member in members}, "a file signed beside was not packed"
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
-            schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
-            official = official_schema(schema, forestry)
-            official = official if official.exists() else None
             document = root.get(which + "XSDNodeName")
-            for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
-                tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
+            schema = os.path.normpath(Path(description.parent.name, chosen_schema(root, which, documents[document])))
+            official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
+            xsd = official
+            if official is None and FORESTRY.exists():
+                xsd, official = forestry_schema(dist / "XSDSchemes" / schema, unpacked)
+            for schema_file in filter(None, (dist / "XSDSchemes" / schema, xsd)):
+                tool("xmllint", "--noout", "--nonet", "--schema", schema_file, documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 
@@ -114,7 +146,8 @@ def report(checked, signatures):
     if not OFFICIAL.exists():
         print(f"No official schemas in {OFFICIAL}: every document was validated against ours only.")
     for (name, document), official in sorted(checked.items()):
-        against = f"ours and the official {official.name}" if official else "ours only"
+        agency = OFFICIAL if official and OFFICIAL in official.parents else FORESTRY
+        against = f"ours and the official {official.relative_to(agency)}" if official else "ours only"
         print(f"{name}: {document} valid against {against}")
 
 
@@ -126,7 +159,6 @@ def main():
         home.mkdir()
         environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"} | {"HOME": str(home)}
         kinds = shipped_kinds(dist)
-        forestry = forestry_copy(Path(temp, "forestry"))
         # Every kind in the standalone host, and the default one in QGIS, which runs no Python at all from a home
         # folder whose path holds a double quote.
         runs = [("standalone", ["all"], AWKWARD, {"LC_ALL": "C"}),
@@ -137,7 +169,7 @@ def main():
             subprocess.run([*command, "--home", home_name], env=environment | locale, check=True)
             for folder in sorted(results.iterdir()):
                 try:
-                    documents, verified = judge_package(folder, kinds[folder.name].description, dist, forestry)
+                    documents, verified = judge_package(folder, kinds[folder.name].description, dist)
                     checked |= {(folder.name, document): official for document, official in documents.items()}
                     signatures += verified + verify_signatures_beside(folder)
                     judge_print(folder, kinds[folder.name].description)

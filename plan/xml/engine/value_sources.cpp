@@ -39,7 +39,7 @@ bool versionFits(XmlNode node, const QString& version) {
 }
 
 QString GetConst(const TObjXML& run, const QString& path) {
-    const QString version = run.document.kind().forestry.developmentProject ? run.document.GetVersion() : QString();
+    const QString version = run.document.kind().versionedConstants ? run.document.GetVersion() : QString();
     for (const XmlNode& constant : run.constants) {
         if (!EqualText(constant.attr("XPath"), path) || !constant.hasAttr("XPath") ||
             !EqualText(constant.name(), "Const") || (!version.isEmpty() && !versionFits(constant, version)))

@@ -125,7 +125,8 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look, s
         found.column = &section.table->column(found.index);
         return found;
     }
-    if (!look.optional)
+    // Only a cell that is read needs its column: an empty table asks for none.
+    if (!look.optional && section.rowCount() > 0)
         throw EgxException(
             Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", section.caption(), describedPart(look)));
     return found;

@@ -153,8 +153,8 @@ struct Found {
     explicit operator bool() const { return column != nullptr; }
 };
 
-/// Finds a column, trying `part` behind each prefix in turn. A missing column that is not optional ends the run with an
-/// error that names the table and the column.
+/// Finds a column, trying `part` behind each prefix in turn. A missing column that is not optional ends the run, when
+/// the table has records, with an error that names the table and the column.
 Found findColumn(const TObjXML& run, const Section& section, const Look& look,
                  std::span<const char* const> prefixes = {});
 /// The same by the part alone.

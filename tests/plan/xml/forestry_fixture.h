@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/paths.h"
 #include "plan/document/forestry/extension.h"
 #include "tests/plan/xml/written.h"
 
@@ -69,6 +70,18 @@ public:
             group->setChecked(ticked);
     }
 };
+
+/// A shipped project description ("ForestDevelopmentProject46.xml") as a new document with every section ticked;
+/// null when the product lacks it.
+inline std::unique_ptr<Document> shippedProject(const QString& name, Ui& ui, const EditorSettings& settings = {}) {
+    const QString file = productPath("Apps64") + "/Forest/" + name;
+    if (!QFile::exists(file))
+        return nullptr;
+    std::unique_ptr<Document> document = buildDocument(file, settings, ui);
+    for (TGroupControl* group : document->groups())
+        group->setChecked(true);
+    return document;
+}
 
 inline QString styled(const QString& style, const QString& path, const QString& element = "S") {
     return Format("<%s Style='%s' Source='%s'/>", element, style, path);

@@ -116,15 +116,10 @@ const QStringList knownGaps{
 class ShippedProject : public testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedProject, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
-    const QString file = productPath("Apps64") + "/Forest/" + GetParam();
-    if (!QFile::exists(file))
-        GTEST_SKIP() << file;
     ScriptedUi ui;
-    EditorSettings settings;
-    settings.checkEmpty = false;
-    const std::unique_ptr<Document> document = buildDocument(file, settings, ui);
-    for (TGroupControl* group : document->groups())
-        group->setChecked(true);
+    const std::unique_ptr<Document> document = shippedProject(GetParam(), ui);
+    if (!document)
+        GTEST_SKIP();
     for (int page = 0; page < int(document->pages().size()); ++page)
         document->setPageVisible(page, true);
     TComplexControl* versions = document->ControlByXSDPath("/forestDevelopmentProject/version");
@@ -176,11 +171,10 @@ TEST_P(ShippedProject, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
 TEST(ShippedProjects, KnowOnlyGapsThatAreStillOpen) {
     QStringList seen;
     for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"}) {
-        const QString file = productPath("Apps64") + "/Forest/" + name;
-        if (!QFile::exists(file))
-            GTEST_SKIP() << file;
         ScriptedUi ui;
-        const std::unique_ptr<Document> document = buildDocument(file, {}, ui);
+        const std::unique_ptr<Document> document = shippedProject(name, ui);
+        if (!document)
+            GTEST_SKIP();
         for (const XmlNode& node : styledNodes(*document))
             for (const QString& gap : knownGaps)
                 if (gap.startsWith(node.attr("Style") + " ")) {
@@ -206,11 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Forest, ShippedProject,
 TEST(ShippedProjects, UseEveryProjectStyle) {
     QStringList used;
     for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"}) {
-        const QString file = productPath("Apps64") + "/Forest/" + name;
-        if (!QFile::exists(file))
-            GTEST_SKIP() << file;
         ScriptedUi ui;
-        const std::unique_ptr<Document> document = buildDocument(file, {}, ui);
+        const std::unique_ptr<Document> document = shippedProject(name, ui);
+        if (!document)
+            GTEST_SKIP();
         for (const XmlNode& node : styledNodes(*document))
             used << node.attr("Style");
     }

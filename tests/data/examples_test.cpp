@@ -104,12 +104,29 @@ TEST(Kinds, UseEveryStyleOfDeclarationsAndReports) {
     const auto kinds = DocumentKinds::shipped();
     for (const DocumentKind& kind : kinds.all())
         descriptions += readText(kind.file);
-    for (const char* style :
-         {"stHarvestingWood", "stwoodHarvesting", "stnotWoodHarvesting", "stmeasure", "stReproduction", "stProtection",
-          "stFireSecurity", "stHarvestingObject", "stotherUsageTypes", "stotherUsageObjects", "stlocationInformation",
-          "stschemeHarvestingWood", "stschemeObject", "stattachments", "stUsePeriod", "stDocumentStructure",
-          "stInspector", "stApplicant", "stContractFgis", "stAttachExtended", "stTaxObjectsFgis",
-          "stTaxationDescriptionsFgis", "stCoordinateCuttingFgis"}) {
+    for (const char* style : {"stHarvestingWood",
+                              "stwoodHarvesting",
+                              "stnotWoodHarvesting",
+                              "stmeasure",
+                              "stReproduction",
+                              "stProtection",
+                              "stFireSecurity",
+                              "stHarvestingObject",
+                              "stotherUsageTypes",
+                              "stotherUsageObjects",
+                              "stlocationInformation",
+                              "stschemeHarvestingWood",
+                              "stschemeObject",
+                              "stattachments",
+                              "stUsePeriod",
+                              "stDocumentStructure",
+                              "stInspector",
+                              "stApplicant",
+                              "stContractFgis",
+                              "stAttachExtended",
+                              "stTaxObjectsFgis",
+                              "stTaxationDescriptionsFgis",
+                              "stCoordinateCuttingFgis"}) {
         EXPECT_TRUE(sectionStyles().contains(style)) << style;
         EXPECT_TRUE(descriptions.contains(QString("Style=\"%1\"").arg(style))) << style;
     }

@@ -12,6 +12,7 @@ from assemble.example import Draft
 from assemble.kind import kind_list
 from assemble.xsd import DATA
 from examples import all_examples
+from forest import forest_files
 from kinds import all_kinds
 from printed import add_printed_forms, check_paths
 from printed.drawings import legend_file
@@ -54,12 +55,13 @@ def build(product, drafts):
     for folder in {kind.folder for kind in kinds}:
         save(legend_file([kind for kind in kinds if kind.folder == folder]),
              product / "XSDSchemes" / folder / "PrintLegends.xml")
-    for path, root in classifier_files().items():
+    for path, root in {**classifier_files(), **forest_files()}.items():
         save(root, product / "XSDSchemes" / path)
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)
     save(kind_list(kinds, examples), apps / "VRSchemes.xml")
+    (product / "XSDSchemes/Forest/catalogues.py").write_bytes((DATA / "forest/catalogues.py").read_bytes())
 
 
 if __name__ == "__main__":

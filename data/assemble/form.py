@@ -29,9 +29,15 @@ def flat(items):
             yield item
 
 
+class literal(str):
+    """A keyword value that stays as written, even when it starts like a path from the enclosing element."""
+
+
 def resolved(keywords, base):
-    return {name: joined(base, value) if str(value).startswith(("./", "../")) else str(value)
-            for name, value in keywords.items() if value is not None}
+    def value_of(value):
+        relative = str(value).startswith(("./", "../")) and not isinstance(value, literal)
+        return joined(base, value) if relative else str(value)
+    return {name: value_of(value) for name, value in keywords.items() if value is not None}
 
 
 def xml_node(name, keywords):
@@ -332,3 +338,31 @@ def rule(source, dest, columns, **keywords):
         return Tag("Column", Source=origin, Dest=joined(dest, target), Style=style,
                    SourceType="stValue" if from_control else None)
     return Tag("Item", [mapping(*pair) for pair in columns.items()], Source=source, Dest=dest, **keywords)
+
+
+# Forestry documents: classifier rows picked from a list, locations, numbered tables and version ranges.
+
+def popup(path, caption, classifier, *details, **keywords):
+    """A value `id=name` picked from the rows of a forestry classifier file (`classifier` is its path from the
+    primary XSD's folder, or the name of one of the 22 files two folders above it)."""
+    source = literal(classifier if "/" in classifier else f"../../{classifier}.xml")
+    listed = [Tag("Column", Caption="Код", XPath="id"), Tag("Column", Caption="Наименование", XPath="name")]
+    return Control("ctPopupGrid", path, caption, [listed, details], {"Source": source, **keywords})
+
+
+def versions(first, last=None):
+    """The keywords that write a node only in the format versions from `first` to `last`, compared as text."""
+    return {"MinVersion": first, **({"MaxVersion": last} if last else {})}
+
+
+class versioned(Part):
+    """A fixed text that differs by format version: {version: value}, each one a constant of its own."""
+
+    def __init__(self, name, values):
+        self.name, self.values = name, values
+
+    def write(self, constants):
+        path = joined(self.base, self.name)
+        for version, value in self.values.items():
+            constants[f"{path}\n{version}"] = ("ctFixed", value, {"MinVersion": version, "MaxVersion": version})
+        return [xml_node("SkipItem", {"Source": path, "Const": "true"})]

@@ -30,6 +30,9 @@ class Kind:
     titles: list = field(default_factory=list)  # paths whose values name a document in the catalogue
     extra: list = field(default_factory=list)  # further children of the description's root
     writes_xml: bool = True  # false for a kind that is only printed
+    listed: bool = True  # false while a kind is not yet offered in the manager
+    schema_files: dict = field(default_factory=dict)  # {file: (version, "Case" path)}: the schema chosen by a value
+    other_schemas: list = field(default_factory=list)  # those of the other versions
 
     @property
     def folder(self):
@@ -37,7 +40,7 @@ class Kind:
 
     @property
     def schemas(self):
-        return [output.schema for output in (self.first, self.second) if output]
+        return [output.schema for output in (self.first, self.second) if output] + self.other_schemas
 
     def description(self):
         """The root element of the form description."""
@@ -64,8 +67,13 @@ class Kind:
             ET.SubElement(package, "Recalc", XPath="/Recalc").extend(rule.render(root) for rule in flat(self.rules))
         package.extend(tag.render(root) for tag in flat(self.extra))
         table = ET.SubElement(package, "Consts")
-        for path, (kind, source) in constants.items():
-            ET.SubElement(table, "Const", XPath=path, CalcType=kind, Source=source)
+        for key, (kind, source, *ranges) in constants.items():
+            # A key of a versioned constant carries its version after a line break.
+            ET.SubElement(table, "Const", XPath=key.split("\n")[0], CalcType=kind, Source=source, **dict(*ranges))
+        if self.schema_files:
+            choices = ET.SubElement(package, "PrimaryXSDFiles")
+            for file, (value, path) in self.schema_files.items():
+                ET.SubElement(choices, "Item", Case=path, Value=value, File=file)
         package.extend(documents if self.writes_xml else [])
         return package
 
@@ -93,7 +101,7 @@ class Kind:
 def kind_list(kinds, examples):
     """The root element of "VRSchemes.xml"; `examples` holds the names of the kinds that have one."""
     root, groups = ET.Element("Schemes"), {}
-    for kind in kinds:
+    for kind in (kind for kind in kinds if kind.listed):
         if kind.group not in groups:
             groups[kind.group] = ET.SubElement(root, "Group", Caption=kind.group)
         item = ET.SubElement(groups[kind.group], "Item", Caption=kind.caption, File=f"{kind.folder}/{kind.name}.xml")

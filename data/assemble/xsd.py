@@ -1,6 +1,9 @@
 r"""Expands the short notation of data/schemas into XSD files.
 
     name = string max=40 /\d+:\d+/       a simple type: base, facets, pattern
+    name = 'a|b'                         a simple type of these values; "|" parts values that hold a comma
+    name = other                         another name of the type `other`
+    name = string @id?:string            a text with attributes
     name = First:type Second?:type       a complex type; indented lines continue a definition
     Child*:type   Child+{ ... }          an element: ? optional, * any number, + at least one
     @Name?:type                          an attribute
@@ -18,8 +21,10 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 DATA = Path(__file__).resolve().parent.parent
-BUILT_IN = {"string", "date", "boolean", "decimal", "positiveInteger", "nonNegativeInteger", "ID", "IDREF"}
-FACETS = {"max": "maxLength", "digits": "totalDigits", "fraction": "fractionDigits", "from": "minInclusive"}
+BUILT_IN = {"string", "date", "boolean", "decimal", "positiveInteger", "nonNegativeInteger", "ID", "IDREF", "int",
+            "integer", "float", "base64Binary"}
+FACETS = {"max": "maxLength", "min": "minLength", "digits": "totalDigits", "fraction": "fractionDigits",
+          "from": "minInclusive", "to": "maxInclusive"}
 OCCURS = {"?": {"minOccurs": "0"}, "*": {"minOccurs": "0", "maxOccurs": "unbounded"}, "+": {"maxOccurs": "unbounded"}}
 TOKEN = re.compile(r"'[^']*'|\.\.\.|[$\w]+|\S")
 
@@ -38,6 +43,8 @@ class Schema:
     namespace: str = None
     imports: dict = field(default_factory=dict)  # module -> (XSD file, namespace)
     common: str = "."  # the folder of the code lists and imported files, from the main file
+    shared: set = field(default_factory=set)  # modules whose simple types are referred to, not copied
+    whole: bool = False  # each imported module gets all its types, also those that this schema does not use
 
     @property
     def folder(self):
@@ -77,6 +84,9 @@ class Expansion:
         add(self.files[main], "element", name=self.schema.root, type=self.type(self.schema.root, main))
         for codes in self.schema.codes:
             self.code_type(codes, self.file_at(self.schema.code_file(codes), None))
+        for name, (module, _) in self.definitions.items() if self.schema.whole else ():
+            if module in self.schema.imports:
+                self.type(name, self.file(module))
         return self.files
 
     def file(self, module):
@@ -114,20 +124,36 @@ class Expansion:
             return codes + "_list"
         length = re.fullmatch(r"text(\d+)", name)
         body = rf"string max={length[1]} /\s*\S[\s\S]*/" if length else self.definitions[name][1]
-        if body.split()[0] not in BUILT_IN:
+        if re.fullmatch(r"\$?\w+", body) and (body in BUILT_IN or body in self.definitions or body[0] == "$"):
+            return self.type(body, user)  # another name of a type
+        with_attributes = re.search(r"(^|\s)@\w+\??:", body.partition(" /")[0])
+        if not body.startswith("'") and (body.split()[0] not in BUILT_IN or with_attributes):
             return self.shared("complexType", name, user)
-        if self.first_use(user, name):
-            self.simple_type(name, body, user)
-        return name
+        module = self.definitions[name][0] if name in self.definitions else None
+        home = self.file(module) if module in self.schema.shared else user
+        if self.first_use(home, name):
+            simple = add(self.files[home], "simpleType", name=name)
+            if body.startswith("'"):
+                self.enumeration(simple, body)
+            else:
+                self.simple_type(simple, body)
+        return name if home == user else self.imported(module, name, home, user)
 
-    def simple_type(self, name, body, path):
+    def simple_type(self, simple, body):
         facets, _, pattern = body.partition(" /")
         base, *facets = facets.split()
-        restriction = add(add(self.files[path], "simpleType", name=name), "restriction", base="xs:" + base)
+        restriction = add(simple, "restriction", base="xs:" + base)
         for facet, value in (facet.split("=") for facet in facets):
             add(restriction, FACETS[facet], value=value)
         if pattern:
             add(restriction, "pattern", value=pattern[:-1])
+
+    @staticmethod
+    def enumeration(simple, quoted):
+        restriction = add(simple, "restriction", base="xs:string")
+        values = quoted[1:-1]
+        for value in values.split("|" if "|" in values else ","):
+            add(restriction, "enumeration", value=value)
 
     def code_type(self, codes, path):
         if self.first_use(path, "$" + codes):
@@ -142,9 +168,15 @@ class Expansion:
         home = self.file(module)
         if self.first_use(tag, name):
             node = add(self.files[home], tag, name=name)
-            self.content(TOKEN.findall(body), add(node, "sequence"), node if tag == "complexType" else None, home)
-        if home == user:
-            return name
+            tokens = TOKEN.findall(body)
+            if tokens[0] in BUILT_IN:  # a text with attributes
+                extension = add(add(node, "simpleContent"), "extension", base="xs:" + tokens.pop(0))
+                self.content(tokens, ET.Element("unused"), extension, home)
+            else:
+                self.content(tokens, add(node, "sequence"), node if tag == "complexType" else None, home)
+        return name if home == user else self.imported(module, name, home, user)
+
+    def imported(self, module, name, home, user):
         namespace = self.files[home].get("targetNamespace")
         self.link(user, "import", home, namespace=namespace)
         self.files[user].set("xmlns:" + module, namespace)
@@ -187,8 +219,6 @@ class Expansion:
             self.content(tokens, add(owner, "sequence"), owner, path)
             tokens.pop(0)
         elif tokens[0].startswith("'"):
-            restriction = add(add(node, "simpleType"), "restriction", base="xs:string")
-            for value in tokens.pop(0)[1:-1].split(","):
-                add(restriction, "enumeration", value=value)
+            self.enumeration(add(node, "simpleType"), tokens.pop(0))
         else:
             node.set("type", self.type(tokens.pop(0), path))

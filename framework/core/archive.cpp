@@ -46,7 +46,8 @@ bool add(zip_t* archive, const ZipEntry& entry) {
         return false;
     }
     // libzip's own default is the slowest level, for a gain of a few per cent.
-    return zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 5) == 0;
+    return zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                    entry.quick ? 1 : 5) == 0;
 }
 
 /// Carries a cancel, which is an exception, round libzip's C frames.
@@ -72,14 +73,14 @@ struct ProgressRelay {
 
 } // namespace
 
-std::vector<ZipEntry> readZip(const QString& path) {
+std::vector<ZipEntry> readZip(const QString& path, qint64 largest) {
     if (!FileExists(path))
         throw EgxCommonException("Не найден файл: " + path);
     const Archive archive(zip_open(QFile::encodeName(resolvePath(path)), ZIP_RDONLY, nullptr), zip_discard);
     if (!archive)
         failReading(path);
     std::vector<ZipEntry> entries;
-    zip_uint64_t room = largestContent;
+    zip_uint64_t room = zip_uint64_t(std::clamp<qint64>(largest, 0, largestContent));
     for (zip_int64_t index = 0; index < zip_get_num_entries(archive.get(), 0); ++index) {
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || stat.size > room)

@@ -62,6 +62,12 @@ Variant Variant::missing() {
     return result;
 }
 
+QDateTime VarToDateTime(const Variant& value) {
+    if (value.isNothing())
+        return {};
+    return *VarAsType(value, VarType::Date).get<QDateTime>();
+}
+
 QString V2S(const Variant& value) {
     switch (value.type()) {
     case VarType::Text:

@@ -73,6 +73,8 @@ QString V2S(const Variant& value);
 int V2I(const Variant& value);
 qint64 V2I64(const Variant& value);
 double V2D(const Variant& value);
+/// A date and time, or a text that parses as one; raises EConvertError otherwise. Nothing gives an invalid moment.
+QDateTime VarToDateTime(const Variant& value);
 /// "true" in any letter case and numbers other than 0; everything else is false.
 bool V2B(const Variant& value);
 

@@ -12,6 +12,8 @@
 #include "importer/engine/older/readers.h"
 #include "importer/engine/output/rows.h"
 
+#include <QFile>
+
 namespace kivo {
 namespace {
 
@@ -107,6 +109,12 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
             .tables = run.tables.close()};
 }
 
+/// Registry extracts come packed; a user may pick the archive itself.
+bool isZipArchive(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\3\4", 4);
+}
+
 } // namespace
 
 QString resultListPath() {
@@ -118,6 +126,10 @@ ImportResult importExtract(const ImportOptions& options, const ImportContext& co
     context.progress.SetText({}, "Подготовка импорта XML");
     if (options.XMLName.isEmpty() || !FileExists(options.XMLName))
         return {.error = "Не найден файл XML для импорта", .bounds = options.bounds};
+    if (isZipArchive(options.XMLName))
+        return {.error = Format("Файл %s - архив ZIP, а не XML. Распакуйте его и импортируйте выписку из архива.",
+                                options.XMLName),
+                .bounds = options.bounds};
     context.progress.SetText("Открываем XML");
     const XmlDocument document = XmlDocument::load(options.XMLName, XmlSpace::Packed);
     refuseEntities(document, options.XMLName);

@@ -61,17 +61,22 @@ constexpr const char* standardLibrary =
 /// One LibreOffice without windows, working on a copy of a document in a folder of its own.
 class HeadlessRun {
 public:
-    HeadlessRun(const QString& document, std::optional<int> timeLimitMs)
-        : timeLimitMs_(timeLimitMs.value_or(timeLimitFor(document))), lock_(profile_ + ".lock"),
-          folder_(GetTempPath2() + "office-XXXXXX") {
+    HeadlessRun(const QString& document, std::optional<int> timeLimitMs, const QString& source = "source.docx",
+                const QString& profile = "office-headless")
+        : timeLimitMs_(timeLimitMs.value_or(timeLimitFor(document))), profile_(GetTempPath2() + profile),
+          lock_(profile_ + ".lock"), folder_(GetTempPath2() + "office-XXXXXX") {
         if (program_.isEmpty())
             throw EgxCommonException("На компьютере не найден LibreOffice.");
         // A second process would hand its job to the first and return before it is done.
         lock_.setStaleLockTime(0);
         if (!lock_.tryLock(timeLimitMs_))
             throw EgxCommonException("LibreOffice занят подготовкой другого документа.");
-        copyFile(document, file("source.docx"));
+        copyFile(document, file(source));
     }
+
+    QString profile() const { return profile_; }
+    /// Runs a job whose results the caller looks for; gives what LibreOffice said.
+    QString execute(const QStringList& arguments) { return Trim(decodeText(run(arguments).errors)); }
 
     QString file(const QString& name) const { return folder_.filePath(name); }
 
@@ -106,7 +111,7 @@ private:
 
     int timeLimitMs_;
     QString program_ = findOffice();
-    QString profile_ = GetTempPath2() + "office-headless";
+    QString profile_;
     QLockFile lock_;
     QTemporaryDir folder_;
 };
@@ -145,6 +150,32 @@ void refreshIndexes(const QString& document, std::optional<int> timeLimitMs) {
                    {{"KIVO_SOURCE_URL", fileUrl(office.file("source.docx"))},
                     {"KIVO_TARGET_URL", fileUrl(office.file("fresh.docx"))}});
     copyFile(office.file("fresh.docx"), document);
+}
+
+QStringList convertWorkbook(const QString& workbook, const QString& filter, const QString& outputFolder,
+                            std::optional<int> timeLimitMs) {
+    HeadlessRun office(workbook, timeLimitMs, "book", "office-calc");
+    // Stored results are shown as they are unless the profile asks for a recalculation on loading.
+    const QString setting = "<item oor:path='/org.openoffice.Office.Calc/Formula/Load'><prop oor:name='%s' "
+                            "oor:op='fuse'><value>0</value></prop></item>";
+    ForceDirectories(office.profile() + "/user");
+    writeFile(office.profile() + "/user/registrymodifications.xcu",
+              ("<?xml version='1.0' encoding='UTF-8'?><oor:items xmlns:oor='http://openoffice.org/2001/registry'>" +
+               Format(setting, "OOXMLRecalcMode") + Format(setting, "ODFRecalcMode") + "</oor:items>")
+                  .toUtf8());
+    const QString out = office.file("out");
+    ForceDirectories(out);
+    const QString said = office.execute({"--convert-to", filter, "--outdir", out, office.file("book")});
+    QStringList results;
+    for (const QFileInfo& made : QDir(out).entryInfoList(QDir::Files, QDir::Name)) {
+        ForceDirectories(outputFolder);
+        const QString target = QDir(outputFolder).filePath(made.fileName());
+        copyFile(made.filePath(), target);
+        results.append(target);
+    }
+    if (results.isEmpty())
+        throw EgxCommonException(Trim("LibreOffice не смог преобразовать книгу " + workbook + ".\n" + said));
+    return results;
 }
 
 QString profileTrusting(const QString& folder) {

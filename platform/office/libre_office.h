@@ -24,6 +24,13 @@ void exportPdf(const QString& document, const QString& pdf, std::optional<int> t
 /// Brings the tables of contents of a DOCX file up to date.
 void refreshIndexes(const QString& document, std::optional<int> timeLimitMs = {});
 
+/// Converts a workbook with Calc, whatever its format: `filter` is what "--convert-to" takes ("xlsx", or a CSV
+/// filter with its options, whose sheet number -1 writes every sheet to a file of its own). Formulas are computed
+/// anew on loading instead of showing the results stored in the file. Gives the files written into `outputFolder`,
+/// named "book" and the extension (for every sheet: "book-" and the sheet's name), in the order of their names.
+QStringList convertWorkbook(const QString& workbook, const QString& filter, const QString& outputFolder,
+                            std::optional<int> timeLimitMs = {});
+
 /// In a locale that is not UTF-8, LibreOffice and OpenOffice cannot name a profile or a file with Russian letters in
 /// its path, and wait for ever without a window; so they are started in UTF-8.
 void keepNamesReadable(ProcessOptions& options);

@@ -8,16 +8,31 @@
 namespace kivo {
 
 ClassDescriptor::ClassDescriptor(QString name, const ClassDescriptor* parent, Factory factory,
-                                 const std::vector<Property>& own)
-    : name_(std::move(name)), parent_(parent), factory_(std::move(factory)) {
-    if (parent_)
+                                 const std::vector<Property>& own, std::any classInfo)
+    : name_(std::move(name)), parent_(parent), factory_(std::move(factory)), classInfo_(std::move(classInfo)) {
+    if (parent_) {
         properties_ = parent_->properties_;
-    for (const Property& property : own) {
-        if (const Property* inherited = PropertyByName(property.name))
-            properties_[inherited - properties_.data()] = property;
-        else
-            properties_.push_back(property);
+        index_ = parent_->index_;
     }
+    for (const Property& property : own) {
+        if (const int inherited = propertyIndex(property.name); inherited >= 0) {
+            properties_[inherited] = property;
+        } else {
+            index_.insert(UpperCase(property.name), static_cast<int>(properties_.size()));
+            properties_.push_back(property);
+        }
+    }
+}
+
+bool ClassDescriptor::inheritsName(const QString& ancestorName) const {
+    for (const ClassDescriptor* one = this; one; one = one->parent_)
+        if (EqualText(one->name_, ancestorName))
+            return true;
+    return false;
+}
+
+int ClassDescriptor::propertyIndex(const QString& name) const {
+    return index_.value(UpperCase(name), -1);
 }
 
 bool ClassDescriptor::inherits(const ClassDescriptor& ancestor) const {
@@ -31,8 +46,8 @@ std::unique_ptr<TgxPropertyObject> ClassDescriptor::create() const {
 }
 
 const Property* ClassDescriptor::PropertyByName(const QString& name) const {
-    const auto found = std::ranges::find_if(properties_, [&](const Property& one) { return CText(one.name, name); });
-    return found == properties_.end() ? nullptr : &*found;
+    const int index = propertyIndex(name);
+    return index < 0 ? nullptr : &properties_[index];
 }
 
 int enumerationOrdinal(const QStringList& names, const Variant& value) {

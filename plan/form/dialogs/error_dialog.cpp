@@ -21,7 +21,17 @@ public:
         okButton().setIcon(icon("stop"));
         cancelButton().setText("Продолжить");
         cancelButton().setIcon(icon("continue"));
+        connect(&cancelButton(), &QPushButton::clicked, this, [this] { goOn_ = true; });
     }
+
+    /// Only "Продолжить" goes on: Esc or closing the window stops, since the user has not said the errors may stay.
+    bool stops() {
+        run();
+        return !goOn_;
+    }
+
+private:
+    bool goOn_ = false;
 };
 
 } // namespace
@@ -34,7 +44,7 @@ void ShowErrorText(const QString& text) {
 }
 
 bool ShowErrorList(const QStringList& lines) {
-    return TfrmError(lines.join('\n')).run();
+    return TfrmError(lines.join('\n')).stops();
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "plan/xml/validation/xsd_validator.h"
 
 #include "framework/core/paths.h"
+#include "framework/xml/schema_files.h"
 #include "plan/xml/validation/validation_messages.h"
 
 #include <QDir>
@@ -34,14 +35,6 @@ QString fromXml(const void* text) {
 
 QByteArray fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded).replace('&', "%26").replace('\'', "%27");
-}
-
-/// The file that a schemaLocation means. A web address stands for the file of that name beside the importing schema.
-QString importedFile(const QString& importer, QString location) {
-    location.replace('\\', '/');
-    if (location.contains("://"))
-        location = location.section('/', -1);
-    return resolvePath(QDir::cleanPath(QFileInfo(importer).dir().absoluteFilePath(location)));
 }
 
 /// The schema's bytes with every schemaLocation turned into the address of a local file.

@@ -69,7 +69,7 @@ TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
     const QByteArray plan = planOf("2:2:2");
     const std::pair<QByteArray, const char*> cases[] = {
         {"", "нет корневого элемента"},
-        {QByteArray("PK\3\4\0\0\xFF", 7), "нет корневого элемента"},
+        {QByteArray("PK\3\4\0\0\xFF", 7), "архив ZIP, а не XML. Распакуйте его"},
         {plan.chopped(6), "Ошибка чтения XML"},
         {plan.left(plan.size() / 2), "Ошибка чтения XML"},
         {plan + plan, "более одного корневого элемента"},

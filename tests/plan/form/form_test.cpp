@@ -246,7 +246,8 @@ TEST_F(EveryKind, MarksWhatTheCheckFoundAndLeadsToIt) {
                  screenshot(errors, "error-list");
                  click(errors, "ok");
              });
-    inDialog([&] { EXPECT_FALSE(ShowErrorList(report.lines())); }, [](QDialog& errors) { errors.close(); });
+    inDialog([&] { EXPECT_FALSE(ShowErrorList(report.lines())); }, [](QDialog& errors) { click(errors, "cancel"); });
+    inDialog([&] { EXPECT_TRUE(ShowErrorList(report.lines())); }, [](QDialog& errors) { errors.close(); });
 }
 
 /// Whether two visible neighbours overlap, or a caption has less room than its text needs.

@@ -1,0 +1,23 @@
+"""The forestry classifiers that ship, and the lists of forestries that each forestry kind reads."""
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+from .catalogues import KINDS, NAMES, forestry_lists
+
+HERE = Path(__file__).resolve().parent
+
+
+def forest_files():
+    """{path below XSDSchemes: root element}: the 22 classifiers in `Forest/xsd`, and every kind's two lists."""
+    def read(file):  # with the comments that mark a sample
+        return ET.parse(file, ET.XMLParser(target=ET.TreeBuilder(insert_comments=True))).getroot()
+    files = {f"Forest/xsd/{file.name}": read(file)
+             for file in sorted((HERE / "xsd").glob("*.xml"))}
+    missing = [name for name in NAMES if f"Forest/xsd/{name}.xml" not in files]
+    assert not missing, f"no classifier files for {missing}"
+    classifiers = {name: [row.attrib for row in files[f"Forest/xsd/{name}.xml"].iter("Row")]
+                   for name in ("forestry", "subforestry", "tract")}
+    for kind in KINDS:
+        for name, root in forestry_lists(classifiers).items():
+            files[f"Forest/{kind}/{name}"] = root
+    return files

@@ -1,0 +1,354 @@
+#pragma once
+
+#include "framework/schema/core/object.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <unordered_map>
+
+namespace kivo::schema {
+
+/// A list of objects: owning lists hold them, the others only watch them, and an object watched by nobody else is
+/// gone from them (GetItem gives null).
+class TjzObjectList {
+public:
+    explicit TjzObjectList(bool ownsObjects = false) : ownsObjects_(ownsObjects) {}
+
+    bool OwnsObjects() const { return ownsObjects_; }
+    int Count() const { return static_cast<int>(entries_.size()); }
+    /// Null for an object that no longer exists; an index outside the list raises.
+    TjzObject* GetItem(int index) const;
+    ObjectPtr GetItemPtr(int index) const;
+    int Add(TjzObject& object);
+    void Insert(int index, TjzObject& object);
+    /// -1 when absent.
+    int IndexOf(const TjzObject& object) const;
+    bool Contains(const TjzObject& object) const { return IndexOf(object) >= 0; }
+    /// An owning list lets the object go.
+    void Delete(int index);
+    /// Ignored when absent.
+    void Delete(const TjzObject& object);
+    /// Takes the object out; it stays alive as long as anybody else holds it.
+    ObjectPtr DeleteNotDestroy(int index);
+    void DeleteNotDestroy(const TjzObject& object);
+    void Exchange(int first, int second);
+    void Move(int from, int to);
+    void Clear();
+    /// Drops the entries of objects that no longer exist.
+    void Compact();
+
+private:
+    struct Entry {
+        ObjectPtr strong;
+        std::weak_ptr<TjzObject> weak;
+        const TjzObject* identity = nullptr;
+        bool alive() const { return strong || !weak.expired(); }
+    };
+    Entry entryOf(TjzObject& object) const;
+
+    bool ownsObjects_;
+    std::vector<Entry> entries_;
+};
+
+/// The information of a collection class that is asked of the class itself.
+struct CollectionClassInfo {
+    /// The class of its items.
+    const ClassDescriptor& (*objectClass)() = nullptr;
+};
+
+/// A collection of schema objects: the schema's root collection of one class (stRoot, which owns its objects), a
+/// view of the part of a root collection that belongs to one owner (stWithRoot: the fields of one table, the extended
+/// properties of one object), or a free list (stStandart: the modified objects). Between Edit and Post additions and
+/// deletions go to caches; Post applies them, Cancel drops them. Look-ups by key and base name go through indexes,
+/// and a view finds its part of the root through the root's index of the filter property.
+class TjzObjects : public TjzCustomObject {
+public:
+    static const ClassDescriptor& staticDescriptor();
+
+    /// A new collection of the class, which must derive from TjzObjects and name its item class.
+    static ObjectsPtr createOf(const ClassDescriptor& objectsClass, TjzCustomSchema* schema,
+                               TjzObjectsStorageType storage, TjzCustomObject* owner = nullptr);
+    template <typename T>
+    static std::shared_ptr<T> create(TjzCustomSchema* schema, TjzObjectsStorageType storage,
+                                     TjzCustomObject* owner = nullptr) {
+        return std::static_pointer_cast<T>(createOf(T::staticDescriptor(), schema, storage, owner));
+    }
+    ~TjzObjects() override;
+
+    ObjectsPtr self() { return std::static_pointer_cast<TjzObjects>(shared_from_this()); }
+
+    /// The item class, asked of the collection class itself.
+    static const ClassDescriptor* objectClassOf(const ClassDescriptor& objectsClass);
+    virtual const ClassDescriptor& GetObjectClass() const;
+    TjzObjectType GetObjectType() const override { return TjzObjectType::otObjects; }
+    TjzObjectStatus GetObjectStatus() const { return ObjectStatus(); }
+    TjzObjectsStorageType StorageType() const { return storage_; }
+    bool OwnsObjects() const { return storage_ == TjzObjectsStorageType::stRoot; }
+    TjzCustomObject* Owner() const { return owner_; }
+    /// A sample of the item class in mode omTemporary, made on first use; null for an abstract item class.
+    TjzObject* TempObject();
+    /// Sets the own database status and that of every item.
+    void SetDBObjectStatus(TjzDBObjectStatus value) override;
+
+    // Reading: by the state of the collection, from the main list, the edit cache or the view's cache.
+    virtual int GetCount();
+    int Count() { return GetCount(); }
+    /// Null for an index outside the collection.
+    virtual TjzObject* GetItem(int index);
+    ObjectPtr GetItemPtr(int index);
+    virtual int IndexOf(const TjzObject& object);
+    bool HasObject(const TjzObject& object) { return IndexOf(object) >= 0; }
+    /// Null when none has it.
+    TjzObject* GetItemByID(const Variant& id);
+    TjzObject* GetItemByBaseName(const QString& baseName);
+    TjzObject* GetItemByTitle(const QString& title);
+    virtual TjzObject* GetItemByExtendedProperty(const QString& name, const Variant& value);
+    /// Appends every item's base name.
+    virtual void GetBaseNames(QStringList& names);
+    virtual void GetAliases(QStringList& names) { GetBaseNames(names); }
+
+    // Editing.
+    void Edit() override;
+    virtual void Post();
+    virtual void Cancel();
+    /// By the rules of the storage type, the collection's status and the schema's state; refusals raise.
+    virtual void Add(TjzObject& object);
+    virtual void Delete(TjzObject& object);
+    void Delete(int index);
+    /// Removes an item without the editing rules.
+    void InternalDelete(TjzObject& object, bool destroy);
+    void InternalDelete(int index, bool destroy);
+    /// Hands the object to the schema's DeleteObject.
+    bool DeleteObject(TjzObject& object, bool realMode, TjzObjectList* related = nullptr);
+    virtual void Clear();
+    /// Edit, Clear, Post, and the collection is marked deleted for good.
+    void StoredDelete();
+    /// Undoes the deletion of an object while the collection is edited.
+    void RecoverDeleted(TjzObject& object);
+
+    // New objects.
+    /// A temporary key for local and temporary objects, else the largest persistent key plus one, counted on.
+    virtual Variant GetNewID(TjzObjectMode mode);
+    /// A new object of the item class with a new key and a unique base name, not yet added.
+    virtual ObjectPtr GetNewObject(TjzObjectMode mode);
+    virtual ObjectPtr GetNewTemplate(TjzObjectMode mode) { return GetNewObject(mode); }
+    /// The item class's key name with a number: "Table1", "Table2" ...
+    virtual QString GetUniqueBaseName();
+
+    // Merging.
+    /// Appends another collection: mirrors are merged, the others added as new; what fails goes to the error lines
+    /// of `oldNew` (when given) and the debug log, and the rest goes on.
+    virtual void AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                               const TjzObjectAssignCheck& check = {});
+    virtual bool AllowAppendObject(TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode);
+    /// The item that corresponds to an object of another schema; null when none does. Each collection says how.
+    virtual TjzObject* GetMirrorObject(TjzObject& object);
+
+    // The deleted objects that storage must delete.
+    int GetDeletedObjectsCount() const { return lastDeleted_.Count(); }
+    TjzObject* GetDeletedObjects(int index) const { return lastDeleted_.GetItem(index); }
+    /// Deleted objects, new or modified items.
+    bool GetHasModify();
+
+    // Views.
+    void SetFilter(const QString& propertyName, const Variant& propertyValue);
+    /// The filter name of a view whose members no property tells, only IsFilterValid: every item of the root is
+    /// asked (the relations of a table, which are those of its fields).
+    static constexpr char everyItemFilter[] = "*";
+    const QString& FilterPropertyName() const { return filterName_; }
+    const Variant& FilterPropertyValue() const { return filterValue_; }
+    /// Whether an item of the root belongs to this view; may only narrow the filter property's match.
+    virtual bool IsFilterValid(TjzObject& object);
+    virtual void RefreshCash(bool force);
+    void SetFilterRefreshed(bool value) { filterRefreshed_ = value; }
+    /// For a view: appends to its cache.
+    void AddToCache(TjzObject& object);
+    /// The root collection that serves this view, or null.
+    TjzObjects* RootObjects() const;
+
+    // Hooks.
+    virtual bool CheckObjects();
+    void DoAfterLoad() override;
+    void DoLoadCompleted() override;
+    /// For a view: adds to the root the items that are not persistent and not yet there.
+    virtual void AplicationAddNewObjects();
+    virtual bool CheckUniqueKeyValue() const;
+    virtual bool GetSaveDeletedObjects() const { return true; }
+    /// Descendants raise their own refusals here.
+    virtual bool InternalCheckAdd(TjzObject&) { return true; }
+    virtual void AfterAddToRoot(TjzObject&) {}
+    using RegisterNamesCallback = std::function<void(const QString& names, const ClassDescriptor& objectClass)>;
+    /// Descendants register the comma-separated system and application names of their class.
+    virtual void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp);
+
+    /// The items of the main list in order, whatever the status; for loaders and writers.
+    std::vector<TjzObject*> mainItems() const;
+
+    /// For factories only: make collections with create() or createOf().
+    TjzObjects();
+
+protected:
+    /// The second step of construction; descendants call it first.
+    virtual void Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, TjzCustomObject* owner);
+    /// Where the reading goes, by status; see GetCount.
+    virtual int GetSourceCount();
+    virtual TjzObject* GetSourceItem(int index);
+    /// For the two special lists: whether Add marks an object added to its root.
+    void setStandartControlAddedRoot(bool value) { standartControlAddedRoot_ = value; }
+    /// The owning form of the main list, for the metadata-error list.
+    void setOwnsMainList(bool value);
+    /// Adds to the main list without any rule.
+    void appendMain(TjzObject& object);
+    void removeMain(const TjzObject& object);
+    bool inMain(const TjzObject& object) const;
+
+private:
+    friend class TjzObject;
+    friend class TjzCustomSchema;
+    friend class TjzExtendedProperties;
+    /// An item's logged property changed: the indexes follow.
+    void itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue);
+    void indexAdd(TjzObject& object);
+    void indexRemove(const TjzObject& object);
+    /// The items of the root whose property has a value that looks up as `value`, in the root's order.
+    std::vector<TjzObject*> filterCandidates(const QString& propertyName, const Variant& value);
+    TjzObject* findById(const Variant& id);
+    TjzObject* findByBaseName(const QString& baseName);
+    bool inEdit() const { return ObjectStatus() == TjzObjectStatus::osEdit; }
+    void rebuildEditLookups();
+    bool filterIsUnset() const;
+    int filteredCount();
+    /// Puts an object into the edit cache; one that is not in the main list is held until Post or Cancel.
+    void holdInEdit(TjzObject& object, bool inMainList);
+    void dropPending(const TjzObject& object);
+    void clearPending();
+    void CaseAddRoot(TjzObject& object);
+    /// The items of an object's child collections that belong in their roots go there.
+    void AddSubNewObjects(TjzObject& object);
+    void CaseAddWithRoot(TjzObject& object);
+    void addStandart(TjzObject& object);
+    void removeDeleted(TjzObject& object);
+    void caseDeleteNow(TjzObject& object);
+
+    /// The objects of one indexed value; almost always one, which takes no allocation of its own.
+    class SmallList {
+    public:
+        void push_back(TjzObject* object);
+        void erase(const TjzObject* object);
+        TjzObject* const* begin() const { return count_ <= 1 ? &one_ : many_.data(); }
+        TjzObject* const* end() const { return begin() + count_; }
+        bool empty() const { return count_ == 0; }
+        operator std::vector<TjzObject*>() const { return {begin(), end()}; }
+
+    private:
+        TjzObject* one_ = nullptr;
+        std::vector<TjzObject*> many_;
+        std::size_t count_ = 0;
+    };
+    struct Bucket {
+        SmallList objects;
+    };
+    /// A key as look-ups by ID find it; numbers take no allocation.
+    struct LookupKey {
+        char kind = 0;
+        qint64 number = 0;
+        QString text;
+        bool operator==(const LookupKey&) const = default;
+    };
+    struct LookupKeyHash {
+        std::size_t operator()(const LookupKey& key) const {
+            return key.kind == 'n' ? std::hash<qint64>()(key.number) : qHash(key.text) ^ std::size_t(key.kind);
+        }
+    };
+    using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
+    static LookupKey lookupKey(const Variant& key);
+
+    TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
+    TjzCustomObject* owner_ = nullptr;
+    std::shared_ptr<TjzObject> tempObject_;
+    bool tempObjectTried_ = false;
+    bool standartControlAddedRoot_ = true;
+    Variant newId_ = -1;
+    bool filterRefreshed_ = false;
+    QString filterName_;
+    Variant filterValue_;
+    bool markedDeleted_ = false;
+    /// Where the search for a unique base name starts: below it every name was taken, until something is removed.
+    int uniqueHint_ = 1;
+
+    // The main list, indexed by identity, key and base name.
+    TjzObjectList main_{false};
+    QHash<const TjzObject*, int> mainSet_;
+    KeyIndex byId_;
+    std::unordered_map<QString, Bucket> byName_;
+    /// Of a root: per indexed property (upper case), its values' look-up texts.
+    std::unordered_map<QString, KeyIndex> byProperty_;
+
+    // The caches. The edit cache, the deleted cache and the view's cache only watch their objects; an object that
+    // is added while the collection is edited is held by `pending_` until it is posted or cancelled.
+    TjzObjectList indexCash_{false};
+    TjzObjectList editCash_{false};
+    QSet<const TjzObject*> editSet_;
+    TjzObjectList deletedCash_{false};
+    QSet<const TjzObject*> deletedSet_;
+    TjzObjectList pending_{true};
+    QSet<const TjzObject*> pendingSet_;
+    KeyIndex pendingById_;
+    std::unordered_map<QString, Bucket> pendingByName_;
+    TjzObjectList lastDeleted_{true};
+    TjzObjectList inDeleteCash_{true};
+};
+
+/// Declares the item class of a collection class.
+inline std::any collectionOf(const ClassDescriptor& (*objectClass)()) {
+    return CollectionClassInfo{objectClass};
+}
+
+/// The objects changed since the last save; it watches them.
+class TjzModifitedObjects : public TjzObjects {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    /// Nothing when the object is already there.
+    void Add(TjzObject& object) override;
+    /// Empties each item's change log first.
+    void Clear() override;
+    bool CheckUniqueKeyValue() const override { return false; }
+    bool GetSaveDeletedObjects() const override { return false; }
+
+protected:
+    void Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, TjzCustomObject* owner) override;
+};
+
+/// The objects found inconsistent while loading; it holds them.
+class TjzMetadataErrorObjects : public TjzObjects {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    /// Only while the schema loads; marks the object deleted.
+    void Add(TjzObject& object) override;
+    bool CheckUniqueKeyValue() const override { return false; }
+
+protected:
+    void Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, TjzCustomObject* owner) override;
+};
+
+/// Walks a collection by position; items added meanwhile are reached.
+class TjzSparseEnum {
+public:
+    /// Raises "Не назначен объект TjzObjects" without a collection.
+    explicit TjzSparseEnum(TjzObjects* objects);
+    void Reset() { current_ = 0; }
+    bool EndOfEnum() const;
+    /// Null at the end.
+    TjzObject* NextObject();
+    /// The integer of the next item's key, -1 at the end.
+    int NextID();
+
+private:
+    TjzObjects* objects_;
+    int current_ = 0;
+};
+
+} // namespace kivo::schema

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+// Cuttings of a forest project: their volumes by special purpose, type of cutting and farm, and where they lie.
+
+namespace kivo::forest {
+
+/// "stVolumeCuttingsWood": area, root and liquid volume summed by special purpose, type of cutting and farm.
+void WriteVolumeCuttingsWood(TObjXML& run, XmlNode node, XmlNode out);
+/// "stLocationCuttings": the cuttings by location, from "4.6" grouped by special purpose.
+void WriteLocationCuttings(TObjXML& run, XmlNode node, XmlNode out);
+
+} // namespace kivo::forest

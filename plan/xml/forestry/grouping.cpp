@@ -1,0 +1,98 @@
+#include "plan/xml/forestry/grouping.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+
+namespace kivo::forest {
+
+std::vector<Group> groupBy(const Rows& rows, const std::function<QString(int row)>& key, bool skipEmpty) {
+    std::vector<Group> groups;
+    QHash<QString, size_t> byKey; // keys with their Latin letters upper-cased, as EqualText compares them
+    for (const int row : rows) {
+        const QString text = key(row);
+        if (skipEmpty && text.isEmpty())
+            continue;
+        const QString folded = UpperCase(text);
+        const auto found = byKey.constFind(folded);
+        if (found != byKey.constEnd()) {
+            groups[*found].rows.push_back(row);
+            continue;
+        }
+        byKey.insert(folded, groups.size());
+        groups.push_back({text, {row}});
+    }
+    return groups;
+}
+
+Rows allRows(const Section& section) {
+    Rows rows(section.rowCount());
+    for (int row = 0; row < section.rowCount(); ++row)
+        rows[row] = row;
+    return rows;
+}
+
+QString nameKey(const QString& cell) {
+    const QString key = Trim(cell);
+    return key.contains('=') ? Trim(textAfter(key, "=")) : key;
+}
+
+std::optional<double> Numbers::tryCell(int row, int column) const {
+    const QString text = rawText(section_, row, column);
+    if (const std::optional<double> value = TryStrToFloat(text))
+        return value;
+    const QString shown = Trim(text);
+    if (shown.isEmpty() || shown == "-" || reported_.contains({row, column}))
+        return std::nullopt;
+    // A table typed with commas would otherwise give a line for every cell.
+    constexpr int shownCells = 10;
+    reported_.insert({row, column});
+    if (reported_.size() > shownCells + 1)
+        return std::nullopt;
+    if (reported_.size() > shownCells) {
+        run_.AddError(Format("Таблица «%s»: и другие ячейки, что не числа и взяты за 0.", section_.caption()));
+        return std::nullopt;
+    }
+    const QString name = column >= 0 && column < section_.table->columnCount() ? section_.table->columnCaption(column)
+                                                                               : QString::number(column + 1);
+    run_.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число и взято за 0.", section_.caption(),
+                         row + 1, name, shown));
+    return std::nullopt;
+}
+
+double Numbers::cell(int row, int column) const {
+    auto found = columns_.find(column);
+    if (found == columns_.end()) {
+        std::vector<double> values(section_.rowCount());
+        for (int record = 0; record < section_.rowCount(); ++record)
+            values[record] = tryCell(record, column).value_or(0);
+        found = columns_.insert(column, std::move(values));
+    }
+    return row >= 0 && row < int(found->size()) ? (*found)[row] : 0;
+}
+
+double Numbers::sum(const Rows& rows, int column) const {
+    double total = 0;
+    for (const int row : rows)
+        total += cell(row, column);
+    return total;
+}
+
+QString number(double value) {
+    return FloatToStr(value);
+}
+
+QString rounded(double value, int decimals) {
+    return FloatToStr(roundDecimals(value, decimals));
+}
+
+QString specialPurposeCaption(const QString& text) {
+    if (text.contains(QString("ащит")))
+        return "Защитные леса";
+    if (text.contains(QString("плуатац")))
+        return "Эксплуатационные леса";
+    if (text.contains(QString("езерв")))
+        return "Резервные леса";
+    return {};
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,225 @@
+#include "plan/xml/forestry/locations.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/xml/forestry/table_writer.h"
+#include "plan/xml/writers/choice_writers.h"
+#include "plan/xml/writers/grid_writers.h"
+
+namespace kivo::forest {
+namespace {
+
+constexpr auto always = When::Always;
+constexpr auto filled = When::NonEmpty;
+
+/// The location of a row from four columns of its own: forestry and subforestry, tract, quarter, taxation units.
+struct CellLocation {
+    Found subforestry, tract, quarter, taxationUnit;
+
+    CellLocation(const TObjXML& run, const Section& section)
+        : subforestry(findColumn(run, section, "subforestry")), tract(findColumn(run, section, "tract")),
+          quarter(findColumn(run, section, "quarter")), taxationUnit(findColumn(run, section, "taxationUnit")) {}
+
+    void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
+        if (const QString text = cellText(section, row, subforestry); !text.isEmpty()) {
+            QString id, name;
+            GetForestryOfSubForestry(run, text, id, name);
+            location.addChild("ns0:forestry").setAttr("id", id).setAttr("name", name);
+            setCodeName(location.addChild("ns0:subforestry"), text);
+        }
+        if (const QString text = cellText(section, row, tract); !text.isEmpty())
+            setCodeName(location.addChild("ns0:tract"), text);
+        location.addChild("ns0:quarter", cellText(section, row, quarter));
+        location.addChild("ns0:taxationUnit", cellText(section, row, taxationUnit));
+    }
+};
+
+constexpr Entry numberedAlways{TableForm::Always, "ns4:", true, false};
+
+/// Code and name as they stand; the code only when there is one.
+void setCodeAndName(XmlNode element, const QString& text) {
+    if (!text.contains('=')) {
+        element.setAttr("name", text);
+        return;
+    }
+    if (!textBefore(text, "=").isEmpty())
+        element.setAttr("id", textBefore(text, "="));
+    element.setAttr("name", textAfter(text, "="));
+}
+
+void setForestry(XmlNode element, const QString& id, const QString& name) {
+    if (!id.isEmpty())
+        element.setAttr("id", id);
+    element.setAttr("name", name);
+}
+
+constexpr auto projectRoot = "/forestDevelopmentProject";
+constexpr auto plotRoot = "/forestPlotDesignDocumentation";
+constexpr auto singleUser = "Лесопользователь";
+constexpr auto userList = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)";
+
+// A forest user of the list, in the agency's order.
+constexpr Column userColumns[] = {
+    {"ns1:partner", {}, Value::Container},
+    {"ns1:partner/ns0:first_name", contains("first_name")},
+    {"ns1:partner/ns0:last_name", contains("last_name")},
+    {"ns1:partner/ns0:patronimic_name", contains("patronimic_name"), Value::Text, filled},
+    {"ns1:partner/ns0:identity_document", {}, Value::Container},
+    {"ns1:partner/ns0:identity_document/ns0:name", contains("identity_document/name")},
+    {"ns1:partner/ns0:identity_document/ns0:series", contains("identity_document/series"), Value::Text, filled},
+    {"ns1:partner/ns0:identity_document/ns0:number", contains("identity_document/number")},
+    {"ns1:partner/ns0:inn", contains("row/inn"), Value::Text, filled},
+    {"ns1:partner/ns0:address", contains("row/address"), Value::Text, filled},
+    {"ns1:partner/ns0:contactInformation", contains("row/contactInformation"), Value::Text, filled},
+    {"ns1:usageType", contains("row/usageType")},
+    {"ns1:contract", contains("row/contract"), Value::Nested},
+    {"ns1:cadastralNumber", contains("row/cadastralNumber")},
+    {"ns1:position", contains("row/position")},
+};
+
+QString memoText(const TObjXML& run, const QString& path) {
+    const TComplexControl* control = run.document.ControlByXSDPath(path);
+    return control ? Trim(control->text()) : QString();
+}
+
+void writeSingleUser(TObjXML& run, XmlNode node, XmlNode out) {
+    const QString general = QString(projectRoot) + "/general/";
+    const XmlNode partner = out.addChild("ns1:partner");
+    writeChoiceFrom(run, node, general + "partner", partner);
+    const QString address = memoText(run, general + "address"),
+                  contacts = memoText(run, general + "contactInformation");
+    if (const XmlNode kind = partner.firstChild()) {
+        if (!address.isEmpty())
+            kind.addChild("ns0:address", address);
+        if (!contacts.isEmpty())
+            kind.addChild("ns0:contactInformation", contacts);
+    } else if (!address.isEmpty() || !contacts.isEmpty()) {
+        run.AddError("Не выбран вид лесопользователя: его адрес и контактная информация не записаны в XML.");
+    }
+
+    const XmlNode signers = out.addChild("ns1:signerData");
+    const TComplexControl* own = run.document.ControlByXSDPath(QString(projectRoot) + "/partner/signerData");
+    if (!own)
+        own = run.document.ControlByXSDPath(QString(plotRoot) + "/partner/signerData");
+    const TGroupControl* group = own ? run.document.GroupByIndex(own->GroupNumber) : nullptr;
+    const bool named = group && group->checked() && own->table() && own->table()->rowCount() > 0;
+    const QString root = isProject(run) ? projectRoot : plotRoot;
+    writeGridFrom(run, node, root + (named ? "/partner/signerData" : "/general/signerData"), signers);
+}
+
+void writeUserList(TObjXML& run, XmlNode out) {
+    Section list;
+    list.path = QString(projectRoot) + "/partnerList";
+    list.control = run.document.ControlByXSDPath(list.path);
+    list.table = list.control ? list.control->table() : nullptr;
+    list.rows = out.addChild("ns1:partnerList");
+    if (list.table)
+        writeRows(run, list, userColumns, "ns1:row");
+}
+
+} // namespace
+
+void WriteLQTU(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, numberedAlways);
+    if (section.stopped)
+        return;
+    const CellLocation location(run, section);
+    const Found area = findColumn(run, section, "area");
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const XmlNode element = section.rows.addChild("row");
+        location.write(run, section, row, element.addChild("ns4:location"));
+        writeValue(run, element, "area", cellText(section, row, area), Value::Dash, always, area);
+    }
+}
+
+void WriteContamination(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, numberedAlways);
+    if (section.stopped)
+        return;
+    const CellLocation location(run, section);
+    const Found area = findColumn(run, section, "area"), type = findColumn(run, section, "typeContamination"),
+                unit = findColumn(run, section, "unitType"), volume = findColumn(run, section, "volume");
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const XmlNode element = section.rows.addChild("row");
+        location.write(run, section, row, element.addChild("ns4:location"));
+        writeValue(run, element, "ns4:area", cellText(section, row, area), Value::Text, always, area);
+        writeValue(run, element, "ns4:typeContamination", cellText(section, row, type), Value::Text, always, type);
+        writeValue(run, element, "ns4:unitType", cellText(section, row, unit), Value::Classifier, always, unit);
+        writeValue(run, element, "ns4:volume", cellText(section, row, volume), Value::Text, always, volume);
+    }
+}
+
+void WriteEPA(TObjXML& run, XmlNode node, XmlNode out) {
+    static constexpr Column columns[] = {
+        {"ns3:location", at(0), Value::Location},
+        {"ns3:especiallyProtectiveArea", at(1)},
+        {"ns3:area", at(2)},
+    };
+    writeTable(run, node, out, {{TableForm::None, "", true, false}, columns});
+}
+
+void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out) {
+    const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
+    if (!control || !control->oss)
+        return;
+    QStringList chosen;
+    for (int row = 0; row < control->oss->GetCount(); ++row)
+        if (control->oss->GetValue(row))
+            chosen << control->oss->sections[row].Title;
+    if (!chosen.isEmpty())
+        out.setText(chosen.join("; "));
+}
+
+void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, {TableForm::None, "", true, true});
+    if (section.stopped)
+        return;
+    const auto column = [&](const char* ending) { return findColumn(run, section, endsWith(ending)); };
+    const Found subforestry = column("subforestry"), quarter = column("quarter"), unit = column("taxationUnit"),
+                cutting = column("cuttingArea"), purpose = column("specialPurpose"),
+                category = column("protectionCategory"), total = column("totalArea");
+    const TComplexControl* forestry =
+        run.document.ControlByXSDPath(QString(plotRoot) + "/descriptionLocation/location/forestry");
+
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const XmlNode element = section.rows.addChild("row");
+        const XmlNode location = element.addChild("ns3:location");
+        const QString text = cellText(section, row, subforestry);
+        if (text.contains('=')) {
+            const TSubForestry entry = ForestryBySubForestryId(run.document, textBefore(text, "="));
+            setForestry(location.addChild("ns0:forestry"), entry.forestryId, entry.forestryName);
+            location.addChild("ns0:subforestry")
+                .setAttr("id", textBefore(text, "="))
+                .setAttr("name", textAfter(text, "="));
+        } else if (forestry) {
+            setCodeAndName(location.addChild("ns0:forestry"), forestry->text());
+            location.addChild("ns0:subforestry").setAttr("name", text);
+        }
+        location.addChild("ns0:quarter", cellText(section, row, quarter));
+        location.addChild("ns0:taxationUnit", cellText(section, row, unit));
+        writeValue(run, location, "ns0:cuttingArea", cellText(section, row, cutting), Value::Text, filled, cutting);
+
+        setCodeAndName(element.addChild("ns3:specialPurpose"), cellText(section, row, purpose));
+        if (const QString text = cellText(section, row, category); !text.isEmpty())
+            setCodeAndName(element.addChild("ns3:protectionCategory"), text);
+        if (const QString text = cellText(section, row, total); TryStrToFloat(text))
+            element.addChild("ns3:totalArea", text);
+    }
+}
+
+void WriteForestUser(TObjXML& run, XmlNode node, XmlNode out) {
+    const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
+    if (!control)
+        return;
+    QString choice = control->text();
+    if (Trim(choice).isEmpty())
+        choice = singleUser;
+    if (EqualText(choice, singleUser))
+        writeSingleUser(run, node, out);
+    else if (EqualText(choice, userList))
+        writeUserList(run, out);
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,298 @@
+#include "plan/xml/forestry/measures.h"
+
+#include "framework/core/text.h"
+#include "plan/xml/forestry/grouping.h"
+
+namespace kivo::forest {
+namespace {
+
+constexpr auto filled = When::NonEmpty;
+
+// Protection measures: the total and the annual volume of seven kinds, in the agency's order and spelling.
+constexpr const char* preventionMeasures[] = {"treatmentTtrees",     "pesticideApplication", "fertilizerUse",
+                                              "improvingConditions", "habitatProtection",    "sowing",
+                                              "usePheromones"};
+
+constexpr Column preventionRowColumns[] = {
+    {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::NamePart, filled},
+    {"location", contains("/prevention/row/location"), Value::Location, filled},
+    {"treatmentTtrees", contains("treatmentTtrees/volume"), Value::Zero},
+    {"treatmentTtreesAnnual", contains("treatmentTtrees/annualVolume"), Value::Zero},
+    {"pesticideApplication", contains("pesticideApplication/volume"), Value::Zero},
+    {"pesticideApplicationAnnual", contains("pesticideApplication/annualVolume"), Value::Zero},
+    {"fertilizerUse", contains("fertilizerUse/volume"), Value::Zero},
+    {"fertilizerUseAnnual", contains("fertilizerUse/annualVolume"), Value::Zero},
+    {"improvingConditions", contains("improvingConditions/volume"), Value::Zero},
+    {"improvingConditionsAnnual", contains("improvingConditions/annualVolume"), Value::Zero},
+    {"habitatProtection", contains("habitatProtection/volume"), Value::Zero},
+    {"habitatProtectionAnnual", contains("habitatProtection/annualVolume"), Value::Zero},
+    {"sowing", contains("sowing/volume"), Value::Zero},
+    {"sowingAnnual", contains("sowing/annualVolume"), Value::Zero},
+    {"usePheromones", contains("usePheromones/volume"), Value::Zero},
+    {"usePheromonesAnnual", contains("usePheromones/annualVolume"), Value::Zero},
+};
+
+/// Element names with their prefix, made once: the sums of every group and record use them.
+using Names = std::vector<QByteArray>;
+Names prefixed(const char* prefix, const QStringList& names) {
+    Names result;
+    for (const QString& name : names)
+        result.push_back((prefix + name).toUtf8());
+    return result;
+}
+
+/// Sums of the columns from `first` on over the rows, one element each; zeros when `numbers` is null.
+void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int first, XmlNode resources) {
+    for (int index = 0; index < int(names.size()); ++index)
+        resources.addChild(names[index].constData(), numbers ? number(numbers->sum(rows, first + index)) : "0");
+}
+
+QStringList preventionNames() {
+    QStringList names;
+    for (const char* measure : preventionMeasures)
+        names << measure << QString(measure) + "Annual";
+    return names;
+}
+
+/// A group whose records all leave the column empty or "-" lists none of them.
+bool namesOne(const Section& section, const Rows& rows, int column) {
+    for (const int row : rows)
+        if (const QString text = Trim(rawText(section, row, column)); !text.isEmpty() && text != "-")
+            return true;
+    return false;
+}
+
+/// The row's location from the untrimmed cell of a fixed column, by the description of the column with `part`.
+void writeFixedLocation(TObjXML& run, const Section& section, int row, int column, const Found& described,
+                        const QString& element, XmlNode parent) {
+    const QString text = rawText(section, row, column);
+    if (described.column && described.column->xnode && !text.isEmpty())
+        writeLocationCell(run, text, described, parent.addChild(element));
+}
+
+void writePreventionGroups(TObjXML& run, const Section& section) {
+    const Found purpose = findColumn(run, section, "/prevention/row/specialPurpose");
+    const Found place = findColumn(run, section, maybe("/prevention/row/location"));
+    findColumn(run, section, at(15));
+    const Numbers numbers(run, section);
+    static const Names names = prefixed("ns9:", preventionNames());
+    const Rows rows = allRows(section);
+    writeSums(&numbers, rows, names, 2, section.rows.addChild("ns9:resources"));
+    const XmlNode purposes = section.rows.addChild("ns9:specialPurposeInfo");
+    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
+        const XmlNode row = purposes.addChild("ns9:row");
+        writeSums(&numbers, group.rows, names, 2, row.addChild("ns9:resources"));
+        row.addChild("ns9:specialPurpose", group.key);
+        const XmlNode places = row.addChild("ns9:locationInfo");
+        for (const int record : group.rows) {
+            const XmlNode item = places.addChild("ns9:row");
+            writeFixedLocation(run, section, record, 1, place, "ns9:location", item);
+            writeSums(&numbers, {record}, names, 2, item.addChild("ns9:resources"));
+        }
+    }
+}
+
+// Sanitary and recreational measures.
+const Names sanitaryNames = prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"});
+
+constexpr Column sanitaryRowColumns[] = {
+    {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
+    {"specialPurpose", contains("specialPurpose"), Value::RawClassifier, filled},
+    {"location", contains("sanitaryRecreationalMeasures/row/location"), Value::Location},
+    {"area", contains("row/area")},
+    {"volume", contains("row/volume")},
+    {"liquidVolume", contains("row/liquidVolume")},
+    {"businessVolume", contains("row/businessVolume")},
+    {"year", contains("row/year"), Value::Zero},
+    {"rationale", contains("row/rationale"), Value::Text, filled},
+};
+
+void writeSanitaryEmpty(XmlNode table) {
+    writeSums(nullptr, {}, sanitaryNames, 0, table.addChild("ns10:resources"));
+    const XmlNode row = table.addChild("ns10:specialPurposeInfo").addChild("ns10:row");
+    writeSums(nullptr, {}, sanitaryNames, 0, row.addChild("ns10:resources"));
+    row.addChild("ns10:specialPurpose", "Эксплуатационные леса");
+    row.addChild("ns10:sanritaryRecreationalMeasureInfo");
+}
+
+void writeSanitaryGroups(TObjXML& run, const Section& section) {
+    const Found purpose = findColumn(run, section, "row/specialPurpose");
+    const Found year = findColumn(run, section, "row/year"), rationale = findColumn(run, section, "row/rationale");
+    const Found place = findColumn(run, section, maybe("row/location"));
+    findColumn(run, section, at(6));
+    const Numbers numbers(run, section);
+    const Rows rows = allRows(section);
+    writeSums(&numbers, rows, sanitaryNames, 3, section.rows.addChild("ns10:resources"));
+    const XmlNode purposes = section.rows.addChild("ns10:specialPurposeInfo");
+    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
+        const XmlNode row = purposes.addChild("ns10:row");
+        writeSums(&numbers, group.rows, sanitaryNames, 3, row.addChild("ns10:resources"));
+        row.addChild("ns10:specialPurpose", group.key);
+        const XmlNode measures = row.addChild("ns10:sanritaryRecreationalMeasureInfo");
+        if (!namesOne(section, group.rows, 0))
+            continue;
+        for (const int record : group.rows) {
+            const XmlNode item = measures.addChild("ns10:row");
+            const XmlNode measure = item.addChild("ns10:sanritaryRecreationalMeasure");
+            if (const QString text = rawText(section, record, 0); !text.isEmpty())
+                setClassifier(measure, text, false);
+            writeFixedLocation(run, section, record, 2, place, "ns10:location", item);
+            writeSums(&numbers, {record}, sanitaryNames, 3, item.addChild("ns10:resources"));
+            writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Zero, When::Always, year);
+            item.addChild("ns10:rationale", cellText(section, record, rationale));
+        }
+    }
+}
+
+// Forest care.
+const Names careNames = prefixed("ns12:", {"area", "annualArea"});
+
+// Reforestation by method, in the agency's order.
+constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
+
+void writeZeroVolumes(XmlNode parent, const QString& prefix) {
+    for (const char* method : reforestationMethods)
+        parent.addChild(prefix + method, "0");
+}
+
+void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
+    Section averages;
+    averages.path = "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes";
+    averages.control = run.document.ControlByXSDPath(averages.path);
+    averages.table = averages.control ? averages.control->table() : nullptr;
+    if (!averages.table)
+        return;
+    if (averages.rowCount() == 0)
+        return writeZeroVolumes(out, {});
+    for (const char* method : reforestationMethods) {
+        const Found column = findColumn(run, averages, contains(qPrintable("row/" + QString(method))));
+        if (const QString text = cellText(averages, 0, column); !text.isEmpty())
+            out.addChild(method, text);
+    }
+}
+
+void writeReforestationTable(TObjXML& run, const Section& section) {
+    const Found category = findColumn(run, section, "landCategory");
+    std::vector<Found> methods;
+    for (const char* method : reforestationMethods)
+        methods.push_back(findColumn(run, section, contains(qPrintable("row/" + QString(method)))));
+    const Numbers numbers(run, section);
+    std::vector<double> sums(methods.size());
+    const XmlNode categories = section.rows.addChild("ns11:landCategoryInfo");
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const XmlNode item = categories.addChild("ns11:row");
+        writeValue(run, item, "ns11:landCategory", cellText(section, row, category), Value::RawClassifier, filled,
+                   category);
+        const XmlNode resources = item.addChild("ns11:resources");
+        for (size_t index = 0; index < methods.size(); ++index) {
+            const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index]);
+            if (const std::optional<double> value = numbers.tryCell(row, methods[index].index)) {
+                element.setText(cellText(section, row, methods[index]));
+                sums[index] += *value;
+            }
+        }
+    }
+    const XmlNode volumes = section.rows.addChild("ns11:volumes");
+    for (size_t index = 0; index < methods.size(); ++index)
+        volumes.addChild(QString("ns11:") + reforestationMethods[index], number(sums[index]));
+    writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
+}
+
+} // namespace
+
+void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
+    if (section.stopped)
+        return;
+    if (section.emptyWanted) {
+        static const Names names = prefixed("ns9:", preventionNames());
+        writeSums(nullptr, {}, names, 0, section.rows.addChild("ns9:resources"));
+        const XmlNode row = section.rows.addChild("ns9:specialPurposeInfo").addChild("ns9:row");
+        writeSums(nullptr, {}, names, 0, row.addChild("ns9:resources"));
+        row.addChild("ns9:specialPurpose", "Эксплуатационные леса");
+        row.addChild("ns9:locationInfo");
+        return;
+    }
+    if (isFrom(run, "4.6"))
+        writePreventionGroups(run, section);
+    else
+        writeRows(run, section, preventionRowColumns);
+}
+
+void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
+    if (section.stopped)
+        return;
+    if (section.emptyWanted)
+        return writeSanitaryEmpty(section.rows);
+    if (isFrom(run, "4.6"))
+        return writeSanitaryGroups(run, section);
+    std::vector<Column> columns(std::begin(sanitaryRowColumns), std::end(sanitaryRowColumns));
+    // A project of 4.4 and 4.5 names the special purpose without its code.
+    if (isProject(run) && isOneOf(run, {"4.4", "4.5"}))
+        columns[1].value = Value::NamePart;
+    writeRows(run, section, columns);
+}
+
+void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
+    if (section.stopped)
+        return;
+    if (section.emptyWanted) {
+        writeSums(nullptr, {}, careNames, 0, section.rows.addChild("ns12:resources"));
+        const XmlNode row = section.rows.addChild("ns12:farmInfo").addChild("ns12:row");
+        writeSums(nullptr, {}, careNames, 0, row.addChild("ns12:resources"));
+        row.addChild("ns12:farm", "Хвойное");
+        row.addChild("ns12:treeInfo");
+        return;
+    }
+    const Found farm = findColumn(run, section, "row/farm"), care = findColumn(run, section, "row/typeCare");
+    findColumn(run, section, at(3));
+    const Numbers numbers(run, section);
+    const Rows rows = allRows(section);
+    writeSums(&numbers, rows, careNames, 2, section.rows.addChild("ns12:resources"));
+    const XmlNode farms = section.rows.addChild("ns12:farmInfo");
+    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, farm)); })) {
+        const XmlNode row = farms.addChild("ns12:row");
+        writeSums(&numbers, group.rows, careNames, 2, row.addChild("ns12:resources"));
+        row.addChild("ns12:farm", group.key);
+        const XmlNode trees = row.addChild("ns12:treeInfo");
+        if (!namesOne(section, group.rows, 1))
+            continue;
+        for (const int record : group.rows) {
+            const XmlNode item = trees.addChild("ns12:row");
+            const XmlNode tree = item.addChild("ns12:tree");
+            if (const QString text = rawText(section, record, 1); !text.isEmpty())
+                setClassifier(tree, text, false);
+            item.addChild("ns12:typeCare", cellText(section, record, care));
+            writeSums(&numbers, {record}, careNames, 2, item.addChild("ns12:resources"));
+        }
+    }
+}
+
+void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section =
+        openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true});
+    if (section.stopped)
+        return;
+    if (section.emptyWanted) {
+        section.rows.addChild("ns11:landCategoryInfo");
+        writeZeroVolumes(section.rows.addChild("ns11:volumes"), "ns11:");
+        writeZeroVolumes(section.rows.addChild("ns11:averageAnnualVolumes"), "ns11:");
+        return;
+    }
+    if (isFrom(run, "4.6"))
+        return writeReforestationTable(run, section);
+    static constexpr Column columns[] = {
+        {"landCategory", contains("landCategory"), Value::RawClassifier, filled},
+        {"synthetic", contains("row/synthetic"), Value::Text, filled},
+        {"sowing", contains("row/sowing"), Value::Text, filled},
+        {"landing", contains("row/landing"), Value::Text, filled},
+        {"combined", contains("row/combined"), Value::Text, filled},
+        {"natural", contains("row/natural"), Value::Text, filled},
+        {"total", contains("row/total"), Value::Text, filled},
+    };
+    writeRows(run, section, columns);
+}
+
+} // namespace kivo::forest

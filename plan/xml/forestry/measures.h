@@ -1,0 +1,19 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+// Measures of a forest project: protection, sanitary and recreational measures, forest care and reforestation, as rows
+// in the older versions and summed by groups from "4.6".
+
+namespace kivo::forest {
+
+/// "stPrevention": fourteen quantities of protection measures by special purpose and location.
+void WritePrevention(TObjXML& run, XmlNode node, XmlNode out);
+/// "stSanitaryRecreationalMeasures": measures with their areas and volumes by special purpose.
+void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out);
+/// "stAreaForestCare": areas of forest care by farm, tree and type of care.
+void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out);
+/// "stReforestationPlan": reforestation by land category and method, with the average annual volumes.
+void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out);
+
+} // namespace kivo::forest

@@ -1,0 +1,283 @@
+#include "plan/xml/forestry/table_writer.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
+#include "plan/xml/forestry/content_writers.h"
+
+namespace kivo::forest {
+namespace {
+
+bool isAmong(const QString& version, std::initializer_list<const char*> versions) {
+    for (const char* listed : versions)
+        if (EqualText(version, listed))
+            return true;
+    return false;
+}
+
+int findIndex(const TObjXML& run, const Section& section, Find find, const QString& part) {
+    if (find == Find::Contains)
+        return GridColumnIndexByPathPart(*section.control, part);
+    return LastPartString(run.document, section.control->XSDPath, part);
+}
+
+QString describedPart(const Look& look) {
+    return look.find == Find::Index ? QString("№%1").arg(look.index + 1) : QString(look.part);
+}
+
+} // namespace
+
+bool Versions::admits(const QString& version) const {
+    if (from && version < from)
+        return false;
+    if (below && !(version < below))
+        return false;
+    switch (among) {
+    case Among::All:
+        return true;
+    case Among::NotEarly:
+        return !isAmong(version, {"4.1", "4.2"});
+    case Among::Early:
+        return isAmong(version, {"4.1", "4.2"});
+    case Among::Middle:
+        return isAmong(version, {"4.4", "4.5"});
+    case Among::NotMiddle:
+        return !isAmong(version, {"4.4", "4.5"});
+    }
+    return true;
+}
+
+QString Section::caption() const {
+    if (!control)
+        return path;
+    const TGroupControl* group = control->document().GroupByIndex(control->GroupNumber);
+    if (group && !group->caption().isEmpty())
+        return group->caption();
+    return control->Caption.isEmpty() || control->Caption == "." ? control->XSDPath : control->Caption;
+}
+
+QString formatVersion(const TObjXML& run) {
+    return run.document.GetVersion();
+}
+
+bool isFrom(const TObjXML& run, const char* version) {
+    return !(formatVersion(run) < version);
+}
+
+bool isOneOf(const TObjXML& run, std::initializer_list<const char*> versions) {
+    return isAmong(formatVersion(run), versions);
+}
+
+bool isProject(const TObjXML& run) {
+    return run.document.kind().forestry.developmentProject;
+}
+
+Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry) {
+    Section section;
+    section.path = node.attr("Source");
+    section.rows = out;
+    section.control = run.document.ControlByXSDPath(section.path);
+    if (!section.control || !section.control->table())
+        return section;
+    section.table = section.control->table();
+    const TGroupControl* group = run.document.GroupByIndex(section.control->GroupNumber);
+    if (group && !group->checked()) {
+        if (!entry.emptyMode || !run.document.settings.checkEmpty)
+            return section;
+        section.emptyWanted = true;
+    }
+    const auto shown = [&] {
+        return (!entry.countTest || section.table->rowCount() > 0) &&
+               (!entry.tabTest || run.document.isPageVisible(section.control->PageNumber));
+    };
+    if (entry.checksFirst && !shown() &&
+        !(section.emptyWanted && run.document.isPageVisible(section.control->PageNumber)))
+        return section;
+    const bool numbered = section.control->XSDPath.contains("forestDevelopmentProject") &&
+                          section.control->IsNumberedTable && isFrom(run, "4.6");
+    if (entry.form == TableForm::Always || (entry.form == TableForm::Numbered && numbered)) {
+        WriteSectionContent(run, section.path, out, entry.prefix);
+        section.rows = out.addChild(QString(entry.prefix) + "table");
+        section.tableForm = true;
+    }
+    // Outside the table form an unticked section is written as a ticked one.
+    if (!section.tableForm)
+        section.emptyWanted = false;
+    section.stopped = !section.emptyWanted && !entry.checksFirst && !shown();
+    return section;
+}
+
+Found findColumn(const TObjXML& run, const Section& section, const Look& look, std::span<const char* const> prefixes) {
+    Found found;
+    if (look.find == Find::Index) {
+        if (look.index < section.table->columnCount())
+            found.index = look.index;
+    } else if (prefixes.empty()) {
+        found.index = findIndex(run, section, look.find, look.part);
+    } else {
+        for (const char* prefix : prefixes)
+            if ((found.index = findIndex(run, section, look.find, prefix + QString(look.part))) >= 0)
+                break;
+    }
+    if (found.index >= 0) {
+        found.column = &section.table->column(found.index);
+        return found;
+    }
+    // Only a cell that is read needs its column: an empty table asks for none.
+    if (!look.optional && section.rowCount() > 0)
+        throw EgxException(
+            Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", section.caption(), describedPart(look)));
+    return found;
+}
+
+Found findColumn(const TObjXML& run, const Section& section, const char* part) {
+    return findColumn(run, section, contains(part));
+}
+
+QString cellText(const Section& section, int row, const Found& column) {
+    return Trim(rawText(section, row, column));
+}
+
+QString rawText(const Section& section, int row, const Found& column) {
+    return rawText(section, row, column.index);
+}
+
+QString rawText(const Section& section, int row, int column) {
+    return column < 0 ? QString() : section.table->text(row, column);
+}
+
+QString namePart(const QString& text) {
+    return text.contains('=') ? textAfter(text, "=") : text;
+}
+
+void setClassifier(XmlNode element, const QString& text, bool trimParts) {
+    if (!text.contains('=')) {
+        element.setAttr("name", text);
+        return;
+    }
+    const QString code = textBefore(text, "="), name = textAfter(text, "=");
+    element.setAttr("id", trimParts ? Trim(code) : code);
+    element.setAttr("name", trimParts ? Trim(name) : name);
+}
+
+void setCodeName(XmlNode element, const QString& text) {
+    element.setAttr("id", textBefore(text, "="));
+    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
+}
+
+XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
+                   const Found& column) {
+    const bool empty = text.isEmpty();
+    if (value == Value::Zero || value == Value::Dash)
+        return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
+    if (value == Value::Container)
+        return parent.addChild(element);
+    if (value == Value::Nested) {
+        const XmlNode nested = parent.addChild(element);
+        if (!empty)
+            writeLocationCell(run, text, column, nested);
+        return nested;
+    }
+    if (empty && when == When::NonEmpty)
+        return {};
+    if (value == Value::Location || value == Value::Unwrapped) {
+        if (!column.column || !column.column->xnode)
+            return {};
+        const XmlNode location = parent.addChild(element);
+        writeLocationCell(run, text, column, location);
+        if (value == Value::Unwrapped)
+            UnwrapRow(location);
+        return location;
+    }
+    const XmlNode written = parent.addChild(element);
+    if (empty)
+        return written;
+    switch (value) {
+    case Value::Classifier:
+        setClassifier(written, text, true);
+        break;
+    case Value::RawClassifier:
+        setClassifier(written, text, false);
+        break;
+    case Value::Measure:
+        if (text.contains('=') && textBefore(text, "=") == "0")
+            written.setAttr("name", textAfter(text, "="));
+        else
+            setClassifier(written, text, false);
+        break;
+    case Value::CodeName:
+        setCodeName(written, text);
+        break;
+    case Value::NamePart:
+        written.setText(namePart(text));
+        break;
+    default:
+        written.setText(text);
+    }
+    return written;
+}
+
+void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
+    if (column.column && column.column->xnode)
+        run.writeNested(text, column.column->xnode, element, false);
+}
+
+void UnwrapRow(XmlNode location) {
+    for (const XmlNode& child : location.children()) {
+        if (child.name() != "row" && !child.name().contains(":row"))
+            continue;
+        for (const XmlNode& part : child.children())
+            location.addCopy(part);
+        child.remove();
+        return;
+    }
+}
+
+void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName) {
+    forestryId.clear();
+    forestryName.clear();
+    if (!text.contains('='))
+        return;
+    const TSubForestry entry = ForestryBySubForestryId(run.document, textBefore(text, "="));
+    forestryId = entry.forestryId;
+    forestryName = entry.forestryName;
+}
+
+void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
+    const Section section = openSection(run, node, out, spec.entry);
+    if (!section.stopped)
+        writeRows(run, section, spec.columns, spec.row, spec.prefixes);
+}
+
+void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row,
+               std::span<const char* const> prefixes) {
+    const QString version = formatVersion(run);
+    struct Resolved {
+        const Column* column;
+        QStringList steps; ///< containers, then the element
+        Found found;
+    };
+    std::vector<Resolved> resolved;
+    for (const Column& column : columns)
+        if (column.versions.admits(version))
+            resolved.push_back(
+                {&column, QString(column.element).split('/'),
+                 column.value == Value::Container ? Found{} : findColumn(run, section, column.look, prefixes)});
+
+    for (int record = 0; record < section.rowCount(); ++record) {
+        const XmlNode element = section.rows.addChild(row);
+        for (const auto& [column, steps, found] : resolved) {
+            if (column->look.optional && !found)
+                continue;
+            XmlNode parent = element;
+            for (int step = 0; step + 1 < steps.size() && parent; ++step)
+                parent = parent.child(steps[step]);
+            writeValue(run, parent ? parent : element, steps.last(), cellText(section, record, found), column->value,
+                       column->when, found);
+        }
+    }
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+#include <span>
+
+// The frame that every forest section writer shares: where its table comes from, when it writes nothing, the numbered
+// table's wrapper, and the forms in which a cell becomes XML. A flat section is a constexpr table of columns that
+// writeTable() runs; a grouped one opens its section here and writes its own tree.
+
+namespace kivo::forest {
+
+/// Format versions compare as texts, so "4.10" lies below "4.6" and the empty version below every other.
+struct Versions {
+    /// The versions named one by one, in any letter case.
+    enum class Among {
+        All,
+        NotEarly, ///< neither "4.1" nor "4.2"
+        Early,    ///< "4.1" or "4.2"
+        Middle,   ///< "4.4" or "4.5"
+        NotMiddle,
+    };
+    const char* from = nullptr;  ///< written from this version on
+    const char* below = nullptr; ///< written below this version
+    Among among = Among::All;
+
+    bool admits(const QString& version) const;
+};
+constexpr Versions any{};
+constexpr Versions since(const char* version) {
+    return {version, nullptr};
+}
+constexpr Versions before(const char* version) {
+    return {nullptr, version};
+}
+constexpr Versions notEarly{nullptr, nullptr, Versions::Among::NotEarly};
+constexpr Versions onlyEarly{nullptr, nullptr, Versions::Among::Early};
+constexpr Versions onlyMiddle{nullptr, nullptr, Versions::Among::Middle};
+
+/// How a column is found among the table's columns.
+enum class Find {
+    Contains, ///< the first whose path holds the part, exact case
+    EndsWith, ///< the first whose path ends with it, Latin letters in any case
+    Index,    ///< by its position
+};
+
+struct Look {
+    Find find = Find::Contains;
+    const char* part = "";
+    int index = -1;
+    bool optional = false; ///< a missing column leaves its element out instead of ending the run
+};
+constexpr Look contains(const char* part) {
+    return {Find::Contains, part};
+}
+constexpr Look endsWith(const char* part) {
+    return {Find::EndsWith, part};
+}
+constexpr Look at(int index) {
+    return {Find::Index, "", index};
+}
+constexpr Look maybe(const char* part) {
+    return {Find::Contains, part, -1, true};
+}
+
+/// What a cell becomes.
+enum class Value {
+    Text,          ///< its trimmed text
+    Zero,          ///< the same, "0" for an empty cell
+    Dash,          ///< the same, "-" for an empty cell
+    Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
+    RawClassifier, ///< the same, the two parts as they stand
+    Measure,       ///< as RawClassifier, but the code "0" is not written
+    CodeName,      ///< id and name; without "=" both hold the whole text
+    NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    Location,      ///< a nested location, written by the column's description
+    Unwrapped,     ///< the same, its row element lifted into the location
+    Nested,        ///< an element always; a nested table in it when the column has a description
+    Container,     ///< an element that only holds the next ones; it reads no column
+};
+
+/// When an element is written.
+enum class When {
+    Always,   ///< in every row; its text or attributes only for a filled cell
+    NonEmpty, ///< only for a filled cell
+};
+
+/// One element of a row: `element` may name a child of earlier containers ("characteristics/typeWork").
+struct Column {
+    const char* element;
+    Look look;
+    Value value = Value::Text;
+    When when = When::Always;
+    Versions versions = any;
+};
+
+/// When the table form applies, and which of the frame's checks a writer makes.
+enum class TableForm {
+    None,     ///< rows go under the output node
+    Numbered, ///< a numbered table of a project from "4.6"
+    Always,   ///< the content block and the table in any document and version
+};
+
+struct Entry {
+    TableForm form = TableForm::Numbered;
+    const char* prefix = "ns5:"; ///< of the content block and the table element
+    bool countTest = true;       ///< stop when the grid has no records
+    bool tabTest = true;         ///< stop when the grid's page is hidden
+    bool emptyMode = false;      ///< an unticked section still writes while empty tables are asked for
+    bool checksFirst = false;    ///< the records and the page are tested before the table form
+};
+
+/// A flat section: one row element for each record.
+struct TableSpec {
+    Entry entry;
+    std::span<const Column> columns;
+    const char* row = "row";
+    /// Each column's part is sought behind these, in order, until a column is found.
+    std::span<const char* const> prefixes = {};
+};
+
+/// The section that the frame opened.
+struct Section {
+    const TComplexControl* control = nullptr;
+    const Table* table = nullptr;
+    QString path;             ///< the description node's "Source"
+    XmlNode rows;             ///< the table element, or the output node
+    bool tableForm = false;   ///< a content block and a table element were written
+    bool emptyWanted = false; ///< unticked, while empty tables are asked for
+    bool stopped = true;      ///< nothing more is to be written
+
+    QString caption() const;
+    int rowCount() const { return table ? table->rowCount() : 0; }
+};
+
+/// Runs the entry checks: source, tick, table form, records, page. `out` stays the rows' parent without a table form.
+Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry);
+
+/// The format version of the form; empty without a version list.
+QString formatVersion(const TObjXML& run);
+/// Whether the format version is from `version` on.
+bool isFrom(const TObjXML& run, const char* version);
+/// Whether it is one of these versions, in any letter case.
+bool isOneOf(const TObjXML& run, std::initializer_list<const char*> versions);
+/// Whether the document is a forest development project (and not a plot design).
+bool isProject(const TObjXML& run);
+
+/// A column that a writer found once for the whole section.
+struct Found {
+    int index = -1;
+    const TGridRecord* column = nullptr; ///< null for a missing optional column
+
+    explicit operator bool() const { return column != nullptr; }
+};
+
+/// Finds a column, trying `part` behind each prefix in turn. A missing column that is not optional ends the run, when
+/// the table has records, with an error that names the table and the column.
+Found findColumn(const TObjXML& run, const Section& section, const Look& look,
+                 std::span<const char* const> prefixes = {});
+/// The same by the part alone.
+Found findColumn(const TObjXML& run, const Section& section, const char* part);
+
+/// The cell as text: trimmed, or as it stands.
+QString cellText(const Section& section, int row, const Found& column);
+QString rawText(const Section& section, int row, const Found& column);
+QString rawText(const Section& section, int row, int column);
+
+/// Writes the element of a value form for one cell. Returns the element, or a null node when none was written.
+XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
+                   const Found& column);
+
+/// The classifier forms, on an element that exists.
+void setClassifier(XmlNode element, const QString& text, bool trimParts);
+void setCodeName(XmlNode element, const QString& text);
+/// The text after the first "=", or the whole text.
+QString namePart(const QString& text);
+
+/// Writes a nested location into `element` by the column's description; the forest location is then merged.
+void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element);
+/// Moves the children of the first "row" child into the element itself.
+void UnwrapRow(XmlNode location);
+
+/// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
+void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
+
+/// Runs a flat section.
+void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec);
+/// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
+void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
+               std::span<const char* const> prefixes = {});
+
+} // namespace kivo::forest

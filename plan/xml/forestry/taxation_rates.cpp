@@ -1,0 +1,332 @@
+#include "plan/xml/forestry/taxation_rates.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+
+#include <array>
+
+namespace kivo::forest {
+namespace {
+
+constexpr const char* purposeWords[] = {"Защитные", "Эксплуатационные", "Резервные"};
+constexpr const char* farmWords[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
+
+/// The classifier form of an untrimmed cell: the parts trimmed, a bare name kept as it stands; "-" when empty.
+void setRated(XmlNode element, const QString& text) {
+    if (text.isEmpty())
+        element.setAttr("name", "-");
+    else
+        setClassifier(element, text, true);
+}
+
+XmlNode addText(XmlNode parent, const char* name, const QString& text) {
+    const XmlNode element = parent.addChild(name);
+    if (!text.isEmpty())
+        element.setText(text);
+    return element;
+}
+
+/// Everything of a taxation block but its area, from one record.
+void writeRatesAfterArea(const Section& section, int row, XmlNode resources) {
+    addText(resources, "ns7:age", rawText(section, row, 10));
+    setRated(resources.addChild("ns7:bonitet"), rawText(section, row, 11));
+    setRated(resources.addChild("ns7:completeness"), rawText(section, row, 12));
+    addText(resources, "ns7:volume", rawText(section, row, 13));
+    addText(resources, "ns7:ripeAndOverripe", rawText(section, row, 14));
+    addText(resources, "ns7:growth", rawText(section, row, 15));
+    addText(resources, "ns7:composition", rawText(section, row, 16));
+}
+
+// The total-row layout: captions of the grid's own rows that hold the sums.
+struct Slot {
+    int caption = -1;
+    int total = -1;
+    bool complete() const { return caption >= 0 && total >= 0; }
+};
+
+constexpr const char* purposeCaptions[] = {"Защитные леса", "Резервные леса", "Эксплуатационные леса"};
+constexpr const char* farmCaptions[] = {"Хвойное", "Мягколиственное", "Твердолиственное"};
+
+/// Sets the slot whose caption or total the text is.
+void match(const QString& text, int row, const char* const (&captions)[3], const char* totalSuffix, Slot* found,
+           int stride) {
+    for (int index = 0; index < 3; ++index) {
+        if (EqualText(text, captions[index]))
+            found[index * stride].caption = row;
+        else if (EqualText(text, QString(captions[index]) + totalSuffix))
+            found[index * stride].total = row;
+    }
+}
+
+class TotalRows {
+public:
+    TotalRows(const Section& section, int plotRow) : section_(section) {
+        const int count = section.rowCount();
+        for (int row = 0; row < count; ++row) {
+            if (row == plotRow)
+                continue;
+            const QString text = caption(row);
+            if (plotRow >= 0 && row < plotRow)
+                match(text, row, purposeCaptions, " всего:", &slots_[0], 4);
+            else
+                match(text, row, farmCaptions, " итого:", &slots_[12], 1);
+        }
+        for (const int purpose : {0, 4, 8}) {
+            const Slot slot = slots_[purpose];
+            if (!slot.complete() || slot.total < slot.caption + 2)
+                continue;
+            for (int row = slot.caption + 1; row < slot.total; ++row)
+                match(caption(row), row, farmCaptions, " итого:", &slots_[purpose + 1], 1);
+        }
+    }
+
+    const Slot& operator[](int index) const { return slots_[index]; }
+    QString caption(int row) const { return Trim(rawText(section_, row, 1)); }
+
+private:
+    const Section& section_;
+    std::array<Slot, 15> slots_;
+};
+
+void writeTreeRow(const Section& section, int row, XmlNode trees) {
+    const XmlNode item = trees.addChild("ns7:row");
+    setClassifier(item.addChild("ns7:tree"), rawText(section, row, 8), true);
+    WriteATRRowResources(section, row, item.addChild("ns7:resources"));
+}
+
+void writeFarmSlot(const Section& section, const Slot& slot, XmlNode farms) {
+    const XmlNode row = farms.addChild("ns7:row");
+    row.addChild("ns7:farm", rawText(section, slot.caption, 1));
+    WriteATRRowResources(section, slot.total, row.addChild("ns7:resources"));
+    const XmlNode trees = row.addChild("ns7:treeInfo");
+    for (int record = slot.caption + 1; record < slot.total; ++record)
+        writeTreeRow(section, record, trees);
+}
+
+void writeByTotalRows(const Section& section, int plotRow) {
+    const TotalRows totals(section, plotRow);
+    const XmlNode plot = section.rows.addChild("ns7:resources");
+    if (plotRow >= 0)
+        WriteATRRowResources(section, plotRow, plot);
+    const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
+    for (const int purpose : {0, 4, 8}) {
+        if (!totals[purpose].complete())
+            continue;
+        const XmlNode row = purposes.addChild("ns7:row");
+        row.addChild("ns7:specialPurpose", rawText(section, totals[purpose].caption, 1));
+        WriteATRRowResources(section, totals[purpose].total, row.addChild("ns7:resources"));
+        const XmlNode farms = row.addChild("ns7:farmInfo");
+        for (int farm = purpose + 1; farm <= purpose + 3; ++farm)
+            if (totals[farm].complete())
+                writeFarmSlot(section, totals[farm], farms);
+    }
+    const XmlNode farms = section.rows.addChild("ns7:farmInfo");
+    for (const int farm : {12, 13, 14})
+        if (totals[farm].complete())
+            writeFarmSlot(section, totals[farm], farms);
+}
+
+void writeFarmEntry(const Section& section, const Numbers& numbers, const TForestList& entry, XmlNode farms) {
+    const XmlNode row = farms.addChild("ns7:row");
+    row.addChild("ns7:farm", entry.farm);
+    WriteATRGroupResources(section, numbers, entry.arrec, row.addChild("ns7:resources"));
+    const XmlNode trees = row.addChild("ns7:treeInfo");
+    for (const int record : entry.arrec)
+        writeTreeRow(section, record, trees);
+}
+
+void writeByGroups(const Section& section, const Numbers& numbers) {
+    const std::vector<TForestList> table = groupForests(section, 6, 7, true);
+    WriteATRGroupResources(section, numbers, allRows(section), section.rows.addChild("ns7:resources"));
+    const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
+    for (int k = 0; k < 3; ++k) {
+        const Rows rows = purposeRows(table, k);
+        if (rows.empty())
+            continue;
+        const XmlNode row = purposes.addChild("ns7:row");
+        row.addChild("ns7:specialPurpose", QString(purposeWords[k]) + " леса");
+        WriteATRGroupResources(section, numbers, rows, row.addChild("ns7:resources"));
+        const XmlNode farms = row.addChild("ns7:farmInfo");
+        for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
+            if (table[entry].nrec > 0)
+                writeFarmEntry(section, numbers, table[entry], farms);
+    }
+    const XmlNode farms = section.rows.addChild("ns7:farmInfo");
+    for (int entry = 9; entry < 12; ++entry)
+        if (table[entry].nrec > 0)
+            writeFarmEntry(section, numbers, table[entry], farms);
+}
+
+void WriteATREmpty(XmlNode table) {
+    WriteATRZeroResources(table);
+    const XmlNode row = table.addChild("ns7:specialPurposeInfo").addChild("ns7:row");
+    row.addChild("ns7:specialPurpose", "Эксплуатационные леса");
+    WriteATRZeroResources(row);
+    for (const XmlNode farms : {row.addChild("ns7:farmInfo"), table.addChild("ns7:farmInfo")}) {
+        const XmlNode farm = farms.addChild("ns7:row");
+        farm.addChild("ns7:farm", "Хвойное");
+        WriteATRZeroResources(farm);
+        farm.addChild("ns7:treeInfo");
+    }
+}
+
+constexpr Column rowFormColumns[] = {
+    {"farm", contains("row/farm"), Value::Text, When::NonEmpty},
+    {"tree", contains("row/tree"), Value::Classifier},
+    {"area", contains("row/area")},
+    {"age", contains("row/age")},
+    {"bonitet", contains("row/bonitet"), Value::Classifier},
+    {"completeness", contains("row/completeness"), Value::Classifier},
+    {"volume", contains("row/volume")},
+    {"ripeAndOverripe", contains("row/ripeAndOverripe")},
+    {"growth", contains("row/growth")},
+    {"composition", contains("row/composition")},
+};
+
+void writeRowForm(TObjXML& run, const Section& section) {
+    const Found purpose = findColumn(run, section, "specialPurpose");
+    std::vector<Found> found;
+    for (const Column& column : rowFormColumns)
+        found.push_back(findColumn(run, section, column.look));
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const QString text = cellText(section, row, purpose);
+        if (text.isEmpty())
+            continue;
+        const XmlNode element = section.rows.addChild("row");
+        element.addChild("specialPurpose", Trim(namePart(text)));
+        for (size_t index = 0; index < found.size(); ++index)
+            writeValue(run, element, rowFormColumns[index].element, cellText(section, row, found[index]),
+                       rowFormColumns[index].value, rowFormColumns[index].when, found[index]);
+    }
+}
+
+/// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
+double rateValue(const QString& cell) {
+    const QString text = cell.contains('=') ? textAfter(cell, "=") : cell;
+    if (const std::optional<double> value = TryStrToFloat(text))
+        return *value;
+    if (text == "5А")
+        return 6;
+    return text == "5Б" ? 7 : 0;
+}
+
+} // namespace
+
+std::vector<TForestList> groupForests(const Section& section, int purposeColumn, int farmColumn, bool withPlotFarms) {
+    std::vector<TForestList> table;
+    for (const char* purpose : purposeWords)
+        for (const char* farm : farmWords)
+            table.push_back({purpose, farm, {}, 0, {}});
+    for (const char* farm : farmWords)
+        table.push_back({{}, farm, {}, 0, {}});
+    for (int row = 0; row < section.rowCount(); ++row) {
+        QString purpose = rawText(section, row, purposeColumn);
+        if (purpose.contains('='))
+            purpose = textAfter(purpose, "=");
+        const QString farm = rawText(section, row, farmColumn);
+        for (int entry = 0; entry < (withPlotFarms ? 12 : 9); ++entry) {
+            TForestList& group = table[entry];
+            if ((entry >= 9 || purpose.contains(group.mean)) && farm.contains(group.farm)) {
+                group.arrec.push_back(row);
+                ++group.nrec;
+            }
+        }
+    }
+    return table;
+}
+
+Rows purposeRows(const std::vector<TForestList>& table, int k) {
+    Rows rows;
+    for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
+        rows.insert(rows.end(), table[entry].arrec.begin(), table[entry].arrec.end());
+    return rows;
+}
+
+void WriteATRRowResources(const Section& section, int row, XmlNode resources) {
+    addText(resources, "ns7:area", rawText(section, row, 9));
+    writeRatesAfterArea(section, row, resources);
+}
+
+void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
+    resources.addChild("ns7:area", number(numbers.sum(rows, 9)));
+    if (rows.empty())
+        return;
+    writeRatesAfterArea(section, rows.front(), resources);
+}
+
+void WriteATRZeroResources(XmlNode parent) {
+    const XmlNode resources = parent.addChild("ns7:resources");
+    resources.addChild("ns7:area", "0");
+    resources.addChild("ns7:age", "0");
+    resources.addChild("ns7:bonitet").setAttr("name", "-");
+    resources.addChild("ns7:completeness").setAttr("name", "-");
+    resources.addChild("ns7:volume", "0");
+    resources.addChild("ns7:ripeAndOverripe", "0");
+    resources.addChild("ns7:growth", "0");
+    resources.addChild("ns7:composition", "-");
+}
+
+void WriteATR2RowResources(const Section& section, int row, XmlNode resources) {
+    const QString composition = Trim(rawText(section, row, 3));
+    resources.addChild("ns6:composition", composition.isEmpty() ? "-" : composition);
+    addText(resources, "ns6:age", rawText(section, row, 4));
+    setRated(resources.addChild("ns6:bonitet"), rawText(section, row, 5));
+    setRated(resources.addChild("ns6:completeness"), rawText(section, row, 6));
+    addText(resources, "ns6:middle", rawText(section, row, 7));
+    addText(resources, "ns6:ripening", rawText(section, row, 8));
+    addText(resources, "ns6:ripeAndOverripe", rawText(section, row, 9));
+}
+
+void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode resources) {
+    if (rows.empty())
+        return;
+    std::array<double, 6> sums{};
+    for (const int row : rows)
+        for (int column = 4; column <= 9; ++column)
+            sums[column - 4] += rateValue(rawText(section, row, column));
+    const double n = double(rows.size());
+    static const QStringList classes{"1", "2", "3", "4", "5", "5А", "5Б"};
+    const int bonitet = std::clamp(int(Round(sums[1] / n)), 1, 7);
+    resources.addChild("ns6:composition", "-");
+    resources.addChild("ns6:age", QString::number(Round(sums[0] / n)));
+    resources.addChild("ns6:bonitet").setAttr("name", classes[bonitet - 1]);
+    resources.addChild("ns6:completeness").setAttr("name", rounded(sums[2] / n, 1));
+    resources.addChild("ns6:middle", rounded(sums[3] / n, 2));
+    resources.addChild("ns6:ripening", rounded(sums[4] / n, 2));
+    resources.addChild("ns6:ripeAndOverripe", rounded(sums[5] / n, 2));
+}
+
+void WriteATR2ZeroResources(XmlNode parent) {
+    const XmlNode resources = parent.addChild("ns6:resources");
+    resources.addChild("ns6:composition", "-");
+    resources.addChild("ns6:age", "0");
+    resources.addChild("ns6:bonitet").setAttr("name", "-");
+    resources.addChild("ns6:completeness").setAttr("name", "-");
+    resources.addChild("ns6:middle", "0");
+    resources.addChild("ns6:ripening", "0");
+    resources.addChild("ns6:ripeAndOverripe", "0");
+}
+
+void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
+    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns4:", true, true, true});
+    if (section.stopped)
+        return;
+    if (section.emptyWanted)
+        return WriteATREmpty(section.rows);
+    if (!isFrom(run, "4.6"))
+        return writeRowForm(run, section);
+    for (const int fixed : {1, 6, 7, 8, 16})
+        findColumn(run, section, at(fixed));
+    const Numbers numbers(run, section);
+    int plotRow = -1;
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const QString text = Trim(rawText(section, row, 1));
+        if (EqualText(text, "ВСЕГО"))
+            return writeByTotalRows(section, plotRow);
+        if (EqualText(text, "Всего на лесном участке"))
+            plotRow = row;
+    }
+    writeByGroups(section, numbers);
+}
+
+} // namespace kivo::forest

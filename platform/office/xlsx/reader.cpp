@@ -1,0 +1,347 @@
+// Reading a workbook. Elements are matched by their local names, so that prefixed and strict files read like the
+// usual ones; a part with a document type declaration is refused rather than parsed.
+
+#include "platform/office/xlsx/workbook.h"
+
+#include "framework/core/archive.h"
+#include "framework/core/dates.h"
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+
+#include <QHash>
+
+#include <cstring>
+#include <pugixml.hpp>
+
+namespace kivo::xlsx {
+namespace {
+
+using Node = pugi::xml_node;
+
+/// A workbook of ours unpacks to far less; a larger one is taken for an archive made to fill the memory.
+constexpr qint64 largestUnpacked = 512'000'000;
+
+struct Failure {
+    QString reason;
+};
+
+const char* localName(const char* name) {
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+bool named(Node node, const char* name) {
+    return std::strcmp(localName(node.name()), name) == 0;
+}
+
+Node child(Node parent, const char* name) {
+    for (Node node = parent.first_child(); node; node = node.next_sibling())
+        if (named(node, name))
+            return node;
+    return {};
+}
+
+template <typename Visit>
+void eachChild(Node parent, const char* name, Visit visit) {
+    for (Node node = parent.first_child(); node; node = node.next_sibling())
+        if (named(node, name))
+            visit(node);
+}
+
+/// An attribute by its local name, such as the "id" of "r:id".
+pugi::xml_attribute attribute(Node node, const char* name) {
+    for (pugi::xml_attribute found = node.first_attribute(); found; found = found.next_attribute())
+        if (std::strcmp(localName(found.name()), name) == 0)
+            return found;
+    return {};
+}
+
+QString textOf(pugi::xml_attribute attribute) {
+    return QString::fromUtf8(attribute.value());
+}
+
+/// Undoes the _xHHHH_ escapes of characters that XML cannot carry.
+QString unescape(const char* raw) {
+    QString text = QString::fromUtf8(raw);
+    if (!text.contains("_x"))
+        return text;
+    static const QRegularExpression escape("_x([0-9A-Fa-f]{4})_");
+    QString result;
+    int last = 0;
+    for (auto match = escape.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        result += text.mid(last, found.capturedStart() - last);
+        result += QChar(found.captured(1).toUShort(nullptr, 16));
+        last = found.capturedEnd();
+    }
+    return result + text.mid(last);
+}
+
+/// The text of a string item: its "t", or the "t" of each of its runs; phonetic hints are no part of it.
+QString itemText(Node item) {
+    if (Node plain = child(item, "t"))
+        return unescape(plain.child_value());
+    QString text;
+    eachChild(item, "r", [&](Node run) { text += unescape(child(run, "t").child_value()); });
+    return text;
+}
+
+/// Whether a number format shows dates: a built-in date format, or a code with day, month or year letters outside
+/// quotes, escapes and brackets.
+bool isDateFormat(int id, const QString& code) {
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    for (int at = 0; at < code.size(); ++at) {
+        const QChar c = code[at];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++at;
+        } else if (c == '[') {
+            const int close = code.indexOf(']', at);
+            if (close < 0)
+                return false;
+            at = close;
+        } else if (QString("dDmMyYhHsS").contains(c)) {
+            return true;
+        } else if (c == ';') {
+            return false; // the format of positive numbers decides
+        }
+    }
+    return false;
+}
+
+class Package {
+public:
+    explicit Package(const QString& path) {
+        for (ZipEntry& entry : readZip(path, largestUnpacked))
+            parts_.insert(entry.name.toLower(), std::move(entry.content));
+    }
+
+    bool has(const QString& name) const { return parts_.contains(name.toLower()); }
+
+    void parse(pugi::xml_document& document, const QString& name) const {
+        const auto found = parts_.constFind(name.toLower());
+        if (found == parts_.constEnd())
+            throw Failure{QString("в книге нет части %1").arg(name)};
+        const pugi::xml_parse_result parsed = document.load_buffer(
+            found->constData(), size_t(found->size()),
+            pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
+        if (!parsed)
+            throw Failure{QString("часть %1 повреждена: %2").arg(name, parsed.description())};
+        for (Node node = document.first_child(); node; node = node.next_sibling())
+            if (node.type() == pugi::node_doctype)
+                throw Failure{QString("часть %1 содержит объявление типа документа").arg(name)};
+    }
+
+    /// The relationships of a part: id to (type, target path in the package).
+    std::map<QString, std::pair<QString, QString>> relations(const QString& part) const {
+        const int slash = int(part.lastIndexOf('/'));
+        const QString folder = part.left(slash + 1);
+        const QString relationsPart = folder + "_rels/" + part.mid(slash + 1) + ".rels";
+        std::map<QString, std::pair<QString, QString>> found;
+        if (!has(relationsPart))
+            return found;
+        pugi::xml_document document;
+        parse(document, relationsPart);
+        eachChild(document.document_element(), "Relationship", [&](Node relation) {
+            if (std::strcmp(relation.attribute("TargetMode").value(), "External") == 0)
+                return;
+            found[textOf(relation.attribute("Id"))] = {textOf(relation.attribute("Type")),
+                                                       resolve(folder, textOf(relation.attribute("Target")))};
+        });
+        return found;
+    }
+
+private:
+    static QString resolve(const QString& folder, const QString& target) {
+        QStringList parts = (target.startsWith('/') ? target.mid(1) : folder + target).split('/');
+        QStringList resolved;
+        for (const QString& part : parts) {
+            if (part == "..") {
+                if (!resolved.isEmpty())
+                    resolved.removeLast();
+            } else if (!part.isEmpty() && part != ".") {
+                resolved.append(part);
+            }
+        }
+        return resolved.join('/');
+    }
+
+    QHash<QString, QByteArray> parts_;
+};
+
+QString relationOfType(const std::map<QString, std::pair<QString, QString>>& relations, const char* type) {
+    for (const auto& [id, relation] : relations)
+        if (relation.first.endsWith(QString("/") + type))
+            return relation.second;
+    return {};
+}
+
+} // namespace
+
+struct Reader {
+    const Package& package;
+    Workbook& workbook;
+    std::vector<QString> strings;
+    std::vector<bool> dateStyles;
+
+    void readStrings(const QString& part) {
+        if (part.isEmpty() || !package.has(part))
+            return;
+        pugi::xml_document document;
+        package.parse(document, part);
+        eachChild(document.document_element(), "si", [&](Node item) { strings.push_back(itemText(item)); });
+    }
+
+    void readStyles(const QString& part) {
+        if (part.isEmpty() || !package.has(part))
+            return;
+        pugi::xml_document document;
+        package.parse(document, part);
+        const Node root = document.document_element();
+        std::map<int, QString> codes;
+        eachChild(child(root, "numFmts"), "numFmt", [&](Node format) {
+            codes[attribute(format, "numFmtId").as_int()] = textOf(attribute(format, "formatCode"));
+        });
+        eachChild(child(root, "cellXfs"), "xf", [&](Node format) {
+            const int id = attribute(format, "numFmtId").as_int();
+            const auto code = codes.find(id);
+            dateStyles.push_back(isDateFormat(id, code == codes.end() ? QString() : code->second));
+        });
+    }
+
+    Variant cellValue(Node cell, const char* type, int style) const {
+        const Node valueNode = child(cell, "v");
+        const char* raw = valueNode.child_value();
+        if (std::strcmp(type, "inlineStr") == 0) {
+            const Node item = child(cell, "is");
+            return item ? Variant(itemText(item)) : Variant(unescape(raw));
+        }
+        if (!valueNode)
+            return {};
+        if (std::strcmp(type, "s") == 0) {
+            const int index = valueNode.text().as_int(-1);
+            if (index < 0 || index >= int(strings.size()))
+                throw Failure{QString("ячейка %1 ссылается на несуществующую строку").arg(cell.attribute("r").value())};
+            return strings[size_t(index)];
+        }
+        if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0)
+            return unescape(raw);
+        if (std::strcmp(type, "b") == 0)
+            return Variant(valueNode.text().as_int() != 0 || std::strcmp(raw, "true") == 0);
+        if (std::strcmp(type, "d") == 0)
+            return parseDateTime(QString::fromUtf8(raw).replace('T', ' '));
+        const auto number = TryStrToFloat(QString::fromLatin1(raw));
+        if (!number)
+            throw Failure{QString("ячейка %1 содержит не число: %2").arg(cell.attribute("r").value(), raw)};
+        if (style > 0 && style < int(dateStyles.size()) && dateStyles[size_t(style)])
+            if (const QDateTime date = serialDate(*number, workbook.date1904_); date.isValid())
+                return date;
+        return *number;
+    }
+
+    void readSheet(Sheet& sheet, const QString& part) {
+        pugi::xml_document document;
+        package.parse(document, part);
+        const Node root = document.document_element();
+        for (Node view = child(child(root, "sheetViews"), "sheetView"); view; view = {})
+            sheet.showZeros_ = attribute(view, "showZeros").as_bool(true);
+        eachChild(child(root, "cols"), "col", [&](Node column) {
+            const int first = std::max(1, attribute(column, "min").as_int()),
+                      last = std::min(attribute(column, "max").as_int(), 16384);
+            if (attribute(column, "width") && last - first < 256)
+                for (int at = first; at <= last; ++at)
+                    sheet.setColumnWidth(at, std::max(0.0, (attribute(column, "width").as_double() * 7 - 5) / 7));
+        });
+        int rowNumber = 0;
+        eachChild(child(root, "sheetData"), "row", [&](Node row) {
+            rowNumber = attribute(row, "r").as_int(rowNumber + 1);
+            if (rowNumber < 1 || rowNumber > 1'048'576)
+                throw Failure{QString("неверный номер строки %1").arg(rowNumber)};
+            if (attribute(row, "customHeight").as_bool() && attribute(row, "ht"))
+                sheet.setRowHeight(rowNumber, attribute(row, "ht").as_double());
+            int columnNumber = 0;
+            eachChild(row, "c", [&](Node cell) {
+                const pugi::xml_attribute reference = attribute(cell, "r");
+                if (reference) {
+                    const auto address = parseCellName(textOf(reference));
+                    if (!address)
+                        throw Failure{QString("неверный адрес ячейки %1").arg(reference.value())};
+                    columnNumber = address->column;
+                    rowNumber = address->row;
+                } else {
+                    ++columnNumber;
+                }
+                const int style = attribute(cell, "s").as_int();
+                const Variant value = cellValue(cell, attribute(cell, "t").value(), style);
+                const Node formula = child(cell, "f");
+                if (value.isEmpty() && !formula && style == 0)
+                    return;
+                Cell& stored = sheet.at(rowNumber, columnNumber);
+                stored.value = value;
+                stored.formula = unescape(formula.child_value());
+            });
+        });
+        eachChild(child(root, "mergeCells"), "mergeCell", [&](Node merge) {
+            if (const auto range = parseRangeName(textOf(attribute(merge, "ref")))) {
+                try {
+                    sheet.merge(*range);
+                } catch (const EgxException&) {
+                    // overlapping merges are the file's fault; the first one counts
+                }
+            }
+        });
+    }
+
+    void read() {
+        const QString main = relationOfType(package.relations(""), "officeDocument");
+        if (main.isEmpty())
+            throw Failure{"в файле нет книги"};
+        pugi::xml_document document;
+        package.parse(document, main);
+        const Node root = document.document_element();
+        if (!named(root, "workbook"))
+            throw Failure{"в файле нет книги"};
+        const pugi::xml_attribute system = attribute(child(root, "workbookPr"), "date1904");
+        workbook.date1904_ = system.as_bool() || std::strcmp(system.value(), "1") == 0;
+        const auto relations = package.relations(main);
+        readStrings(relationOfType(relations, "sharedStrings"));
+        readStyles(relationOfType(relations, "styles"));
+        eachChild(child(root, "sheets"), "sheet", [&](Node entry) {
+            const auto relation = relations.find(textOf(attribute(entry, "id")));
+            if (relation == relations.end() || !relation->second.first.endsWith("/worksheet"))
+                return; // chart sheets and dialogs hold no cells
+            const QString name = textOf(attribute(entry, "name"));
+            Sheet& sheet = workbook.addSheet();
+            try {
+                sheet.setName(name);
+            } catch (const EgxException&) {
+                // a name that we would refuse to write is still the sheet's name
+                sheet.name_ = name;
+            }
+            readSheet(sheet, relation->second.second);
+        });
+        if (workbook.sheets_.empty())
+            throw Failure{"в книге нет листов"};
+    }
+};
+
+Workbook Workbook::load(const QString& path) {
+    const QString refusal = QString("Не удалось открыть книгу \"%1\". Нужен файл в формате XLSX").arg(path);
+    try {
+        const Package package(path);
+        Workbook workbook;
+        Reader{package, workbook, {}, {}}.read();
+        return workbook;
+    } catch (const Failure& failure) {
+        throw EgxCommonException(refusal + ": " + failure.reason + ".");
+    } catch (EgxException& error) {
+        ReRaise(error, refusal + ".");
+    }
+}
+
+} // namespace kivo::xlsx

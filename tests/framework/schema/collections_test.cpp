@@ -1,0 +1,263 @@
+#include "tests/framework/schema/parcels_dictionary.h"
+#include "tests/support/test.h"
+
+namespace kivo::schema::test {
+namespace {
+
+using kivo::test::errorOf;
+
+class CollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerParcelsDictionary();
+        memoryStores().clear();
+        schema = TjzCustomSchema::create<ParcelsSchema>(TjzSchemaWorkMode::wmSystem);
+    }
+
+    void open(const QString& store = "main") {
+        schema->Open(memoryConnection(store), true);
+        ASSERT_EQ(schema->State(), TjzSchemaState::ssOpen);
+    }
+
+    static ObjectPtr newParcel(TjzParcels& parcels, const QString& name) {
+        ObjectPtr parcel = parcels.GetNewObject(TjzObjectMode::omPersistent);
+        parcel->Edit();
+        parcel->SetBaseName(name);
+        parcel->Post();
+        parcels.Add(*parcel);
+        return parcel;
+    }
+
+    static QStringList names(TjzObjects& objects) {
+        QStringList result;
+        for (int i = 0; i < objects.GetCount(); ++i)
+            result << objects.GetItem(i)->GetBaseName();
+        return result;
+    }
+
+    std::shared_ptr<ParcelsSchema> schema;
+};
+
+TEST_F(CollectionTest, AnEditChangesOnlyItsCachesUntilItIsPosted) {
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    EXPECT_THAT(errorOf([&] { parcels.Add(*TjzObject::create<TjzParcel>(schema.get())); }),
+                HasText("Объект должен быть в режиме редактирования TjzParcel"));
+    parcels.Edit();
+    EXPECT_THAT(errorOf([&] { parcels.Add(*TjzObject::create<TjzOwner>(schema.get())); }),
+                HasText("может содержать только объекты типа TjzParcel"));
+    newParcel(parcels, "Первый");
+    newParcel(parcels, "Второй");
+    parcels.Post();
+    EXPECT_EQ(names(parcels), (QStringList{"Первый", "Второй"}));
+
+    parcels.Edit();
+    newParcel(parcels, "Третий");
+    parcels.Delete(*parcels.GetItemByBaseName("первый"));
+    EXPECT_EQ(names(parcels), (QStringList{"Второй", "Третий"}));
+    EXPECT_EQ(parcels.GetItemByBaseName("Первый"), nullptr);
+    parcels.Cancel();
+    EXPECT_EQ(names(parcels), (QStringList{"Первый", "Второй"}));
+    EXPECT_EQ(parcels.GetItemByBaseName("Третий"), nullptr);
+
+    // The same key twice is refused; so is what the collection's own check refuses.
+    parcels.Edit();
+    ObjectPtr twin = parcels.GetNewObject(TjzObjectMode::omPersistent);
+    twin->SetID(parcels.GetItem(0)->ID());
+    EXPECT_THAT(errorOf([&] { parcels.Add(*twin); }), HasText("требуется уникальность идентификатора"));
+    ObjectPtr forbidden = parcels.GetNewObject(TjzObjectMode::omPersistent);
+    forbidden->SetBaseName("Запрещённый");
+    EXPECT_EQ(errorOf([&] { parcels.Add(*forbidden); }), "Участок с таким именем добавить нельзя.");
+    parcels.Post();
+    EXPECT_EQ(parcels.GetCount(), 2);
+}
+
+TEST_F(CollectionTest, DeletedObjectsAreRememberedForStorageAndTheirPartsGoWithThem) {
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 5}, {"BaseName", "Пятый"}},
+                                                     {{"ID", 9}, {"BaseName", "Девятый"}}};
+    memoryStores()["main"].sections["TjzExtendedProperties"] = {{{"ID", 1},
+                                                                 {"BaseName", "Color"},
+                                                                 {"Value", "red"},
+                                                                 {"ObjectID", 9},
+                                                                 {"ObjectClassString", "Parcel"},
+                                                                 {"Enabled", true}}};
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    TjzObject* ninth = parcels.GetItemByID(9);
+    ASSERT_TRUE(ninth);
+    EXPECT_EQ(ninth->ExtendedProperties()->GetValueByName("Color"), Variant("red"));
+    ObjectPtr kept = ninth->self();
+
+    EXPECT_THAT(errorOf([&] { parcels.Delete(*ninth); }), HasText("должен находится в режиме редактирования"));
+    parcels.Edit();
+    parcels.Delete(*ninth);
+    parcels.Post();
+    EXPECT_EQ(parcels.GetItemByID(9), nullptr);
+    ASSERT_EQ(parcels.GetDeletedObjectsCount(), 1);
+    EXPECT_EQ(parcels.GetDeletedObjects(0), kept.get());
+    EXPECT_TRUE(kept->Deleted());
+    EXPECT_TRUE(schema->ModifitedObjects().HasObject(*kept));
+    EXPECT_TRUE(schema->DeletedObjects().Contains(*kept));
+    EXPECT_TRUE(parcels.GetHasModify());
+    // Its extended property was deleted with it, as a stored deletion of the root.
+    EXPECT_EQ(schema->RootExtendedProperties()->GetCount(), 0);
+    EXPECT_EQ(schema->RootExtendedProperties()->GetDeletedObjectsCount(), 1);
+
+    schema->ClearModifyObjects();
+    EXPECT_EQ(kept->DBObjectStatus(), TjzDBObjectStatus::osdbRunTimeDeleted);
+    EXPECT_FALSE(kept->Deleted());
+}
+
+TEST_F(CollectionTest, NewKeysAndNamesCountFromWhatTheCollectionHoldsAfterClearAndReload) {
+    TjzParcels& parcels = schema->Parcels();
+    EXPECT_EQ(parcels.GetNewID(TjzObjectMode::omPersistent), Variant(1));
+    EXPECT_TRUE(jzKeyIsTemporary(parcels.GetNewID(TjzObjectMode::omTemporary)));
+
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 5}, {"BaseName", "Parcel1"}},
+                                                     {{"ID", 9}, {"BaseName", "parcel2"}}};
+    open();
+    EXPECT_EQ(parcels.GetNewID(TjzObjectMode::omPersistent), Variant(10));
+    EXPECT_EQ(parcels.GetNewID(TjzObjectMode::omPersistent), Variant(11));
+    EXPECT_EQ(parcels.GetUniqueBaseName(), "Parcel3");
+
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 3}, {"BaseName", "Parcel1"}}};
+    schema->Load();
+    EXPECT_EQ(parcels.GetNewID(TjzObjectMode::omPersistent), Variant(4));
+    EXPECT_EQ(parcels.GetUniqueBaseName(), "Parcel2");
+    parcels.Clear();
+    EXPECT_EQ(parcels.GetNewID(TjzObjectMode::omPersistent), Variant(1));
+    EXPECT_EQ(parcels.GetUniqueBaseName(), "Parcel1");
+}
+
+TEST_F(CollectionTest, AViewShowsItsOwnersPartOfTheRootAndAddsToTheRoot) {
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    parcels.Edit();
+    auto parcel = std::static_pointer_cast<TjzParcel>(newParcel(parcels, "Участок"));
+    parcels.Post();
+    TjzOwners& owners = parcel->Owners();
+    parcel->Edit();
+    owners.Edit();
+    for (const char* name : {"Иванов", "Петров"}) {
+        auto owner = std::static_pointer_cast<TjzOwner>(owners.GetNewObject(TjzObjectMode::omPersistent));
+        owner->Edit();
+        owner->SetBaseName(name);
+        owner->SetParcelID(parcel->ID());
+        owner->Post();
+        owners.Add(*owner);
+    }
+    owners.Post();
+    parcel->Post();
+    EXPECT_EQ(names(owners), (QStringList{"Иванов", "Петров"}));
+    EXPECT_EQ(schema->Owners().GetCount(), 2);
+    EXPECT_TRUE(schema->Owners().GetItem(0)->AddedToRoot());
+
+    // An owner moved to another parcel leaves this one's view when it is refreshed.
+    TjzObject* petrov = schema->Owners().GetItemByBaseName("Петров");
+    petrov->Edit();
+    static_cast<TjzOwner*>(petrov)->SetParcelID(777);
+    petrov->Post();
+    owners.RefreshCash(true);
+    EXPECT_EQ(names(owners), QStringList{"Иванов"});
+    EXPECT_EQ(errorOf([&] { parcels.SetFilter("ID", 1); }), "Запрещено устанавлививать фильтр коренному хранилищу");
+
+    // Deleting through the view deletes from the root.
+    owners.Edit();
+    owners.Delete(0);
+    owners.Post();
+    EXPECT_EQ(owners.GetCount(), 0);
+    EXPECT_EQ(names(schema->Owners()), QStringList{"Петров"});
+}
+
+TEST_F(CollectionTest, MergingAppendsOrMergesEachObjectAndListsWhatItRefused) {
+    open();
+    auto source = TjzCustomSchema::create<ParcelsSchema>(TjzSchemaWorkMode::wmSystem);
+    TjzParcels& from = source->Parcels();
+    source->SetState(TjzSchemaState::ssLoading); // as a provider loads it, without the checks of this dictionary
+    from.Edit();
+    for (const char* name : {"Общий", "Новый", "Запрещённый", "Последний"}) {
+        ObjectPtr parcel = from.GetNewObject(TjzObjectMode::omPersistent);
+        parcel->SetBaseName(name);
+        static_cast<TjzParcel&>(*parcel).SetArea(42);
+        from.Add(*parcel);
+    }
+    from.Post();
+    source->SetState(TjzSchemaState::ssOpen);
+    TjzObject* common = from.GetItemByBaseName("Общий");
+    common->Edit();
+    common->ExtendedProperties()->SetValueByName("Color", "green");
+    common->Post();
+
+    TjzParcels& into = schema->Parcels();
+    into.Edit();
+    TjzObject* mine = newParcel(into, "Общий").get();
+    into.Post();
+
+    TjzOldNewObjects pairs;
+    into.AppendObjects(from, &pairs, TjzAppendMode::oaIntersect);
+    EXPECT_EQ(names(into), (QStringList{"Общий", "Новый", "Последний"}));
+    EXPECT_EQ(pairs.NewObjectByOldObject(*common), mine);
+    EXPECT_EQ(mine->ExtendedProperties()->GetValueByName("Color"), Variant("green"));
+    EXPECT_EQ(static_cast<TjzParcel*>(into.GetItemByBaseName("Новый"))->Area(), 42);
+    ASSERT_EQ(pairs.ErrorString().size(), 1);
+    EXPECT_THAT(pairs.ErrorString()[0], HasText("Запрещённый"));
+    EXPECT_THAT(pairs.ErrorString()[0], HasText("добавить нельзя"));
+    EXPECT_EQ(into.ObjectStatus(), TjzObjectStatus::osNormal);
+
+    // A second merge with the same pairs skips what was processed.
+    into.AppendObjects(from, &pairs, TjzAppendMode::oaAdding);
+    EXPECT_EQ(into.GetCount(), 3);
+}
+
+TEST_F(CollectionTest, ADeletionUndoneInTheEditKeepsTheObjectAndAnEnumerationReachesWhatIsAdded) {
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 4}, {"BaseName", "Четвёртый"}}};
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    TjzObject* fourth = parcels.GetItemByID(4);
+    parcels.Edit();
+    parcels.Delete(*fourth);
+    EXPECT_EQ(parcels.GetCount(), 0);
+    schema->RecoveryDeletedObject(parcels, *fourth);
+    parcels.Post();
+    EXPECT_EQ(parcels.GetItemByID(4), fourth);
+    EXPECT_FALSE(fourth->Deleted());
+    EXPECT_EQ(parcels.GetDeletedObjectsCount(), 0);
+
+    EXPECT_EQ(kivo::test::errorOf([] { TjzSparseEnum none(nullptr); }), "Не назначен объект TjzObjects");
+    TjzSparseEnum walk(&parcels);
+    EXPECT_EQ(walk.NextID(), 4);
+    parcels.Edit();
+    newParcel(parcels, "Новый");
+    EXPECT_FALSE(walk.EndOfEnum());
+    EXPECT_EQ(walk.NextObject()->GetBaseName(), "Новый");
+    EXPECT_EQ(walk.NextID(), -1);
+    parcels.Post();
+}
+
+TEST(ObjectList, OwnsOrWatchesItsObjects) {
+    registerParcelsDictionary();
+    TjzObjectList owning(true);
+    TjzObjectList watching(false);
+    std::weak_ptr<TjzObject> first;
+    {
+        ObjectPtr one = TjzObject::create<TjzParcel>(nullptr);
+        ObjectPtr two = TjzObject::create<TjzParcel>(nullptr);
+        first = one;
+        owning.Add(*one);
+        owning.Add(*two);
+        watching.Add(*two);
+    }
+    EXPECT_EQ(owning.Count(), 2);
+    ObjectPtr kept = owning.DeleteNotDestroy(0);
+    EXPECT_EQ(kept, first.lock());
+    owning.Delete(*kept); // absent: nothing happens
+    EXPECT_EQ(owning.Count(), 1);
+    owning.Clear();
+    EXPECT_EQ(watching.GetItem(0), nullptr);
+    watching.Compact();
+    EXPECT_EQ(watching.Count(), 0);
+    EXPECT_FALSE(first.expired());
+}
+
+} // namespace
+} // namespace kivo::schema::test

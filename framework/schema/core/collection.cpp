@@ -117,30 +117,6 @@ void TjzObjectList::Compact() {
 
 // The index's lists
 
-TjzObjects::LookupKey TjzObjects::lookupKey(const Variant& key) {
-    switch (key.type()) {
-    case VarType::Integer:
-    case VarType::Int64:
-    case VarType::Double:
-    case VarType::Currency:
-        try {
-            return {'n', V2I64(key), {}};
-        } catch (const EgxException&) {
-            return {'d', 0, Str(key)};
-        }
-    case VarType::Text:
-        return {'t', 0, *key.get<QString>()};
-    case VarType::Boolean:
-        return {'b', *key.get<bool>() ? 1 : 0, {}};
-    case VarType::Empty:
-    case VarType::Null:
-    case VarType::Missing:
-        return {};
-    default:
-        return {'o', 0, Str(key)};
-    }
-}
-
 void TjzObjects::SmallList::push_back(TjzObject* object) {
     if (count_ == 1)
         many_.push_back(one_);
@@ -323,10 +299,10 @@ bool TjzObjects::inMain(const TjzObject& object) const {
 }
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    byId_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
+    byId_[keyLookup(object.GetKeyValue())].objects.push_back(&object);
     byName_[UCase(object.GetBaseName())].objects.push_back(&object);
     for (auto& [name, values] : byProperty_)
-        values[lookupKey(valueOf(object, name))].objects.push_back(&object);
+        values[keyLookup(valueOf(object, name))].objects.push_back(&object);
 }
 
 void TjzObjects::indexRemove(const TjzObject& object) {
@@ -337,10 +313,10 @@ void TjzObjects::indexRemove(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(byId_, lookupKey(object.GetKeyValue()));
+    drop(byId_, keyLookup(object.GetKeyValue()));
     drop(byName_, UCase(object.GetBaseName()));
     for (auto& [name, values] : byProperty_)
-        drop(values, lookupKey(valueOf(object, name)));
+        drop(values, keyLookup(valueOf(object, name)));
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
@@ -358,14 +334,14 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
     };
     if (pendingSet_.contains(&object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
-            move(pendingById_, lookupKey(oldValue), lookupKey(newValue));
+            move(pendingById_, keyLookup(oldValue), keyLookup(newValue));
         if (EqualText(name, "BaseName"))
             move(pendingByName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
-        move(byId_, lookupKey(oldValue), lookupKey(newValue));
+        move(byId_, keyLookup(oldValue), keyLookup(newValue));
     if (EqualText(name, "BaseName")) {
         move(byName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
         uniqueHint_ = 1;
@@ -380,7 +356,7 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
                     return Variant(V2B(value) ? 1 : 0);
                 return value;
             };
-            move(found->second, lookupKey(read(oldValue)), lookupKey(read(newValue)));
+            move(found->second, keyLookup(read(oldValue)), keyLookup(read(newValue)));
         }
 }
 
@@ -390,9 +366,9 @@ std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName
     if (found == byProperty_.end()) {
         found = byProperty_.emplace(upper, KeyIndex()).first;
         for (TjzObject* item : mainItems())
-            found->second[lookupKey(valueOf(*item, propertyName))].objects.push_back(item);
+            found->second[keyLookup(valueOf(*item, propertyName))].objects.push_back(item);
     }
-    const auto bucket = found->second.find(lookupKey(value));
+    const auto bucket = found->second.find(keyLookup(value));
     return bucket == found->second.end() ? std::vector<TjzObject*>() : bucket->second.objects;
 }
 
@@ -498,12 +474,12 @@ TjzObject* TjzObjects::findById(const Variant& id) {
                 return item;
         return nullptr;
     }
-    if (const auto found = byId_.find(lookupKey(id)); found != byId_.end())
+    if (const auto found = byId_.find(keyLookup(id)); found != byId_.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && matches(*item))
                 return item;
     if (editing)
-        if (const auto found = pendingById_.find(lookupKey(id)); found != pendingById_.end())
+        if (const auto found = pendingById_.find(keyLookup(id)); found != pendingById_.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && matches(*item))
                     return item;
@@ -748,7 +724,7 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     pending_.Add(object);
     pendingSet_.insert(&object);
-    pendingById_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
+    pendingById_[keyLookup(object.GetKeyValue())].objects.push_back(&object);
     pendingByName_[UCase(object.GetBaseName())].objects.push_back(&object);
 }
 
@@ -762,7 +738,7 @@ void TjzObjects::dropPending(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(pendingById_, lookupKey(object.GetKeyValue()));
+    drop(pendingById_, keyLookup(object.GetKeyValue()));
     drop(pendingByName_, UCase(object.GetBaseName()));
     pending_.Delete(object);
 }

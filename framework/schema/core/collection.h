@@ -249,20 +249,13 @@ private:
     struct Bucket {
         SmallList objects;
     };
-    /// A key as look-ups by ID find it; numbers take no allocation.
-    struct LookupKey {
-        char kind = 0;
-        qint64 number = 0;
-        QString text;
-        bool operator==(const LookupKey&) const = default;
-    };
+    using LookupKey = KeyLookup;
     struct LookupKeyHash {
         std::size_t operator()(const LookupKey& key) const {
             return key.kind == 'n' ? std::hash<qint64>()(key.number) : qHash(key.text) ^ std::size_t(key.kind);
         }
     };
     using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
-    static LookupKey lookupKey(const Variant& key);
 
     TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;

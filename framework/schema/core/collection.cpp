@@ -141,7 +141,7 @@ void TjzObjects::SmallList::erase(const TjzObject* object) {
     many_.erase(found);
     if (--count_ == 1) {
         one_ = many_.front();
-        many_ = {};
+        std::vector<TjzObject*>().swap(many_);
     }
 }
 
@@ -299,9 +299,9 @@ bool TjzObjects::inMain(const TjzObject& object) const {
 }
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    byId_[keyLookup(object.GetKeyValue())].objects.push_back(&object);
-    byName_[UCase(object.GetBaseName())].objects.push_back(&object);
-    for (auto& [name, values] : byProperty_)
+    ix().byId[keyLookup(object.GetKeyValue())].objects.push_back(&object);
+    ix().byName[UCase(object.GetBaseName())].objects.push_back(&object);
+    for (auto& [name, values] : ix().byProperty)
         values[keyLookup(valueOf(object, name))].objects.push_back(&object);
 }
 
@@ -313,9 +313,9 @@ void TjzObjects::indexRemove(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(byId_, keyLookup(object.GetKeyValue()));
-    drop(byName_, UCase(object.GetBaseName()));
-    for (auto& [name, values] : byProperty_)
+    drop(ix().byId, keyLookup(object.GetKeyValue()));
+    drop(ix().byName, UCase(object.GetBaseName()));
+    for (auto& [name, values] : ix().byProperty)
         drop(values, keyLookup(valueOf(object, name)));
 }
 
@@ -334,20 +334,20 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
     };
     if (pendingSet_.contains(&object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
-            move(pendingById_, keyLookup(oldValue), keyLookup(newValue));
+            move(ix().pendingById, keyLookup(oldValue), keyLookup(newValue));
         if (EqualText(name, "BaseName"))
-            move(pendingByName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+            move(ix().pendingByName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
-        move(byId_, keyLookup(oldValue), keyLookup(newValue));
+        move(ix().byId, keyLookup(oldValue), keyLookup(newValue));
     if (EqualText(name, "BaseName")) {
-        move(byName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+        move(ix().byName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
         uniqueHint_ = 1;
     }
-    if (!byProperty_.empty())
-        if (const auto found = byProperty_.find(UpperCase(name)); found != byProperty_.end()) {
+    if (!ix().byProperty.empty())
+        if (const auto found = ix().byProperty.find(UpperCase(name)); found != ix().byProperty.end()) {
             // The index holds values as the collection reads them, which a setter's raw values may not be.
             const int index = object.descriptor().propertyIndex(name);
             const Property& property = object.GetProperty(index);
@@ -362,9 +362,9 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
 
 std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName, const Variant& value) {
     const QString upper = UpperCase(propertyName);
-    auto found = byProperty_.find(upper);
-    if (found == byProperty_.end()) {
-        found = byProperty_.emplace(upper, KeyIndex()).first;
+    auto found = ix().byProperty.find(upper);
+    if (found == ix().byProperty.end()) {
+        found = ix().byProperty.emplace(upper, KeyIndex()).first;
         for (TjzObject* item : mainItems())
             found->second[keyLookup(valueOf(*item, propertyName))].objects.push_back(item);
     }
@@ -474,12 +474,12 @@ TjzObject* TjzObjects::findById(const Variant& id) {
                 return item;
         return nullptr;
     }
-    if (const auto found = byId_.find(keyLookup(id)); found != byId_.end())
+    if (const auto found = ix().byId.find(keyLookup(id)); found != ix().byId.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && matches(*item))
                 return item;
     if (editing)
-        if (const auto found = pendingById_.find(keyLookup(id)); found != pendingById_.end())
+        if (const auto found = ix().pendingById.find(keyLookup(id)); found != ix().pendingById.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && matches(*item))
                     return item;
@@ -501,12 +501,12 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
                 return item;
         return nullptr;
     }
-    if (const auto found = byName_.find(UCase(baseName)); found != byName_.end())
+    if (const auto found = ix().byName.find(UCase(baseName)); found != ix().byName.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && CText(item->GetBaseName(), baseName))
                 return item;
     if (editing)
-        if (const auto found = pendingByName_.find(UCase(baseName)); found != pendingByName_.end())
+        if (const auto found = ix().pendingByName.find(UCase(baseName)); found != ix().pendingByName.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && CText(item->GetBaseName(), baseName))
                     return item;
@@ -724,8 +724,8 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     pending_.Add(object);
     pendingSet_.insert(&object);
-    pendingById_[keyLookup(object.GetKeyValue())].objects.push_back(&object);
-    pendingByName_[UCase(object.GetBaseName())].objects.push_back(&object);
+    ix().pendingById[keyLookup(object.GetKeyValue())].objects.push_back(&object);
+    ix().pendingByName[UCase(object.GetBaseName())].objects.push_back(&object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
@@ -738,15 +738,15 @@ void TjzObjects::dropPending(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(pendingById_, keyLookup(object.GetKeyValue()));
-    drop(pendingByName_, UCase(object.GetBaseName()));
+    drop(ix().pendingById, keyLookup(object.GetKeyValue()));
+    drop(ix().pendingByName, UCase(object.GetBaseName()));
     pending_.Delete(object);
 }
 
 void TjzObjects::clearPending() {
     pendingSet_.clear();
-    pendingById_.clear();
-    pendingByName_.clear();
+    ix().pendingById.clear();
+    ix().pendingByName.clear();
     pending_.Clear();
 }
 
@@ -945,9 +945,9 @@ void TjzObjects::Clear() {
         const std::vector<TjzObject*> items = mainItems();
         for (TjzObject* item : items)
             item->removeParent(*this);
-        byId_.clear();
-        byName_.clear();
-        byProperty_.clear();
+        ix().byId.clear();
+        ix().byName.clear();
+        ix().byProperty.clear();
         mainSet_.clear();
         main_.Clear();
         uniqueHint_ = 1;

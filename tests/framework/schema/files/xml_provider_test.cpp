@@ -92,6 +92,35 @@ TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {
     EXPECT_EQ(XmlDocument::load(missing).root().name(), "schema");
 }
 
+TEST_F(SchemaFile, TakesThePrefixIntoTheFileName) {
+    registerFile("Север.xml");
+    auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmApplication);
+    schema->SetPrefixName("Север");
+    schema->OpenFile(folder.path("%s.xml"));
+    EXPECT_EQ(schema->Tables().GetCount(), 2);
+    EXPECT_TRUE(schema->Loaded()) << "a schema file passes the work-mode check in every mode";
+}
+
+TEST_F(SchemaFile, TellsTableTypesBySourceAndHeader) {
+    EXPECT_EQ(GetTableType("Леса.XLS"), TjzTableType::ttExcel);
+    EXPECT_EQ(GetTableType("base.mdb"), TjzTableType::ttAccess);
+    EXPECT_EQ(GetTableType("x.mapinfo"), TjzTableType::ttMapInfo);
+    EXPECT_EQ(GetTableType("db.table"), TjzTableType::ttNormal);
+    EXPECT_EQ(GetTableType(folder.path("нет.tab") + "?layer=1"), TjzTableType::ttMitab);
+    EXPECT_EQ(miGetTableType("plan.xml"), 0);
+    // A native table made by GDAL's own tool, and the header of a raster, as MapInfo writes it.
+    const QString geojson = folder.write("участки.geojson", R"({"type":"FeatureCollection","features":[
+        {"type":"Feature","properties":{"n":1},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    ASSERT_EQ(test::runTool("ogr2ogr", {"-f", "MapInfo File", folder.path("участки.tab"), geojson}).exitCode, 0);
+    EXPECT_EQ(GetTableType(folder.path("участки.tab")), TjzTableType::ttMitab);
+    folder.write("снимок.tab", "!table\n!version 300\n!charset WindowsCyrillic\n\nDefinition Table\n"
+                               "  File \"снимок.png\"\n  Type \"RASTER\"\n"
+                               "  (100,200) (0,0) Label \"Pt 1\",\n  (300,200) (10,0) Label \"Pt 2\",\n"
+                               "  (300,100) (10,10) Label \"Pt 3\"\n"
+                               "  CoordSys NonEarth Units \"m\"\n  Units \"m\"\n");
+    EXPECT_EQ(GetTableType(folder.path("снимок.tab")), TjzTableType::ttMapInfoRaster);
+}
+
 TEST_F(SchemaFile, AFailingSectionLeavesTheOldFile) {
     const QString file = registerFile("Реестр.xml");
     const QByteArray before = readFile(file);

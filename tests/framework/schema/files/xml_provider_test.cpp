@@ -101,6 +101,24 @@ TEST_F(SchemaFile, TakesThePrefixIntoTheFileName) {
     EXPECT_TRUE(schema->Loaded()) << "a schema file passes the work-mode check in every mode";
 }
 
+TEST_F(SchemaFile, OpensAndSavesInEveryWorkMode) {
+    const QString file = registerFile("Реестр.xml");
+    for (const TjzSchemaWorkMode mode :
+         {TjzSchemaWorkMode::wmSystem, TjzSchemaWorkMode::wmProgrammer, TjzSchemaWorkMode::wmApplication}) {
+        auto schema = TjzSchema::createSchema(mode);
+        schema->OpenFile(file);
+        ASSERT_TRUE(schema->Loaded()) << static_cast<int>(mode);
+        const QString copy = folder.path(Format("Копия %d.xml", static_cast<int>(mode)));
+        schema->SaveAs(GenXmlConnectionStr(copy), false);
+        const XmlDocument saved = XmlDocument::load(copy);
+        EXPECT_EQ(saved.root().select("tables/TjzTable").size(), 2u);
+        EXPECT_EQ(saved.root().select("fields/TjzField").size(), 11u);
+        EXPECT_EQ(saved.root().select("Rights/TjzRight").size(), 9u);
+        EXPECT_TRUE(saved.root().select("fieldmodes/TjzFieldMode[contains(@BaseName,'_FM')]").empty())
+            << "the temporary modes of bit and text fields are never stored";
+    }
+}
+
 TEST_F(SchemaFile, TellsTableTypesBySourceAndHeader) {
     EXPECT_EQ(GetTableType("Леса.XLS"), TjzTableType::ttExcel);
     EXPECT_EQ(GetTableType("base.mdb"), TjzTableType::ttAccess);

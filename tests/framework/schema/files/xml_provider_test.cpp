@@ -10,6 +10,8 @@
 #include "platform/crypto/secret_store.h"
 #include "tests/support/test.h"
 
+#include <QRandomGenerator>
+
 namespace kivo::schema {
 namespace {
 
@@ -137,6 +139,29 @@ TEST_F(SchemaFile, TellsTableTypesBySourceAndHeader) {
                                "  (300,100) (10,10) Label \"Pt 3\"\n"
                                "  CoordSys NonEarth Units \"m\"\n  Units \"m\"\n");
     EXPECT_EQ(GetTableType(folder.path("снимок.tab")), TjzTableType::ttMapInfoRaster);
+}
+
+TEST_F(SchemaFile, DamagedFilesGiveErrorsNotCrashes) {
+    const QByteArray good = readFile(registerFile("Реестр.xml"));
+    const QString damaged = folder.path("Повреждённая.xml");
+    QRandomGenerator random(31);
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bytes = good;
+        if (i % 3 == 0) {
+            bytes.truncate(random.bounded(bytes.size()));
+        } else {
+            for (int flips = 0; flips < 1 + i % 5; ++flips)
+                bytes[random.bounded(bytes.size())] = "<>\"=&x0-1 \n\xC0"[random.bounded(12)];
+        }
+        writeFile(damaged, bytes);
+        try {
+            auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+            schema->OpenFile(damaged);
+            schema->SaveAs(GenXmlConnectionStr(folder.path("Сохранённая.xml")), false);
+        } catch (const EgxException& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
 }
 
 TEST_F(SchemaFile, AFailingSectionLeavesTheOldFile) {

@@ -209,7 +209,7 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             return merge(arguments[1], arguments[2], arguments[3], output);
         if (wants("list", 1))
             return list(arguments[1], output);
-        if (command == "convert")
+        if (command == "convert" && arguments.size() > 1)
             return convertExtracts(arguments.mid(1), output);
         if (command == "--help" || command == "-h") {
             output.out(help);

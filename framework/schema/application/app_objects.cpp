@@ -79,6 +79,23 @@ void TjzCalculatedField::ProcessField() {
     field->SetTitle(Title());
     field->SetFieldModeID(fieldModeId_);
     field->SetAllownull(true);
+    if (TjzExtendedProperties* own = ExtendedProperties(); own && own->HasProperty("DetailPosition"))
+        field->ExtendedProperties()->SetValueByName("DetailPosition", own->GetValueByName("DetailPosition"));
+    if (auto* query = static_cast<TjzDBMSSubQuery*>(
+            schema->GetObjectByID(TjzDBMSSubQueries::staticDescriptor(), dbmsObjectId_))) {
+        static const std::map<TjzDBMSResultType, TjzFieldDataType> types{
+            {TjzDBMSResultType::rtInteger, TjzFieldDataType::fdInteger},
+            {TjzDBMSResultType::rtFloat, TjzFieldDataType::fdFloat},
+            {TjzDBMSResultType::rtString, TjzFieldDataType::fdString},
+            {TjzDBMSResultType::rtBoolean, TjzFieldDataType::fdBit},
+            {TjzDBMSResultType::rtDate, TjzFieldDataType::fdDate},
+            {TjzDBMSResultType::rtDateTime, TjzFieldDataType::fdDatetime},
+            {TjzDBMSResultType::rtCollectionInteger, TjzFieldDataType::fdString},
+            {TjzDBMSResultType::rtCollectionFloat, TjzFieldDataType::fdString},
+            {TjzDBMSResultType::rtCollectionString, TjzFieldDataType::fdString}};
+        if (const auto type = types.find(query->ResultType()); type != types.end())
+            field->SetDataType(type->second);
+    }
     if (field->DataType() == TjzFieldDataType::fdString)
         field->SetLength(8000);
     schema->Fields().Add(*field);
@@ -120,6 +137,13 @@ void TjzCalculatedFields::AfterAddToRoot(TjzObject& object) {
     // While a file loads the tables may not be there yet: the temporary field follows after the load.
     if (schema && schema->State() != TjzSchemaState::ssLoading)
         static_cast<TjzCalculatedField&>(object).ProcessField();
+}
+
+TjzCalculatedField* TjzCalculatedFields::GetCalcFieldByField(const TjzField* field) {
+    for (int i = 0; field && i < GetCount(); ++i)
+        if (TjzCalculatedField* calculated = GetCalculatedField(i); calculated && calculated->Field() == field)
+            return calculated;
+    return nullptr;
 }
 
 ObjectPtr TjzCalculatedFields::GetNewObject(TjzObjectMode mode) {
@@ -203,6 +227,43 @@ const ClassDescriptor& TjzStyleFilters::staticDescriptor() {
                                             maker<TjzStyleFilters>(), {},
                                             collectionOf(&TjzStyleFilter::staticDescriptor));
     return descriptor;
+}
+
+TjzField* TjzStyleFilter::Field() const {
+    if (!fieldLooked_) {
+        const TjzSchema* schema = dictionaryOf(*this);
+        field_ = schema ? schema->GetFieldByID(fieldId_) : nullptr;
+        fieldLooked_ = true;
+    }
+    return field_;
+}
+
+TjzTable* TjzStyleFilter::Table() const {
+    if (!table_)
+        if (const TjzField* field = Field())
+            table_ = field->Table();
+    if (!table_)
+        if (const TjzSchema* schema = dictionaryOf(*this))
+            if (auto* filter =
+                    static_cast<TjzFilter*>(schema->GetObjectByID(TjzFilters::staticDescriptor(), filterId_)))
+                table_ = schema->GetTableByID(filter->ObjectID());
+    return table_;
+}
+
+bool TjzStyleFilters::HasStyleFieldForField(const TjzField* field) {
+    for (int i = 0; i < GetCount(); ++i)
+        if (const TjzStyleFilter* filter = GetItems(i);
+            filter && filter->Enabled() && filter->UseForField() && filter->Field() == field)
+            return true;
+    return false;
+}
+
+bool TjzStyleFilters::HasStyleForField(const TjzField* field) {
+    const TjzTable* table = field ? field->Table() : nullptr;
+    for (int i = 0; i < GetCount(); ++i)
+        if (const TjzStyleFilter* filter = GetItems(i); filter && filter->Enabled() && filter->Table() == table)
+            return true;
+    return false;
 }
 
 ObjectPtr TjzStyleFilters::GetNewObject(TjzObjectMode mode) {

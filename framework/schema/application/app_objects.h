@@ -92,6 +92,11 @@ class TjzCalculatedFields : public TjzObjects {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    TjzCalculatedField* GetCalculatedField(int index) { return static_cast<TjzCalculatedField*>(GetItem(index)); }
+    /// The calculated field whose temporary field this is; null when none.
+    TjzCalculatedField* GetCalcFieldByField(const TjzField* field);
+    /// The SQL of the calculated columns comes from a database provider's handler; without one the text stays.
+    void GetCalcFieldSQL(TjzObject*, QString&, bool, const std::function<bool(TjzCalculatedField&)>&) {}
     /// No counterpart: another schema's calculated fields are added as new.
     TjzObject* GetMirrorObject(TjzObject&) override { return nullptr; }
     void AfterAddToRoot(TjzObject& object) override;
@@ -128,6 +133,12 @@ public:
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
 };
 
+/// The blob of a style; it behaves as every blob.
+class TjzStyleBlob : public TjzBlobProperty {
+public:
+    using TjzBlobProperty::TjzBlobProperty;
+};
+
 class TjzStyle : public TjzAppObject {
 public:
     static const ClassDescriptor& staticDescriptor();
@@ -139,7 +150,7 @@ public:
 
 private:
     TjzStyleType styleType_ = TjzStyleType::stBlobDXStyle;
-    TjzBlobProperty styleBlob_{this, "StyleBlob"};
+    TjzStyleBlob styleBlob_{this, "StyleBlob"};
 };
 
 class TjzStyles : public TjzAppObjects {
@@ -162,9 +173,21 @@ public:
     bool UseForField() const { return useForField_; }
     void SetUseForField(bool value) { setLogged("UseForField", useForField_, value); }
     const Variant& FieldID() const { return fieldId_; }
-    void SetFieldID(const Variant& value) { logKey("FieldID", fieldId_, value); }
+    void SetFieldID(const Variant& value) {
+        logKey("FieldID", fieldId_, value);
+        field_ = nullptr;
+        table_ = nullptr;
+        fieldLooked_ = false;
+    }
+    /// Fields that stand for calculated columns have temporary keys.
+    bool IsTemporaryField() const { return jzKeyIsTemporary(fieldId_); }
+    TjzField* Field() const;
+    TjzTable* Table() const;
 
 private:
+    mutable TjzField* field_ = nullptr;
+    mutable TjzTable* table_ = nullptr;
+    mutable bool fieldLooked_ = false;
     void logKey(const QString& name, Variant& field, const Variant& value) {
         if (field == value)
             return;
@@ -182,6 +205,13 @@ class TjzStyleFilters : public TjzObjects {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    TjzStyleFilter* GetItems(int index) { return static_cast<TjzStyleFilter*>(GetItem(index)); }
+    /// An enabled style filter meant for the field.
+    bool HasStyleFieldForField(const TjzField* field);
+    /// An enabled style filter on the field's table.
+    bool HasStyleForField(const TjzField* field);
+    /// Without a database provider's handler the SQL text stays as it is.
+    void GetStyleFilterSQL(TjzTable*, QString&, const std::function<bool(TjzStyleFilter&)>&) {}
     TjzObject* GetMirrorObject(TjzObject&) override { return nullptr; }
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
 };

@@ -353,6 +353,21 @@ QString TjzCoordSystems::GetDefaultGeoWKT() {
     return text.remove('\n').remove('\r');
 }
 
+TjzGeometryStorageType TjzCoordSystems::GetGeometryType() {
+    TjzSchema* schema = dictionaryOf(*this);
+    TjzSetting* setting = schema ? schema->Settings().GetSetting({}, "GeometryType") : nullptr;
+    return setting && CText(V2S(setting->DefaultValue()), "MapinfoBinary") ? TjzGeometryStorageType::gtGisBlob
+                                                                           : TjzGeometryStorageType::gtInternal;
+}
+
+TjzGeometryInternalTypeEx TjzCoordSystems::GetGeometryInternalType() {
+    TjzSchema* schema = dictionaryOf(*this);
+    TjzSetting* setting = schema ? schema->Settings().GetSetting("Database", "GeometryTypeEx") : nullptr;
+    return setting && CText(V2S(setting->DefaultValue()), "InternalDMBSGeography")
+               ? TjzGeometryInternalTypeEx::gtInternalGeography
+               : TjzGeometryInternalTypeEx::gtInternalGeometry;
+}
+
 void TjzCoordSystems::Edit() {
     TjzObjects::Edit();
     for (TjzObjects* child : ChildObjects())

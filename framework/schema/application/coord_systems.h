@@ -8,6 +8,9 @@ namespace kivo::schema {
 
 class TjzTable;
 class TjzCoordSystems;
+
+enum class TjzGeometryStorageType { gtInternal, gtGisBlob };
+enum class TjzGeometryInternalTypeEx { gtInternalGeometry, gtInternalGeography };
 class TjzCoordSystemSet;
 class TjzGraphSchema;
 
@@ -186,6 +189,10 @@ public:
     void DeleteTableMetadata(const TjzTable& table);
     QString GetDefaultGeoCode();
     QString GetDefaultGeoWKT();
+    /// The setting "GeometryType" of any section: "MapinfoBinary" stores geometry as a GIS blob.
+    TjzGeometryStorageType GetGeometryType();
+    /// The setting "GeometryTypeEx" of section "Database".
+    TjzGeometryInternalTypeEx GetGeometryInternalType();
 
     void Edit() override;
     void Post() override;

@@ -672,10 +672,10 @@ void TjzObjects::Add(TjzObject& object) {
     }
     switch (storage_) {
     case TjzObjectsStorageType::stRoot:
-        addToRoot(object);
+        CaseAddRoot(object);
         break;
     case TjzObjectsStorageType::stWithRoot:
-        addWithRoot(object);
+        CaseAddWithRoot(object);
         break;
     case TjzObjectsStorageType::stStandart:
         addStandart(object);
@@ -719,7 +719,7 @@ void TjzObjects::clearPending() {
     pending_.Clear();
 }
 
-void TjzObjects::addToRoot(TjzObject& object) {
+void TjzObjects::CaseAddRoot(TjzObject& object) {
     TjzCustomSchema* schema = GetSchema();
     const bool loading = loadingState(schema);
     if ((ObjectStatus() == TjzObjectStatus::osEdit || ObjectStatus() == TjzObjectStatus::osNew) && !loading) {
@@ -734,11 +734,15 @@ void TjzObjects::addToRoot(TjzObject& object) {
     object.SetAddedToRoot(true);
     AfterAddToRoot(object);
     if (!(object.ObjectMode() == TjzObjectMode::omPersistent && !allowApplicationModify(schema)))
-        for (TjzObjects* child : object.ChildObjects())
-            child->AplicationAddNewObjects();
+        AddSubNewObjects(object);
 }
 
-void TjzObjects::addWithRoot(TjzObject& object) {
+void TjzObjects::AddSubNewObjects(TjzObject& object) {
+    for (TjzObjects* child : object.ChildObjects())
+        child->AplicationAddNewObjects();
+}
+
+void TjzObjects::CaseAddWithRoot(TjzObject& object) {
     TjzCustomSchema* schema = GetSchema();
     const bool loading =
         schema && (schema->State() == TjzSchemaState::ssLoading || schema->State() == TjzSchemaState::ssLoaded);

@@ -82,6 +82,7 @@ public:
     static const ClassDescriptor* objectClassOf(const ClassDescriptor& objectsClass);
     virtual const ClassDescriptor& GetObjectClass() const;
     TjzObjectType GetObjectType() const override { return TjzObjectType::otObjects; }
+    TjzObjectStatus GetObjectStatus() const { return ObjectStatus(); }
     TjzObjectsStorageType StorageType() const { return storage_; }
     bool OwnsObjects() const { return storage_ == TjzObjectsStorageType::stRoot; }
     TjzCustomObject* Owner() const { return owner_; }
@@ -222,8 +223,10 @@ private:
     void holdInEdit(TjzObject& object, bool inMainList);
     void dropPending(const TjzObject& object);
     void clearPending();
-    void addToRoot(TjzObject& object);
-    void addWithRoot(TjzObject& object);
+    void CaseAddRoot(TjzObject& object);
+    /// The items of an object's child collections that belong in their roots go there.
+    void AddSubNewObjects(TjzObject& object);
+    void CaseAddWithRoot(TjzObject& object);
     void addStandart(TjzObject& object);
     void removeDeleted(TjzObject& object);
     void caseDeleteNow(TjzObject& object);

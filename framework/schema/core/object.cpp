@@ -190,6 +190,14 @@ void TjzOldNewObjects::AddProcessedObject(const TjzObject& object) {
     processed_.push_back(const_cast<TjzObject&>(object).self());
 }
 
+std::vector<const TjzObject*> TjzOldNewObjects::ProcessObjects() const {
+    std::vector<const TjzObject*> objects;
+    for (const auto& object : processed_)
+        if (const auto alive = object.lock())
+            objects.push_back(alive.get());
+    return objects;
+}
+
 bool TjzOldNewObjects::ObjectProcessed(const TjzObject& object) const {
     return processedSet_.contains(&object);
 }

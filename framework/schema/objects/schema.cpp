@@ -239,6 +239,33 @@ TjzTable* TjzSchema::GetTableByID(const Variant& id) const {
     return jzKeyIsNull(id) ? nullptr : Tables().GetItemByID(id);
 }
 
+TjzTable* TjzSchema::GetTableByIndex(int index) const {
+    return Tables().GetItem(index);
+}
+
+TjzField* TjzSchema::GetFieldByIndex(int index) const {
+    return Fields().GetItem(index);
+}
+
+std::unique_ptr<TjzSparseEnum> TjzSchema::GetEnum(const ClassDescriptor& objectsClass) const {
+    TjzObjects* objects = GetRootObjectsByObjectsClass(objectsClass);
+    return objects ? std::make_unique<TjzSparseEnum>(objects) : nullptr;
+}
+
+void TjzSchema::GenerateAnalize() {
+    TjzCustomProvider* provider = GetProvider();
+    if (!provider)
+        return;
+    SetState(TjzSchemaState::ssAnalizing);
+    try {
+        provider->Analize(*this);
+    } catch (...) {
+        SetState(TjzSchemaState::ssOpen);
+        throw;
+    }
+    SetState(TjzSchemaState::ssOpen);
+}
+
 TjzField* TjzSchema::GetFieldByID(const Variant& id) const {
     return jzKeyIsNull(id) ? nullptr : Fields().GetItemByID(id);
 }

@@ -81,6 +81,8 @@ public:
     void SetUserDeleted(bool value) { setLogged("Deleted", userDeleted_, value); }
     /// Only a handler that knows the connected user tells; a schema file has no current user.
     bool GetCurrent() const { return false; }
+    /// A database administrator: only a database's handler knows.
+    bool IsDBA() const { return false; }
     TjzUsersRolesLinks& UsersRolesLinks() const { return *links_; }
     TjzGraphSchema* GraphSchema() const;
     TjzKlassElement* Department() const;

@@ -5,11 +5,11 @@
 #include "plan/forestry/valuation/report/assortment_sheet.h"
 #include "plan/forestry/valuation/report/report.h"
 #include "plan/forestry/valuation/report/volume_sheet.h"
+#include "plan/parcels/plan_geometry.h"
 #include "platform/office/libre_office.h"
 #include "tests/plan/forestry/lots_fixture.h"
 #include "tests/support/environment.h"
 #include "tests/support/scripted_ui.h"
-#include "plan/parcels/plan_geometry.h"
 #include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>

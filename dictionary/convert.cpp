@@ -29,14 +29,7 @@ bool convertOne(const QString& file, const QString& store, const QString& coordS
         output.err(Format("%s: %s", file, error));
         return false;
     }
-    bool completed = false;
-    try {
-        completed = manager.StartProcess(false);
-    } catch (...) {
-        manager.EndProcess(false);
-        throw;
-    }
-    if (!manager.EndProcess(completed)) {
+    if (!manager.Convert()) {
         output.err(Format("%s: конвертация прервана, хранилище не изменено.", file));
         return false;
     }

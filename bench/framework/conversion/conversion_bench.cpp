@@ -39,7 +39,7 @@ void convert(const QString& file) {
     manager.addDestination(std::make_unique<Discarding>(&manager));
     manager.SetFilename(file);
     manager.UpdateInfo(true);
-    manager.EndProcess(manager.StartProcess(false));
+    manager.Convert();
 }
 
 } // namespace

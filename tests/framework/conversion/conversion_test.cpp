@@ -88,12 +88,7 @@ struct Conversion {
             manager.UpdateInfo(true);
             if (!manager.CheckProcess(error))
                 return;
-            try {
-                completed = manager.EndProcess(manager.StartProcess(false));
-            } catch (...) {
-                manager.EndProcess(false);
-                throw;
-            }
+            completed = manager.Convert();
         } catch (const std::exception& failure) {
             error = errorText(failure);
         }

@@ -31,14 +31,7 @@ bool convertIntoStore(const QString& file, const QString& store, QString& error,
         manager.UpdateInfo(true);
         if (!manager.CheckProcess(error))
             return false;
-        bool completed = false;
-        try {
-            completed = manager.StartProcess(false);
-        } catch (...) {
-            manager.EndProcess(false);
-            throw;
-        }
-        return manager.EndProcess(completed);
+        return manager.Convert();
     } catch (const std::exception& failure) {
         error = errorText(failure);
         return false;

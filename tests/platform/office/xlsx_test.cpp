@@ -88,9 +88,12 @@ TEST(XlsxFormula, EvaluatesTheGrammarOfReports) {
         {"E1+1", {}},
         {"MAX(A1)", {}},
         {"A1+", {}},
+        {"((((1))))", 1.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evaluateFormula(c.formula, cell), c.expected) << c.formula;
+    EXPECT_EQ(evaluateFormula(QString(100'000, '(') + "1" + QString(100'000, ')'), cell), FormulaValue());
+    EXPECT_EQ(evaluateFormula(QString(100'000, '-') + "1", cell), FormulaValue());
 }
 
 TEST_F(XlsxTest, WhatIsWrittenReadsBack) {

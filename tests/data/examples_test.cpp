@@ -23,6 +23,21 @@ TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
         EXPECT_THAT(packed.join('\n'), HasText(file.attr("Name"))) << file.path();
 }
 
+TEST_P(EveryKind, ExampleIsValidInEveryFormatThatItsSelectorOffers) {
+    Filing sample(schema());
+    const std::vector<XmlNode> formats = sample.document().description().Xde.child("PrimaryXSDFiles").children("Item");
+    if (formats.empty())
+        GTEST_SKIP() << "the kind has one format";
+    for (XmlNode format : formats) {
+        SCOPED_TRACE(format.attr("Value"));
+        Filing filing(schema());
+        filing.document().setValue(format.attr("Case"), format.attr("Value"));
+        const ExportResult result = filing.write();
+        EXPECT_EQ(result.errors.join('\n'), "");
+        EXPECT_EQ(filing.complaints(result), "");
+    }
+}
+
 TEST(Kinds, MapPlanRefusesTheLetterThatTheRegistryRefuses) {
     Filing filing("MapPlanZone");
     filing.document().setValue("/MapPlan/Title/Information/NameArchive", "Заозёрский фонд данных");
@@ -82,6 +97,39 @@ TEST(Kinds, UseEveryCadastralStyle) {
     EXPECT_GT(styles.size(), 50);
     for (const QString& style : styles)
         EXPECT_TRUE(descriptions.contains("Style=\"" + style + '"')) << style;
+}
+
+TEST(Kinds, UseEveryStyleOfDeclarationsAndReports) {
+    QString descriptions;
+    const auto kinds = DocumentKinds::shipped();
+    for (const DocumentKind& kind : kinds.all())
+        descriptions += readText(kind.file);
+    for (const char* style : {"stHarvestingWood",
+                              "stwoodHarvesting",
+                              "stnotWoodHarvesting",
+                              "stmeasure",
+                              "stReproduction",
+                              "stProtection",
+                              "stFireSecurity",
+                              "stHarvestingObject",
+                              "stotherUsageTypes",
+                              "stotherUsageObjects",
+                              "stlocationInformation",
+                              "stschemeHarvestingWood",
+                              "stschemeObject",
+                              "stattachments",
+                              "stUsePeriod",
+                              "stDocumentStructure",
+                              "stInspector",
+                              "stApplicant",
+                              "stContractFgis",
+                              "stAttachExtended",
+                              "stTaxObjectsFgis",
+                              "stTaxationDescriptionsFgis",
+                              "stCoordinateCuttingFgis"}) {
+        EXPECT_TRUE(sectionStyles().contains(style)) << style;
+        EXPECT_TRUE(descriptions.contains(QString("Style=\"%1\"").arg(style))) << style;
+    }
 }
 
 } // namespace kivo::test

@@ -26,13 +26,15 @@ QString forestrySchema(const QString& ours, const TempFolder& folder) {
     if (published.isEmpty())
         return {};
     for (const QString& module : listFiles(format, ".xsd", true))
-        writeFile(folder.path(QDir(format).relativeFilePath(module)), readFile(module));
-    static const QRegularExpression location(R"(schemaLocation="([^"]*)")");
+        folder.write(QDir(format).relativeFilePath(module), readFile(module));
+    static const QRegularExpression location(R"re(schemaLocation="([^"]*)")re");
     for (const QString& theirs : listFiles(agencyPath("forestry/" + published.front()), ".xsd")) {
         QString text = readText(theirs);
-        for (const QRegularExpressionMatch& found : location.globalMatch(text))
-            text.replace(found.captured(), "schemaLocation=\"" + localImport(found.captured(1), folder.path()) + '"');
-        writeFile(folder.path(ExtractFileName(theirs)), text.toUtf8());
+        for (auto found = location.globalMatch(readText(theirs)); found.hasNext();) {
+            const QString imported = found.next().captured(1);
+            text.replace('"' + imported + '"', '"' + localImport(imported, folder.path()) + '"');
+        }
+        folder.write(ExtractFileName(theirs), text.toUtf8());
     }
     return folder.path(ExtractFileName(ours));
 }

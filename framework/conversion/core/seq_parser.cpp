@@ -122,6 +122,7 @@ void TgxXMLSeqParser::open(const QString& path) {
     eof_ = false;
     pending_ = false;
     path_.clear();
+    lengths_.clear();
 }
 
 void TgxXMLSeqParser::openBytes(const QByteArray& bytes, const QString& origin) {
@@ -139,11 +140,13 @@ void TgxXMLSeqParser::openBytes(const QByteArray& bytes, const QString& origin) 
     eof_ = false;
     pending_ = false;
     path_.clear();
+    lengths_.clear();
 }
 
 void TgxXMLSeqParser::close() {
     state_.reset();
     path_.clear();
+    lengths_.clear();
     eof_ = true;
     pending_ = false;
 }
@@ -210,12 +213,11 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
                     reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
             xmlTextReaderMoveToElement(reader);
             if (outElementIsOpen)
-                path_ << QString::fromUtf8(name);
+                push(QString::fromUtf8(name));
             return true;
         }
         case XML_READER_TYPE_END_ELEMENT:
-            if (!path_.isEmpty())
-                path_.removeLast();
+            pop();
             break;
         case XML_READER_TYPE_DOCUMENT_TYPE:
             throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
@@ -238,8 +240,7 @@ void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
     copyContent(expanded, node.raw());
     // Past the element's end: its content is freed, and its end tag is never seen.
     const int result = xmlTextReaderNext(state_->reader);
-    if (!path_.isEmpty())
-        path_.removeLast();
+    pop();
     if (result < 0)
         fail("Документ XML повреждён или обрывается.");
     if (result == 0)
@@ -248,8 +249,21 @@ void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
         pending_ = true;
 }
 
+void TgxXMLSeqParser::push(const QString& name) {
+    lengths_.push_back(static_cast<int>(path_.size()));
+    path_ += '/';
+    path_ += name;
+}
+
+void TgxXMLSeqParser::pop() {
+    if (lengths_.empty())
+        return;
+    path_.truncate(lengths_.back());
+    lengths_.pop_back();
+}
+
 QString TgxXMLSeqParser::NodePathAsString() const {
-    return '/' + path_.join('/');
+    return path_.isEmpty() ? QString("/") : path_;
 }
 
 qint64 TgxXMLSeqParser::StreamPosition() const {

@@ -47,8 +47,12 @@ private:
     bool advance();
     [[noreturn]] void fail(const QString& what) const;
 
+    void push(const QString& name);
+    void pop();
+
     std::unique_ptr<State> state_;
-    QStringList path_;
+    QString path_;             // "/a/b"
+    std::vector<int> lengths_; // of the path before each open element
     qint64 size_ = 0;
     bool eof_ = true;
     bool pending_ = false; // the reader stands on a node that is yet to be looked at

@@ -165,8 +165,34 @@ const QStringList wholeRecords = {"land_record",
                                   "subject_boundary_record",
                                   "oms_point"};
 
+/// What the analysis and the conversion do with an element, by its local name in lower case.
+enum class Kind { none, record, number, planRoot, dateFormation, registrationNumber, spatialElement, skId };
+
+/// The records that are read whole, and what the analysis counts, looked up once for each element.
+const QHash<QString, Kind>& kinds() {
+    static const QHash<QString, Kind> table = [] {
+        QHash<QString, Kind> kinds;
+        for (const QString& record : wholeRecords)
+            kinds.insert(record, Kind::record);
+        kinds.insert("cadastral_number", Kind::number);
+        kinds.insert("cad_number", Kind::number);
+        kinds.insert(planRoot, Kind::planRoot);
+        kinds.insert("date_formation", Kind::dateFormation);
+        kinds.insert("registration_number", Kind::registrationNumber);
+        kinds.insert("spatial_element", Kind::spatialElement);
+        kinds.insert("sk_id", Kind::skId);
+        return kinds;
+    }();
+    return table;
+}
+
+Kind kindOf(const QString& localName) {
+    return kinds().value(localName.toLower(), Kind::none);
+}
+
 bool anyOf(const QString& name, const QStringList& names) {
-    return std::ranges::any_of(names, [&](const QString& one) { return CText(name, one); });
+    return std::ranges::any_of(names,
+                               [&](const QString& one) { return name.size() == one.size() && CText(name, one); });
 }
 
 std::optional<double> number(const QString& text) {
@@ -453,14 +479,25 @@ void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
-    return anyOf(node.name(), {"date_formation", "registration_number", "spatial_element"}) ||
-           anyOf(node.localName(), {"sk_id", "cadastral_number", "cad_number"}) ||
-           anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+    switch (kindOf(node.localName())) {
+    case Kind::dateFormation:
+    case Kind::registrationNumber:
+    case Kind::spatialElement:
+        return anyOf(node.name(), {"date_formation", "registration_number", "spatial_element"});
+    case Kind::skId:
+    case Kind::number:
+        return true;
+    default:
+        return xpath.startsWith(blockPath) && anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+    }
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
-    TgxXMLInfo& info = GetXmlInfo();
     const QString name = node.localName();
+    const Kind kind = kindOf(name);
+    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+        return false; // most elements are coordinates and parts of records, which the analysis passes over
+    TgxXMLInfo& info = GetXmlInfo();
     if (anyOf(name, {"cadastral_number", "cad_number"})) {
         LastKadNum = node.text();
         KadNumList << LastKadNum;
@@ -568,7 +605,7 @@ void TgxRosReestrKadPlNew::SetDistinationConfig(TgxXMLProcessDestination& destin
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode node, const QString&) {
-    return anyOf(node.localName(), wholeRecords);
+    return kindOf(node.localName()) == Kind::record;
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {

@@ -165,6 +165,27 @@ void TjzTableCoordSystem::SetGeomediaCoordSystem(TjzGeomediaCoordSystem* value) 
     geomedia_ = value;
 }
 
+bool TjzTableCoordSystem::AllowAssignProperty(const QString& name, Variant& value) {
+    return !CText(name, {"TableID", "CoordSysSetID"}) && TjzObject::AllowAssignProperty(name, value);
+}
+
+void TjzTableCoordSystem::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                                       const TjzObjectAssignCheck& check) {
+    TjzObject::AssignObject(source, oldNew, mode, check);
+    auto& other = static_cast<TjzTableCoordSystem&>(source);
+    const TjzSchema* schema = dictionaryOf(*this);
+    if (const TjzTable* table = other.Table(); table && schema) {
+        const TjzObject* made = oldNew ? oldNew->NewObjectByOldObject(*table) : nullptr;
+        if (!made)
+            made = schema->TableByBaseName(table->GetBaseName());
+        if (made)
+            SetTableID(made->ID());
+    }
+    if (TjzCoordSystemSet* set = other.CoordSysSet(); set && oldNew)
+        if (auto* made = static_cast<TjzCoordSystemSet*>(oldNew->NewObjectByOldObject(*set)))
+            SetCoordSysSet(made);
+}
+
 // The sub-collections.
 
 const ClassDescriptor& TjzMapinfoCoordSystems::staticDescriptor() {
@@ -351,6 +372,21 @@ QString TjzCoordSystems::GetDefaultGeoWKT() {
                                  "PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]], "
                                  "UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]]]");
     return text.remove('\n').remove('\r');
+}
+
+TjzGeometryStorageType TjzCoordSystems::GetGeometryType() {
+    TjzSchema* schema = dictionaryOf(*this);
+    TjzSetting* setting = schema ? schema->Settings().GetSetting({}, "GeometryType") : nullptr;
+    return setting && CText(V2S(setting->DefaultValue()), "MapinfoBinary") ? TjzGeometryStorageType::gtGisBlob
+                                                                           : TjzGeometryStorageType::gtInternal;
+}
+
+TjzGeometryInternalTypeEx TjzCoordSystems::GetGeometryInternalType() {
+    TjzSchema* schema = dictionaryOf(*this);
+    TjzSetting* setting = schema ? schema->Settings().GetSetting("Database", "GeometryTypeEx") : nullptr;
+    return setting && CText(V2S(setting->DefaultValue()), "InternalDMBSGeography")
+               ? TjzGeometryInternalTypeEx::gtInternalGeography
+               : TjzGeometryInternalTypeEx::gtInternalGeometry;
 }
 
 void TjzCoordSystems::Edit() {

@@ -8,6 +8,9 @@ namespace kivo::schema {
 
 class TjzTable;
 class TjzCoordSystems;
+
+enum class TjzGeometryStorageType { gtInternal, gtGisBlob };
+enum class TjzGeometryInternalTypeEx { gtInternalGeometry, gtInternalGeography };
 class TjzCoordSystemSet;
 class TjzGraphSchema;
 
@@ -118,6 +121,10 @@ public:
     void SetGeomediaCoordSystem(TjzGeomediaCoordSystem* value);
     TjzGraphSchema* GraphSchema() const { return graphSchema_; }
     void SetGraphSchema(TjzGraphSchema* value) { graphSchema_ = value; }
+    /// Keys differ between schemas: the table is found again by its name, the set through the appended ones.
+    void AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                      const TjzObjectAssignCheck& check) override;
+    bool AllowAssignProperty(const QString& name, Variant& value) override;
 
 private:
     Variant tableId_;
@@ -186,6 +193,10 @@ public:
     void DeleteTableMetadata(const TjzTable& table);
     QString GetDefaultGeoCode();
     QString GetDefaultGeoWKT();
+    /// The setting "GeometryType" of any section: "MapinfoBinary" stores geometry as a GIS blob.
+    TjzGeometryStorageType GetGeometryType();
+    /// The setting "GeometryTypeEx" of section "Database".
+    TjzGeometryInternalTypeEx GetGeometryInternalType();
 
     void Edit() override;
     void Post() override;

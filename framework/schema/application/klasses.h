@@ -101,6 +101,8 @@ public:
     TjzKlass* GetKlass(int index) { return static_cast<TjzKlass*>(GetItem(index)); }
     TjzKlass* GetKlassByBaseName(const QString& name) { return static_cast<TjzKlass*>(GetItemByBaseName(name)); }
     TjzKlass* GetKlassById(const Variant& id) { return static_cast<TjzKlass*>(GetItemByID(id)); }
+    TjzKlass* KlassByID(const Variant& id) { return GetKlassById(id); }
+    TjzKlass* KlassByBaseName(const QString& name) { return GetKlassByBaseName(name); }
     int RawMaxID() const { return rawMaxId_; }
     /// The next element ID over all classifiers.
     int GetNewRawID();

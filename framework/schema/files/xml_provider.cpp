@@ -48,8 +48,9 @@ QString withPasswords(const QString& connectStr, const std::function<QString(con
     return pieces.join(';');
 }
 
+/// Names as the descriptors spell them.
 bool isConnectionProperty(const QString& name) {
-    return CText(name, {"ConnectionStr", "ConnectionString"});
+    return name == QLatin1String("ConnectionStr") || name == QLatin1String("ConnectionString");
 }
 
 /// The text of a value as the file stores it: numbers with "." and 15 significant digits, Booleans as 1 and 0.
@@ -63,9 +64,9 @@ QString storedText(const Property& property, const Variant& value) {
 
 /// A derived attribute that a file also holds in its stored form: read only when the stored one is absent.
 bool derivedWithStoredForm(const TjzObject& object, const QString& property, XmlNode node) {
-    if (dynamic_cast<const TjzTable*>(&object) && CText(property, "Visible"))
+    if (property == QLatin1String("Visible") && dynamic_cast<const TjzTable*>(&object))
         return node.hasAttr("AspectID");
-    if (dynamic_cast<const TjzUser*>(&object) && CText(property, "ExternalAuthentication"))
+    if (property == QLatin1String("ExternalAuthentication") && dynamic_cast<const TjzUser*>(&object))
         return node.hasAttr("AuthenticationType");
     return false;
 }
@@ -231,7 +232,7 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
             if (property->holdsStream()) {
                 if (!attribute.value.isEmpty())
                     if (StreamProperty* stream = property->stream(object))
-                        stream->setContent(bytesOfHex(attribute.value.toLatin1()));
+                        stream->setContent(HexToStream(attribute.value.toLatin1()));
                 continue;
             }
             if (property->holdsObject() || !property->writable())
@@ -253,8 +254,8 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
                 text.replace(',', '.');
             object.SetPropertyValueByName(property->name, ReplaceValue(*property, text));
         } catch (const EgxException& error) {
-            provider.logReadError(Format("Раздел %s, %s: ошибка чтения свойства %s - %s", node.parent().name(),
-                                         describe(object), property->name, error.message()));
+            provider.logReadError(Format("Раздел %s, %s: ", node.parent().name(), describe(object)) +
+                                  Format("Ошибка чтения свойства %s - %s", property->name, error.message()));
         }
     }
     for (const XmlNode child : node.children()) {
@@ -263,7 +264,7 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
             continue;
         if (property->holdsStream()) {
             if (StreamProperty* stream = property->stream(object); stream && !child.text().isEmpty())
-                stream->setContent(bytesOfHex(child.text().toLatin1()));
+                stream->setContent(HexToStream(child.text().toLatin1()));
         } else if (!property->holdsObject() && property->writable() && !child.text().isEmpty()) {
             object.SetPropertyValueByName(property->name, child.text());
         }
@@ -275,7 +276,7 @@ void TjzXMLCustomHandler::WriteXmlProperties(TjzObject& object, XmlNode node) {
         if (property.holdsStream()) {
             try {
                 if (StreamProperty* stream = property.stream(object))
-                    addCData(node, property.name, hexText(stream->content()));
+                    addCData(node, property.name, StreamToHex(stream->content()));
             } catch (const std::exception& error) {
                 gxPrint("Error TjzXMLCustomHandler.WriteXmlProperties: " + errorText(error));
             }
@@ -574,7 +575,7 @@ public:
         if (!XmlProvider().IsOldXML())
             return base;
         const QString text = V2S(base);
-        const auto raise = [](const char* message) -> Variant { throw EjzSchemaException(message); };
+        const auto raise = [](const char* message) -> Variant { throw EjzXMLProviderException(message); };
         if (CText(property.name, "DeleteRole")) {
             const auto role = OldStrToDeleteRole(text);
             return role ? Variant(static_cast<int>(*role)) : raise("Неизвестная роль удаления");
@@ -774,7 +775,7 @@ public:
             for (const XmlNode child : section.child(name).children())
                 target.first->Add(*readObject(*target.second, child));
         // The entries of the tables are read too, so that opening and saving keeps them.
-        for (const XmlNode child : section.children("TjzTableCoordSystem"))
+        for (const XmlNode child : section.children(TjzTableCoordSystem::staticDescriptor().name()))
             systems.Add(*readObject(TjzTableCoordSystem::staticDescriptor(), child));
     }
 

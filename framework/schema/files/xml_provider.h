@@ -10,6 +10,18 @@ namespace kivo::schema {
 
 class TjzXMLProvider;
 
+/// An older value that the first version of the file holds and that names nothing.
+class EjzXMLProviderException : public EjzSchemaException {
+public:
+    using EjzSchemaException::EjzSchemaException;
+};
+
+/// Marks the handler of every collection without a handler of its own.
+class IjzXMLDefaultHandler {
+public:
+    virtual ~IjzXMLDefaultHandler() = default;
+};
+
 /// The connection string of the schema-file provider for a file; a quote in the name is doubled.
 QString GenXmlConnectionStr(const QString& fileName);
 
@@ -49,7 +61,7 @@ private:
 };
 
 /// The handler of every collection that has no handler of its own; its sections are named after the collection class.
-class TjzXMLDefaultHandler : public TjzXMLCustomHandler {
+class TjzXMLDefaultHandler : public TjzXMLCustomHandler, public IjzXMLDefaultHandler {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }

@@ -79,6 +79,20 @@ void TjzOuterDataSource::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     graphSchemas_ = childCollection<TjzOuterGraphSchemas>(*this, schema, TjzObjectsStorageType::stStandart);
 }
 
+TjzOuterGraphSchema* TjzOuterDataSource::GetOuterGraphSchemaBySchema(const TjzGraphSchema* graphSchema) {
+    for (int i = 0; graphSchema && i < graphSchemas_->GetCount(); ++i)
+        if (TjzOuterGraphSchema* use = graphSchemas_->GetItems(i); use && use->GraphSchema() == graphSchema)
+            return use;
+    return nullptr;
+}
+
+TjzGraphSchema* TjzOuterGraphSchema::GraphSchema() const {
+    TjzSchema* schema = dictionaryOf(*this);
+    return schema ? static_cast<TjzGraphSchema*>(
+                        static_cast<TjzObjects&>(schema->GraphSchemas()).GetItemByID(graphSchemaId_))
+                  : nullptr;
+}
+
 const ClassDescriptor& TjzOuterDataSources::staticDescriptor() {
     static const ClassDescriptor descriptor("TjzOuterDataSources", &TjzSystemObjects::staticDescriptor(),
                                             maker<TjzOuterDataSources>(), {},

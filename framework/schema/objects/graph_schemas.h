@@ -6,6 +6,7 @@
 namespace kivo::schema {
 
 class TjzOuterGraphSchemas;
+class TjzOuterGraphSchema;
 
 class TjzGraphSchema : public TjzSystemObject {
 public:
@@ -55,6 +56,8 @@ public:
     bool GraphSource() const { return graphSource_; }
     void SetGraphSource(bool value) { setLogged("GraphSource", graphSource_, value); }
     TjzOuterGraphSchemas& OuterGraphSchemas() { return *graphSchemas_; }
+    /// The source's use of that graph schema; null when none.
+    TjzOuterGraphSchema* GetOuterGraphSchemaBySchema(const TjzGraphSchema* graphSchema);
 
 protected:
     void Create(TjzCustomSchema* schema, TjzObjectMode mode) override;
@@ -93,6 +96,7 @@ public:
     int OuterDataSourceID() const;
     void SetOuterDataSourceID(int) {}
     TjzOuterDataSource* OuterDataSource() const { return source_; }
+    TjzGraphSchema* GraphSchema() const;
     void SetOuterDataSource(TjzOuterDataSource* source) { source_ = source; }
     QString GetKeyPropertyName() const override { return {}; }
 

@@ -1,6 +1,7 @@
 #include "framework/schema/objects/indices.h"
 
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
@@ -144,9 +145,13 @@ void TjzIndex::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppe
             target = table->Fields().FieldByBaseName(sourceField->GetBaseName());
         if (target)
             AddIndexField(target->ID(), entry.SortOrder());
-        else if (oldNew)
-            oldNew->ErrorString() << Format("Индекс %s: не найдено поле %s", GetBaseName(),
-                                            sourceField ? sourceField->GetBaseName() : V2S(entry.FieldID()));
+        else {
+            const QString line = "TjzIndex.AssignObject Не найдено поле " +
+                                 (sourceField ? sourceField->GetBaseName() : V2S(entry.FieldID()));
+            gxPrint(line);
+            if (oldNew)
+                oldNew->ErrorString() << line;
+        }
     }
 }
 

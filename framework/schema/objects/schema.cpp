@@ -66,6 +66,10 @@ void TjzSchema::Create(TjzSchemaWorkMode workMode) {
     TjzCustomSchema::Create(workMode);
     for (const ClassDescriptor* objectsClass : ownRootClasses())
         AddROOTObject(TjzObjects::createOf(*objectsClass, this, TjzObjectsStorageType::stRoot));
+    CreateOthersRootObjects();
+}
+
+void TjzSchema::CreateOthersRootObjects() {
     for (const ClassDescriptor* objectsClass : jzAppRootObjects().classes())
         if (!GetRootObjectsByObjectsClass(*objectsClass))
             AddROOTObject(TjzObjects::createOf(*objectsClass, this, TjzObjectsStorageType::stRoot));
@@ -237,6 +241,33 @@ TjzUser* TjzSchema::UserByBaseName(const QString& name) const {
 
 TjzTable* TjzSchema::GetTableByID(const Variant& id) const {
     return jzKeyIsNull(id) ? nullptr : Tables().GetItemByID(id);
+}
+
+TjzTable* TjzSchema::GetTableByIndex(int index) const {
+    return Tables().GetItem(index);
+}
+
+TjzField* TjzSchema::GetFieldByIndex(int index) const {
+    return Fields().GetItem(index);
+}
+
+std::unique_ptr<TjzSparseEnum> TjzSchema::GetEnum(const ClassDescriptor& objectsClass) const {
+    TjzObjects* objects = GetRootObjectsByObjectsClass(objectsClass);
+    return objects ? std::make_unique<TjzSparseEnum>(objects) : nullptr;
+}
+
+void TjzSchema::GenerateAnalize() {
+    TjzCustomProvider* provider = GetProvider();
+    if (!provider)
+        return;
+    SetState(TjzSchemaState::ssAnalizing);
+    try {
+        provider->Analize(*this);
+    } catch (...) {
+        SetState(TjzSchemaState::ssOpen);
+        throw;
+    }
+    SetState(TjzSchemaState::ssOpen);
 }
 
 TjzField* TjzSchema::GetFieldByID(const Variant& id) const {

@@ -69,6 +69,12 @@ public:
     TjzField* FieldByFullName(const QString& name) const;
     TjzUser* UserByBaseName(const QString& name) const;
     TjzTable* GetTableByID(const Variant& id) const;
+    TjzTable* GetTableByIndex(int index) const;
+    TjzField* GetFieldByIndex(int index) const;
+    /// A walk over the first root collection of the class; null when there is none.
+    std::unique_ptr<TjzSparseEnum> GetEnum(const ClassDescriptor& objectsClass) const;
+    /// Analyses the storage of the provider against the schema; a file provider has nothing to analyse.
+    void GenerateAnalize();
     TjzField* GetFieldByID(const Variant& id) const;
     TjzUser* CurrentUser() const;
     /// A schema file has no database user: empty.
@@ -87,6 +93,8 @@ public:
 
 protected:
     void Create(TjzSchemaWorkMode workMode) override;
+    /// A root collection of every registered application class that the schema has none of yet.
+    void CreateOthersRootObjects();
 
 private:
     template <typename T>

@@ -158,6 +158,12 @@ QString TjzTable::GetFullName() const {
 void TjzTable::SetFullName(const QString& value) {
     AddModifyProperty("FullName", fullName_, value);
     fullName_ = value;
+    fullNameChanged();
+}
+
+void TjzTable::fullNameChanged() {
+    if (const TjzSchema* schema = Schema())
+        schema->Tables().fullNamesChanged();
 }
 
 void TjzTable::SetLogged(bool value) {
@@ -166,6 +172,8 @@ void TjzTable::SetLogged(bool value) {
 
 void TjzTable::SetOuterSourceName(const QString& value) {
     setLogged("OuterSourceName", outerSourceName_, value);
+    fullName_.clear();
+    fullNameChanged();
 }
 
 TjzOuterDataSource* TjzTable::OuterSource() const {
@@ -335,6 +343,14 @@ TjzField* TjzTable::FieldByBaseName(const QString& baseName) const {
     return schema ? schema->GetFieldByBaseName(baseName) : nullptr;
 }
 
+TjzField* TjzTable::GetTreeFieldItem(int index) const {
+    return fields_->FieldByBaseName(treeFields_.value(index));
+}
+
+TjzField* TjzTable::GetDetailFieldItem(int index) const {
+    return fields_->FieldByBaseName(detailFields_.value(index));
+}
+
 bool TjzTable::GetTreeFieldVisible(const TjzField* field) const {
     return field && indexOfText(treeFields_, field->GetBaseName()) >= 0;
 }
@@ -420,6 +436,7 @@ void TjzTable::SetBaseName(const QString& value) {
     }
     if (persistent)
         fullName_.clear();
+    fullNameChanged();
 }
 
 void TjzTable::SetID(const Variant& value) {
@@ -595,10 +612,25 @@ TjzTable* TjzTables::GetTableByTitle(const QString& title) {
 }
 
 TjzTable* TjzTables::TableByFullName(const QString& fullName) {
-    for (int i = 0; i < GetCount(); ++i)
-        if (TjzTable* table = GetItem(i); table && CText(table->GetFullName(), fullName))
-            return table;
-    return nullptr;
+    const int count = GetCount();
+    const auto rebuild = [&] {
+        fullNames_.clear();
+        for (int i = 0; i < count; ++i)
+            if (TjzTable* table = GetItem(i); table && !fullNames_.contains(UCase(table->GetFullName())))
+                fullNames_.insert(UCase(table->GetFullName()), table->shared_from_this());
+        fullNamesCount_ = count;
+    };
+    if (fullNamesCount_ != count)
+        rebuild();
+    const auto found = fullNames_.constFind(UCase(fullName));
+    if (found == fullNames_.constEnd())
+        return nullptr;
+    const auto table = std::static_pointer_cast<TjzTable>(found->lock());
+    if (table && !table->Deleted() && CText(table->GetFullName(), fullName) && HasObject(*table))
+        return table.get();
+    rebuild();
+    const auto again = fullNames_.constFind(UCase(fullName));
+    return again == fullNames_.constEnd() ? nullptr : static_cast<TjzTable*>(again->lock().get());
 }
 
 ObjectPtr TjzTables::GetNewTemplate(TjzObjectMode mode) {

@@ -65,6 +65,9 @@ public:
     bool ContainsData() const;
     /// The table's own field, else the schema's field of a name "table#field".
     TjzField* FieldByBaseName(const QString& baseName) const;
+    /// The field of the list's entry; null when it names none.
+    TjzField* GetTreeFieldItem(int index) const;
+    TjzField* GetDetailFieldItem(int index) const;
     bool GetTreeFieldVisible(const TjzField* field) const;
     bool GetDetailFieldVisible(const TjzField* field) const;
     void SetTreeFieldVisible(const TjzField* field, bool visible);
@@ -96,6 +99,7 @@ private:
     void setFieldList(QStringList& list, const QString& propertyName, const QString& value);
     void setFieldVisible(QStringList& list, const QString& propertyName, const TjzField* field, bool visible);
     QString listSQL(const QStringList& list) const;
+    void fullNameChanged();
 
     bool logged_ = false;
     QString outerSourceName_;
@@ -127,11 +131,18 @@ public:
     ObjectPtr GetNewTemplate(TjzObjectMode mode) override;
     /// By title, or base name without one.
     void SortTables();
+    /// A table's full name may have changed: the index of full names is rebuilt on the next look-up.
+    void fullNamesChanged() { fullNamesCount_ = -1; }
 
     void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp) override;
     bool InternalCheckAdd(TjzObject& object) override;
     TjzObject* GetMirrorObject(TjzObject& object) override;
     void DoAfterLoad() override;
+
+private:
+    /// Full names in upper case, the first table of each: rights and look-ups ask by full name for every object.
+    QHash<QString, std::weak_ptr<TjzCustomObject>> fullNames_;
+    int fullNamesCount_ = -1;
 };
 
 } // namespace kivo::schema

@@ -80,7 +80,8 @@ const FamilyGrids& forestryGrids() {
                                    .writesFirstRowOnly = writesFirstRowOnly,
                                    .writesPickedName = writesPickedName,
                                    .pickedCell = pickedCell,
-                                   .nestedCell = nestedCell};
+                                   .nestedCell = nestedCell,
+                                   .writtenEmpty = "regulations"};
     return rules;
 }
 

@@ -34,10 +34,20 @@ bool namesAsText(const Document& document, const QString& step) {
     return step.contains(textClassifier(document));
 }
 
+/// A usage type is written by id and name, unless it was written with its group already.
+bool writeValue(XmlNode parent, const QString& step, const QString& value, bool split) {
+    if (!EqualText(step, "usageType"))
+        return false;
+    if (!EqualText(parent.name(), "ns1:usageType"))
+        writeIdAndName(parent.addChild(step), value, split);
+    return true;
+}
+
 } // namespace
 
 const FamilyValues& forestryValues() {
-    static const FamilyValues rules{.writeClassifier = writeClassifier, .namesAsText = namesAsText};
+    static const FamilyValues rules{
+        .writeClassifier = writeClassifier, .namesAsText = namesAsText, .writeValue = writeValue};
     return rules;
 }
 

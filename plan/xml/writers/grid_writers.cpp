@@ -44,7 +44,11 @@ public:
 
     void write(const TGridRecord& column, const Cell& cell) {
         const QString& path = outputPath(column);
-        const bool hasData = !cell.isNothing() || !column.constvalue.isEmpty() || path.contains("regulations");
+        const auto keptEmpty = [&](const FamilyGrids* family) {
+            return family->writtenEmpty && path.contains(family->writtenEmpty);
+        };
+        const bool hasData =
+            !cell.isNothing() || !column.constvalue.isEmpty() || std::ranges::any_of(familyGrids(), keptEmpty);
         if (!alternatives_.admits(column, hasData))
             return;
         if (column.type_ == TControlType::ctCheckBox && !groups_.holds(path))
@@ -54,8 +58,11 @@ public:
         const QString value = valueOf(column, cell, relative);
         if (groups_.group())
             lastGroup_ = groups_.group();
-        if (value.isEmpty() && relative == "regulations")
-            (groups_.group() ? groups_.group() : element_).addChild("regulations");
+        const auto emptyHere = [&](const FamilyGrids* family) {
+            return family->writtenEmpty && relative == family->writtenEmpty;
+        };
+        if (value.isEmpty() && std::ranges::any_of(familyGrids(), emptyHere))
+            (groups_.group() ? groups_.group() : element_).addChild(relative);
         else if (groups_.group())
             WriteValue(job_.run, groups_.group(), relative, value, isPicker(column, ColumnPicker::PopupGrid));
         else

@@ -35,9 +35,11 @@ struct FamilyGrids {
     /// left for the engine to write, or nothing to leave the whole cell to it.
     std::optional<QString> (*pickedCell)(const TGridRecord& column, const QString& text, XmlNode row,
                                          RowGroups& groups) = nullptr;
-    /// The same for a cell that holds a nested list.
+    /// The same as `pickedCell` for a cell that holds a nested list.
     std::optional<QString> (*nestedCell)(const TGridRecord& column, const QString& text, XmlNode row,
                                          RowGroups& groups) = nullptr;
+    /// A column that is written as an empty element when its cell is empty: the last step of its path.
+    const char* writtenEmpty = nullptr;
 };
 
 /// The families' parts, each in its own folder, and the one line that joins them.

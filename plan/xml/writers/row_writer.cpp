@@ -23,18 +23,16 @@ bool namesAsText(const Document& document, const QString& step) {
 
 void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QString& step, QString value,
                   bool isPicked) {
-    const bool isUsage = EqualText(step, "usageType");
-    if (isUsage && EqualText(parent.name(), "ns1:usageType"))
-        return;
-    const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     const bool split = isPicked && value.contains('=');
+    for (const FamilyValues* family : familyValues())
+        if (family->writeValue && family->writeValue(parent, step, value, split))
+            return;
+    const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     if (EqualText(step, "Area") && CText(group.name(), {"TochnAreaParcel", "TochnAreaSubParcel"})) {
         // The area of a contour is measured to hundredths, but here the registry takes whole metres only.
         const std::optional<double> area = TryStrToFloat(value);
         element.addChild("Area", area ? plainDecimal(std::max(roundDecimals(*area, 0), 1.0)) : value);
         element.addChild("Unit", squareMetres);
-    } else if (isUsage) {
-        writeIdAndName(element, value, split);
     } else if ((step.contains("ct:") && step.contains("vs:")) || value.contains('=')) {
         writeClassifier(run.document, element, value, split);
     } else if (value.contains("$name:", Qt::CaseInsensitive)) {

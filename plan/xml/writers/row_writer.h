@@ -25,6 +25,8 @@ struct FamilyValues {
     bool (*writeClassifier)(const Document& document, XmlNode element, const QString& value, bool split) = nullptr;
     /// Whether a name typed without a code goes into the text of the element at `step` rather than its "name".
     bool (*namesAsText)(const Document& document, const QString& step) = nullptr;
+    /// Writes the value at `step` below `parent` itself, or leaves it out; false leaves it to the engine.
+    bool (*writeValue)(XmlNode parent, const QString& step, const QString& value, bool split) = nullptr;
 };
 
 /// The families' parts, each in its own folder, and the one line that joins them.

@@ -32,7 +32,7 @@ TEST(ProcessStatus, TurnsStagesAndStepsIntoOnePositionOnTheScale) {
     status.SetActiveStageIndex(1);
     status.NextStage();
     status.NextStage(); // the last stage stays, and reports its start again
-    stage.SetTickCount(0);
+    status.GetStage(2)->SetTickCount(0);
     EXPECT_EQ(positions, (std::vector<int>{66, 66}));
     EXPECT_EQ(status.GetStage(2)->GetVirtualPatchElement(), 0);
 }

@@ -17,18 +17,18 @@ TEST(HexCoding, BreaksTheLineBeforeEverySixtiethPlace) {
         QByteArray bytes;
         for (int i = 0; i < one.bytes; ++i)
             bytes.append(static_cast<char>(i * 37));
-        const QByteArray text = hexText(bytes);
+        const QByteArray text = StreamToHex(bytes);
         QList<int> lines;
         for (const QByteArray& line : text.split('\n'))
             lines << line.size();
         EXPECT_EQ(lines, one.lines) << one.bytes;
         EXPECT_EQ(text.toUpper(), text);
-        EXPECT_EQ(bytesOfHex(text), bytes);
+        EXPECT_EQ(HexToStream(text), bytes);
     }
-    EXPECT_EQ(hexText("\x01\xAB"), "01AB");
-    EXPECT_EQ(bytesOfHex("0a\r\nFf"), "\x0A\xFF");
-    EXPECT_THROW(bytesOfHex("0G"), EgxException);
-    EXPECT_THROW(bytesOfHex("ABC"), EgxException);
+    EXPECT_EQ(StreamToHex("\x01\xAB"), "01AB");
+    EXPECT_EQ(HexToStream("0a\r\nFf"), "\x0A\xFF");
+    EXPECT_THROW(HexToStream("0G"), EgxException);
+    EXPECT_THROW(HexToStream("ABC"), EgxException);
 }
 
 TEST(Cp1251Document, DeclaresTheCodePageAndKeepsWhatItLacksAsReferences) {
@@ -65,7 +65,8 @@ TEST(SystemTables, KnowTheDictionarysOwnTables) {
     EXPECT_TRUE(isSystemTableName("RTABLES"));
     EXPECT_TRUE(isSystemTableName("rtables"));
     EXPECT_FALSE(isSystemTableName("rTable"));
-    for (const char* joined : {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR", "REXTENDEDPROPERTIESDRSET"})
+    for (const char* joined :
+         {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR", "REXTENDEDPROPERTIESDRSET", "RDBMSSUBQUERY"})
         EXPECT_TRUE(isSystemTableName(joined)) << joined;
 }
 

@@ -147,7 +147,10 @@ XmlNode findOrAddBranch(XmlNode parent, const QString& name) {
 
 TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out,
                                  bool combined, const OutputNames& names, const std::optional<QString>& workFolder) {
-    Source source{document, description, childrenNamed(description, "Column"), {},
+    Source source{document,
+                  description,
+                  childrenNamed(description, "Column"),
+                  {},
                   workFolder ? *workFolder : document.workFolder()};
     source.rows = parseNestedList(Trim(text), int(source.columns.size()));
     if (EqualText(out.name(), "Zon1:PermittedUses")) {

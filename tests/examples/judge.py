@@ -20,6 +20,7 @@ import launch
 from kinds import shipped_kinds
 
 OFFICIAL = SOURCE.parent / "shared/agency/xsd"
+FORESTRY = SOURCE.parent / "shared/agency/forestry"
 AWKWARD = "ООО \"Межа\" д'Арк 100%s #1"
 
 
@@ -32,6 +33,24 @@ def tool(*command):
 def verify_signature(file):
     tool("openssl", "cms", "-verify", "-engine", "gost", "-binary", "-noverify", "-inform", "DER",
          "-in", f"{file}.sig", "-content", file, "-out", os.devnull)  # fmt: skip
+
+
+def forestry_schemas(document, dist, temp):
+    """The forestry agency's schema of a project, as a copy whose imports xmllint can follow: 4.4 as published, 4.6 as
+    its main file with our modules beside it. The agency writes its imports with backslashes."""
+    version = ElementTree.parse(document).getroot().tag.split("}")[0].rsplit("/", 1)[-1]
+    published = {"4.4": FORESTRY / "forestDevelopmentProject_4.4",
+                 "4.6": FORESTRY / "forestDevelopmentProject_4.6_incomplete"}.get(version)
+    if published is None or not published.exists():
+        return None
+    copy = Path(temp, "forestry", version)
+    if not copy.exists():
+        if version == "4.6":
+            ours = dist / "XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/common"
+            shutil.copytree(ours, copy / "common")
+        for xsd in published.glob("*.xsd"):
+            (copy / xsd.name).write_text(xsd.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
+    return copy / "forestDevelopmentProject.xsd"
 
 
 def judge_package(folder, description, dist):
@@ -58,8 +77,17 @@ def judge_package(folder, description, dist):
             schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
             official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
             document = root.get(which + "XSDNodeName")
-            for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
-                tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
+            with tempfile.TemporaryDirectory() as temp:
+                if document == "forestDevelopmentProject":
+                    # The document's version, not the description's default, chooses the schema.
+                    version = ElementTree.parse(documents[document]).getroot().tag.split("}")[0].rsplit("/", 1)[-1]
+                    schema = os.path.normpath(Path(description.parent.name, "xsd/forestDevelopmentProject", version,
+                                                   "forestDevelopmentProject.xsd"))
+                    official = forestry_schemas(documents[document], dist, temp)
+                    if version >= "4.6":
+                        tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
+                for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
+                    tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 
@@ -92,7 +120,11 @@ def report(checked, signatures):
     if not OFFICIAL.exists():
         print(f"No official schemas in {OFFICIAL}: every document was validated against ours only.")
     for (name, document), official in sorted(checked.items()):
-        against = f"ours and the official {official.relative_to(OFFICIAL)}" if official else "ours only"
+        against = "ours only"
+        if official and official.is_relative_to(OFFICIAL):
+            against = f"ours and the official {official.relative_to(OFFICIAL)}"
+        elif official:
+            against = f"ours and the forestry agency's {official.parent.name}"
         print(f"{name}: {document} valid against {against}")
 
 

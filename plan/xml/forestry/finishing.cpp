@@ -78,7 +78,9 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
 }
 
 bool isSectionWithEmptyTable(XmlNode element) {
-    return CText(element.name(), {"prevention", "sanitaryRecreationalMeasures", "areaForestCare"}) &&
+    const pugi::xml_node raw = element.raw();
+    return (isNamed(raw, "prevention") || isNamed(raw, "sanitaryRecreationalMeasures") ||
+            isNamed(raw, "areaForestCare")) &&
            std::ranges::any_of(element.children(), [](XmlNode child) {
                return child.name().contains(":table") && !child.raw().first_child();
            });
@@ -97,7 +99,7 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     if (filled)
         return IsUnselectedForestUse(document, element);
     const KindProfile& kind = document.kind();
-    return kind.forestry.developmentProject && kind.version == "46" && isSectionWithEmptyTable(element);
+    return kind.forestry.developmentProject && kind.version == QLatin1String("46") && isSectionWithEmptyTable(element);
 }
 
 /// Puts the forestry before a subforestry that stands alone in a location.

@@ -61,6 +61,7 @@ def build(product, drafts):
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)
     save(kind_list(kinds, examples), apps / "VRSchemes.xml")
+    (product / "XSDSchemes/Forest/catalogues.py").write_bytes((DATA / "forest/catalogues.py").read_bytes())
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 
 A key is the end of a control's or a column's XSD path; with "?" before it, a kind may lack it. A value is a text (for a
 code list, the code), a list of such dictionaries for a table or a record list, (alternative, rows) for a choice, and a
-list of `shape` for graphics. What recalculation can fill in is left out: see finish_examples.cpp.
+list of `shape` for graphics, and for a list of sections the caption of the page it shows, or a list of them. The
+key "+ticked" lists the titles of optional sections that the example fills. What recalculation can fill in is left
+out: see finish_examples.cpp.
 """
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass
@@ -71,7 +73,13 @@ class Draft:
 
     def write(self, values):
         root = ET.Element("EditorDataGeo", Schema=self.kind.name + ".xml")
+        values = dict(values)
+        ticked = values.pop("+ticked", [])
         self.fill(ET.SubElement(root, "Controls"), self.interface.findall("Item/Item/Item"), values)
+        if ticked:
+            groups = ET.SubElement(root, "Groups")
+            for title in ticked:
+                ET.SubElement(groups, "Group", Title=title, Checked="true")
         return root
 
     def matched(self, controls, values):
@@ -92,9 +100,10 @@ class Draft:
                 for item in value:
                     item.write(geometry)
             elif kind == "ctSelectSection":
+                shown = value if isinstance(value, list) else [value]
                 for row in control:
                     ET.SubElement(node, "Section", Caption=row.get("Caption"),
-                                  Checked=str(row.get("Caption") == value).lower())
+                                  Checked=str(row.get("Caption") in shown).lower())
             elif kind == "ctVirtualGrid":
                 for record in value:
                     self.fill(ET.SubElement(node, "Record"), control.findall("Item/Item"), record)

@@ -3,6 +3,7 @@ r"""Expands the short notation of data/schemas into XSD files.
     name = string max=40 /\d+:\d+/       a simple type: base, facets, pattern
     name = 'a|b'                         a simple type of these values; "|" parts values that hold a comma
     name = other                         another name of the type `other`
+    name = string @id?:string            a text with attributes
     name = First:type Second?:type       a complex type; indented lines continue a definition
     Child*:type   Child+{ ... }          an element: ? optional, * any number, + at least one
     @Name?:type                          an attribute
@@ -125,7 +126,8 @@ class Expansion:
         body = rf"string max={length[1]} /\s*\S[\s\S]*/" if length else self.definitions[name][1]
         if re.fullmatch(r"\$?\w+", body) and (body in BUILT_IN or body in self.definitions or body[0] == "$"):
             return self.type(body, user)  # another name of a type
-        if not body.startswith("'") and body.split()[0] not in BUILT_IN:
+        with_attributes = re.search(r"(^|\s)@\w+\??:", body.partition(" /")[0])
+        if not body.startswith("'") and (body.split()[0] not in BUILT_IN or with_attributes):
             return self.shared("complexType", name, user)
         module = self.definitions[name][0] if name in self.definitions else None
         home = self.file(module) if module in self.schema.shared else user
@@ -166,7 +168,12 @@ class Expansion:
         home = self.file(module)
         if self.first_use(tag, name):
             node = add(self.files[home], tag, name=name)
-            self.content(TOKEN.findall(body), add(node, "sequence"), node if tag == "complexType" else None, home)
+            tokens = TOKEN.findall(body)
+            if tokens[0] in BUILT_IN:  # a text with attributes
+                extension = add(add(node, "simpleContent"), "extension", base="xs:" + tokens.pop(0))
+                self.content(tokens, ET.Element("unused"), extension, home)
+            else:
+                self.content(tokens, add(node, "sequence"), node if tag == "complexType" else None, home)
         return name if home == user else self.imported(module, name, home, user)
 
     def imported(self, module, name, home, user):

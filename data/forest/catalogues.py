@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the forestry agency's catalogues into the 22 classifier files that the forestry documents read.
 
-    catalogues.py <catalogues.xml> <folder>
+    python3 catalogues.py <catalogues.xml> <folder>
 
 The files go into <folder> (a project's `XSDSchemes/Forest/xsd`), one `Row` a line with `id` and `name` and the
 attributes that the look-ups use. Identifiers lose the blanks that pad them. Lists that the catalogues lack
@@ -51,7 +51,10 @@ def row_of(element):
 
 def read_catalogues(file):
     """{classifier: [row]} for the classifiers that the catalogues hold."""
-    root = ET.parse(file).getroot()
+    try:
+        root = ET.parse(file).getroot()
+    except (OSError, ET.ParseError) as error:
+        raise SystemExit(f"Не удалось прочитать справочники {file}: {error}")
     return {catalogue.tag.replace(CATALOGS, ""): [row_of(element) for element in catalogue]
             for catalogue in root if catalogue.tag.replace(CATALOGS, "") in NAMES}
 
@@ -97,7 +100,7 @@ def convert(catalogues, folder):
     classifiers = read_catalogues(catalogues)
     for name, rows in classifiers.items():
         path = folder / f"{name}.xml"
-        ours = [row.attrib for row in ET.parse(path).getroot()] if path.exists() else []
+        ours = [row.attrib for row in ET.parse(path).getroot().iter("Row")] if path.exists() else []
         save(classifier(merged(ours, rows)), path)
     for kind in KINDS:
         for file, root in forestry_lists(classifiers).items():

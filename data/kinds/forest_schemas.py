@@ -23,7 +23,8 @@ INNER = {"ns6": "ns4", "ns7": "ns4", "ns8": "ns5", "ns9": "ns5", "ns10": "ns5", 
 NAMESPACES = {
     True: {**{prefix: uri for prefix, (_, uri) in MODULES.items()},
            **{prefix: MODULES[module][1] for prefix, module in INNER.items()}},
-    False: {"ns0": FOREST + "cTypes/4.2", "ns2": FOREST + "sTypes/4.1"},
+    # The finishing of the XML names the forestry that it adds to a location "ct:forestry" in the older formats.
+    False: {"ns0": FOREST + "cTypes/4.2", "ns2": FOREST + "sTypes/4.1", "ct": FOREST + "cTypes/4.2"},
 }
 
 

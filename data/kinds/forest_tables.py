@@ -16,6 +16,9 @@ WHOLE = {"Pattern": r"^\d+$"}
 YEAR = {"Pattern": r"^\d{4}$"}
 PERCENT = {"Pattern": r"^\d{1,3}(\.\d+)?$"}
 
+# The tables of the plot that a project may leave out; their sections start unticked.
+OPTIONAL = {"speciallyProtectedNaturalAreas", "contamination", "rarePlantsAnimals", "surveys", "encumbrances"}
+
 # The forestry lists of the kind, seen from the folder of a primary XSD file.
 SUBFORESTRIES = literal("../../../ForestDevelopmentProject/subforestry.xml")
 
@@ -42,29 +45,50 @@ def location_parts():
 
 
 def location(step="location", caption="Местоположение"):
-    """One cell that lists locations, each as subforestry#tract#quarter#units#;, written as one merged block."""
+    """One cell that lists locations, each as subforestry#tract#quarter#units#;, which the section styles write as
+    one merged block."""
     return table(step, caption, location_parts())
+
+
+def location_columns():
+    """A location in four columns of the row, for a table that the grid writer or a style reading columns writes;
+    the forestry of the subforestry is added when the XML is finished."""
+    parts = location_parts()
+    for part in parts:
+        part.step = "ns0:" + part.step
+    return under("location", parts)
 
 
 def special_purpose(step="specialPurpose"):
     return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true")
 
 
-def numbered(path, caption, number, *columns, style, name=None, **keywords):
-    """A numbered table of the project; `name` is its element where it differs from the last step of `path`."""
-    control = table(path, caption, *columns, IsNumberedTable="true", Number=str(number), **keywords)
-    return control.to(name or control.name, Style=style)
+def numbered(path, caption, *columns, style, name=None, **keywords):
+    """A numbered table of the project; `name` is its element where it differs from the last step of `path`. The
+    numbers follow the order of the tables in the document (`number_tables`)."""
+    control = table(path, caption, *columns, IsNumberedTable="true", **keywords)
+    xml = {"PopupGrid": "both"} if style == "stGrid" else {}
+    return control.to(name or control.name, Style=style, **xml)
+
+
+def number_tables(tree):
+    """Numbers the numbered tables in the order in which the document holds them."""
+    tables = [control for control in tree.find(Control) if "IsNumberedTable" in control.keywords]
+    for number, control in enumerate(tables, 1):
+        control.keywords["Number"] = str(number)
 
 
 # The sections of "Сведения о лесном участке". Their form paths lie directly below the root.
 
-def quarters(style):
-    return numbered("listQuartersTaxationUnit", "Перечень кварталов и лесотаксационных выделов", 1, under(
-        "row", under("location", location_parts()), area("area", "Площадь эксплуатационная, га")), style=style)
+def quarters(new):
+    return numbered("listQuartersTaxationUnit", "Перечень кварталов и лесотаксационных выделов", under(
+        "row", location_columns(), area("area", "Площадь эксплуатационная, га")),
+        style="stLQTU" if new else "stGrid")
 
 
-def special_purposes(style):
-    return numbered("distributionSpecialPurpose", "Распределение площади по целевому назначению и категориям", 2,
+def special_purposes(new):
+    style = "stDSP" if new else "stGrid"
+    return numbered("distributionSpecialPurpose", "Распределение площади по целевому назначению и категориям",
                     under("row", special_purpose(), popup("protectionCategory", "Категория защитных лесов",
                                                           "protectionCategory"),
                           area(), text("percent", "Процент", PERCENT)), style=style)
@@ -72,7 +96,7 @@ def special_purposes(style):
 
 def taxation_rates(style):
     """The first six columns serve the automatic distribution: a caption in the second names a total row."""
-    return numbered("averageTaxationRates", "Таксационная характеристика лесных насаждений", 3, under(
+    return numbered("averageTaxationRates", "Таксационная характеристика лесных насаждений", under(
         "row", location().unwritten(), text("groupName", "Название группы", 255).unwritten(),
         text("quarter", "Квартал", 255).unwritten(), text("taxationUnit", "Выдел", 255).unwritten(),
         text("cuttingArea", "Лесосека", 255).unwritten(), text("landKind", "Вид земель", 255).unwritten(),
@@ -84,73 +108,86 @@ def taxation_rates(style):
 
 
 def protected_areas():
-    return numbered("speciallyProtectedNaturalAreas", "Особо охраняемые природные территории", 4, under(
+    return numbered("speciallyProtectedNaturalAreas", "Особо охраняемые природные территории", under(
         "row", text("speciallyProtectedNaturalArea", "Особо охраняемая природная территория", 1000),
         text("location", "Расположение", 1000), text("securityMode", "Режим охраны", 1000),
         text("event", "Мероприятия по сохранению", 1000)), style="stSPNA")
 
 
-def contamination(style):
-    return numbered("contamination", "Загрязнение лесов", 5, under(
-        "row", under("location", location_parts()), area(), text("typeContamination", "Вид загрязнения", 1000),
-        popup("unitType", "Единица измерения", "unitType"), amount("volume", "Количество")), style=style)
+def contamination(new):
+    return numbered("contamination", "Загрязнение лесов", under(
+        "row", location_columns(), area(), text("typeContamination", "Вид загрязнения", 1000),
+        popup("unitType", "Единица измерения", "unitType"), amount("volume", "Количество")),
+        style="stContamination" if new else "stGrid")
 
 
 def rare_species():
-    return numbered("rarePlantsAnimals", "Редкие и находящиеся под угрозой исчезновения виды", 6, under(
+    return numbered("rarePlantsAnimals", "Редкие и находящиеся под угрозой исчезновения виды", under(
         "row", location(), area(), text("species", "Вид, порода", 1000), text("restrictions", "Ограничения", 1000),
         text("basisProtection", "Основание для охраны", 1000)), style="stRPA")
 
 
 def surveys():
-    return numbered("surveys", "Материалы специальных изысканий и обследований", 7, under(
+    return numbered("surveys", "Материалы специальных изысканий и обследований", under(
         "row", text("surveyMaterials", "Материалы", 1000), text("requisites", "Реквизиты", 1000)), style="stGrid")
 
 
 def encumbrances():
-    return numbered("encumbrances", "Обременения лесного участка", 8, under(
+    return numbered("encumbrances", "Обременения лесного участка", under(
         "row", text("typeEncumbrance", "Вид обременения", 1000), text("borderArea", "Реквизиты", 1000)),
         style="stGrid")
 
 
 # Forest infrastructure; the same tables serve several kinds of use.
 
-def object_columns(year=True):
-    return under("row", popup("object", "Объект", "object"), location(), area("area", "Площадь объекта, га"),
+OBJECT_TYPES = ["Существующий объект лесной инфраструктуры",
+                "Существующий объект, не связанный с созданием лесной инфраструктуры",
+                "Проектируемый объект лесной инфраструктуры",
+                "Проектируемый объект, не связанный с созданием лесной инфраструктуры"]
+
+
+def object_columns():
+    """The kind of object groups the newer table of infrastructure; the volumes go only into the older rows."""
+    kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
+    return under("row", popup("object", "Объект", "object"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
-                 text("characteristic", "Характеристика", 1000), year and text("year", "Год", YEAR))
+                 text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR),
+                 volume_columns())
+
+
+def volume_columns():
+    return [amount("rootVolume", "Корневой запас, м³"), amount("rootConiferVolume", "В т. ч. хвойных, м³"),
+            amount("liquidVolume", "Ликвидный запас, м³"), amount("liquidConiferVolume", "В т. ч. хвойных, м³")]
 
 
 def cutting_columns():
-    return under("row", popup("object", "Объект", "object"), location(), area(),
-                 amount("rootVolume", "Корневой запас, м³"), amount("rootConiferVolume", "В т. ч. хвойных, м³"),
-                 amount("liquidVolume", "Ликвидный запас, м³"), amount("liquidConiferVolume", "В т. ч. хвойных, м³"))
+    return under("row", popup("object", "Объект", "object"), location(), area(), volume_columns())
 
 
-def objects(number, caption, path, style="stLocationObject", name="locationObject"):
-    return numbered(path, caption, number, object_columns(), style=style, name=name)
+def objects(caption, path, style="stLocationObject", name="locationObject"):
+    return numbered(path, caption, object_columns(), style=style, name=name)
 
 
-def object_cuttings(number, path, caption="Объём рубок при создании объектов"):
-    return numbered(path, caption, number, cutting_columns(), style="stVolumeCuttings", name="volumeCuttings")
+def object_cuttings(path, caption="Объём рубок при создании объектов"):
+    return numbered(path, caption, cutting_columns(), style="stVolumeCuttings", name="volumeCuttings")
 
 
 # Protection, defence and reproduction of forests.
 
 def fire_classes():
     classes = [area(f"areaFireClasses_{c}", f"{c} класс, га") for c in ("I", "II", "III", "IV", "V")]
-    return numbered("measures/characteristicFireClasses", "Классы природной пожарной опасности", 11, under(
+    return numbered("measures/characteristicFireClasses", "Классы природной пожарной опасности", under(
         "row", location(), classes, area("area", "Всего, га"), text("middleClass", "Средний класс", DECIMAL)),
         style="stCharacteristicFireClasses")
 
 
 def water_objects():
-    return numbered("measures/characteristicWaterObjects", "Водные объекты", 12, under(
+    return numbered("measures/characteristicWaterObjects", "Водные объекты", under(
         "row", text("waterObject", "Водный объект", 1000), location(), area()), style="stCharacteristicWaterObjects")
 
 
 def fire_prevention():
-    return numbered("measures/designedFirePrevention", "Противопожарное обустройство", 13, under(
+    return numbered("measures/designedFirePrevention", "Противопожарное обустройство", under(
         "row", text("firePreventionObject", "Объект обустройства", 1000), text("typeEvent", "Вид мероприятия", 1000),
         text("position", "Расположение", 1000), location(), special_purpose(),
         popup("unitType", "Единица измерения", "unitType"), amount("need", "Потребность"),
@@ -160,13 +197,14 @@ def fire_prevention():
 
 
 def fire_equipment():
-    return numbered("measures/fireEquipment", "Пожарная техника и оборудование", 14, under(
+    return numbered("measures/fireEquipment", "Пожарная техника и оборудование", under(
         "row", text("name", "Наименование", 1000), popup("unitType", "Единица измерения", "unitType"),
         text("regulations", "По нормативам", 255), amount("availability", "Имеется"),
         amount("need", "Проектируется"), text("position", "Место расположения", 1000)), style="stGrid")
 
 
-# The fourteen quantities of prevention, in the agency's order: a total and an annual figure of each measure.
+# The fourteen quantities of prevention, in the agency's order: a total and an annual figure of each measure, which
+# the XML names "treatmentTtrees" and "treatmentTtreesAnnual".
 PREVENTION = [("treatmentTtrees", "Лечение деревьев, шт."), ("pesticideApplication", "Применение пестицидов, га"),
               ("fertilizerUse", "Использование удобрений, га"), ("improvingConditions", "Улучшение условий, шт."),
               ("habitatProtection", "Охрана местообитаний, га"), ("sowing", "Посев нектароносов, га"),
@@ -174,26 +212,26 @@ PREVENTION = [("treatmentTtrees", "Лечение деревьев, шт."), ("p
 
 
 def prevention():
-    quantities = [[amount(name, caption + ", всего"), amount(name + "Annual", caption + ", ежегодно")]
+    quantities = [[amount(name + "/volume", caption + ", всего"), amount(name + "/annualVolume", caption + ", ежегодно")]
                   for name, caption in PREVENTION]
-    return numbered("measures/prevention", "Профилактика возникновения очагов вредных организмов", 15,
+    return numbered("measures/prevention", "Профилактика возникновения очагов вредных организмов",
                     under("row", special_purpose(), location(), quantities), style="stPrevention")
 
 
 def harmful_organisms():
-    return numbered("measures/fociHarmfulOrganisms", "Очаги вредных организмов", 16, under(
+    return numbered("measures/fociHarmfulOrganisms", "Очаги вредных организмов", under(
         "row", text("name", "Наименование очагов", 1000), special_purpose(), location(), area(),
         text("measure", "Мероприятия по ликвидации", 1000)), style="stFociHarmfulOrganisms")
 
 
 def damage():
-    return numbered("measures/damageDeath", "Повреждение и гибель лесов", 17, under(
+    return numbered("measures/damageDeath", "Повреждение и гибель лесов", under(
         "row", text("name", "Причина", 1000), special_purpose(), location(),
         area("areaDamage", "Повреждено и погибло, га"), area("areaDeath", "Погибло, га")), style="stDamageDeath")
 
 
 def sanitary_measures():
-    return numbered("measures/sanitaryRecreationalMeasures", "Санитарно-оздоровительные мероприятия", 18, under(
+    return numbered("measures/sanitaryRecreationalMeasures", "Санитарно-оздоровительные мероприятия", under(
         "row", popup("sanritaryRecreationalMeasure", "Мероприятие", "typeCutting"), special_purpose(), location(),
         area(), amount("volume", "Вырубаемый запас, общий, м³"), amount("liquidVolume", "Ликвидный, м³"),
         amount("businessVolume", "Деловой, м³"), text("year", "Год", YEAR), text("rationale", "Обоснование", 1000)),
@@ -201,7 +239,7 @@ def sanitary_measures():
 
 
 def radioactive_zones():
-    return numbered("measures/zonesRadioactiveContamination", "Зоны радиоактивного загрязнения", 19, under(
+    return numbered("measures/zonesRadioactiveContamination", "Зоны радиоактивного загрязнения", under(
         "row", location(), area(), text("contaminatedZone", "Зона загрязнения", 255),
         text("installationWarningBoards", "Аншлаги, шт.", WHOLE), amount("radiationControl", "Радиационный контроль"),
         amount("dosimetricControl", "Дозиметрический контроль"), amount("otherEvents", "Прочие мероприятия")),
@@ -209,7 +247,7 @@ def radioactive_zones():
 
 
 def radioactive_units():
-    return numbered("measures/listTaxationUnitRadioactiveZone", "Выделы в зонах радиоактивного загрязнения", 20, under(
+    return numbered("measures/listTaxationUnitRadioactiveZone", "Выделы в зонах радиоактивного загрязнения", under(
         "row", location(), area(), text("contaminatedZone", "Зона загрязнения", 255),
         text("usageRestriction", "Ограничение использования", 1000)), style="stListTaxationUnitRadioactiveZone")
 
@@ -219,7 +257,7 @@ def land_category():
 
 
 def reforestation_need():
-    return numbered("measures/areaNeedReforestation", "Земли, нуждающиеся в лесовосстановлении", 21, under(
+    return numbered("measures/areaNeedReforestation", "Земли, нуждающиеся в лесовосстановлении", under(
         "row", land_category(), location(), area()), style="stAreaNeedReforestation")
 
 
@@ -233,31 +271,31 @@ def reforestation_plan():
     annual = table("measures/reforestationPlan/averageAnnualVolumes", "Средние ежегодные объёмы лесовосстановления",
                    under("row", [area(name, caption + ", га") for name, caption in REFORESTATION]),
                    Pattern="special:oneRecord", Height=110).unwritten()
-    plan = numbered("measures/reforestationPlan/forLandCategory", "Плановые способы и объёмы лесовосстановления",
-                    22, under("row", land_category(), volumes), style="stReforestationPlan", name="reforestationPlan")
+    plan = numbered("measures/reforestationPlan/forLandCategory", "Плановые способы и объёмы лесовосстановления", under("row", land_category(), volumes), style="stReforestationPlan", name="reforestationPlan")
     return plan, annual
 
 
 def reforestation_units():
-    return numbered("measures/listReforestation", "Выделы, в которых планируется лесовосстановление", 23, under(
+    return numbered("measures/listReforestation", "Выделы, в которых планируется лесовосстановление", under(
         "row", land_category(), location(), area(),
         text("conditionsProjectedMethod", "Планируемый способ", 1000)), style="stListReforestation")
 
 
 def care_units():
-    return numbered("measures/listForestCare", "Выделы, в которых планируется уход за лесами", 24, under(
+    return numbered("measures/listForestCare", "Выделы, в которых планируется уход за лесами", under(
         "row", text("typeCare", "Вид ухода", 255), location(), popup("tree", "Целевая порода", "tree"), area()),
         style="stListForestCare")
 
 
-def care_areas():
-    return numbered("measures/areaForestCare", "Площадь лесов, нуждающихся в уходе", 25, under(
+def care_areas(new):
+    return numbered("measures/areaForestCare", "Площадь лесов, нуждающихся в уходе", under(
         "row", text("farm", "Хозяйство", 255), popup("tree", "Порода", "tree"), area(),
-        area("annualArea", "Ежегодно, га"), text("typeCare", "Вид ухода", 255)), style="stAreaForestCare")
+        area("annualArea", "Ежегодно, га"), text("typeCare", "Вид ухода", 255)),
+        style="stAreaForestCare" if new else "stGrid")
 
 
 def protection_units():
-    return numbered("measures/listProtection", "Выделы, в которых проектируются меры охраны", 26, under(
+    return numbered("measures/listProtection", "Выделы, в которых проектируются меры охраны", under(
         "row", text("objectProtection", "Объект", 1000), text("measureProtection", "Мероприятия", 4000), location(),
         area(), popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём")),
         style="stListProtection")
@@ -265,16 +303,16 @@ def protection_units():
 
 # Use of forests.
 
-def wood_volumes():
-    return numbered("woodHarvesting/volumeCuttingsWood", "Установленный объём заготовки древесины", 31, under(
+def wood_volumes(new):
+    return numbered("woodHarvesting/volumeCuttingsWood", "Установленный объём заготовки древесины", under(
         "row", special_purpose(), text("formCutting", "Форма рубки", 255),
         popup("typeCutting", "Вид рубки", "typeCutting"), text("farm", "Хозяйство", 255), area(),
         amount("rootVolume", "Запас корневой, тыс. м³"), amount("liquidVolume", "Запас ликвидный, тыс. м³")),
-        style="stVolumeCuttingsWood")
+        style="stVolumeCuttingsWood" if new else "stGrid")
 
 
 def wood_locations():
-    return numbered("woodHarvesting/locationCuttings", "Выделы, в которых проектируется заготовка древесины", 32,
+    return numbered("woodHarvesting/locationCuttings", "Выделы, в которых проектируется заготовка древесины",
                     under("row", special_purpose(), location(), popup("tree", "Преобладающая порода", "tree"), area(),
                           amount("averageVolume", "Запас на 1 га, м³"), amount("volume", "Запас на выделе, м³"),
                           text("formCutting", "Форма рубки", 255), popup("typeCutting", "Вид рубки", "typeCutting"),
@@ -283,34 +321,77 @@ def wood_locations():
                     style="stLocationCuttings", name="locationCuttingsWood")
 
 
-def resource_volumes(number, path, caption, style="stagricultureVolume"):
-    return numbered(path, caption, number, under(
+def resource_volumes(path, caption, style="stagricultureVolume"):
+    return numbered(path, caption, under(
         "row", popup("resource", "Вид ресурса", "resource"), text("typeResource", "Вид использования", 1000),
         area(), popup("unitType", "Единица измерения", "unitType"), amount("fund", "Фонд, всего"),
         amount("fundAnnual", "Ежегодный объём")), style=style, name="volumeResource")
 
 
-def measure_locations(number, path, caption, style):
-    return numbered(path, caption, number, under(
+def measure_locations(path, caption, style, name="volumeMeasure"):
+    return numbered(path, caption, under(
         "row", popup("measure", "Мероприятие", "measure"), location(), area(),
         popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём"), text("year", "Год", YEAR)),
-        style=style, name="volumeMeasure")
+        style=style, name=name)
 
 
-def works(number, path, caption):
-    return numbered(path, caption, number, under(
-        "row", text("typeWork", "Вид работ", 1000), text("characteristic", "Характеристика и обоснование", 4000)),
-        style="stGrid", name="characteristicsWork")
+def resource_locations(path, caption):
+    return numbered(path, caption, under(
+        "row", location_columns(), popup("resource", "Вид ресурса", "resource"),
+        text("typeHarvesting", "Способ заготовки", 1000),
+        popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём заготовки")),
+        style="stGrid", name="locationResource")
 
 
-def survey_works(number):
-    return numbered("forestUse/surveyWork/characteristicsWork", "Изыскательские работы", number, under(
+def plain_resources(path, caption):
+    """The fund of a resource as the older format has it, without its kind of use and area."""
+    return numbered(path, caption, under(
+        "row", popup("resource", "Вид ресурса", "resource"), popup("unitType", "Единица измерения", "unitType"),
+        amount("fund", "Фонд, всего"), amount("fundAnnual", "Ежегодный объём")), style="stGrid",
+        name="volumeResource")
+
+
+def resin_fund():
+    parts = [("useful", "Пригодно для подсочки, га"), ("completion", "Не вовлечено в подсочку, га"),
+             ("unprofitable", "В т. ч. нерентабельные, га"), ("maybe", "Может ежегодно находиться в подсочке, га"),
+             ("used", "Находится в подсочке, га"), ("finished", "Вышло из подсочки, га")]
+    return numbered("forestUse/resinHarvesting/volumeResourceResin", "Фонд заготовки живицы",
+                    under("row", [area(name, caption) for name, caption in parts]), style="stGrid")
+
+
+def resin_locations():
+    return numbered("forestUse/resinHarvesting/locationResourceResin", "Выделы для заготовки живицы", under(
+        "row", location_columns(), popup("tree", "Преобладающая порода", "tree"), area(),
+        text("typeHarvesting", "Способ подсочки", 1000), amount("resinOutlet", "Выход живицы, кг/га")),
+        style="stGrid")
+
+
+def work_locations(path):
+    return numbered(path, "Выделы, в которых проектируются работы", under(
+        "row", text("typeWork", "Вид работ", 1000), location_columns(), area()), style="stGrid", name="locationWork")
+
+
+def tree_register():
+    return numbered("forestUse/recreation/treeRegister", "Ведомость учёта деревьев", under(
+        "row", text("number", "Номер", 50), popup("tree", "Порода", "tree"), text("age", "Возраст", WHOLE),
+        text("condition", "Состояние", 255), amount("diameter", "Диаметр, см"), amount("height", "Высота, м")),
+        style="stGrid")
+
+
+def works(path, caption):
+    return numbered(path, caption, under(
+        "row", text("typeWork", "Вид работ", 1000), text("characteristic", "Характеристика и обоснование", 4000),
+        text("volume", "Объём", 255)), style="stGrid", name="characteristicsWork")
+
+
+def survey_works():
+    return numbered("forestUse/surveyWork/characteristicsWork", "Изыскательские работы", under(
         "row", text("characteristics/typeWork", "Вид работ", 1000),
         text("characteristics/characteristic", "Характеристика", 4000), amount("characteristics/volume", "Объём"),
         location(), area()), style="stSurveyWork", name="characteristicsWork")
 
 
-def reclamation(number):
-    return numbered("forestUse/geology/locationMeasure", "Рекультивация нарушенных земель", number, under(
+def reclamation():
+    return numbered("forestUse/geology/locationMeasure", "Рекультивация нарушенных земель", under(
         "row", popup("measure", "Мероприятие", "measure"), location(), area(), text("year", "Год", YEAR)),
         style="stLocationMeasure", name="locationMeasure")

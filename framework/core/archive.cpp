@@ -46,7 +46,8 @@ bool add(zip_t* archive, const ZipEntry& entry) {
         return false;
     }
     // libzip's own default is the slowest level, for a gain of a few per cent.
-    return zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 5) == 0;
+    return zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                    entry.quick ? 1 : 5) == 0;
 }
 
 /// Carries a cancel, which is an exception, round libzip's C frames.

@@ -16,6 +16,8 @@ struct ZipEntry {
     QString sourceFile;
     /// Without compression.
     bool stored = false;
+    /// Compressed faster and a little less, for large generated text.
+    bool quick = false;
 };
 
 /// Every file of the archive with its content, in stored order; "\" in names is read as "/". An archive whose files

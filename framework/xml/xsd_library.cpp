@@ -422,8 +422,9 @@ TXSDObject* TXSDLibrary::GetXSDElementByXPath(const QString& xpath) {
     }
     if (TXSDObject* exact = exactWalk(steps))
         result = exact;
-    if (result)
-        pathCache_.insert(key, result);
+    // A miss is kept too: the declarations do not change once loaded, and a conversion asks for the same paths in
+    // every record.
+    pathCache_.insert(key, result);
     return result;
 }
 

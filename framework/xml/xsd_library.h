@@ -47,7 +47,7 @@ public:
     void Clear();
 
     /// The element or attribute declaration at a path such as "/Doc/Part/@id"; a step that no declaration has is
-    /// skipped. Null when nothing is found.
+    /// skipped. Null when nothing is found. Answers, misses included, are kept by the path in any letter case.
     TXSDObject* GetXSDElementByXPath(const QString& xpath);
     /// The declaration of a node of a document, by the node's names as they stand; `attribute` names an attribute of
     /// the node. Null when nothing is found.

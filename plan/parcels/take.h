@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/geometry/tab/registry_columns.h"
 #include "plan/parcels/tolerance.h"
 #include "platform/python/host_selection.h"
 
@@ -16,7 +17,7 @@ struct TakeOptions {
     QString units = "sq m";
     AreaErrorRule errorRule;
     /// The column with the cadastral number; with "#" in it, the number itself for every object, without the "#".
-    QString numberColumn = "КадастровыйНомер";
+    QString numberColumn = registry_columns::cadastralNumber;
 };
 
 /// Appends the selected objects as measured, not yet numbered parcels: an object is a parcel, each of its shapes a

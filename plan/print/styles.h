@@ -3,6 +3,7 @@
 #include "plan/print/context.h"
 #include "plan/print/tables/cell_text.h"
 
+#include <array>
 #include <span>
 
 // The tables by which a family joins the print engine, beside PrintExtensions. The engine tries its own rows first,
@@ -46,9 +47,26 @@ struct CellStyle {
     QString (*shape)(const Document& form, const QString& value);
 };
 
+/// A family's part in filling a printed document, in plan/print/<family>/tables.cpp. Every member may stay empty.
+struct FamilyTables {
+    /// After the document route has filled the whole document.
+    void (*documentFilled)(TObjPrint& print) = nullptr;
+    /// Whether the table of this element ("QFTTable") is left out.
+    bool (*skipsTable)(const TObjPrint& print, XmlNode table) = nullptr;
+    /// After that table was filled.
+    void (*tableFilled)(TObjPrint& print, XmlNode table) = nullptr;
+    /// After the current row of `source` was written into the row `row` of `target`.
+    void (*rowWritten)(XmlNode element, const CellRow& source, docx::Table target, int row) = nullptr;
+};
+
 /// The forestry family's tables, in plan/print/forestry/.
 std::span<const PrintValueStyle> forestryValueStyles();
 std::span<const CellMacro> forestryCellMacros();
 std::span<const CellStyle> forestryCellStyles();
+const FamilyTables& forestryTables();
+/// The one line that joins the families' parts.
+inline std::array<const FamilyTables*, 1> familyTables() {
+    return {&forestryTables()};
+}
 
 } // namespace kivo

@@ -8,6 +8,9 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "platform/map/model/table_file.h"
+#include "platform/mapbasic/mapinfo.h"
+
+#include <QDir>
 
 namespace kivo {
 
@@ -54,17 +57,108 @@ QString GetStorageTableAlias(const QString& quarter, TgxRosreestrStorageLayer la
     return mapBasicName("RR" + fileKey(quarter) + layerName(layer));
 }
 
-TgxRosreestrStorageManager::TgxRosreestrStorageManager(QString folder, std::map<QString, KeyReader> processClasses)
-    : folder_(std::move(folder)), processClasses_(std::move(processClasses)) {}
+namespace {
+
+/// Scans one folder; false once the scan is to stop.
+bool scanFolder(const QString& folder, const QString& mask, const std::function<bool(const QString&)>& found) {
+    const QDir directory(folder);
+    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
+    bool going = true;
+    for (const QString& file : directory.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, order))
+        going = found(joinPath(folder, file)) && going;
+    for (const QString& sub : directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, order)) {
+        if (!going)
+            return false;
+        going = scanFolder(joinPath(folder, sub), mask, found);
+    }
+    return going;
+}
+
+/// The layer's table of a quarter: the name that the finder opens, or else the one that older stores have.
+QString layerTable(const QString& folder, const QString& quarter, TgxRosreestrStorageLayer layer) {
+    const QString table = storageLayerFile(folder, quarter, layer);
+    if (FileExists(table))
+        return table;
+    const QString older =
+        resolvePath(joinPath(folder, fileKey(quarter)), fileKey(quarter) + '_' + layerName(layer) + ".tab");
+    return FileExists(older) ? older : table;
+}
+
+} // namespace
+
+void gxScanTree(const QString& folder, const QString& mask, const std::function<bool(const QString&)>& found) {
+    scanFolder(folder.isEmpty() ? QDir::currentPath() : normalPath(folder), mask, found);
+}
+
+TgxRosreestrStorageItem::TgxRosreestrStorageItem(std::unique_ptr<conversion::TgxFileProcess> process,
+                                                 TgxRosreestrStorageItemState state, QString number)
+    : LocalFileInfo(std::move(process)), State(state), KadNum(std::move(number)) {}
+
+QString TgxRosreestrStorageItem::KeyKadNum() const {
+    return LocalFileInfo ? LocalFileInfo->GetXmlInfo().KeyString : KadNum;
+}
+
+QString TgxRosreestrStorageItem::GetMapinfoQuery(TgxRosreestrStorageLayer layer) const {
+    for (const auto& [of, name] : queries_)
+        if (of == layer)
+            return name;
+    return {};
+}
+
+void TgxRosreestrStorageItem::SetMapinfoQuery(TgxRosreestrStorageLayer layer, const QString& name) {
+    if (GetMapinfoQuery(layer).isEmpty())
+        queries_.emplace_back(layer, name);
+}
+
+bool TgxRosreestrStorageItem::PrepareFind(MapInfo& mapInfo, const QString& storeFolder,
+                                          TgxRosreestrStorageLayer layer) {
+    const QString alias = GetStorageTableAlias(KeyKadNum(), layer);
+    if (mapInfo.miIsTableOpen(alias)) {
+        SetMapinfoQuery(layer, alias);
+        return true;
+    }
+    const QString table = layerTable(storeFolder, KeyKadNum(), layer);
+    if (!FileExists(table))
+        return false;
+    if (mapInfo.miTableExists(alias)) {
+        SetMapinfoQuery(layer, alias);
+        return false;
+    }
+    SetMapinfoQuery(layer, mapInfo.miOpenTable(table, alias));
+    return true;
+}
+
+bool TgxRosreestrStorageItem::FindKadNum(MapInfo& mapInfo, const QString& number, TgxRosreestrStorageLayer layer,
+                                         bool& hasGeometry) {
+    hasGeometry = false;
+    mapInfo.miDo("select * from %s where %s=%s into RRFindKadNum noselect", mapBasicName(GetMapinfoQuery(layer)),
+                 storageNumberColumn, mapBasicString(number));
+    if (mapInfo.miTableRowCount("RRFindKadNum") == 0)
+        return false;
+    hasGeometry = !mapInfo.miEval("RRFindKadNum.Obj").isEmpty();
+    return true;
+}
+
+bool TgxRosreestrStorageItem::OpenMapinfoKadNum(MapInfo& mapInfo, const QString& number, TgxRosreestrStorageLayer layer,
+                                                const QString& alias) {
+    const QString table = mapBasicName(alias);
+    mapInfo.miDo("select * from %s where %s=%s into %s noselect", mapBasicName(GetMapinfoQuery(layer)),
+                 storageNumberColumn, mapBasicString(number), table);
+    return mapInfo.miTableRowCount(table) > 0;
+}
+
+TgxRosreestrStorageManager::TgxRosreestrStorageManager(QString folder) : folder_(std::move(folder)) {}
 
 void TgxRosreestrStorageManager::ReadLocalStorage() {
     items_.clear();
     positions_.clear();
     if (folder_.isEmpty())
         throw EgxException("Не настроенно хранилище XML");
-    for (const QString& path : listFiles(folder_, ".inf", true))
+    gxScanTree(folder_, "*.inf", [&](const QString& path) {
         if (ExtractFileName(path) == "conversion.inf")
             readConversion(path);
+        return true;
+    });
     ReadBLTableState();
 }
 
@@ -74,22 +168,33 @@ TgxRosreestrStorageItem* TgxRosreestrStorageManager::FindItemByKn(const QString&
 }
 
 void TgxRosreestrStorageManager::add(TgxRosreestrStorageItem item) {
-    positions_.emplace(item.KeyKadNum, items_.size());
+    positions_.emplace(item.KeyKadNum(), items_.size());
     items_.push_back(std::move(item));
 }
 
 void TgxRosreestrStorageManager::readConversion(const QString& path) {
-    const XmlDocument description = XmlDocument::load(path);
-    const auto process = std::ranges::find_if(
-        processClasses_, [&](const auto& entry) { return EqualText(entry.first, description.root().name()); });
-    if (process == processClasses_.end())
+    std::unique_ptr<conversion::TgxFileProcess> process;
+    try {
+        const XmlDocument description = XmlDocument::load(path);
+        const conversion::TgxXMLProcessClass* processClass =
+            conversion::gxXMLProcessInfoManager().ClassByName(description.root().name());
+        if (!processClass)
+            return;
+        process = processClass->Create(nullptr);
+        process->ReadXML(description.root(), TgxXMLWriteMode::wmAttrubute);
+    } catch (const std::exception& error) {
+        // One broken description is no reason to lose the rest of the store.
+        gxPrint(path + ' ' + errorText(error));
         return;
-    const QString number = process->second(description.root());
+    }
+    const QString number = process->GetXmlInfo().KeyString;
     gxPrint(path + ' ' + number);
-    const QString parcels =
-        ExtractFilePath(path) + fileKey(number) + '_' + layerName(TgxRosreestrStorageLayer::slUch) + ".tab";
+    const QString folder = ExtractFilePath(path);
+    QString parcels = resolvePath(folder, layerName(TgxRosreestrStorageLayer::slUch) + ".tab");
+    if (!FileExists(parcels))
+        parcels = resolvePath(folder, fileKey(number) + '_' + layerName(TgxRosreestrStorageLayer::slUch) + ".tab");
     if (FileExists(parcels))
-        add({number, sisUnknown});
+        add({std::move(process), sisUnknown});
     else
         gxPrint("Не найдена таблица " + parcels);
 }
@@ -103,7 +208,7 @@ void TgxRosreestrStorageManager::ReadBLTableState() {
     for (const gis::Row& row : quarters->rows()) {
         const QString number = V2S(row.values[*column]);
         if (TgxRosreestrStorageItem* item = FindItemByKn(number); !item) {
-            add({number, sisLocalOnlyBL});
+            add({nullptr, sisLocalOnlyBL, number});
             gxPrint(Format("КН %s найден в BL но не найден в хранилище", number));
         } else if (item->State == sisUnknown) {
             item->State = sisLocal;
@@ -112,7 +217,7 @@ void TgxRosreestrStorageManager::ReadBLTableState() {
     for (TgxRosreestrStorageItem& item : items_) {
         if (item.State == sisUnknown) {
             item.State = sisLocalNoBL;
-            gxPrint(Format("КН %s не найден в BL", item.KeyKadNum));
+            gxPrint(Format("КН %s не найден в BL", item.KeyKadNum()));
         }
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "framework/conversion/core/process.h"
 #include "framework/core/xml.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 /// The local store of registry data: a table of quarters, and a folder of MapInfo tables for each (docs/store.md).
@@ -30,6 +32,13 @@ QString storageLayerFile(const QString& folder, const QString& quarter, TgxRosre
 /// The MapInfo name of a quarter's layer table, such as "RR50_21_0100101Участки".
 QString GetStorageTableAlias(const QString& quarter, TgxRosreestrStorageLayer layer);
 
+/// Calls `found` with every file below `folder` whose name matches `mask` ("*.inf"): the files of a folder before its
+/// sub-folders, each list in any letter case's order. Once `found` answers false, the files of the current folder are
+/// still given and no further folder is entered.
+void gxScanTree(const QString& folder, const QString& mask, const std::function<bool(const QString&)>& found);
+
+class MapInfo;
+
 enum class TgxRosreestrStorageItemState {
     sisUnknown,     ///< converted, and not yet looked for in the table of quarters
     sisLocalOnlyBL, ///< only in the table of quarters
@@ -37,23 +46,44 @@ enum class TgxRosreestrStorageItemState {
     sisLocal,       ///< both
 };
 
-struct TgxRosreestrStorageItem {
-    QString KeyKadNum;
-    TgxRosreestrStorageItemState State = TgxRosreestrStorageItemState::sisUnknown;
+/// A quarter of the store: converted, listed in the table of quarters, or both.
+class TgxRosreestrStorageItem {
+public:
+    TgxRosreestrStorageItem(std::unique_ptr<conversion::TgxFileProcess> process, TgxRosreestrStorageItemState state,
+                            QString number = {});
 
-    bool operator==(const TgxRosreestrStorageItem&) const = default;
+    /// The key of the converted file, or the number of a quarter known only from the table of quarters.
+    QString KeyKadNum() const;
+    bool IsMyKadNum(const QString& number) const { return number == KeyKadNum(); }
+
+    /// The first name given to a layer's table; empty when there is none.
+    QString GetMapinfoQuery(TgxRosreestrStorageLayer layer) const;
+    void SetMapinfoQuery(TgxRosreestrStorageLayer layer, const QString& name);
+    /// Opens the quarter's layer table in MapInfo; false when it has none, or a table of that name is another's.
+    bool PrepareFind(MapInfo& mapInfo, const QString& storeFolder, TgxRosreestrStorageLayer layer);
+    /// Whether the layer has an object of that number, and whether the object has geometry.
+    bool FindKadNum(MapInfo& mapInfo, const QString& number, TgxRosreestrStorageLayer layer, bool& hasGeometry);
+    /// Selects the layer's objects of that number into the table `alias`; false when there are none.
+    bool OpenMapinfoKadNum(MapInfo& mapInfo, const QString& number, TgxRosreestrStorageLayer layer,
+                           const QString& alias);
+
+    /// The process read from the quarter's "conversion.inf"; null for a quarter only in the table of quarters.
+    std::unique_ptr<conversion::TgxFileProcess> LocalFileInfo;
+    TgxRosreestrStorageItemState State;
+    QString KadNum;
+
+private:
+    std::vector<std::pair<TgxRosreestrStorageLayer, QString>> queries_;
 };
 
 /// The quarters of one store.
 class TgxRosreestrStorageManager {
 public:
-    /// Gives the cadastral number from the root element of a "conversion.inf".
-    using KeyReader = std::function<QString(XmlNode)>;
+    /// A "conversion.inf" is read by the registered process of its root element's name; others are passed over.
+    explicit TgxRosreestrStorageManager(QString folder);
 
-    /// `processClasses` names the root elements that can be read; the descriptions of other converters are passed over.
-    explicit TgxRosreestrStorageManager(QString folder, std::map<QString, KeyReader> processClasses = {});
-
-    /// Raises when the folder is not set, or a description or the table of quarters cannot be read.
+    /// Raises when the folder is not set, or the table of quarters cannot be read. A description that cannot be read
+    /// is passed over with a trace line.
     void ReadLocalStorage();
 
     const QString& LocalPath() const { return folder_; }
@@ -67,7 +97,6 @@ private:
     void add(TgxRosreestrStorageItem item);
 
     QString folder_;
-    std::map<QString, KeyReader> processClasses_;
     std::vector<TgxRosreestrStorageItem> items_;
     std::map<QString, size_t> positions_; // a region has tens of thousands of quarters
 };

@@ -99,7 +99,7 @@ private:
                                        "Проверяем XML на соответствие схеме...");
         gxPrint("Создали outDoc");
         BuildDocument(run_, tree, root);
-        finishDocument(run_.document, root, GetConst(run_, "/forestDevelopmentProject/@xmlns"));
+        finishDocument(run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); });
     }
 
     void buildSecond() {

@@ -23,6 +23,21 @@ TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
         EXPECT_THAT(packed.join('\n'), HasText(file.attr("Name"))) << file.path();
 }
 
+TEST_P(EveryKind, ExampleIsValidInEveryFormatThatItsSelectorOffers) {
+    Filing sample(schema());
+    const std::vector<XmlNode> formats = sample.document().description().Xde.child("PrimaryXSDFiles").children("Item");
+    if (formats.empty())
+        GTEST_SKIP() << "the kind has one format";
+    for (XmlNode format : formats) {
+        SCOPED_TRACE(format.attr("Value"));
+        Filing filing(schema());
+        filing.document().setValue(format.attr("Case"), format.attr("Value"));
+        const ExportResult result = filing.write();
+        EXPECT_EQ(result.errors.join('\n'), "");
+        EXPECT_EQ(filing.complaints(result), "");
+    }
+}
+
 TEST(Kinds, MapPlanRefusesTheLetterThatTheRegistryRefuses) {
     Filing filing("MapPlanZone");
     filing.document().setValue("/MapPlan/Title/Information/NameArchive", "Заозёрский фонд данных");

@@ -9,6 +9,36 @@
 namespace kivo::test {
 namespace {
 
+/// An import of the forestry agency made local: xmllint follows neither its backslashes nor its web addresses.
+QString localImport(QString location, const QString& folder) {
+    location.replace('\\', '/');
+    const QString name = location.section('/', -1);
+    return location.startsWith("http") && FileExists(joinPath(folder, name)) ? name : location;
+}
+
+/// The forestry agency's schema of the same document and format, copied into `folder` with local imports and with our
+/// modules where the agency published the main file alone; empty when it published none.
+QString forestrySchema(const QString& ours, const TempFolder& folder) {
+    const QString format = ExtractFilePath(ours), version = QDir(format).dirName();
+    const QString document = QFileInfo(QDir(format).absolutePath()).dir().dirName();
+    const QStringList published =
+        QDir(agencyPath("forestry")).entryList({document + '_' + version + '*'}, QDir::Dirs, QDir::Name);
+    if (published.isEmpty())
+        return {};
+    for (const QString& module : listFiles(format, ".xsd", true))
+        folder.write(QDir(format).relativeFilePath(module), readFile(module));
+    static const QRegularExpression location(R"re(schemaLocation="([^"]*)")re");
+    for (const QString& theirs : listFiles(agencyPath("forestry/" + published.front()), ".xsd")) {
+        QString text = readText(theirs);
+        for (auto found = location.globalMatch(readText(theirs)); found.hasNext();) {
+            const QString imported = found.next().captured(1);
+            text.replace('"' + imported + '"', '"' + localImport(imported, folder.path()) + '"');
+        }
+        folder.write(ExtractFileName(theirs), text.toUtf8());
+    }
+    return folder.path(ExtractFileName(ours));
+}
+
 std::vector<std::string> shippedSchemas() {
     prepareProcess();
     std::vector<std::string> names;
@@ -31,6 +61,16 @@ ExportResult Filing::write() {
     return exportDocument(*document_, {}, ui);
 }
 
+/// The schema of the document's format: one that a value of the form chooses, or the one of the description.
+QString Filing::schemaFile(const char* attribute) const {
+    const TStorage& description = document_->description();
+    if (QString(attribute) == "PrimaryXSDFile")
+        for (XmlNode item : description.Xde.child("PrimaryXSDFiles").children("Item"))
+            if (document_->GetValueByXSDPath(item.attr("Case"), true) == item.attr("Value"))
+                return item.attr("File");
+    return description.Xde.attr(attribute);
+}
+
 QString Filing::complaints(const ExportResult& result) const {
     const TStorage& description = document_->description();
     QString said;
@@ -38,8 +78,11 @@ QString Filing::complaints(const ExportResult& result) const {
          {std::pair{"PrimaryXSDFile", result.document}, std::pair{"SecondXSDFile", result.secondDocument}}) {
         if (!description.Xde.hasAttr(attribute))
             continue;
-        const QString ours = normalPath(joinPath(description.fSchemaPath, description.Xde.attr(attribute)));
-        const QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        const QString ours = normalPath(joinPath(description.fSchemaPath, schemaFile(attribute)));
+        const TempFolder forestry;
+        QString official = agencyPath("xsd" + pathBelow(ours, "XSDSchemes"));
+        if (!FileExists(official) && haveAgencyData())
+            official = forestrySchema(ours, forestry);
         for (const QString& xsd : FileExists(official) ? QStringList{ours, official} : QStringList{ours}) {
             const ProcessResult verdict = runTool("xmllint", {"--noout", "--nonet", "--schema", xsd, file});
             if (verdict.exitCode != 0)

@@ -18,6 +18,9 @@ public:
     ExportResult write();
     /// What xmllint holds against the written documents, by our schemas and by the registry's where it has one.
     QString complaints(const ExportResult& result) const;
+
+private:
+    QString schemaFile(const char* attribute) const;
 };
 
 /// A measured parcel from "x y, x y, ..." rings: the contours, each with its outer ring first.

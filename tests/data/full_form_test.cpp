@@ -247,6 +247,8 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
     Filing sample(schema());
     if (!sample.writesXml())
         GTEST_SKIP() << "the kind is only printed";
+    if (sample.document().kind().family == Family::Forestry)
+        GTEST_SKIP() << "forestry tables group and sum their cells; tests/plan/xml follows each styled cell instead";
     const TComplexControl* pages = sample.document().firstOfType(TControlType::ctSelectSection);
     for (int round = 0; round < roundsInSet * std::max(pages ? pages->oss->GetCount() : 0, 2); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

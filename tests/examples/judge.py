@@ -2,7 +2,10 @@
 
 It runs the hard way: from a moved product, in the C locale, with blanks, quotes and Cyrillic in every path, and with
 an empty home folder that must stay empty. The default kind is made in QGIS too, in the Russian locale. Each document is validated against
-our schema and, where the registry's published set lies beside the project, against the official one as well.
+our schema and, where the registry's published set lies beside the project, against the official one as well. A forestry
+document is validated against the forestry agency's files of its format: a copy of them whose imports are made local,
+since xmllint follows neither their backslashes nor their web addresses, with our modules beside where the agency
+published only the main file.
 """
 
 import os
@@ -35,22 +38,36 @@ def verify_signature(file):
          "-in", f"{file}.sig", "-content", file, "-out", os.devnull)  # fmt: skip
 
 
-def forestry_schemas(document, dist, temp):
-    """The forestry agency's schema of a project, as a copy whose imports xmllint can follow: 4.4 as published, 4.6 as
-    its main file with our modules beside it. The agency writes its imports with backslashes."""
+def chosen_schema(root, which, document):
+    """The schema of the document's format: a description with a version selector names one per format."""
+    choices = root.findall("PrimaryXSDFiles/Item") if which == "Primary" else []
     version = ElementTree.parse(document).getroot().tag.split("}")[0].rsplit("/", 1)[-1]
-    published = {"4.4": FORESTRY / "forestDevelopmentProject_4.4",
-                 "4.6": FORESTRY / "forestDevelopmentProject_4.6_incomplete"}.get(version)
-    if published is None or not published.exists():
-        return None
-    copy = Path(temp, "forestry", version)
-    if not copy.exists():
-        if version == "4.6":
-            ours = dist / "XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/common"
-            shutil.copytree(ours, copy / "common")
-        for xsd in published.glob("*.xsd"):
-            (copy / xsd.name).write_text(xsd.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
-    return copy / "forestDevelopmentProject.xsd"
+    return next((item.get("File") for item in choices if item.get("Value") == version), root.get(which + "XSDFile"))
+
+
+def forestry_schema(ours, temp):
+    """A local copy of the forestry agency's schema of the same document and format, or None."""
+    document, version = ours.parent.parent.name, ours.parent.name
+    published = [folder for folder in FORESTRY.glob(f"{document}_{version}*") if folder.is_dir()]
+    if not published:
+        return None, None
+    copy = Path(temp, published[0].name)
+    copy.mkdir(exist_ok=True)
+    for module in ours.parent.rglob("*.xsd"):  # ours first, so that theirs replace them
+        (copy / module.relative_to(ours.parent)).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(module, copy / module.relative_to(ours.parent))
+    for theirs in published[0].glob("*.xsd"):
+        text = theirs.read_text(encoding="utf-8-sig")
+        text = re.sub(r'schemaLocation="([^"]*)"', lambda found: 'schemaLocation="%s"' % local(found[1], copy), text)
+        (copy / theirs.name).write_text(text, encoding="utf-8")
+    return copy / ours.name, published[0]
+
+
+def local(location, folder):
+    """An import made local: backslashes become slashes, and a web address the file of its name in the folder."""
+    location = location.replace("\\", "/")
+    name = location.rsplit("/", 1)[-1]
+    return name if location.startswith("http") and (folder / name).exists() else location
 
 
 def judge_package(folder, description, dist):
@@ -74,20 +91,17 @@ def judge_package(folder, description, dist):
         assert signed_beside <= {f"{member.name}.sig" for member in members}, "a file signed beside was not packed"
         documents = {ElementTree.parse(file).getroot().tag.split("}")[-1]: file for file in members if file.suffix == ".xml"}
         for which in ("Primary", "Second") if root.get("SecondXSDFile") else ("Primary",):
-            schema = os.path.normpath(Path(description.parent.name, root.get(which + "XSDFile")))
-            official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
             document = root.get(which + "XSDNodeName")
-            with tempfile.TemporaryDirectory() as temp:
-                if document == "forestDevelopmentProject":
-                    # The document's version, not the description's default, chooses the schema.
-                    version = ElementTree.parse(documents[document]).getroot().tag.split("}")[0].rsplit("/", 1)[-1]
-                    schema = os.path.normpath(Path(description.parent.name, "xsd/forestDevelopmentProject", version,
-                                                   "forestDevelopmentProject.xsd"))
-                    official = forestry_schemas(documents[document], dist, temp)
-                    if version >= "4.6":
-                        tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
-                for xsd in filter(None, (dist / "XSDSchemes" / schema, official)):
-                    tool("xmllint", "--noout", "--nonet", "--schema", xsd, documents[document])
+            schema = os.path.normpath(Path(description.parent.name, chosen_schema(root, which, documents[document])))
+            official = OFFICIAL / schema if (OFFICIAL / schema).exists() else None
+            xsd = official
+            if official is None and FORESTRY.exists():
+                xsd, official = forestry_schema(dist / "XSDSchemes" / schema, unpacked)
+            for schema_file in filter(None, (dist / "XSDSchemes" / schema, xsd)):
+                tool("xmllint", "--noout", "--nonet", "--schema", schema_file, documents[document])
+            if document == "forestDevelopmentProject":
+                # Every grouped figure of the project, recomputed from its leaf rows.
+                tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 
@@ -120,11 +134,8 @@ def report(checked, signatures):
     if not OFFICIAL.exists():
         print(f"No official schemas in {OFFICIAL}: every document was validated against ours only.")
     for (name, document), official in sorted(checked.items()):
-        against = "ours only"
-        if official and official.is_relative_to(OFFICIAL):
-            against = f"ours and the official {official.relative_to(OFFICIAL)}"
-        elif official:
-            against = f"ours and the forestry agency's {official.parent.name}"
+        agency = OFFICIAL if official and OFFICIAL in official.parents else FORESTRY
+        against = f"ours and the official {official.relative_to(agency)}" if official else "ours only"
         print(f"{name}: {document} valid against {against}")
 
 

@@ -301,6 +301,14 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
         }
         index[to].objects.push_back(&object);
     };
+    if (pendingSet_.contains(&object)) {
+        if (EqualText(name, object.GetKeyPropertyName()))
+            move(pendingById_, keyLookupText(oldValue), keyLookupText(newValue));
+        if (EqualText(name, "BaseName"))
+            move(pendingByName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+    }
+    if (storage_ == TjzObjectsStorageType::stWithRoot || !inMain(object))
+        return;
     if (EqualText(name, object.GetKeyPropertyName()))
         move(byId_, keyLookupText(oldValue), keyLookupText(newValue));
     if (EqualText(name, "BaseName")) {
@@ -440,9 +448,10 @@ TjzObject* TjzObjects::findById(const Variant& id) {
             if ((!editing || editSet_.contains(item)) && matches(*item))
                 return item;
     if (editing)
-        for (int i = 0; i < pending_.Count(); ++i)
-            if (TjzObject* item = pending_.GetItem(i); item && editSet_.contains(item) && matches(*item))
-                return item;
+        if (const auto found = pendingById_.find(keyLookupText(id)); found != pendingById_.end())
+            for (TjzObject* item : found->second.objects)
+                if (editSet_.contains(item) && matches(*item))
+                    return item;
     return nullptr;
 }
 
@@ -466,10 +475,10 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
             if ((!editing || editSet_.contains(item)) && CText(item->GetBaseName(), baseName))
                 return item;
     if (editing)
-        for (int i = 0; i < pending_.Count(); ++i)
-            if (TjzObject* item = pending_.GetItem(i);
-                item && editSet_.contains(item) && CText(item->GetBaseName(), baseName))
-                return item;
+        if (const auto found = pendingByName_.find(UCase(baseName)); found != pendingByName_.end())
+            for (TjzObject* item : found->second.objects)
+                if (editSet_.contains(item) && CText(item->GetBaseName(), baseName))
+                    return item;
     return nullptr;
 }
 
@@ -526,7 +535,8 @@ void TjzObjects::RefreshCash(bool force) {
     if (storage_ == TjzObjectsStorageType::stWithRoot && !markedDeleted_) {
         indexCash_.Clear();
         if (TjzObjects* root = RootObjects(); root && root != this && !filterName_.isEmpty()) {
-            const std::vector<TjzObject*> candidates = EqualText(filterName_, "ID")
+            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? root->mainItems()
+                                                       : EqualText(filterName_, "ID")
                                                            ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
                                                            : root->filterCandidates(filterName_, filterValue_);
             for (TjzObject* item : candidates)
@@ -603,7 +613,7 @@ void TjzObjects::Post() {
         editSet_.clear();
         deletedCash_.Clear();
         deletedSet_.clear();
-        pending_.Clear();
+        clearPending();
         SetFilterRefreshed(true);
         SetObjectStatus(TjzObjectStatus::osNormal);
     } catch (EgxException& error) {
@@ -633,7 +643,7 @@ void TjzObjects::Cancel() {
     }
     editCash_.Clear();
     editSet_.clear();
-    pending_.Clear();
+    clearPending();
     filterRefreshed_ = false;
     deletedCash_.Clear();
     deletedSet_.clear();
@@ -662,10 +672,10 @@ void TjzObjects::Add(TjzObject& object) {
     }
     switch (storage_) {
     case TjzObjectsStorageType::stRoot:
-        addToRoot(object);
+        CaseAddRoot(object);
         break;
     case TjzObjectsStorageType::stWithRoot:
-        addWithRoot(object);
+        CaseAddWithRoot(object);
         break;
     case TjzObjectsStorageType::stStandart:
         addStandart(object);
@@ -674,25 +684,46 @@ void TjzObjects::Add(TjzObject& object) {
     object.addParent(*this);
 }
 
-namespace {
-
-void holdInEdit(TjzObjectList& editCash, QSet<const TjzObject*>& editSet, TjzObjectList& pending, TjzObject& object,
-                bool inMainList) {
-    if (editSet.contains(&object))
+void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
+    if (editSet_.contains(&object))
         return;
-    editCash.Add(object);
-    editSet.insert(&object);
-    if (!inMainList)
-        pending.Add(object);
+    editCash_.Add(object);
+    editSet_.insert(&object);
+    if (inMainList || pendingSet_.contains(&object))
+        return;
+    pending_.Add(object);
+    pendingSet_.insert(&object);
+    pendingById_[keyLookupText(object.GetKeyValue())].objects.push_back(&object);
+    pendingByName_[UCase(object.GetBaseName())].objects.push_back(&object);
 }
 
-} // namespace
+void TjzObjects::dropPending(const TjzObject& object) {
+    if (!pendingSet_.remove(&object))
+        return;
+    const auto drop = [&](std::unordered_map<QString, Bucket>& index, const QString& key) {
+        if (const auto found = index.find(key); found != index.end()) {
+            eraseFrom(found->second.objects, &object);
+            if (found->second.objects.empty())
+                index.erase(found);
+        }
+    };
+    drop(pendingById_, keyLookupText(object.GetKeyValue()));
+    drop(pendingByName_, UCase(object.GetBaseName()));
+    pending_.Delete(object);
+}
 
-void TjzObjects::addToRoot(TjzObject& object) {
+void TjzObjects::clearPending() {
+    pendingSet_.clear();
+    pendingById_.clear();
+    pendingByName_.clear();
+    pending_.Clear();
+}
+
+void TjzObjects::CaseAddRoot(TjzObject& object) {
     TjzCustomSchema* schema = GetSchema();
     const bool loading = loadingState(schema);
     if ((ObjectStatus() == TjzObjectStatus::osEdit || ObjectStatus() == TjzObjectStatus::osNew) && !loading) {
-        holdInEdit(editCash_, editSet_, pending_, object, inMain(object));
+        holdInEdit(object, inMain(object));
         return;
     }
     const bool admitted = (object.ObjectMode() != TjzObjectMode::omPersistent && allowApplicationModify(schema)) ||
@@ -703,16 +734,20 @@ void TjzObjects::addToRoot(TjzObject& object) {
     object.SetAddedToRoot(true);
     AfterAddToRoot(object);
     if (!(object.ObjectMode() == TjzObjectMode::omPersistent && !allowApplicationModify(schema)))
-        for (TjzObjects* child : object.ChildObjects())
-            child->AplicationAddNewObjects();
+        AddSubNewObjects(object);
 }
 
-void TjzObjects::addWithRoot(TjzObject& object) {
+void TjzObjects::AddSubNewObjects(TjzObject& object) {
+    for (TjzObjects* child : object.ChildObjects())
+        child->AplicationAddNewObjects();
+}
+
+void TjzObjects::CaseAddWithRoot(TjzObject& object) {
     TjzCustomSchema* schema = GetSchema();
     const bool loading =
         schema && (schema->State() == TjzSchemaState::ssLoading || schema->State() == TjzSchemaState::ssLoaded);
     if (!loading && (ObjectStatus() == TjzObjectStatus::osEdit || ObjectStatus() == TjzObjectStatus::osNew)) {
-        holdInEdit(editCash_, editSet_, pending_, object, inMain(object) || object.AddedToRoot());
+        holdInEdit(object, inMain(object) || object.AddedToRoot());
         return;
     }
     if (ObjectStatus() != TjzObjectStatus::osPosting && !loading &&
@@ -740,7 +775,7 @@ void TjzObjects::addWithRoot(TjzObject& object) {
 
 void TjzObjects::addStandart(TjzObject& object) {
     if (ObjectStatus() == TjzObjectStatus::osEdit) {
-        holdInEdit(editCash_, editSet_, pending_, object, inMain(object));
+        holdInEdit(object, inMain(object));
         return;
     }
     if (ObjectStatus() != TjzObjectStatus::osNormal && ObjectStatus() != TjzObjectStatus::osPosting)
@@ -801,7 +836,7 @@ void TjzObjects::Delete(TjzObject& object) {
                     root->Post();
             }
         } else {
-            pending_.Delete(object);
+            dropPending(object);
             object.removeParent(*this);
         }
         break;
@@ -860,7 +895,7 @@ void TjzObjects::InternalDelete(TjzObject& object, bool destroy) {
     removeMain(object);
     object.InternalDelete(true);
     if (destroy) {
-        pending_.Delete(object);
+        dropPending(object);
         object.removeParent(*this);
     }
 }
@@ -1067,7 +1102,7 @@ void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, Tjz
                 // The object stays out of the collection, and the merge names it.
                 editCash_.Delete(*added);
                 editSet_.remove(added.get());
-                pending_.Delete(*added);
+                dropPending(*added);
                 added->removeParent(*this);
                 failed(object, error.message());
             }

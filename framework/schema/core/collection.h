@@ -82,6 +82,7 @@ public:
     static const ClassDescriptor* objectClassOf(const ClassDescriptor& objectsClass);
     virtual const ClassDescriptor& GetObjectClass() const;
     TjzObjectType GetObjectType() const override { return TjzObjectType::otObjects; }
+    TjzObjectStatus GetObjectStatus() const { return ObjectStatus(); }
     TjzObjectsStorageType StorageType() const { return storage_; }
     bool OwnsObjects() const { return storage_ == TjzObjectsStorageType::stRoot; }
     TjzCustomObject* Owner() const { return owner_; }
@@ -152,6 +153,9 @@ public:
 
     // Views.
     void SetFilter(const QString& propertyName, const Variant& propertyValue);
+    /// The filter name of a view whose members no property tells, only IsFilterValid: every item of the root is
+    /// asked (the relations of a table, which are those of its fields).
+    static constexpr char everyItemFilter[] = "*";
     const QString& FilterPropertyName() const { return filterName_; }
     const Variant& FilterPropertyValue() const { return filterValue_; }
     /// Whether an item of the root belongs to this view; may only narrow the filter property's match.
@@ -215,8 +219,14 @@ private:
     void rebuildEditLookups();
     bool filterIsUnset() const;
     int filteredCount();
-    void addToRoot(TjzObject& object);
-    void addWithRoot(TjzObject& object);
+    /// Puts an object into the edit cache; one that is not in the main list is held until Post or Cancel.
+    void holdInEdit(TjzObject& object, bool inMainList);
+    void dropPending(const TjzObject& object);
+    void clearPending();
+    void CaseAddRoot(TjzObject& object);
+    /// The items of an object's child collections that belong in their roots go there.
+    void AddSubNewObjects(TjzObject& object);
+    void CaseAddWithRoot(TjzObject& object);
     void addStandart(TjzObject& object);
     void removeDeleted(TjzObject& object);
     void caseDeleteNow(TjzObject& object);
@@ -254,6 +264,9 @@ private:
     TjzObjectList deletedCash_{false};
     QSet<const TjzObject*> deletedSet_;
     TjzObjectList pending_{true};
+    QSet<const TjzObject*> pendingSet_;
+    std::unordered_map<QString, Bucket> pendingById_;
+    std::unordered_map<QString, Bucket> pendingByName_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};
 };

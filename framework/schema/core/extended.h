@@ -99,6 +99,9 @@ public:
     Variant DefaultValue;
 };
 
+/// Known extended properties as the registry hands them out; the registry owns them.
+using TjzSchemaExtensionList = std::vector<const TjzExtendedPropertyInfo*>;
+
 /// The registry of known extended properties: at most one per class and name, the first registration wins.
 class TjzSchemaExtensionInfoManager {
 public:

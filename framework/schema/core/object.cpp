@@ -135,7 +135,8 @@ void TjzCustomObject::CheckSave(QStringList&) {}
 
 bool TjzModifyProperties::AddModifyProperty(const QString& name, const Variant& oldValue, const Variant& newValue) {
     const auto add = [&] {
-        entries_.push_back({owner_, name, oldValue, newValue, QDateTime::currentDateTime()});
+        // The moment in UTC: asking for the local time consults the time zone's file on every call.
+        entries_.push_back({owner_, name, oldValue, newValue, QDateTime::currentDateTimeUtc()});
         return true;
     };
     if (oldValue.type() == VarType::Missing)
@@ -166,8 +167,6 @@ bool TjzModifyProperties::FindProperty(const QString& name, int& index) const {
 
 void TjzModifyProperties::Edit() {
     snapshot_ = entries_;
-    for (TjzModifyPropertyElement& entry : snapshot_)
-        entry.DateModify = QDateTime::currentDateTime();
 }
 
 void TjzModifyProperties::Cancel() {
@@ -189,6 +188,14 @@ void TjzOldNewObjects::AddProcessedObject(const TjzObject& object) {
         return;
     processedSet_.insert(&object);
     processed_.push_back(const_cast<TjzObject&>(object).self());
+}
+
+std::vector<const TjzObject*> TjzOldNewObjects::ProcessObjects() const {
+    std::vector<const TjzObject*> objects;
+    for (const auto& object : processed_)
+        if (const auto alive = object.lock())
+            objects.push_back(alive.get());
+    return objects;
 }
 
 bool TjzOldNewObjects::ObjectProcessed(const TjzObject& object) const {

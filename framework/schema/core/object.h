@@ -7,6 +7,7 @@
 #include "framework/core/objects/property_object.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ public:
     virtual const ClassDescriptor& GetExtendedPropertyClass() const;
 
     QString InternalClassName() const { return descriptor().name(); }
+    QString GetInternalClassName() const { return InternalClassName(); }
+    TjzObjectMode GetObjectMode() const { return mode_; }
+    int GetRefCount() const { return 0; }
     /// The class name without its first three characters: TjzTable gives "Table".
     QString GetKeyClassName() const { return keyClassName(descriptor()); }
     static QString keyClassName(const ClassDescriptor& objectClass) { return objectClass.name().mid(3); }
@@ -181,6 +185,8 @@ public:
     /// Null when no pair has it.
     TjzObject* NewObjectByOldObject(const TjzObject& oldObject) const;
     TjzObject* OldObjectNewByObject(const TjzObject& newObject) const;
+    /// The objects already processed in this run, in order.
+    std::vector<const TjzObject*> ProcessObjects() const;
     /// The lines of objects that could not be appended, for the one who asked for the merge.
     QStringList& ErrorString() { return errors_; }
     const QStringList& ErrorString() const { return errors_; }
@@ -241,7 +247,9 @@ public:
     bool AddedToRoot() const { return addedToRoot_; }
     void SetAddedToRoot(bool value) { addedToRoot_ = value; }
     TjzObjectTypeWork ObjectTypeWork() const { return objectTypeWork_; }
+    TjzObjectTypeWork GetObjectTypeWork() const { return objectTypeWork_; }
     QString ObjectClassName() const { return descriptor().name(); }
+    QString GetObjectClassName() const { return descriptor().name(); }
     /// The collections this object was added to and that still exist.
     std::vector<TjzObjects*> ParentList() const;
 
@@ -409,6 +417,7 @@ public:
     /// At the position; while edited, logs the number of bytes written. Zero bytes empty the blob.
     virtual qint64 Write(const QByteArray& bytes);
     QByteArray Read(qint64 count);
+    void SetCapacity(qint64 capacity) { bytes_.reserve(capacity); }
     /// For an owner that changed the bytes directly: while edited, logs capacity against size.
     virtual void Modify();
     /// Fetches the content through the handler when it is still to be loaded.

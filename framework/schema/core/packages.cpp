@@ -191,17 +191,20 @@ void TjzPackages::DoAfterLoad() {
         return;
     for (int r = 0; r < schema->GetRootObjectsCount(); ++r) {
         TjzObjects* root = schema->GetRootObjectItem(r);
-        if (root->descriptor().name() != "TjzTables")
+        if (root->descriptor().name() == "TjzTables")
+            UpdatePackageObjs(*root, static_cast<TjzCustomPackage*>(system));
+    }
+}
+
+void TjzPackages::UpdatePackageObjs(TjzObjects& tables, TjzCustomPackage* systemPackage) {
+    for (int i = 0; i < tables.GetCount(); ++i) {
+        TjzObject* table = tables.GetItem(i);
+        if (!table)
             continue;
-        for (int i = 0; i < root->GetCount(); ++i) {
-            TjzObject* table = root->GetItem(i);
-            if (!table)
-                continue;
-            if (table->GetIsSystem() && table->PropertyExist("PackageID"))
-                table->SetPackage(static_cast<TjzCustomPackage*>(system));
-            else if (table->descriptor().inheritsName("TjzTable"))
-                table->SetPackage(GetPackageByRegisterBaseName(table->GetBaseName()));
-        }
+        if (table->GetIsSystem() && table->PropertyExist("PackageID"))
+            table->SetPackage(systemPackage);
+        else if (table->descriptor().inheritsName("TjzTable"))
+            table->SetPackage(GetPackageByRegisterBaseName(table->GetBaseName()));
     }
 }
 

@@ -78,6 +78,9 @@ public:
     /// The first package that names the table, in any letter case.
     TjzPackage* GetPackageByRegisterBaseName(const QString& baseName);
     TjzPackage* GetPackageItem(int index);
+    /// Gives every table of a tables' collection its package: system tables the system package, the others the
+    /// package that names them, or none.
+    void UpdatePackageObjs(TjzObjects& tables, TjzCustomPackage* systemPackage);
 
     void DoAfterLoad() override;
     bool CheckObjects() override { return true; }

@@ -22,6 +22,11 @@ struct ProviderClassInfo {
     TjzPoviderType providerType = TjzPoviderType::ptFile;
     /// Whether the class can read that file; null for one that reads no files.
     std::function<bool(const QString& fileName)> supportsFile;
+    /// Changes a user's password where the class keeps its users (a database server); null for a class that keeps
+    /// none. Raises with a message for the user when the change is refused.
+    std::function<void(const QString& connectStr, const QString& userName, const QString& oldPassword,
+                       const QString& newPassword)>
+        changePassword;
 };
 
 /// What a handler class answers without an instance: the classes it serves.
@@ -109,6 +114,7 @@ public:
     virtual void RegisterActions() {}
     /// The handler class the agent serves, asked of the agent class.
     static const ClassDescriptor* handlerClassOf(const ClassDescriptor& agentClass);
+    const ClassDescriptor* GetHandlerClass() const { return handlerClassOf(descriptor()); }
 
 private:
     TjzCustomHandler* handler_ = nullptr;

@@ -237,11 +237,15 @@ namespace {
 void registerNames(QStringList& list, QSet<QString>& set, const QString& names) {
     if (names.isEmpty())
         return;
-    for (const QString& name : StrToList(names, ",", true, true))
+    for (QString name : StrToList(names, ",", true, true)) {
+        // A name in double quotes may hold a comma; the quotes are not part of it.
+        if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+            name = name.mid(1, name.size() - 2).replace("\"\"", "\"");
         if (!set.contains(UCase(name))) {
             set.insert(UCase(name));
             list << name;
         }
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@ namespace kivo::schema {
 
 class TjzCustomPackages;
 
+/// The statement terminator of generated SQL.
+inline const QString EOsql = ";";
+
 /// Collection classes in the order of their registration.
 class TjzObjectsClassList {
 public:
@@ -109,6 +112,8 @@ public:
     // Root collections.
     int AddROOTObject(const ObjectsPtr& objects);
     int GetRootObjectsCount() const { return static_cast<int>(roots_.size()); }
+    /// The root collections in the order they were made.
+    const std::vector<ObjectsPtr>& ROOTObjects() const { return roots_; }
     TjzObjects* GetRootObjectItem(int index) const { return roots_.at(index).get(); }
     /// By the collection's class name, so that a collection of another schema finds its counterpart.
     TjzObjects* GetRootObjectsByObjects(const TjzObjects& objects) const;
@@ -142,6 +147,7 @@ public:
     TjzCustomProvider* GetProvider() const { return destinationProvider_ ? destinationProvider_ : provider_; }
     void SetProvider(TjzCustomProvider* value) { provider_ = value; }
     TjzCustomProvider* DestinationProvider() const { return destinationProvider_; }
+    TjzCustomProvider* GetDestinationProvider() const { return destinationProvider_; }
     void SetDestinationProvider(TjzCustomProvider* value);
     TjzLocalProviderList& LocalProviders() { return *localProviders_; }
     bool GetActive() const;

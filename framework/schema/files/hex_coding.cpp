@@ -19,7 +19,7 @@ int digitValue(char c) {
 
 } // namespace
 
-QByteArray hexText(const QByteArray& bytes) {
+QByteArray StreamToHex(const QByteArray& bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     const qsizetype length = bytes.size() * 2;
     QByteArray text(length + length / lineWidth, Qt::Uninitialized);
@@ -40,7 +40,7 @@ QByteArray hexText(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray bytesOfHex(const QByteArray& text) {
+QByteArray HexToStream(const QByteArray& text) {
     QByteArray bytes;
     bytes.reserve(text.size() / 2);
     int high = -1;

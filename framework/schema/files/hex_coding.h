@@ -6,8 +6,15 @@
 namespace kivo::schema {
 
 /// The text is allocated once, at its final length.
-QByteArray hexText(const QByteArray& bytes);
-/// Line breaks and blanks are ignored; a text that is no hexadecimal raises EjzSchemaException.
-QByteArray bytesOfHex(const QByteArray& text);
+QByteArray StreamToHex(const QByteArray& bytes);
+/// Line breaks and blanks are ignored; a text that is no hexadecimal raises EgxException.
+QByteArray HexToStream(const QByteArray& text);
+/// A picture is coded as the stream it saves to.
+inline QByteArray GlyphToHex(const QByteArray& picture) {
+    return StreamToHex(picture);
+}
+inline QByteArray HexToGlyph(const QByteArray& text) {
+    return HexToStream(text);
+}
 
 } // namespace kivo::schema

@@ -10,7 +10,7 @@ namespace {
 // The list as the dictionary has always kept it. Two places lack their comma ("REXTENDEDPROPERTIESDRSET",
 // "REXTENDEDPROPERTIES;RPROCESSINDICATOR"); the names they run together are system tables too, so each is listed
 // on its own as well.
-constexpr char systemTableNames[] =
+constexpr char JZ_SYSTEM_TABLE_NAMES[] =
     "rQuerys,rAspects,rAspectTree,rTables,rDataTypes,rObjects,rIndexes,rFieldMode,rIndexLink,rRelations,rFields,"
     "rMenus,rDynaForms,rRoles,rUsers,rUsers,rUserLink,rRights,rHistControl,rHist_Date,rHist_Decimal,rHist_Float,"
     "rHist_Image,rHist_Integer,rHist_Int64,rHist_Money,rHist_Text,rHist_Varbinary,rHist_Varchar,rHist_FK,"
@@ -23,10 +23,11 @@ constexpr char systemTableNames[] =
     "RNOTIFYDATETRACK_RECORDID,REXTENDEDPROPERTIES;RPROCESSINDICATOR";
 constexpr const char* namesWithoutTheirComma[] = {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR"};
 
+/// FjzSystemTables: the list, in upper case.
 const QSet<QString>& systemTables() {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const QString& name : StrToList(systemTableNames, ",", true))
+        for (const QString& name : StrToList(JZ_SYSTEM_TABLE_NAMES, ",", true))
             set.insert(UCase(name));
         for (const char* name : namesWithoutTheirComma)
             set.insert(name);

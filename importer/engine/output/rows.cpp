@@ -2,9 +2,12 @@
 
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "framework/geometry/tab/registry_columns.h"
 
 namespace kivo::extract {
 namespace {
+
+using registry_columns::cadastralNumber;
 
 std::string numbered(const char* column, size_t index) {
     return column + std::to_string(index + 1);
@@ -44,7 +47,7 @@ std::string rightText(const TXMLRight& right, bool withOwner) {
 void writeParcelRow(Run& run, const TXMLParcel& parcel) {
     TMITable& row = startArea(run, Table::Parcels, parcel.Obj);
     row.put("TableId", ++run.parcelRows);
-    row.put("КадастровыйБлок", run.Block).put("КадастровыйНомер", parcel.Number).put("КНомер", parcel.shortNumber);
+    row.put("КадастровыйБлок", run.Block).put(cadastralNumber, parcel.Number).put("КНомер", parcel.shortNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("IsGraphic", !parcel.Obj.empty());
     row.put("Вид", parcel.Kind).put("СтатусУчастка", parcel.Status);
     row.put("Дата1", parcel.Date1).put("Дата2", parcel.Date2);
@@ -65,7 +68,7 @@ void writeParcelRow(Run& run, const TXMLParcel& parcel) {
 
 void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& member) {
     TMITable& row = startArea(run, Table::Parcels, member.Obj);
-    row.put("КадастровыйБлок", run.Block).put("КадастровыйНомер", member.Number).put("НомерЕЗ", parcel.Number);
+    row.put("КадастровыйБлок", run.Block).put(cadastralNumber, member.Number).put("НомерЕЗ", parcel.Number);
     row.put("Вид", "Обособленный участок").put("IsGraphic", !member.Obj.empty()).put("СтатусУчастка", member.Status);
     row.put("Площадь1", member.Area).put("ДатаВыгрузки", run.XMLeDoc.SenderDate);
     commit(run, row, parcel.Number);
@@ -74,7 +77,7 @@ void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& memb
 void writePart(Run& run, const TXMLParcel& parcel, const TXMLSubParcel& part) {
     TMITable& row = startArea(run, Table::Parts, part.Obj);
     row.put("КодУчастка", run.parcelRows).put("IsGraphic", !part.Obj.empty());
-    row.put("КадастровыйНомер", part.CadastralNumber).put("УчетныйНомер", part.CalcNumber);
+    row.put(cadastralNumber, part.CadastralNumber).put("УчетныйНомер", part.CalcNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("Дата", part.date);
     row.put("Назначение", part.Mean).put("Сервитут", part.Encumbrance);
     for (size_t i = 0; i < part.areas.size(); ++i)
@@ -97,12 +100,12 @@ void commitBound(TMITable& row, const TXMLBound& bound) {
 
 void writeParcel(Run& run, const TXMLParcel& parcel) {
     for (const Text number : parcel.OldKns)
-        commit(run, run.tables[Table::OldNumbers].put("КадастровыйНомер", number), parcel.Number);
+        commit(run, run.tables[Table::OldNumbers].put(cadastralNumber, number), parcel.Number);
     for (const Text number : parcel.NewKns)
-        commit(run, run.tables[Table::NewNumbers].put("КадастровыйНомер", number), parcel.Number);
+        commit(run, run.tables[Table::NewNumbers].put(cadastralNumber, number), parcel.Number);
     writeParcelRow(run, parcel);
     for (const TXMLOn& neighbour : parcel.NeiDefs) {
-        TMITable& row = run.tables[Table::Neighbours].put("КадастровыйНомер", neighbour.CadastralNumber);
+        TMITable& row = run.tables[Table::Neighbours].put(cadastralNumber, neighbour.CadastralNumber);
         commit(run, row.put("Адрес", neighbour.Address).put("Email", neighbour.Email), parcel.Number);
     }
     for (const TXMlEntryParcel& member : parcel.EntryParcel)
@@ -112,14 +115,14 @@ void writeParcel(Run& run, const TXMLParcel& parcel) {
 }
 
 void writeQuarter(Run& run, const Quarter& quarter) {
-    TMITable& row = startArea(run, Table::Quarter, quarter.boundary).put("КадастровыйНомер", run.Block);
+    TMITable& row = startArea(run, Table::Quarter, quarter.boundary).put(cadastralNumber, run.Block);
     commit(run, row.put("Площадь", quarter.area).put("ЕдИзм", quarter.unit).put("Примечание", quarter.note), {});
 }
 
 void writeSurveyPoint(Run& run, const SurveyPoint& point) {
     TMITable& row = run.tables[Table::SurveyPoints].PutPointGeometry(point.place);
     row.put("Номер", point.number).put("Название", point.name).put("Класс", point.grade);
-    commit(run, row.put("X", point.place.x).put("Y", point.place.y).put("КадастровыйНомер", run.Block), {});
+    commit(run, row.put("X", point.place.x).put("Y", point.place.y).put(cadastralNumber, run.Block), {});
 }
 
 void writeBound(Run& run, const TXMLBound& bound) {
@@ -134,7 +137,7 @@ void writeZone(Run& run, const TXMLBound& zone) {
 
 void writeRealty(Run& run, const Realty& realty, Text parcelNumber, bool isGraphic) {
     TMITable& row = run.tables[Table::Realty].put("IsGraphic", isGraphic);
-    row.put("КадастровыйНомер", realty.number).put("ВидТекст", realty.kind).put("Назначение", realty.purpose);
+    row.put(cadastralNumber, realty.number).put("ВидТекст", realty.kind).put("Назначение", realty.purpose);
     row.put("Площадь", realty.area).put("Местоположение", realty.location.Place);
     row.put("ОКАТО", realty.location.OKATO).put("КЛАДР", realty.location.KLADR);
     row.put("КадастроваяСтоимость", realty.cost.Value).put("ЕИКС", realty.cost.Eiz);

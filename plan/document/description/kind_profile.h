@@ -18,12 +18,13 @@ struct KindProfile {
     QString version; ///< the format version that the path names: "v08", "46"; empty when it names none
 
     // What the engines ask of any kind.
-    bool signsEveryArchive = true;  ///< when false, the archive is signed only if the user's settings ask for it
-    bool allowsDegrees = false;     ///< the graphics may take coordinates in degrees
-    bool takesLines = false;        ///< the graphics takes lines as well as areas
-    bool checkGroups = true;        ///< columns of a table compete in check groups
-    bool recalculatesBounds = true; ///< graphics that fail its bounds test is recalculated before it is drawn
-    bool writesAllSections = false; ///< the XML has every section, ticked in the form or not
+    bool signsEveryArchive = true;   ///< when false, the archive is signed only if the user's settings ask for it
+    bool allowsDegrees = false;      ///< the graphics may take coordinates in degrees
+    bool takesLines = false;         ///< the graphics takes lines as well as areas
+    bool checkGroups = true;         ///< columns of a table compete in check groups
+    bool recalculatesBounds = true;  ///< graphics that fail its bounds test is recalculated before it is drawn
+    bool writesAllSections = false;  ///< the XML has every section, ticked in the form or not
+    bool versionedConstants = false; ///< a constant of the description holds only from its MinVersion to its MaxVersion
 
     CadastralProfile cadastral; ///< what the cadastral family's own code asks; all false for other families
     ForestryProfile forestry;   ///< what the forestry family's own code asks; all false for other families

@@ -4,7 +4,6 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 
 namespace kivo {
@@ -27,17 +26,6 @@ Cell asNumber(const TGridRecord& column, const Cell& value) {
     if (const auto number = parseTypedNumber(text))
         return *number;
     throw EConvertError(Format("В колонке «%s» должно быть число, а не \"%s\".", column.Caption, text));
-}
-
-void fillReportRate(Table& table, int row, const TGridRecord& column, const QString& value) {
-    const TStorage& description = table.owner().document().description();
-    if (description.profile.forestry.reportKind == 0 || !column.XSDPath.contains("row/reportRate"))
-        return;
-    if (const int unit = GridColumnIndexByPathPart(table.owner(), "row/unitType"); unit >= 0)
-        table.setCell(row, unit, UnitTypeByReportRate(value, column.source, true));
-    if (const int line = GridColumnIndexByPathPart(table.owner(), "row/codeLine"); line >= 0)
-        table.setCell(row, line,
-                      LoadReportRates(description, classifierCode(value), description.profile.forestry.reportKind));
 }
 
 /// The code that a field holds: a list's value, a classifier's code or the typed text.
@@ -115,20 +103,16 @@ void GridEditValueChanged(Table& table, int row, int column, Cell value) {
 }
 
 bool canPickCell(const Table& table, int row, int column) {
-    return column == 0 || !table.column(column).XSDPath.contains("protectionCategory") ||
-           table.text(row, column - 1).contains("Защит");
+    return std::ranges::all_of(familyCellRules(), [&](const FamilyCellRules* family) {
+        return !family->canPick || family->canPick(table, row, column);
+    });
 }
 
 void applyPickedCell(Table& table, int row, int column, const QString& value) {
-    const TGridRecord& record = table.column(column);
     table.setCell(row, column, value);
-    const bool isWood = record.XSDPath.contains("row/wood") || record.XSDPath.contains("row/cutting/wood");
-    if (record.subtype == ColumnPicker::PopupGrid && isWood) {
-        if (column + 1 < table.columnCount())
-            table.setCell(row, column + 1, OkpdByCode(value, record.source));
-    } else if (record.subtype == ColumnPicker::PopupGrid || record.subtype == ColumnPicker::Klass) {
-        fillReportRate(table, row, record, value);
-    }
+    for (const FamilyCellRules* family : familyCellRules())
+        if (family->picked)
+            family->picked(table, row, column, value);
 }
 
 QString kladrCellValue(const TGridRecord& column, const QString& kladr, const QString& okato) {

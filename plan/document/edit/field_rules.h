@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+
 // What follows when the *user* enters a value. Code that fills a document uses the plain setters instead.
 
 namespace kivo {
@@ -25,10 +27,24 @@ ValueList offeredItems(const Document& document, const ValueList& list);
 /// Stores an edited cell and remembers its text for the column. A "Sum" or "ValueType" column takes its text as a
 /// number, and throws when it is none.
 void GridEditValueChanged(Table& table, int row, int column, Cell value);
-/// False when the picker's buttons must do nothing: a protection category of forests that are not protective.
+/// False when the picker's buttons must do nothing, as a family's rules say.
 bool canPickCell(const Table& table, int row, int column);
-/// Stores what a picker returned and fills the cells that depend on it: OKPD code, unit of measure, code line.
+/// Stores what a picker returned and fills the cells that depend on it, as the families' rules say.
 void applyPickedCell(Table& table, int row, int column, const QString& value);
+
+/// A family's rules for the cells that the user picks, in plan/document/<family>/. Every member may stay empty.
+struct FamilyCellRules {
+    /// False when the picker's buttons of the cell must do nothing.
+    bool (*canPick)(const Table& table, int row, int column) = nullptr;
+    /// Fills the cells that depend on the picked one, which is stored already.
+    void (*picked)(Table& table, int row, int column, const QString& value) = nullptr;
+};
+
+/// The families' rules, each in its own folder, and the one line that joins them.
+const FamilyCellRules& forestryCellRules();
+inline std::array<const FamilyCellRules*, 1> familyCellRules() {
+    return {&forestryCellRules()};
+}
 /// Which of a KLADR choice's codes a column takes; empty for neither.
 QString kladrCellValue(const TGridRecord& column, const QString& kladr, const QString& okato);
 /// The code by which a pick list is filtered: that of the field at `filterpath` or, when the path begins with "#", of

@@ -8,6 +8,7 @@
 #include "plan/print/content/value_styles.h"
 #include "plan/print/content/work_path_files.h"
 #include "plan/print/file_route/file_route.h"
+#include "plan/print/styles.h"
 #include "plan/print/tables/tables.h"
 #include "platform/office/libre_office.h"
 
@@ -146,14 +147,6 @@ void FillDefinition(TObjPrint& print, XmlNode item) {
     }
 }
 
-void numberTables(TObjPrint& print) {
-    print.tabNumber = 0;
-    for (int index = 1; index <= numberedTableBookmarks; ++index) {
-        if (std::optional<docx::Bookmark> bookmark = print.word().findBookmark("Тн_" + QString::number(index)))
-            bookmark->setText("Таблица №" + QString::number(++print.tabNumber));
-    }
-}
-
 QString outputPath(const TObjPrint& print, const QString& name, const QString& extension) {
     return print.WorkPath + safeFileName(CombineStr(name, "_", print.fSelQuart) + extension);
 }
@@ -202,6 +195,14 @@ void deliver(TObjPrint& print, XmlNode item) {
 
 } // namespace
 
+void numberTables(TObjPrint& print) {
+    print.tabNumber = 0;
+    for (int index = 1; index <= numberedTableBookmarks; ++index) {
+        if (std::optional<docx::Bookmark> bookmark = print.word().findBookmark("Тн_" + QString::number(index)))
+            bookmark->setText("Таблица №" + QString::number(++print.tabNumber));
+    }
+}
+
 void saveKeepingPrevious(const docx::Document& document, const QString& path) {
     if (FileExists(path))
         copyFile(path, path + ".bak");
@@ -216,11 +217,9 @@ void BuildWordDocument(TObjPrint& print, XmlNode item) {
     print.Progress.Next("Чистовое редактирование");
     CollapseTables(print, item);
     print.Progress.SetMax(0);
-    if (print.form.kind().forestry.developmentProject) {
-        numberTables(print);
-        if (print.form.settings.checkApps)
-            AppendAttachments(print);
-    }
+    for (const FamilyTables* family : familyTables())
+        if (family->documentFilled)
+            family->documentFilled(print);
 }
 
 void ExecuteStyleNew(TObjPrint& print, XmlNode item) {

@@ -19,8 +19,8 @@ void CollapseTables(TObjPrint& print, XmlNode item);
 /// Puts "-" into every blank cell.
 void dashEmptyCells(const docx::Table& table);
 
-/// Appends the pictures and PDF pages of a forest project's attachments, a section each.
-void AppendAttachments(TObjPrint& print);
+/// Writes "Таблица №" and the running number at the bookmarks "Тн_1", "Тн_2", ... and counts them in `tabNumber`.
+void numberTables(TObjPrint& print);
 /// Draws the stamp of the signing certificate and sets `print.stampPath`, which stays empty without a certificate.
 void MakeSignatureStamp(TObjPrint& print);
 

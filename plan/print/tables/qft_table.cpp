@@ -2,6 +2,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/print/form_values.h"
+#include "plan/print/styles.h"
 #include "plan/print/tables/cell_text.h"
 #include "plan/print/tables/tables.h"
 
@@ -62,7 +63,9 @@ public:
             if (count > rowsWorthProgress)
                 print_.Progress.Next({}, Format("строка %d из %d", row_, count), 0);
             writeRecord();
-            markNonForestLand();
+            for (const FamilyTables* family : familyTables())
+                if (family->rowWritten)
+                    family->rowWritten(element_, source_, target_, row_);
         }
         for (int unused = count + subtotals_; unused > row_; --unused)
             target_.deleteRow(unused);
@@ -141,20 +144,6 @@ private:
         for (Sum& sum : sums_)
             target_.cell(row, sum.column).setText(sum.text(std::exchange(sum.ofGroup, 0)));
         writeCaption(target_, row, element_.attr("FooterGroupBy"));
-    }
-
-    void markNonForestLand() {
-        const int first = intAttribute(element_, "CheckLoc");
-        if (first <= 0)
-            return;
-        const Table& table = *source_.table;
-        const int flag = GridColumnIndexByPathPart(table.owner(), "noForest");
-        const int number = GridColumnIndexByPathPart(table.owner(), "cadastralNumber");
-        if (flag <= 0 || number <= 0 || !V2B(table.cell(source_.row, flag)) || isBlank(table.text(source_.row, number)))
-            return;
-        docx::Cell location = target_.cell(row_, first);
-        location.merge(target_.cell(row_, first + 4));
-        location.setText(Trim(table.text(source_.row, number)));
     }
 
     void writeTotals() {
@@ -269,7 +258,10 @@ void WriteQFTTableFile(TObjPrint& print, XmlNode table) {
 }
 
 void FillQFTTable(TObjPrint& print, XmlNode table) {
-    if (EqualText(table.attr("Source"), "/forestDeclaration/otherUsageObjects") && !print.form.settings.checkOther)
+    const auto skips = [&](const FamilyTables* family) {
+        return family->skipsTable && family->skipsTable(print, table);
+    };
+    if (std::ranges::any_of(familyTables(), skips))
         return;
     const std::optional<docx::Bookmark> bookmark = print.word().findBookmark(table.attr("Bookmark"));
     if (!bookmark)
@@ -280,8 +272,9 @@ void FillQFTTable(TObjPrint& print, XmlNode table) {
 
     if (table.hasAttr("Lift") && bookmark->inTable())
         bookmark->table().joinToPrevious();
-    if (print.form.kind().forestry.developmentProject && print.extensions.InsertTableContent)
-        print.extensions.InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
+    for (const FamilyTables* family : familyTables())
+        if (family->tableFilled)
+            family->tableFilled(print, table);
 }
 
 } // namespace kivo

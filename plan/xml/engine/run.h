@@ -6,6 +6,10 @@
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/xml/export.h"
 
+#include <map>
+#include <memory>
+#include <typeindex>
+
 namespace kivo {
 
 /// The square metre in the national classifier of units.
@@ -60,8 +64,19 @@ public:
     /// Writes a nested table's text under `out` by the description of its column.
     void writeNested(const QString& text, XmlNode column, XmlNode out, bool combined = true) const;
 
+    /// What a family's writers keep for the length of one run, made on first use: each family's engine state stays in
+    /// its own folder.
+    template <typename State>
+    State& runState() {
+        std::shared_ptr<void>& slot = states_[std::type_index(typeid(State))];
+        if (!slot)
+            slot = std::make_shared<State>();
+        return *static_cast<State*>(slot.get());
+    }
+
 private:
     const bool writesAllSections_;
+    std::map<std::type_index, std::shared_ptr<void>> states_;
     QStringList notes_;
 };
 

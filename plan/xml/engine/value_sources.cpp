@@ -1,11 +1,14 @@
 #include "plan/xml/engine/value_sources.h"
 
 #include "framework/core/dates.h"
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 namespace kivo {
 namespace {
@@ -36,7 +39,7 @@ bool versionFits(XmlNode node, const QString& version) {
 }
 
 QString GetConst(const TObjXML& run, const QString& path) {
-    const QString version = run.document.kind().forestry.developmentProject ? run.document.GetVersion() : QString();
+    const QString version = run.document.kind().versionedConstants ? run.document.GetVersion() : QString();
     for (const XmlNode& constant : run.constants) {
         if (!EqualText(constant.attr("XPath"), path) || !constant.hasAttr("XPath") ||
             !EqualText(constant.name(), "Const") || (!version.isEmpty() && !versionFits(constant, version)))
@@ -58,7 +61,14 @@ QString KlassPart(const QString& text, int part) {
 }
 
 QString GetFileMD5(const QString& fileName) {
-    return QCryptographicHash::hash(readFile(fileName), QCryptographicHash::Md5).toHex();
+    // In pieces, so that a large attachment costs no memory.
+    QFile file(resolvePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EgxCommonException(Format("Не удалось открыть файл %s: %s", fileName, file.errorString()));
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    if (!digest.addData(&file) || file.error() != QFile::NoError)
+        throw EgxCommonException(Format("Ошибка чтения файла %s: %s", fileName, file.errorString()));
+    return digest.result().toHex();
 }
 
 } // namespace kivo

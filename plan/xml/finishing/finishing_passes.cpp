@@ -108,11 +108,11 @@ void RemoveEmptyNodes(const Document& document, XmlNode root) {
 
 } // namespace
 
-void finishDocument(const Document& document, XmlNode root, const QString& projectNamespace) {
+void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant) {
     RemoveEmptyNodes(document, root);
     for (const FamilyFinishing* family : families)
         if (family->finish && family->owns && family->owns(document))
-            family->finish(document, root, projectNamespace);
+            family->finish(document, root, constant);
     dropRepeatedDeclarations(root);
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/xml.h"
 
+#include <functional>
 #include <span>
 
 // What is done to a written document before it is saved.
@@ -10,8 +11,11 @@ namespace kivo {
 
 class Document;
 
-/// Every pass that the kind of `document` calls for. `projectNamespace` matters in forest development projects only.
-void finishDocument(const Document& document, XmlNode root, const QString& projectNamespace);
+/// The value of one of the description's constants, by its XPath.
+using ConstantSource = std::function<QString(const QString& xpath)>;
+
+/// Every pass that the kind of `document` calls for; a family's passes may ask the description's constants.
+void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant);
 
 /// The accompanying document only loses its empty elements.
 void finishSecondDocument(const Document& document, XmlNode root);
@@ -34,7 +38,7 @@ struct FamilyFinishing {
     /// Whether an element goes whatever it holds: `filled` tells whether it kept some content.
     bool (*drops)(const Document& document, XmlNode element, bool filled) = nullptr;
     /// The family's own passes, after the empty elements are gone: renamed prefixes and the like.
-    void (*finish)(const Document& document, XmlNode root, const QString& projectNamespace) = nullptr;
+    void (*finish)(const Document& document, XmlNode root, const ConstantSource& constant) = nullptr;
 };
 
 /// The families' parts, each in its own folder.

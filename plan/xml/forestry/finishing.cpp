@@ -133,13 +133,13 @@ void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
     }
 }
 
-void finish(const Document& document, XmlNode root, const QString& projectNamespace) {
+void finish(const Document& document, XmlNode root, const ConstantSource& constant) {
     const ForestryProfile& kind = document.kind().forestry;
     if (kind.developmentProject) {
         gxPrint("вставка недостающих");
         InsertMissingNodes(document, root);
         if (document.GetVersion() >= "4.4")
-            FixForestNamespaces(root, projectNamespace);
+            FixForestNamespaces(root, constant("/forestDevelopmentProject/@xmlns"));
     }
     if (kind.declaration) {
         ReplacePrefixes(root, "ns0", "st");

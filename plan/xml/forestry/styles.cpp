@@ -3,6 +3,13 @@
 
 #include "plan/xml/styles.h"
 #include "plan/xml/forestry/content_writers.h"
+#include "plan/xml/forestry/contract_taxation.h"
+#include "plan/xml/forestry/cutting_area.h"
+#include "plan/xml/forestry/declaration_tables.h"
+#include "plan/xml/forestry/inspector_applicant.h"
+#include "plan/xml/forestry/location_information.h"
+#include "plan/xml/forestry/report_lines.h"
+#include "plan/xml/forestry/schemes_attachments.h"
 #include "plan/xml/forestry/cuttings.h"
 #include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/fire_classes.h"
@@ -64,6 +71,31 @@ const SectionStyle styles[] = {
     {"stListProtection", forest::WriteListProtection},
     {"stSurveyWork", forest::WriteSurveyWork},
     {"stLocationMeasure", forest::WriteLocationMeasure},
+
+    // Forest declarations, usage and rate reports, reforestation projects and cutting-area descriptions.
+    {"stHarvestingWood", forest::WriteHarvestingWood},
+    {"stwoodHarvesting", forest::WriteWoodHarvesting},
+    {"stnotWoodHarvesting", forest::WriteNotWoodHarvesting},
+    {"stmeasure", forest::WriteMeasure},
+    {"stReproduction", forest::WriteReproduction},
+    {"stProtection", forest::WriteProtection},
+    {"stFireSecurity", forest::WriteFireSecurity},
+    {"stHarvestingObject", forest::WriteHarvestingObject},
+    {"stotherUsageTypes", forest::WriteOtherUsageTypes},
+    {"stotherUsageObjects", forest::WriteOtherUsageObjects},
+    {"stlocationInformation", forest::WriteLocationInformation},
+    {"stschemeHarvestingWood", forest::WriteSchemeHarvestingWood},
+    {"stschemeObject", forest::WriteSchemeObject},
+    {"stattachments", forest::WriteAttachments},
+    {"stUsePeriod", forest::WriteUsePeriod},
+    {"stDocumentStructure", forest::WriteDocumentStructure},
+    {"stInspector", forest::WriteInspector},
+    {"stApplicant", forest::WriteApplicant},
+    {"stContractFgis", forest::WriteContractFgis},
+    {"stAttachExtended", forest::WriteAttachExtended},
+    {"stTaxObjectsFgis", forest::WriteTaxObjectsFgis},
+    {"stTaxationDescriptionsFgis", forest::WriteTaxationDescriptionsFgis},
+    {"stCoordinateCuttingFgis", forest::WriteCoordinateCuttingFgis},
 };
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/engine/walker.h"
-#include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/spatial/plan_spatial.h"
 #include "plan/xml/writers/row_writer.h"
 
@@ -21,19 +20,14 @@ struct GridJob {
     QString groupPrefix;
 };
 
-/// The form asks for the surname first, while these schemas want the first name first.
-bool swapsFirstColumns(const QString& source) {
-    return CText(source,
-                 {"/forestDevelopmentProject/general/signerData", "/forestDevelopmentProject/partner/signerData",
-                  "/forestReforestation/header/performer", "/forestPlotDesignDocumentation/general/signerData",
-                  "/forestPlotDesignDocumentation/partner/signerData"});
-}
-
 std::vector<const TGridRecord*> writtenColumns(const GridJob& job) {
     std::vector<const TGridRecord*> columns;
     for (int index = 0; index < job.table.columnCount(); ++index)
         columns.push_back(&job.table.column(index));
-    if (columns.size() > 1 && swapsFirstColumns(job.source))
+    const auto swaps = [&](const FamilyGrids* family) {
+        return family->swapsFirstColumns && family->swapsFirstColumns(job.source);
+    };
+    if (columns.size() > 1 && std::ranges::any_of(familyGrids(), swaps))
         std::swap(columns[0], columns[1]);
     std::erase_if(columns, [version = job.run.document.GetVersion()](const TGridRecord* column) {
         return column->NoXML || column->version > version;
@@ -50,7 +44,11 @@ public:
 
     void write(const TGridRecord& column, const Cell& cell) {
         const QString& path = outputPath(column);
-        const bool hasData = !cell.isNothing() || !column.constvalue.isEmpty() || path.contains("regulations");
+        const auto keptEmpty = [&](const FamilyGrids* family) {
+            return family->writtenEmpty && path.contains(family->writtenEmpty);
+        };
+        const bool hasData =
+            !cell.isNothing() || !column.constvalue.isEmpty() || std::ranges::any_of(familyGrids(), keptEmpty);
         if (!alternatives_.admits(column, hasData))
             return;
         if (column.type_ == TControlType::ctCheckBox && !groups_.holds(path))
@@ -60,8 +58,11 @@ public:
         const QString value = valueOf(column, cell, relative);
         if (groups_.group())
             lastGroup_ = groups_.group();
-        if (value.isEmpty() && relative == "regulations")
-            (groups_.group() ? groups_.group() : element_).addChild("regulations");
+        const auto emptyHere = [&](const FamilyGrids* family) {
+            return family->writtenEmpty && relative == family->writtenEmpty;
+        };
+        if (value.isEmpty() && std::ranges::any_of(familyGrids(), emptyHere))
+            (groups_.group() ? groups_.group() : element_).addChild(relative);
         else if (groups_.group())
             WriteValue(job_.run, groups_.group(), relative, value, isPicker(column, ColumnPicker::PopupGrid));
         else
@@ -88,8 +89,10 @@ private:
             return pickedValue(column, V2S(cell));
         if (!isPicker(column, ColumnPicker::Grid))
             return columnValue(column, cell);
-        if (column.XSDPath.contains("usageType") && !column.XSDPath.contains("forestDeclaration"))
-            return writeUsageList(V2S(cell));
+        for (const FamilyGrids* family : familyGrids())
+            if (const auto written =
+                    family->nestedCell ? family->nestedCell(column, V2S(cell), element_, groups_) : std::nullopt)
+                return *written;
         if (groups_.group())
             job_.run.writeNested(V2S(cell), column.xnode, groups_.nestedTarget(relative));
         return {};
@@ -101,26 +104,12 @@ private:
         const QString code = classifierCode(text), name = classifierName(text);
         if (isBlank(code) || Trim(code) == "0")
             return "$name:" + name;
-        if (!column.XSDPath.contains("usageType")) {
-            const QString part = job_.node.attr("PopupGrid");
-            return EqualText(part, "right") ? name : EqualText(part, "both") ? text : code;
-        }
-        const bool declaration = column.XSDPath.contains("forestDeclaration");
-        const XmlNode group = element_.addChild(declaration ? "row" : "ns1:usageType");
-        groups_.replaceGroup(group);
-        (declaration ? group.addChild("usageType") : group).setAttr("id", code).setAttr("name", name);
-        return {};
-    }
-
-    /// Returns the last item, which goes on to be written like any other value.
-    QString writeUsageList(const QString& text) {
-        const QStringList items = StrToList(text, ";", true);
-        for (const QString& item : items) {
-            const QString code = Trim(classifierCode(item)), name = Trim(classifierName(item));
-            if (!code.isEmpty() && !name.isEmpty())
-                groups_.replaceGroup(element_.addChild("ns1:usageType").setAttr("id", code).setAttr("name", name));
-        }
-        return items.value(items.size() - 1);
+        for (const FamilyGrids* family : familyGrids())
+            if (const auto written =
+                    family->pickedCell ? family->pickedCell(column, text, element_, groups_) : std::nullopt)
+                return *written;
+        const QString part = job_.node.attr("PopupGrid");
+        return EqualText(part, "right") ? name : EqualText(part, "both") ? text : code;
     }
 
     const GridJob& job_;
@@ -142,7 +131,9 @@ void writeRowSpatial(const GridJob& job, XmlNode spatial, XmlNode object, int ro
 }
 
 void writeRows(const GridJob& job, XmlNode out) {
-    const bool firstOnly = EqualText(job.source, "/forestDevelopmentProject/preamble/contract");
+    const bool firstOnly = std::ranges::any_of(familyGrids(), [&](const FamilyGrids* family) {
+        return family->writesFirstRowOnly && family->writesFirstRowOnly(job.source);
+    });
     const int rowCount = firstOnly ? std::min(job.table.rowCount(), 1) : job.table.rowCount();
     const std::vector<const TGridRecord*> columns = writtenColumns(job);
     const std::vector<XmlNode> spatial = childrenNamed(job.node, "Spatial");
@@ -158,16 +149,6 @@ void writeRows(const GridJob& job, XmlNode out) {
     }
 }
 
-/// From format 4.6 on, a numbered table of a project comes with its number, name and surrounding content.
-XmlNode openForestTable(TObjXML& run, const TComplexControl& control, XmlNode out) {
-    const QString section = out.name();
-    const QString prefix = CText(section, "fireEquipment")                                                 ? "ns5:"
-                           : CText(section, {"volumeCuttingsWood", "treeRegister", "characteristicsWork"}) ? "ns3:"
-                                                                                                           : "ns4:";
-    WriteSectionContent(run, control.XSDPath, out, prefix);
-    return out.addChild(prefix + "table");
-}
-
 } // namespace
 
 void WriteGridControl(TObjXML& run, XmlNode node, const QString& source, XmlNode out, const QString& caption,
@@ -175,12 +156,9 @@ void WriteGridControl(TObjXML& run, XmlNode node, const QString& source, XmlNode
     const TComplexControl* control = run.control(source);
     if (!control)
         return;
-    if (control->IsNumberedTable && control->XSDPath.contains("forestDevelopmentProject") &&
-        run.document.GetVersion() >= "4.6") {
-        if (!run.isTicked(control))
+    for (const FamilyGrids* family : familyGrids())
+        if (family->openTable && !(out = family->openTable(run, *control, out)))
             return;
-        out = openForestTable(run, *control, out);
-    }
     if (const Table* table = run.shownTable(source))
         writeRows({run, node, *table, source, caption, groupPrefix}, out);
 }
@@ -199,8 +177,10 @@ void WritePopupGrid(TObjXML& run, XmlNode node, XmlNode out) {
     if (!field || field->type_ != TControlType::ctButtonEdit)
         return;
     const QString name = KlassPart(field->text(), 2);
-    if (EqualText(out.name(), "specialPurpose") && run.document.kind().forestry.developmentProject &&
-        CText(run.document.GetVersion(), {"4.4", "4.5"}))
+    const auto writesName = [&](const FamilyGrids* family) {
+        return family->writesPickedName && family->writesPickedName(run, out);
+    };
+    if (std::ranges::any_of(familyGrids(), writesName))
         out.setText(name);
     else
         out.setAttr("id", classifierCode(field->text())).setAttr("name", name);

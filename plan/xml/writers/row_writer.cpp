@@ -8,52 +8,36 @@
 namespace kivo {
 namespace {
 
-bool isVersion44or45(const Document& document) {
-    return CText(document.GetVersion(), {"4.4", "4.5"});
-}
-
-/// The one classifier of a project that its format version gives as text rather than by id and name.
-const char* textClassifier(const Document& document) {
-    return isVersion44or45(document) ? "specialPurpose" : "completeness";
-}
-
-void writeIdAndName(XmlNode element, const QString& value, bool split) {
-    if (split)
-        element.setAttr("id", classifierCode(value)).setAttr("name", classifierName(value));
-    else
-        element.setText(value);
-}
-
-void writeClassifier(const Document& document, XmlNode element, QString value, bool split) {
-    const bool asText =
-        document.kind().family != Family::Forestry ||
-        (document.kind().forestry.developmentProject && EqualText(element.name(), textClassifier(document)));
-    if (!asText && EqualText(element.name(), "typeCutting") && isVersion44or45(document))
-        value.remove(':');
-    else if (!asText)
-        return writeIdAndName(element, value, split);
+void writeClassifier(const Document& document, XmlNode element, const QString& value, bool split) {
+    for (const FamilyValues* family : familyValues())
+        if (family->writeClassifier && family->writeClassifier(document, element, value, split))
+            return;
     element.setText(split ? classifierName(value) : value);
+}
+
+bool namesAsText(const Document& document, const QString& step) {
+    return std::ranges::any_of(familyValues(), [&](const FamilyValues* family) {
+        return family->namesAsText && family->namesAsText(document, step);
+    });
 }
 
 void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QString& step, QString value,
                   bool isPicked) {
-    const bool isUsage = EqualText(step, "usageType");
-    if (isUsage && EqualText(parent.name(), "ns1:usageType"))
-        return;
-    const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     const bool split = isPicked && value.contains('=');
+    for (const FamilyValues* family : familyValues())
+        if (family->writeValue && family->writeValue(parent, step, value, split))
+            return;
+    const XmlNode element = parent.addChild(QString(step).remove("vs:"));
     if (EqualText(step, "Area") && CText(group.name(), {"TochnAreaParcel", "TochnAreaSubParcel"})) {
         // The area of a contour is measured to hundredths, but here the registry takes whole metres only.
         const std::optional<double> area = TryStrToFloat(value);
         element.addChild("Area", area ? plainDecimal(std::max(roundDecimals(*area, 0), 1.0)) : value);
         element.addChild("Unit", squareMetres);
-    } else if (isUsage) {
-        writeIdAndName(element, value, split);
     } else if ((step.contains("ct:") && step.contains("vs:")) || value.contains('=')) {
         writeClassifier(run.document, element, value, split);
     } else if (value.contains("$name:", Qt::CaseInsensitive)) {
         value.remove("$name:", Qt::CaseInsensitive);
-        if (step.contains(textClassifier(run.document)))
+        if (namesAsText(run.document, step))
             element.setText(value);
         else
             element.setAttr("name", value);
@@ -68,6 +52,13 @@ QString listValue(const TGridRecord& column, const QString& text) {
 }
 
 } // namespace
+
+void writeIdAndName(XmlNode element, const QString& value, bool split) {
+    if (split)
+        element.setAttr("id", classifierCode(value)).setAttr("name", classifierName(value));
+    else
+        element.setText(value);
+}
 
 void WriteValue(const TObjXML& run, XmlNode group, const QString& path, const QString& value, bool isPicked) {
     if (isBlank(value))

@@ -2,6 +2,8 @@
 
 #include "plan/xml/engine/run.h"
 
+#include <array>
+
 // What the writers of tables, choices and clients share: a column's path says where its cell goes.
 
 namespace kivo {
@@ -12,6 +14,26 @@ void WriteValue(const TObjXML& run, XmlNode group, const QString& path, const QS
 
 /// The cell as a document wants it: the column's constant, the item's value, the classifier's code, the ISO date.
 QString columnValue(const TGridRecord& column, const Cell& cell);
+
+/// A picked "code=name" as the attributes id and name when `split`, otherwise as the element's text.
+void writeIdAndName(XmlNode element, const QString& value, bool split);
+
+/// A family's part in writing values, in plan/xml/<family>/values.cpp. Every member may stay empty.
+struct FamilyValues {
+    /// Writes a classifier's "code=name" into its element as the family's format wants; false leaves it to the engine,
+    /// which writes the text (the name alone when `split`).
+    bool (*writeClassifier)(const Document& document, XmlNode element, const QString& value, bool split) = nullptr;
+    /// Whether a name typed without a code goes into the text of the element at `step` rather than its "name".
+    bool (*namesAsText)(const Document& document, const QString& step) = nullptr;
+    /// Writes the value at `step` below `parent` itself, or leaves it out; false leaves it to the engine.
+    bool (*writeValue)(XmlNode parent, const QString& step, const QString& value, bool split) = nullptr;
+};
+
+/// The families' parts, each in its own folder, and the one line that joins them.
+const FamilyValues& forestryValues();
+inline std::array<const FamilyValues*, 1> familyValues() {
+    return {&forestryValues()};
+}
 
 /// Whether the column is a picker of that kind.
 bool isPicker(const TGridRecord& column, ColumnPicker kind);

@@ -20,12 +20,12 @@ void TableRow::addNested(const TObjXML& run, const QString& part, XmlNode parent
                         parent.addChild(name), combined);
 }
 
-void addIfFilled(XmlNode parent, const char* name, const QString& text) {
+void addIfFilled(XmlNode parent, XmlName name, const QString& text) {
     if (!text.isEmpty())
         parent.addChild(name, text);
 }
 
-void setIfFilled(XmlNode element, const char* name, const QString& text) {
+void setIfFilled(XmlNode element, XmlName name, const QString& text) {
     if (!text.isEmpty())
         element.setAttr(name, text);
 }

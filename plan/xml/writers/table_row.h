@@ -24,7 +24,7 @@ private:
 };
 
 /// Each does nothing for an empty text.
-void addIfFilled(XmlNode parent, const char* name, const QString& text);
-void setIfFilled(XmlNode element, const char* name, const QString& text);
+void addIfFilled(XmlNode parent, XmlName name, const QString& text);
+void setIfFilled(XmlNode element, XmlName name, const QString& text);
 
 } // namespace kivo

@@ -3,6 +3,8 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 
+#include <charconv>
+
 namespace kivo::xlsx {
 namespace {
 
@@ -39,40 +41,113 @@ bool readOffset(const QString& text, int& at, int& number, bool& relative, bool&
     return true;
 }
 
-/// One R1C1 reference at `at`, or nothing (and `at` unchanged) when the text there is none.
-std::optional<QString> readReference(const QString& text, int& at, int row, int column) {
+void appendColumn(QString& out, int column) {
+    QChar letters[4];
+    int count = 0;
+    for (; column > 0; column = (column - 1) / 26)
+        letters[count++] = QChar('A' + (column - 1) % 26);
+    while (count > 0)
+        out += letters[--count];
+}
+
+void appendNumber(QString& out, int number) {
+    char digits[12];
+    const int length = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    for (int at = 0; at < length; ++at)
+        out += QLatin1Char(digits[at]);
+}
+
+/// One R1C1 reference at `at`, appended to `out` in A1 form; false (and nothing read) when the text there is none.
+bool readReference(const QString& text, int& at, int row, int column, QString& out) {
     if (at > 0 && (isLetter(text[at - 1]) || text[at - 1].isDigit()))
-        return {};
+        return false;
     int position = at;
     if (position >= text.size() || text[position].toUpper() != 'R')
-        return {};
+        return false;
     ++position;
     int rowNumber = 0, columnNumber = 0;
     bool rowRelative = true, columnRelative = true, given = false;
     if (!readOffset(text, position, rowNumber, rowRelative, given))
-        return {};
+        return false;
     if (position >= text.size() || text[position].toUpper() != 'C')
-        return {};
+        return false;
     ++position;
     if (!readOffset(text, position, columnNumber, columnRelative, given))
-        return {};
+        return false;
     if (position < text.size() && (isLetter(text[position]) || text[position] == '('))
-        return {};
+        return false;
     const int targetRow = rowRelative ? row + rowNumber : rowNumber;
     const int targetColumn = columnRelative ? column + columnNumber : columnNumber;
     if (targetRow < 1 || targetRow > lastRowOfSheet || targetColumn < 1 || targetColumn > lastColumnOfSheet)
         throw EgxCommonException(
             QString("Формула %1 в ячейке %2 ссылается за пределы листа.").arg(text, cellName(row, column)));
     at = position;
-    return QString(columnRelative ? "" : "$") + columnLetters(targetColumn) + (rowRelative ? "" : "$") +
-           QString::number(targetRow);
+    if (!columnRelative)
+        out += '$';
+    appendColumn(out, targetColumn);
+    if (!rowRelative)
+        out += '$';
+    appendNumber(out, targetRow);
+    return true;
+}
+
+/// A cell name at `at` ("C12", "$C$12"), read without making texts: formulas are evaluated by the hundred thousand.
+bool readCell(const QString& text, int& at, Address& address) {
+    int position = at;
+    const auto skipDollar = [&] {
+        if (position < text.size() && text[position] == '$')
+            ++position;
+    };
+    skipDollar();
+    int column = 0, letters = 0;
+    while (position < text.size() && letters < 4) {
+        const ushort c = text[position].unicode() & ~0x20; // upper case for Latin letters
+        if (c < 'A' || c > 'Z' || text[position].unicode() > 'z')
+            break;
+        column = column * 26 + (c - 'A' + 1);
+        ++position;
+        ++letters;
+    }
+    if (letters == 0 || letters > 3 || column > lastColumnOfSheet)
+        return false;
+    skipDollar();
+    qint64 row = 0;
+    const int digitsStart = position;
+    while (position < text.size() && text[position].unicode() >= '0' && text[position].unicode() <= '9' &&
+           position - digitsStart < 8)
+        row = row * 10 + (text[position++].unicode() - '0');
+    if (position == digitsStart || row < 1 || row > lastRowOfSheet)
+        return false;
+    address = {int(row), column};
+    at = position;
+    return true;
+}
+
+/// A cell or range name at `at` that no further letter, digit or "(" follows.
+std::optional<Range> readRange(const QString& text, int& at) {
+    int position = at;
+    Address first, second;
+    if (!readCell(text, position, first))
+        return {};
+    second = first;
+    if (position < text.size() && text[position] == ':') {
+        ++position;
+        if (!readCell(text, position, second))
+            return {};
+    }
+    if (position < text.size() && (text[position].isLetterOrNumber() || text[position] == '(' ||
+                                   text[position] == '_' || text[position] == '$' || text[position] == ':'))
+        return {};
+    at = position;
+    return Range{std::min(first.row, second.row), std::min(first.column, second.column),
+                 std::max(first.row, second.row), std::max(first.column, second.column)};
 }
 
 /// A recursive descent over the formula's text.
 class Evaluator {
 public:
-    Evaluator(const QString& text, const std::function<FormulaValue(int, int)>& cellValue)
-        : text_(text), cellValue_(cellValue) {}
+    Evaluator(const QString& text, const std::function<FormulaValue(int, int)>& cellValue, FormulaCache* cache)
+        : text_(text), cellValue_(cellValue), cache_(cache) {}
 
     FormulaValue run() {
         try {
@@ -186,16 +261,15 @@ private:
             at_ = end;
             return FormulaValue(*value);
         }
+        if (const auto range = readRange(text_, at_))
+            return *range;
         int end = at_;
-        while (end < text_.size() &&
-               (isLetter(text_[end]) || text_[end].isDigit() || text_[end] == '$' || text_[end] == ':'))
+        while (end < text_.size() && (isLetter(text_[end]) || text_[end].isDigit()))
             ++end;
         const QString word = text_.mid(at_, end - at_);
         at_ = end;
-        if (take('('))
+        if (!word.isEmpty() && take('('))
             return FormulaValue(function(word.toUpper()));
-        if (const auto range = parseRangeName(word))
-            return *range;
         throw Failed{};
     }
     QString quoted() {
@@ -223,11 +297,7 @@ private:
             skipBlanks();
             const int start = at_;
             // A range stands alone as an argument; anything else is an expression.
-            int end = at_;
-            while (end < text_.size() && (text_[end].isLetterOrNumber() || text_[end] == '$' || text_[end] == ':'))
-                ++end;
-            const auto range = parseRangeName(text_.mid(start, end - start));
-            at_ = end;
+            const auto range = readRange(text_, at_);
             skipBlanks();
             if (range && (at_ >= text_.size() || text_[at_] == ',' || text_[at_] == ')')) {
                 found.emplace_back(*range);
@@ -262,16 +332,34 @@ private:
             if (!tested || !summed)
                 throw Failed{};
             const FormulaValue criterion = single(args[1]);
+            const std::vector<std::pair<int, int>>& picked = matching(*tested, criterion);
             double sum = 0;
-            for (int row = 0; row <= tested->bottom - tested->top; ++row)
-                for (int column = 0; column <= tested->right - tested->left; ++column)
-                    if (matches(cellOrEmpty(tested->top + row, tested->left + column), criterion))
-                        if (const double* n =
-                                std::get_if<double>(&cellOrEmpty(summed->top + row, summed->left + column)))
-                            sum += *n;
+            for (const auto& [row, column] : picked)
+                if (const double* n = std::get_if<double>(&cellOrEmpty(summed->top + row, summed->left + column)))
+                    sum += *n;
             return sum;
         }
         throw Failed{};
+    }
+    /// The offsets of the cells of the range that meet the criterion.
+    const std::vector<std::pair<int, int>>& matching(const Range& tested, const FormulaValue& criterion) {
+        const QString key = std::holds_alternative<QString>(criterion)
+                                ? "\"" + std::get<QString>(criterion)
+                                : QString::number(std::get<double>(criterion), 'g', 17);
+        FormulaCache local;
+        FormulaCache& cache = cache_ ? *cache_ : local;
+        auto [found, added] = cache.matches.try_emplace({{tested.top, tested.left, tested.bottom, tested.right}, key});
+        if (added) {
+            for (int row = 0; row <= tested.bottom - tested.top; ++row)
+                for (int column = 0; column <= tested.right - tested.left; ++column)
+                    if (matches(cellOrEmpty(tested.top + row, tested.left + column), criterion))
+                        found->second.emplace_back(row, column);
+        }
+        if (!cache_) {
+            scratchMatches_ = std::move(found->second);
+            return scratchMatches_;
+        }
+        return found->second;
     }
     /// A cell of a range: an error in it is the function's error.
     const FormulaValue& cellOrEmpty(int row, int column) {
@@ -291,8 +379,10 @@ private:
 
     const QString text_;
     const std::function<FormulaValue(int, int)>& cellValue_;
+    FormulaCache* cache_;
     int at_ = 0;
     FormulaValue scratch_;
+    std::vector<std::pair<int, int>> scratchMatches_;
 };
 
 } // namespace
@@ -306,20 +396,17 @@ QString r1c1ToA1(const QString& formula, int row, int column) {
         const QChar c = formula[at];
         if (c == '"')
             inText = !inText;
-        if (!inText) {
-            if (const auto reference = readReference(formula, at, row, column)) {
-                result += *reference;
-                continue;
-            }
-        }
+        if (!inText && (c == 'R' || c == 'r') && readReference(formula, at, row, column, result))
+            continue;
         result += c;
         ++at;
     }
     return result;
 }
 
-FormulaValue evaluateFormula(const QString& formula, const std::function<FormulaValue(int, int)>& cellValue) {
-    return Evaluator(formula.startsWith('=') ? formula.mid(1) : formula, cellValue).run();
+FormulaValue evaluateFormula(const QString& formula, const std::function<FormulaValue(int, int)>& cellValue,
+                             FormulaCache* cache) {
+    return Evaluator(formula.startsWith('=') ? formula.mid(1) : formula, cellValue, cache).run();
 }
 
 } // namespace kivo::xlsx

@@ -3,7 +3,9 @@
 
 #include "platform/office/xlsx/workbook.h"
 
+#include <array>
 #include <functional>
+#include <map>
 
 namespace kivo::xlsx {
 
@@ -15,9 +17,16 @@ QString r1c1ToA1(const QString& formula, int row, int column);
 /// function, a cycle), as a spreadsheet would show an error.
 using FormulaValue = std::variant<std::monostate, double, QString>;
 
+/// What the evaluation of many formulas of one sheet may share: the cells that a SUMIF's criterion picks, which a
+/// report asks for once in each of its sum columns. Valid while the tested cells keep their values.
+struct FormulaCache {
+    std::map<std::pair<std::array<int, 4>, QString>, std::vector<std::pair<int, int>>> matches;
+};
+
 /// Evaluates an A1 formula of this grammar: numbers, "text", cell references and ranges, unary and binary + - * /,
 /// parentheses, SUM(...) and SUMIF(range, criterion, [sum range]) with a criterion of equal text or a number.
 /// `cellValue` gives the value of a referenced cell, 0 for an empty one, computing its formula when it has one.
-FormulaValue evaluateFormula(const QString& formula, const std::function<FormulaValue(int row, int column)>& cellValue);
+FormulaValue evaluateFormula(const QString& formula, const std::function<FormulaValue(int row, int column)>& cellValue,
+                             FormulaCache* cache = nullptr);
 
 } // namespace kivo::xlsx

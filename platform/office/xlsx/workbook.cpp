@@ -6,26 +6,24 @@
 
 #include <QHash>
 
+#include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kivo::xlsx {
 
 struct StyleIndex {
-    QHash<QString, int> byKey;
-
-    static QString key(const Style& style) {
-        return QString("%1|%2|%3%4|%5|%6|%7|%8|%9|%10")
-            .arg(style.fontName)
-            .arg(style.fontSize)
-            .arg(int(style.bold))
-            .arg(int(style.italic))
-            .arg(int(style.horizontal))
-            .arg(int(style.vertical))
-            .arg(int(style.wrap))
-            .arg(style.rotation)
-            .arg(style.sides)
-            .arg(style.numberFormat);
-    }
+    struct Hash {
+        size_t operator()(const Style& style) const noexcept {
+            size_t seed = qHash(style.fontName);
+            for (const size_t part : {size_t(qHash(style.fontSize)), size_t(style.bold), size_t(style.italic),
+                                      size_t(style.horizontal), size_t(style.vertical), size_t(style.wrap),
+                                      size_t(style.rotation), size_t(style.sides), size_t(qHash(style.numberFormat))})
+                seed ^= part + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+            return seed;
+        }
+    };
+    std::unordered_map<Style, int, Hash> byStyle;
 };
 
 namespace {
@@ -173,21 +171,38 @@ void Sheet::setFormulaR1C1(int row, int column, const QString& formula) {
 void Sheet::format(const Range& range, const std::function<void(Style&)>& change) {
     checkCell(range.top, range.left);
     checkCell(range.bottom, range.right);
-    std::unordered_map<int, int> changed; // old style to new, within this call
-    for (int row = range.top; row <= range.bottom; ++row)
-        for (int column = range.left; column <= range.right; ++column) {
-            Cell& cell = at(row, column);
-            const auto known = changed.find(cell.style);
-            if (known != changed.end()) {
-                cell.style = known->second;
-                continue;
+    // Old style to new, within this call: a range holds few distinct styles, so a short list serves, and the last
+    // one found is tried first.
+    std::array<std::pair<int, int>, 8> recent;
+    size_t known = 0, next = 0;
+    int lastFrom = -1, lastTo = 0;
+    const auto restyled = [&](int old) {
+        if (old == lastFrom)
+            return lastTo;
+        for (size_t at = 0; at < known; ++at)
+            if (recent[at].first == old) {
+                lastFrom = old;
+                return lastTo = recent[at].second;
             }
-            Style style = workbook_->style(cell.style);
-            change(style);
-            const int index = workbook_->styleIndex(style);
-            changed.emplace(cell.style, index);
-            cell.style = index;
+        Style style = workbook_->style(old);
+        change(style);
+        const int index = workbook_->styleIndex(style);
+        recent[next] = {old, index};
+        next = (next + 1) % recent.size();
+        known = std::min(known + 1, recent.size());
+        lastFrom = old;
+        return lastTo = index;
+    };
+    for (int row = range.top; row <= range.bottom; ++row) {
+        if (row > int(rows_.size()))
+            rows_.resize(size_t(row));
+        auto& cells = rows_[size_t(row - 1)].cells;
+        for (int column = range.left; column <= range.right; ++column) {
+            Cell& cell = !cells.empty() && cells.back().first < column ? cells.emplace_back(column, Cell()).second
+                                                                       : at(row, column);
+            cell.style = restyled(cell.style);
         }
+    }
 }
 
 const Style& Sheet::styleAt(int row, int column) const {
@@ -196,19 +211,28 @@ const Style& Sheet::styleAt(int row, int column) const {
 }
 
 void Sheet::drawBorders(const Range& range, unsigned edges) {
-    for (int row = range.top; row <= range.bottom; ++row)
-        for (int column = range.left; column <= range.right; ++column) {
+    // The range falls into at most nine parts whose cells get the same sides: corners, edges and the inside.
+    const auto bands = [](int first, int last) {
+        std::vector<std::pair<int, int>> parts{{first, first}};
+        if (last > first + 1)
+            parts.emplace_back(first + 1, last - 1);
+        if (last > first)
+            parts.emplace_back(last, last);
+        return parts;
+    };
+    for (const auto& [top, bottom] : bands(range.top, range.bottom))
+        for (const auto& [left, right] : bands(range.left, range.right)) {
             unsigned sides = 0;
-            if (edges & (column == range.left ? LeftEdge : InsideVertical))
+            if (edges & (left == range.left ? LeftEdge : InsideVertical))
                 sides |= LeftSide;
-            if (edges & (column == range.right ? RightEdge : InsideVertical))
+            if (edges & (right == range.right ? RightEdge : InsideVertical))
                 sides |= RightSide;
-            if (edges & (row == range.top ? TopEdge : InsideHorizontal))
+            if (edges & (top == range.top ? TopEdge : InsideHorizontal))
                 sides |= TopSide;
-            if (edges & (row == range.bottom ? BottomEdge : InsideHorizontal))
+            if (edges & (bottom == range.bottom ? BottomEdge : InsideHorizontal))
                 sides |= BottomSide;
             if (sides)
-                format(Range::cell(row, column), [sides](Style& style) { style.sides |= sides; });
+                format({top, left, bottom, right}, [sides](Style& style) { style.sides |= sides; });
         }
 }
 
@@ -219,14 +243,32 @@ void Sheet::merge(const Range& range) {
         throw EgxCommonException(QString("Неверный диапазон ячеек для объединения."));
     if (range.top == range.bottom && range.left == range.right)
         return;
-    for (const Range& merged : merges_)
+    // Merges are found by the rows they cover; the few that cover very many rows are tested always.
+    constexpr int tallMerge = 64;
+    std::vector<size_t> candidates = tallMerges_;
+    if (range.bottom - range.top < tallMerge) {
+        for (int row = range.top; row <= range.bottom; ++row)
+            if (const auto found = mergesByRow_.find(row); found != mergesByRow_.end())
+                candidates.insert(candidates.end(), found->second.begin(), found->second.end());
+    } else {
+        candidates.resize(merges_.size());
+        std::iota(candidates.begin(), candidates.end(), size_t(0));
+    }
+    for (const size_t index : candidates) {
+        const Range& merged = merges_[index];
         if (overlaps(merged, range)) {
             if (merged == range)
                 return;
             throw EgxCommonException(QString("Диапазон %1 пересекает уже объединённый диапазон %2 листа \"%3\".")
                                          .arg(rangeName(range), rangeName(merged), name_));
         }
+    }
     merges_.push_back(range);
+    if (range.bottom - range.top < tallMerge)
+        for (int row = range.top; row <= range.bottom; ++row)
+            mergesByRow_[row].push_back(merges_.size() - 1);
+    else
+        tallMerges_.push_back(merges_.size() - 1);
 }
 
 void Sheet::setColumnWidth(int column, double characters) {
@@ -334,29 +376,28 @@ Sheet& Workbook::addSheet(const QString& name) {
 }
 
 int Workbook::styleIndex(const Style& style) {
-    const QString key = StyleIndex::key(style);
-    const auto found = styleIndex_->byKey.constFind(key);
-    if (found != styleIndex_->byKey.constEnd())
-        return *found;
-    styles_.push_back(style);
-    styleIndex_->byKey.insert(key, int(styles_.size()) - 1);
-    return int(styles_.size()) - 1;
+    const auto [found, added] = styleIndex_->byStyle.try_emplace(style, int(styles_.size()));
+    if (added)
+        styles_.push_back(style);
+    return found->second;
 }
 
 void Workbook::recalculate() {
     for (auto& owned : sheets_) {
         Sheet& sheet = *owned;
-        std::set<std::pair<int, int>> running; // a formula met again while it is computed is a cycle
+        FormulaCache cache;
+        std::unordered_set<qint64> running; // a formula met again while it is computed is a cycle
+        const auto key = [](int row, int column) { return qint64(row) << 16 | column; };
         std::function<FormulaValue(int, int)> valueOf = [&](int row, int column) -> FormulaValue {
             const Cell* found = sheet.find(row, column);
             if (!found)
                 return 0.0;
             Cell& cell = const_cast<Cell&>(*found);
             if (!cell.formula.isEmpty() && cell.value.isEmpty()) {
-                if (!running.insert({row, column}).second)
+                if (!running.insert(key(row, column)).second)
                     return {};
-                const FormulaValue result = evaluateFormula(cell.formula, valueOf);
-                running.erase({row, column});
+                const FormulaValue result = evaluateFormula(cell.formula, valueOf, &cache);
+                running.erase(key(row, column));
                 if (const double* number = std::get_if<double>(&result))
                     cell.value = *number;
                 else if (const QString* text = std::get_if<QString>(&result))

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 /// XLSX workbooks in our own process. Rows and columns count from 1, as spreadsheets count them.
@@ -152,6 +153,8 @@ private:
     QString name_;
     std::vector<Row> rows_;
     std::vector<Range> merges_;
+    std::unordered_map<int, std::vector<size_t>> mergesByRow_;
+    std::vector<size_t> tallMerges_;
     std::vector<std::pair<int, double>> columnWidths_;
     bool showZeros_ = true;
 };

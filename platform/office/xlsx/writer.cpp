@@ -7,7 +7,10 @@
 #include "framework/core/errors.h"
 
 #include <QHash>
+
 #include <QLocale>
+#include <charconv>
+#include <cmath>
 
 namespace kivo::xlsx {
 namespace {
@@ -25,6 +28,18 @@ bool isHex(QChar c) {
 /// Text as XML character data. Characters that XML cannot carry, and an underscore that would read as the start of
 /// such an escape, are written as _xHHHH_, as spreadsheets do.
 void appendText(QByteArray& out, const QString& text, bool attribute = false) {
+    // Most texts of a report are plain ASCII: formulas, numbers, Latin codes.
+    bool plain = true;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x80 || c == '&' || c == '<' || c == '>' || c == '_' || c == '"') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        for (const QChar c : text)
+            out.append(char(c.unicode()));
+        return;
+    }
     for (int at = 0; at < text.size(); ++at) {
         const QChar c = text[at];
         const ushort code = c.unicode();
@@ -58,6 +73,18 @@ void appendText(QByteArray& out, const QString& text, bool attribute = false) {
 
 QByteArray number(double value) {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray& appendInteger(QByteArray& out, qint64 value) {
+    char digits[24];
+    return out.append(digits, int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
+
+/// The shortest text that reads back as the same double; whole numbers without a fraction or an exponent.
+QByteArray& appendNumber(QByteArray& out, double value) {
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return appendInteger(out, qint64(value));
+    return out.append(number(value));
 }
 
 QByteArray declaration() {
@@ -221,7 +248,10 @@ QByteArray stylesXml(const Workbook& workbook) {
 
 QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
     QByteArray out = declaration();
-    out.reserve(64 * 1024);
+    size_t cells = 0;
+    for (const Sheet::Row& row : sheet.rows())
+        cells += row.cells.size();
+    out.reserve(int(std::min<size_t>(cells * 40 + 4096, 1'500'000'000)));
     out += "<worksheet xmlns=\"" + QByteArray(mainNamespace) + "\" xmlns:r=\"" + relationsNamespace + "\">";
     const std::optional<Range> used = sheet.usedRange();
     out += "<dimension ref=\"" + (used ? rangeName(*used) : QString("A1")).toLatin1() + "\"/>";
@@ -238,61 +268,78 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
     if (!columns.isEmpty())
         out += "<cols>" + columns + "</cols>";
     out += "<sheetData>";
+    // The bulk of the file: written with as few temporaries as we can, since a report has millions of characters.
+    std::vector<QByteArray> letters;
+    const auto letter = [&](int column) -> const QByteArray& {
+        if (column > int(letters.size()))
+            for (int next = int(letters.size()) + 1; next <= column; ++next)
+                letters.push_back(columnLetters(next).toLatin1());
+        return letters[size_t(column - 1)];
+    };
     const auto& rows = sheet.rows();
     for (size_t index = 0; index < rows.size(); ++index) {
         const Sheet::Row& row = rows[index];
         if (row.cells.empty() && !row.height)
             continue;
-        const QByteArray rowNumber = QByteArray::number(qulonglong(index + 1));
-        out += "<row r=\"" + rowNumber + '"';
+        char rowNumber[16];
+        const int rowLength = int(std::to_chars(rowNumber, rowNumber + sizeof rowNumber, index + 1).ptr - rowNumber);
+        out.append("<row r=\"", 8).append(rowNumber, rowLength).append('"');
         if (row.height)
-            out += " ht=\"" + number(*row.height) + "\" customHeight=\"1\"";
-        out += '>';
+            out.append(" ht=\"").append(number(*row.height)).append("\" customHeight=\"1\"");
+        out.append('>');
+        int previous = 0;
         for (const auto& [column, cell] : row.cells) {
-            out += "<c r=\"" + columnLetters(column).toLatin1() + rowNumber + '"';
+            // A cell that follows its left neighbour needs no address.
+            if (column == previous + 1)
+                out.append("<c", 2);
+            else
+                out.append("<c r=\"", 6).append(letter(column)).append(rowNumber, rowLength).append('"');
+            previous = column;
             if (cell.style)
-                out += " s=\"" + QByteArray::number(cell.style) + '"';
+                appendInteger(out.append(" s=\"", 4), cell.style).append('"');
             const Variant& value = cell.value;
             if (!cell.formula.isEmpty()) {
                 if (value.isText())
-                    out += " t=\"str\"";
+                    out.append(" t=\"str\"", 8);
                 else if (value.type() == VarType::Boolean)
-                    out += " t=\"b\"";
-                out += "><f>";
+                    out.append(" t=\"b\"", 6);
+                out.append("><f>", 4);
                 appendText(out, cell.formula);
-                out += "</f>";
+                out.append("</f>", 4);
                 if (value.isText()) {
-                    out += "<v>";
+                    out.append("<v>", 3);
                     appendText(out, *value.get<QString>());
-                    out += "</v>";
+                    out.append("</v>", 4);
                 } else if (value.isNumber() || value.type() == VarType::Boolean) {
-                    out += "<v>" + number(V2D(value)) + "</v>";
+                    appendNumber(out.append("<v>", 3), V2D(value)).append("</v>", 4);
                 }
-                out += "</c>";
+                out.append("</c>", 4);
                 continue;
             }
             switch (value.type()) {
             case VarType::Text:
                 ++stringUses;
-                out += " t=\"s\"><v>" + QByteArray::number(strings.indexOf(*value.get<QString>())) + "</v></c>";
+                appendInteger(out.append(" t=\"s\"><v>", 10), strings.indexOf(*value.get<QString>()))
+                    .append("</v></c>", 8);
                 break;
             case VarType::Boolean:
-                out += " t=\"b\"><v>" + QByteArray(*value.get<bool>() ? "1" : "0") + "</v></c>";
+                out.append(*value.get<bool>() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
                 break;
             case VarType::Integer:
             case VarType::Int64:
             case VarType::Double:
             case VarType::Currency:
-                out += "><v>" + number(V2D(value)) + "</v></c>";
+                appendNumber(out.append("><v>", 4), V2D(value)).append("</v></c>", 8);
                 break;
             case VarType::Date:
-                out += "><v>" + number(dateSerial(*value.get<QDateTime>(), system1904)) + "</v></c>";
+                appendNumber(out.append("><v>", 4), dateSerial(*value.get<QDateTime>(), system1904))
+                    .append("</v></c>", 8);
                 break;
             default:
-                out += "/>";
+                out.append("/>", 2);
             }
         }
-        out += "</row>";
+        out.append("</row>", 6);
     }
     out += "</sheetData>";
     if (!sheet.merges().empty()) {
@@ -319,7 +366,8 @@ void Workbook::save(const QString& path) {
     for (size_t index = 0; index < sheets_.size(); ++index) {
         const QByteArray number = QByteArray::number(qulonglong(index + 1));
         entries.push_back({.name = "xl/worksheets/sheet" + number + ".xml",
-                           .content = sheetXml(*sheets_[index], index == 0, strings, stringUses, date1904_)});
+                           .content = sheetXml(*sheets_[index], index == 0, strings, stringUses, date1904_),
+                           .quick = true});
         sheetsXml += "<sheet name=\"";
         appendText(sheetsXml, sheets_[index]->name(), true);
         sheetsXml += "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";

@@ -12,6 +12,7 @@ const ClassDescriptor& TjzParcel::staticDescriptor() {
             baseNameProperty(),
             titleProperty(),
             remarkaProperty(),
+            packageIdProperty(),
             accessor("Area", &TjzParcel::Area, &TjzParcel::SetArea),
             typed(accessor("Kind", &TjzParcel::Kind, &TjzParcel::SetKind, {"pkLand", "pkForest", "pkWater"}),
                   "TParcelKind"),

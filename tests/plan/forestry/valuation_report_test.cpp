@@ -5,10 +5,12 @@
 #include "plan/forestry/valuation/report/assortment_sheet.h"
 #include "plan/forestry/valuation/report/report.h"
 #include "plan/forestry/valuation/report/volume_sheet.h"
+#include "plan/parcels/plan_geometry.h"
 #include "platform/office/libre_office.h"
 #include "tests/plan/forestry/lots_fixture.h"
 #include "tests/support/environment.h"
 #include "tests/support/scripted_ui.h"
+#include "tests/support/test_document.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +244,7 @@ TEST(ValuationAssortmentSheet, SortsAndSumsSpeciesAndTotalsTheirBlocks) {
     xlsx::Workbook book;
     xlsx::Sheet& sheet = book.addSheet(assortmentSheetName);
     Quiet quiet;
-    writeAssortmentSheet(sheet, {}, control, quiet.progress);
+    MdoAssortmentSheet(sheet, {}, control, quiet.progress);
     book.recalculate();
     EXPECT_EQ(columnA(sheet, 4, 20),
               (QStringList{"Эксплуатационные леса", "Разряд такс 1", "1", "", "", "Разряд такс 2", "2", "", "", "3", "",
@@ -265,7 +267,7 @@ TEST(ValuationAssortmentSheet, SortsAndSumsSpeciesAndTotalsTheirBlocks) {
     // By parcels, with none: the headings alone, without borders.
     xlsx::Workbook parcels;
     xlsx::Sheet& empty = parcels.addSheet(assortmentSheetName);
-    writeAssortmentSheet(empty, {.SplitParcels = true}, control, quiet.progress);
+    MdoAssortmentSheet(empty, {.SplitParcels = true}, control, quiet.progress);
     EXPECT_EQ(empty.usedRange()->bottom, 3);
     EXPECT_EQ(empty.styleAt(3, 1).sides, 0u);
 }
@@ -325,6 +327,36 @@ TEST(ValuationReport, RefusesOutsideMapInfoSavesANewFileAndLeavesNoneOnCancel) {
     EXPECT_EQ(written.sheet(3).styleAt(below, 1).fontSize, 9);
     EXPECT_EQ(written.sheet(3).styleAt(below, 1).sides, 0u);
     EXPECT_EQ(written.sheet(3).styleAt(below - 1, 14).sides, unsigned(xlsx::AllSides));
+}
+
+TEST(ValuationReport, TakesItsFlagsTextsAndParcelsFromTheDocument) {
+    kivo::test::TestDocument doc(R"(
+        <Item Caption="Графика" ControlType="ctGraphic" GraphicName="NewParcel" XPath="/DovoToGKN/SpatialData"/>
+        <Item Caption="1" ControlType="ctTextEdit" XPath="/DovoToGKN/Title/GroupCategoryProtect"/>
+        <Item Caption="2" ControlType="ctTextEdit" XPath="/DovoToGKN/Title/ShowEmptyLots"/>
+        <Item Caption="3" ControlType="ctTextEdit" XPath="/DovoToGKN/Title/SplitParcels"/>
+        <Item Caption="4" ControlType="ctTextEdit" XPath="/DovoToGKN/Title/Declarant"/>
+        <Item Caption="5" ControlType="ctTextEdit" XPath="/DovoToGKN/Title/TerLeshoz"/>)");
+    doc->setValue("/DovoToGKN/Title/GroupCategoryProtect", "TRUE");
+    doc->setValue("/DovoToGKN/Title/ShowEmptyLots", "1");
+    doc->setValue("/DovoToGKN/Title/Declarant", "ООО \"Лес\"");
+    doc->setValue("/DovoToGKN/Title/TerLeshoz", "Северное");
+    auto& parcels = doc->geometryByName("NewParcel")->parcels;
+    parcels.emplace_back().setAttr("CadastralNumber", "12");
+    parcels.back().setAttr("Definition", "Первый");
+    parcels.emplace_back().setAttr("CadastralNumber", "47:01:0101:12");
+    const ReportSettings settings = reportSettings(*doc);
+    EXPECT_TRUE(settings.GroupCategoryProtect);
+    EXPECT_FALSE(settings.ShowEmptyLots);
+    EXPECT_FALSE(settings.SplitParcels);
+    EXPECT_EQ(settings.declarant, "ООО \"Лес\"");
+    EXPECT_EQ(settings.forestry, "Северное");
+    EXPECT_EQ(settings.name, "");
+    ASSERT_EQ(settings.parcels.size(), 2u);
+    EXPECT_EQ(settings.parcels[0].id, 12);
+    EXPECT_EQ(settings.parcels[0].name, "Первый");
+    EXPECT_EQ(settings.parcels[1].id, 0);
+    EXPECT_EQ(settings.parcels[1].name, "");
 }
 
 /// Sums over the TAB tables of the stands that the volume sheet lists, from GDAL's SQL.

@@ -1,3 +1,4 @@
+#include "framework/conversion/processes/plan_territory.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/settings.h"
@@ -46,6 +47,14 @@ protected:
         return quarters;
     }
 
+    /// The description that a conversion of the quarter leaves beside its tables.
+    void describe(const QString& name, const QString& quarter) {
+        conversion::TgxRosReestrKadPlNew process(nullptr);
+        process.GetXmlInfo().KeyString = quarter;
+        ForceDirectories(ExtractFilePath(folder.path(name)));
+        process.WriteFileXML(folder.path(name));
+    }
+
     ScriptedUi ui;
     bool found = false;
 };
@@ -54,17 +63,62 @@ protected:
 
 TEST_F(Store, MatchesConvertedFilesWithTheTableOfQuarters) {
     write("Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}, {"1:3", 0}, {"1:3", 0}});
-    folder.write("a/conversion.inf", "<kpt n='1:1'/>");
-    folder.write("a/1_1_Участки.TAB", "");
-    folder.write("b/c/conversion.inf", "<Kpt n='1:2'/>");
-    folder.write("b/c/1_2_Участки.tab", "");
-    folder.write("no parcels/conversion.inf", "<Kpt n='1:4'/>");
+    describe("a/conversion.inf", "1:1");
+    folder.write("a/1_1_Участки.TAB", ""); // the name that older stores give
+    describe("b/c/conversion.inf", "1:2");
+    folder.write("b/c/Участки.tab", "");
+    describe("no parcels/conversion.inf", "1:4");
     folder.write("other converter/conversion.inf", "<Other/>");
     folder.write("other file/Conversion.inf", "not XML");
-    TgxRosreestrStorageManager manager(folder.path(), {{"Kpt", [](XmlNode root) { return root.attr("n"); }}});
+    folder.write("broken/conversion.inf", "<TgxRosReestrKadPlNew><XmlInfo"); // passed over, and the rest is read
+    TgxRosreestrStorageManager manager(folder.path());
     manager.ReadLocalStorage();
-    EXPECT_EQ(manager.ItemList(), (std::vector<TgxRosreestrStorageItem>{
-                                      {"1:1", sisLocal}, {"1:2", sisLocalNoBL}, {"1:3", sisLocalOnlyBL}}));
+    std::vector<std::pair<QString, TgxRosreestrStorageItemState>> items;
+    for (const TgxRosreestrStorageItem& item : manager.ItemList())
+        items.emplace_back(item.KeyKadNum(), item.State);
+    EXPECT_EQ(items, (std::vector<std::pair<QString, TgxRosreestrStorageItemState>>{
+                         {"1:1", sisLocal}, {"1:2", sisLocalNoBL}, {"1:3", sisLocalOnlyBL}}));
+    EXPECT_TRUE(manager.ItemList()[0].LocalFileInfo);
+    EXPECT_FALSE(manager.ItemList()[2].LocalFileInfo);
+}
+
+TEST_F(Store, ScansFilesBeforeFoldersAndStopsAfterTheFolderAtHand) {
+    for (const char* name : {"b.inf", "A.inf", "c.txt", "a/x.inf", "a/z/y.inf", "b/w.inf"})
+        folder.write(name, "");
+    QStringList seen;
+    gxScanTree(folder.path(), "*.inf", [&](const QString& path) {
+        seen << *relativePath(folder.path(), path);
+        return true;
+    });
+    EXPECT_EQ(seen, (QStringList{"A.inf", "b.inf", "a/x.inf", "a/z/y.inf", "b/w.inf"}));
+    seen.clear();
+    gxScanTree(folder.path(), "*.inf", [&](const QString& path) {
+        seen << *relativePath(folder.path(), path);
+        return false;
+    });
+    EXPECT_EQ(seen, (QStringList{"A.inf", "b.inf"}));
+}
+
+TEST_F(Store, AQuarterOpensItsLayersAndFindsItsNumbers) {
+    write("Кварталы ЕГРЗ_BL.tab", {{"1:1", 0}});
+    describe("1_1/conversion.inf", "1:1");
+    write("1_1/Участки.tab", {{"1:1:\"5", 0}});
+    write("1_1/1_1_Зоны.tab", {{"зона", 0}});
+    TgxRosreestrStorageManager manager(folder.path());
+    manager.ReadLocalStorage();
+    TgxRosreestrStorageItem& quarter = *manager.FindItemByKn("1:1");
+    EXPECT_TRUE(quarter.PrepareFind(mi, folder.path(), slUch));
+    EXPECT_TRUE(quarter.PrepareFind(mi, folder.path(), slZone));
+    EXPECT_FALSE(quarter.PrepareFind(mi, folder.path(), slOKS));
+    EXPECT_EQ(quarter.GetMapinfoQuery(slUch), "RR1_1Участки");
+    quarter.SetMapinfoQuery(slUch, "Другая");
+    EXPECT_EQ(quarter.GetMapinfoQuery(slUch), "RR1_1Участки");
+    bool hasGeometry = false;
+    EXPECT_TRUE(quarter.FindKadNum(mi, "1:1:\"5", slUch, hasGeometry));
+    EXPECT_TRUE(hasGeometry);
+    EXPECT_FALSE(quarter.FindKadNum(mi, "1:1:6", slUch, hasGeometry));
+    EXPECT_TRUE(quarter.OpenMapinfoKadNum(mi, "зона", slZone, "Найдено"));
+    EXPECT_EQ(mi.miTableRowCount("Найдено"), 1);
 }
 
 TEST_F(Store, SaysWhatIsWrongWithIt) {
@@ -77,8 +131,8 @@ TEST_F(Store, SaysWhatIsWrongWithIt) {
     gxSettings().SetValues({}, "XMLSTORAGE_PATH", {});
     folder.write("Кварталы ЕГРЗ_BL.tab", "damaged");
     EXPECT_THAT(reading(folder.path()), HasText("Ошибка при открытии таблица MapInfo."));
-    folder.write("conversion.inf", "<a>");
-    EXPECT_THAT(reading(folder.path()), HasText("conversion.inf"));
+    folder.write("conversion.inf", "<a>"); // a broken description stops nothing: the table still speaks
+    EXPECT_THAT(reading(folder.path()), HasText("Ошибка при открытии таблица MapInfo."));
 
     EXPECT_EQ(find("none", {slUch}), QStringList());
     EXPECT_TRUE(ui.said("Не найден файл кварталов хранилища Росреестра"));

@@ -82,7 +82,7 @@ public:
             prepare(run);
         const XmlDocument tree = XmlDocument::parse(("<XMLDocument>" + nodes + "</XMLDocument>").toUtf8());
         BuildDocument(run, tree.root(), output.root());
-        finishDocument(**this, output.root(), "urn:project");
+        finishDocument(**this, output.root(), [](const QString&) { return QString("urn:project"); });
         errors = run.fErrors;
         QString text;
         for (const XmlNode& child : output.root().children())

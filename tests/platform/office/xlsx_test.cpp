@@ -254,7 +254,16 @@ TEST_F(XlsxTest, DamagedOrForeignFilesAreRefusedWithTheirName) {
              {{.name = "_rels/.rels",
                .content = "<!DOCTYPE r [<!ENTITY e 'x'>]><Relationships><Relationship Id='1' "
                           "Type='http://x/officeDocument' Target='xl/workbook.xml'/></Relationships>"}});
-    for (const char* name : {"text.xlsx", "docx.xlsx", "doctype.xlsx", "missing.xlsx"}) {
+    Workbook book;
+    book.addSheet().setValue(1, 1, "целая");
+    book.save(path("whole.xlsx"));
+    const QByteArray whole = readFile(path("whole.xlsx"));
+    writeFile(path("truncated.xlsx"), whole.left(whole.size() / 2));
+    // An encrypted workbook is a compound document, not a ZIP package.
+    writeFile(path("encrypted.xlsx"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1").leftJustified(4096, '\0'));
+    EXPECT_EQ(Workbook::load(path("whole.xlsx")).sheet(1).text(1, 1), "целая");
+    for (const char* name :
+         {"text.xlsx", "docx.xlsx", "doctype.xlsx", "missing.xlsx", "truncated.xlsx", "encrypted.xlsx"}) {
         try {
             Workbook::load(path(name));
             ADD_FAILURE() << name;

@@ -75,6 +75,7 @@ bool resolveForestryKind(const QString& kindPath, KindProfile& profile) {
     profile.checkGroups = false;
     profile.recalculatesBounds = false;
     profile.writesAllSections = true;
+    profile.versionedConstants = forestry.developmentProject;
     return true;
 }
 

@@ -174,7 +174,7 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
                                             species.field("PRICE_MELK"), species.field("PRICE_DROVA")};
     const auto speciesOf = speciesByStand(species);
 
-    std::vector<TCelIsp> groups;
+    std::vector<TCelIsp> arCelIsp;
     progress.SetMax(qint64(stands.records.size()));
     for (size_t stand = 0; stand < stands.records.size(); ++stand) {
         const bool counted = (!parcel || V2I(stands.value(stand, parcelField)) == *parcel) &&
@@ -186,7 +186,7 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
             // The category tells protective forests apart; for the others it has no meaning.
             const bool byCategory = groupCategoryProtect && targetUse == protectiveForests;
             TCelIsp& group = findOrAppend(
-                groups,
+                arCelIsp,
                 [&](const TCelIsp& g) {
                     return g.Target_use_id == targetUse && (!byCategory || g.Cat_protect_id == protection);
                 },
@@ -223,7 +223,7 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
         progress.Next();
     }
     progress.SetMax(0);
-    return groups;
+    return arCelIsp;
 }
 
 void sortForPrinting(std::vector<TCelIsp>& groups, ValuationControl& control) {
@@ -243,7 +243,7 @@ void sortForPrinting(std::vector<TCelIsp>& groups, ValuationControl& control) {
     }
 }
 
-void writeAssortmentSheet(Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
+void MdoAssortmentSheet(Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
                           TgxProgress& progress) {
     sheet.setShowZeros(false);
     writeHeadings(sheet);
@@ -251,10 +251,10 @@ void writeAssortmentSheet(Sheet& sheet, const ReportSettings& settings, Valuatio
     const auto block = [&](std::optional<int> parcel, const TParcel* shown, int row) {
         if (shown)
             progress.SetText(shown->name);
-        std::vector<TCelIsp> groups =
+        std::vector<TCelIsp> arCelIsp =
             groupAssortments(control.stands(), control.species(), settings.GroupCategoryProtect, parcel, progress);
-        sortForPrinting(groups, control);
-        return Block(sheet, settings, control, progress, row).write(groups, shown);
+        sortForPrinting(arCelIsp, control);
+        return Block(sheet, settings, control, progress, row).write(arCelIsp, shown);
     };
     if (!settings.SplitParcels) {
         block({}, nullptr, 4);

@@ -40,7 +40,7 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
 void sortForPrinting(std::vector<TCelIsp>& groups, ValuationControl& control);
 
 /// Writes the sheet, one block for all stands or one a parcel.
-void writeAssortmentSheet(xlsx::Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
+void MdoAssortmentSheet(xlsx::Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
                           TgxProgress& progress);
 
 } // namespace kivo::forest

@@ -20,7 +20,7 @@ QString listText(const GridField& field, const Variant& code) {
 
 } // namespace
 
-void writeCharacteristicsSheet(xlsx::Sheet& sheet, ValuationControl& control, TgxProgress& progress) {
+void StandCharacteristicsSheet(xlsx::Sheet& sheet, ValuationControl& control, TgxProgress& progress) {
     sheet.setShowZeros(false);
     control.ChangeLists(); // the code columns must know every code
     const GridTable& stands = control.stands();

@@ -11,6 +11,6 @@ inline const QString characteristicsSheetName = "Характеристики в
 
 /// Writes one row a stand and one column a shown field of the stand table. A code column shows the text of its list
 /// entry (a blank for a code the list lacks); a Null leaves its cell empty.
-void writeCharacteristicsSheet(xlsx::Sheet& sheet, ValuationControl& control, TgxProgress& progress);
+void StandCharacteristicsSheet(xlsx::Sheet& sheet, ValuationControl& control, TgxProgress& progress);
 
 } // namespace kivo::forest

@@ -53,10 +53,10 @@ xlsx::Workbook buildValuationReport(const ReportSettings& settings, ValuationCon
     // The two later sheets read the control alone; without it there is nothing to write on them.
     if (!control)
         return book;
-    writeAssortmentSheet(book.sheetCount() > 1 ? book.sheet(2) : book.addSheet(assortmentSheetName), settings, *control,
+    MdoAssortmentSheet(book.sheetCount() > 1 ? book.sheet(2) : book.addSheet(assortmentSheetName), settings, *control,
                          progress);
     book.sheet(2).setName(assortmentSheetName);
-    writeCharacteristicsSheet(book.sheetCount() > 2 ? book.sheet(3) : book.addSheet(characteristicsSheetName), *control,
+    StandCharacteristicsSheet(book.sheetCount() > 2 ? book.sheet(3) : book.addSheet(characteristicsSheetName), *control,
                               progress);
     book.sheet(3).setName(characteristicsSheetName);
     return book;

@@ -17,18 +17,18 @@ TEST(HexCoding, BreaksTheLineBeforeEverySixtiethPlace) {
         QByteArray bytes;
         for (int i = 0; i < one.bytes; ++i)
             bytes.append(static_cast<char>(i * 37));
-        const QByteArray text = hexText(bytes);
+        const QByteArray text = StreamToHex(bytes);
         QList<int> lines;
         for (const QByteArray& line : text.split('\n'))
             lines << line.size();
         EXPECT_EQ(lines, one.lines) << one.bytes;
         EXPECT_EQ(text.toUpper(), text);
-        EXPECT_EQ(bytesOfHex(text), bytes);
+        EXPECT_EQ(HexToStream(text), bytes);
     }
-    EXPECT_EQ(hexText("\x01\xAB"), "01AB");
-    EXPECT_EQ(bytesOfHex("0a\r\nFf"), "\x0A\xFF");
-    EXPECT_THROW(bytesOfHex("0G"), EgxException);
-    EXPECT_THROW(bytesOfHex("ABC"), EgxException);
+    EXPECT_EQ(StreamToHex("\x01\xAB"), "01AB");
+    EXPECT_EQ(HexToStream("0a\r\nFf"), "\x0A\xFF");
+    EXPECT_THROW(HexToStream("0G"), EgxException);
+    EXPECT_THROW(HexToStream("ABC"), EgxException);
 }
 
 TEST(Cp1251Document, DeclaresTheCodePageAndKeepsWhatItLacksAsReferences) {

@@ -1,0 +1,522 @@
+"""Forest declarations, usage reports, the reproduction, protection and fire-security reports, the reforestation
+project and the taxation description of a cutting area.
+
+Their tables are written by section styles that find columns by parts of their XSD paths, so a column's path is part of
+what the styles rely on. The four tables of a declaration share one layout, that of the workbook import: row number,
+cutting area, subforestry, tract, quarter, taxation unit, outside the forest fund, cadastral number, then the rest.
+The coordinate tables are read by position.
+"""
+from assemble.form import *
+from assemble.kind import Kind, Output
+
+from .common import COMPANY_INN, EMAIL, ONE_ROW, PERSON_INN, SNILS, work_folder
+from assemble.xsd import Schema
+
+from .forest_schemas import FOREST
+
+GROUP = "Лесные документы"
+AREA = {"Pattern": r"^\d+(\.\d{1,6})?$"}
+AREA4 = {"Pattern": r"^\d+(\.\d{1,4})?$"}
+VOLUME = {"Pattern": r"^\d+(\.\d{1,2})?$"}
+WHOLE = {"Pattern": r"^\d+$"}
+FARMS = {"": "", "Хвойное": "Хвойное", "Твердолиственное": "Твердолиственное", "Мягколиственное": "Мягколиственное"}
+FORMS = {"": "", "Сплошная рубка": "Сплошная рубка", "Выборочная рубка": "Выборочная рубка"}
+
+# The applicant kinds of a cutting area's description, in the order that its writer knows them by.
+APPLICANTS = [("privatePerson", "Физическое лицо"), ("Businessman", "Индивидуальный предприниматель"),
+              ("ForeignPrivatePerson", "Иностранное физическое лицо"),
+              ("ForeignBusinessman", "Иностранный индивидуальный предприниматель"),
+              ("Organization", "Российское юридическое лицо"), ("ForeignOrganization", "Иностранное юридическое лицо"),
+              ("personRussianFederation", "Российская Федерация"),
+              ("personSubjectRussianFederation", "Субъект Российской Федерации"),
+              ("personMunicipality", "Муниципальное образование"), ("personUnionState", "Союзное государство"),
+              ("personForeignState", "Иностранное государство")]
+
+
+def agency(document, version, modules, flags, common):
+    """Our schema of a document the agency publishes, in its layout below "XSDSchemes/Forest", so that its files can
+    be copied over ours; `common` is the edition of the common types that it imports."""
+    return Schema(f"Forest/xsd/{document}/{version}/{document}.xsd", document, ["declaration_common", modules],
+                  flags | {"c" + common.replace(".", "")}, namespace=f"{FOREST}{document}/{version}",
+                  imports={"declaration_common": (f"../../commonTypes/cTypes/{common}/cTypes.xsd",
+                                                  f"{FOREST}cTypes/{common}")}, whole=True)
+
+
+def lists(kind):
+    """The kind's own lists of forestries, seen from the folder of a primary XSD file; a kind without lists of its own
+    takes the declaration's."""
+    own = kind in ("ForestDeclaration", "ForestUsageReport", "ForestFireSecurity", "ForestProtection",
+                   "ForestReproduction")
+    return literal(f"../../../{kind if own else 'ForestDeclaration'}/")
+
+
+def node(name, *items, **keywords):
+    """An element of the XML alone: the controls inside keep their form paths from the root."""
+    return element(name, *items, at=".", **keywords)
+
+
+def picked(control):
+    """A classifier value written as the attributes id and name."""
+    return control.to(control.name, Style="stPopupGrid")
+
+
+def service(prefix, name, version):
+    return node("serviceInfo", constant(prefix + "provider", "Kivo"), constant(prefix + "version", version),
+                constant(prefix + "name", name), constant(prefix + "guid", "ActiveGUID", internal=True))
+
+
+def namespaces(document, version, modules):
+    """The root's namespace and the prefixes of the agency's common types: {prefix: (module, version)}."""
+    return [constant("@xmlns", f"{FOREST}{document}/{version}"),
+            [constant(f"@xmlns:{prefix}", f"{FOREST}{module}/{v}") for prefix, (module, v) in modules.items()]]
+
+
+# The parts of a header.
+
+def forestry(kind, step="header/forestry", caption="Лесничество", required=""):
+    return popup(step + required, caption, lists(kind) + "forestry.xml")
+
+
+def subforestry(kind, step="subforestry"):
+    return popup(step, "Участковое лесничество", lists(kind) + "subforestry.xml")
+
+
+def tract(step="tract"):
+    return popup(step, "Урочище (дача)", "tract")
+
+
+def period(ct):
+    return node("period", date("header/period/begin!", "Начало периода").to(ct + "begin"),
+                date("header/period/end!", "Окончание периода").to(ct + "end"))
+
+
+def partner(ct, edition):
+    """The forest user: an organisation, a person or an entrepreneur, as the common types of `edition` have them."""
+    phone = edition == "3.1" and text(ct + "phone!", "Телефон", 50)
+    organisation = [text(ct + "name!", "Наименование", 1000), text(ct + "inn!", "ИНН", COMPANY_INN)]
+    if edition != "4.1":
+        mark = "!" if edition == "3.1" else ""
+        organisation += [text(ct + "ogrn" + mark, "ОГРН", 13), text(ct + "address" + mark, "Адрес", 1000)]
+    document = under(ct + "identity_document", text(ct + "name!", "Документ", 255), text(ct + "series", "Серия", 20),
+                     text(ct + "number!", "Номер", 20))
+    names = [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255),
+             text(ct + "patronimic_name", "Отчество", 255)]
+    entrepreneur = [text(ct + "inn!", "ИНН", PERSON_INN)] if edition == "4.1" else [
+        under(ct + "identity_document", text(ct + "name", "Документ", 255), text(ct + "series", "Серия", 20),
+              text(ct + "number", "Номер", 20))]
+    return choice("header/partner", "Лесопользователь",
+                  alternative("Юридическое лицо", under(ct + "juridicalPerson", organisation), phone),
+                  alternative("Физическое лицо", under(ct + "physicalPerson", names, document), phone),
+                  alternative("Индивидуальный предприниматель",
+                              under(ct + "individualEntrepreneur", names, entrepreneur), phone)).to("partner")
+
+
+def signer(ct, step="header/signerData", name="signerData", caption="Подписант документа", surname_first=False):
+    """The engine writes a performer's first two columns the other way round: its form asks for the surname first."""
+    names = [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255)]
+    return table(step, caption, under(
+        ct + "employee", names[::-1] if surname_first else names,
+        text(ct + "patronimic_name", "Отчество", 255), text(ct + "post", "Должность", 255),
+        text(ct + "basisAuthority", "Основание полномочий", 255), text(ct + "phone", "Телефон", 50)),
+        date(ct + "date", "Дата"), text(ct + "organization", "Организация", 1000), ONE_ROW).to(name)
+
+
+def contract(ct):
+    return node("contract", popup("header/contract/type!", "Вид договора", "contractType").to(ct + "type"),
+                text("header/contract/number!", "Номер договора", 255).to(ct + "number"),
+                date("header/contract/date!", "Дата договора").to(ct + "date"))
+
+
+def header_page(kind, ct, edition, *fields):
+    subject = picked(popup("header/subject!", "Субъект Российской Федерации", "subject"))
+    authority = picked(popup("header/executiveAuthority!", "Орган государственной власти", "executiveAuthority"))
+    local = picked(forestry(kind))
+    parts = {"subject": subject, "authority": authority, "forestry": local, "period": period(ct),
+             "partner": partner(ct, edition), "signer": signer(ct), "contract": contract(ct)}
+    sections = [group("Общие сведения", subject, local, authority, parts["period"], fields),
+                group("Лесопользователь", parts["partner"]), group("Подписант", parts["signer"]),
+                group("Договор", parts["contract"])]
+    return parts, sections
+
+
+# Tables of a declaration and a usage report.
+
+def place(kind, cutting=True, outside=True):
+    """The location columns of the wide layout, below "row/location". The declaration's tables all have the cutting
+    area, where the copy between them finds it; `cutting="unused"` keeps it out of the XML."""
+    area = text("cuttingArea", "Лесосека", 10)
+    return under("location", cutting and (area if cutting is True else area.unwritten()), subforestry(kind), tract(),
+                 text("quarter", "Квартал", 255), text("taxationUnit", "Выдел", 255),
+                 outside and check("noForest", "Вне лесного фонда"),
+                 outside and text("cadastralNumber", "Кадастровый номер", 40))
+
+
+def row_number():
+    return text("number", "№", 10).unwritten()
+
+
+def harvesting_wood(kind):
+    return table("harvestingWood", "Заготовка древесины", under(
+        "row", row_number(), place(kind), text("area!", "Площадь, га", AREA), select("formCutting", "Форма рубки", FORMS),
+        popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", FARMS),
+        popup("tree", "Порода", "tree"), popup("unitType", "Единица измерения", "unitType"),
+        text("volume!", "Объём", VOLUME)), Height=200).to("harvestingWood", Style="stHarvestingWood")
+
+
+def cutting_columns(volume_step="volume"):
+    return under("cutting", text("area", "Площадь рубки, га", AREA4), select("formCutting", "Форма рубки", FORMS),
+                 popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", FARMS),
+                 popup("tree", "Порода", "tree"), text(volume_step, "Объём рубки", VOLUME))
+
+
+def object_table(kind, step, caption, style):
+    return table(step, caption, under(
+        "row", row_number(), place(kind, cutting="unused"), popup("object!", "Объект", "object"),
+        text("objectNumber", "Номер объекта", 50), popup("measure!", "Мероприятие", "measure"),
+        text("area!", "Площадь, га", AREA), cutting_columns()), Height=160).to(step, Style=style)
+
+
+def other_usage_types(kind):
+    return table("otherUsageTypes", "Иные виды использования", under(
+        "row", row_number(), place(kind, cutting="unused"), text("area", "Площадь, га", AREA4),
+        popup("resource", "Вид ресурса", "resource"), popup("unitType", "Единица измерения", "unitType"),
+        text("volume", "Объём изъятия", AREA4), cutting_columns()), Height=160).to(
+        "otherUsageTypes", Style="stotherUsageTypes")
+
+
+def schemes(kind, step, caption, style):
+    return table(step, caption, under(
+        "row", check("includePlace", "Указать местоположение"), place(kind, cutting=False),
+        text("scale!", "Масштаб", 50), file("fileId!", "Файл схемы", ControlName=None)), Height=120).to(step, Style=style)
+
+
+def coordinates(step="coordTable"):
+    """Read by position: object, point, next point, direction, length, two coordinates, two areas."""
+    return table(step, "Координаты объектов", under(
+        "row", text("objectNumber", "Объект", 50), text("numberBegin", "Точка", 20), text("numberEnd", "Следующая", 20),
+        text("lineDirection", "Румб", 50), text("lineLength", "Длина, м", VOLUME), text("longitude", "Долгота"),
+        text("latitude", "Широта"), text("overallArea", "Общая площадь, га", AREA),
+        text("usageArea", "Площадь использования, га", AREA)), Height=200).unwritten()
+
+
+def attachments(step="attachments"):
+    return table(step, "Файлы вложений", under("file", file("name!", "Файл", ControlName=None))).to(
+        step, Style="stattachments")
+
+
+def use_period():
+    return table("usePeriod", "Срок использования лесов", check("perpetual", "Бессрочно"),
+                 text("amountYears", "Лет", WHOLE), text("amountMonths", "Месяцев", WHOLE),
+                 text("amountDays", "Дней", WHOLE), ONE_ROW).to("usePeriod", Style="stUsePeriod")
+
+
+# The kinds.
+
+def declaration(format44):
+    name = "ForestDeclaration44" if format44 else "ForestDeclaration"
+    kind = "ForestDeclaration"
+    ct = "ns1:" if format44 else "ct:"
+    usage = table("header/usageTypes", "Виды использования лесов", under(
+        "row", popup("usageType!", "Вид использования", "usageType", PopupGrid="both"))).to("usageTypes")
+    basis = memo("header/basisForChange", "Основание внесения изменений", 4000)
+    system = select("header/coordinateSystem", "Система координат", {"WGS-84": "WGS-84", "ГСК-2011": "ГСК-2011"})
+    parts, sections = header_page(kind, ct, "4.3" if format44 else "4.1", basis, system)
+    number = text("number!", "Номер декларации", 25)
+    when = date("date!", "Дата декларации")
+    wood, objects = harvesting_wood(kind), object_table(
+        kind, "harvestingObject", "Объекты лесной инфраструктуры", "stHarvestingObject")
+    others, other_objects = other_usage_types(kind), object_table(
+        kind, "otherUsageObjects", "Иные объекты", "stotherUsageObjects")
+    wood_schemes = schemes(kind, "schemeHarvestingWood", "Схемы мест заготовки древесины", "stschemeHarvestingWood")
+    object_schemes = schemes(kind, "schemeObject", "Схемы размещения объектов", "stschemeObject")
+    files, period_of_use = attachments(), use_period()
+    modules = {"ns0": ("sTypes", "4.3"), "ns1": ("cTypes", "4.3")} if format44 else \
+        {"ct": ("cTypes", "4.1"), "st": ("sTypes", "4.1")}
+    version = "44" if format44 else "4.3"
+    header = node("header", parts["subject"], parts["forestry"], parts["authority"], parts["period"],
+                  parts["partner"], parts["signer"], parts["contract"], usage, basis.to("basisForChange"),
+                  system.to("coordinateSystem"))
+    tail = [period_of_use, element("documentStructure", Style="stDocumentStructure", Source="./documentStructure")] \
+        if format44 else []
+    root = element("forestDeclaration", namespaces("forestDeclaration", version, modules),
+                   service(ct, "forestDeclaration", version), number, when, header, wood, objects, others,
+                   other_objects, wood_schemes, object_schemes,
+                   element("locationInformation", Style="stlocationInformation"), files, tail)
+    pages = [page("Общие сведения", work_folder(), group("Декларация", number, when), sections[0]),
+             page("Лесопользователь", sections[1:], group("Виды использования", usage),
+                  format44 and group("Срок использования", period_of_use)),
+             page("Заготовка древесины", group("Объём заготовки древесины", wood)),
+             page("Объекты", group("Объекты лесной инфраструктуры", objects), group("Иные виды", others),
+                  group("Иные объекты", other_objects)),
+             page("Схемы", group("Схемы мест заготовки", wood_schemes), group("Схемы объектов", object_schemes)),
+             page("Расположение", group("Сведения о расположении", coordinates())),
+             page("Вложения", group("Файлы", files))]
+    schema = DECLARATION44 if format44 else agency("forestDeclaration", version, "forest_declaration", {"d43"}, "4.1")
+    return Kind(GROUP, "Лесная декларация" + (" (44)" if format44 else ""), name, pages,
+                Output(schema, "forestDeclaration_", root), titles=["/forestDeclaration/number"])
+
+
+def usage_report():
+    kind, ns = "ForestUsageReport", "ns1:"
+    parts, sections = header_page(kind, ns, "4.3")
+    wood = table("woodHarvesting", "Заготовка древесины", under(
+        "row", row_number(), place(kind), text("areaSquare!", "Площадь лесосеки, га", AREA),
+        text("areaCutting!", "Площадь рубки, га", AREA), select("farm", "Хозяйство", FARMS),
+        select("formCutting", "Форма рубки", FORMS), popup("typeCutting", "Вид рубки", "typeCutting"),
+        popup("tree", "Порода", "tree"), popup("wood", "Порода древесины", "wood"),
+        popup("sortiment", "Сортимент", "wood"), text("value!", "Объём, куб. м", VOLUME),
+        text("note", "Примечание", 1000)), Height=200).to("woodHarvesting", Style="stwoodHarvesting")
+    not_wood = table("notWoodHarvesting", "Заготовка недревесных ресурсов", under(
+        "row", row_number(), popup("usageType!", "Вид использования", "usageType"), place(kind, cutting=False),
+        text("area!", "Площадь, га", AREA), popup("resourceType", "Вид ресурса", "resource"),
+        popup("unitType", "Единица измерения", "unitType"), text("volume", "Объём", AREA4)), Height=160).to(
+        "notWoodHarvesting", Style="stnotWoodHarvesting")
+    measures = table("measure", "Мероприятия", under(
+        "row", row_number(), popup("measure!", "Мероприятие", "measure"), popup("object!", "Объект", "object"),
+        place(kind, cutting=False), text("area!", "Площадь, га", AREA), select("farm", "Хозяйство", FARMS),
+        select("formCutting", "Форма рубки", FORMS), popup("typeCutting", "Вид рубки", "typeCutting"),
+        popup("tree", "Порода", "tree"), popup("wood", "Порода древесины", "wood"),
+        popup("sortiment", "Сортимент", "wood"), text("value", "Объём, куб. м", VOLUME),
+        text("commercialValue", "Деловая древесина, куб. м", VOLUME)), Height=160).to("measure", Style="stmeasure")
+    files = attachments()
+    header = node("header", parts["authority"], parts["forestry"], parts["partner"], parts["period"],
+                  parts["contract"], parts["signer"])
+    root = element("forestUsageReport", namespaces("forestUsageReport", "4.1",
+                                                   {"ns0": ("sTypes", "4.3"), "ns1": ("cTypes", "4.3")}),
+                   service(ns, "forestUsageReport", "4.1"), header, wood, not_wood, measures, files)
+    pages = [page("Общие сведения", work_folder(), sections[0]), page("Лесопользователь", sections[1:]),
+             page("Заготовка древесины", group("Заготовка древесины", wood)),
+             page("Недревесные ресурсы", group("Заготовка недревесных ресурсов", not_wood)),
+             page("Мероприятия", group("Мероприятия", measures)), page("Вложения", group("Файлы", files))]
+    return Kind(GROUP, "Отчёт об использовании лесов", kind, pages,
+                Output(agency("forestUsageReport", "4.1", "forest_reports", set(), "4.3"), "forestUsageReport_", root),
+                titles=["/forestUsageReport/header/period/begin"])
+
+
+REPORTS = {"ForestReproduction": ("forestReproduction", "reproduction", "stReproduction", "Отчёт о воспроизводстве лесов"),
+           "ForestProtection": ("forestProtection", "protection", "stProtection", "Отчёт о защите лесов"),
+           "ForestFireSecurity": ("forestFireSecurity", "fireSecurity", "stFireSecurity", "Отчёт об охране лесов от пожаров")}
+
+
+def rate_report(kind):
+    document, step, style, caption = REPORTS[kind]
+    ns = "ns1:"
+    parts, sections = header_page(kind, ns, "3.1")
+    trees = kind == "ForestReproduction"
+    lines = table(step, "Показатели отчёта", under(
+        "row", text("numberLine!", "№ строки", 10), popup("reportRate!", "Показатель", "reportRate"),
+        text("codeLine", "Код строки", 10), text("unitType", "Единица измерения", 100),
+        trees and popup("tree", "Порода", "tree"), check("noSubFor", "Без участкового лесничества"),
+        under("location", subforestry(kind), tract(), text("quarter", "Квартал", 255),
+              text("taxationUnit", "Выдел", 255)),
+        text("value", "Значение", AREA4), trees and text("note", "Примечание", 1000)), Height=220).to(step, Style=style)
+    files = attachments()
+    header = node("header", parts["subject"], parts["forestry"], parts["authority"], parts["period"],
+                  parts["partner"], parts["signer"], parts["contract"])
+    when = date("date!", "Дата отчёта")
+    root = element(document, namespaces(document, "3.1", {"ns0": ("sTypes", "3.1"), "ns1": ("cTypes", "3.1")}),
+                   service(ns, document, "3.1"), when, header, lines, files)
+    pages = [page("Общие сведения", work_folder(), group("Отчёт", when), sections[0]),
+             page("Лесопользователь", sections[1:]), page("Показатели", group("Показатели отчёта", lines)),
+             page("Вложения", group("Файлы", files))]
+    schema = agency(document, "3.1", "forest_reports", set(), "3.1")
+    return Kind(GROUP, caption, kind, pages, Output(schema, document + "_", root),
+                titles=[f"/{document}/date"])
+
+
+
+
+# Our own schemas, where the agency has published none.
+
+def own_schema(path, root, modules, namespace, imports=None):
+    return Schema(path, root, modules, namespace=namespace, imports=imports or {})
+
+
+DECLARATION44 = Schema("Forest/xsd/forestDeclaration/44/forestDeclaration.xsd", "forestDeclaration",
+                       ["declaration_common", "forest_declaration"], {"c43", "d44"},
+                       namespace=f"{FOREST}forestDeclaration/44",
+                       imports={"declaration_common": ("cTypes.xsd", f"{FOREST}cTypes/4.3")}, whole=True)
+
+CUTTING_MODULES = {"cutting_area_records": "comR", "cutting_area_subjects": "subj", "cutting_area_names": "complex",
+                   "cutting_area_documents": "doc", "cutting_area_addresses": "addr",
+                   "cutting_area_attachments": "attach"}
+CUTTING_AREA = own_schema(
+    "Forest/xsd/pilTaxationDescriptionCuttingArea/1.0/pilTaxationDescriptionCuttingArea.xsd",
+    "pilTaxationDescriptionCuttingArea", [*CUTTING_MODULES, "cutting_area"],
+    f"{FOREST}pilTaxationDescriptionCuttingArea/1.0",
+    {module: (f"{prefix}.xsd", f"{FOREST}pil/{prefix}/1.0") for module, prefix in CUTTING_MODULES.items()})
+
+
+def cutting_area():
+    kind, root_path = "ForestTaxationDescriptionCuttingArea", "/pilTaxationDescriptionCuttingArea"
+    number, when = text("number!", "Номер описания", 50), date("date!", "Дата описания")
+    period_of_use = use_period()
+    system = select("coordSystem", "Система координат", {"4326=WGS 84": "4326=WGS 84",
+                                                        "7683=ГСК-2011": "7683=ГСК-2011"}).unwritten()
+
+    def person(word, short, entrepreneur, foreign):
+        names = [text(f"{'' if short else 'name/'}{part}", caption, 255)
+                 for part, caption in (("last", "Фамилия"), ("first", "Имя"), ("middle", "Отчество"))]
+        return under(word, names, date("birthDate", "Дата рождения"), text("birthPlace", "Место рождения", 1000),
+                     text("citizenship", "Гражданство (код=страна)", 255), text("snils", "СНИЛС", SNILS),
+                     under("personDocumentIdentity", text("typesIdentityDoc", "Вид документа", 255),
+                           text("series", "Серия", 20), text("number", "Номер", 20),
+                           text("issueName", "Кем выдан", 1000), date("issueDate", "Дата выдачи"),
+                           text("issueCode", "Код подразделения", 20)),
+                     text("inn", "ИНН", PERSON_INN), entrepreneur and text("ogrnip", "ОГРНИП", 15),
+                     text("email", "Электронная почта", EMAIL), text("phone", "Телефон", 50),
+                     foreign and text("translationRussian", "Перевод на русский язык", 4000))
+
+    alternatives = {
+        "privatePerson": person("privatePerson", False, False, False),
+        "Businessman": person("Businessman", True, True, False),
+        "ForeignPrivatePerson": person("ForeignPrivatePerson", True, False, True),
+        "ForeignBusinessman": person("ForeignBusinessman", True, True, True),
+        "Organization": under("Organization", text("name", "Наименование", 1000), text("ogrn", "ОГРН", 13),
+                              text("inn", "ИНН", COMPANY_INN), text("address", "Адрес", 1000),
+                              text("email", "Электронная почта", EMAIL), text("phone", "Телефон", 50)),
+        "ForeignOrganization": under("ForeignOrganization", text("fullname", "Полное наименование", 1000),
+                                     text("country", "Страна", 255), text("regNumber", "Регистрационный номер", 50),
+                                     date("regDate", "Дата регистрации"), text("regName", "Регистрирующий орган", 1000),
+                                     text("address", "Адрес", 1000), text("inn", "ИНН", 12),
+                                     text("email", "Электронная почта", EMAIL), text("phone", "Телефон", 50),
+                                     text("translationRussian", "Перевод на русский язык", 4000)),
+        "personRussianFederation": under("personRussianFederation", text("note", "Примечание", 255)),
+        "personSubjectRussianFederation": under("personSubjectRussianFederation",
+                                                popup("name", "Субъект Российской Федерации", "subject")),
+        "personMunicipality": under("personMunicipality", text("name", "Муниципальное образование", 1000)),
+        "personUnionState": under("personUnionState", text("note", "Примечание", 255)),
+        "personForeignState": under("personForeignState", text("name", "Государство", 255)),
+    }
+    applicant = choice("applicant", "Заявитель",
+                       [alternative(caption, alternatives[word]) for word, caption in APPLICANTS]).to(
+        "applicant", Style="stApplicant")
+    inspector = table("inspector", "Должностное лицо", under(
+        "employee", under("fullName", text("last!", "Фамилия", 255), text("first!", "Имя", 255),
+                          text("middle", "Отчество", 255)), text("post", "Должность", 255),
+        text("basisAuthority", "Основание полномочий", 255), text("number", "Номер документа", 50),
+        date("date", "Дата документа"), text("phone", "Телефон", 50)), date("inspector/date", "Дата осмотра"),
+        text("organization", "Организация", 1000), text("registerNumber", "Номер в реестре", 50)).to(
+        "inspector", Style="stInspector")
+    agreement = table("contract", "Договор", popup("type!", "Вид договора", "contractType"),
+                      text("number!", "Номер", 255), date("date!", "Дата"),
+                      text("registrationNumber", "Регистрационный номер", 255), ONE_ROW).to(
+        "contract", Style="stContractFgis")
+    objects = table("taxObjects", "Объекты таксации", under(
+        "object", text("number!", "Номер объекта", 50), popup("name", "Наименование", "object"),
+        text("value", "Значение", 50), text("event", "Мероприятие", 1000))).to("taxObjects", Style="stTaxObjectsFgis")
+    points = table("coordTable", "Координаты", under(
+        "row", text("name", "Объект", 50), text("numberPoint", "Точка", 20), text("direction", "Румб", 50),
+        text("length", "Длина, м", 20), text("note", "Примечание", 255), text("longitude", "Долгота", 30),
+        text("latitude", "Широта", 30)), Height=200).unwritten()
+    selected = text("cuttingArea", "Лесосека", 50)
+    stock = [text(step, caption, 20) for step, caption in (
+        ("stockOnHectare", "Запас на 1 га"), ("stock", "Запас"), ("stockForTree", "Запас на дерево"),
+        ("volume", "Объём"))]
+    storeys = table("treesStoreyInfo", "Ярусы и породы", text("composition", "Состав", 50),
+                    popup("treeStorey", "Ярус", "vydelType"), text("height", "Высота яруса", 10),
+                    popup("completeness", "Полнота", "completeness"),
+                    [text(f"storey{i}", f"Ярус: {c.caption.lower()}", 20) for i, c in enumerate(stock)],
+                    popup("tree", "Порода", "tree"), text("age", "Возраст", 10), text("treeHeight", "Высота", 10),
+                    text("diameter", "Диаметр", 10), text("marketabilityClass", "Класс товарности", 20),
+                    [text(f"tree{i}", f"Порода: {c.caption.lower()}", 20) for i, c in enumerate(stock)],
+                    text("volumeWoodCommodity", "Деловая древесина", 20), text("volumeFuelWood", "Дровяная", 20))
+    descriptions = table("taxationDescriptions", "Таксационные описания", under(
+        "taxationDescription", text("taxationNumber!", "Номер выдела", 50),
+        text("taxationSquare", "Площадь выдела, га", AREA), text("CuttingSquares", "Площадь лесосеки, га", AREA),
+        popup("Bonitet", "Бонитет", "bonitet"), under("taxationResources", stock), storeys,
+        popup("discriptionTree", "Описываемая порода", "tree"), text("ageMainTree", "Возраст главной породы", 10),
+        under("additionalPlantings", table("one", "Подрост", text("undergrowth", "Состав", 50),
+                                           text("age", "Возраст", 10), text("height", "Высота", 10),
+                                           text("count", "Количество", 20), text("square", "Площадь", 20)),
+              under("two", popup("landTwo", "Подлесок", "landType")),
+              table("three", "Рельеф", text("relief", "Рельеф", 50), text("slope", "Крутизна", 50),
+                    text("direction", "Экспозиция", 50)),
+              under("four", popup("landFour", "Почвы", "landCategory"))),
+        table("forestsActivities", "Мероприятия", popup("activity", "Мероприятие", "measure"))), Height=200).to(
+        "taxationDescriptions", Style="stTaxationDescriptionsFgis")
+    files = table("attachExtended", "Вложения", text("attachExtended/desc", "Описание", 1000),
+                  file("attachExtended/file", "Файл", ControlName=None), text("attachExtended/scale", "Масштаб", 50)).to(
+        "attachsExtended", Style="stAttachExtended")
+    root = element("pilTaxationDescriptionCuttingArea", constant("@xmlns", CUTTING_AREA.namespace),
+                   [constant(f"@xmlns:{prefix}", uri) for prefix, uri in (
+                       (CUTTING_MODULES[module], uri) for module, (_, uri) in CUTTING_AREA.imports.items())],
+                   constant("@xmlns:ns1", CUTTING_AREA.imports["cutting_area_records"][1]),
+                   number, when, applicant, inspector, agreement, period_of_use, objects,
+                   element("coordinates", Style="stCoordinateCuttingFgis", Source=root_path + "/cuttingArea"),
+                   descriptions, files, element("documentStructure", Style="stDocumentStructure",
+                                                Source=root_path + "/documentStructure"))
+    pages = [page("Общие сведения", work_folder(), group("Описание", number, when, system, selected)),
+             page("Заявитель", group("Заявитель", applicant)), page("Должностное лицо", group("Осмотр", inspector)),
+             page("Договор", group("Договор", agreement), group("Срок использования", period_of_use)),
+             page("Объекты", group("Объекты таксации", objects), group("Координаты", points)),
+             page("Таксация", group("Таксационные описания", descriptions)), page("Вложения", group("Файлы", files))]
+    # One description for each cutting area of the coordinate table, if the user wishes.
+    split = Tag("SplitTable", XPath=root_path + "/coordTable/row/name", Caption="Выберите лесосеки")
+    return Kind(GROUP, "Таксационное описание лесосеки", kind, pages,
+                Output(CUTTING_AREA, "pilTaxationDescriptionCuttingArea_", root), titles=[root_path + "/number"],
+                extra=[split])
+
+
+def reforestation():
+    kind, root_path = "ForestReforestation", "/forestReforestation"
+    ct = "ct:"
+    number, when = text("number!", "Номер проекта", 25), date("date!", "Дата проекта")
+    kinds_of = {v: v for v in ("искусственное", "естественное", "комбинированное")}
+    header = node("header", select("header/typeReforestation", "Способ лесовосстановления", kinds_of).to(
+        "typeReforestation"), picked(popup("header/subject!", "Субъект Российской Федерации", "subject")),
+        picked(popup("header/forestArea!", "Лесной участок", "forestry")),
+        signer(ct, "header/performer", "performer", "Исполнитель", surname_first=True))
+    base = "conditionsLocationForestArea/"
+    place_ = node("conditionsLocationForestArea", node(
+        "location", picked(forestry(kind, base + "location/forestry", "Лесничество", "!")).to(ct + "forestry",
+                                                                                                Style="stPopupGrid"),
+        picked(subforestry(kind, base + "location/subforestry!")).to(ct + "subforestry", Style="stPopupGrid"),
+        picked(tract(base + "location/tract")).to(ct + "tract", Style="stPopupGrid"),
+        text(base + "quarter!", "Квартал", 255).to(ct + "quarter"),
+        text(base + "taxationUnit!", "Выдел", 255).to(ct + "taxationUnit")),
+        text(base + "area!", "Площадь, га", AREA).to("area"))
+    conditions = node("conditionsForestArea", *[memo(f"conditionsForestArea/{step}!", caption, 4000).to(step) for step, caption in (
+        ("relief", "Рельеф"), ("hydrology", "Гидрологические условия"), ("soil", "Почвы"))])
+    fields = [memo("conditionsAreasForestArea!", "Характеристика участка", 4000),
+              select("conditionsProjectedMethod", "Способ лесовосстановления по условиям", {
+                  v: v for v in ("искусственное лесовосстановление", "естественное лесовосстановление",
+                                 "комбинированное лесовосстановление (посев, посадка)")}),
+              memo("grounding!", "Обоснование", 4000),
+              memo("timingTechnologiesReforestation!", "Сроки и технологии лесовосстановления", 4000),
+              memo("timingTechnologiesAgrotechnicalCare!", "Агротехнические уходы", 4000),
+              memo("timingTechnologiesSilviculturalCare!", "Лесоводственные уходы", 4000)]
+    material = node("plantingMaterialRequirements", *[
+        text(f"plantingMaterialRequirements/{step}{mark}", caption, 255, *extra).to(step) for step, mark, caption, extra in (
+            ("tree", "!", "Порода", ()), ("type", "!", "Вид материала", ()), ("age", "", "Возраст", (WHOLE,)),
+            ("height", "", "Высота", (WHOLE,)), ("diameter", "", "Диаметр", (WHOLE,)),
+            ("seedQualityClass", "", "Класс качества семян", ()), ("selectionCategory", "", "Селекционная категория", ()),
+            ("locationOrigin", "", "Происхождение", ()))])
+    young = node("youngGrowthRequirements", *[
+        text(f"youngGrowthRequirements/{step}!", caption, 255, extra).to(step) for step, caption, extra in (
+            ("tree", "Порода", {}), ("age", "Возраст", WHOLE), ("numberTrees", "Количество деревьев", AREA4),
+            ("averageHeight", "Средняя высота", WHOLE))])
+    scope = node("projectedScopeWork", *[
+        text(f"projectedScopeWork/{step}!", caption, extra).to(step) for step, caption, extra in (
+            ("area", "Площадь, га", AREA), ("numberTrees", "Количество на 1 га", AREA4),
+            ("totalNumberTrees", "Всего", AREA4))])
+    reforestation_area = text("reforestationArea!", "Площадь лесовосстановления, га", AREA)
+    files = attachments()
+    root = element("forestReforestation", namespaces("forestReforestation", "4.1",
+                                                     {"ct": ("cTypes", "4.1"), "st": ("sTypes", "4.1")}),
+                   service(ct, "forestReforestation", "4.1"), number, when, header, place_, conditions,
+                   [control.to(control.name) for control in fields], material, young, reforestation_area, scope, files)
+    pages = [page("Общие сведения", work_folder(), group("Проект", number, when), group("Заголовок", header.items)),
+             page("Участок", group("Местоположение", place_.items[0].items, place_.items[1]),
+                  group("Условия", conditions.items, fields)),
+             page("Требования", group("Посадочный материал", material.items), group("Молодняки", young.items),
+                  group("Объём работ", reforestation_area, scope.items)),
+             page("Вложения", group("Файлы", files))]
+    return Kind(GROUP, "Проект лесовосстановления", kind, pages,
+                Output(agency("forestReforestation", "4.1", "forest_reforestation", set(), "4.1"), "forestReforestation_", root),
+                titles=[root_path + "/number"])
+
+
+def kinds():
+    return [declaration(False), declaration(True), usage_report(), *(rate_report(kind) for kind in REPORTS),
+            reforestation(), cutting_area()]

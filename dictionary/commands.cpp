@@ -1,0 +1,225 @@
+#include "dictionary/commands.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/schema/application/klasses.h"
+#include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
+
+#include <QFileInfo>
+
+namespace kivo {
+namespace {
+
+using namespace kivo::schema;
+
+constexpr char help[] =
+    "vrKivoDictionary — словарь данных в файле схемы.\n"
+    "\n"
+    "Команды:\n"
+    "  check ФАЙЛ                    открыть файл схемы, проверить словарь и перечислить ошибки\n"
+    "                                с объектом и свойством каждой\n"
+    "  save ФАЙЛ ВЫХОД               открыть и сохранить; файл первой версии сохраняется в текущей\n"
+    "  merge ЦЕЛЬ ИСТОЧНИК ВЫХОД     добавить схему ИСТОЧНИК к схеме ЦЕЛЬ и сохранить в ВЫХОД;\n"
+    "                                перечислить то, что не удалось добавить\n"
+    "  list ФАЙЛ                     перечислить таблицы с полями, индексами и связями,\n"
+    "                                пользователей с ролями\n"
+    "\n"
+    "Сообщения выводятся в стандартный поток ошибок. Код завершения: 0 — команда выполнена и\n"
+    "ошибок нет, 1 — иначе.";
+
+/// A schema file opened for a command, with what opening it reported.
+struct OpenedSchema {
+    std::shared_ptr<TjzSchema> schema;
+    QStringList errors;
+};
+
+TjzXMLProvider* xmlProvider(TjzSchema& schema) {
+    return dynamic_cast<TjzXMLProvider*>(schema.GetProvider());
+}
+
+OpenedSchema openSchema(const QString& path) {
+    if (!FileExists(path))
+        throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
+    OpenedSchema opened{TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem), {}};
+    opened.schema->OpenFile(path);
+    for (const LoadError& error : opened.schema->LoadErrors())
+        opened.errors << Format("%s: раздел %s: %s", path, error.collection, error.message);
+    if (TjzXMLProvider* provider = xmlProvider(*opened.schema))
+        for (const QString& error : provider->ReadErrors())
+            opened.errors << Format("%s: %s", path, error);
+    return opened;
+}
+
+QString objectName(const EjzSchemaException& error) {
+    const auto* object = dynamic_cast<const TjzObject*>(error.JZObject());
+    return object ? Format("%s \"%s\"", object->InternalClassName(), object->GetBaseName()) : QString();
+}
+
+/// The refusals that adding each object would raise now, and the pre-save check.
+QStringList checkSchema(TjzSchema& schema) {
+    QStringList errors;
+    const auto each = [&](TjzObjects& objects, const std::function<void(TjzObject&)>& check) {
+        for (int i = 0; i < objects.GetCount(); ++i)
+            if (TjzObject* object = objects.GetItem(i))
+                try {
+                    check(*object);
+                } catch (const EjzSchemaException& error) {
+                    errors << Format("%s, свойство %s: %s", objectName(error),
+                                     error.ErrorCount() ? error.GetErrorItem(0).PropertyName() : QString(),
+                                     error.message());
+                }
+    };
+    each(schema.Tables(), [&](TjzObject& table) { schema.Tables().InternalCheckAdd(table); });
+    each(schema.Tables(), [&](TjzObject& object) {
+        auto& table = static_cast<TjzTable&>(object);
+        each(table.Fields(), [&](TjzObject& field) { table.Fields().InternalCheckAdd(field); });
+        each(table.Indices(), [&](TjzObject& index) { table.Indices().InternalCheckAdd(index); });
+        if (!table.PrimaryKeyField())
+            errors << Format("TjzTable \"%s\", свойство Indices: у таблицы нет первичного ключа", table.GetBaseName());
+    });
+    each(schema.Fields(), [&](TjzObject& object) {
+        if (!static_cast<TjzField&>(object).Table())
+            errors << Format("TjzField \"%s\", свойство TableID: нет таблицы с идентификатором %s",
+                             object.GetBaseName(), V2S(static_cast<TjzField&>(object).TableID()));
+    });
+    each(schema.Relations(), [&](TjzObject& relation) { schema.Relations().InternalCheckAdd(relation); });
+    each(schema.Klasses(), [&](TjzObject& klass) { schema.Klasses().InternalCheckAdd(klass); });
+    each(schema.Rights(), [&](TjzObject& object) {
+        TjzCheckObjectResult result{};
+        if (!static_cast<TjzRight&>(object).CheckObjects(result))
+            errors << Format("TjzRight %s, свойство ObjectFullName: нет объекта \"%s\" или роли %s", V2S(object.ID()),
+                             static_cast<TjzRight&>(object).ObjectFullName(),
+                             V2S(static_cast<TjzRight&>(object).RoleID()));
+    });
+    QStringList saveErrors;
+    schema.CheckSave(saveErrors);
+    return errors + saveErrors;
+}
+
+void saveSchema(TjzSchema& schema, const QString& path) {
+    const QString full = QFileInfo(resolvePath(path)).absoluteFilePath();
+    ForceDirectories(ExtractFilePath(full));
+    schema.SaveAs(GenXmlConnectionStr(full), false);
+}
+
+int report(const QStringList& errors, const CommandOutput& output) {
+    for (const QString& error : errors)
+        output.err(error);
+    return errors.isEmpty() ? 0 : 1;
+}
+
+int check(const QString& path, const CommandOutput& output) {
+    OpenedSchema opened = openSchema(path);
+    return report(opened.errors + checkSchema(*opened.schema), output);
+}
+
+int save(const QString& path, const QString& out, const CommandOutput& output) {
+    OpenedSchema opened = openSchema(path);
+    if (!opened.errors.isEmpty()) {
+        report(opened.errors, output);
+        output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
+        return 1;
+    }
+    saveSchema(*opened.schema, out);
+    return 0;
+}
+
+int merge(const QString& target, const QString& source, const QString& out, const CommandOutput& output) {
+    OpenedSchema into = openSchema(target);
+    OpenedSchema from = openSchema(source);
+    if (!into.errors.isEmpty() || !from.errors.isEmpty()) {
+        report(into.errors + from.errors, output);
+        output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
+        return 1;
+    }
+    const QStringList refused = into.schema->AppendSchema(*from.schema);
+    for (const QString& line : refused)
+        output.err(line);
+    saveSchema(*into.schema, out);
+    return refused.isEmpty() ? 0 : 1;
+}
+
+int list(const QString& path, const CommandOutput& output) {
+    OpenedSchema opened = openSchema(path);
+    TjzSchema& schema = *opened.schema;
+    for (int i = 0; i < schema.Tables().GetCount(); ++i) {
+        TjzTable* table = schema.Tables().GetItem(i);
+        if (!table)
+            continue;
+        output.out(Format("Таблица %s «%s»", table->GetBaseName(), table->Title()));
+        for (int j = 0; j < table->Fields().GetCount(); ++j)
+            if (const TjzField* field = table->Fields().GetItem(j)) {
+                const TjzFieldMode* mode = field->FieldMode();
+                output.out(Format("  поле %s «%s»: %s, длина %d%s%s", field->GetBaseName(), field->Title(),
+                                  fieldDataTypeNames.value(static_cast<int>(field->DataType())), field->Length(),
+                                  field->Allownull() ? QString() : ", обязательное",
+                                  mode ? Format(", вид «%s»", mode->GetBaseName()) : QString()));
+            }
+        for (int j = 0; j < table->Indices().GetCount(); ++j)
+            if (const TjzIndex* index = table->Indices().GetItem(j))
+                output.out(Format("  индекс %s: %s (%s)%s", index->GetBaseName(),
+                                  indexTypeNames.value(static_cast<int>(index->IndexType())),
+                                  index->IndexFieldsString(), index->Unique() ? ", уникальный" : ""));
+        for (int j = 0; j < schema.Relations().GetCount(); ++j)
+            if (const TjzRelation* relation = schema.Relations().GetItem(j);
+                relation && relation->ChildTable() == table && relation->ParentField() && relation->ChildField())
+                output.out(Format("  связь %s: %s -> %s.%s", relation->GetBaseName(),
+                                  relation->ChildField()->GetBaseName(),
+                                  relation->ParentTable() ? relation->ParentTable()->GetBaseName() : QString(),
+                                  relation->ParentField()->GetBaseName()));
+    }
+    for (int i = 0; i < schema.Users().GetCount(); ++i) {
+        TjzUser* user = schema.Users().GetItem(i);
+        if (!user)
+            continue;
+        QStringList roles;
+        for (int j = 0; j < user->UsersRolesLinks().GetCount(); ++j)
+            if (const TjzRole* role = user->UsersRolesLinks().GetItem(j)->Role())
+                roles << role->GetBaseName();
+        output.out(Format("Пользователь %s «%s»: %s", user->GetBaseName(), user->Title(),
+                          roles.isEmpty() ? QString("без ролей") : "роли " + roles.join(", ")));
+    }
+    return report(opened.errors, output);
+}
+
+} // namespace
+
+int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output) {
+    const QString command = arguments.value(0);
+    const auto wants = [&](const char* name, int count) { return command == name && arguments.size() == count + 1; };
+    try {
+        if (wants("check", 1))
+            return check(arguments[1], output);
+        if (wants("save", 2))
+            return save(arguments[1], arguments[2], output);
+        if (wants("merge", 3))
+            return merge(arguments[1], arguments[2], arguments[3], output);
+        if (wants("list", 1))
+            return list(arguments[1], output);
+        if (command == "--help" || command == "-h") {
+            output.out(help);
+            return 0;
+        }
+        output.err(help);
+        return 1;
+    } catch (const EjzSchemaException& error) {
+        for (int i = 0; i < error.ErrorCount(); ++i)
+            output.err(error.GetErrorItem(i).Msg());
+        if (error.ErrorCount() == 0)
+            output.err(error.message());
+    } catch (const std::exception& error) {
+        output.err(errorText(error));
+    }
+    return 1;
+}
+
+} // namespace kivo

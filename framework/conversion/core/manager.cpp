@@ -1,0 +1,291 @@
+#include "framework/conversion/core/manager.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace kivo::conversion {
+namespace {
+
+constexpr qint64 refreshInterval = 300;
+
+/// The value of one parameter of a processing instruction, without its quotes.
+QString instructionParameter(const QString& content, const QString& name) {
+    for (const QString& parameter : content.split(' ', Qt::SkipEmptyParts))
+        if (parameter.startsWith(name + '='))
+            return parameter.mid(name.size() + 1).remove('"').remove('\'');
+    return {};
+}
+
+} // namespace
+
+// ---- the analyser
+
+TgxXMLFileAnalizer::TgxXMLFileAnalizer(TgxConvertManager& manager)
+    : XmlInfo(std::make_unique<TgxXmlInfoRosReestr>()), manager_(manager) {}
+
+void TgxXMLFileAnalizer::CleanUp() {
+    SeqXmlReader.close();
+    if (!manager_.Filename.isEmpty())
+        SeqXmlReader.open(manager_.Filename);
+}
+
+void TgxXMLFileAnalizer::UpdateFirstInfo() {
+    XmlInfo->Clean();
+    XmlInfo->ExternalFileInfo.AssignTo(manager_.XMLExternalFileInfo);
+    XmlInfo->FileName = manager_.Filename;
+    XmlInfo->FileSize = SeqXmlReader.StreamSize();
+    const XmlNode root = SeqXmlReader.ReadRootElement([&](const QString& target, const QString& content) {
+        if (target == "xml-stylesheet")
+            XmlInfo->StyleSheetHref = instructionParameter(content, "href");
+    });
+    if (!root)
+        return;
+    XmlInfo->RootNodeName = root.name();
+    for (const XmlAttribute& attribute : root.attributes())
+        XmlInfo->RootAttributes.set(attribute.name, attribute.value);
+}
+
+bool TgxXMLFileAnalizer::UpdateFullInfo() {
+    TgxFileProcess* process = manager_.Process.get();
+    if (!process)
+        return false;
+    CleanUp();
+    manager_.DoStatusProcedure({}, StreamSize(), TgxStatusType::stSetMax);
+    QElapsedTimer sinceRefresh;
+    sinceRefresh.start();
+    bool cancel = false;
+    process->PrepareUpdateFullInfo();
+    const auto finish = [&] {
+        manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
+        process->AfterUpdateFullInfo();
+        manager_.UpdateStringInfo();
+        manager_.DoUpdateVisualInfo();
+    };
+    try {
+        XmlNode node;
+        bool open = false;
+        while (!Eof()) {
+            if (!ReadNextChildElementHeader(node, open))
+                continue;
+            QString path = ActiveNodePath();
+            if (!open)
+                path += '/' + node.name();
+            else if (process->FullAnalizeSeqReadAllNode(node, path))
+                ReadAllChildNodes(node);
+            if (process->FullAnalizeNode(node, path) && sinceRefresh.elapsed() > refreshInterval) {
+                manager_.UpdateStringInfo();
+                manager_.DoUpdateVisualInfo();
+                sinceRefresh.restart();
+            }
+            manager_.DoStatusProcedure({}, StreamPosition(), TgxStatusType::stSetPos, cancel);
+            if (cancel)
+                break;
+        }
+    } catch (const EgxException& error) {
+        manager_.DoStatusProcedure(error.message(), StreamPosition(), TgxStatusType::stSetText);
+        finish();
+        throw;
+    }
+    finish();
+    return !cancel;
+}
+
+QString TgxXMLFileAnalizer::ActiveNodePath() const {
+    const QString path = SeqXmlReader.NodePathAsString();
+    return path.startsWith('/') ? path : '/' + path;
+}
+
+// ---- the manager
+
+TgxConvertManager::TgxConvertManager() = default;
+
+TgxConvertManager::~TgxConvertManager() {
+    Process.reset(); // before the destinations and the analyser that it refers to
+}
+
+void TgxConvertManager::Intialize(const QString& schemaDir, const QString& xsdDir) {
+    gxPrint("TgxConvertManager.Intialize start");
+    SchemaDir = AddSlash(ExtractFilePath(schemaDir));
+    XSDDir = xsdDir;
+    for (const TgxXMLProcessDestinationClass& destinationClass : gxXMLDestinationManager().classes())
+        if (std::ranges::none_of(Destinations,
+                                 [&](const auto& held) { return held->ClassName() == destinationClass.name; }))
+            Destinations.push_back(destinationClass.Create(this));
+    if (!Destinations.empty() && !ActiveDestination)
+        ActiveDestination = Destinations.front().get();
+    gxPrint("TgxConvertManager.Intialize stop");
+}
+
+void TgxConvertManager::SetFilename(const QString& fileName) {
+    Filename = fileName;
+}
+
+void TgxConvertManager::UpdateInfo(bool fullMode) {
+    State = TgxXMLManagerState::msFirstInfo;
+    UpdatedFullInfo = false;
+    Process.reset();
+    XMLFileAnalizer.CleanUp();
+    XMLFileAnalizer.UpdateFirstInfo();
+    if (const TgxXMLProcessClass* processClass = gxXMLProcessInfoManager().FindClass(XmlInfo())) {
+        Process = processClass->Create(this);
+        Process->FileName = Filename;
+        Process->Clean(true);
+        Process->Initialize(true);
+        Process->InitXMLInfo(XmlInfo());
+    }
+    UpdateStringInfo();
+    if (fullMode && Process)
+        UpdatedFullInfo = XMLFileAnalizer.UpdateFullInfo();
+    if (Process)
+        Process->Initialize(false);
+}
+
+void TgxConvertManager::UpdateFullInfo() {
+    State = TgxXMLManagerState::msFullInfo;
+    UpdatedFullInfo = false;
+    DoStatusProcedure({}, GetFileSize(Filename), TgxStatusType::stSetMax);
+    DoStatusProcedure("Подготовка...", 0, TgxStatusType::stSetText);
+    if (Process && Process->GetAnalizeMode() == TgxXMLProcessAnalizeMode::amSequence)
+        UpdatedFullInfo = XMLFileAnalizer.UpdateFullInfo();
+    DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
+    DoStatusProcedure({}, 0, TgxStatusType::stSetText);
+}
+
+void TgxConvertManager::UpdateStringInfo() {
+    StringInfo.clear();
+    const TgxXMLInfo& info = XmlInfo();
+    StringInfo.set("Корневой элемент", info.RootNodeName);
+    StringInfo.set("Обработчик стиля", info.StyleSheetHref);
+    StringInfo.set("Есть локальный обраб. стиля", Str(Variant(info.HasXSLLocalPath())));
+    StringInfo.set("Локальный обработчик стиля", info.XSLPathLocalPath());
+    if (Process)
+        Process->UpdateStringInfo(StringInfo);
+}
+
+bool TgxConvertManager::CheckProcess(QString& error) {
+    if (!Process) {
+        error = "Не определён тип файла";
+        return false;
+    }
+    if (Process->NededUpdateFullInfo() && !UpdatedFullInfo) {
+        error = "Требуется дождаться обработки всего файла";
+        return false;
+    }
+    return Process->CheckProcess(error);
+}
+
+bool TgxConvertManager::StartProcess(bool cleanLastInfo) {
+    State = TgxXMLManagerState::msConvert;
+    Session.BeginProcess();
+    XMLFileAnalizer.CleanUp();
+    if (ActiveDestination)
+        ActiveDestination->InitDestination(Session);
+    Process->Initialize(cleanLastInfo);
+    Process->PrepareProcessXmlNode(Session);
+    return Process->ProcessXmlFile(Session, XMLFileAnalizer);
+}
+
+void TgxConvertManager::FixProcess() {
+    if (ActiveDestination)
+        ActiveDestination->FixProcess();
+}
+
+bool TgxConvertManager::EndProcess(bool completed) {
+    Session.EndProcess(completed);
+    XMLFileAnalizer.SeqXmlReader.close();
+    if (ActiveDestination && completed)
+        ActiveDestination->Complite();
+    if (completed && OnProcessComplite)
+        OnProcessComplite(*this);
+    if (ActiveDestination)
+        ActiveDestination->Clear();
+    Session.CloseTrace();
+    DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
+    return completed;
+}
+
+TgxXMLProcessDestination* TgxConvertManager::ActivateDestination(const QString& className) {
+    for (const auto& destination : Destinations)
+        if (destination->ClassName() == className)
+            return ActiveDestination = destination.get();
+    const TgxXMLProcessDestinationClass* destinationClass = gxXMLDestinationManager().ClassByName(className);
+    if (!destinationClass)
+        return nullptr;
+    Destinations.push_back(destinationClass->Create(this));
+    return ActiveDestination = Destinations.back().get();
+}
+
+void TgxConvertManager::SetProcessDestination(const QString& className) {
+    for (const auto& destination : Destinations)
+        if (destination->ClassName() == className) {
+            ActiveDestination = destination.get();
+            return;
+        }
+}
+
+void TgxConvertManager::addDestination(std::unique_ptr<TgxXMLProcessDestination> destination) {
+    Destinations.push_back(std::move(destination));
+    ActiveDestination = Destinations.back().get();
+}
+
+QString TgxConvertManager::GetActiveProcessCaption() const {
+    return Process ? Process->GetTitle() : QString("-");
+}
+
+const TgxCoordSystem* TgxConvertManager::UpdateXmlInfoCoordSystem(const QString& key, const TgxGeometryBounds& bounds,
+                                                                  TgxXMLInfo& info) {
+    return CoordSysLinkManager ? CoordSysLinkManager->UpdateXmlInfoCoordSystem(key, bounds, info) : nullptr;
+}
+
+const TgxCoordSystem* TgxConvertManager::FindCoordSystem(const QString& key, const TgxGeometryBounds& bounds,
+                                                         TgxXMLInfo& info) {
+    return CoordSysLinkManager ? CoordSysLinkManager->FindXmlInfoCoordSystem(key, bounds, info) : nullptr;
+}
+
+void TgxConvertManager::DoStatusProcedure(const QString& text, qint64 value, TgxStatusType type, bool& cancel) {
+    if (OnStatusProcedure)
+        OnStatusProcedure(text, value, type, cancel);
+}
+
+void TgxConvertManager::DoStatusProcedure(const QString& text, qint64 value, TgxStatusType type) {
+    bool ignored = false;
+    DoStatusProcedure(text, value, type, ignored);
+}
+
+void TgxConvertManager::DoUpdateVisualInfo() {
+    if (OnUpdateVisualInfo)
+        OnUpdateVisualInfo();
+}
+
+void TgxConvertManager::WriteXML(XmlNode node) const {
+    const XmlNode configs = AddOrFindNode(node, "DestinationConfigs");
+    for (const auto& destination : Destinations) {
+        const XmlNode config = configs.addChild("DestinationConfig");
+        config.setAttr("DestinationClass", destination->ClassName());
+        destination->Config().WriteXML(config, TgxXMLWriteMode::wmAttrubute);
+    }
+    if (ActiveDestination)
+        node.setAttr("ActiveDestination", ActiveDestination->ClassName());
+}
+
+void TgxConvertManager::ReadXML(XmlNode node) {
+    const XmlNode configs = AddOrFindNode(node, "DestinationConfigs");
+    for (const XmlNode config : configs.children())
+        for (const auto& destination : Destinations)
+            if (destination->ClassName() == config.attr("DestinationClass"))
+                destination->Config().ReadXML(config, TgxXMLWriteMode::wmAttrubute);
+    if (node.hasAttr("ActiveDestination")) {
+        ActiveDestination = nullptr;
+        SetProcessDestination(node.attr("ActiveDestination"));
+    }
+    if (!ActiveDestination && !Destinations.empty())
+        ActiveDestination = Destinations.front().get();
+}
+
+} // namespace kivo::conversion

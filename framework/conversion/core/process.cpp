@@ -1,0 +1,203 @@
+#include "framework/conversion/core/process.h"
+
+#include "framework/conversion/core/manager.h"
+#include "framework/conversion/processes/plan_territory.h"
+#include "framework/core/errors.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/xml/xml_paths.h"
+
+#include <QFileInfo>
+
+namespace kivo::conversion {
+namespace {
+
+const QStringList partNames = {"rrpKvartal", "rrpParsel",   "rrpParselContur", "rrpRealty",
+                               "rrpZone",    "rrpOMSPoint", "rrpBound",        "rrpSurvProj"};
+
+QString partsText(const TgxXMLParts& parts) {
+    QStringList names;
+    for (int part = 0; part < partCount; ++part)
+        if (parts.contains(static_cast<TgxXMLPart>(part)))
+            names << partNames[part];
+    return '[' + names.join(',') + ']';
+}
+
+TgxXMLParts partsFrom(const QString& text) {
+    TgxXMLParts parts;
+    for (const QString& name : QString(text).remove('[').remove(']').split(',', Qt::SkipEmptyParts))
+        if (const int part = partNames.indexOf(name.trimmed()); part >= 0)
+            parts.include(static_cast<TgxXMLPart>(part));
+    return parts;
+}
+
+} // namespace
+
+TgxFileProcess::TgxFileProcess(TgxConvertManager* manager) : manager_(manager) {}
+
+TgxFileProcess::~TgxFileProcess() = default;
+
+const ClassDescriptor& TgxFileProcess::staticDescriptor() {
+    using Self = TgxFileProcess;
+    static const ClassDescriptor descriptor(
+        "TgxFileProcess", &TgxInfo::staticDescriptor(), nullptr,
+        {
+            {"XMLParts", PropertyKind::Text,
+             [](const TgxPropertyObject& of) { return Variant(partsText(static_cast<const Self&>(of).XMLParts)); },
+             [](TgxPropertyObject& of, const Variant& to) { static_cast<Self&>(of).XMLParts = partsFrom(V2S(to)); }},
+            {.name = "XmlInfo",
+             .kind = PropertyKind::Object,
+             .object = [](TgxPropertyObject& of) -> TgxPropertyObject* {
+                 return &static_cast<Self&>(of).GetXmlInfo();
+             }},
+            property("FileName", &Self::FileName),
+            {"DestinationClass", PropertyKind::Text,
+             [](const TgxPropertyObject& of) { return Variant(static_cast<const Self&>(of).GetDestinationClass()); }},
+        });
+    return descriptor;
+}
+
+bool TgxFileProcess::CheckProcess(QString&) {
+    return true;
+}
+
+void TgxFileProcess::UpdateStringInfo(NameValueList& lines) {
+    lines.set("Ключевой номер", GetXmlInfo().KeyString);
+}
+
+bool TgxFileProcess::ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFileAnalizer& source) {
+    source.CleanUp();
+    if (manager_)
+        manager_->DoStatusProcedure({}, source.StreamSize(), TgxStatusType::stSetMax);
+    bool cancel = false;
+    try {
+        XmlNode node;
+        bool open = false;
+        while (!source.Eof()) {
+            if (!source.ReadNextChildElementHeader(node, open))
+                continue;
+            const QString path = source.ActiveNodePath();
+            if (ProcessXmlReadAllNode(session, node, path))
+                source.ReadAllChildNodes(node);
+            ProcessXmlNode(session, node, path);
+            cancel = false;
+            if (manager_)
+                manager_->DoStatusProcedure({}, source.StreamPosition(), TgxStatusType::stSetPos, cancel);
+            if (cancel)
+                break;
+        }
+    } catch (...) {
+        if (manager_)
+            manager_->DoStatusProcedure({}, 0, TgxStatusType::stSetPos, cancel);
+        throw;
+    }
+    if (manager_)
+        manager_->DoStatusProcedure({}, 0, TgxStatusType::stSetPos, cancel);
+    return !cancel;
+}
+
+bool TgxFileProcess::ProcessSessionFind(TgxXMLProcessController& session, TgxXMLProcessSessionItem& item, XmlNode node,
+                                        const QString& xpath) {
+    TgxXMLProcessDestination* destination = GetDestination();
+    return destination && destination->FindSession(session, item, node, xpath);
+}
+
+void TgxFileProcess::AfterUpdateFullInfo() {
+    TgxXMLInfo& info = GetXmlInfo();
+    info.KeyValues.set("KEY", info.KeyString);
+    info.KeyValuesNames.set("KEY", "Ключевой ИД");
+}
+
+std::unique_ptr<TgxXMLInfo> TgxFileProcess::NewXmlInfo() const {
+    return std::make_unique<TgxXMLInfo>();
+}
+
+TgxXMLInfo& TgxFileProcess::GetXmlInfo() {
+    if (manager_)
+        return manager_->XmlInfo();
+    if (!ownInfo_)
+        ownInfo_ = NewXmlInfo();
+    return *ownInfo_;
+}
+
+TgxXMLProcessDestination* TgxFileProcess::GetDestination() const {
+    return manager_ ? manager_->ActiveDestination : nullptr;
+}
+
+QString TgxFileProcess::GetDestinationClass() const {
+    TgxXMLProcessDestination* destination = GetDestination();
+    return destination ? destination->ClassName() : QString();
+}
+
+void TgxXMLFileProcess::Initialize(bool cleanLastInfo) {
+    TgxFileProcess::Initialize(cleanLastInfo);
+    if (GetXSDFileName().isEmpty() || !Manager())
+        return;
+    const QString file = resolvePath(joinPath(Manager()->XSDDir, GetXSDFileName()));
+    if (XSDLib && file == loadedSchema_)
+        return; // the schema of the document kind is read once for each file
+    XSDLib = std::make_unique<xsd::TXSDLibrary>();
+    loadedSchema_.clear();
+    if (!QFileInfo(file).isFile())
+        throw EgxCommonException("Файл XSD не найден: " + file);
+    XSDLib->Clear();
+    XSDLib->LoadXSD(file);
+    loadedSchema_ = file;
+}
+
+void TgxXMLFileProcess::AfterUpdateFullInfo() {
+    TgxFileProcess::AfterUpdateFullInfo();
+    if (GetXSDFileName().isEmpty())
+        return;
+    GetXmlInfo().KeyValues.set("XSDPATH", GetXSDFileName());
+    GetXmlInfo().KeyValuesNames.set("XSDPATH", "XSD Путь");
+}
+
+QString TgxXMLFileProcess::GetValueByXpath(XmlNode node, const QString& xpath, bool force) {
+    const XmlPathNode found = gxOXMLGetNodeByXPath(node, xpath, force);
+    return found ? found.value() : QString();
+}
+
+// ---- registries
+
+const TgxXMLProcessClass* TgxXMLProcessInfoManager::FindClass(const TgxXMLInfo& info) const {
+    for (const TgxXMLProcessClass& processClass : classes_)
+        if (processClass.SupportClass(info))
+            return &processClass;
+    return nullptr;
+}
+
+const TgxXMLProcessClass* TgxXMLProcessInfoManager::ClassByName(const QString& name) const {
+    for (const TgxXMLProcessClass& processClass : classes_)
+        if (CText(processClass.name, name))
+            return &processClass;
+    return nullptr;
+}
+
+TgxXMLProcessInfoManager& gxXMLProcessInfoManager() {
+    static TgxXMLProcessInfoManager* registry = [] {
+        static TgxXMLProcessInfoManager classes;
+        registerPlanOfTerritoryProcess(classes);
+        return &classes;
+    }();
+    return *registry;
+}
+
+void TgxXMLProcessDestinationInfoManager::RegisterInfoClass(TgxXMLProcessDestinationClass destinationClass) {
+    if (!ClassByName(destinationClass.name))
+        classes_.push_back(std::move(destinationClass));
+}
+
+const TgxXMLProcessDestinationClass* TgxXMLProcessDestinationInfoManager::ClassByName(const QString& name) const {
+    for (const TgxXMLProcessDestinationClass& destinationClass : classes_)
+        if (destinationClass.name == name)
+            return &destinationClass;
+    return nullptr;
+}
+
+TgxXMLProcessDestinationInfoManager& gxXMLDestinationManager() {
+    static TgxXMLProcessDestinationInfoManager classes;
+    return classes;
+}
+
+} // namespace kivo::conversion

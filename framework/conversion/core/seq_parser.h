@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/core/xml.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+/// Reads a registry XML file element by element, as libxml2's text reader goes, without the network and without
+/// entities; a record that is read whole becomes a subtree of a small document of its own. Memory follows the largest
+/// record, not the file. UTF-8, with or without its mark, and windows-1251 are read, declared or not.
+namespace kivo::conversion {
+
+class TgxXMLSeqParser {
+public:
+    TgxXMLSeqParser();
+    ~TgxXMLSeqParser();
+    TgxXMLSeqParser(const TgxXMLSeqParser&) = delete;
+    TgxXMLSeqParser& operator=(const TgxXMLSeqParser&) = delete;
+
+    /// Raises EgxCommonException when the file cannot be opened.
+    void open(const QString& path);
+    void openBytes(const QByteArray& bytes, const QString& origin);
+    void close();
+    bool isOpen() const;
+
+    /// The processing instructions before the document element, then that element; null when there is none.
+    XmlNode ReadRootElement(const std::function<void(const QString& target, const QString& content)>& instruction);
+
+    /// The next element in document order, with its attributes but without its content; false at the end.
+    /// `outElementIsOpen` tells an element with content, which the path then holds. Raises EgxCommonException on
+    /// malformed XML, a document type declaration or an entity.
+    bool ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen);
+    /// Reads the whole content of the element just read into `node`, and goes on after its end.
+    void ReadAllChildNodes(XmlNode node);
+    bool Eof() const { return eof_; }
+
+    /// The names of the open elements, "/a/b", as the document writes them.
+    QString NodePathAsString() const;
+    qint64 StreamSize() const { return size_; }
+    /// Approximate: the bytes that the parser has taken.
+    qint64 StreamPosition() const;
+
+private:
+    struct State;
+    bool advance();
+    [[noreturn]] void fail(const QString& what) const;
+
+    void push(const QString& name);
+    void pop();
+
+    std::unique_ptr<State> state_;
+    QString path_;             // "/a/b"
+    std::vector<int> lengths_; // of the path before each open element
+    qint64 size_ = 0;
+    bool eof_ = true;
+    bool pending_ = false; // the reader stands on a node that is yet to be looked at
+    QString origin_;
+};
+
+} // namespace kivo::conversion

@@ -1,0 +1,739 @@
+#include "framework/conversion/processes/plan_territory.h"
+
+#include "framework/conversion/core/manager.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "framework/geometry/coordsys/catalogue_entry.h"
+#include "framework/xml/xml_paths.h"
+
+#include <array>
+
+namespace kivo::conversion {
+namespace {
+
+using xsd::TgxXMLValueDataType;
+
+const QString planRoot = "extract_cadastral_plan_territory";
+const QString blockPath = "/extract_cadastral_plan_territory/cadastral_blocks/cadastral_block";
+const QString quarterNumberPath = blockPath + "/cadastral_number";
+const QString quarterSpatialPath = blockPath + "/spatial_data";
+const QString quarterAreaPath = blockPath + "/area_quarter";
+constexpr auto styleSheet = "http://localhost/XSL/GKN/KPT/11/common.xsl";
+
+// The formulas of each row, by part number; an empty one leaves its part unset.
+constexpr const char* parcelFormulas[] = {
+    "object/common_data/cad_number",
+    "cad_links/common_land/common_land_cad_number/cad_number",
+    "",
+    "@State",
+    "@DateCreated",
+    "params/area/value",
+    "object/subtype/value&=, &object/common_data/type/value",
+    "address_location/address/address_fias/level_settlement/okato",
+    "address_location/address/address_fias/level_settlement/kladr",
+    "address_location/address/address_fias/level_settlement/region/value",
+    "address_location/address/address_fias/level_settlement/district/type_district&=, "
+    "&address_location/address/address_fias/level_settlement/district/name_district",
+    "Location/Address/Other",
+    "address_location/address/readable_address",
+    "params/category/type/value",
+    "params/permitted_use/permitted_use_established/land_use/value",
+    "params/permitted_use/permitted_use_established/by_document",
+    "",
+    "cost/value",
+    "=рубль",
+    "",
+    "",
+    "SpecialNote",
+    "",
+};
+
+#define KIVO_LEVEL(level, kind) "address_location/address/address_fias/" level "/" kind
+
+/// The formulas of a building record, of a construction's, or of an object under construction's.
+std::array<const char*, 49> buildFormulas(int kind) {
+    std::array<const char*, 49> formulas{};
+    formulas.fill("");
+    formulas[0] = std::array{"=Здание", "=Сооружение", "=Объект незавершенного строительства"}[kind];
+    formulas[1] = "cost/value";
+    formulas[2] = std::array{"params/area", "params/base_parameters/base_parameter/area", "params/area"}[kind];
+    formulas[3] = kind == 0 ? "params/purpose/value" : "params/purpose";
+    formulas[4] = "object/common_data/cad_number";
+    formulas[5] = "object/common_data/type/value";
+    formulas[7] = KIVO_LEVEL("level_settlement", "okato");
+    formulas[8] = KIVO_LEVEL("level_settlement", "kladr");
+    formulas[9] = "address_location/address/readable_address";
+    formulas[10] = "address_location/address/note";
+    formulas[11] = KIVO_LEVEL("level_settlement", "oktmo");
+    formulas[12] = KIVO_LEVEL("level_settlement", "postal_code");
+    formulas[13] = KIVO_LEVEL("level_settlement", "region/value");
+    formulas[14] = KIVO_LEVEL("level_settlement", "district/type_district") "&= &" KIVO_LEVEL("level_settlement",
+                                                                                              "district/name_district");
+    formulas[15] =
+        KIVO_LEVEL("level_settlement", "city/type_city") "&= &" KIVO_LEVEL("level_settlement", "city/name_city");
+    formulas[16] = KIVO_LEVEL("level_settlement", "urban_district/type_urban_district") "&= &" KIVO_LEVEL(
+        "level_settlement", "urban_district/name_urban_district");
+    formulas[17] = KIVO_LEVEL("level_settlement", "soviet_village/type_soviet_village") "&= &" KIVO_LEVEL(
+        "level_settlement", "soviet_village/name__soviet_village");
+    formulas[18] = KIVO_LEVEL("level_settlement", "locality/type_locality") "&= &" KIVO_LEVEL("level_settlement",
+                                                                                              "locality/name_locality");
+    formulas[19] =
+        KIVO_LEVEL("detailed_level", "street/type_street") "&= &" KIVO_LEVEL("detailed_level", "street/name_street");
+    formulas[20] =
+        KIVO_LEVEL("detailed_level", "level1/type_level1") "&= &" KIVO_LEVEL("detailed_level", "level1/name_level1");
+    formulas[21] =
+        KIVO_LEVEL("detailed_level", "level2/type_level2") "&= &" KIVO_LEVEL("detailed_level", "level2/name_level2");
+    formulas[22] =
+        KIVO_LEVEL("detailed_level", "level3/type_level3") "&= &" KIVO_LEVEL("detailed_level", "level3/name_level3");
+    formulas[23] = KIVO_LEVEL("detailed_level", "apartment");
+    formulas[31] = "cad_links/united_cad_number/cad_number";
+    formulas[41] = "params/permitted_uses/permitted_use/name";
+    formulas[42] = KIVO_LEVEL("level_settlement", "fias");
+    if (kind == 1) {
+        // The registry writes these under "params", as it does the area; the bare path is still tried.
+        formulas[43] =
+            "params/base_parameters/base_parameter/built_up_area|base_parameters/base_parameter/built_up_area";
+        formulas[44] = "params/base_parameters/base_parameter/extension|base_parameters/base_parameter/extension";
+        formulas[45] = "params/base_parameters/base_parameter/depth|base_parameters/base_parameter/depth";
+        formulas[46] =
+            "params/base_parameters/base_parameter/occurence_depth|base_parameters/base_parameter/occurence_depth";
+        formulas[47] = "params/base_parameters/base_parameter/volume|base_parameters/base_parameter/volume";
+        formulas[48] = "params/base_parameters/base_parameter/height|base_parameters/base_parameter/height";
+    }
+    return formulas;
+}
+
+#undef KIVO_LEVEL
+
+struct BoundKind {
+    const char* record;
+    std::array<const char*, 6> formulas;
+};
+
+const BoundKind boundKinds[] = {
+    {"municipal_boundary_record",
+     {"b_object_municipal_boundary/description", "b_object_municipal_boundary/b_object/reg_numb_border",
+      "record_info/registration_date", "b_object_municipal_boundary/b_object/reg_numb_border",
+      "b_object_municipal_boundary/b_object/type_boundary/value", "b_object_municipal_boundary/address/name"}},
+    {"subject_boundary_record",
+     {"b_object_subject_boundary/description", "b_object_subject_boundary/b_object/reg_numb_border",
+      "record_info/registration_date", "b_object_subject_boundary/b_object/reg_numb_border",
+      "b_object_subject_boundary/b_object/type_boundary/value",
+      "b_object_subject_boundary/neighbour_regions/neighbour_region/name_neighbour_region/value"}},
+    {"inhabited_locality_boundary_record",
+     {"b_object_inhabited_locality_boundary/description",
+      "b_object_inhabited_locality_boundary/b_object/reg_numb_border", "record_info/registration_date",
+      "b_object_inhabited_locality_boundary/b_object/reg_numb_border",
+      "b_object_inhabited_locality_boundary/b_object/type_boundary/value",
+      "b_object_inhabited_locality_boundary/address/name"}},
+    {"coastline_record",
+     {"b_object_coastline/water/water_object_type/value&= &b_object_coastline/water/water_object_name ",
+      "b_object_coastline/b_object/reg_numb_border", "record_info/registration_date",
+      "b_object_coastline/b_object/reg_numb_border", "b_object_coastline/b_object/type_boundary/value", ""}},
+    {"surveying_project_record",
+     {"b_object_surveying_project/survey_project_num&= &b_object_surveying_project/type_boundary/value ",
+      "b_object_surveying_project/b_object/reg_numb_border", "record_info/registration_date",
+      "b_object_surveying_project/survey_project_num", "b_object_surveying_project/type_boundary/value", ""}},
+};
+
+constexpr const char* zoneFormulas[] = {
+    "b_object_zones_and_territories/description&= &b_object_zones_and_territories/other&= "
+    "&b_object_zones_and_territories/name_by_doc&= &b_object_zones_and_territories/index",
+    "b_object_zones_and_territories/b_object/reg_numb_border&= &b_object_zones_and_territories/b_object/type_boundary/"
+    "value",
+    "b_object_zones_and_territories/type_zone/value|b_object_zones_and_territories/b_object/type_boundary/value",
+    "",
+    "record_info/registration_date",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+
+const QStringList wholeRecords = {"land_record",
+                                  "build_record",
+                                  "construction_record",
+                                  "object_under_construction_record",
+                                  "municipal_boundary_record",
+                                  "zones_and_territories_record",
+                                  "inhabited_locality_boundary_record",
+                                  "coastline_record",
+                                  "surveying_project_record",
+                                  "subject_boundary_record",
+                                  "oms_point"};
+
+/// What the analysis and the conversion do with an element, by its local name in lower case.
+enum class Kind { none, record, number, planRoot, dateFormation, registrationNumber, spatialElement, skId };
+
+/// The records that are read whole, and what the analysis counts, looked up once for each element.
+const QHash<QString, Kind>& kinds() {
+    static const QHash<QString, Kind> table = [] {
+        QHash<QString, Kind> kinds;
+        for (const QString& record : wholeRecords)
+            kinds.insert(record, Kind::record);
+        kinds.insert("cadastral_number", Kind::number);
+        kinds.insert("cad_number", Kind::number);
+        kinds.insert(planRoot, Kind::planRoot);
+        kinds.insert("date_formation", Kind::dateFormation);
+        kinds.insert("registration_number", Kind::registrationNumber);
+        kinds.insert("spatial_element", Kind::spatialElement);
+        kinds.insert("sk_id", Kind::skId);
+        return kinds;
+    }();
+    return table;
+}
+
+Kind kindOf(const QString& localName) {
+    return kinds().value(localName.toLower(), Kind::none);
+}
+
+bool anyOf(const QString& name, const QStringList& names) {
+    return std::ranges::any_of(names, [&](const QString& one) { return CText(name, one); });
+}
+
+std::optional<double> number(const QString& text) {
+    return TryStrToFloat(Trim(text));
+}
+
+/// The text of the first child of either name.
+QString eitherChild(XmlNode node, const char* name, const char* other) {
+    if (const XmlNode child = node.child(name))
+        return child.text();
+    return node.child(other).text();
+}
+
+/// The date of "date_formation": eight or ten characters, the year first.
+QDate formationDate(const QString& text) {
+    bool yearRead = false, monthRead = false, dayRead = false;
+    int year = 0, month = 0, day = 0;
+    if (text.size() == 8) {
+        year = text.mid(0, 4).toInt(&yearRead);
+        month = text.mid(4, 2).toInt(&monthRead);
+        day = text.mid(6, 2).toInt(&dayRead);
+    } else if (text.size() == 10) {
+        year = text.mid(0, 4).toInt(&yearRead);
+        month = text.mid(5, 2).toInt(&monthRead);
+        day = text.mid(8, 2).toInt(&dayRead);
+    }
+    return yearRead && monthRead && dayRead ? QDate(year, month, day) : QDate();
+}
+
+/// Whether a ring lies wholly inside another, by its vertices.
+bool inside(const TgxCustomGeometry& ring, const TgxCustomGeometry& outer) {
+    return &ring != &outer && !ring.Coords.empty() && ring.GetIsInteriorOf(outer);
+}
+
+/// Marks the rings from `first` on as outer rings or holes by how many of the others hold them, and puts each hole
+/// right after its outer ring.
+void arrangeRings(TgxGeometry& geometry, size_t first) {
+    auto& objects = geometry.Collection;
+    const size_t count = objects.size() - first;
+    if (count < 2)
+        return;
+    std::vector<int> depth(count, 0);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count; ++j)
+            if (i != j && inside(*objects[first + i], *objects[first + j]))
+                ++depth[i];
+    std::vector<std::unique_ptr<TgxCustomGeometry>> arranged;
+    std::vector<bool> placed(count, false);
+    for (size_t outer = 0; outer < count; ++outer) {
+        if (depth[outer] % 2 != 0)
+            continue;
+        objects[first + outer]->IsInterior = false;
+        placed[outer] = true;
+        const TgxCustomGeometry* shell = objects[first + outer].get();
+        arranged.push_back(std::move(objects[first + outer]));
+        for (size_t hole = 0; hole < count; ++hole)
+            if (!placed[hole] && depth[hole] == depth[outer] + 1 && inside(*objects[first + hole], *shell)) {
+                objects[first + hole]->IsInterior = true;
+                placed[hole] = true;
+                arranged.push_back(std::move(objects[first + hole]));
+            }
+    }
+    for (size_t rest = 0; rest < count; ++rest)
+        if (!placed[rest])
+            arranged.push_back(std::move(objects[first + rest]));
+    for (size_t i = 0; i < count; ++i)
+        objects[first + i] = std::move(arranged[i]);
+    geometry.ActiveGeometry = objects.back().get();
+}
+
+} // namespace
+
+void gxIncBounds(TgxGeometryBounds& bounds, double by) {
+    bounds.XMax += by;
+    bounds.YMax += by;
+    bounds.XMin -= by;
+    bounds.YMin -= by;
+}
+
+QString gxOXMLGetSubNodeValue(XmlNode node, const QString& name) {
+    return node.child(name).text();
+}
+
+// ---- object extracts
+
+bool TgxRosReestrKadNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString&) {
+    return anyOf(node.name(), {"entity_spatial", "date_formation", "registration_number", "object", "right_records",
+                               "restrict_records", "ExtractObjectRight"});
+}
+
+bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
+    TgxXMLInfo& info = GetXmlInfo();
+    const QString name = node.localName();
+    if (CText(name, QString("right_records")) || CText(name, QString("restrict_records"))) {
+        const bool rights = CText(name, QString("right_records"));
+        info.KeyValues.set(rights ? "RIGHT_COUNT" : "RESTRICT_COUNT", QString::number(node.childCount()));
+        info.KeyValuesNames.set(rights ? "RIGHT_COUNT" : "RESTRICT_COUNT",
+                                rights ? "Количество прав" : "Количество ограничений");
+        return false;
+    }
+    if (CText(name, QString("date_formation"))) {
+        const QDate date = formationDate(node.text());
+        info.HasDateDocument = date.isValid();
+        info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+        return true;
+    }
+    if (CText(name, QString("registration_number"))) {
+        info.Number = node.text();
+        return true;
+    }
+    if (CText(name, QString("object"))) {
+        KadNum = GetValueByXpath(node, "common_data/cad_number");
+        info.KeyString = KadNum;
+        return true;
+    }
+    if (CText(name, QString("entity_spatial"))) {
+        QString code = GetValueByXpath(node, "sk_code/code"), systemName = GetValueByXpath(node, "sk_code/value");
+        if (code.isEmpty())
+            code = GetValueByXpath(node, "sk_id");
+        if (systemName.isEmpty())
+            systemName = code;
+        info.CoordSysDocName = systemName;
+        TgxGeometryBounds extent;
+        bool changed = false;
+        for (XmlNode element = node.child("spatials_elements").firstChild(); element; element = element.nextSibling())
+            for (XmlNode ordinates = element.firstChild(); ordinates; ordinates = ordinates.nextSibling())
+                for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
+                    const auto x = number(eitherChild(ordinate, "x", "_x")),
+                               y = number(eitherChild(ordinate, "y", "_y"));
+                    if (x && y)
+                        changed |= extent.widen(*x, *y);
+                }
+        const TgxCoordSystem* found = Manager() ? Manager()->UpdateXmlInfoCoordSystem(KadNum, extent, info) : nullptr;
+        if (found) {
+            info.MainGeometry.CoordSystem = found;
+            info.CoordSystemsInfo.SetCoordSystemInfo(code, found, extent);
+        } else if (!systemName.isEmpty()) {
+            info.CoordSystemsInfo.SetCoordSystemInfo(code, nullptr, extent);
+        }
+        return changed;
+    }
+    return false;
+}
+
+void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key,
+                                               XmlNode element, TgxCustomGeometry& ring,
+                                               TgxXMLProcessSessionItem* objectRow) {
+    const bool pointRows = session && objectRow && GetDestination() && GetDestination()->Config().ProcessCoord;
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+        SetStatusMessage({});
+        if (!CText(child.localName(), QString("ordinates")))
+            continue;
+        bool firstPoint = true;
+        const TgxCoordSystem* system = nullptr;
+        for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
+            QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
+            if (pointNumber.isEmpty())
+                pointNumber = gxOXMLGetSubNodeValue(ordinate, "ord_nmb");
+            const auto x = number(eitherChild(ordinate, "x", "_x")), y = number(eitherChild(ordinate, "y", "_y"));
+            if (!x || !y)
+                continue;
+            ring.AddCoord(*x, *y, pointNumber);
+            if (!pointRows)
+                continue;
+            // A point belongs to its object, whatever row was opened last.
+            TgxXMLProcessSessionItem& point = session->OpenSessionItem(tag + pointPartOffset, true, objectRow);
+            TgxCustomGeometry& vertex = point.Geometry.AddGeometryObject();
+            vertex.AddCoord(*x, *y, pointNumber);
+            vertex.SetGeometryType(gtPoint);
+            point.Geometry.UpdateBounds();
+            const QString source = ordinate.path();
+            point.SetValue(source, QString("key"), key, TgxXMLValueDataType::dtString);
+            point.SetValue(source, QString("num"), pointNumber, TgxXMLValueDataType::dtString);
+            point.SetValue(source, QString("X"), *x, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, QString("Y"), *y, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, QString("Zacrep"), gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
+                           TgxXMLValueDataType::dtString);
+            if (const auto delta = number(gxOXMLGetSubNodeValue(ordinate, "delta_geopoint")))
+                point.SetValue(source, QString("Delta"), *delta, TgxXMLValueDataType::dtFloat);
+            if (firstPoint && Manager())
+                system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());
+            firstPoint = false;
+            point.Geometry.CoordSystem = system;
+        }
+    }
+    ring.SetGeometryType(ring.CalcGeometryType());
+}
+
+void TgxRosReestrKadNew::FillSpatialDataNew(TgxXMLProcessController* session, int tag, const QString& key, XmlNode node,
+                                            TgxGeometry& geometry, TgxXMLProcessSessionItem* objectRow) {
+    XmlNode elements = node.find("entity_spatial/spatials_elements");
+    if (!elements) {
+        const XmlPathNode found = gxOXMLGetNodeByXPath(node, "entity_spatial/spatials_elements", false);
+        elements = found && !found.isAttribute() ? found.element : XmlNode();
+    }
+    if (!elements)
+        return;
+    const size_t first = geometry.Collection.size();
+    for (XmlNode element = elements.firstChild(); element; element = element.nextSibling()) {
+        if (!CText(element.localName(), QString("spatial_element")))
+            continue;
+        SetStatusMessage({});
+        FillSpatialElementNew(session, tag, key, element, geometry.AddGeometryObject(), objectRow);
+    }
+    arrangeRings(geometry, first);
+    geometry.UpdateBounds();
+    TgxXMLInfo& info = GetXmlInfo();
+    if (const TgxCoordSystem* system =
+            Manager() ? Manager()->UpdateXmlInfoCoordSystem(key, geometry.Bounds, info) : nullptr) {
+        geometry.CoordSystem = system;
+        geometry.CoordSystemID = system->ID;
+    }
+    if (!geometry.CoordSystem) {
+        const XmlPathNode system = gxOXMLGetNodeByXPath(node, "entity_spatial/sk_id", false);
+        info.CoordSystemsInfo.SetHasUnknownCRS(key, system ? system.value() : QString(), geometry.Bounds);
+    }
+}
+
+int TgxRosReestrKadNew::FillSpatialDataNewContours(TgxXMLProcessController* session, int tag, const QString& key,
+                                                   XmlNode node, TgxGeometry& geometry,
+                                                   TgxXMLProcessSessionItem* objectRow) {
+    int count = 0;
+    for (XmlNode contour = node.firstChild(); contour; contour = contour.nextSibling(), ++count)
+        FillSpatialDataNew(session, tag, key, contour, geometry, objectRow);
+    return count;
+}
+
+void TgxRosReestrKadNew::ProcessConturParcelNew(TgxXMLProcessController& session, TgxXMLProcessSessionItem& parcel,
+                                                XmlNode contours, const QString& parentNumber, const QString& xpath) {
+    for (XmlNode contour = contours.firstChild(); contour; contour = contour.nextSibling()) {
+        TgxXMLProcessSessionItem& row =
+            session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpParselContur), true, &parcel);
+        const QString contourNumber = contour.child("number_pp").text();
+        QString name = contour.child("cad_number").text();
+        if (name.isEmpty())
+            name = parentNumber + " (" + contourNumber + ")";
+        row.KeyString = name;
+        row.AddValue({}, 2, contourNumber.isEmpty() ? Variant::null() : Variant(V2I(Variant(contourNumber))),
+                     TgxXMLValueDataType::dtInteger);
+        row.AddValue({}, 0, "Контур", TgxXMLValueDataType::dtString);
+        row.AddValue({}, 1, name, TgxXMLValueDataType::dtString);
+        SetChildKeyValue(session, parcel, row, xpath, (xpath.endsWith('/') ? xpath : xpath + '/') + contour.localName(),
+                         contour);
+        FillSpatialDataNew(&session, static_cast<int>(TgxXMLPart::rrpParselContur), parentNumber, contour, row.Geometry,
+                           &row);
+    }
+}
+
+// ---- the plan of territory
+
+TgxRosReestrKadPlNew::TgxRosReestrKadPlNew(TgxConvertManager* manager) : TgxRosReestrKadNew(manager) {
+    XMLParts = TgxXMLParts::range(TgxXMLPart::rrpKvartal, TgxXMLPart::rrpBound);
+}
+
+const ClassDescriptor& TgxRosReestrKadPlNew::staticDescriptor() {
+    static const ClassDescriptor descriptor(
+        "TgxRosReestrKadPlNew", &TgxFileProcess::staticDescriptor(),
+        [] { return std::unique_ptr<TgxPropertyObject>(std::make_unique<TgxRosReestrKadPlNew>(nullptr)); },
+        {property("LastKadNum", &TgxRosReestrKadPlNew::LastKadNum)});
+    return descriptor;
+}
+
+bool TgxRosReestrKadPlNew::SupportClass(const TgxXMLInfo& info) {
+    return info.RootNodeName == GetRootNodeName();
+}
+
+void TgxRosReestrKadPlNew::Clean(bool cleanLastInfo) {
+    TgxRosReestrKadNew::Clean(cleanLastInfo);
+    if (!cleanLastInfo)
+        return;
+    LastKadNum.clear();
+    KadNumList.clear();
+    lastCoordSysId_.clear();
+    Stat = {};
+    GetXmlInfo().Statistic.Clean();
+}
+
+void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
+    TgxRosReestrKadNew::InitXMLInfo(info);
+    info.StyleSheetHref = styleSheet;
+    info.FileTypeString = "KPT";
+    if (auto* registry = dynamic_cast<TgxXmlInfoRosReestr*>(&info))
+        registry->FileType = TgxXmlInfoRosReestrFileType::rrKPT;
+}
+
+bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
+    switch (kindOf(node.localName())) {
+    case Kind::dateFormation:
+    case Kind::registrationNumber:
+    case Kind::spatialElement:
+        return anyOf(node.name(), {"date_formation", "registration_number", "spatial_element"});
+    case Kind::skId:
+    case Kind::number:
+        return true;
+    default:
+        return xpath.startsWith(blockPath) && anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+    }
+}
+
+bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
+    const QString name = node.localName();
+    const Kind kind = kindOf(name);
+    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+        return false; // most elements are coordinates and parts of records, which the analysis passes over
+    TgxXMLInfo& info = GetXmlInfo();
+    if (anyOf(name, {"cadastral_number", "cad_number"})) {
+        LastKadNum = node.text();
+        KadNumList << LastKadNum;
+    }
+    if (CText(name, planRoot))
+        return true;
+    if (name == "date_formation") {
+        const QDate date = formationDate(node.text());
+        info.HasDateDocument = date.isValid();
+        info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+        return false;
+    }
+    if (name == "registration_number") {
+        info.Number = node.text();
+        return false;
+    }
+    if (CText(xpath, quarterNumberPath)) {
+        KadNum = node.text();
+        info.KeyString = KadNum;
+        return true;
+    }
+    const std::pair<const char*, int TgxRosReestrStat::*> counted[] = {
+        {"land_record", &TgxRosReestrStat::ParselCount},
+        {"build_record", &TgxRosReestrStat::BuildCount},
+        {"construction_record", &TgxRosReestrStat::ConstructionCount},
+        {"object_under_construction_record", &TgxRosReestrStat::Under_ConstructionCount},
+        {"municipal_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
+        {"subject_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
+        {"inhabited_locality_boundary_record", &TgxRosReestrStat::Inhabited_Locality_Boundary_RecordCount},
+        {"coastline_record", &TgxRosReestrStat::Coastline_RecordCount},
+        {"surveying_project_record", &TgxRosReestrStat::Surveying_Project_RecordCount},
+        {"zones_and_territories_record", &TgxRosReestrStat::Zones_and_territories_recordCount},
+        {"oms_point", &TgxRosReestrStat::Oms_PointCount},
+    };
+    for (const auto& [record, counter] : counted)
+        if (CText(name, QString(record))) {
+            ++(Stat.*counter);
+            return true;
+        }
+    if (name == "spatial_element") {
+        TgxGeometryBounds extent;
+        for (XmlNode ordinates = node.firstChild(); ordinates; ordinates = ordinates.nextSibling())
+            for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
+                const auto x = number(ordinate.child("x").text()), y = number(ordinate.child("y").text());
+                if (x && y)
+                    extent.widen(*x, *y);
+            }
+        const TgxCoordSystem* found =
+            Manager() ? Manager()->UpdateXmlInfoCoordSystem(LastKadNum, extent, info) : nullptr;
+        if (!found) {
+            // Recorded once for each object and system; the total extent covers them too.
+            info.CoordSystemsInfo.SetHasUnknownCRS(LastKadNum, lastCoordSysId_, extent);
+            info.CoordSystemsInfo.AllBounds.MergeBound(extent);
+        }
+        return node.firstChild() ? true : false;
+    }
+    if (name == "sk_id") {
+        lastCoordSysId_ = node.text();
+        if (info.CoordSysDocName.isEmpty())
+            info.CoordSysDocName = node.text();
+        if (info.CoordSysDocID.isEmpty())
+            info.CoordSysDocID = node.text();
+        return true;
+    }
+    if (xpath == quarterSpatialPath) {
+        if (const QString system = GetValueByXpath(node, "entity_spatial/sk_id"); !system.isEmpty())
+            info.CoordSysDocName = system;
+        info.MainGeometry.Clear();
+        FillSpatialDataNew(nullptr, 0, LastKadNum, node, info.MainGeometry, nullptr);
+        info.MainGeometry.CoordSystem =
+            Manager() ? Manager()->UpdateXmlInfoCoordSystem(info.KeyString, info.MainGeometry.Bounds, info) : nullptr;
+        return false;
+    }
+    if (xpath == quarterAreaPath) {
+        Area = ProcessArea(node);
+        return false;
+    }
+    return false;
+}
+
+void TgxRosReestrKadPlNew::UpdateStringInfo(NameValueList& lines) {
+    TgxRosReestrKadNew::UpdateStringInfo(lines);
+    const TgxGeometry& main = GetXmlInfo().MainGeometry;
+    if (main.IsClearCoord())
+        return;
+    lines.set("Квартал X макс.", FloatToStr(main.Bounds.XMax));
+    lines.set("Квартал X мин.", FloatToStr(main.Bounds.XMin));
+    lines.set("Квартал Y макс.", FloatToStr(main.Bounds.YMax));
+    lines.set("Квартал Y мин.", FloatToStr(main.Bounds.YMin));
+}
+
+void TgxRosReestrKadPlNew::SetDistinationConfig(TgxXMLProcessDestination& destination) {
+    TgxRosReestrKadNew::SetDistinationConfig(destination);
+    TgxXMLProcessDestinationConfig& config = destination.Config();
+    const TgxXMLInfo& info = GetXmlInfo();
+    const TgxGeometryBounds& all = info.CoordSystemsInfo.AllBounds;
+    if (!all.IsEmpty())
+        config.AllObjectBounds = all;
+    if (!info.MainGeometry.Bounds.IsEmpty())
+        config.AutoBounds = info.MainGeometry.Bounds;
+    else if (!all.IsEmpty())
+        config.AutoBounds = all;
+    gxIncBounds(config.AutoBounds, 1000);
+    gxIncBounds(config.AllObjectBounds, 1000);
+}
+
+bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode node, const QString&) {
+    return kindOf(node.localName()) == Kind::record;
+}
+
+bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    const QString name = node.localName();
+    const TgxXMLParts& disabled = ProcessConfig.DisableParts;
+    if (CText(name, planRoot)) {
+        TgxXMLProcessSessionItem& quarter =
+            session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpKvartal), true, nullptr);
+        quarter.KeyString = KadNum;
+        quarter.Geometry.Assign(GetXmlInfo().MainGeometry);
+        quarter.AddValue({}, 0, KadNum, TgxXMLValueDataType::dtString);
+        quarter.AddValue({}, 1, Area, TgxXMLValueDataType::dtFloat);
+        XMLInfo().KvartalID = V2I(quarter.GetKey().Value());
+        ProcessExternalValues(session, quarter, node, xpath);
+        session.CommitAllSession(false, true);
+    } else if (name == "land_record") {
+        if (!disabled.contains(TgxXMLPart::rrpParsel))
+            ProcessParcel(session, node, xpath);
+    } else if (anyOf(name, {"build_record", "construction_record", "object_under_construction_record"})) {
+        if (!disabled.contains(TgxXMLPart::rrpRealty))
+            ProcessBuildNew(session, node, xpath);
+    } else if (name == "zones_and_territories_record") {
+        if (!disabled.contains(TgxXMLPart::rrpZone))
+            ProcessZone(session, node, xpath);
+    } else if (name == "oms_point") {
+        if (!disabled.contains(TgxXMLPart::rrpOMSPoint))
+            ProcessOMSNew(session, node, xpath);
+    } else if (anyOf(name, {"municipal_boundary_record", "subject_boundary_record",
+                            "inhabited_locality_boundary_record", "coastline_record"}) ||
+               name == "surveying_project_record") {
+        if (!disabled.contains(TgxXMLPart::rrpBound))
+            ProcessBound(session, node, xpath);
+    }
+    return false;
+}
+
+void TgxRosReestrKadPlNew::ProcessParcel(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    const QString number = GetValueByXpath(node, "object/common_data/cad_number");
+    SetStatusMessage("Обработка участка: " + number);
+    session.PrintTrace("Обработка участка: " + number);
+    TgxXMLProcessSessionItem& parcel = session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpParsel), true, nullptr);
+    parcel.KeyString = number;
+    FillSessionItemFormula(parcel, node, parcelFormulas, xpath);
+    ProcessNullLevel(session, parcel, node, xpath);
+    if (const QStringList pieces = StrToList(number, ":", true); !pieces.isEmpty())
+        parcel.AddValue({}, 2, pieces.last(), TgxXMLValueDataType::dtString);
+    if (const XmlNode contours = node.find("contours_location/contours")) {
+        const int count = FillSpatialDataNewContours(&session, static_cast<int>(TgxXMLPart::rrpParsel), number,
+                                                     contours, parcel.Geometry, &parcel);
+        if (count > 1)
+            ProcessConturParcelNew(session, parcel, contours, number, xpath);
+    }
+    session.CommitAllSession(true, true);
+}
+
+void TgxRosReestrKadPlNew::ProcessBuildNew(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    const QString number = GetValueByXpath(node, "object/common_data/cad_number");
+    SetStatusMessage("Обработка здания: " + number);
+    session.PrintTrace("Обработка здания: " + number);
+    TgxXMLProcessSessionItem& building =
+        session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpRealty), true, nullptr);
+    building.KeyString = number;
+    const QString name = node.localName();
+    const int kind = name == "build_record"                       ? 0
+                     : name == "construction_record"              ? 1
+                     : name == "object_under_construction_record" ? 2
+                                                                  : -1;
+    if (kind >= 0) {
+        const std::array<const char*, 49> formulas = buildFormulas(kind);
+        FillSessionItemFormula(building, node, formulas, xpath);
+    }
+    ProcessExternalValues(session, building, node, xpath);
+    if (const XmlNode contours = node.child("contours"))
+        FillSpatialDataNewContours(&session, static_cast<int>(TgxXMLPart::rrpRealty), number, contours,
+                                   building.Geometry, &building);
+    session.CommitAllSession(true, true);
+}
+
+void TgxRosReestrKadPlNew::ProcessZone(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    TgxXMLProcessSessionItem& zone = session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpZone), true, nullptr);
+    FillSessionItemFormula(zone, node, zoneFormulas, xpath);
+    QString title;
+    if (node.child("TerritorialZone")) {
+        zone.SetValue({}, 2, "Территориальная зона", TgxXMLValueDataType::dtString);
+        title = ": Территориальная зона";
+    } else if (node.child("SpecialZone")) {
+        zone.SetValue({}, 2, "Зона с особыми условиями использования территорий", TgxXMLValueDataType::dtString);
+        title = ": Зона с особыми условиями использования территорий";
+    }
+    if (title.isEmpty())
+        title = Str(zone.Values.GetValue(1));
+    zone.KeyString = title;
+    SetStatusMessage("Обработка зоны: " + title);
+    session.PrintTrace("Обработка зоны: " + title);
+    ProcessNullLevel(session, zone, node, xpath);
+    if (const XmlNode contours = node.find("b_contours_location/contours"))
+        FillSpatialDataNewContours(&session, static_cast<int>(TgxXMLPart::rrpZone), GetXmlInfo().KeyString, contours,
+                                   zone.Geometry, &zone);
+    session.CommitAllSession(true, true);
+}
+
+void TgxRosReestrKadPlNew::ProcessBound(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    TgxXMLProcessSessionItem& bound = session.OpenSessionItem(static_cast<int>(TgxXMLPart::rrpBound), true, nullptr);
+    const xsd::TXSDObject* declaration = XSDLib ? XSDLib->GetXSDElementByXPath(xpath) : nullptr;
+    const QString title = declaration ? declaration->GetAnnotationText() : QString();
+    bound.KeyString = title;
+    SetStatusMessage("Обработка границы: " + title);
+    session.PrintTrace("Обработка границы: " + title);
+    const QString name = node.localName();
+    for (const BoundKind& kind : boundKinds)
+        if (CText(name, QString(kind.record))) {
+            FillSessionItemFormula(bound, node, kind.formulas, xpath);
+            break;
+        }
+    if (!bound.Values.HasValue(4))
+        bound.AddValue(xpath, 4, title, TgxXMLValueDataType::dtString);
+    ProcessNullLevel(session, bound, node, xpath);
+    if (const XmlNode contours = node.find("b_contours_location/contours"))
+        FillSpatialDataNewContours(&session, static_cast<int>(TgxXMLPart::rrpBound), GetXmlInfo().KeyString, contours,
+                                   bound.Geometry, &bound);
+    processRelations(session, bound, node, xpath, KadNum, false);
+    session.CommitAllSession(true, true);
+}
+
+void registerPlanOfTerritoryProcess(TgxXMLProcessInfoManager& registry) {
+    registry.RegisterInfoClass({"TgxRosReestrKadPlNew", &TgxRosReestrKadPlNew::SupportClass,
+                                [](TgxConvertManager* manager) -> std::unique_ptr<TgxFileProcess> {
+                                    return std::make_unique<TgxRosReestrKadPlNew>(manager);
+                                }});
+}
+
+} // namespace kivo::conversion

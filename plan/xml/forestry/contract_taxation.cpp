@@ -1,0 +1,62 @@
+#include "plan/xml/forestry/contract_taxation.h"
+
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/xml/engine/value_sources.h"
+#include "plan/xml/forestry/cutting_area.h"
+#include "plan/xml/forestry/inspector_applicant.h"
+#include "plan/xml/forestry/schemes_attachments.h"
+#include "plan/xml/forestry/section_table.h"
+
+#include <QUuid>
+
+namespace kivo::forest {
+
+void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out) {
+    const SectionTable table(run, node.attr("Source"), Pages::All);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        textElement(out, "comR:type", codeOf(table.text(row, "type")));
+        textElement(out, "comR:number", table.text(row, "number"));
+        const int dateColumn = table.column("date");
+        if (const QString date = table.text(row, dateColumn); !date.isEmpty())
+            out.addChild("comR:date",
+                         xsdDate(run, date, table.source + ": " + table.table->column(dateColumn).XSDPath));
+        textElement(out, "comR:registrationNumber", table.text(row, "registrationNumber"));
+    }
+}
+
+void WriteAttachExtended(TObjXML& run, XmlNode node, XmlNode out) {
+    const SectionTable table(run, node.attr("Source"), Pages::All);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const XmlNode attachment = out.addChild("attach:attachExtended");
+        attachment.addChild("id", "ID" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+        textElement(attachment, "desc", table.text(row, "attachExtended/desc"));
+        if (const QString path = table.text(row, "attachExtended/file"); !path.isEmpty()) {
+            const QString file = resolvePath(joinPath(run.WorkPath, path));
+            if (FileExists(file)) {
+                const XmlNode element = attachment.addChild("file");
+                element.addChild("fileURI", relativeToWorkFolder(run, file));
+                element.addChild("md5sum", GetFileMD5(file));
+            } else
+                run.AddError(Format("Таблица \"%s\", строка %d: не найден прилагаемый файл \"%s\".", table.source,
+                                    row + 1, path));
+        }
+        textElement(attachment, "scale", table.text(row, "attachExtended/scale"));
+    }
+}
+
+void WriteTaxObjectsFgis(TObjXML& run, XmlNode node, XmlNode out) {
+    const SectionTable table(run, node.attr("Source"), Pages::All);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const XmlNode object = out.addChild("object");
+        const QString key = table.text(row, "number");
+        textElement(object, "number", key);
+        textElement(object, "name", codeOf(table.text(row, "name")));
+        textElement(object, "value", table.text(row, "value"));
+        textElement(object, "event", table.text(row, "event"));
+        WriteCuttingCoordTable(run, key, object.addChild("coordinateObject"));
+    }
+}
+
+} // namespace kivo::forest

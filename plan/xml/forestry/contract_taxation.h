@@ -1,0 +1,16 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+// The contract, the extended attachments and the taxation objects of a document of the forest information system.
+
+namespace kivo::forest {
+
+/// "stContractFgis": type, number, date and registration number of each row.
+void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out);
+/// "stAttachExtended": each attached file with a new id, its reference and its MD5 digest.
+void WriteAttachExtended(TObjXML& run, XmlNode node, XmlNode out);
+/// "stTaxObjectsFgis": each taxation object with its coordinates.
+void WriteTaxObjectsFgis(TObjXML& run, XmlNode node, XmlNode out);
+
+} // namespace kivo::forest

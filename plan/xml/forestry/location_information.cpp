@@ -1,0 +1,206 @@
+#include "plan/xml/forestry/location_information.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/xml/forestry/section_table.h"
+
+#include <QHash>
+
+namespace kivo::forest {
+namespace {
+
+/// The columns of a coordinate table, by position.
+enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
+
+const QString harvestingWood = "/forestDeclaration/harvestingWood";
+const QString declarationTables[] = {harvestingWood, "/forestDeclaration/harvestingObject",
+                                     "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+
+/// A run of points in the coordinate table.
+struct CoordObject {
+    QString number;
+    double overallArea = 0;
+    double usageArea = 0;
+    int first = 0;
+    int last = -1;
+};
+
+class CoordTable {
+public:
+    CoordTable(TObjXML& run, const QString& path) : run_(run), path_(path), table_(run.table(path)) {
+        if (table_ && table_->columnCount() < Count)
+            throw EgxException(Format("В таблице \"%s\" меньше %d столбцов.", path, int(Count)));
+    }
+    explicit operator bool() const { return table_ != nullptr; }
+    int rowCount() const { return table_ ? table_->rowCount() : 0; }
+    QString raw(int row, int column) const { return table_->text(row, column); }
+    QString text(int row, int column) const { return Trim(raw(row, column)); }
+
+    /// The number in the cell, or 0; a filled cell that is none is recorded.
+    double number(int row, int column) const {
+        const QString typed = text(row, column);
+        const std::optional<double> value = TryStrToFloat(typed);
+        if (!value && !typed.isEmpty())
+            noNumber(run_, path_, row, table_->column(column).XSDPath, typed);
+        return value.value_or(0);
+    }
+
+    /// Objects begin at a point after an empty one, and two empty rows end the table.
+    std::vector<CoordObject> objects() const {
+        std::vector<CoordObject> found;
+        const int count = rowCount();
+        for (int row = 0; row < count; ++row) {
+            const bool hasPoint = !text(row, Point).isEmpty();
+            if (hasPoint) {
+                if (row == 0 || text(row - 1, Point).isEmpty())
+                    found.push_back({text(row, Object), number(row, OverallArea), number(row, UsageArea), row, -1});
+            } else if (row > 0) {
+                if (!found.empty() && found.back().last < 0)
+                    found.back().last = row - 1;
+                if (row == count - 1 || text(row + 1, Point).isEmpty())
+                    break;
+            }
+        }
+        if (!found.empty() && found.back().last < 0)
+            found.back().last = count - 1;
+        return found;
+    }
+
+private:
+    TObjXML& run_;
+    QString path_;
+    const Table* table_;
+};
+
+/// A coordinate: six decimals for degrees, two for metres.
+QString coordinate(double value) {
+    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
+}
+
+/// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
+/// forms compare names.
+QHash<QString, double> harvestedAreas(TObjXML& run) {
+    QHash<QString, double> sums;
+    const SectionTable table(run, harvestingWood, Pages::All);
+    if (table.rowCount() == 0)
+        return sums;
+    const int number = table.column("cuttingArea");
+    const int area = table.column("row/area");
+    for (int row = 0; row < table.rowCount(); ++row)
+        sums[UpperCase(table.text(row, number))] += roundDecimals(table.number(row, area).value_or(0), 6);
+    return sums;
+}
+
+/// Quarters in order of first appearance, each with its taxation units.
+struct Quarters {
+    std::vector<std::pair<QString, QStringList>> list;
+
+    void add(const QString& quarter, const QString& unit) {
+        if (quarter.isEmpty())
+            return;
+        auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == quarter; });
+        if (found == list.end())
+            found = list.insert(list.end(), {quarter, {}});
+        if (!unit.isEmpty() && !found->second.contains(unit))
+            found->second << unit;
+    }
+    QString quarterText() const {
+        QStringList quarters;
+        for (const auto& [quarter, units] : list)
+            quarters << quarter;
+        return quarters.join(',');
+    }
+    QString unitText() const {
+        QStringList parts;
+        for (const auto& [quarter, units] : list)
+            parts << quarter + '(' + units.join(", ") + ')';
+        return parts.join("; ");
+    }
+};
+
+void writeDeclarationPlace(TObjXML& run, XmlNode location) {
+    const QString prefix = declarationPrefix(run);
+    if (const std::optional<QString> forestry = headerForestry(run, "/forestDeclaration/header/forestry"))
+        classifierAlways(location, prefix + "forestry", *forestry);
+    QString subforestry, tract;
+    Quarters quarters;
+    for (const QString& path : declarationTables) {
+        const SectionTable table(run, path, Pages::All);
+        if (table.rowCount() == 0)
+            continue;
+        if (subforestry.isEmpty())
+            if (subforestry = table.text(0, "subforestry"); !subforestry.isEmpty())
+                classifierAlways(location, prefix + "subforestry", subforestry);
+        if (tract.isEmpty())
+            if (tract = table.text(0, "tract"); !tract.isEmpty())
+                classifierAlways(location, prefix + "tract", tract);
+        const int quarter = table.column("quarter");
+        const int unit = table.column("taxationUnit");
+        for (int row = 0; row < table.rowCount(); ++row)
+            quarters.add(table.text(row, quarter), table.text(row, unit));
+    }
+    keptText(location, prefix + "quarter", quarters.quarterText());
+    keptText(location, prefix + "taxationUnit", quarters.list.empty() ? QString() : quarters.unitText());
+    location.addChild(prefix + "cuttingArea");
+}
+
+void writeReforestationPlace(TObjXML& run, XmlNode location) {
+    const QString base = "/forestReforestation/conditionsLocationForestArea/";
+    for (const char* level : {"forestry", "subforestry"})
+        if (const std::optional<QString> text = headerForestry(run, base + "location/" + level))
+            classifierAlways(location, QString("ct:") + level, *text);
+    if (const QString tract = run.text(base + "location/tract"); !tract.isEmpty())
+        classifierAlways(location, "ct:tract", tract);
+    textElement(location, "ct:quarter", run.text(base + "quarter"));
+    textElement(location, "ct:taxationUnit", run.text(base + "taxationUnit"));
+}
+
+} // namespace
+
+void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
+    const KindProfile& kind = run.document.kind();
+    if (kind.forestry.declaration)
+        writeDeclarationPlace(run, row.addChild("location"));
+    else if (kind.kind == "ForestReforestation")
+        writeReforestationPlace(run, row.addChild("location"));
+}
+
+void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
+    const QString declared = "/forestDeclaration/coordTable";
+    const CoordTable table(run, run.table(declared) ? declared : "/forestReforestation/coordTable");
+    if (!table)
+        return;
+    const std::vector<CoordObject> objects = table.objects();
+    gxPrint(Format("Число объектов: %d", int(objects.size())));
+    const QString binding = run.document.settings.NumBinding;
+    const QHash<QString, double> harvested = harvestedAreas(run);
+    // Every object lies in the whole declaration's location, which is read once.
+    XmlDocument place("row");
+    WriteDeclarationLocation(run, place.root());
+    for (const CoordObject& object : objects) {
+        const XmlNode row = out.addChild("row");
+        if (const XmlNode location = place.root().firstChild())
+            row.addCopy(location);
+        const QString number = objectNumber(object.number);
+        keptText(row, "objectNumber", number);
+        const double sum = harvested.value(UpperCase(object.number));
+        row.addChild("overallArea", plainDecimal(roundDecimals(object.overallArea > 0 ? object.overallArea : sum, 6)));
+        row.addChild("usageArea", plainDecimal(roundDecimals(object.usageArea > 0 ? object.usageArea : sum, 6)));
+        const XmlNode bindingRows = row.addChild("binding");
+        const XmlNode explication = row.addChild("explication");
+        for (int at = object.first; at <= object.last; ++at) {
+            const XmlNode point = (table.text(at, Point) == binding ? bindingRows : explication).addChild("row");
+            point.addChild("objectNumber", number);
+            point.addChild("numberBegin", table.raw(at, Point));
+            point.addChild("numberEnd", table.raw(at, NextPoint));
+            point.addChild("lineDirection", table.raw(at, Direction));
+            point.addChild("lineLength", plainDecimal(table.number(at, Length)));
+            point.addChild("longitude", coordinate(table.number(at, First)));
+            point.addChild("latitude", coordinate(table.number(at, Second)));
+        }
+    }
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,159 @@
+#include "plan/xml/forestry/schemes_attachments.h"
+
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/document/lookup.h"
+#include "plan/xml/forestry/section_table.h"
+
+namespace kivo::forest {
+namespace {
+
+/// What a forest run remembers between its sections.
+struct StructureState {
+    bool WasSd = false; ///< the document structure has been written
+};
+
+/// The extension of a file name, without its dot.
+QString extensionOf(const QString& path) {
+    return ExtractFileExt(path).remove('.');
+}
+
+void writeScheme(TObjXML& run, XmlNode node, XmlNode out, const ForestrySource& forestry) {
+    const QString prefix = declarationPrefix(run);
+    const SectionTable table(run, node.attr("Source"));
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const XmlNode element = out.addChild("row");
+        if (table.flag(row, table.column("includePlace")))
+            writeLocation(table, row, element.addChild("location"), prefix, forestry);
+        textElement(element, "scale", table.text(row, "scale"));
+        if (const QString file = table.text(row, "fileId"); !file.isEmpty())
+            element.addChild("fileID", relativeToWorkFolder(run, file));
+    }
+}
+
+/// The prefix of a file's elements, by the document that holds it.
+QString attachmentPrefix(const TObjXML& run, const QString& source) {
+    const bool project = source.contains("forestDevelopmentProject");
+    const QString& version = run.document.kind().version;
+    if (source.contains("forestDeclaration") || source.contains("forestReforestation") ||
+        (project && version != "46" && version != "47"))
+        return declarationPrefix(run);
+    if (project || source.contains("forestPlotDesignDocumentation"))
+        return "ns0:";
+    for (const char* root : {"forestUsageReport", "forestReproduction", "forestProtection", "forestFireSecurity"})
+        if (source.contains(root))
+            return "ns1:";
+    return {};
+}
+
+QString structurePrefix(const TObjXML& run, const QString& source) {
+    const bool project = source.contains("forestDevelopmentProject");
+    if (source.contains("forestDeclaration") || (project && run.document.kind().version != "46"))
+        return declarationPrefix(run);
+    if (project)
+        return "ns1:";
+    for (const char* root : {"forestUsageReport", "forestReproduction", "forestProtection", "forestFireSecurity"})
+        if (source.contains(root))
+            return "ns1:";
+    return {};
+}
+
+/// A text or a picture placed beside a table.
+void writeContent(const TObjXML& run, const std::vector<TrecElem>& elements, XmlNode parent, const QString& prefix,
+                  bool traced) {
+    for (const TrecElem& element : elements) {
+        if (traced)
+            gxPrint(Format("style %d", element.style));
+        const XmlNode row = parent.addChild("row");
+        if (element.style == 0)
+            row.addChild("text", element.text);
+        else if (element.style == 1) {
+            const XmlNode image = row.addChild("image");
+            if (const QString path = Trim(element.path); !path.isEmpty()) {
+                const QString relative = relativeToWorkFolder(run, path);
+                const QString extension = ExtractFileExt(relative);
+                image.addChild(prefix + "id", relative.left(relative.size() - extension.size()));
+                image.addChild(prefix + "name", relative);
+                image.addChild(prefix + "extension", extension.mid(1));
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString relativeToWorkFolder(const TObjXML& run, const QString& path) {
+    if (run.WorkPath.isEmpty())
+        return path;
+    return relativePath(run.WorkPath, path).value_or(path);
+}
+
+void WriteSchemeHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
+    writeScheme(run, node, out, {headerForestry(run, "/forestDeclaration/header/forestry")});
+}
+
+void WriteSchemeObject(TObjXML& run, XmlNode node, XmlNode out) {
+    std::optional<QString> forestry = headerForestry(run, "/forestDeclaration/header/forestry");
+    if (!forestry)
+        forestry = headerForestry(run, "/forestReforestation/conditionsLocationForestArea/location/forestry");
+    writeScheme(run, node, out, {forestry});
+}
+
+void WriteAttachments(TObjXML& run, XmlNode node, XmlNode out) {
+    const QString source = node.attr("Source");
+    const QString prefix = attachmentPrefix(run, source);
+    if (!run.document.TestVersion(source))
+        return;
+    const SectionTable table(run, source);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const XmlNode file = out.addChild("file");
+        const QString name = table.text(row, "name");
+        if (name.isEmpty())
+            continue;
+        const QString relative = relativeToWorkFolder(run, name);
+        file.addChild(prefix + "id", relative);
+        file.addChild(prefix + "name", relative);
+        file.addChild(prefix + "extension", extensionOf(relative));
+    }
+}
+
+void WriteUsePeriod(TObjXML& run, XmlNode node, XmlNode out) {
+    const TComplexControl* control = run.source(node);
+    if (!control || !control->table())
+        return;
+    // A table without a record reads as empty cells.
+    const Table& table = *control->table();
+    out.addChild("ns1:perpetual", V2B(table.cell(0, 0)) ? "true" : "false");
+    out.addChild("ns1:amountYears", QString::number(V2I(table.cell(0, 1))));
+    out.addChild("ns1:amountMonths", QString::number(V2I(table.cell(0, 2))));
+    out.addChild("ns1:amountDays", QString::number(V2I(table.cell(0, 3))));
+}
+
+void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {
+    const QString source = node.attr("Source");
+    gxPrint("DocumentStructure:" + source);
+    const QString prefix = structurePrefix(run, source);
+    StructureState& state = run.runState<StructureState>();
+    if (state.WasSd)
+        return;
+    state.WasSd = true;
+    const Document& document = run.document;
+    for (const TComplexControl* control : document.controls()) {
+        if (control->type_ != TControlType::ctGrid || !control->IsNumberedTable ||
+            !document.isPageVisible(control->PageNumber) || !control->XSDgr)
+            continue;
+        const TXSDGridRec& grid = *control->XSDgr;
+        if (grid.frecArrayBefore().empty() && grid.frecArrayAfter().empty())
+            continue;
+        const XmlNode row = out.addChild("row");
+        row.addChild("id", control->Section);
+        const TGroupControl* group = document.GroupByIndex(control->GroupNumber);
+        row.addChild("name", group ? group->caption() : QString());
+        writeContent(run, grid.frecArrayBefore(), row.addChild("contentBeforeTable"), prefix, true);
+        row.addChild("table", LastXPathPart(control->XSDPath).remove('/'));
+        writeContent(run, grid.frecArrayAfter(), row.addChild("contentAfterTable"), prefix, false);
+    }
+}
+
+} // namespace kivo::forest

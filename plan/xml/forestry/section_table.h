@@ -1,0 +1,110 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+#include <optional>
+
+// What the writers of forest declarations and reports share: a table section read by parts of its column paths, the
+// forms in which a cell becomes XML, and the place of a row in the forest fund.
+
+namespace kivo::forest {
+
+/// Whether the rows of a table on a hidden page are written.
+enum class Pages { ShownOnly, All };
+
+/// The table section at a description node's "Source" (or another path), with its columns found by a part of their
+/// paths. A column that a writer needs and the table lacks ends the run with a message naming both, before anything is
+/// saved.
+class SectionTable {
+public:
+    SectionTable(TObjXML& run, const QString& source, Pages pages = Pages::ShownOnly);
+
+    /// Whether the form has a control at the path.
+    explicit operator bool() const { return control != nullptr; }
+    /// 0 without a table, and for a table on a hidden page unless all pages were asked for.
+    int rowCount() const { return rows_; }
+
+    /// The first column whose path contains `part`, letter case respected; -1 when there is none.
+    int find(const QString& part) const;
+    /// The same, but throws when there is none.
+    int column(const QString& part) const;
+    /// The same, but -1 when there is none, or when it is the table's first column: such a column is optional.
+    int optionalColumn(const QString& part) const;
+    /// The column whose path equals `path`. Throws when there is none.
+    int pathColumn(const QString& path) const;
+
+    /// The cell as text, trimmed; empty for a missing column (-1).
+    QString text(int row, int column) const;
+    QString text(int row, const QString& part) const { return text(row, column(part)); }
+    /// A check-box cell; false for a missing column.
+    bool flag(int row, int column) const;
+    /// The cell as a number with a decimal point. A filled cell that is none is recorded as an error of the run.
+    std::optional<double> number(int row, int column) const;
+
+    TObjXML& run;
+    const QString source;
+    const TComplexControl* const control;
+    const Table* const table;
+
+    /// Ends the run: the table lacks a column that the writer needs.
+    [[noreturn]] void missing(const QString& column) const;
+
+private:
+    int rows_ = 0;
+};
+
+/// Records that a filled number cell holds no number; the document is written all the same.
+void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
+
+// The forms of a cell in XML. "Classifier" texts are "code=name".
+
+/// The element with the text, or nothing for an empty one.
+void textElement(XmlNode parent, const QString& name, const QString& text);
+/// The element, empty for an empty text.
+XmlNode keptText(XmlNode parent, const QString& name, const QString& text);
+/// The element with the text, or "0" for an empty one.
+XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text);
+/// The element with `id` and `name` split at the first "="; a text without "=" is both. Nothing for an empty text.
+void classifier(XmlNode parent, const QString& name, const QString& text);
+/// As classifier(), but the element is written also for an empty text, with both attributes empty.
+XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text);
+/// A text without "=" gives only `name`; an empty one nothing, or `name` "-" with `dash`.
+void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash = false);
+
+/// The text with its first letter in capitals and the rest in small letters.
+QString capitalizeFirst(const QString& text);
+
+/// The code of "code=name" when the "=" follows at least one character; empty otherwise.
+QString codeOf(const QString& text);
+
+/// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
+/// before its first blank, or its first 50 characters.
+QString objectNumber(const QString& text);
+
+/// The forestry of a subforestry "code=name" as "id=name"; "=" when the text has no "=" or the forestry list lacks it.
+QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry);
+
+/// Where the forestry of a forest row comes from.
+struct ForestrySource {
+    /// The header's classifier text, written whenever the header control exists.
+    std::optional<QString> header;
+    /// Instead, that of the row's subforestry, written whenever the subforestry is.
+    bool ofSubforestry = false;
+};
+/// The header forestry of a document: the text of the control at this path, or nullopt when the form has none.
+std::optional<QString> headerForestry(const TObjXML& run, const QString& path);
+
+/// Fills "location" of a row: forestry, subforestry, tract, quarter and taxation unit with the prefix, or for a plot
+/// outside the forest fund (a ticked "noForest", not the first column) its cadastral number alone. Returns whether the
+/// row lies in the forest fund.
+bool writeLocation(const SectionTable& table, int row, XmlNode location, const QString& prefix,
+                   const ForestrySource& forestry);
+
+/// The prefix of location elements in declarations and usage reports.
+QString declarationPrefix(const TObjXML& run, const QString& source);
+/// "ns1:" in a declaration of the format "44", otherwise "ct:".
+QString declarationPrefix(const TObjXML& run);
+/// Whether the document is a declaration of the format "44".
+bool isFormat44(const TObjXML& run);
+
+} // namespace kivo::forest

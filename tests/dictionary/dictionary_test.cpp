@@ -1,0 +1,214 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/xml.h"
+#include "tests/support/test.h"
+
+namespace kivo::test {
+namespace {
+
+/// The program as a user runs it, on copies of the shipped examples in a folder of the test's own.
+class Dictionary : public testing::Test {
+protected:
+    static QString example(const QString& name) { return productPath("Examples/Словарь/" + name); }
+
+    ProcessResult run(const QStringList& arguments) const {
+        return ExecProcess(productPath("vrKivoDictionary"), arguments, {.environment = {{"LC_ALL", "C"}}});
+    }
+
+    /// The independent reader's verdict: empty when both files hold the same elements and attributes in order.
+    static QString difference(const QString& a, const QString& b, const QStringList& ignored = {}) {
+        QStringList arguments{sourcePath("tests/dictionary/same_schema.py"), a, b};
+        for (const QString& one : ignored)
+            arguments << "--ignore" << one;
+        const ProcessResult result = runTool("python3", arguments);
+        return result.exitCode == 0 ? QString() : QString::fromUtf8(result.output + result.errors);
+    }
+
+    /// A copy of the current example with `change` applied to its text.
+    QString variant(const QString& name, const std::function<void(QString&)>& change) const {
+        QString text = fromAnsi(readFile(example("Реестр участков.xml")));
+        change(text);
+        return folder.write(name, toAnsi(text));
+    }
+
+    PrivateHome home;
+    TempFolder folder;
+};
+
+TEST_F(Dictionary, TheExampleChecksCleanAndSavesAsItWas) {
+    const ProcessResult checked = run({"check", example("Реестр участков.xml")});
+    EXPECT_EQ(checked.exitCode, 0) << checked.errors.constData();
+    EXPECT_TRUE(checked.errors.isEmpty()) << checked.errors.constData();
+
+    const QString saved = folder.path("Сохранённая.xml");
+    ASSERT_EQ(run({"save", example("Реестр участков.xml"), saved}).exitCode, 0);
+    EXPECT_EQ(runTool("xmllint", {"--noout", saved}).exitCode, 0);
+    EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
+    const QString again = folder.path("Ещё раз.xml");
+    ASSERT_EQ(run({"save", saved, again}).exitCode, 0);
+    EXPECT_EQ(readFile(again), readFile(saved));
+
+    const ProcessResult listed = run({"list", saved});
+    EXPECT_EQ(listed.exitCode, 0);
+    const QString listing = QString::fromUtf8(listed.output);
+    for (const char* line : {"Таблица PARCELS «Земельные участки»", "поле AREA «Площадь»: fdFloat",
+                             "индекс PARCELS_pk: itPrimary (ID)", "связь PARCELS_OWNERS: OWNER_ID -> OWNERS.ID",
+                             "Пользователь petrova «Петрова Мария Сергеевна»: роли ENGINEERS, VIEWERS"})
+        EXPECT_THAT(listing, HasText(QString::fromUtf8(line)));
+}
+
+TEST_F(Dictionary, TheFirstVersionComesOutCurrent) {
+    const QString saved = folder.path("Текущая.xml");
+    ASSERT_EQ(run({"save", example("Реестр участков (первая версия).xml"), saved}).exitCode, 0);
+    // The first version keeps no representation of a field mode: the current example names them.
+    EXPECT_EQ(difference(example("Реестр участков.xml"), saved, {"TjzFieldMode@Represent"}), "");
+    const XmlDocument document = XmlDocument::load(saved);
+    for (const XmlNode index : document.root().child("Indices").children()) {
+        if (index.attr("IndexType") != "itPrimary")
+            continue;
+        const QString key = Format("TjzField[@ID='%s']", index.child("fld").attr("id"));
+        EXPECT_EQ(document.root().child("fields").select(key).size(), 1u) << index.attr("BaseName");
+    }
+    EXPECT_EQ(document.root().select("tables/TjzTable").size(), 2u);
+    EXPECT_EQ(document.root().select("Indices/TjzIndex[@IndexType='itPrimary']").size(), 2u);
+    EXPECT_EQ(document.root().find("Indices/TjzIndex/fld").attr("order"), "soAsc");
+    EXPECT_EQ(document.root().select("fieldmodes/TjzFieldMode[@Alignment='taCenter']").size(), 1u);
+    EXPECT_EQ(document.root().select("fields/TjzField[@DataType='fdGraphic']").size(), 1u);
+}
+
+TEST_F(Dictionary, PasswordsNeverReachTheFileInTheClear) {
+    const QString planted = variant("Пароли.xml", [](QString& text) {
+        text.replace(text.indexOf(R"(Password="")"), 11, R"(Password="Секрет-1")");
+        text.replace("<CoordSystems ",
+                     "<OuterSource><TjzOuterDataSource ID=\"1\" BaseName=\"GIS\" ConnectionType=\"ocAdo\" "
+                     "ConnectionStr=\"Provider=X;User ID=gis;Password=Тайна-2;Data Source=srv\" UserName=\"gis\" "
+                     "UserPassword=\"Тайна-3\"/></OuterSource><CoordSystems ");
+    });
+    const QString saved = folder.path("Защищённые.xml");
+    ASSERT_EQ(run({"save", planted, saved}).exitCode, 0);
+    const QString text = fromAnsi(readFile(saved));
+    for (const char* secret : {"Секрет-1", "Тайна-2", "Тайна-3"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(secret))) << secret;
+    EXPECT_GE(text.count("kivo-secret:1:"), 3);
+
+    // Saved again, the protected values stay protected and the file stays as it was.
+    const QString again = folder.path("Снова.xml");
+    ASSERT_EQ(run({"save", saved, again}).exitCode, 0);
+    EXPECT_EQ(fromAnsi(readFile(again)).count("kivo-secret:1:"), 3);
+    EXPECT_FALSE(fromAnsi(readFile(again)).contains(QString::fromUtf8("Тайна")));
+}
+
+TEST_F(Dictionary, MergesSchemasThatShareTablesAndListsWhatItRefused) {
+    // Another register: OWNERS again with one more field, a table of deals related to both, a role of the same name
+    // and a new one, a style, a calculated field, and a relation to a table that the target lacks.
+    const QString source =
+        folder.write("Сделки.xml", toAnsi(QString::fromUtf8(R"(<?xml version="1.0" encoding="cp1251"?>
+<schema>
+  <tables>
+    <TjzTable ID="1" BaseName="OWNERS" Title="Собственники" Logged="1" AspectID="1"/>
+    <TjzTable ID="2" BaseName="DEALS" Title="Сделки" AspectID="1"/>
+    <TjzTable ID="3" BaseName="NOTES" Title="Заметки" AspectID="1"/>
+  </tables>
+  <fields>
+    <TjzField ID="1" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="1"/>
+    <TjzField ID="2" BaseName="PHONE" Title="Телефон" DataType="fdString" Length="20" Allownull="1" TableID="1"/>
+    <TjzField ID="3" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="4" BaseName="OWNER_ID" Title="Собственник" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="5" BaseName="PARCEL_ID" Title="Участок" DataType="fdInteger" Length="4" TableID="2"/>
+    <TjzField ID="6" BaseName="ID" Title="Идентификатор" DataType="fdInteger" Length="4" TableID="3"/>
+  </fields>
+  <Indices>
+    <TjzIndex ID="1" BaseName="DEALS_pk" TableID="2" IndexType="itPrimary" Unique="1"><fld id="3" order="soAsc"/></TjzIndex>
+    <TjzIndex ID="2" BaseName="NOTES_pk" TableID="3" IndexType="itPrimary" Unique="1"><fld id="6" order="soAsc"/></TjzIndex>
+  </Indices>
+  <relations>
+    <TjzRelation ID="1" BaseName="DEALS_OWNERS" Title="Сторона сделки" RelationType="rtPhysical" ParentFieldID="1" ChildFieldID="4" ActionType="atNone" DeleteRole="drRestrict"/>
+    <TjzRelation ID="2" BaseName="DEALS_NOTES" Title="Заметка" RelationType="rtVisual" ParentFieldID="6" ChildFieldID="99" ActionType="atNone" DeleteRole="drRestrict"/>
+  </relations>
+  <Roles>
+    <TjzRole ID="1" BaseName="ENGINEERS" Title="Кадастровые инженеры и юристы"/>
+    <TjzRole ID="2" BaseName="AUDITORS" Title="Проверяющие"/>
+  </Roles>
+  <Rights>
+    <TjzRight ID="1" RoleID="2" ObjectFullName="DEALS" RightType="rtGrantSelect"/>
+  </Rights>
+  <Styles>
+    <TjzStyle ID="1" Title="Спорные сделки" StyleType="stBlobDXStyle"><StyleBlob><![CDATA[0A0B0C]]></StyleBlob></TjzStyle>
+  </Styles>
+  <CalculatedFields>
+    <TjzCalculatedField ID="1" BaseName="DEAL_COUNT" Title="Число сделок" TableID="1" TemporaryID="{00112233-4455-6677-8899-AABBCCDDEEFF}" CalculateType="cfDBMSSubQuery" Enabled="1"/>
+  </CalculatedFields>
+</schema>
+)")));
+    const QString merged = folder.path("Объединённая.xml");
+    const ProcessResult result = run({"merge", example("Реестр участков.xml"), source, merged});
+    EXPECT_EQ(result.exitCode, 1) << "a refusal is listed";
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("DEALS_NOTES"));
+    const XmlDocument document = XmlDocument::load(merged);
+    const XmlNode root = document.root();
+    EXPECT_EQ(root.select("tables/TjzTable[@BaseName='OWNERS']").size(), 1u);
+    EXPECT_EQ(root.select("tables/TjzTable[@BaseName='DEALS']").size(), 1u);
+    const QString owners = root.select("tables/TjzTable[@BaseName='OWNERS']").front().attr("ID");
+    EXPECT_EQ(root.select(Format("fields/TjzField[@TableID='%s' and @BaseName='PHONE']", owners)).size(), 1u);
+    EXPECT_EQ(root.select("relations/TjzRelation").size(), 2u) << "the target's own and DEALS_OWNERS";
+    EXPECT_EQ(root.select("relations/TjzRelation[@BaseName='DEALS_NOTES']").size(), 0u);
+    EXPECT_EQ(root.select("Roles/TjzRole").size(), 3u);
+    // A role that both have keeps its own properties; only its extended properties would be merged.
+    EXPECT_EQ(root.select("Roles/TjzRole[@BaseName='ENGINEERS']").front().attr("Title"), "Кадастровые инженеры");
+    EXPECT_EQ(root.select("Styles/TjzStyle").size(), 1u);
+    EXPECT_EQ(root.select("CalculatedFields/TjzCalculatedField").size(), 1u);
+    EXPECT_EQ(run({"check", merged}).exitCode, 0) << run({"check", merged}).errors.constData();
+}
+
+TEST_F(Dictionary, DamageIsReportedByFileAndPlaceAndLeavesTheFileAsItWas) {
+    const QString output = folder.path("Выход.xml");
+    const QByteArray before = "не трогать";
+    folder.write("Выход.xml", before);
+    struct Case {
+        const char* what;
+        std::function<void(QString&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut", [](QString& text) { text.truncate(text.size() / 2); }, "строка"},
+        {"wrong element", [](QString& text) { text.replace("</tables>", "</table>"); }, "строка"},
+        {"integer holding text", [](QString& text) { text.replace(R"(Length="40")", R"(Length="сорок")"); },
+         "раздел fields"},
+    };
+    for (const Case& one : cases) {
+        const QString damaged = variant("Повреждённая.xml", one.change);
+        const ProcessResult result = run({"save", damaged, output});
+        EXPECT_EQ(result.exitCode, 1) << one.what;
+        const QString message = QString::fromUtf8(result.errors);
+        EXPECT_THAT(message, HasText("Повреждённая.xml")) << one.what;
+        EXPECT_THAT(message.toLower(), HasText(QString::fromUtf8(one.message))) << one.what << message;
+        EXPECT_EQ(readFile(output), before) << one.what;
+    }
+}
+
+TEST_F(Dictionary, AFullDiskLeavesTheOldFile) {
+    const QString output = folder.write("Выход.xml", "старое содержимое");
+    // A file size limit stands in for a full disk: writing stops with an error, as it would there.
+    const ProcessResult result =
+        ExecProcess("bash", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" save \"$1\" \"$2\"",
+                             productPath("vrKivoDictionary"), example("Реестр участков.xml"), output});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("Выход.xml"));
+    EXPECT_EQ(readFile(output), "старое содержимое");
+}
+
+TEST_F(Dictionary, TellsHowToUseItInRussian) {
+    const ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(QString::fromUtf8(help.output), HasText("merge ЦЕЛЬ ИСТОЧНИК ВЫХОД"));
+    const ProcessResult wrong = run({"convert"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(wrong.errors), HasText("Команды:"));
+    const ProcessResult missing = run({"check", folder.path("Нет такого.xml")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(missing.errors), HasText("не найден"));
+}
+
+} // namespace
+} // namespace kivo::test

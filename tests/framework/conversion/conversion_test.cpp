@@ -1,0 +1,319 @@
+#include "framework/conversion/core/manager.h"
+#include "framework/conversion/processes/plan_territory.h"
+#include "framework/core/paths.h"
+#include "tests/support/test.h"
+
+namespace kivo::test {
+namespace {
+
+using namespace kivo::conversion;
+
+/// One committed row as a destination receives it.
+struct Row {
+    int part = -1;
+    int key = 0;
+    int parentKey = 0;
+    std::map<int, QString> values;
+    std::map<QString, QString> named;
+    std::vector<std::vector<TgxGeometryCoord>> rings;
+    std::vector<bool> holes;
+};
+
+/// Keeps what it is given, and what happens to its transaction.
+class RecordingDestination : public TgxXMLProcessDestination {
+public:
+    using TgxXMLProcessDestination::TgxXMLProcessDestination;
+    QString ClassName() const override { return "RecordingDestination"; }
+
+    void BeginTransaction() override { events << "begin"; }
+    void CommitTransaction() override { events << "commit"; }
+    void RollbackTransaction() override { events << "rollback"; }
+    void Complite() override { events << "complete"; }
+    Variant GetKey(int, const QString&) override { return ++lastKey; }
+    bool CommitSession(TgxXMLProcessSessionItem& item, bool) override {
+        if (refuse)
+            return false;
+        Row row{item.ItemPartType, V2I(item.GetKey().Value()),
+                item.ParentSession ? V2I(item.ParentSession->GetKey().Value()) : 0};
+        for (int index = 0; index < item.Values.Count(); ++index) {
+            const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
+            if (value.PartType >= 0)
+                row.values[value.PartType] = V2S(value.Value());
+            else
+                row.named[value.PartTypeString] = V2S(value.Value());
+        }
+        for (const auto& object : item.Geometry.Collection) {
+            row.rings.push_back(object->Coords);
+            row.holes.push_back(object->IsInterior);
+        }
+        rows.push_back(row);
+        return true;
+    }
+
+    std::vector<Row> of(TgxXMLPart part) const {
+        std::vector<Row> found;
+        for (const Row& row : rows)
+            if (row.part == static_cast<int>(part))
+                found.push_back(row);
+        return found;
+    }
+
+    QStringList events;
+    std::vector<Row> rows;
+    int lastKey = 0;
+    bool refuse = false;
+};
+
+struct Conversion {
+    TgxConvertManager manager;
+    RecordingDestination* destination = nullptr;
+    QString error;
+    bool completed = false;
+
+    explicit Conversion(const QString& file, std::function<void(const QString&, TgxStatusType, bool&)> status = {}) {
+        manager.Intialize({}, productPath("XSDSchemes"));
+        auto owned = std::make_unique<RecordingDestination>(&manager);
+        destination = owned.get();
+        manager.addDestination(std::move(owned));
+        if (status)
+            manager.OnStatusProcedure = [status](const QString& text, qint64, TgxStatusType type, bool& cancel) {
+                status(text, type, cancel);
+            };
+        manager.SetFilename(file);
+        try {
+            manager.UpdateInfo(true);
+            if (!manager.CheckProcess(error))
+                return;
+            try {
+                completed = manager.EndProcess(manager.StartProcess(false));
+            } catch (...) {
+                manager.EndProcess(false);
+                throw;
+            }
+        } catch (const std::exception& failure) {
+            error = errorText(failure);
+        }
+    }
+};
+
+QString ordinates(std::initializer_list<std::pair<double, double>> points, int firstNumber = 1) {
+    QString text = "<spatial_element><ordinates>";
+    int number = firstNumber;
+    for (const auto& [x, y] : points)
+        text += QString("<ordinate><x>%1</x><y>%2</y><ord_nmb>%3</ord_nmb><num_geopoint>%3</num_geopoint>"
+                        "<delta_geopoint>0.1</delta_geopoint></ordinate>")
+                    .arg(x, 0, 'f', 2)
+                    .arg(y, 0, 'f', 2)
+                    .arg(number++);
+    return text + "</ordinates></spatial_element>";
+}
+
+QString square(double x, double y, double side, int firstNumber = 1) {
+    return ordinates({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}}, firstNumber);
+}
+
+QString contour(const QString& elements, const QString& more = {}) {
+    return "<contour>" + more + "<entity_spatial><sk_id>МСК-50</sk_id><spatials_elements>" + elements +
+           "</spatials_elements></entity_spatial></contour>";
+}
+
+/// An invented plan with what the real one lacks: three contours, two holes, a construction with base parameters.
+QByteArray inventedPlan() {
+    const QString parcel =
+        "<land_record><object><common_data><type><value>Земельный участок</value></type>"
+        "<cad_number>50:21:0100101:25</cad_number></common_data><subtype><value>Многоконтурный</value></subtype>"
+        "</object><params><category><type><value>Земли населенных пунктов</value></type></category>"
+        "<area><value>1200</value></area></params><cost><value>1000.5</value></cost>"
+        "<contours_location><contours>" +
+        contour(square(0, 0, 100) + square(10, 10, 10) + square(50, 50, 10), "<number_pp>1</number_pp>") +
+        contour(square(200, 0, 10), "<number_pp>2</number_pp>") +
+        contour(square(300, 0, 10), "<number_pp>3</number_pp><cad_number>50:21:0100101:26</cad_number>") +
+        "</contours></contours_location></land_record>";
+    const QString construction =
+        "<construction_record><object><common_data><type><value>Сооружение</value></type>"
+        "<cad_number>50:21:0100101:90</cad_number></common_data></object><params><base_parameters><base_parameter>"
+        "<extension>125.5</extension></base_parameter></base_parameters><purpose>линия связи</purpose></params>"
+        "<contours>" +
+        contour(square(500, 500, 5)) + "</contours></construction_record>";
+    const QString zone =
+        "<zones_and_territories_record><record_info><registration_date>2022-03-18T07:55:36+00:00</registration_date>"
+        "</record_info><b_object_zones_and_territories><b_object><reg_numb_border>50:21-6.1</reg_numb_border>"
+        "<type_boundary><value>Зона с особыми условиями</value></type_boundary></b_object>"
+        "</b_object_zones_and_territories><b_contours_location><contours>" +
+        contour(square(0, 0, 1000)) + "</contours></b_contours_location></zones_and_territories_record>";
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<extract_cadastral_plan_territory><details_statement>"
+            "<group_top_requisites><date_formation>2023-01-15</date_formation>"
+            "<registration_number>КУВИ-001</registration_number></group_top_requisites></details_statement>"
+            "<cadastral_blocks><cadastral_block><cadastral_number>50:21:0100101</cadastral_number>"
+            "<area_quarter><area>1.5</area><unit>059</unit></area_quarter><record_data><base_data><land_records>" +
+            parcel + "</land_records><construction_records>" + construction +
+            "</construction_records></base_data></record_data><spatial_data><entity_spatial><sk_id>МСК-50</sk_id>"
+            "<spatials_elements>" +
+            square(0, 0, 1000) +
+            "</spatials_elements></entity_spatial></spatial_data><zones_and_territories_boundaries>" + zone +
+            "</zones_and_territories_boundaries></cadastral_block></cadastral_blocks>"
+            "</extract_cadastral_plan_territory>")
+        .toUtf8();
+}
+
+TEST(Conversion, APlanBecomesRowsOfItsParts) {
+    const TempFolder folder;
+    Conversion run(folder.write("plan.xml", inventedPlan()));
+    ASSERT_EQ(run.error, "");
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.destination->events, (QStringList{"begin", "commit", "complete"}));
+
+    const std::vector<Row> quarters = run.destination->of(TgxXMLPart::rrpKvartal);
+    ASSERT_EQ(quarters.size(), 1u);
+    EXPECT_EQ(quarters[0].values.at(0), "50:21:0100101");
+    EXPECT_EQ(quarters[0].values.at(1), "15000"); // hectares in square metres
+    EXPECT_EQ(quarters[0].named.at("QUARTALS_ID"), QString::number(quarters[0].key));
+    ASSERT_EQ(quarters[0].rings.size(), 1u);
+
+    const std::vector<Row> parcels = run.destination->of(TgxXMLPart::rrpParsel);
+    ASSERT_EQ(parcels.size(), 1u);
+    const Row& parcel = parcels[0];
+    EXPECT_EQ(parcel.values.at(0), "50:21:0100101:25");
+    EXPECT_EQ(parcel.values.at(2), "25");
+    EXPECT_EQ(parcel.values.at(5), "1200");
+    EXPECT_EQ(parcel.values.at(6), "Многоконтурный, Земельный участок");
+    EXPECT_EQ(parcel.values.at(18), "рубль");
+    EXPECT_FALSE(parcel.named.contains("QUARTALS_ID")); // only quarters and buildings carry it
+    ASSERT_EQ(parcel.rings.size(), 5u);
+    EXPECT_EQ(parcel.holes, (std::vector<bool>{false, true, true, false, false})); // both holes of the first contour
+    EXPECT_DOUBLE_EQ(parcel.rings[0][1].X, 100); // x stays the registry's x: the writers turn it
+
+    const std::vector<Row> contours = run.destination->of(TgxXMLPart::rrpParselContur);
+    ASSERT_EQ(contours.size(), 3u);
+    EXPECT_EQ(contours[0].values.at(1), "50:21:0100101:25 (1)");
+    EXPECT_EQ(contours[2].values.at(1), "50:21:0100101:26");
+    EXPECT_EQ(contours[1].parentKey, parcel.key);
+
+    const std::vector<Row> buildings = run.destination->of(TgxXMLPart::rrpRealty);
+    ASSERT_EQ(buildings.size(), 1u);
+    EXPECT_EQ(buildings[0].values.at(0), "Сооружение");
+    EXPECT_EQ(buildings[0].values.at(44), "125.5"); // base parameters lie under "params"
+    EXPECT_EQ(buildings[0].named.at("QUARTALS_ID"), QString::number(quarters[0].key));
+
+    const std::vector<Row> zones = run.destination->of(TgxXMLPart::rrpZone);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].values.at(2), "Зона с особыми условиями");
+    EXPECT_EQ(zones[0].values.at(1), "50:21-6.1 Зона с особыми условиями");
+    EXPECT_THAT(zones[0].values.at(4), HasText("18.03.2022")); // a date-time of the schema
+
+    // Every vertex of the parcel is a point row under the parcel, never under the point before it.
+    int parcelPoints = 0;
+    for (const Row& row : run.destination->rows)
+        if (row.part == static_cast<int>(TgxXMLPart::rrpParsel) + pointPartOffset) {
+            ++parcelPoints;
+            EXPECT_EQ(row.parentKey, parcel.key);
+            EXPECT_EQ(row.named.at("key"), "50:21:0100101:25");
+        }
+    EXPECT_EQ(parcelPoints, 25);
+
+    const TgxXMLInfo& info = run.manager.XmlInfo();
+    EXPECT_EQ(info.KeyString, "50:21:0100101");
+    EXPECT_EQ(info.Number, "КУВИ-001");
+    EXPECT_EQ(info.DateDocument.date(), QDate(2023, 1, 15));
+    EXPECT_EQ(info.KeyValues.value("ParselCount"), "1");
+    EXPECT_EQ(info.KeyValues.value("ConstructionCount"), "1");
+    EXPECT_TRUE(info.CoordSystemsInfo.HasUnknownCRS);
+    EXPECT_EQ(run.manager.StringInfo.value("Корневой элемент"), "extract_cadastral_plan_territory");
+}
+
+TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
+    const TempFolder folder;
+    const QByteArray plan = inventedPlan();
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* error;
+    };
+    QByteArray deep = "<extract_cadastral_plan_territory>";
+    for (int level = 0; level < 300; ++level)
+        deep += "<a>";
+    const Case cases[] = {
+        {"older", "<KPT><CadastralBlocks/></KPT>", "Не определён тип файла"},
+        {"foreign", "<html><body/></html>", "Не определён тип файла"},
+        {"truncated", plan.left(plan.size() / 2), "Ошибка чтения XML"},
+        {"entities",
+         "<!DOCTYPE extract_cadastral_plan_territory [<!ENTITY big \"x\">]><extract_cadastral_plan_territory>&big;"
+         "</extract_cadastral_plan_territory>",
+         "DOCTYPE"},
+        {"nested", deep, "Ошибка чтения XML"},
+    };
+    for (const Case& row : cases) {
+        Conversion run(folder.write(QString(row.name) + ".xml", row.content));
+        EXPECT_THAT(run.error, HasText(row.error)) << row.name;
+        EXPECT_FALSE(run.completed) << row.name;
+        EXPECT_FALSE(run.destination->events.contains("commit")) << row.name;
+        EXPECT_FALSE(run.destination->events.contains("complete")) << row.name;
+    }
+}
+
+TEST(Conversion, CancelAndARefusingDestinationLeaveNothingCommitted) {
+    const TempFolder folder;
+    const QString file = folder.write("plan.xml", inventedPlan());
+    int positions = 0;
+    bool converting = false;
+    Conversion cancelled(file, [&](const QString& text, TgxStatusType type, bool& cancel) {
+        if (text.startsWith("Обработка"))
+            converting = true;
+        if (type == TgxStatusType::stSetPos && converting && ++positions == 3)
+            cancel = true;
+    });
+    EXPECT_FALSE(cancelled.completed);
+    EXPECT_EQ(cancelled.destination->events, (QStringList{"begin", "rollback"}));
+
+    TgxConvertManager manager;
+    auto owned = std::make_unique<RecordingDestination>(&manager);
+    RecordingDestination& refusing = *owned;
+    refusing.refuse = true;
+    manager.addDestination(std::move(owned));
+    manager.Intialize({}, productPath("XSDSchemes"));
+    manager.SetFilename(file);
+    manager.UpdateInfo(true);
+    EXPECT_THAT(errorOf([&] { manager.StartProcess(false); }), HasText("Не удалось записать объект 50:21:0100101"));
+    manager.EndProcess(false);
+    EXPECT_EQ(refusing.events, (QStringList{"begin", "rollback"}));
+}
+
+TEST(Conversion, FormulasAndAreas) {
+    const XmlDocument record = XmlDocument::parse(
+        "<r><object><common_data><type><value>Тип</value></type></common_data></object>"
+        "<list><item><v>a</v></item><item><v>b</v></item><item/></list><area><area>1.5</area><unit>059</unit></area>"
+        "<plain><area>12</area></plain><bad><area>много</area></bad></r>");
+    TgxRosReestrKadPlNew process(nullptr);
+    TgxXMLProcessController session(nullptr);
+    TgxXMLProcessSessionItem& item = session.OpenSessionItem(1, false, nullptr);
+    QString path;
+    const auto value = [&](const char* formula) {
+        return V2S(process.GetXmlValueByFormula(item, record.root(), 0, formula, "/r", path));
+    };
+    EXPECT_EQ(value("object/subtype/value&=, &object/common_data/type/value"), ", Тип");
+    EXPECT_EQ(value("object/missing|object/common_data/type/value"), "Тип");
+    EXPECT_EQ(value("+list+v"), "a, b");
+    EXPECT_EQ(value("object/common_data/type/value"), "Тип");
+    EXPECT_EQ(value("=рубль"), "рубль");
+    EXPECT_EQ(path, "/r/object/common_data/type/value"); // a constant keeps the path of the formula before it
+    EXPECT_EQ(value("*list*v"), "");
+    EXPECT_EQ(item.Values.ValueCount(0), 3);
+
+    EXPECT_DOUBLE_EQ(TgxRosReestrKad::ProcessArea(record.root().child("area")), 15000);
+    EXPECT_DOUBLE_EQ(TgxRosReestrKad::ProcessArea(record.root().child("plain")), 12);
+    EXPECT_DOUBLE_EQ(TgxRosReestrKad::ProcessArea(record.root().child("bad")), -1);
+}
+
+TEST(Conversion, TheRealPlanOfTerritory) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    Conversion run(agencyPath("extracts/extract_cadastral_plan_territory.xml"));
+    ASSERT_EQ(run.error, "");
+    EXPECT_TRUE(run.completed);
+    EXPECT_EQ(run.destination->of(TgxXMLPart::rrpParsel).size(), 381u);
+    EXPECT_EQ(run.destination->of(TgxXMLPart::rrpRealty).size(), 350u);
+    EXPECT_EQ(run.destination->of(TgxXMLPart::rrpZone).size(), 5u);
+    EXPECT_EQ(run.manager.XmlInfo().KeyString, "11:19:0801020");
+}
+
+} // namespace
+} // namespace kivo::test

@@ -1,0 +1,118 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/schema/application/settings.h"
+#include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/graph_schemas.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
+#include "platform/crypto/secret_store.h"
+#include "tests/support/test.h"
+
+namespace kivo::schema {
+namespace {
+
+class SchemaFile : public testing::Test {
+protected:
+    /// A copy of the shipped register, with `change` applied to its text.
+    QString registerFile(const QString& name, const std::function<void(QString&)>& change = {}) const {
+        QString text = fromAnsi(readFile(productPath("Examples/Словарь/Реестр участков.xml")));
+        if (change)
+            change(text);
+        return folder.write(name, toAnsi(text));
+    }
+
+    static std::shared_ptr<TjzSchema> open(const QString& path) {
+        auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+        schema->OpenFile(path);
+        return schema;
+    }
+
+    static TjzOuterDataSource* source(TjzSchema& schema) {
+        return static_cast<TjzOuterDataSource*>(static_cast<TjzObjects&>(schema.OuterDataSources()).GetItem(0));
+    }
+
+    test::PrivateHome home;
+    test::TempFolder folder;
+};
+
+TEST_F(SchemaFile, ProtectsPasswordsAndReadsOlderClearOnes) {
+    const QString file = registerFile("Реестр.xml", [](QString& text) {
+        text.replace(text.indexOf(R"(Password="")"), 11, R"(Password="Секрет-1")");
+        text.replace("<CoordSystems ",
+                     "<OuterSource><TjzOuterDataSource ID=\"1\" BaseName=\"GIS\" ConnectionType=\"ocAdo\" "
+                     "ConnectionStr=\"Provider=X;Password=&quot;Тай;на-2&quot;;Data Source=srv\" "
+                     "UserPassword=\"Тайна-3\"/></OuterSource><CoordSystems ");
+    });
+    auto schema = open(file);
+    ASSERT_TRUE(schema->LoadErrors().empty());
+    EXPECT_EQ(schema->UserByBaseName("ivanov")->Password(), "Секрет-1");
+    EXPECT_EQ(source(*schema)->UserPassword(), "Тайна-3");
+    schema->Save(true);
+
+    const QString stored = fromAnsi(readFile(file));
+    for (const char* secret : {"Секрет-1", "Тай;на-2", "Тайна-3"})
+        EXPECT_FALSE(stored.contains(QString::fromUtf8(secret))) << secret;
+    auto reopened = open(file);
+    EXPECT_EQ(reopened->UserByBaseName("ivanov")->Password(), "Секрет-1");
+    EXPECT_EQ(reopened->UserByBaseName("petrova")->Password(), "") << "an unset password stays empty";
+    EXPECT_EQ(source(*reopened)->UserPassword(), "Тайна-3");
+    EXPECT_EQ(source(*reopened)->ConnectionStr(), "Provider=X;Password=\"Тай;на-2\";Data Source=srv");
+}
+
+TEST_F(SchemaFile, ReadsEachValueAsItWasWritten) {
+    const QString file = registerFile("Реестр.xml", [](QString& text) {
+        // A stored aspect and a stored authentication come before the flags derived from them.
+        text.replace(R"(ID="2" Title="Собственники")", R"(ID="2" Title="Собственники")");
+        text.replace(R"(AspectID="1" Visible="1" TreeFields="NAME")", R"(AspectID="2" Visible="1" TreeFields="NAME")");
+        text.replace(R"(AuthenticationType="atOs" ExternalAuthentication="1")",
+                     R"(AuthenticationType="atNetwork" ExternalAuthentication="1")");
+    });
+    auto schema = open(file);
+    EXPECT_EQ(schema->Settings().GetSettingValue("Регион"), Variant("007"));
+    EXPECT_EQ(schema->Settings().GetSettingValue("SortSchemaTableFields"), Variant(0));
+    EXPECT_EQ(V2I(schema->TableByBaseName("OWNERS")->AspectID()), 2);
+    EXPECT_EQ(schema->UserByBaseName("petrova")->AuthenticationType(), TAUTHENTICATION_Type::atNetwork);
+    EXPECT_EQ(schema->TableByBaseName("PARCELS")->ID(), Variant(1));
+    EXPECT_EQ(schema->Settings().GetSetting("Database", "FileName")->AsString(), file);
+}
+
+TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {
+    const QString quoted = registerFile("Реестр \"главный\".xml");
+    auto schema = open(quoted);
+    EXPECT_TRUE(schema->LoadErrors().empty());
+    EXPECT_EQ(schema->Tables().GetCount(), 2);
+
+    const QString missing = folder.path("Новый.xml");
+    auto empty = open(missing);
+    EXPECT_EQ(empty->Tables().GetCount(), 0);
+    empty->Save(true);
+    EXPECT_TRUE(FileExists(missing));
+    EXPECT_EQ(XmlDocument::load(missing).root().name(), "schema");
+}
+
+TEST_F(SchemaFile, AFailingSectionLeavesTheOldFile) {
+    const QString file = registerFile("Реестр.xml");
+    const QByteArray before = readFile(file);
+    auto schema = open(file);
+    TjzSetting& setting = *schema->Settings().GetSetting("Common", "SortSchemaTableFields");
+    setting.Edit();
+    setting.SetDefaultValue(Variant(Variant::Array{1, 2}));
+    setting.Post();
+    EXPECT_THROW(schema->Save(true), EjzSchemaException);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_GT(schema->ModifitedObjects().GetCount(), 0) << "the changes are still to be saved";
+}
+
+TEST_F(SchemaFile, SavesOneCollectionIntoAnExistingFileWithoutDoubles) {
+    const QString file = registerFile("Реестр.xml");
+    auto schema = open(file);
+    const QString other = registerFile("Роли.xml");
+    schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
+    schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
+    EXPECT_EQ(XmlDocument::load(other).root().select("Roles/TjzRole").size(), 2u);
+}
+
+} // namespace
+} // namespace kivo::schema

@@ -1,0 +1,73 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/document/check/check.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/xml/export.h"
+#include "tests/support/example.h"
+
+#include <QDirIterator>
+
+namespace kivo::test {
+namespace {
+
+/// Each shipped example and the agency's schema that judges it, below "forestry/xsd"; empty where ours alone does.
+const std::pair<const char*, const char*> examples[] = {
+    {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd"},
+    {"ForestDeclaration44", ""},
+    {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd"},
+    {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd"},
+    {"ForestProtection", "forestProtection/3.1/forestProtection.xsd"},
+    {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd"},
+    {"ForestReforestation", "forestReforestation/4.1/forestReforestation.xsd"},
+    {"ForestTaxationDescriptionCuttingArea", ""},
+};
+
+/// The agency's schemas with their imports written with "/", which xmllint needs.
+class AgencySchemas {
+public:
+    AgencySchemas() {
+        const QString from = agencyPath("forestry/xsd");
+        for (QDirIterator files(from, {"*.xsd"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString file = files.next();
+            folder.write(file.mid(from.size() + 1), QString::fromUtf8(readFile(file)).replace('\\', '/').toUtf8());
+        }
+    }
+    QString path(const QString& schema) const { return folder.path(schema); }
+
+private:
+    TempFolder folder;
+};
+
+TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
+    const bool judged = haveAgencyData();
+    const std::unique_ptr<AgencySchemas> agency = judged ? std::make_unique<AgencySchemas>() : nullptr;
+    for (const auto& [kind, schema] : examples) {
+        Example example(kind);
+        LoadForestrys(example.document());
+        EXPECT_EQ(TestControls(example.document()).lines().join('\n'), "") << kind;
+        const ExportResult result = exportDocument(example.document(), {}, example.ui);
+        EXPECT_EQ(result.errors.join('\n'), "") << kind;
+        ASSERT_TRUE(FileExists(result.document)) << kind;
+        if (*schema && agency) {
+            const ProcessResult lint =
+                runTool("xmllint", {"--noout", "--nonet", "--schema", agency->path(schema), result.document});
+            EXPECT_EQ(lint.exitCode, 0) << kind << ":\n" << QString::fromUtf8(lint.errors);
+        }
+    }
+}
+
+TEST(ForestExamples, EachCuttingAreaOfASplitHasItsOwnCoordinates) {
+    Example example("ForestTaxationDescriptionCuttingArea");
+    for (const char* area : {"1", "2"}) {
+        const ExportResult result = exportDocument(example.document(), {.quarter = area}, example.ui);
+        ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join('\n');
+        const XmlDocument written = XmlDocument::load(result.document);
+        QStringList points;
+        for (const XmlNode& point : written.root().select("*[local-name()='coordinates']//*[local-name()='row']"))
+            points << point.firstChild().text();
+        EXPECT_EQ(points.join(' '), area == QString("1") ? "0 1 2 3" : "1 2") << area;
+    }
+}
+
+} // namespace
+} // namespace kivo::test

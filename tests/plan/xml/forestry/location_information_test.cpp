@@ -1,0 +1,95 @@
+#include "plan/xml/forestry/location_information.h"
+#include "tests/plan/xml/forestry/forest_form.h"
+
+namespace kivo::test {
+namespace {
+
+using namespace kivo::forest;
+
+const QString coordinates = "/forestDeclaration/coordTable";
+const QStringList coordinateColumns{"row/objectNumber",  "row/numberBegin", "row/numberEnd",
+                                    "row/lineDirection", "row/lineLength",  "row/longitude",
+                                    "row/latitude",      "row/overallArea", "row/usageArea"};
+const QString harvesting = "/forestDeclaration/harvestingWood";
+const QString objects = "/forestDeclaration/harvestingObject";
+const QStringList wide{"row/npp",
+                       "row/location/cuttingArea",
+                       "row/location/subforestry",
+                       "row/location/tract",
+                       "row/location/quarter",
+                       "row/location/taxationUnit",
+                       "row/location/noForest ctCheckBox",
+                       "row/location/cadastralNumber",
+                       "row/area"};
+
+class Declaration : public ForestForm {
+public:
+    explicit Declaration(const QString& kind = "Forest/ForestDeclaration.xml")
+        : ForestForm(field("ctTextEdit", "/forestDeclaration/header/forestry") + grid(coordinates, coordinateColumns) +
+                         grid(harvesting, wide) + grid(objects, wide),
+                     kind) {
+        (*this)->setValue("/forestDeclaration/header/forestry", "7=Северное");
+    }
+};
+
+TEST(LocationInformation, ObjectsRunBetweenEmptyRows) {
+    Declaration form;
+    form.rows(coordinates, {{"", ""},
+                            {"A", "0", "1", "СВ 10", "12.5", "55.1234567", "6543210.126", "", "2"},
+                            {"", " 1 ", "2", "", "x", "", "37"},
+                            {"", "2", "0"},
+                            {},
+                            {"B", "1", "2"},
+                            {"", "2", "1"},
+                            {},
+                            {},
+                            {"C", "1", "2"}});
+    form.rows(harvesting, {{"1", "A", "", "", "12", "1", "", "", "1.5"},
+                           {"2", "B", "", "", "15", "3", "", "", "0.0000004"},
+                           {"3", "B", "", "", "12", "2", "", "", "0.0000004"}});
+    form.rows(objects, {{"1", "", "11=Лесное", "5=Ближнее"}});
+    form.write(WriteLocationInformation, "<n/>");
+    EXPECT_EQ(form.values("row/objectNumber"), "A B");
+    EXPECT_EQ(form.values("row/overallArea | row/usageArea"), "1.5 2 0 0");
+    EXPECT_EQ(form.values("row[1]/binding/row/numberBegin"), "0");
+    EXPECT_EQ(form.values("row[1]/explication/row/numberBegin"), " 1  2");
+    EXPECT_EQ(form.values("row[1]/binding/row/*[position() > 4]"), "12.5 55.123457 6543210.13");
+    EXPECT_EQ(form.values("row[1]/explication/row[1]/*[position() > 4]"), "0 0 37");
+    EXPECT_EQ(form.errors.size(), 1);
+    EXPECT_TRUE(form.errors.value(0).contains("\"x\" не число")) << form.errors.value(0).toStdString();
+    EXPECT_EQ(form.write(WriteLocationInformation, "<n/>").section("</location>", 0, 0),
+              "<row><location><ct:forestry id='7' name='Северное'/><ct:subforestry id='11' name='Лесное'/>"
+              "<ct:tract id='5' name='Ближнее'/><ct:quarter>12,15</ct:quarter>"
+              "<ct:taxationUnit>12(1, 2); 15(3)</ct:taxationUnit><ct:cuttingArea/>");
+
+    form->settings.NumBinding = "7";
+    form.write(WriteLocationInformation, "<n/>");
+    EXPECT_EQ(form.values("row[1]/binding/row/numberBegin"), "");
+}
+
+TEST(LocationInformation, TheFormatAndTheKindChooseTheLocation) {
+    Declaration form("Forest/ForestDeclaration44.xml");
+    form.rows(coordinates, {{"A", "1"}});
+    form.write(WriteLocationInformation, "<n/>");
+    EXPECT_EQ(form.names("row/location/*"), "ns1:forestry ns1:quarter ns1:taxationUnit ns1:cuttingArea");
+
+    const QString base = "/forestReforestation/conditionsLocationForestArea/";
+    ForestForm project(field("ctTextEdit", base + "location/forestry") +
+                           field("ctTextEdit", base + "location/subforestry") +
+                           field("ctTextEdit", base + "location/tract") + field("ctTextEdit", base + "quarter") +
+                           grid("/forestReforestation/coordTable", coordinateColumns),
+                       "Forest/ForestReforestation.xml");
+    project->setValue(base + "location/forestry", "1=Северное");
+    project->setValue(base + "quarter", "12");
+    project.rows("/forestReforestation/coordTable", {{"A", "1"}});
+    EXPECT_EQ(project.write(WriteLocationInformation, "<n/>").section("</location>", 0, 0),
+              "<row><location><ct:forestry id='1' name='Северное'/><ct:subforestry id='' name=''/>"
+              "<ct:quarter>12</ct:quarter>");
+
+    ForestForm other(grid("/forestReforestation/coordTable", coordinateColumns), "Forest/Other.xml");
+    other.rows("/forestReforestation/coordTable", {{"A", "1"}});
+    EXPECT_EQ(other.write(WriteLocationInformation, "<n/>").left(30), "<row><objectNumber>A</objectNu");
+}
+
+} // namespace
+} // namespace kivo::test

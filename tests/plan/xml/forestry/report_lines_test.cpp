@@ -1,0 +1,170 @@
+#include "plan/xml/forestry/report_lines.h"
+#include "tests/plan/xml/forestry/forest_form.h"
+
+namespace kivo::test {
+namespace {
+
+using namespace kivo::forest;
+
+const QStringList place{"row/npp",
+                        "row/location/noForest ctCheckBox",
+                        "row/location/cadastralNumber",
+                        "row/location/subforestry",
+                        "row/location/tract",
+                        "row/location/quarter",
+                        "row/location/taxationUnit"};
+
+TEST(UsageReport, WoodHarvestingTakesTheForestryFromTheSubforestry) {
+    const QString wood = "/forestUsageReport/woodHarvesting";
+    const auto columns = [&](bool withTree) {
+        QStringList all =
+            place + QStringList{"row/location/cuttingArea", "row/areaSquare", "row/areaCutting", "row/farm",
+                                "row/formCutting",          "row/typeCutting"};
+        if (withTree)
+            all << "row/tree";
+        return all + QStringList{"row/wood", "row/sortiment", "row/value", "row/note"};
+    };
+    for (const bool withTree : {true, false}) {
+        ForestForm form(grid(wood, columns(withTree)), "Forest/ForestUsageReport.xml");
+        form.forestries();
+        QStringList cells{"", "", "", "11=Лесное", "", "3", "", "2", "", "", "", "", ""};
+        if (withTree)
+            cells << "";
+        form.rows(wood, {cells + QStringList{"Ель", "", "", "x"}, {"", "true", "50:1", "21=Речное"}});
+        form.write(WriteWoodHarvesting, Format("<n Source='%s'/>", wood));
+        EXPECT_EQ(form.values("row[1]/location/*/@*"), "1 Северное 11 Лесное");
+        EXPECT_EQ(form.names("row[1]/location/*"),
+                  "ns1:forestry ns1:subforestry ns1:quarter ns1:taxationUnit ns1:cuttingArea");
+        EXPECT_EQ(form.values("row[1]/location/ns1:cuttingArea | row[1]/areaSquare | row[1]/value"), "2 0 0");
+        EXPECT_EQ(form.values("row[1]/tree/@name | row[1]/wood/@name"), withTree ? "- Ель" : "Ель");
+        EXPECT_EQ(form.names("row[2]/location/*"), "ns1:cadastralNumber");
+    }
+}
+
+TEST(UsageReport, NonWoodAndMeasures) {
+    const QString notWood = "/forestUsageReport/notWoodHarvesting";
+    const QString measures = "/forestUsageReport/measure";
+    // The agency's reports have the cutting details in the row; a form may still put them under "cutting".
+    const QStringList direct{"row/measure", "row/object"};
+    const QStringList details{"farm", "formCutting", "typeCutting", "tree", "wood"};
+    QStringList inRow = direct + place + QStringList{"row/area"}, inCutting = inRow;
+    for (const QString& detail : details) {
+        inRow << "row/" + detail;
+        inCutting << "row/cutting/" + detail;
+    }
+    for (const char* tail : {"row/sortiment", "row/value", "row/commercialValue"}) {
+        inRow << QString(tail);
+        inCutting << QString(tail);
+    }
+    for (const bool cutting : {false, true}) {
+        ForestForm form(
+            grid(measures, cutting ? inCutting : inRow) +
+                grid(notWood, QStringList{"row/usageType"} + place +
+                                  QStringList{"row/area", "row/resourceType", "row/unitType", "row/volume"}),
+            "Forest/ForestUsageReport.xml");
+        form.rows(measures, {{"Уход", "1=Участок", "", "", "", "", "", "", "", "4", "ЛЕСНОЕ", "", "", "", "", "5=Доска",
+                              "12", "3"},
+                             {"Уход", "", "", "", "", "", "", "", "", "1", "x", "", "", "", "", "", "", ""}});
+        form.write(WriteMeasure, Format("<n Source='%s'/>", measures));
+        EXPECT_EQ(form.names("row[1]/*"), cutting
+                                              ? "measure object location area cutting sortiment value commercialValue"
+                                              : "measure object location area farm formCutting tree wood sortiment "
+                                                "value commercialValue");
+        EXPECT_EQ(form.values("row[1]//farm | row[1]//tree/@name | row[1]//wood/@name"), "Лесное - -");
+        EXPECT_EQ(form.names("row[2]/*"), "measure location area value commercialValue");
+        EXPECT_EQ(form.values("row[2]/value | row[2]/commercialValue | row[1]/measure/@name"), "Уход 0 0");
+
+        form.rows(notWood, {{"", "", "", "", "", "", "", "", "", "", "5=Тонна"}});
+        EXPECT_EQ(form.write(WriteNotWoodHarvesting, Format("<n Source='%s'/>", notWood)),
+                  "<row><location><ns1:quarter/><ns1:taxationUnit/></location><area>0</area>"
+                  "<unitType id='5' name='Тонна'/><volume>0</volume></row>");
+    }
+}
+
+const QString reproduction = "/forestReproduction/reproduction";
+const QStringList rateColumns{"row/numberLine",
+                              "row/reportRate",
+                              "row/codeLine",
+                              "row/unitType",
+                              "row/tree",
+                              "row/noSubFor ctCheckBox",
+                              "row/location/subforestry",
+                              "row/location/tract",
+                              "row/location/quarter",
+                              "row/location/taxationUnit",
+                              "row/value",
+                              "row/note"};
+
+class RateReport : public ForestForm {
+public:
+    explicit RateReport(const QString& path = reproduction,
+                        const QString& kind = "Forest/Reports/ForestReproduction.xml")
+        : ForestForm(grid(path, rateColumns), kind) {
+        forestries();
+    }
+    void classifiers(const QByteArray& rates = "<R><Row id='7' np='1' unitTypeId='2' codeLine='101'/>"
+                                               "<Row id='7' codeLine='999'/><Row id='8' unitTypeId='9'/></R>") {
+        folder.write("XSDSchemes/reportRate.xml", rates);
+        folder.write("XSDSchemes/unitType.xml", "<R><Row id='2' name='Гектар' abbreviation='га'/></R>");
+    }
+};
+
+TEST(RateReports, LinesAreCompletedFromTheClassifier) {
+    RateReport form;
+    form.classifiers();
+    form.rows(reproduction, {{"1", "7=Посадка", "", "", "2=Сосна", "", "11=Лесное", "", "5"},
+                             {"2", "Своя$строка", "55", "штука", "", "true", "11"},
+                             {"3", "8=Без единицы", "", "", "", "", "", "", "", "", "4", "примечание"}});
+    EXPECT_EQ(
+        form.write(WriteReproduction, Format("<n Source='%s'/>", reproduction)),
+        "<row><numberLine>1</numberLine><reportRate id='7' name='Посадка'/><codeLine>101</codeLine>"
+        "<tree id='2' name='Сосна'/><location><ns1:forestry id='1' name='Северное'/>"
+        "<ns1:subforestry id='11' name='Лесное'/><ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location>"
+        "<unitType id='2' name='Гектар'/><value>0</value><note>-</note></row>"
+        "<row><numberLine>2</numberLine><reportRate name='Своя&#13;&#10;строка'/><codeLine>55</codeLine><location>"
+        "<ns1:forestry id='' name=''/><ns1:subforestry name=''/><ns1:quarter/><ns1:taxationUnit/></location>"
+        "<unitType name='штука'/><value>0</value><note>-</note></row>"
+        "<row><numberLine>3</numberLine><reportRate id='8' name='Без единицы'/><codeLine/><location>"
+        "<ns1:quarter/><ns1:taxationUnit/></location><unitType id='9' name=''/><value>4</value>"
+        "<note>примечание</note></row>");
+
+    // The fire-security report finds the forestry by a bare code; the protection report does not.
+    for (const auto& [root, kind, forestry] :
+         {std::tuple{"/forestFireSecurity/fireSecurity", "Forest/Reports/ForestFireSecurity.xml", "1 Северное"},
+          std::tuple{"/forestProtection/protection", "Forest/Reports/ForestProtection.xml", " "}}) {
+        RateReport report(root, kind);
+        report.classifiers();
+        report.rows(root, {{"1", "7=Посадка", "", "", "", "", "11"}});
+        report.write(kind == QString("Forest/Reports/ForestFireSecurity.xml") ? WriteFireSecurity : WriteProtection,
+                     Format("<n Source='%s'/>", root));
+        EXPECT_EQ(report.values("row/location/ns1:forestry/@*"), forestry);
+        EXPECT_EQ(report.names("row/*"), "numberLine reportRate codeLine location unitType value");
+    }
+}
+
+TEST(RateReports, AMissingOrDamagedClassifierEndsTheRunNamingTheFile) {
+    RateReport form;
+    EXPECT_TRUE(form.failure(WriteReproduction, Format("<n Source='%s'/>", reproduction))
+                    .contains("XSDSchemes/reportRate.xml\""));
+    form.classifiers("<R><Row");
+    const QString damaged = form.failure(WriteReproduction, Format("<n Source='%s'/>", reproduction));
+    EXPECT_TRUE(damaged.startsWith("Файл классификатора \"")) << damaged;
+    EXPECT_TRUE(damaged.contains("reportRate.xml\" поврежден")) << damaged;
+    // A form without the table reads no classifier.
+    EXPECT_EQ(form.failure(WriteReproduction, "<n Source='/forestReproduction/other'/>"), "");
+}
+
+TEST(RateReports, TheClassifiersAreReadOnceInARun) {
+    RateReport form;
+    form.classifiers();
+    form.rows(reproduction, {{"1", "7=Посадка"}});
+    TObjXML run(*form, form.ui, {});
+    const QString node = Format("<n Source='%s'/>", reproduction);
+    const QString first = form.write(run, WriteReproduction, node);
+    form.classifiers("<R/>");
+    EXPECT_EQ(form.write(run, WriteReproduction, node), first);
+    EXPECT_NE(form.write(WriteReproduction, node), first);
+}
+
+} // namespace
+} // namespace kivo::test

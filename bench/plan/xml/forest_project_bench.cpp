@@ -12,15 +12,11 @@ namespace kivo {
 namespace {
 
 // The grouped tables of the newer project description, each filled with as many stands as asked.
-const QStringList groupedStyles{"stDSP",
-                                "stVolumeCuttingsWood",
-                                "stATR",
-                                "stPrevention",
-                                "stSanitaryRecreationalMeasures",
-                                "stCharacteristicFireClasses",
-                                "stAreaForestCare",
-                                "stReforestationPlan",
+// clang-format off
+const QStringList groupedStyles{"stDSP", "stVolumeCuttingsWood", "stATR", "stPrevention", "stSanitaryRecreationalMeasures",
+                                "stCharacteristicFireClasses", "stAreaForestCare", "stReforestationPlan",
                                 "stLocationCuttings"};
+// clang-format on
 
 /// Stands of the three special purposes and farms, with a classifier's first item and numbers with decimals.
 QString cellOf(const TGridRecord& column, int row) {

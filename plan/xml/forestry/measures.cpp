@@ -47,33 +47,52 @@ void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int
         resources.addChild(names[index].constData(), numbers ? number(numbers->sum(rows, first + index)) : "0");
 }
 
-const Names& preventionNames() {
-    static const Names names = [] {
-        QStringList measures;
-        for (const char* measure : preventionMeasures)
-            measures << measure << QString(measure) + "Annual";
-        return prefixed("ns9:", measures);
-    }();
-    return names;
+/// The quantities of a grouped measure's resources blocks: their element, their children's names, their first column.
+struct Quantities {
+    const char* resources;
+    Names names;
+    int first;
+};
+
+template <const Quantities& quantities>
+void zeroResources(XmlNode parent) {
+    writeSums(nullptr, {}, quantities.names, 0, parent.addChild(quantities.resources));
+}
+template <const Quantities& quantities>
+void totals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
+    writeSums(&numbers, rows, quantities.names, quantities.first, resources);
+}
+template <const Quantities& quantities>
+void rowResources(const Numbers& numbers, int row, XmlNode resources) {
+    totals<quantities>(numbers, {row}, resources);
+}
+
+/// The empty table of a grouped measure: zeros in all, and one group of zeros with the key given.
+template <const Quantities& quantities>
+void emptyTable(XmlNode table, const char* info, const char* keyElement, const char* key, const char* list) {
+    zeroResources<quantities>(table);
+    const XmlNode row = table.addChild(info).addChild(QString(info).section(':', 0, 0) + ":row");
+    zeroResources<quantities>(row);
+    row.addChild(keyElement, key);
+    row.addChild(list);
+}
+
+Names preventionNames() {
+    QStringList measures;
+    for (const char* measure : preventionMeasures)
+        measures << measure << QString(measure) + "Annual";
+    return prefixed("ns9:", measures);
 }
 
 // The blocks of the grouped prevention: its fourteen quantities in the columns from 2 on.
-void WritePreventionZeroResources(XmlNode parent) {
-    writeSums(nullptr, {}, preventionNames(), 0, parent.addChild("ns9:resources"));
-}
-void WritePreventionTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    writeSums(&numbers, rows, preventionNames(), 2, resources);
-}
-void WritePreventionRowResources(const Numbers& numbers, int row, XmlNode resources) {
-    WritePreventionTotals(numbers, {row}, resources);
-}
+const Quantities prevention{"ns9:resources", preventionNames(), 2};
+constexpr auto WritePreventionZeroResources = &zeroResources<prevention>;
+constexpr auto WritePreventionTotals = &totals<prevention>;
+constexpr auto WritePreventionRowResources = &rowResources<prevention>;
 
 void WritePreventionEmpty(XmlNode table) {
-    WritePreventionZeroResources(table);
-    const XmlNode row = table.addChild("ns9:specialPurposeInfo").addChild("ns9:row");
-    WritePreventionZeroResources(row);
-    row.addChild("ns9:specialPurpose", "Эксплуатационные леса");
-    row.addChild("ns9:locationInfo");
+    emptyTable<prevention>(table, "ns9:specialPurposeInfo", "ns9:specialPurpose", "Эксплуатационные леса",
+                           "ns9:locationInfo");
 }
 
 /// A group whose records all leave the column empty or "-" lists none of them.
@@ -114,7 +133,11 @@ void writePreventionGroups(TObjXML& run, const Section& section) {
 }
 
 // Sanitary and recreational measures.
-const Names sanitaryNames = prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"});
+// The blocks of the grouped measures: area and volumes in the columns 3 to 6.
+const Quantities sanitary{"ns10:resources", prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"}), 3};
+constexpr auto WriteSanitaryRecreationalZeroResources = &zeroResources<sanitary>;
+constexpr auto WriteSanitaryRecreationalTotals = &totals<sanitary>;
+constexpr auto WriteSanitaryRecreationalRowResources = &rowResources<sanitary>;
 
 constexpr Column sanitaryRowColumns[] = {
     {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
@@ -128,23 +151,9 @@ constexpr Column sanitaryRowColumns[] = {
     {"rationale", contains("row/rationale"), Value::Text, filled},
 };
 
-// The blocks of the grouped measures: area and volumes in the columns 3 to 6.
-void WriteSanitaryRecreationalZeroResources(XmlNode parent) {
-    writeSums(nullptr, {}, sanitaryNames, 0, parent.addChild("ns10:resources"));
-}
-void WriteSanitaryRecreationalTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    writeSums(&numbers, rows, sanitaryNames, 3, resources);
-}
-void WriteSanitaryRecreationalRowResources(const Numbers& numbers, int row, XmlNode resources) {
-    WriteSanitaryRecreationalTotals(numbers, {row}, resources);
-}
-
 void WriteSanitaryRecreationalEmpty(XmlNode table) {
-    WriteSanitaryRecreationalZeroResources(table);
-    const XmlNode row = table.addChild("ns10:specialPurposeInfo").addChild("ns10:row");
-    WriteSanitaryRecreationalZeroResources(row);
-    row.addChild("ns10:specialPurpose", "Эксплуатационные леса");
-    row.addChild("ns10:sanritaryRecreationalMeasureInfo");
+    emptyTable<sanitary>(table, "ns10:specialPurposeInfo", "ns10:specialPurpose", "Эксплуатационные леса",
+                         "ns10:sanritaryRecreationalMeasureInfo");
 }
 
 void writeSanitaryGroups(TObjXML& run, const Section& section) {
@@ -177,25 +186,14 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
 }
 
 // Forest care.
-const Names careNames = prefixed("ns12:", {"area", "annualArea"});
-
 // The blocks of forest care: area and annual area in the columns 2 and 3.
-void WriteAreaForestCareZeroResources(XmlNode parent) {
-    writeSums(nullptr, {}, careNames, 0, parent.addChild("ns12:resources"));
-}
-void WriteAreaForestCareTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    writeSums(&numbers, rows, careNames, 2, resources);
-}
-void WriteAreaForestCareRowResources(const Numbers& numbers, int row, XmlNode resources) {
-    WriteAreaForestCareTotals(numbers, {row}, resources);
-}
+const Quantities care{"ns12:resources", prefixed("ns12:", {"area", "annualArea"}), 2};
+constexpr auto WriteAreaForestCareZeroResources = &zeroResources<care>;
+constexpr auto WriteAreaForestCareTotals = &totals<care>;
+constexpr auto WriteAreaForestCareRowResources = &rowResources<care>;
 
 void WriteAreaForestCareEmpty(XmlNode table) {
-    WriteAreaForestCareZeroResources(table);
-    const XmlNode row = table.addChild("ns12:farmInfo").addChild("ns12:row");
-    WriteAreaForestCareZeroResources(row);
-    row.addChild("ns12:farm", "Хвойное");
-    row.addChild("ns12:treeInfo");
+    emptyTable<care>(table, "ns12:farmInfo", "ns12:farm", "Хвойное", "ns12:treeInfo");
 }
 
 // Reforestation by method, in the agency's order.

@@ -52,10 +52,11 @@ bool Versions::admits(const QString& version) const {
 QString Section::caption() const {
     if (!control)
         return path;
+    // A section may hold several tables: the table's own caption tells them apart.
+    if (!control->Caption.isEmpty() && control->Caption != ".")
+        return control->Caption;
     const TGroupControl* group = control->document().GroupByIndex(control->GroupNumber);
-    if (group && !group->caption().isEmpty())
-        return group->caption();
-    return control->Caption.isEmpty() || control->Caption == "." ? control->XSDPath : control->Caption;
+    return group && !group->caption().isEmpty() ? group->caption() : control->XSDPath;
 }
 
 QString formatVersion(const TObjXML& run) {

@@ -105,10 +105,7 @@ std::vector<XmlNode> styledNodes(const Document& document) {
 
 /// Columns that the descriptions do not have yet although a style of theirs needs them; each ends an export whose table
 /// has rows. The list is exactly what is still open: a gap that is closed must leave it.
-const QStringList knownGaps{
-    "stLocationMeasure «locationMeasure/row/measure»", // the older research measures, which the style finds by this
-    "stLocationMeasure «row/unitType»",                // the older versions' unit and volume of a reclamation
-};
+const QStringList knownGaps{};
 
 /// Fills every styled table of the description with a distinct value in each cell, in each of its versions; gives the
 /// values that did not come out under their own names, and adds the columns that a style missed to `gaps`.

@@ -83,19 +83,14 @@ void fillTheForm(Document& document) {
     }
 }
 
-/// Every styled table of the description with three records of values that the schemas take; those of the styles
-/// `left` stay empty.
-void fillStyledTables(Document& document, const QStringList& left = {}) {
+/// Every styled table of the description with three records of values that the schemas take.
+void fillStyledTables(Document& document) {
     fillTheForm(document);
     for (const XmlNode& node : document.description().Xde.select(".//*[@Style]")) {
         TComplexControl* control = document.ControlByXSDPath(node.attr("Source"));
         if (!control || !control->table() || node.attr("Style") == "stGrid")
             continue;
         Table& table = *control->table();
-        if (left.contains(node.attr("Style"))) {
-            table.setRows({});
-            continue;
-        }
         std::vector<Row> rows(3);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < table.columnCount(); ++column)
@@ -103,8 +98,6 @@ void fillStyledTables(Document& document, const QStringList& left = {}) {
         table.setRows(rows);
     }
 }
-
-constexpr auto projectNamespace44 = "http://rosleshoz.gov.ru/xmlns/forestDevelopmentProject/4.4";
 
 TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {
     ScriptedUi ui;
@@ -115,8 +108,7 @@ TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {
         GTEST_SKIP();
     const TempFolder work, agency;
     document->setWorkFolder(work.path());
-    // Its research measures lack the column by which their style finds them (a gap of the description).
-    fillStyledTables(*document, {"stLocationMeasure"});
+    fillStyledTables(*document);
     // The agency's files import each other by backslashed paths and by web addresses of files that lie beside.
     static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
     for (const QString& file : listFiles(agencyPath("forestry/forestDevelopmentProject_4.4"))) {
@@ -129,14 +121,7 @@ TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {
     ASSERT_FALSE(result.document.isEmpty()) << result.message().toStdString();
     const ProcessResult published = runTool(
         "xmllint", {"--nonet", "--noout", "--schema", agency.path("forestDevelopmentProject.xsd"), result.document});
-    QStringList findings;
-    for (const QString& line : QString::fromUtf8(published.errors).split('\n'))
-        if (line.contains("error") &&
-            !line.contains("Expected is ( {" + QString(projectNamespace44) + "}locationMeasure )"))
-            findings << line;
-    // Only the tables that were left empty are missing.
-    EXPECT_EQ(findings.join('\n'), "");
-    EXPECT_THAT(QString::fromUtf8(published.errors), HasText("locationMeasure"));
+    EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
 }
 
 TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {

@@ -61,11 +61,7 @@ constexpr Column cuttingColumns[] = {
     {"volume", contains("row/volume"), Value::Text, filled},
     {"formCutting", contains("row/formCutting"), Value::Text, filled},
     {"typeCutting", contains("row/typeCutting"), Value::NamePart, filled, onlyMiddle},
-    {"typeCutting",
-     contains("row/typeCutting"),
-     Value::RawClassifier,
-     filled,
-     {nullptr, nullptr, Versions::Among::NotMiddle}},
+    {"typeCutting", contains("row/typeCutting"), Value::RawClassifier, filled, notMiddle},
     {"samplePercentage", contains("samplePercentage"), Value::Text, filled},
     {"reforestationMethod", contains("reforestationMethod"), Value::Text, filled},
 };

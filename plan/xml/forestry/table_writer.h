@@ -15,10 +15,10 @@ struct Versions {
     /// The versions named one by one, in any letter case.
     enum class Among {
         All,
-        NotEarly, ///< neither "4.1" nor "4.2"
-        Early,    ///< "4.1" or "4.2"
-        Middle,   ///< "4.4" or "4.5"
-        NotMiddle,
+        NotEarly,  ///< neither "4.1" nor "4.2"
+        Early,     ///< "4.1" or "4.2"
+        Middle,    ///< "4.4" or "4.5"
+        NotMiddle, ///< neither "4.4" nor "4.5"
     };
     const char* from = nullptr;  ///< written from this version on
     const char* below = nullptr; ///< written below this version
@@ -36,6 +36,7 @@ constexpr Versions before(const char* version) {
 constexpr Versions notEarly{nullptr, nullptr, Versions::Among::NotEarly};
 constexpr Versions onlyEarly{nullptr, nullptr, Versions::Among::Early};
 constexpr Versions onlyMiddle{nullptr, nullptr, Versions::Among::Middle};
+constexpr Versions notMiddle{nullptr, nullptr, Versions::Among::NotMiddle};
 
 /// How a column is found among the table's columns.
 enum class Find {

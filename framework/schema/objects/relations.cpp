@@ -205,6 +205,17 @@ TjzRelation* TjzRelations::GetRelationsByField(const TjzField& field) {
     return nullptr;
 }
 
+int TjzRelations::GetRelationsByField(const TjzField& field, std::vector<TjzRelation*>& relations) {
+    int count = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (TjzRelation* relation = GetItem(i);
+            relation && (relation->ParentField() == &field || relation->ChildField() == &field)) {
+            relations.push_back(relation);
+            ++count;
+        }
+    return count;
+}
+
 ObjectPtr TjzRelations::GetNewObject(TjzObjectMode) {
     ObjectPtr object = TjzSystemObjects::GetNewObject(TjzObjectMode::omPersistent);
     object->SetTitle("Новая связь");

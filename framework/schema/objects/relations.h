@@ -96,6 +96,8 @@ public:
     TjzTable* PrimaryTable() const;
     int GetRelationCountByField(const TjzField& field);
     TjzRelation* GetRelationsByField(const TjzField& field);
+    /// Appends every relation whose parent or child field is the field; their number.
+    int GetRelationsByField(const TjzField& field, std::vector<TjzRelation*>& relations);
 
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
     TjzObject* GetMirrorObject(TjzObject& object) override { return GetItemByBaseName(object.GetBaseName()); }

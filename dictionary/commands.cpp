@@ -93,8 +93,6 @@ QStringList checkSchema(TjzSchema& schema) {
         auto& table = static_cast<TjzTable&>(object);
         each(table.Fields(), [&](TjzObject& field) { table.Fields().InternalCheckAdd(field); });
         each(table.Indices(), [&](TjzObject& index) { table.Indices().InternalCheckAdd(index); });
-        if (!table.PrimaryKeyField())
-            errors << Format("TjzTable \"%s\", свойство Indices: у таблицы нет первичного ключа", table.GetBaseName());
     });
     each(schema.Fields(), [&](TjzObject& object) {
         if (!static_cast<TjzField&>(object).Table())

@@ -249,6 +249,30 @@ void TjzRelations::AfterAddToRoot(TjzObject& object) {
         static_cast<TjzRelation&>(object).refreshTables();
 }
 
+std::vector<TjzObject*> TjzRelations::EveryItemCandidates(TjzObjects& root) {
+    std::vector<const TjzField*> fields;
+    if (const auto* field = dynamic_cast<const TjzField*>(Owner()))
+        fields.push_back(field);
+    else if (const auto* table = dynamic_cast<const TjzTable*>(Owner()))
+        for (int i = 0; i < table->Fields().GetCount(); ++i)
+            fields.push_back(table->Fields().GetItem(i));
+    else
+        return TjzSystemObjects::EveryItemCandidates(root);
+    std::vector<TjzObject*> candidates;
+    QSet<const TjzObject*> seen;
+    for (const TjzField* field : fields)
+        for (const char* side : {"ParentFieldID", "ChildFieldID"})
+            for (TjzObject* relation : root.ItemsWithValue(side, field ? field->ID() : Variant()))
+                if (field && !seen.contains(relation)) {
+                    seen.insert(relation);
+                    candidates.push_back(relation);
+                }
+    // In the root's order, as a walk would give them.
+    std::sort(candidates.begin(), candidates.end(),
+              [&root](TjzObject* a, TjzObject* b) { return root.IndexOf(*a) < root.IndexOf(*b); });
+    return candidates;
+}
+
 bool TjzRelations::AllowAppendObject(TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
     if (!TjzSystemObjects::AllowAppendObject(object, oldNew, mode))
         return false;

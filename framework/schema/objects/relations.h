@@ -106,6 +106,10 @@ public:
     bool IsFilterValid(TjzObject& object) override;
     void AfterAddToRoot(TjzObject& object) override;
     bool AllowAppendObject(TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode) override;
+
+protected:
+    /// A field's relations, and a table's through its fields, are found by the root's index of field keys.
+    std::vector<TjzObject*> EveryItemCandidates(TjzObjects& root) override;
 };
 
 } // namespace kivo::schema

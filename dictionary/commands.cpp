@@ -230,6 +230,8 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             output.err(error.message());
     } catch (const std::exception& error) {
         output.err(errorText(error));
+    } catch (const EAbort&) {
+        output.err("Команда прервана.");
     }
     return 1;
 }

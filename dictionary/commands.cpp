@@ -1,5 +1,7 @@
 #include "dictionary/commands.h"
 
+#include "dictionary/convert.h"
+
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -32,6 +34,8 @@ constexpr char help[] =
     "                                перечислить то, что не удалось добавить\n"
     "  list ФАЙЛ                     перечислить таблицы с полями, индексами и связями,\n"
     "                                пользователей с ролями\n"
+    "  convert ВЫПИСКА... --store ПАПКА [--coordsys ПРОЕКЦИЯ]\n"
+    "                                записать кадастровые планы территории в локальное хранилище\n"
     "\n"
     "Сообщения выводятся в стандартный поток ошибок. Код завершения: 0 — команда выполнена и\n"
     "ошибок нет, 1 — иначе.";
@@ -217,6 +221,8 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             return merge(arguments[1], arguments[2], arguments[3], output);
         if (wants("list", 1))
             return list(arguments[1], output);
+        if (command == "convert" && arguments.size() > 1)
+            return convertExtracts(arguments.mid(1), output);
         if (command == "--help" || command == "-h") {
             output.out(help);
             return 0;

@@ -157,7 +157,6 @@ def project(version, new):
         "preamble/location": "Лесная область (образец), Северное лесничество, Сосновское участковое лесничество, "
                              "урочище Светлое, кварталы 12 и 15",
         "preamble/totalArea": "20.5", "preamble/grounds": "Договор аренды лесного участка",
-        "preamble/usageType": "Заготовка древесины; строительство линейных объектов",
         "preamble/contract/type": "1=Договор аренды лесного участка" if new else "Договор аренды",
         "preamble/contract/number": "99-04/2025", "preamble/contract/date": "14.01.2025",
         "general/partner": TENANT, "general/address": "199999, Лесная область, пос. Сосновка, ул. Лесная, д. 1",

@@ -87,7 +87,7 @@ class Project:
             memo("preamble/location!", "Местоположение лесного участка", 4000).to("position"),
             t.area("preamble/totalArea!", "Площадь лесного участка, га"),
             memo("preamble/grounds!", "Основание для предоставления", 4000),
-            memo("preamble/usageType!", "Виды использования лесов", 4000),
+            element("usageType", Style="stSelectSectionText", Source=ROOT + "/usageType"),  # the kinds ticked below
             contract("preamble/contract", own, new),
             new and memo("preamble/basisForChange", "Основание для внесения изменений", 4000),
             new and text("preamble/cadastralNumber", "Кадастровый номер лесного участка", 255)]

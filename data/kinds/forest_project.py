@@ -124,6 +124,9 @@ class Project:
                          t.radioactive_units(), t.reforestation_need(), plan, t.reforestation_units(), t.care_units(),
                          t.care_areas(new), t.protection_units()]
         self.uses = self.use_tables()
+        t.require_columns(table for tables in [self.info, self.measure_tables(), *self.uses.values()]
+                          for table in tables if isinstance(table, Control) and table.kind == "ctGrid")
+        t.require_columns(self.objects)
 
     def use_tables(self):
         """{use: [control]}, in the agency's order for this format."""

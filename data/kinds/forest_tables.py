@@ -83,6 +83,37 @@ def numbered(path, caption, *columns, style, name=None, **keywords):
     return control.to(name or control.name, Style=style, **xml)
 
 
+# What a row cannot do without, by the last step of its table's path: the agency's 4.4 asks for these elements, and
+# the newer styles group by them.
+OBJECT = ["object", "location", "area"]
+REQUIRED = {
+    "listQuartersTaxationUnit": ["subforestry", "area"], "distributionSpecialPurpose": ["specialPurpose", "area"],
+    "contamination": ["subforestry", "area", "typeContamination", "unitType"],
+    "locationObject": OBJECT, "locationCapitalObject": OBJECT, "locationNonCapitalObject": OBJECT,
+    "volumeCuttings": OBJECT, "characteristicFireClasses": ["location"],
+    "characteristicWaterObjects": ["waterObject", "location"],
+    "designedFirePrevention": ["firePreventionObject", "typeEvent", "location", "unitType"],
+    "fireEquipment": ["name", "unitType"], "prevention": ["specialPurpose", "location"],
+    "fociHarmfulOrganisms": ["name", "specialPurpose", "location"], "damageDeath": ["name", "specialPurpose", "location"],
+    "sanitaryRecreationalMeasures": ["sanritaryRecreationalMeasure", "specialPurpose", "location", "area"],
+    "zonesRadioactiveContamination": ["location"], "listTaxationUnitRadioactiveZone": ["location", "area"],
+    "areaNeedReforestation": ["landCategory", "location", "area"], "forLandCategory": ["landCategory"],
+    "listReforestation": ["landCategory", "location", "area"], "listForestCare": ["typeCare", "location", "area"],
+    "areaForestCare": ["farm", "tree", "area"], "listProtection": ["objectProtection", "location", "area"],
+    "volumeCuttingsWood": ["specialPurpose", "typeCutting", "farm", "area"],
+    "locationCuttings": ["specialPurpose", "location", "area"],
+}
+
+
+def require_columns(tables):
+    """Marks the columns of REQUIRED in these tables as required."""
+    for control in tables:
+        wanted = REQUIRED.get(unprefixed(control.step).rsplit("/", 1)[-1], [])
+        for column in control.children:
+            if isinstance(column, Control) and unprefixed(column.step).rsplit("/", 1)[-1] in wanted:
+                column.keywords["required"] = "true"
+
+
 def number_tables(tree):
     """Numbers the numbered tables in the order in which the document holds them."""
     tables = [control for control in tree.find(Control) if "IsNumberedTable" in control.keywords]

@@ -1,10 +1,12 @@
 #include "framework/conversion/core/manager.h"
 
+#include "framework/conversion/processes/cadastral.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "framework/schema/objects/schema.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -111,8 +113,18 @@ TgxConvertManager::~TgxConvertManager() {
 
 void TgxConvertManager::Intialize(const QString& schemaDir, const QString& xsdDir) {
     gxPrint("TgxConvertManager.Intialize start");
-    SchemaDir = AddSlash(ExtractFilePath(schemaDir));
+    SchemaDir = AddSlash(ExtractFilePath(schemaDir), '/');
     XSDDir = xsdDir;
+    // Read as the system reads its own dictionaries: every table with all its fields.
+    FDefaultLowSchema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    FDefaultHighSchema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    if (!ExtractFileName(schemaDir).isEmpty() && !QFileInfo(schemaDir).isDir()) {
+        FDefaultLowSchema->OpenFile(schemaDir);
+    } else if (!schemaDir.isEmpty()) {
+        gxPrint("Загрузка схем");
+        FDefaultLowSchema->OpenFile(resolvePath(schemaDir, "LocalStorageSchema.xml"));
+        FDefaultHighSchema->OpenFile(resolvePath(schemaDir, "LocalStorageSchemaFull.xml"));
+    }
     for (const TgxXMLProcessDestinationClass& destinationClass : gxXMLDestinationManager().classes())
         if (std::ranges::none_of(Destinations,
                                  [&](const auto& held) { return held->ClassName() == destinationClass.name; }))
@@ -120,6 +132,14 @@ void TgxConvertManager::Intialize(const QString& schemaDir, const QString& xsdDi
     if (!Destinations.empty() && !ActiveDestination)
         ActiveDestination = Destinations.front().get();
     gxPrint("TgxConvertManager.Intialize stop");
+}
+
+schema::TjzSchema* TgxConvertManager::GetSchema() const {
+    if (externalSchema_)
+        return externalSchema_;
+    if (RR_USE_FULL_SCHEMA && FDefaultHighSchema && FDefaultHighSchema->GetActive())
+        return FDefaultHighSchema.get();
+    return FDefaultLowSchema.get();
 }
 
 void TgxConvertManager::SetFilename(const QString& fileName) {

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace kivo::schema {
+class TjzSchema;
+}
+
 /// The entry point of a conversion host: chooses the process for a file by its root element, analyses the file and
 /// converts it into the active destination.
 namespace kivo::conversion {
@@ -60,8 +64,12 @@ public:
     TgxConvertManager(const TgxConvertManager&) = delete;
     TgxConvertManager& operator=(const TgxConvertManager&) = delete;
 
-    /// Takes the folder of the process schemas and creates a destination of every registered class.
+    /// Opens the storage dictionaries (a file, or "LocalStorageSchema.xml" and "LocalStorageSchemaFull.xml" in a
+    /// folder), takes the folder of the process schemas and creates a destination of every registered class.
     void Intialize(const QString& schemaDir, const QString& xsdDir);
+    /// The host's dictionary, or the storage dictionary.
+    schema::TjzSchema* GetSchema() const;
+    void SetSchema(schema::TjzSchema* schema) { externalSchema_ = schema; }
 
     void SetFilename(const QString& fileName);
     /// Reads the stylesheet and the document element and chooses the process; with `fullMode` the full analysis too.
@@ -111,9 +119,15 @@ public:
     TgxRosreestrXMLCoordSysLinksManager* CoordSysLinkManager = nullptr;
     TgxXMLExternalFileInfo XMLExternalFileInfo;
 
+    std::shared_ptr<schema::TjzSchema> FDefaultLowSchema;
+    std::shared_ptr<schema::TjzSchema> FDefaultHighSchema;
+
     TgxStatusProcedure OnStatusProcedure;
     std::function<void()> OnUpdateVisualInfo;
     std::function<void(TgxConvertManager&)> OnProcessComplite;
+
+private:
+    schema::TjzSchema* externalSchema_ = nullptr;
 };
 
 } // namespace kivo::conversion

@@ -8,6 +8,7 @@
 #include "framework/xml/xml_paths.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace kivo::conversion {
 namespace {
@@ -153,7 +154,54 @@ void TgxXMLFileProcess::AfterUpdateFullInfo() {
     GetXmlInfo().KeyValuesNames.set("XSDPATH", "XSD Путь");
 }
 
+namespace {
+
+/// The steps of a relative path, split once: the formulas ask for the same few paths in every record.
+const QStringList& relativeSteps(const QString& xpath) {
+    thread_local QHash<QString, QStringList> known;
+    auto found = known.find(xpath);
+    if (found == known.end())
+        found = known.insert(xpath, gxOXMLGetXPathStrList(xpath, false));
+    return *found;
+}
+
+/// gxOXMLGetNodeByXPath for a relative path that creates nothing: a step that is not found is skipped, and the node
+/// reached counts when its name is the last step's.
+QString relativeValue(XmlNode node, const QString& xpath) {
+    const QStringList& steps = relativeSteps(xpath);
+    if (steps.isEmpty())
+        return {};
+    XmlNode current = node;
+    QString attribute;
+    for (const QString& step : steps) {
+        if (!attribute.isEmpty())
+            continue;
+        if (step.startsWith('@')) {
+            const QString name = step.mid(1);
+            for (const XmlAttribute& candidate : current.attributes())
+                if ((candidate.name.contains(':') ? textAfter(candidate.name, ":") : candidate.name) == name) {
+                    attribute = candidate.name;
+                    break;
+                }
+            continue;
+        }
+        for (XmlNode child = current.firstChild(); child; child = child.nextSibling())
+            if (child.localName() == step) {
+                current = child;
+                break;
+            }
+    }
+    QString wanted = steps.last();
+    if (wanted.startsWith('@'))
+        return attribute.isEmpty() ? QString() : current.attr(attribute);
+    return current.localName() == wanted ? current.text() : QString();
+}
+
+} // namespace
+
 QString TgxXMLFileProcess::GetValueByXpath(XmlNode node, const QString& xpath, bool force) {
+    if (!force && !xpath.startsWith('/') && node)
+        return relativeValue(node, xpath);
     const XmlPathNode found = gxOXMLGetNodeByXPath(node, xpath, force);
     return found ? found.value() : QString();
 }

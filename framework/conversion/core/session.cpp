@@ -4,6 +4,8 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/tables.h"
 
 namespace kivo::conversion {
 
@@ -203,6 +205,69 @@ TgxFileProcess* TgxXMLProcessDestination::GetProcess() const {
 TgxXMLInfo* TgxXMLProcessDestination::GetXMLInfo() const {
     TgxFileProcess* process = GetProcess();
     return process ? &process->GetXmlInfo() : nullptr;
+}
+
+namespace {
+
+schema::TjzFieldDataType schemaType(TgxXMLValueDataType type) {
+    using schema::TjzFieldDataType;
+    switch (type) {
+    case TgxXMLValueDataType::dtDecimal:
+        return TjzFieldDataType::fdDecimal;
+    case TgxXMLValueDataType::dtFloat:
+        return TjzFieldDataType::fdFloat;
+    case TgxXMLValueDataType::dtDate:
+        return TjzFieldDataType::fdDatetime;
+    case TgxXMLValueDataType::dtLogical:
+        return TjzFieldDataType::fdBit;
+    case TgxXMLValueDataType::dtString:
+        return TjzFieldDataType::fdString;
+    default:
+        return TjzFieldDataType::fdInteger;
+    }
+}
+
+/// The field whose extended property "XPath" is the path, of the value's type if one is.
+schema::TjzField* fieldByPath(schema::TjzTable& table, const QString& path, TgxXMLValueDataType type) {
+    schema::TjzField* any = nullptr;
+    for (int index = 0; index < table.FieldCount(); ++index) {
+        auto* field = static_cast<schema::TjzField*>(table.Fields().GetItem(index));
+        if (!field || !field->HasExtendedProperties() || !field->ExtendedProperties() ||
+            !field->ExtendedProperties()->GetItemByNameValue("XPath", path))
+            continue;
+        if (field->DataType() == schemaType(type))
+            return field;
+        if (!any)
+            any = field;
+    }
+    return any;
+}
+
+} // namespace
+
+schema::TjzField* TgxXMLProcessDestination::FindField(schema::TjzTable& table, const QString& fieldName, int indexValue,
+                                                      const TgxXMLProcessSessionItemValue& value) {
+    schema::TjzField* field = nullptr;
+    if (indexValue == 0) {
+        field = table.FieldByBaseName(fieldName);
+    } else if (!fieldName.isEmpty()) {
+        for (int k = indexValue - 1; k <= std::max(10, indexValue) && !field; ++k)
+            field = table.FieldByBaseName(fieldName + QString::number(k));
+    }
+    if (field)
+        return field;
+    const QString tableName = table.GetBaseName().toCaseFolded();
+    const QString alias = value.PartTypeString.toCaseFolded();
+    if (const auto cached = cache_.constFind(tableName); cached != cache_.constEnd() && cached->contains(alias))
+        return cached->value(alias);
+    field = fieldByPath(table, value.PartTypeString, value.DataType);
+    if (!field)
+        field = table.FieldByBaseName(value.PartTypeString);
+    if (!field && value.PartTypeString.isEmpty() && !value.Source.isEmpty())
+        field = table.FieldByBaseName(value.Source);
+    if (field && !value.PartTypeString.isEmpty())
+        cache_[tableName].insert(alias, field);
+    return field;
 }
 
 void TgxXMLProcessDestination::DoError(const QString& error) const {

@@ -5,11 +5,18 @@
 #include "framework/core/variant.h"
 #include "framework/xml/xsd_objects.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
 /// Rows on their way to a destination: a process opens a session item for every registry object it meets, fills it
 /// from the XML and commits it through the controller, which hands it to the active destination.
+namespace kivo::schema {
+class TjzTable;
+class TjzField;
+} // namespace kivo::schema
+
 namespace kivo::conversion {
 
 using xsd::TgxXMLValueDataType;
@@ -190,7 +197,7 @@ public:
     /// Lets the active process set the configuration's extents.
     virtual void InitDestination(TgxXMLProcessController& session);
     virtual void InitConfig() {}
-    virtual void Clear() {}
+    virtual void Clear() { cache_.clear(); }
     virtual void Complite() {}
     virtual void FixProcess() {}
     /// True when the item was written, or taken for a batch.
@@ -207,10 +214,15 @@ public:
     const TgxXMLProcessDestinationConfig& Config() const { return config_; }
     /// A line for the conversion's trace.
     void DoError(const QString& error) const;
+    /// The field of the table for a value: by name, by a numbered name for a repeated element, by the field's
+    /// "XPath" property or name for the value's field name, or by its source. Found ones are kept until Clear.
+    schema::TjzField* FindField(schema::TjzTable& table, const QString& fieldName, int indexValue,
+                                const TgxXMLProcessSessionItemValue& value);
 
 private:
     TgxConvertManager* manager_;
     TgxXMLProcessDestinationConfig config_;
+    QHash<QString, QHash<QString, schema::TjzField*>> cache_; // table, field alias: in any letter case
 };
 
 /// Opens, holds and commits the rows of one conversion, in one transaction of the destination.

@@ -170,15 +170,23 @@ void TgxXMLInfo::Clean() {
     MainGeometry.Clear();
 }
 
+void TgxXMLInfo::findLocalStyleSheet() const {
+    if (localHref_ == StyleSheetHref && !localPath_.isNull())
+        return;
+    localHref_ = StyleSheetHref;
+    localPath_ = gxXSLFindLocalPath(StyleSheetHref, localFound_);
+    if (localPath_.isNull())
+        localPath_ = "";
+}
+
 bool TgxXMLInfo::HasXSLLocalPath() const {
-    bool found = false;
-    gxXSLFindLocalPath(StyleSheetHref, found);
-    return found;
+    findLocalStyleSheet();
+    return localFound_;
 }
 
 QString TgxXMLInfo::XSLPathLocalPath() const {
-    bool found = false;
-    return gxXSLFindLocalPath(StyleSheetHref, found);
+    findLocalStyleSheet();
+    return localPath_;
 }
 
 const ClassDescriptor& TgxXmlInfoRosReestr::staticDescriptor() {

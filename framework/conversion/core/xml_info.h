@@ -112,6 +112,12 @@ public:
     /// name=caption lines naming the key values.
     NameValueList KeyValuesNames;
     QString Warning;
+
+private:
+    /// The local stylesheet of the last address asked for: looking for it walks folders.
+    mutable QString localHref_, localPath_;
+    mutable bool localFound_ = false;
+    void findLocalStyleSheet() const;
 };
 
 enum class TgxXmlInfoRosReestrFileType { rrUnknown, rrKPT, rrObjectInfo };

@@ -191,7 +191,8 @@ Kind kindOf(const QString& localName) {
 }
 
 bool anyOf(const QString& name, const QStringList& names) {
-    return std::ranges::any_of(names, [&](const QString& one) { return CText(name, one); });
+    return std::ranges::any_of(names,
+                               [&](const QString& one) { return name.size() == one.size() && CText(name, one); });
 }
 
 std::optional<double> number(const QString& text) {

@@ -1,6 +1,9 @@
 #include "framework/conversion/core/manager.h"
 #include "framework/conversion/processes/plan_territory.h"
 #include "framework/core/paths.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
 #include "tests/support/test.h"
 
 namespace kivo::test {
@@ -71,7 +74,7 @@ struct Conversion {
     bool completed = false;
 
     explicit Conversion(const QString& file, std::function<void(const QString&, TgxStatusType, bool&)> status = {}) {
-        manager.Intialize({}, productPath("XSDSchemes"));
+        manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
         auto owned = std::make_unique<RecordingDestination>(&manager);
         destination = owned.get();
         manager.addDestination(std::move(owned));
@@ -270,12 +273,32 @@ TEST(Conversion, CancelAndARefusingDestinationLeaveNothingCommitted) {
     RecordingDestination& refusing = *owned;
     refusing.refuse = true;
     manager.addDestination(std::move(owned));
-    manager.Intialize({}, productPath("XSDSchemes"));
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
     manager.SetFilename(file);
     manager.UpdateInfo(true);
     EXPECT_THAT(errorOf([&] { manager.StartProcess(false); }), HasText("Не удалось записать объект 50:21:0100101"));
     manager.EndProcess(false);
     EXPECT_EQ(refusing.events, (QStringList{"begin", "rollback"}));
+}
+
+TEST(Conversion, FieldsAreFoundInTheStorageDictionary) {
+    TgxConvertManager manager;
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+    auto owned = std::make_unique<RecordingDestination>(&manager);
+    RecordingDestination& destination = *owned;
+    manager.addDestination(std::move(owned));
+    schema::TjzTable* parcels = manager.GetSchema()->TableByBaseName("UCHASTKI_ROSREESTR");
+    ASSERT_TRUE(parcels);
+    TgxXMLProcessSessionItemValue value;
+    value.PartTypeString = "key";
+    schema::TjzTable* points = manager.GetSchema()->TableByBaseName("POINTS_ROSREESTR");
+    ASSERT_TRUE(points);
+    schema::TjzField* key = destination.FindField(*points, {}, 0, value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->GetBaseName(), "Кадастровый_номер");
+    EXPECT_EQ(destination.FindField(*parcels, "Площадь", 0, value)->GetBaseName(), "Площадь");
+    value.PartTypeString = "nothing";
+    EXPECT_FALSE(destination.FindField(*parcels, {}, 0, value));
 }
 
 TEST(Conversion, FormulasAndAreas) {

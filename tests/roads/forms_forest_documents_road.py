@@ -1,5 +1,4 @@
-"""Every control inside the forms of the forest declarations, reports, reforestation and cutting area is pressed; see
-forms_mp08_road.py."""
+"""Every control inside the forms of the forest declarations, reports, reforestation projects and cutting-area descriptions is pressed; see forms_mp08_road.py."""
 
 from form_walks import walk_group
 

@@ -1,4 +1,4 @@
-"""Every control inside the forms of the two forest development projects is pressed; see forms_mp08_road.py."""
+"""Every control inside the forms of the forest development projects is pressed; see forms_mp08_road.py."""
 
 from form_walks import walk_group
 

@@ -77,6 +77,7 @@ TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
     const bool withAgency = haveAgencyData();
     if (withAgency) {
         const QString ours = productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6");
+        QDir().mkpath(agency.path("common"));
         for (const QString& module : listFiles(ours + "/common"))
             copyFile(module, agency.path("common/" + ExtractFileName(module)));
         const QString main = QString::fromUtf8(

@@ -10,6 +10,8 @@
 #include "platform/crypto/secret_store.h"
 #include "tests/support/test.h"
 
+#include <QRandomGenerator>
+
 namespace kivo::schema {
 namespace {
 
@@ -90,6 +92,76 @@ TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {
     empty->Save(true);
     EXPECT_TRUE(FileExists(missing));
     EXPECT_EQ(XmlDocument::load(missing).root().name(), "schema");
+}
+
+TEST_F(SchemaFile, TakesThePrefixIntoTheFileName) {
+    registerFile("Север.xml");
+    auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmApplication);
+    schema->SetPrefixName("Север");
+    schema->OpenFile(folder.path("%s.xml"));
+    EXPECT_EQ(schema->Tables().GetCount(), 2);
+    EXPECT_TRUE(schema->Loaded()) << "a schema file passes the work-mode check in every mode";
+}
+
+TEST_F(SchemaFile, OpensAndSavesInEveryWorkMode) {
+    const QString file = registerFile("Реестр.xml");
+    for (const TjzSchemaWorkMode mode :
+         {TjzSchemaWorkMode::wmSystem, TjzSchemaWorkMode::wmProgrammer, TjzSchemaWorkMode::wmApplication}) {
+        auto schema = TjzSchema::createSchema(mode);
+        schema->OpenFile(file);
+        ASSERT_TRUE(schema->Loaded()) << static_cast<int>(mode);
+        const QString copy = folder.path(Format("Копия %d.xml", static_cast<int>(mode)));
+        schema->SaveAs(GenXmlConnectionStr(copy), false);
+        const XmlDocument saved = XmlDocument::load(copy);
+        EXPECT_EQ(saved.root().select("tables/TjzTable").size(), 2u);
+        EXPECT_EQ(saved.root().select("fields/TjzField").size(), 11u);
+        EXPECT_EQ(saved.root().select("Rights/TjzRight").size(), 9u);
+        EXPECT_TRUE(saved.root().select("fieldmodes/TjzFieldMode[contains(@BaseName,'_FM')]").empty())
+            << "the temporary modes of bit and text fields are never stored";
+    }
+}
+
+TEST_F(SchemaFile, TellsTableTypesBySourceAndHeader) {
+    EXPECT_EQ(GetTableType("Леса.XLS"), TjzTableType::ttExcel);
+    EXPECT_EQ(GetTableType("base.mdb"), TjzTableType::ttAccess);
+    EXPECT_EQ(GetTableType("x.mapinfo"), TjzTableType::ttMapInfo);
+    EXPECT_EQ(GetTableType("db.table"), TjzTableType::ttNormal);
+    EXPECT_EQ(GetTableType(folder.path("нет.tab") + "?layer=1"), TjzTableType::ttMitab);
+    EXPECT_EQ(miGetTableType("plan.xml"), 0);
+    // A native table made by GDAL's own tool, and the header of a raster, as MapInfo writes it.
+    const QString geojson = folder.write("участки.geojson", R"({"type":"FeatureCollection","features":[
+        {"type":"Feature","properties":{"n":1},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    ASSERT_EQ(test::runTool("ogr2ogr", {"-f", "MapInfo File", folder.path("участки.tab"), geojson}).exitCode, 0);
+    EXPECT_EQ(GetTableType(folder.path("участки.tab")), TjzTableType::ttMitab);
+    folder.write("снимок.tab", "!table\n!version 300\n!charset WindowsCyrillic\n\nDefinition Table\n"
+                               "  File \"снимок.png\"\n  Type \"RASTER\"\n"
+                               "  (100,200) (0,0) Label \"Pt 1\",\n  (300,200) (10,0) Label \"Pt 2\",\n"
+                               "  (300,100) (10,10) Label \"Pt 3\"\n"
+                               "  CoordSys NonEarth Units \"m\"\n  Units \"m\"\n");
+    EXPECT_EQ(GetTableType(folder.path("снимок.tab")), TjzTableType::ttMapInfoRaster);
+}
+
+TEST_F(SchemaFile, DamagedFilesGiveErrorsNotCrashes) {
+    const QByteArray good = readFile(registerFile("Реестр.xml"));
+    const QString damaged = folder.path("Повреждённая.xml");
+    QRandomGenerator random(31);
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bytes = good;
+        if (i % 3 == 0) {
+            bytes.truncate(random.bounded(bytes.size()));
+        } else {
+            for (int flips = 0; flips < 1 + i % 5; ++flips)
+                bytes[random.bounded(bytes.size())] = "<>\"=&x0-1 \n\xC0"[random.bounded(12)];
+        }
+        writeFile(damaged, bytes);
+        try {
+            auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+            schema->OpenFile(damaged);
+            schema->SaveAs(GenXmlConnectionStr(folder.path("Сохранённая.xml")), false);
+        } catch (const EgxException& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
 }
 
 TEST_F(SchemaFile, AFailingSectionLeavesTheOldFile) {

@@ -273,3 +273,32 @@ TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
 
 } // namespace
 } // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(Register, RenamingATableRenamesItsIndicesAndTheSaveKeepsIt) {
+    TjzTable& parcels = table("PARCELS");
+    parcels.Edit();
+    parcels.SetBaseName("LOTS");
+    parcels.Post();
+    EXPECT_EQ(parcels.PrimaryIndex()->GetBaseName(), "LOTS_pk");
+    EXPECT_EQ(parcels.GetFullName(), "LOTS");
+    EXPECT_THROW(
+        {
+            parcels.Edit();
+            parcels.SetBaseName("LOTS 2");
+        },
+        EjzSchemaException);
+    parcels.Cancel();
+    schema->Save(true);
+    EXPECT_TRUE(schema->ModifitedObjects().GetCount() == 0);
+    auto reopened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+    reopened->OpenFile(file);
+    ASSERT_TRUE(reopened->TableByBaseName("LOTS"));
+    EXPECT_EQ(reopened->TableByBaseName("LOTS")->PrimaryIndex()->GetBaseName(), "LOTS_pk");
+    EXPECT_EQ(reopened->TableByBaseName("LOTS")->FieldCount(), 8);
+}
+
+} // namespace
+} // namespace kivo::schema

@@ -32,8 +32,8 @@ KIVO_BENCHMARK(valuationReport) {
     const QString file = folder.path("report.xlsx");
     const auto large = control(20000);
     const auto small = control(2000);
-    const double tenfold = bench::seconds([&] { writeReport(*large, file); });
-    const double ours = bench::seconds([&] { writeReport(*small, file); });
+    const double tenfold = bench::coldSeconds([&] { writeReport(*large, file); });
+    const double ours = bench::coldSeconds([&] { writeReport(*small, file); });
     const double converted =
         bench::seconds([&] { office::convertWorkbook(file, everySheetToCsv, folder.path("csv")); }, 2);
     bench::reportRatio("report of 2000 stands, 5 species each / LibreOffice's conversion of it to CSV", ours, converted,

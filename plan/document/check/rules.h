@@ -11,6 +11,7 @@ namespace kivo {
 
 class Document;
 class Table;
+class TBandedGrid;
 class TComplexControl;
 struct TGridRecord;
 struct ValueDescription;
@@ -27,6 +28,8 @@ struct FamilyCheck {
     /// A fault of the rows of a nested list (`list`, with these columns) beyond those of its values; empty when none.
     QString (*nestedListFault)(const Document& document, const ValueDescription& list,
                                std::span<const TGridRecord> columns, const std::vector<QStringList>& rows) = nullptr;
+    /// Why the tiers of a banded list may not be stored in the document; empty when they may.
+    QString (*tiersFault)(const Document& document, const TBandedGrid& list) = nullptr;
 };
 
 /// The families' rules, each in its own folder, and the one line that joins them.

@@ -250,6 +250,15 @@ private:
         }
     }
     Operand factor() {
+        // Spreadsheets nest at most 64 levels; a deeper text is no formula of theirs, and would cost the stack.
+        struct Nested {
+            explicit Nested(int& depth) : depth_(depth) {
+                if (++depth_ > 64 * 3)
+                    throw Failed{};
+            }
+            ~Nested() { --depth_; }
+            int& depth_;
+        } nested(depth_);
         skipBlanks();
         if (take('-'))
             return FormulaValue(-number(single(factor())));
@@ -394,6 +403,7 @@ private:
     const std::function<FormulaValue(int, int)>& cellValue_;
     FormulaCache* cache_;
     int at_ = 0;
+    int depth_ = 0;
     FormulaValue scratch_;
     std::vector<std::pair<int, int>> scratchMatches_;
 };

@@ -395,6 +395,7 @@ void Workbook::recalculate() {
         Sheet& sheet = *owned;
         FormulaCache cache;
         std::unordered_set<qint64> running; // a formula met again while it is computed is a cycle
+        std::unordered_set<qint64> failed;  // computed once and given up, so that no chain is walked twice
         const auto key = [](int row, int column) { return qint64(row) << 16 | column; };
         std::function<FormulaValue(int, int)> valueOf = [&](int row, int column) -> FormulaValue {
             const Cell* found = sheet.find(row, column);
@@ -402,16 +403,22 @@ void Workbook::recalculate() {
                 return 0.0;
             Cell& cell = const_cast<Cell&>(*found);
             if (!cell.formula.isEmpty() && cell.value.isEmpty()) {
-                if (!running.insert(key(row, column)).second)
+                // A chain of formulas deeper than this is left to the program that opens the file, rather than
+                // the stack.
+                constexpr size_t deepest = 500;
+                if (failed.contains(key(row, column)) || running.size() >= deepest ||
+                    !running.insert(key(row, column)).second)
                     return {};
                 const FormulaValue result = evaluateFormula(cell.formula, valueOf, &cache);
                 running.erase(key(row, column));
-                if (const double* number = std::get_if<double>(&result))
+                if (const double* number = std::get_if<double>(&result)) {
                     cell.value = *number;
-                else if (const QString* text = std::get_if<QString>(&result))
+                } else if (const QString* text = std::get_if<QString>(&result)) {
                     cell.value = *text;
-                else
+                } else {
+                    failed.insert(key(row, column));
                     return {};
+                }
             }
             switch (cell.value.type()) {
             case VarType::Empty:

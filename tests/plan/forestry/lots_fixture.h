@@ -136,12 +136,16 @@ public:
     }
     const std::vector<TCel>& arCel() const override { return categories_; }
     QString GetUroch(int tract) override {
+        ++asked[QString("GetUroch %1").arg(tract)];
         return tract == 1 ? "Урочище Первое" : tract == 2 ? "Урочище Второе" : QString();
     }
     QString GetCatProtectName(int code) override {
         return code == 110101 ? "Леса, расположенные в водоохранных зонах" : code == 121200 ? "Ленточные боры" : "";
     }
-    QString GetPorName(const QString& code) override { return names.value(code); }
+    QString GetPorName(const QString& code) override {
+        ++asked["GetPorName " + code];
+        return names.value(code);
+    }
     int GetPorId(const QString& code) override { return ids.value(code, -1); }
     void ChangeLists() override { ++listsChanged; }
 
@@ -149,6 +153,7 @@ public:
     QMap<QString, int> ids{{"С", 1}, {"Е", 2}, {"Б", 3}};
     int detached = 0;
     int listsChanged = 0;
+    QMap<QString, int> asked; ///< how often each look-up was asked for each code
 
 private:
     bool groupByCategory_;

@@ -333,6 +333,9 @@ TEST(ValuationReport, RefusesOutsideMapInfoSavesANewFileAndLeavesNoneOnCancel) {
     EXPECT_NEAR(characteristics.columnWidth(2).value_or(0), 30, 0.01);
     EXPECT_EQ(characteristics.value(3, 3), Variant(1000.0));
     EXPECT_EQ(control.listsChanged, 2);
+    // The look-ups, which may each be a query in the GIS, are asked once a code in a run.
+    EXPECT_EQ(control.asked.value("GetUroch 1"), 2); // in two runs
+    EXPECT_EQ(control.asked.value("GetPorName С"), 2);
     const auto unknown = std::find_if(stands.begin(), stands.end(), [](const Stand& s) { return s.targetUse == 0; });
     ASSERT_NE(unknown, stands.end());
     EXPECT_EQ(characteristics.text(3 + int(unknown - stands.begin()), 6), " ");

@@ -88,9 +88,12 @@ TEST(XlsxFormula, EvaluatesTheGrammarOfReports) {
         {"E1+1", {}},
         {"MAX(A1)", {}},
         {"A1+", {}},
+        {"((((1))))", 1.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evaluateFormula(c.formula, cell), c.expected) << c.formula;
+    EXPECT_EQ(evaluateFormula(QString(100'000, '(') + "1" + QString(100'000, ')'), cell), FormulaValue());
+    EXPECT_EQ(evaluateFormula(QString(100'000, '-') + "1", cell), FormulaValue());
 }
 
 TEST_F(XlsxTest, WhatIsWrittenReadsBack) {
@@ -132,6 +135,20 @@ TEST_F(XlsxTest, WhatIsWrittenReadsBack) {
     EXPECT_EQ(volumes.value(7, 1), Variant(19.5));
     EXPECT_EQ(volumes.value(8, 1), Variant(39.0));
     EXPECT_TRUE(volumes.value(9, 1).isEmpty());
+
+    // Cycles and chains too deep for the stack get no cached value, and the file is still written.
+    Sheet& chains = book.addSheet("Цепочки");
+    chains.setFormula(1, 1, "B1+1");
+    chains.setFormula(1, 2, "A1+1");
+    chains.setValue(1, 3, 1);
+    for (int row = 2; row <= 100'000; ++row) {
+        chains.setFormula(row, 3, QString("C%1+1").arg(row - 1)); // computed from the top down
+        chains.setFormula(row, 4, QString("D%1+1").arg(row + 1)); // the first needs all below it
+    }
+    book.save(path("chains.xlsx"));
+    EXPECT_TRUE(chains.value(1, 1).isEmpty());
+    EXPECT_EQ(chains.value(1500, 3), Variant(1500.0));
+    EXPECT_TRUE(chains.value(2, 4).isEmpty());
 
     const Workbook read = Workbook::load(path("book.xlsx"));
     ASSERT_EQ(read.sheetCount(), 2);

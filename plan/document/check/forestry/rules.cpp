@@ -4,6 +4,7 @@
 #include "plan/document/check/rules.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"
@@ -89,13 +90,28 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
+/// Every tier of a cutting area's stand names its composition and its storey.
+QString tiersFault(const Document& document, const TBandedGrid& list) {
+    if (!document.kind().forestry.cuttingAreaDescription)
+        return {};
+    for (size_t i = 0; i < list.tierColumns.size(); ++i) {
+        const QString name = LastXPathPart(list.tierColumns[i].XSDPath);
+        const bool required = name == "/compositionForestPlantation" || name == "/treeStorey";
+        const auto blank = [i](const TBandedGrid::Tier& tier) { return isBlank(V2S(tier.values[i])); };
+        if (required && std::ranges::any_of(list.tiers, blank))
+            return "У всех ярусов должен быть описан состав насаждения и ярус.";
+    }
+    return {};
+}
+
 } // namespace
 
 const FamilyCheck& forestryCheck() {
     static const FamilyCheck rules{.sectionFaults = forestUserFaults,
                                    .keyColumn = keyColumn,
                                    .cellFault = lacksTract,
-                                   .nestedListFault = severalLocations};
+                                   .nestedListFault = severalLocations,
+                                   .tiersFault = tiersFault};
     return rules;
 }
 

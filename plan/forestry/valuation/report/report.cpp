@@ -33,6 +33,52 @@ private:
     ValuationControl* control_;
 };
 
+/// The control with its look-ups asked once a code: each may be a query in the GIS, and a report repeats them for
+/// every tract run and species block.
+class CachedLookups : public ValuationControl {
+public:
+    explicit CachedLookups(ValuationControl& control) : control_(control) {}
+
+    const GridTable& stands() const override { return control_.stands(); }
+    const GridTable& species() const override { return control_.species(); }
+    void DataOff() override { control_.DataOff(); }
+    void DataOn() override { control_.DataOn(); }
+    QString GetHoz() override {
+        names_.clear(); // the species classifier is read anew
+        ids_.clear();
+        return control_.GetHoz();
+    }
+    QString CelNaz() override { return control_.CelNaz(); }
+    const std::vector<TCel>& arCel() const override { return control_.arCel(); }
+    QString GetUroch(int tract) override {
+        return cached(tracts_, tract, [&] { return control_.GetUroch(tract); });
+    }
+    QString GetCatProtectName(int code) override {
+        return cached(categories_, code, [&] { return control_.GetCatProtectName(code); });
+    }
+    QString GetPorName(const QString& code) override {
+        return cached(names_, code, [&] { return control_.GetPorName(code); });
+    }
+    int GetPorId(const QString& code) override {
+        return cached(ids_, code, [&] { return control_.GetPorId(code); });
+    }
+    void ChangeLists() override { control_.ChangeLists(); }
+
+private:
+    template <typename Key, typename Value, typename Ask>
+    static Value cached(std::map<Key, Value>& known, const Key& key, Ask ask) {
+        auto found = known.find(key);
+        if (found == known.end())
+            found = known.emplace(key, ask()).first;
+        return found->second;
+    }
+
+    ValuationControl& control_;
+    std::map<int, QString> tracts_, categories_;
+    std::map<QString, QString> names_;
+    std::map<QString, int> ids_;
+};
+
 /// "Отчет МДО.xlsx", or "Отчет МДО (2).xlsx" and on when the user kept an earlier one.
 QString freeReportPath(const QString& folder) {
     const QDir dir(folder);
@@ -45,7 +91,11 @@ QString freeReportPath(const QString& folder) {
 
 } // namespace
 
-xlsx::Workbook buildValuationReport(const ReportSettings& settings, ValuationControl* control, TgxProgress& progress) {
+xlsx::Workbook buildValuationReport(const ReportSettings& settings, ValuationControl* given, TgxProgress& progress) {
+    std::optional<CachedLookups> cache;
+    if (given)
+        cache.emplace(*given);
+    ValuationControl* control = given ? &*cache : nullptr;
     xlsx::Workbook book;
     xlsx::Sheet& volumes = book.addSheet(volumeSheetName);
     volumes.setShowZeros(false);

@@ -409,7 +409,7 @@ void MdoControl::DataOn() {
 QString MdoControl::classifierFile(const QString& name) const {
     if (MdoPath.trimmed().isEmpty() || !DirectoryExists(MdoPath))
         return {};
-    const QString path = joinPath(MdoPath, name);
+    const QString path = resolvePath(MdoPath, name);
     return FileExists(path) ? path : QString();
 }
 

@@ -225,6 +225,8 @@ void overlay(MapInfo& mapInfo, const MdoSettings& settings, ValuationData& data,
         throw EgxException("Не открыта таблица участков.");
     const std::shared_ptr<const gis::Table> parcels = mapInfo.attached().Rows("Участки");
     const std::optional<size_t> parcelId = parcels->findColumn("Id");
+    if (std::ranges::none_of(parcels->rows(), [](const gis::Row& row) { return !row.geometry.isEmpty(); }))
+        throw EgxException("В таблице участков нет ни одного участка с графикой.");
     int standId = 0;
     for (const gis::Row& parcel : parcels->rows()) {
         if (parcel.geometry.isEmpty())

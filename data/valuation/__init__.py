@@ -10,7 +10,7 @@ HERE = Path(__file__).parent
 # Table, its sub-folder below "МДО", and whether it has polygons.
 TABLES = [("Porod", "spr", False), ("NameV", "spr", False), ("OZU_Name", "spr", False), ("Assortment", "spr", False),
           ("Rates", "spr", False), ("Les_Uroch", "Данные", True), ("Les_Vydel", "Данные", True)]
-# The sample stands lie in zone 37 of UTM; any plane system in metres would do.
+# The sample stands lie where the examples count their metres from; any plane system in metres would do.
 SYSTEM = "EPSG:32637"
 
 

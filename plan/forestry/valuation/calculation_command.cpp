@@ -96,8 +96,8 @@ QStringList protocolLines() {
 }
 
 /// The names of the tracts that the parcels touch, into "/DovoToGKN/Title/UchLeshoz" when it is empty.
-void fillSubforestry(Document& document, const QString& mdoFolder, const QString& current, MapInfo& mi) {
-    const QString tracts = joinPath(mdoFolder, "Данные/Les_Uroch.tab");
+void fillSubforestry(Document& document, const QString& folder, const QString& current, MapInfo& mi) {
+    const QString tracts = resolvePath(folder, "Данные/Les_Uroch.tab");
     if (!current.trimmed().isEmpty() || !FileExists(tracts))
         return;
     if (mi.miTableRowCount("Участки") == 0)
@@ -136,7 +136,7 @@ bool run(const CalculationContext& context, bool recalculation) {
 
     const auto value = [&](const char* path) { return document.GetValueByXSDPath(path, true, 0); };
     MdoSettings settings;
-    settings.mdoFolder = folderOf(value("/DovoToGKN/MdoPath"));
+    settings.mdoFolder = mdoFolder(document);
     settings.workFolder = folderOf(value("/DovoToGKN/WorkPath"));
     if (settings.workFolder.isEmpty())
         settings.workFolder = document.workFolder();
@@ -257,6 +257,11 @@ bool run(const CalculationContext& context, bool recalculation) {
 }
 
 } // namespace
+
+QString mdoFolder(const Document& document) {
+    const QString folder = folderOf(document.GetValueByXSDPath("/DovoToGKN/MdoPath", true, 0));
+    return folder.isEmpty() ? productPath("XSDSchemes") + "/Valuation/МДО/" : folder;
+}
 
 bool CalcMdo(const CalculationContext& context) {
     return run(context, false);

@@ -29,6 +29,9 @@ struct CalculationContext {
     std::function<void(const QStringList&)> showMessages;
 };
 
+/// The valuation folder that "/DovoToGKN/MdoPath" names, ending with "/"; the shipped one when the path is empty.
+QString mdoFolder(const Document& document);
+
 /// "Расчет МДО". Refuses outside MapInfo. Gives true when the control shows new stand tables.
 bool CalcMdo(const CalculationContext& context);
 /// "Пересчет с учетом изменений": the same over the edited tables of the work folder.

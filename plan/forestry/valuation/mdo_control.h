@@ -65,6 +65,7 @@ public:
     /// Told when the grid is detached (false) and attached again (true).
     std::function<void(bool)> onAttached;
 
+    MapInfo& mapInfo() const { return mapInfo_; }
     const GridTable& stands() const override { return stands_; }
     const GridTable& species() const override { return species_; }
 

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
+#include "plan/forestry/valuation/calculation_command.h"
 #include "plan/form/context.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/mapbasic/mapinfo.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -214,6 +216,15 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
         return QString();
     };
 
+    // Taking parcels puts their objects into "mdoGraphic", which the calculation reads.
+    document.subscribe(this, [this](const Change& change) {
+        PlanGeometry* geometry = document_.geometryByName("NewParcel");
+        if (change.kind != Change::Kind::Value || !change.control || change.control->geometry() != geometry ||
+            !geometry || writingGraphics_ || document_.workFolder().isEmpty())
+            return;
+        const QScopedValueRollback writing(writingGraphics_, true);
+        runGuarded(ui_, [&] { writeParcelGraphics(*geometry, document_.workFolder(), control_.mapInfo()); });
+    });
     views()[&document_] = this;
     // The data file's reader and writer load and save the stand tables; the hooks outlive nothing of this view.
     QPointer<MdoView> self(this);
@@ -244,8 +255,7 @@ MdoView::~MdoView() {
 
 void MdoView::prepare() {
     control_.WorkPath = document_.workFolder();
-    QString mdo = document_.GetValueByXSDPath("/DovoToGKN/MdoPath", true, 0).trimmed();
-    control_.MdoPath = mdo;
+    control_.MdoPath = mdoFolder(document_);
     control_.GroupCategoryProtect =
         EqualText(document_.GetValueByXSDPath("/DovoToGKN/Title/GroupCategoryProtect", true, 0), "true");
 }

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<GridModel> standModel_, speciesModel_;
     QTableView* stands_;
     QTableView* species_;
+    bool writingGraphics_ = false;
 };
 
 /// The valuation control of the document's form; null when its form has none.

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(ValuationDocumentTest, CalculatesTheStandsOfTwoParcelsIntoTheWorkFolder) {
     // Parcel 1 lies over four stands; parcel 2, named with quotes and a line break, inside one.
-    parcels({{1, "Участок \"Северный\"", QRectF(500100, 6200100, 200, 200)},
-             {2, "Участок\nЮжный", QRectF(500620, 6200420, 100, 100)}});
+    parcels({{1, "Участок \"Северный\"", QRectF(1330500, 475300, 200, 200)},
+             {2, "Участок\nЮжный", QRectF(1331020, 475620, 100, 100)}});
     ASSERT_TRUE(CalcMdo(context())) << ui.messages.join('\n').toStdString();
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(messages.join('\n').contains(sampleRatesNotice)) << messages.join('\n').toStdString();
@@ -104,7 +104,7 @@ TEST_F(ValuationDocumentTest, CalculatesTheStandsOfTwoParcelsIntoTheWorkFolder) 
 }
 
 TEST_F(ValuationDocumentTest, RefusalsSayWhyAndKeepThePreviousTables) {
-    parcels({{1, "Участок", QRectF(500100, 6200100, 200, 200)}});
+    parcels({{1, "Участок", QRectF(1330500, 475300, 200, 200)}});
     ASSERT_TRUE(CalcMdo(context()));
     const QByteArray before = readFile(work.path("Lots.dat"));
 

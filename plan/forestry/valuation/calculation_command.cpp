@@ -180,6 +180,8 @@ bool run(const CalculationContext& context, bool recalculation) {
     }
 
     if (!recalculation) {
+        // The table of parcel objects follows the document, also when its parcels came with a data file.
+        writeParcelGraphics(*geometry, settings.workFolder, mi);
         const QString graphics = joinPath(settings.workFolder, "mdoGraphic.tab");
         if (!mi.miIsTableOpen("mdoGraphic") && FileExists(graphics))
             mi.miDo("Open Table %s As mdoGraphic", mapBasicString(graphics));
@@ -281,8 +283,10 @@ void writeParcelGraphics(PlanGeometry& geometry, const QString& workFolder, MapI
     mi.miDo("Set %s", *clause);
     const DimmedObject object(mi, "kivoParcel");
     for (Parcel& parcel : geometry.parcels) {
-        if (parcel.contours.empty())
+        if (parcel.contours.empty()) {
+            parcel.setAttr("Formula", ""); // in this kind it holds only the key of the parcel's object
             continue;
+        }
         QString guid = parcel.attr("Formula").trimmed();
         if (QUuid::fromString(guid).isNull())
             guid = QUuid::createUuid().toString(QUuid::WithoutBraces);

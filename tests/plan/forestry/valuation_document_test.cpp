@@ -123,8 +123,8 @@ TEST_F(ValuationDocumentTest, RefusalsSayWhyAndKeepThePreviousTables) {
     EXPECT_TRUE(ui.said("Система координат графики не распознана."));
     document->geometryByName("NewParcel")->setAttr("CoordSys", "");
 
-    // A parcel without graphics is named; a stand layer that is gone fails the run, and the old tables stay.
-    document->geometryByName("NewParcel")->parcels[0].setAttr("Formula", "");
+    // A parcel without graphics is named, the run fails, and the old tables stay.
+    document->geometryByName("NewParcel")->parcels[0].contours.clear();
     EXPECT_FALSE(CalcMdo(context()));
     EXPECT_TRUE(ui.said("Не найден GUID графики для участка Участок."));
     EXPECT_TRUE(ui.messages.last().startsWith("Расчет МДО не выполнен")) << ui.messages.last().toStdString();

@@ -1,5 +1,7 @@
 #include "dictionary/commands.h"
 
+#include "dictionary/convert.h"
+
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -32,6 +34,8 @@ constexpr char help[] =
     "                                перечислить то, что не удалось добавить\n"
     "  list ФАЙЛ                     перечислить таблицы с полями, индексами и связями,\n"
     "                                пользователей с ролями\n"
+    "  convert ВЫПИСКА... --store ПАПКА [--coordsys ПРОЕКЦИЯ]\n"
+    "                                записать кадастровые планы территории в локальное хранилище\n"
     "\n"
     "Сообщения выводятся в стандартный поток ошибок. Код завершения: 0 — команда выполнена и\n"
     "ошибок нет, 1 — иначе.";
@@ -40,6 +44,8 @@ constexpr char help[] =
 struct OpenedSchema {
     std::shared_ptr<TjzSchema> schema;
     QStringList errors;
+    /// The objects that the load's check removed because what they refer to is missing.
+    QStringList removed;
 };
 
 TjzXMLProvider* xmlProvider(TjzSchema& schema) {
@@ -56,6 +62,14 @@ OpenedSchema openSchema(const QString& path) {
     if (TjzXMLProvider* provider = xmlProvider(*opened.schema))
         for (const QString& error : provider->ReadErrors())
             opened.errors << Format("%s: %s", path, error);
+    for (int i = 0; i < opened.schema->GetRootObjectsCount(); ++i) {
+        TjzObjects& objects = *opened.schema->GetRootObjectItem(i);
+        for (int j = 0; j < objects.GetDeletedObjectsCount(); ++j)
+            if (const TjzObject* object = objects.GetDeletedObjects(j))
+                opened.removed << Format("%s: %s \"%s\" удалён при загрузке: нет объекта, на который он ссылается",
+                                         path, object->InternalClassName(),
+                                         object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName());
+    }
     return opened;
 }
 
@@ -83,8 +97,6 @@ QStringList checkSchema(TjzSchema& schema) {
         auto& table = static_cast<TjzTable&>(object);
         each(table.Fields(), [&](TjzObject& field) { table.Fields().InternalCheckAdd(field); });
         each(table.Indices(), [&](TjzObject& index) { table.Indices().InternalCheckAdd(index); });
-        if (!table.PrimaryKeyField())
-            errors << Format("TjzTable \"%s\", свойство Indices: у таблицы нет первичного ключа", table.GetBaseName());
     });
     each(schema.Fields(), [&](TjzObject& object) {
         if (!static_cast<TjzField&>(object).Table())
@@ -119,7 +131,7 @@ int report(const QStringList& errors, const CommandOutput& output) {
 
 int check(const QString& path, const CommandOutput& output) {
     OpenedSchema opened = openSchema(path);
-    return report(opened.errors + checkSchema(*opened.schema), output);
+    return report(opened.errors + opened.removed + checkSchema(*opened.schema), output);
 }
 
 int save(const QString& path, const QString& out, const CommandOutput& output) {
@@ -129,6 +141,8 @@ int save(const QString& path, const QString& out, const CommandOutput& output) {
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
         return 1;
     }
+    for (const QString& line : opened.removed)
+        output.err(line);
     saveSchema(*opened.schema, out);
     return 0;
 }
@@ -141,6 +155,8 @@ int merge(const QString& target, const QString& source, const QString& out, cons
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
         return 1;
     }
+    for (const QString& line : into.removed + from.removed)
+        output.err(line);
     const QStringList refused = into.schema->AppendSchema(*from.schema);
     for (const QString& line : refused)
         output.err(line);
@@ -205,6 +221,8 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             return merge(arguments[1], arguments[2], arguments[3], output);
         if (wants("list", 1))
             return list(arguments[1], output);
+        if (command == "convert" && arguments.size() > 1)
+            return convertExtracts(arguments.mid(1), output);
         if (command == "--help" || command == "-h") {
             output.out(help);
             return 0;
@@ -218,6 +236,8 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             output.err(error.message());
     } catch (const std::exception& error) {
         output.err(errorText(error));
+    } catch (const EAbort&) {
+        output.err("Команда прервана.");
     }
     return 1;
 }

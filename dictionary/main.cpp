@@ -4,6 +4,7 @@
 // standard error; the exit code is 0 when the command succeeded and found nothing wrong, else 1.
 
 #include "dictionary/commands.h"
+#include "framework/schema/objects/schema.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
+    kivo::schema::registerDictionary();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const kivo::CommandOutput output{

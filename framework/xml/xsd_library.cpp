@@ -206,6 +206,13 @@ void TXSDLibrary::LoadXSDFromBytes(const QByteArray& bytes, const QString& name)
     parse(bytes, name);
 }
 
+void TXSDLibrary::LoadXSDFromResource(const QString& resourceName) {
+    QFile resource(resourceName);
+    if (!resource.open(QIODevice::ReadOnly))
+        throw EgxCommonException("Отсутствует файл схемы: " + resourceName);
+    LoadXSDFromBytes(resource.readAll(), resourceName);
+}
+
 void TXSDLibrary::parse(const QByteArray& bytes, const QString& origin) {
     const XmlDocument document = XmlDocument::parse(bytes, origin);
     LoadObject(document.root());

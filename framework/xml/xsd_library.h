@@ -43,6 +43,8 @@ public:
     void LoadXSD(const QString& file = {});
     /// Loads a schema from memory; its includes are resolved against `name`.
     void LoadXSDFromBytes(const QByteArray& bytes, const QString& name);
+    /// Loads a schema kept among the program's resources, such as ":/schemas/a.xsd".
+    void LoadXSDFromResource(const QString& resourceName);
     /// Empties the includes, elements and annotations.
     void Clear();
 

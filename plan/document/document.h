@@ -36,6 +36,8 @@ class Document;
 class DocumentExtension {
 public:
     virtual ~DocumentExtension() = default;
+    /// Once the document is built from its description, before any value is read into it.
+    virtual void built(Document& document) = 0;
     /// After the document's own layout rules.
     virtual void applyLayoutRules(Document& document) = 0;
     /// After a value was edited that the document's own rules do not follow.

@@ -59,14 +59,15 @@ QString GetStorageTableAlias(const QString& quarter, TgxRosreestrStorageLayer la
 
 namespace {
 
-/// Scans one folder; false once the scan is to stop.
+/// Scans one folder; false once the scan is to stop. Hidden folders, where a conversion writes a quarter before it
+/// takes its place, are not entered.
 bool scanFolder(const QString& folder, const QString& mask, const std::function<bool(const QString&)>& found) {
     const QDir directory(folder);
     const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
     bool going = true;
     for (const QString& file : directory.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, order))
         going = found(joinPath(folder, file)) && going;
-    for (const QString& sub : directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, order)) {
+    for (const QString& sub : directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot, order)) {
         if (!going)
             return false;
         going = scanFolder(joinPath(folder, sub), mask, found);

@@ -211,11 +211,26 @@ TEST_F(Dictionary, AFullDiskLeavesTheOldFile) {
     EXPECT_EQ(readFile(output), "старое содержимое");
 }
 
+TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
+    const QString dangling = variant("Висячие.xml", [](QString& text) {
+        text.replace("</Rights>",
+                     R"(<TjzRight ID="10" RoleID="1" ObjectFullName="NOWHERE" RightType="rtGrantSelect"/></Rights>)");
+    });
+    const ProcessResult checked = run({"check", dangling});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(checked.errors), HasText("TjzRight \"10\" удалён при загрузке"));
+    const QString saved = folder.path("Без висячих.xml");
+    const ProcessResult result = run({"save", dangling, saved});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("TjzRight"));
+    EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
+}
+
 TEST_F(Dictionary, TellsHowToUseItInRussian) {
     const ProcessResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_THAT(QString::fromUtf8(help.output), HasText("merge ЦЕЛЬ ИСТОЧНИК ВЫХОД"));
-    const ProcessResult wrong = run({"convert"});
+    const ProcessResult wrong = run({"sort"});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(wrong.errors), HasText("Команды:"));
     const ProcessResult missing = run({"check", folder.path("Нет такого.xml")});

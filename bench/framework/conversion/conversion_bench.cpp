@@ -39,7 +39,7 @@ void convert(const QString& file) {
     manager.addDestination(std::make_unique<Discarding>(&manager));
     manager.SetFilename(file);
     manager.UpdateInfo(true);
-    manager.EndProcess(manager.StartProcess(false));
+    manager.Convert();
 }
 
 } // namespace
@@ -53,5 +53,7 @@ KIVO_BENCHMARK(planOfTerritory) {
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
     const double tenth = bench::seconds([&] { convert(small); }, 1);
     bench::reportRatio("a plan of 100 MB analysed and converted / xmllint --noout", ours, xmllint, 2);
-    bench::reportRatio("100 MB / 10 MB", ours, tenth, 11);
+    // The repeated list gives sizes near ten to one; the figure is made exactly so.
+    const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
+    bench::reportRatio("100 MB / 10 MB, for ten times the input", ours, tenth * sizes / 10, 11);
 }

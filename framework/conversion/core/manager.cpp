@@ -230,6 +230,17 @@ bool TgxConvertManager::EndProcess(bool completed) {
     return completed;
 }
 
+bool TgxConvertManager::Convert(bool cleanLastInfo) {
+    bool completed = false;
+    try {
+        completed = StartProcess(cleanLastInfo);
+    } catch (...) {
+        EndProcess(false);
+        throw;
+    }
+    return EndProcess(completed);
+}
+
 TgxXMLProcessDestination* TgxConvertManager::ActivateDestination(const QString& className) {
     for (const auto& destination : Destinations)
         if (destination->ClassName() == className)

@@ -85,6 +85,9 @@ public:
     /// Ends a conversion: commits it and tells its completion, or, after a cancel or a failure, rolls back what is
     /// open. Returns `completed`.
     bool EndProcess(bool completed);
+    /// StartProcess and EndProcess: true when the file was converted and committed. A failure rolls the conversion
+    /// back and raises.
+    bool Convert(bool cleanLastInfo = false);
 
     TgxXMLProcessDestination* ActivateDestination(const QString& className);
     void SetProcessDestination(const QString& className);

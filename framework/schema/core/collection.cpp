@@ -117,30 +117,6 @@ void TjzObjectList::Compact() {
 
 // The index's lists
 
-TjzObjects::LookupKey TjzObjects::lookupKey(const Variant& key) {
-    switch (key.type()) {
-    case VarType::Integer:
-    case VarType::Int64:
-    case VarType::Double:
-    case VarType::Currency:
-        try {
-            return {'n', V2I64(key), {}};
-        } catch (const EgxException&) {
-            return {'d', 0, Str(key)};
-        }
-    case VarType::Text:
-        return {'t', 0, *key.get<QString>()};
-    case VarType::Boolean:
-        return {'b', *key.get<bool>() ? 1 : 0, {}};
-    case VarType::Empty:
-    case VarType::Null:
-    case VarType::Missing:
-        return {};
-    default:
-        return {'o', 0, Str(key)};
-    }
-}
-
 void TjzObjects::SmallList::push_back(TjzObject* object) {
     if (count_ == 1)
         many_.push_back(one_);
@@ -165,7 +141,7 @@ void TjzObjects::SmallList::erase(const TjzObject* object) {
     many_.erase(found);
     if (--count_ == 1) {
         one_ = many_.front();
-        many_ = {};
+        std::vector<TjzObject*>().swap(many_);
     }
 }
 
@@ -323,10 +299,10 @@ bool TjzObjects::inMain(const TjzObject& object) const {
 }
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    byId_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
-    byName_[UCase(object.GetBaseName())].objects.push_back(&object);
-    for (auto& [name, values] : byProperty_)
-        values[lookupKey(valueOf(object, name))].objects.push_back(&object);
+    ix().byId[keyLookup(object.GetKeyValue())].objects.push_back(&object);
+    ix().byName[UCase(object.GetBaseName())].objects.push_back(&object);
+    for (auto& [name, values] : ix().byProperty)
+        values[keyLookup(valueOf(object, name))].objects.push_back(&object);
 }
 
 void TjzObjects::indexRemove(const TjzObject& object) {
@@ -337,10 +313,10 @@ void TjzObjects::indexRemove(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(byId_, lookupKey(object.GetKeyValue()));
-    drop(byName_, UCase(object.GetBaseName()));
-    for (auto& [name, values] : byProperty_)
-        drop(values, lookupKey(valueOf(object, name)));
+    drop(ix().byId, keyLookup(object.GetKeyValue()));
+    drop(ix().byName, UCase(object.GetBaseName()));
+    for (auto& [name, values] : ix().byProperty)
+        drop(values, keyLookup(valueOf(object, name)));
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
@@ -358,20 +334,20 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
     };
     if (pendingSet_.contains(&object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
-            move(pendingById_, lookupKey(oldValue), lookupKey(newValue));
+            move(ix().pendingById, keyLookup(oldValue), keyLookup(newValue));
         if (EqualText(name, "BaseName"))
-            move(pendingByName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+            move(ix().pendingByName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
     }
     if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
-        move(byId_, lookupKey(oldValue), lookupKey(newValue));
+        move(ix().byId, keyLookup(oldValue), keyLookup(newValue));
     if (EqualText(name, "BaseName")) {
-        move(byName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
+        move(ix().byName, UCase(V2S(oldValue)), UCase(V2S(newValue)));
         uniqueHint_ = 1;
     }
-    if (!byProperty_.empty())
-        if (const auto found = byProperty_.find(UpperCase(name)); found != byProperty_.end()) {
+    if (!ix().byProperty.empty())
+        if (const auto found = ix().byProperty.find(UpperCase(name)); found != ix().byProperty.end()) {
             // The index holds values as the collection reads them, which a setter's raw values may not be.
             const int index = object.descriptor().propertyIndex(name);
             const Property& property = object.GetProperty(index);
@@ -380,19 +356,19 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
                     return Variant(V2B(value) ? 1 : 0);
                 return value;
             };
-            move(found->second, lookupKey(read(oldValue)), lookupKey(read(newValue)));
+            move(found->second, keyLookup(read(oldValue)), keyLookup(read(newValue)));
         }
 }
 
 std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName, const Variant& value) {
     const QString upper = UpperCase(propertyName);
-    auto found = byProperty_.find(upper);
-    if (found == byProperty_.end()) {
-        found = byProperty_.emplace(upper, KeyIndex()).first;
+    auto found = ix().byProperty.find(upper);
+    if (found == ix().byProperty.end()) {
+        found = ix().byProperty.emplace(upper, KeyIndex()).first;
         for (TjzObject* item : mainItems())
-            found->second[lookupKey(valueOf(*item, propertyName))].objects.push_back(item);
+            found->second[keyLookup(valueOf(*item, propertyName))].objects.push_back(item);
     }
-    const auto bucket = found->second.find(lookupKey(value));
+    const auto bucket = found->second.find(keyLookup(value));
     return bucket == found->second.end() ? std::vector<TjzObject*>() : bucket->second.objects;
 }
 
@@ -498,12 +474,12 @@ TjzObject* TjzObjects::findById(const Variant& id) {
                 return item;
         return nullptr;
     }
-    if (const auto found = byId_.find(lookupKey(id)); found != byId_.end())
+    if (const auto found = ix().byId.find(keyLookup(id)); found != ix().byId.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && matches(*item))
                 return item;
     if (editing)
-        if (const auto found = pendingById_.find(lookupKey(id)); found != pendingById_.end())
+        if (const auto found = ix().pendingById.find(keyLookup(id)); found != ix().pendingById.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && matches(*item))
                     return item;
@@ -525,12 +501,12 @@ TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
                 return item;
         return nullptr;
     }
-    if (const auto found = byName_.find(UCase(baseName)); found != byName_.end())
+    if (const auto found = ix().byName.find(UCase(baseName)); found != ix().byName.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && CText(item->GetBaseName(), baseName))
                 return item;
     if (editing)
-        if (const auto found = pendingByName_.find(UCase(baseName)); found != pendingByName_.end())
+        if (const auto found = ix().pendingByName.find(UCase(baseName)); found != ix().pendingByName.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && CText(item->GetBaseName(), baseName))
                     return item;
@@ -590,7 +566,7 @@ void TjzObjects::RefreshCash(bool force) {
     if (storage_ == TjzObjectsStorageType::stWithRoot && !markedDeleted_) {
         indexCash_.Clear();
         if (TjzObjects* root = RootObjects(); root && root != this && !filterName_.isEmpty()) {
-            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? root->mainItems()
+            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? EveryItemCandidates(*root)
                                                        : EqualText(filterName_, "ID")
                                                            ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
                                                            : root->filterCandidates(filterName_, filterValue_);
@@ -748,8 +724,8 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     pending_.Add(object);
     pendingSet_.insert(&object);
-    pendingById_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
-    pendingByName_[UCase(object.GetBaseName())].objects.push_back(&object);
+    ix().pendingById[keyLookup(object.GetKeyValue())].objects.push_back(&object);
+    ix().pendingByName[UCase(object.GetBaseName())].objects.push_back(&object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
@@ -762,15 +738,15 @@ void TjzObjects::dropPending(const TjzObject& object) {
                 index.erase(found);
         }
     };
-    drop(pendingById_, lookupKey(object.GetKeyValue()));
-    drop(pendingByName_, UCase(object.GetBaseName()));
+    drop(ix().pendingById, keyLookup(object.GetKeyValue()));
+    drop(ix().pendingByName, UCase(object.GetBaseName()));
     pending_.Delete(object);
 }
 
 void TjzObjects::clearPending() {
     pendingSet_.clear();
-    pendingById_.clear();
-    pendingByName_.clear();
+    ix().pendingById.clear();
+    ix().pendingByName.clear();
     pending_.Clear();
 }
 
@@ -969,9 +945,9 @@ void TjzObjects::Clear() {
         const std::vector<TjzObject*> items = mainItems();
         for (TjzObject* item : items)
             item->removeParent(*this);
-        byId_.clear();
-        byName_.clear();
-        byProperty_.clear();
+        ix().byId.clear();
+        ix().byName.clear();
+        ix().byProperty.clear();
         mainSet_.clear();
         main_.Clear();
         uniqueHint_ = 1;

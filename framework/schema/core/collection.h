@@ -184,6 +184,10 @@ public:
 
     /// The items of the main list in order, whatever the status; for loaders and writers.
     std::vector<TjzObject*> mainItems() const;
+    /// Of a root: the items whose property has a value that looks up as `value`, through the root's index.
+    std::vector<TjzObject*> ItemsWithValue(const QString& propertyName, const Variant& value) {
+        return filterCandidates(propertyName, value);
+    }
 
     /// For factories only: make collections with create() or createOf().
     TjzObjects();
@@ -191,6 +195,9 @@ public:
 protected:
     /// The second step of construction; descendants call it first.
     virtual void Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, TjzCustomObject* owner);
+    /// For a view of everyItemFilter: the items of its root that IsFilterValid is asked about; all of them unless a
+    /// descendant knows better through the root's indexes.
+    virtual std::vector<TjzObject*> EveryItemCandidates(TjzObjects& root) { return root.mainItems(); }
     /// Where the reading goes, by status; see GetCount.
     virtual int GetSourceCount();
     virtual TjzObject* GetSourceItem(int index);
@@ -249,20 +256,13 @@ private:
     struct Bucket {
         SmallList objects;
     };
-    /// A key as look-ups by ID find it; numbers take no allocation.
-    struct LookupKey {
-        char kind = 0;
-        qint64 number = 0;
-        QString text;
-        bool operator==(const LookupKey&) const = default;
-    };
+    using LookupKey = KeyLookup;
     struct LookupKeyHash {
         std::size_t operator()(const LookupKey& key) const {
             return key.kind == 'n' ? std::hash<qint64>()(key.number) : qHash(key.text) ^ std::size_t(key.kind);
         }
     };
     using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
-    static LookupKey lookupKey(const Variant& key);
 
     TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;
@@ -280,10 +280,21 @@ private:
     // The main list, indexed by identity, key and base name.
     TjzObjectList main_{false};
     QHash<const TjzObject*, int> mainSet_;
-    KeyIndex byId_;
-    std::unordered_map<QString, Bucket> byName_;
-    /// Of a root: per indexed property (upper case), its values' look-up texts.
-    std::unordered_map<QString, KeyIndex> byProperty_;
+    /// Made on first use, so that the many views that never need them cost nothing.
+    struct Indexes {
+        KeyIndex byId;
+        std::unordered_map<QString, Bucket> byName;
+        /// Of a root: per indexed property (upper case), its values' look-up keys.
+        std::unordered_map<QString, KeyIndex> byProperty;
+        KeyIndex pendingById;
+        std::unordered_map<QString, Bucket> pendingByName;
+    };
+    Indexes& ix() {
+        if (!indexes_)
+            indexes_ = std::make_unique<Indexes>();
+        return *indexes_;
+    }
+    std::unique_ptr<Indexes> indexes_;
 
     // The caches. The edit cache, the deleted cache and the view's cache only watch their objects; an object that
     // is added while the collection is edited is held by `pending_` until it is posted or cancelled.
@@ -294,8 +305,6 @@ private:
     QSet<const TjzObject*> deletedSet_;
     TjzObjectList pending_{true};
     QSet<const TjzObject*> pendingSet_;
-    KeyIndex pendingById_;
-    std::unordered_map<QString, Bucket> pendingByName_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};
 };

@@ -176,7 +176,10 @@ TjzExtendedProperty* TjzExtendedProperties::addNew(const QString& name, const Va
     Add(*made);
     if (wrap)
         Post();
-    // The collection holds the property from here on, or the caller's edit of it does.
+    // Left out by the rules of Add, the property would vanish with this function, and its value with it.
+    if (IndexOf(*made) < 0)
+        SchemaErrorFmt("Расширенное свойство %s не добавлено: объект %s не в режиме редактирования.", nullptr, Owner(),
+                       {}, name, Owner() ? Owner()->GetDisplayName() : QString());
     return made.get();
 }
 

@@ -74,28 +74,35 @@ bool jzTryGUIDStringToHexString(const QString& key, QString& hex) {
     return true;
 }
 
-QString keyLookupText(const Variant& key) {
+KeyLookup keyLookup(const Variant& key) {
     switch (key.type()) {
     case VarType::Integer:
     case VarType::Int64:
     case VarType::Double:
     case VarType::Currency:
         try {
-            return "n" + QString::number(V2I64(key));
+            return {'n', V2I64(key), {}};
         } catch (const EgxException&) {
-            return "d" + keyText(key);
+            return {'d', 0, keyText(key)};
         }
     case VarType::Text:
-        return "t" + *key.get<QString>();
+        return {'t', 0, *key.get<QString>()};
     case VarType::Boolean:
-        return *key.get<bool>() ? "b1" : "b0";
+        return {'b', *key.get<bool>() ? 1 : 0, {}};
     case VarType::Empty:
     case VarType::Null:
     case VarType::Missing:
         return {};
     default:
-        return "o" + keyText(key);
+        return {'o', 0, keyText(key)};
     }
+}
+
+QString keyLookupText(const Variant& key) {
+    const KeyLookup lookup = keyLookup(key);
+    if (!lookup.kind)
+        return {};
+    return QChar(lookup.kind) + (lookup.text.isNull() ? QString::number(lookup.number) : lookup.text);
 }
 
 } // namespace kivo::schema

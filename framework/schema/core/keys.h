@@ -27,8 +27,16 @@ QString jzGetNewTempID();
 /// empty `hex`) for an integer text or anything that is no GUID.
 bool jzTryGUIDStringToHexString(const QString& key, QString& hex);
 
-/// A text that identifies the key for look-ups by ID: every number as its integer, texts as they are. Two keys that
-/// GetItemByID finds equal give the same text; Null gives the empty text.
+/// What identifies a key for look-ups by ID: every number as its integer, texts as they are. Two keys that GetItemByID
+/// finds equal give the same; Null, Empty and the missing marker give the empty one. Numbers take no allocation.
+struct KeyLookup {
+    char kind = 0;
+    qint64 number = 0;
+    QString text;
+    bool operator==(const KeyLookup&) const = default;
+};
+KeyLookup keyLookup(const Variant& key);
+/// The same as one text.
 QString keyLookupText(const Variant& key);
 
 } // namespace kivo::schema

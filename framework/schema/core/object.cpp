@@ -426,7 +426,7 @@ void TjzObject::Edit() {
 void TjzObject::Post() {
     if (ObjectStatus() == TjzObjectStatus::osNormal)
         SchemaError("Объект не в режиме редактирования.");
-    state_ = {};
+    std::vector<Variant>().swap(state_);
     if (modifyProperties_.Count() > 0)
         setModified(true);
     if (ObjectStatus() == TjzObjectStatus::osNew)
@@ -463,7 +463,7 @@ void TjzObject::Cancel() {
         LoadState();
         SetObjectStatus(TjzObjectStatus::osNormal);
     }
-    state_ = {};
+    std::vector<Variant>().swap(state_);
     modifyProperties_.Cancel();
     for (TjzBlobProperty* blob : blobProperties())
         blob->Cancel();

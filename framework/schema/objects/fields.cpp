@@ -403,7 +403,7 @@ void TjzFields::SortFields() {
         for (TjzObject* item : items)
             held.push_back(item->self());
         for (TjzObject* item : items)
-            InternalDelete(*item, false);
+            removeMain(*item);
         for (const ObjectPtr& item : held)
             appendMain(*item);
     }

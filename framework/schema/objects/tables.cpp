@@ -667,8 +667,9 @@ void TjzTables::SortTables() {
     std::vector<ObjectPtr> held;
     for (TjzObject* item : items)
         held.push_back(item->self());
+    // Only the order changes: the objects leave the list and come back, nothing of them is deleted.
     for (TjzObject* item : items)
-        InternalDelete(*item, false);
+        removeMain(*item);
     for (const ObjectPtr& item : held)
         appendMain(*item);
 }

@@ -22,9 +22,9 @@ XmlNode FindValue(XmlNode field, const QString& value) {
 
 TFieldPrompts::TFieldPrompts(const QString& earlierFolder, const QString& descriptionFile, Ui& ui) {
     QString name = ExtractFileName(descriptionFile);
-    // Every version of the forest development project shares one store.
-    if (name.contains("ForestDevelopmentProject"))
-        name = "ForestDevelopmentProject.xml";
+    for (const auto shared : {forestrySharedStore})
+        if (const QString store = shared(name); !store.isEmpty())
+            name = store;
     const QString folder = GetIniPath() + "vrDefaults/";
     fPath = folder + name;
     gxPrint((DirectoryExists(folder) ? "Папка умолчаний существует " : "Папка не найдена создаем ") + folder);

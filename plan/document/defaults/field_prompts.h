@@ -33,4 +33,8 @@ private:
     QString fPath;
 };
 
+/// The store that a family's kinds share, by the file name of a description: empty when the kind keeps its own.
+/// Each family's lies in its folder.
+QString forestrySharedStore(const QString& descriptionName);
+
 } // namespace kivo

@@ -225,10 +225,6 @@ void Builder::CreateGrid(TComplexControl& control) {
     control.XSDgr = std::make_unique<TXSDGridRec>(control, reader_.readColumns(element, ColumnPlace::Table), 1);
     control.XSDgr->setNumText(control.NumberTable);
     document_.indexColumns(control);
-
-    if (EqualText(control.XSDPattern, "special:oneRecord") &&
-        EqualText(control.XSDPath, "/forestDevelopmentProject/general/usePeriod"))
-        control.table()->setRows({{false, "0", "0", "0"}});
 }
 
 void Builder::CreateChoice(TComplexControl& control) {
@@ -307,8 +303,8 @@ std::unique_ptr<Document> buildDocument(std::shared_ptr<const TStorage> descript
         throw description->damaged(error.message());
     }
     document->applyLayoutRules();
-    if (document->kind().forestry.developmentProject)
-        document->setPageVisible(document->pageIndex("Графика"), false);
+    if (DocumentExtension* extension = document->extension())
+        extension->built(*document);
     document->setModified(false);
     return document;
 }

@@ -24,6 +24,7 @@ struct KindProfile {
     bool checkGroups = true;         ///< columns of a table compete in check groups
     bool recalculatesBounds = true;  ///< graphics that fail its bounds test is recalculated before it is drawn
     bool writesAllSections = false;  ///< the XML has every section, ticked in the form or not
+    bool fillsBlankCells = false;    ///< blank cells of tables take their columns' default texts before saving
     bool versionedConstants = false; ///< a constant of the description holds only from its MinVersion to its MaxVersion
 
     CadastralProfile cadastral; ///< what the cadastral family's own code asks; all false for other families

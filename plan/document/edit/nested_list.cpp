@@ -1,5 +1,7 @@
 #include "plan/document/edit/nested_list.h"
 
+#include "plan/document/check/rules.h"
+
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "plan/document/description/keywords.h"
@@ -100,14 +102,10 @@ void TBandedGrid::addRecord(int tier) {
 }
 
 QString TBandedGrid::check(const Document& document) const {
-    if (!document.kind().forestry.cuttingAreaDescription)
-        return {};
-    for (size_t i = 0; i < tierColumns.size(); ++i) {
-        const QString name = LastXPathPart(tierColumns[i].XSDPath);
-        const bool required = name == "/compositionForestPlantation" || name == "/treeStorey";
-        if (required && std::ranges::any_of(tiers, [i](const Tier& tier) { return isBlank(V2S(tier.values[i])); }))
-            return "У всех ярусов должен быть описан состав насаждения и ярус.";
-    }
+    for (const FamilyCheck* family : familyChecks())
+        if (const QString fault = family->tiersFault ? family->tiersFault(document, *this) : QString();
+            !fault.isEmpty())
+            return fault;
     return {};
 }
 

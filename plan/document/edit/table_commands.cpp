@@ -87,7 +87,7 @@ double columnTotal(const Table& table, int column) {
 }
 
 void FillEmptyGridCells(Document& document) {
-    if (!document.kind().forestry.developmentProject)
+    if (!document.kind().fillsBlankCells)
         return;
     const Document::Batch batch(document);
     for (TComplexControl* control : document.controls()) {

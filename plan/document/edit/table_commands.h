@@ -28,7 +28,7 @@ int GridCompare(const TGridRecord& column, const Cell& first, const Cell& second
 /// The sum of a column's numbers.
 double columnTotal(const Table& table, int column);
 
-/// In a forest development project, gives blank cells their columns' default texts; done before saving and export.
+/// In a kind that asks for it, gives blank cells their columns' default texts; done before saving and export.
 void FillEmptyGridCells(Document& document);
 
 } // namespace kivo

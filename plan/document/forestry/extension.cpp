@@ -21,6 +21,17 @@ const ForestExtension* forestPart(const Document& document) {
     return dynamic_cast<const ForestExtension*>(document.extension());
 }
 
+void ForestExtension::built(Document& document) {
+    if (!document.kind().forestry.developmentProject)
+        return;
+    // A project's term of use is one row: unlimited or not, then years, months and days.
+    TComplexControl* period = document.ControlByXSDPath("/forestDevelopmentProject/general/usePeriod");
+    if (period && period->XSDgr && EqualText(period->XSDPattern, "special:oneRecord"))
+        period->table()->setRows({{false, "0", "0", "0"}});
+    // A project has no graphics of its own.
+    document.setPageVisible(document.pageIndex("Графика"), false);
+}
+
 void ForestExtension::applyLayoutRules(Document& document) {
     SetForestUserGroups(document);
 }

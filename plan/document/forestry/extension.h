@@ -12,6 +12,7 @@ class ForestExtension final : public DocumentExtension {
 public:
     std::vector<TSubForestry> fForestrys; ///< filled by LoadForestrys()
 
+    void built(Document& document) override;
     void applyLayoutRules(Document& document) override;
     void edited(Document& document, const Change& change) override;
 

@@ -1,7 +1,10 @@
 #include "plan/document/forestry/location.h"
 
+#include "framework/core/text.h"
+#include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
+#include "plan/document/grid_text/grid_text.h"
 
 #include <QMap>
 
@@ -59,7 +62,10 @@ void insertForestryOf(const Document& document, XmlNode subforestry, const QStri
     forestry.setAttr("name", entry.forestryName);
 }
 
-void grid_text::foldLocation(const Document& document, XmlNode location) {
+namespace {
+
+/// Folds the rows of a forest location into one forestry, subforestry, tract, list of quarters and list of stands.
+void foldLocation(const Document& document, XmlNode location) {
     const std::vector<XmlNode> parts = location.children();
     if (parts.size() == 1 && parts[0].name().contains("subforestry")) {
         const QString prefix = parts[0].name().left(parts[0].name().indexOf(':') + 1);
@@ -79,6 +85,43 @@ void grid_text::foldLocation(const Document& document, XmlNode location) {
     if (!folded.tract.name.isEmpty())
         addItem(location, "ns0:tract", folded.tract);
     folded.writeStands(location);
+}
+
+using grid_text::nameOf;
+
+QString locationPiece(const TVirtualGridCell& cell) {
+    if (cell.caption.contains("участк"))
+        return "участковое лесничество: " + nameOf(cell.text);
+    if (cell.caption.contains("уроч"))
+        return "урочище " + nameOf(cell.text);
+    if (cell.caption.contains("Кварт"))
+        return "кв." + cell.text;
+    return cell.caption.contains("Выд") ? "выд." + cell.text : cell.text;
+}
+
+/// A project's or plot design's location is folded; its contract and, in formats 4.4 and 4.5, its special purpose
+/// are written as text.
+bool pickedAsText(const Document& document, XmlNode out) {
+    return EqualText(out.name(), "ns1:contract") ||
+           (EqualText(out.name(), "specialPurpose") && document.kind().forestry.developmentProject &&
+            CText(document.GetVersion(), {"4.4", "4.5"}));
+}
+
+void written(const Document& document, XmlNode out) {
+    if ((EqualText(out.name(), "location") || out.name().contains(":location")) &&
+        (document.kind().forestry.developmentProject || document.kind().forestry.plotDesign))
+        foldLocation(document, out);
+}
+
+} // namespace
+
+const FamilyNestedLists& forestryNestedLists() {
+    static const FamilyNestedLists rules{.pickedAsText = pickedAsText, .written = written};
+    return rules;
+}
+
+QString forestLocationText(const TVirtualGridXML& cells, int columnCount) {
+    return cells.joinText(columnCount, " ", ", ", locationPiece);
 }
 
 } // namespace kivo

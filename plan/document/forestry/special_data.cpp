@@ -136,4 +136,9 @@ void LoadSpecialData(const TFieldPrompts& store, Document& document) {
     loadDeveloper(document, firstNamed(special, "developer"));
 }
 
+QString forestrySharedStore(const QString& descriptionName) {
+    // Every version of the forest development project shares one store.
+    return descriptionName.contains("ForestDevelopmentProject") ? QString("ForestDevelopmentProject.xml") : QString();
+}
+
 } // namespace kivo

@@ -22,13 +22,13 @@ struct Source {
 /// A last step that names an attribute takes the value at once and gives a null node.
 XmlNode placeBySteps(const Source& source, XmlNode start, const QStringList& steps, const QString& value);
 
+/// The name of "code=name", or all of a bare name.
+QString nameOf(const QString& value);
+
 /// Whether the column's "SchemeFilter" admits it to the document being written.
 bool IsNodeValid(XmlNode column, const OutputNames& names);
 
 /// The permitted uses of a zone: the first row is the main use and carries the limits, the others are ancillary.
 std::vector<TVirtualGridCell> writePermittedUses(const Source& source, XmlNode out, const OutputNames& names);
-
-/// Folds the rows of a forest location into one forestry, subforestry, tract, list of quarters and list of stands.
-void foldLocation(const Document& document, XmlNode location);
 
 } // namespace kivo::grid_text

@@ -10,12 +10,8 @@
 namespace kivo {
 namespace {
 
+using grid_text::nameOf;
 using grid_text::Source;
-
-/// The name of "code=name", or all of a bare name.
-QString nameOf(const QString& value) {
-    return value.contains('=') ? classifierName(value) : value;
-}
 
 /// Where a nested table or its column goes in the document.
 QString outputPath(XmlNode node, const QString& ending = {}) {
@@ -38,9 +34,9 @@ void writePickedItem(XmlNode element, const QString& value, bool asText) {
 }
 
 bool takesPickedItemsAsText(const Document& document, XmlNode out) {
-    return EqualText(out.name(), "ns1:contract") ||
-           (EqualText(out.name(), "specialPurpose") && document.kind().forestry.developmentProject &&
-            CText(document.GetVersion(), {"4.4", "4.5"}));
+    return std::ranges::any_of(familyNestedLists(), [&](const FamilyNestedLists* family) {
+        return family->pickedAsText && family->pickedAsText(document, out);
+    });
 }
 
 std::vector<TVirtualGridCell> writeRows(const Source& source, XmlNode out, bool combined) {
@@ -77,16 +73,6 @@ std::vector<TVirtualGridCell> writeRows(const Source& source, XmlNode out, bool 
     return cells;
 }
 
-QString locationPiece(const TVirtualGridCell& cell) {
-    if (cell.caption.contains("участк"))
-        return "участковое лесничество: " + nameOf(cell.text);
-    if (cell.caption.contains("уроч"))
-        return "урочище " + nameOf(cell.text);
-    if (cell.caption.contains("Кварт"))
-        return "кв." + cell.text;
-    return cell.caption.contains("Выд") ? "выд." + cell.text : cell.text;
-}
-
 QString plainPiece(const TVirtualGridCell& cell) {
     return cell.text;
 }
@@ -108,6 +94,10 @@ QString joinCells(const std::vector<TVirtualGridCell>& cells, int columnCount, c
 }
 
 } // namespace
+
+QString grid_text::nameOf(const QString& value) {
+    return value.contains('=') ? classifierName(value) : value;
+}
 
 TVirtualGridCell Source::cell(int row, int col) const {
     const QString& stored = rows[row][col];
@@ -146,17 +136,21 @@ XmlNode findOrAddBranch(XmlNode parent, const QString& name) {
 }
 
 TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out,
-                                 bool combined, const OutputNames& names) {
-    Source source{document, description, childrenNamed(description, "Column"), {}, document.workFolder()};
+                                 bool combined, const OutputNames& names, const std::optional<QString>& workFolder) {
+    Source source{document,
+                  description,
+                  childrenNamed(description, "Column"),
+                  {},
+                  workFolder ? *workFolder : document.workFolder()};
     source.rows = parseNestedList(Trim(text), int(source.columns.size()));
     if (EqualText(out.name(), "Zon1:PermittedUses")) {
         cells_ = writePermittedUses(source, out, names);
         return;
     }
     cells_ = writeRows(source, out, combined);
-    if ((EqualText(out.name(), "location") || out.name().contains(":location")) &&
-        (document.kind().forestry.developmentProject || document.kind().forestry.plotDesign))
-        grid_text::foldLocation(document, out);
+    for (const FamilyNestedLists* family : familyNestedLists())
+        if (family->written)
+            family->written(document, out);
 }
 
 TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description)
@@ -187,8 +181,9 @@ QString TVirtualGridXML::GetPrintText2(int columnCount) const {
     return joinCells(cells_, columnCount, " ", ", ", plainPiece);
 }
 
-QString TVirtualGridXML::GetForestLocation(int columnCount) const {
-    return joinCells(cells_, columnCount, " ", ", ", locationPiece);
+QString TVirtualGridXML::joinText(int columnCount, const char* betweenCells, const char* betweenRows,
+                                  QString (*piece)(const TVirtualGridCell&)) const {
+    return joinCells(cells_, columnCount, betweenCells, betweenRows, piece);
 }
 
 } // namespace kivo

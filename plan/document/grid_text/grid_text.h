@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -28,9 +30,10 @@ struct OutputNames {
 /// Reads the text of a nested table against its description: into XML elements, and into cells for printing.
 class TVirtualGridXML {
 public:
-    /// Writes the rows under `out`. With `combined` the cells of a row share one row element.
+    /// Writes the rows under `out`. With `combined` the cells of a row share one row element. A writer of many cells
+    /// passes the work folder that it has, so that it is not sought for each of them.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out, bool combined,
-                    const OutputNames& names = {});
+                    const OutputNames& names = {}, const std::optional<QString>& workFolder = std::nullopt);
     /// Only reads the cells.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description);
 
@@ -47,8 +50,9 @@ public:
     QString GetPrintText(int columnCount = 0) const;
     /// Blanks between cells, commas between rows.
     QString GetPrintText2(int columnCount = 0) const;
-    /// The same, with the parts of a forest location named: "участковое лесничество: Северное кв.5, выд.7".
-    QString GetForestLocation(int columnCount = 0) const;
+    /// The same with `piece` making each cell's text.
+    QString joinText(int columnCount, const char* betweenCells, const char* betweenRows,
+                     QString (*piece)(const TVirtualGridCell&)) const;
 
 private:
     const TVirtualGridCell* find(int row, int col) const;
@@ -63,5 +67,19 @@ void setValueAttribute(XmlNode element, const QString& name, QString value, cons
 
 /// The first descendant with that name, or else a new last child.
 XmlNode findOrAddBranch(XmlNode parent, const QString& name);
+
+/// A family's part in writing nested lists, in plan/document/<family>/. Every member may stay empty.
+struct FamilyNestedLists {
+    /// Whether the items picked in the list written under `out` go in as text rather than by id and name.
+    bool (*pickedAsText)(const Document& document, XmlNode out) = nullptr;
+    /// After the list's rows were written under `out`.
+    void (*written)(const Document& document, XmlNode out) = nullptr;
+};
+
+/// The families' parts, each in its own folder, and the one line that joins them.
+const FamilyNestedLists& forestryNestedLists();
+inline std::array<const FamilyNestedLists*, 1> familyNestedLists() {
+    return {&forestryNestedLists()};
+}
 
 } // namespace kivo

@@ -13,11 +13,10 @@ int ValueDescription::findItem(const QString& value, const QString& name) const 
 }
 
 bool isFreeEditPath(const QString& xsdPath) {
-    return CText(xsdPath,
-                 {"/forestDeclaration/harvestingObject/row/object", "/forestDeclaration/otherUsageObjects/row/object",
-                  "/forestUsageReport/measure/row/sortiment", "/forestUsageReport/woodHarvesting/row/sortiment",
-                  "/forestUsageReport/measure/row/measure", "/forestUsageReport/measure/row/object",
-                  "/forestUsageReport/measure/row/wood", "/forestUsageReport/woodHarvesting/row/wood"});
+    for (const std::span<const char* const> paths : {forestryFreeEditPaths()})
+        if (std::ranges::any_of(paths, [&](const char* path) { return EqualText(xsdPath, QString(path)); }))
+            return true;
+    return false;
 }
 
 int GetItemIndexByString(const ValueDescription& column, const QString& text) {

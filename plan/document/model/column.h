@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 
 namespace kivo {
 
@@ -67,8 +68,10 @@ struct TGridRecord : ValueDescription {
     bool integer = false;  ///< "ValueType": holds whole numbers
 };
 
-/// Whether the path is one of the forestry columns that take typed text although they have a picker.
+/// Whether the path is one of the columns that take typed text although they have a picker: the families name them.
 bool isFreeEditPath(const QString& xsdPath);
+/// The forestry family's list of them, in plan/document/forestry/.
+std::span<const char* const> forestryFreeEditPaths();
 
 /// The position of the first item of a drop-down list that equals the text; -1 for none or for an empty text.
 int GetItemIndexByString(const ValueDescription& column, const QString& text);

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/print/form_values.h"
@@ -24,7 +25,7 @@ QString forestryAndClassifier(const Document& form, const QString& value) {
 
 void ForestLocationText(const Call& call) {
     if (const int index = call.row.table->columnIndex(call.path); index >= 0)
-        call.text += TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode).GetForestLocation();
+        call.text += forestLocationText(TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode));
 }
 
 void forestry(const Call& call) {

@@ -222,6 +222,7 @@ TEST_F(SchemaTest, ExtendedPropertiesFollowTheirOwnersKey) {
     EXPECT_TRUE(properties.GetValueByName("none").isNull());
     EXPECT_EQ(properties.GetItemByName("Color")->GetSchemaObject(), parcel.get());
     EXPECT_EQ(schema->Parcels().GetItemByExtendedProperty("Color", "blue"), parcel.get());
+    EXPECT_THAT(errorOf([&] { properties.AddValue("Outside", 1); }), HasText("в режиме редактирования"));
 
     const Variant old = parcel->ID();
     schema->Parcels().Edit();

@@ -4,6 +4,7 @@
 #include "plan/document/check/rules.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"
@@ -54,6 +55,24 @@ int keyColumn(const TComplexControl& section) {
                                                             : -1;
 }
 
+/// "special:Cutting": the cutting's form, kind, farm and tree are given all or none.
+QString cuttingFault(const Table& table, int row) {
+    if (!EqualText(table.owner().XSDPattern, "special:Cutting"))
+        return {};
+    QString filled, empty;
+    for (const auto& [path, name] : {std::pair{"row/cutting/formCutting", "Форма рубки, "},
+                                     {"row/cutting/typeCutting", "Вид рубки, "},
+                                     {"row/cutting/farm", "Хозяйство, "},
+                                     {"row/cutting/tree", "Порода, "}})
+        if (const int column = GridColumnIndexByPathPart(table.owner(), path); column >= 0)
+            (isBlank(table.text(row, column)) ? empty : filled) += name;
+    if (filled.isEmpty() || empty.isEmpty())
+        return {};
+    return Format(
+        "Строка %d рубка. Заполнены колонки %s. Не заполнены %s. Должны быть все заполнены или все не заполнены.",
+        row + 1, Trim(filled), Trim(empty));
+}
+
 /// How a column names a forest location: a subforestry column followed by its tract, or a location list whose
 /// entries close each field with "#".
 enum class Location { None, SubforestryColumn, LocationList };
@@ -89,13 +108,29 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
+/// Every tier of a cutting area's stand names its composition and its storey.
+QString tiersFault(const Document& document, const TBandedGrid& list) {
+    if (!document.kind().forestry.cuttingAreaDescription)
+        return {};
+    for (size_t i = 0; i < list.tierColumns.size(); ++i) {
+        const QString name = LastXPathPart(list.tierColumns[i].XSDPath);
+        const bool required = name == "/compositionForestPlantation" || name == "/treeStorey";
+        const auto blank = [i](const TBandedGrid::Tier& tier) { return isBlank(V2S(tier.values[i])); };
+        if (required && std::ranges::any_of(list.tiers, blank))
+            return "У всех ярусов должен быть описан состав насаждения и ярус.";
+    }
+    return {};
+}
+
 } // namespace
 
 const FamilyCheck& forestryCheck() {
     static const FamilyCheck rules{.sectionFaults = forestUserFaults,
                                    .keyColumn = keyColumn,
+                                   .rowFault = cuttingFault,
                                    .cellFault = lacksTract,
-                                   .nestedListFault = severalLocations};
+                                   .nestedListFault = severalLocations,
+                                   .tiersFault = tiersFault};
     return rules;
 }
 

@@ -76,6 +76,7 @@ bool resolveForestryKind(const QString& kindPath, KindProfile& profile) {
     profile.recalculatesBounds = false;
     profile.writesAllSections = true;
     profile.versionedConstants = forestry.developmentProject;
+    profile.fillsBlankCells = forestry.developmentProject;
     return true;
 }
 

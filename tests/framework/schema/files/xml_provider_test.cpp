@@ -4,11 +4,15 @@
 #include "framework/schema/application/settings.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/graph_schemas.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
 #include "platform/crypto/secret_store.h"
 #include "tests/support/test.h"
+
+#include <QRandomGenerator>
 
 namespace kivo::schema {
 namespace {
@@ -92,6 +96,76 @@ TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {
     EXPECT_EQ(XmlDocument::load(missing).root().name(), "schema");
 }
 
+TEST_F(SchemaFile, TakesThePrefixIntoTheFileName) {
+    registerFile("Север.xml");
+    auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmApplication);
+    schema->SetPrefixName("Север");
+    schema->OpenFile(folder.path("%s.xml"));
+    EXPECT_EQ(schema->Tables().GetCount(), 2);
+    EXPECT_TRUE(schema->Loaded()) << "a schema file passes the work-mode check in every mode";
+}
+
+TEST_F(SchemaFile, OpensAndSavesInEveryWorkMode) {
+    const QString file = registerFile("Реестр.xml");
+    for (const TjzSchemaWorkMode mode :
+         {TjzSchemaWorkMode::wmSystem, TjzSchemaWorkMode::wmProgrammer, TjzSchemaWorkMode::wmApplication}) {
+        auto schema = TjzSchema::createSchema(mode);
+        schema->OpenFile(file);
+        ASSERT_TRUE(schema->Loaded()) << static_cast<int>(mode);
+        const QString copy = folder.path(Format("Копия %d.xml", static_cast<int>(mode)));
+        schema->SaveAs(GenXmlConnectionStr(copy), false);
+        const XmlDocument saved = XmlDocument::load(copy);
+        EXPECT_EQ(saved.root().select("tables/TjzTable").size(), 2u);
+        EXPECT_EQ(saved.root().select("fields/TjzField").size(), 11u);
+        EXPECT_EQ(saved.root().select("Rights/TjzRight").size(), 9u);
+        EXPECT_TRUE(saved.root().select("fieldmodes/TjzFieldMode[contains(@BaseName,'_FM')]").empty())
+            << "the temporary modes of bit and text fields are never stored";
+    }
+}
+
+TEST_F(SchemaFile, TellsTableTypesBySourceAndHeader) {
+    EXPECT_EQ(GetTableType("Леса.XLS"), TjzTableType::ttExcel);
+    EXPECT_EQ(GetTableType("base.mdb"), TjzTableType::ttAccess);
+    EXPECT_EQ(GetTableType("x.mapinfo"), TjzTableType::ttMapInfo);
+    EXPECT_EQ(GetTableType("db.table"), TjzTableType::ttNormal);
+    EXPECT_EQ(GetTableType(folder.path("нет.tab") + "?layer=1"), TjzTableType::ttMitab);
+    EXPECT_EQ(miGetTableType("plan.xml"), 0);
+    // A native table made by GDAL's own tool, and the header of a raster, as MapInfo writes it.
+    const QString geojson = folder.write("участки.geojson", R"({"type":"FeatureCollection","features":[
+        {"type":"Feature","properties":{"n":1},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    ASSERT_EQ(test::runTool("ogr2ogr", {"-f", "MapInfo File", folder.path("участки.tab"), geojson}).exitCode, 0);
+    EXPECT_EQ(GetTableType(folder.path("участки.tab")), TjzTableType::ttMitab);
+    folder.write("снимок.tab", "!table\n!version 300\n!charset WindowsCyrillic\n\nDefinition Table\n"
+                               "  File \"снимок.png\"\n  Type \"RASTER\"\n"
+                               "  (100,200) (0,0) Label \"Pt 1\",\n  (300,200) (10,0) Label \"Pt 2\",\n"
+                               "  (300,100) (10,10) Label \"Pt 3\"\n"
+                               "  CoordSys NonEarth Units \"m\"\n  Units \"m\"\n");
+    EXPECT_EQ(GetTableType(folder.path("снимок.tab")), TjzTableType::ttMapInfoRaster);
+}
+
+TEST_F(SchemaFile, DamagedFilesGiveErrorsNotCrashes) {
+    const QByteArray good = readFile(registerFile("Реестр.xml"));
+    const QString damaged = folder.path("Повреждённая.xml");
+    QRandomGenerator random(31);
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bytes = good;
+        if (i % 3 == 0) {
+            bytes.truncate(random.bounded(bytes.size()));
+        } else {
+            for (int flips = 0; flips < 1 + i % 5; ++flips)
+                bytes[random.bounded(bytes.size())] = "<>\"=&x0-1 \n\xC0"[random.bounded(12)];
+        }
+        writeFile(damaged, bytes);
+        try {
+            auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+            schema->OpenFile(damaged);
+            schema->SaveAs(GenXmlConnectionStr(folder.path("Сохранённая.xml")), false);
+        } catch (const EgxException& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+}
+
 TEST_F(SchemaFile, AFailingSectionLeavesTheOldFile) {
     const QString file = registerFile("Реестр.xml");
     const QByteArray before = readFile(file);
@@ -112,6 +186,73 @@ TEST_F(SchemaFile, SavesOneCollectionIntoAnExistingFileWithoutDoubles) {
     schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
     schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
     EXPECT_EQ(XmlDocument::load(other).root().select("Roles/TjzRole").size(), 2u);
+}
+
+} // namespace
+} // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
+    const QString file =
+        folder.write("Старая.xml", toAnsi(QString::fromUtf8(R"(<?xml version="1.0" encoding="windows-1251"?>
+<root>
+  <first/>
+  <!-- сохранено VRMANAGER -->
+  <tables>
+    <t ID="1" BaseName="A" Name="Таблица А" outer="True" outersource="Внешняя">
+      <tjzfield ID="1" BaseName="ID" Name="Код" DataType="INTEGER" table_id="1"/>
+      <FIELD ID="3" BaseName="SKIPPED" Name="Не поле" DataType="integer" table_id="1"/>
+      <field ID="2" BaseName="NAME" Name="Имя" DataType="string" Length="10" table_id="1"/>
+      <index Name="A_pk" type="Constraint"><f id="1" order="Descending"/></index>
+      <index Name="A_name" type="other"><f id="2" order="DESC"/></index>
+      <indexes/>
+    </t>
+    <t ID="2" BaseName="B" Name="Таблица Б" outer="1" outersource="Внешняя"/>
+  </tables>
+  <Indices><TjzIndex ID="9" BaseName="IGNORED" TableID="1"/></Indices>
+  <relations>
+    <r ID="1" BaseName="R1" Name="Связь" type="VISUAL" parent="1" child="2" ActionType="Query" DeleteRole="cascade"/>
+    <r ID="2" BaseName="R2" Name="Другая" type="strange" parent="1" child="2"/>
+  </relations>
+</root>
+)")));
+    auto schema = open(file);
+    TjzTable& a = *schema->TableByBaseName("A");
+    EXPECT_EQ(a.Title(), "Таблица А");
+    EXPECT_EQ(a.OuterSourceName(), "Внешняя");
+    EXPECT_EQ(static_cast<TjzObjects&>(schema->OuterDataSources()).GetCount(), 1) << "one source for both tables";
+    EXPECT_EQ(a.FieldCount(), 2) << "\"field\" exactly, or the class name in any letter case";
+    ASSERT_EQ(a.Indices().GetCount(), 2) << "the Indices section of a first-version file is not read";
+    TjzIndex& key = *a.Indices().GetItem(0);
+    EXPECT_EQ(key.IndexType(), TjzIndexType::itConstraint);
+    EXPECT_EQ(key.GetIndexField(0).SortOrder(), TjzSortOrder::soAsc) << "only \"desc\" is descending";
+    EXPECT_EQ(key.GetIndexField(0).FieldID(), Variant(1));
+    EXPECT_EQ(a.Indices().GetItem(1)->IndexType(), TjzIndexType::itPrimary);
+    EXPECT_EQ(a.Indices().GetItem(1)->GetIndexField(0).SortOrder(), TjzSortOrder::soDesc);
+    EXPECT_EQ(a.PrimaryKeyFieldName(), "NAME");
+
+    auto* visual = static_cast<TjzRelation*>(static_cast<TjzObjects&>(schema->Relations()).GetItemByBaseName("R1"));
+    ASSERT_TRUE(visual);
+    EXPECT_EQ(visual->RelationType(), TjzRelationType::rtVisual);
+    EXPECT_EQ(visual->ActionType(), TjzActionType::atQuery);
+    EXPECT_EQ(visual->DeleteRole(), TjzRelationRole::drCascade);
+    auto* strange = static_cast<TjzRelation*>(static_cast<TjzObjects&>(schema->Relations()).GetItemByBaseName("R2"));
+    ASSERT_TRUE(strange);
+    EXPECT_EQ(strange->RelationType(), TjzRelationType::rtPhysical);
+    auto* provider = dynamic_cast<TjzXMLProvider*>(schema->GetProvider());
+    ASSERT_TRUE(provider && provider->IsOldXML());
+    EXPECT_THAT(provider->ReadErrors().join('\n'),
+                HasText("Ошибка чтения свойства RelationType - Неизвестная реляция"));
+
+    // Saved, it is a file of the current version, read without the older rules.
+    schema->Save(true);
+    auto again = open(file);
+    EXPECT_FALSE(dynamic_cast<TjzXMLProvider*>(again->GetProvider())->IsOldXML());
+    EXPECT_EQ(again->TableByBaseName("A")->Indices().GetCount(), 2);
+    EXPECT_EQ(again->TableByBaseName("A")->Title(), "Таблица А");
+    EXPECT_EQ(XmlDocument::load(file).root().name(), "root") << "the root element stays as it was";
 }
 
 } // namespace

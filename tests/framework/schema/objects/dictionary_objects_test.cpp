@@ -257,6 +257,7 @@ TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
     engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("INN"));
     engineers.Post();
     EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsGray);
+    EXPECT_EQ(engineers.Rights().GetTableFieldRights(owners, rightSet({TjzRightType::rtGrantInsert}))->GetCount(), 2);
     EXPECT_TRUE(
         hasRight(engineers.Rights().GetObjectRigths(&owners, {.tableFromFields = true}), TjzRightType::rtGrantInsert));
     EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantInsert));
@@ -269,6 +270,35 @@ TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
     engineers.Rights().AddFieldRight(TjzRightType::rtGrantUpdate, owners.FieldByBaseName("INN"));
     engineers.Post();
     EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantUpdate));
+}
+
+} // namespace
+} // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(Register, RenamingATableRenamesItsIndicesAndTheSaveKeepsIt) {
+    TjzTable& parcels = table("PARCELS");
+    parcels.Edit();
+    parcels.SetBaseName("LOTS");
+    parcels.Post();
+    EXPECT_EQ(parcels.PrimaryIndex()->GetBaseName(), "LOTS_pk");
+    EXPECT_EQ(parcels.GetFullName(), "LOTS");
+    EXPECT_THROW(
+        {
+            parcels.Edit();
+            parcels.SetBaseName("LOTS 2");
+        },
+        EjzSchemaException);
+    parcels.Cancel();
+    schema->Save(true);
+    EXPECT_TRUE(schema->ModifitedObjects().GetCount() == 0);
+    auto reopened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+    reopened->OpenFile(file);
+    ASSERT_TRUE(reopened->TableByBaseName("LOTS"));
+    EXPECT_EQ(reopened->TableByBaseName("LOTS")->PrimaryIndex()->GetBaseName(), "LOTS_pk");
+    EXPECT_EQ(reopened->TableByBaseName("LOTS")->FieldCount(), 8);
 }
 
 } // namespace

@@ -1,0 +1,224 @@
+#include "plan/store/store_destination.h"
+
+#include "framework/conversion/processes/cadastral.h"
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/geometry/tab/tab_dataset.h"
+#include "framework/geometry/tab/tab_table_writer.h"
+#include "framework/schema/core/extended.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "plan/store/storage.h"
+
+#include <QDir>
+
+namespace kivo {
+namespace {
+
+using namespace kivo::conversion;
+using schema::TjzFieldDataType;
+
+/// The points of the objects have a table of their own, besides those of the parts.
+constexpr auto pointsTable = "POINTS_ROSREESTR";
+constexpr auto pointsCaption = "Точки";
+
+QString tableOf(int part) {
+    if (part >= pointPartOffset)
+        return pointsTable;
+    return part >= 0 && part < partCount ? tabName(static_cast<TgxXMLPart>(part)) : QString();
+}
+
+/// The field that holds a part number, by the field's property "Part".
+schema::TjzField* fieldOfPart(schema::TjzTable& table, int part) {
+    for (int index = 0; index < table.FieldCount(); ++index) {
+        auto* field = static_cast<schema::TjzField*>(table.Fields().GetItem(index));
+        schema::TjzExtendedProperties* properties = field ? field->ExtendedProperties() : nullptr;
+        if (properties && (properties->GetItemByNameValue("Part", part) ||
+                           properties->GetItemByNameValue("Part", QString::number(part))))
+            return field;
+    }
+    return nullptr;
+}
+
+TgxMapinfoTableField columnOf(const schema::TjzField& field) {
+    TgxMapinfoTableField column{.FieldName = field.GetBaseName()};
+    switch (field.DataType()) {
+    case TjzFieldDataType::fdInteger:
+    case TjzFieldDataType::fdInt64:
+        column.FieldType = TabFieldType::Integer;
+        break;
+    case TjzFieldDataType::fdFloat:
+    case TjzFieldDataType::fdDecimal:
+    case TjzFieldDataType::fdMoney:
+        column.FieldType = TabFieldType::Float;
+        break;
+    default:
+        column.FieldType = TabFieldType::Char;
+        column.width = std::clamp(field.Length(), 1, 254);
+    }
+    column.indexed = column.FieldName == storageNumberColumn;
+    return column;
+}
+
+/// Removes a folder that this destination made, with everything in it.
+void removeFolder(const QString& folder) {
+    if (DirectoryExists(folder))
+        QDir(folder).removeRecursively();
+}
+
+QString layerFolder(const QString& store, const QString& quarter) {
+    return ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
+}
+
+} // namespace
+
+void TgxStoreDestination::BeginTransaction() {
+    rows_.clear();
+    quarter_.clear();
+    outline_.Clear();
+}
+
+void TgxStoreDestination::RollbackTransaction() {
+    BeginTransaction(); // nothing is written before the commit
+}
+
+bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
+    schema::TjzSchema* dictionary = Manager() ? Manager()->GetSchema() : nullptr;
+    const QString tableName = tableOf(item.ItemPartType);
+    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(tableName) : nullptr;
+    if (!table)
+        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", tableName));
+    Row row;
+    for (int index = 0; index < item.Values.Count(); ++index) {
+        const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
+        // Parts are found by number: a constant formula carries the path of the formula before it.
+        schema::TjzField* field =
+            value.PartType >= 0 ? fieldOfPart(*table, value.PartType) : FindField(*table, {}, 0, value);
+        if (field)
+            row.values.emplace_back(field->GetBaseName(), value.Value());
+    }
+    row.geometry.Assign(item.Geometry);
+    if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
+        quarter_ = V2S(item.Values.GetValue(0));
+        outline_.Assign(item.Geometry);
+    }
+    rows_[tableName].push_back(std::move(row));
+    return true;
+}
+
+void TgxStoreDestination::writeQuarter(const QString& folder) const {
+    schema::TjzSchema& dictionary = *Manager()->GetSchema();
+    const TgxXMLProcessDestinationConfig& config = Config();
+    const bool projected = !config.MapinfoProjClause.isEmpty();
+    const QString coordSys = projected ? config.GetMapinfoCoordSystem() : QString("NonEarth Units \"m\"");
+    std::vector<std::pair<QString, QString>> tables;
+    for (int part = 0; part < partCount; ++part)
+        tables.emplace_back(TABNAMES[part], TABCAPTIONS[part]);
+    tables.emplace_back(pointsTable, pointsCaption);
+    for (const auto& [name, caption] : tables) {
+        schema::TjzTable* table = dictionary.TableByBaseName(name);
+        if (!table || caption == tabCaption(TgxXMLPart::rrpSurvProj))
+            continue;
+        TgxMapinfoTable writer;
+        writer.FileName = joinPath(folder, caption + ".tab");
+        writer.CoordSysString = coordSys;
+        writer.Bounds = config.ActiveBounds();
+        TgxMapinfoTableFields columns;
+        for (int index = 0; index < table->FieldCount(); ++index)
+            if (auto* field = static_cast<schema::TjzField*>(table->Fields().GetItem(index)))
+                columns.push_back(columnOf(*field));
+        writer.CreateTable(columns);
+        static const std::vector<Row> none;
+        const auto found = rows_.find(name);
+        for (const Row& row : found == rows_.end() ? none : found->second) {
+            writer.CreateFeature();
+            if (!row.geometry.IsClearCoord())
+                writer.WriteGeometry(row.geometry);
+            for (const auto& [column, value] : row.values)
+                writer.SetFieldValue(value, column);
+            writer.WriteActiveFeature();
+        }
+        writer.CloseTable();
+    }
+    if (TgxFileProcess* process = GetProcess())
+        process->WriteFileXML(joinPath(folder, "conversion.inf"));
+}
+
+void TgxStoreDestination::writeQuarterTable(const QString& store) const {
+    const QString path = storageQuartersFile(store);
+    std::vector<std::pair<QString, TgxGeometry>> quarters;
+    if (FileExists(path)) {
+        TmitabDataSet existing(path);
+        for (existing.First(); !existing.Eof(); existing.Next()) {
+            const QString number = V2S(existing.FieldByName(storageNumberColumn));
+            if (number == quarter_)
+                continue; // replaced by the new outline
+            std::optional<TgxGeometry> geometry = existing.GetGeometryObject(false);
+            quarters.emplace_back(number, geometry ? std::move(*geometry) : TgxGeometry());
+        }
+    }
+    TgxGeometry outline;
+    outline.Assign(outline_);
+    quarters.emplace_back(quarter_, std::move(outline));
+    TgxMapinfoTable writer;
+    writer.FileName = path;
+    const TgxXMLProcessDestinationConfig& config = Config();
+    writer.CoordSysString =
+        config.MapinfoProjClause.isEmpty() ? QString("NonEarth Units \"m\"") : config.GetMapinfoCoordSystem();
+    writer.Bounds = config.ActiveBounds();
+    writer.CreateTable({{.FieldName = storageNumberColumn, .width = 40, .indexed = true}});
+    for (const auto& [number, geometry] : quarters) {
+        writer.CreateFeature();
+        if (!geometry.IsClearCoord())
+            writer.WriteGeometry(geometry);
+        writer.SetFieldValue(number, storageNumberColumn);
+        writer.WriteActiveFeature();
+    }
+    writer.CloseTable();
+}
+
+void TgxStoreDestination::CommitTransaction() {
+    const QString store = Config().FileName;
+    if (store.isEmpty())
+        throw EgxCommonException("Не настроенно хранилище XML");
+    if (quarter_.isEmpty())
+        throw EgxCommonException("В файле не найден кадастровый квартал: в хранилище ничего не записано.");
+    const QString target = layerFolder(store, quarter_);
+    const QString key = QDir(target).dirName();
+    const QString staging = joinPath(store, '.' + key + ".new");
+    const QString previous = joinPath(store, '.' + key + ".old");
+    removeFolder(staging);
+    removeFolder(previous);
+    try {
+        ForceDirectories(staging);
+        writeQuarter(staging);
+    } catch (...) {
+        removeFolder(staging);
+        throw;
+    }
+    // The quarter's folder is exchanged whole; until the last rename the previous one stands.
+    if (DirectoryExists(target) && !QDir().rename(target, previous)) {
+        removeFolder(staging);
+        throw EgxCommonException(Format("Не удаётся заменить папку квартала %s.", target));
+    }
+    if (!QDir().rename(staging, target)) {
+        QDir().rename(previous, target);
+        removeFolder(staging);
+        throw EgxCommonException(Format("Не удаётся заменить папку квартала %s.", target));
+    }
+    removeFolder(previous);
+    writeQuarterTable(store);
+    BeginTransaction();
+}
+
+void registerStoreDestination() {
+    gxXMLDestinationManager().RegisterInfoClass(
+        {TgxStoreDestination::className, [](TgxConvertManager* manager) -> std::unique_ptr<TgxXMLProcessDestination> {
+             return std::make_unique<TgxStoreDestination>(manager);
+         }});
+}
+
+} // namespace kivo

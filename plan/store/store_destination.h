@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/conversion/core/manager.h"
+
+#include <map>
+
+/// Converted registry files into the local store (docs/store.md).
+namespace kivo {
+
+/// Writes a converted quarter as the store's readers open it: a table for each layer in the quarter's folder, the
+/// points of its objects in "Точки.tab", the process's "conversion.inf" beside them, and the quarter's outline in
+/// "Кварталы ЕГРЗ_BL.tab". The columns are the fields of the storage dictionary's tables. A quarter is replaced
+/// whole, when the conversion ends, or not at all. The store's folder is the configuration's FileName.
+class TgxStoreDestination : public conversion::TgxXMLProcessDestination {
+public:
+    static constexpr auto className = "TgxXMLProcessDestinationLocalStorage";
+
+    explicit TgxStoreDestination(conversion::TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
+
+    QString ClassName() const override { return className; }
+    QString GetTitle() const override { return "Локальное хранилище"; }
+    conversion::TgxXMLProcessDestinationType GetType() const override {
+        return conversion::TgxXMLProcessDestinationType::ddtLocal;
+    }
+
+    void BeginTransaction() override;
+    void RollbackTransaction() override;
+    /// Writes the quarter; raises, leaving the store as it was, when that fails.
+    void CommitTransaction() override;
+    bool CommitSession(conversion::TgxXMLProcessSessionItem& item, bool allowBatchCommit) override;
+    Variant GetKey(int, const QString&) override { return ++lastKey_; }
+
+private:
+    struct Row {
+        std::vector<std::pair<QString, Variant>> values; // by the fields' base names
+        TgxGeometry geometry;
+    };
+    void writeQuarter(const QString& folder) const;
+    void writeQuarterTable(const QString& store) const;
+
+    std::map<QString, std::vector<Row>> rows_; // by the dictionary's table names
+    QString quarter_;
+    TgxGeometry outline_;
+    int lastKey_ = 0;
+};
+
+/// The store destination among the conversion's destinations.
+void registerStoreDestination();
+
+} // namespace kivo

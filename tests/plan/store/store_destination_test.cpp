@@ -1,0 +1,94 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/store/storage.h"
+#include "plan/store/store_destination.h"
+#include "platform/map/model/table_file.h"
+#include "tests/framework/conversion/invented_plan.h"
+#include "tests/support/test.h"
+
+#include <QFileInfo>
+
+using namespace kivo;
+using namespace kivo::conversion;
+using namespace kivo::test;
+
+namespace {
+
+/// Converts a file into the store; false when the conversion did not end, with the message in `error`.
+bool convertIntoStore(const QString& file, const QString& store, QString& error, bool cancelAtRecords = false) {
+    TgxConvertManager manager;
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+    manager.ActiveDestination->Config().FileName = store;
+    bool buildings = false;
+    if (cancelAtRecords)
+        manager.OnStatusProcedure = [&](const QString& text, qint64, TgxStatusType type, bool& cancel) {
+            buildings = buildings || text.startsWith("Обработка здания");
+            cancel = buildings && type == TgxStatusType::stSetPos;
+        };
+    manager.SetFilename(file);
+    try {
+        manager.UpdateInfo(true);
+        if (!manager.CheckProcess(error))
+            return false;
+        return manager.Convert();
+    } catch (const std::exception& failure) {
+        error = errorText(failure);
+        return false;
+    }
+}
+
+TEST(StoreDestination, WritesAQuarterThatTheStoreReads) {
+    const TempFolder folder;
+    const QString store = folder.path("Хранилище");
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertIntoStore(plan, store, error)) << error.toStdString();
+
+    TgxRosreestrStorageManager manager(store);
+    manager.ReadLocalStorage();
+    ASSERT_EQ(manager.ItemList().size(), 1u);
+    EXPECT_EQ(manager.ItemList()[0].KeyKadNum(), "50:21:0100101");
+    EXPECT_EQ(manager.ItemList()[0].State, TgxRosreestrStorageItemState::sisLocal);
+
+    const QString parcels = storageLayerFile(store, "50:21:0100101", TgxRosreestrStorageLayer::slUch);
+    const auto table = gis::openTable(parcels);
+    ASSERT_EQ(table->rows().size(), 1u);
+    EXPECT_EQ(V2S(table->rows()[0].values[*table->findColumn(storageNumberColumn)]), "50:21:0100101:25");
+    // Three contours, the first with two holes: 100 m less two of 10 m, and two of 10 m.
+    EXPECT_NEAR(table->rows()[0].geometry.area(), 10000 - 200 + 200, 1e-6);
+    // The GIS x is the registry's y: the contours lie along the registry's x.
+    EXPECT_NEAR(table->rows()[0].geometry.bounds().maxX, 100, 1e-6);
+    EXPECT_NEAR(table->rows()[0].geometry.bounds().maxY, 310, 1e-6);
+    EXPECT_EQ(gis::openTable(storageLayerFile(store, "50:21:0100101", TgxRosreestrStorageLayer::slOKS))->rows().size(),
+              1u);
+    EXPECT_GT(gis::openTable(joinPath(ExtractFilePath(parcels), "Точки.tab"))->rows().size(), 25u);
+
+    const ProcessResult ogrinfo = runTool("ogrinfo", {"-al", "-so", parcels});
+    EXPECT_EQ(ogrinfo.exitCode, 0);
+    EXPECT_THAT(QString::fromUtf8(ogrinfo.output), HasText("Кадастровый_номер"));
+}
+
+TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertIntoStore(plan, store, error)) << error.toStdString();
+    const QString parcels = storageLayerFile(store, "50:21:0100101", TgxRosreestrStorageLayer::slUch);
+    const QDateTime written = QFileInfo(parcels).lastModified();
+
+    EXPECT_FALSE(convertIntoStore(plan, store, error, true));
+    EXPECT_FALSE(convertIntoStore(folder.write("old.xml", "<KPT><CadastralBlocks/></KPT>"), store, error));
+    EXPECT_EQ(error, "Не определён тип файла");
+    EXPECT_EQ(QFileInfo(parcels).lastModified(), written);
+    EXPECT_EQ(gis::openTable(parcels)->rows().size(), 1u);
+    EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
+    EXPECT_FALSE(DirectoryExists(joinPath(store, ".50_21_0100101.new")));
+
+    // Converted again, the quarter is replaced and not added twice.
+    ASSERT_TRUE(convertIntoStore(plan, store, error));
+    EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "framework/database/ddl.h"
+
+#include "framework/core/quoting.h"
+#include "framework/core/text.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+
+namespace kivo::db {
+
+using namespace kivo::schema;
+
+namespace {
+
+/// Words that both dialects reserve and that dictionaries use as names; each gets a trailing "_".
+const QSet<QString>& reservedWords() {
+    static const QSet<QString> words{
+        "ALL",        "AND",     "AS",        "ASC",      "BETWEEN",    "BY",       "CASE",   "CHECK",  "COLUMN",
+        "CONSTRAINT", "CREATE",  "DEFAULT",   "DELETE",   "DESC",       "DISTINCT", "DROP",   "ELSE",   "END",
+        "EXISTS",     "FOREIGN", "FROM",      "GROUP",    "HAVING",     "IN",       "INDEX",  "INSERT", "INTO",
+        "IS",         "JOIN",    "KEY",       "LIKE",     "LIMIT",      "NOT",      "NULL",   "OFFSET", "ON",
+        "OR",         "ORDER",   "PRECISION", "PRIMARY",  "REFERENCES", "SELECT",   "SET",    "TABLE",  "THEN",
+        "TO",         "UNION",   "UNIQUE",    "UPDATE",   "USER",       "USING",    "VALUES", "WHEN",   "WHERE",
+        "WITH",       "TIME",    "DATE",      "TIMESTAMP"};
+    return words;
+}
+
+QString columnList(const TjzIndex& index) {
+    QStringList columns;
+    for (int i = 0; i < index.IndexFieldCount(); ++i) {
+        const TjzIndexField& item = index.GetIndexField(i);
+        if (const TjzField* field = item.Field())
+            columns << physicalName(field->GetBaseName()) + (item.SortOrder() == TjzSortOrder::soDesc ? " DESC" : "");
+    }
+    return columns.join(", ");
+}
+
+QString referentialAction(TjzRelationRole role) {
+    switch (role) {
+    case TjzRelationRole::drCascade:
+        return "CASCADE";
+    case TjzRelationRole::drSetNull:
+        return "SET NULL";
+    case TjzRelationRole::drSetDefault:
+        return "SET DEFAULT";
+    case TjzRelationRole::drRestrict:
+        break;
+    }
+    return "NO ACTION";
+}
+
+QString constraintName(const TjzRelation& relation) {
+    return relation.GetBaseName().isEmpty() ? Format("FK_%s", V2S(relation.ID()))
+                                            : physicalName(relation.GetBaseName());
+}
+
+QString referenceClause(const TjzRelation& relation) {
+    // Constraints are deferred so that a script may write rows in any order within its one transaction.
+    return Format("REFERENCES %s (%s) ON DELETE %s ON UPDATE %s DEFERRABLE INITIALLY DEFERRED",
+                  physicalName(relation.ParentTable()->GetBaseName()),
+                  physicalName(relation.ParentField()->GetBaseName()), referentialAction(relation.DeleteRole()),
+                  referentialAction(relation.UpdateRole()));
+}
+
+QString sized(const char* type, int size) {
+    return size > 0 ? Format("%s(%d)", QString(type), size) : QString(type);
+}
+
+} // namespace
+
+QString Script::text() const {
+    QString text;
+    for (const QString& statement : statements)
+        text += statement + ";\n";
+    return text;
+}
+
+QString physicalName(const QString& name) {
+    sqlName(name);
+    return reservedWords().contains(name.toUpper()) ? name + '_' : name;
+}
+
+QString columnType(const TjzField& field, Dbms dbms) {
+    const bool pg = dbms == Dbms::PostgreSQL;
+    switch (field.DataType()) {
+    case TjzFieldDataType::fdInteger:
+        return "integer";
+    case TjzFieldDataType::fdInt64:
+        return "bigint";
+    case TjzFieldDataType::fdDecimal:
+        return field.Precision() > 0 ? Format("numeric(%d,%d)", field.Precision(), field.Scale()) : "numeric";
+    case TjzFieldDataType::fdMoney:
+        return "numeric(19,4)";
+    case TjzFieldDataType::fdFloat:
+        return pg ? "double precision" : "real";
+    case TjzFieldDataType::fdDatetime:
+        return pg ? "timestamp" : "datetime";
+    case TjzFieldDataType::fdString:
+        return sized("varchar", field.Length());
+    case TjzFieldDataType::fdText:
+        return "text";
+    case TjzFieldDataType::fdChar:
+        return sized("char", field.Length());
+    case TjzFieldDataType::fdImage:
+    case TjzFieldDataType::fdSmallImage:
+        return pg ? "bytea" : "blob";
+    // Geometry travels as WKT text, XML as text.
+    case TjzFieldDataType::fdGraphic:
+        return "text";
+    case TjzFieldDataType::fdBit:
+        return "smallint";
+    case TjzFieldDataType::fdGUID:
+        return "char(36)";
+    case TjzFieldDataType::fdXML:
+        return "text";
+    case TjzFieldDataType::fdDate:
+        return "date";
+    }
+    return "text";
+}
+
+QString columnDefinition(const TjzField& field, Dbms dbms) {
+    QString definition = physicalName(field.GetBaseName()) + ' ' + columnType(field, dbms);
+    if (!field.Allownull())
+        definition += " NOT NULL";
+    return definition;
+}
+
+bool isGenerated(const TjzTable& table) {
+    return !table.Outer() && !table.IsTemplate() && !table.NotGenerate();
+}
+
+bool isForeignKey(const TjzRelation& relation) {
+    if (relation.RelationType() != TjzRelationType::rtPhysical)
+        return false;
+    const TjzTable* parent = relation.ParentTable();
+    const TjzTable* child = relation.ChildTable();
+    return parent && child && relation.ParentField() && relation.ChildField() && isGenerated(*parent) &&
+           isGenerated(*child);
+}
+
+QStringList createTable(const TjzTable& table, Dbms dbms) {
+    QStringList columns;
+    for (int i = 0; i < table.Fields().GetCount(); ++i)
+        if (const auto* field = static_cast<const TjzField*>(table.Fields().GetItem(i)))
+            columns << "    " + columnDefinition(*field, dbms);
+    if (const TjzIndex* primary = table.PrimaryIndex())
+        columns << Format("    CONSTRAINT %s PRIMARY KEY (%s)", physicalName(primary->GetBaseName()),
+                          columnList(*primary));
+    if (dbms == Dbms::SQLite) {
+        for (int i = 0; i < table.Relations().GetCount(); ++i) {
+            const auto* relation = static_cast<const TjzRelation*>(table.Relations().GetItem(i));
+            if (relation && isForeignKey(*relation) && relation->ChildTable() == &table)
+                columns << Format("    CONSTRAINT %s FOREIGN KEY (%s) %s", constraintName(*relation),
+                                  physicalName(relation->ChildField()->GetBaseName()), referenceClause(*relation));
+        }
+    }
+    return {Format("CREATE TABLE %s (\n%s\n)", physicalName(table.GetBaseName()), columns.join(",\n"))};
+}
+
+QString createIndex(const TjzIndex& index) {
+    return Format("CREATE %sINDEX %s ON %s (%s)", index.Unique() ? "UNIQUE " : "", physicalName(index.GetBaseName()),
+                  physicalName(index.Table()->GetBaseName()), columnList(index));
+}
+
+QString addForeignKey(const TjzRelation& relation, Dbms dbms) {
+    if (dbms == Dbms::SQLite || !isForeignKey(relation))
+        return {};
+    return Format("ALTER TABLE %s ADD CONSTRAINT %s FOREIGN KEY (%s) %s",
+                  physicalName(relation.ChildTable()->GetBaseName()), constraintName(relation),
+                  physicalName(relation.ChildField()->GetBaseName()), referenceClause(relation));
+}
+
+QString dropTable(const TjzTable& table) {
+    return Format("DROP TABLE %s", physicalName(table.GetBaseName()));
+}
+
+Script schemaScript(const TjzSchema& schema, Dbms dbms) {
+    Script script;
+    TjzTables& tables = schema.Tables();
+    for (int i = 0; i < tables.GetCount(); ++i)
+        if (const TjzTable* table = tables.GetItem(i); table && isGenerated(*table))
+            script.statements << createTable(*table, dbms);
+    for (int i = 0; i < tables.GetCount(); ++i) {
+        const TjzTable* table = tables.GetItem(i);
+        if (!table || !isGenerated(*table))
+            continue;
+        for (int j = 0; j < table->Indices().GetCount(); ++j) {
+            const auto* index = static_cast<const TjzIndex*>(table->Indices().GetItem(j));
+            if (index && index->IndexType() != TjzIndexType::itPrimary &&
+                index->IndexType() != TjzIndexType::itSpatial && index->IndexFieldCount() > 0)
+                script.statements << createIndex(*index);
+        }
+    }
+    TjzRelations& relations = schema.Relations();
+    for (int i = 0; i < relations.GetCount(); ++i)
+        if (const auto* relation = static_cast<const TjzRelation*>(relations.GetItem(i)))
+            if (QString statement = addForeignKey(*relation, dbms); !statement.isEmpty())
+                script.statements << statement;
+    return script;
+}
+
+} // namespace kivo::db

@@ -1,6 +1,7 @@
 #include "framework/database/generate.h"
 
 #include "framework/core/errors.h"
+#include "framework/database/metadata.h"
 
 namespace kivo::db {
 
@@ -18,6 +19,7 @@ void runScript(Connection& connection, const Script& script) {
 
 GenerateOutcome generateSchema(const schema::TjzSchema& schema, const ConnectionSettings& settings) {
     GenerateOutcome outcome{schemaScript(schema, settings.dbms), false};
+    outcome.script.statements << metadataScript(schema, settings.dbms).statements;
     if (settings.realMode) {
         Connection connection(settings);
         runScript(connection, outcome.script);

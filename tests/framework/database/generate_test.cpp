@@ -2,6 +2,8 @@
 #include "framework/core/files.h"
 #include "framework/core/quoting.h"
 #include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/schema.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
@@ -49,7 +51,8 @@ Shown shownByPsql(const QString& database) {
 }
 
 void expectExample(const Shown& shown) {
-    EXPECT_EQ(shown.tables, QStringList({"owners", "parcels"}));
+    for (const char* table : {"owners", "parcels", "rtables", "rfields", "rindexes", "rrelations", "rusers", "rrights"})
+        EXPECT_TRUE(shown.tables.contains(table)) << table << " in " << shown.tables.join(",").toStdString();
     EXPECT_EQ(shown.parcelColumns.value(0), "id");
     EXPECT_TRUE(shown.parcelColumns.contains("cadnum")) << shown.parcelColumns.join(",").toStdString();
     EXPECT_EQ(shown.primaryKey, QStringList({"id"}));
@@ -65,6 +68,35 @@ TEST(Generate, TheExampleBecomesRealTablesInSqliteAndPostgresql) {
 
     EXPECT_TRUE(db::generateSchema(*schema, PgCluster::instance().createDatabase("generate_example")).applied);
     expectExample(shownByPsql("generate_example"));
+}
+
+/// The independent reader's verdict on two schema files: empty when they hold the same elements and attributes.
+QString difference(const QString& a, const QString& b, const QStringList& ignored) {
+    QStringList arguments{sourcePath("tests/dictionary/same_schema.py"), a, b};
+    for (const QString& one : ignored)
+        arguments << "--ignore" << one;
+    const ProcessResult result = runTool("python3", arguments);
+    return result.exitCode == 0 ? QString() : QString::fromUtf8(result.output + result.errors);
+}
+
+TEST(Generate, TheMetadataTablesGiveTheDictionaryBack) {
+    TempFolder folder;
+    const auto schema = exampleSchema();
+    const QString example = sourcePath("dictionary/examples/Реестр участков.xml");
+    const QString file = folder.path("реестр.sqlite");
+    db::generateSchema(*schema, sqliteSettings(file));
+    EXPECT_EQ(sqliteRows(file, "SELECT BaseName || ':' || Table_ID FROM rFields WHERE BaseName = 'CADNUM'"),
+              QStringList({"CADNUM:1"}));
+    const auto check = [&](const db::ConnectionSettings& settings, const QString& name) {
+        const auto loaded = db::openSchema(settings.connectionString());
+        const QString saved = folder.path(name);
+        loaded->SaveAs(schema::GenXmlConnectionStr(saved), false);
+        EXPECT_EQ(difference(example, saved, {}), "");
+    };
+    check(sqliteSettings(file), "из SQLite.xml");
+    const db::ConnectionSettings pg = PgCluster::instance().createDatabase("generate_load");
+    db::generateSchema(*schema, pg);
+    check(pg, "из PostgreSQL.xml");
 }
 
 TEST(Generate, OnlySqlBuildsAScriptThatTheOutsideToolsRunToTheSameDatabase) {

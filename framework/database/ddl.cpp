@@ -222,10 +222,14 @@ QString referentialAction(TjzRelationRole role) {
     return "NO ACTION";
 }
 
-QString constraintName(const TjzRelation& relation) {
+} // namespace
+
+QString foreignKeyName(const TjzRelation& relation) {
     return relation.GetBaseName().isEmpty() ? Format("FK_%s", V2S(relation.ID()))
                                             : physicalName(relation.GetBaseName());
 }
+
+namespace {
 
 QString referenceClause(const TjzRelation& relation) {
     // Constraints are deferred so that a script may write rows in any order within its one transaction.
@@ -324,7 +328,7 @@ QStringList createTable(const TjzTable& table, Dbms dbms) {
         for (int i = 0; i < table.Relations().GetCount(); ++i) {
             const auto* relation = static_cast<const TjzRelation*>(table.Relations().GetItem(i));
             if (relation && isForeignKey(*relation) && relation->ChildTable() == &table)
-                columns << Format("    CONSTRAINT %s FOREIGN KEY (%s) %s", constraintName(*relation),
+                columns << Format("    CONSTRAINT %s FOREIGN KEY (%s) %s", foreignKeyName(*relation),
                                   physicalName(relation->ChildField()->GetBaseName()), referenceClause(*relation));
         }
     }
@@ -340,7 +344,7 @@ QString addForeignKey(const TjzRelation& relation, Dbms dbms) {
     if (dbms == Dbms::SQLite || !isForeignKey(relation))
         return {};
     return Format("ALTER TABLE %s ADD CONSTRAINT %s FOREIGN KEY (%s) %s",
-                  physicalName(relation.ChildTable()->GetBaseName()), constraintName(relation),
+                  physicalName(relation.ChildTable()->GetBaseName()), foreignKeyName(relation),
                   physicalName(relation.ChildField()->GetBaseName()), referenceClause(relation));
 }
 

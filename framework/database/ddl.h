@@ -34,6 +34,8 @@ QStringList createTable(const schema::TjzTable& table, Dbms dbms);
 QString createIndex(const schema::TjzIndex& index);
 /// PostgreSQL adds foreign keys after all tables; SQLite keeps them in CREATE TABLE and has no statement here.
 QString addForeignKey(const schema::TjzRelation& relation, Dbms dbms);
+/// The constraint's name: the relation's own, else FK_ and its key.
+QString foreignKeyName(const schema::TjzRelation& relation);
 QString dropTable(const schema::TjzTable& table);
 
 /// Whether a relation is a physical foreign key with both ends known.

@@ -246,6 +246,25 @@ Script metadataScript(const TjzSchema& schema, Dbms dbms) {
 
 namespace {
 
+void dropCollection(Script& script, TjzObjects& objects) {
+    script.statements << "DROP TABLE IF EXISTS " + physicalName(metadataTableName(objects));
+    for (TjzObjects* list : subLists(objects))
+        dropCollection(script, *list);
+}
+
+} // namespace
+
+Script dropMetadataScript(const TjzSchema& schema) {
+    Script script;
+    for (const char* table : {collectionsTable, indexLinkTable, klassElementsTable})
+        script.statements << QString("DROP TABLE IF EXISTS ") + table;
+    for (int r = 0; r < schema.GetRootObjectsCount(); ++r)
+        dropCollection(script, *schema.GetRootObjectItem(r));
+    return script;
+}
+
+namespace {
+
 void readCollection(Connection& connection, TjzObjects& objects) {
     const QString table = physicalName(metadataTableName(objects));
     if (!tableExists(connection, table))

@@ -23,6 +23,9 @@ QStringList metadataColumns(const schema::TjzObjects& objects);
 /// stored: the server or the users table checks them.
 Script metadataScript(const schema::TjzSchema& schema, Dbms dbms);
 
+/// DROP TABLE IF EXISTS for every metadata table of the schema's collections: an update writes them anew.
+Script dropMetadataScript(const schema::TjzSchema& schema);
+
 /// Reads one root collection back from its metadata table (and the index links for the indices); a collection
 /// without a table stays empty. Raises EgxException when the database holds no dictionary at all.
 void loadCollection(Connection& connection, schema::TjzObjects& objects);

@@ -9,6 +9,7 @@
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/core/collection.h"
 #include "framework/schema/files/hex_coding.h"
+#include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/schema.h"
 
@@ -90,14 +91,6 @@ std::vector<const Property*> storedProperties(const ClassDescriptor& itemClass) 
             (property.holdsStream() || (property.readable() && property.writable())))
             stored.push_back(&property);
     return stored;
-}
-
-QString storedText(const Property& property, const Variant& value) {
-    if (property.kind == PropertyKind::Boolean)
-        return V2B(value) ? "1" : "0";
-    if (const double* number = value.get<double>())
-        return FloatToStr(*number);
-    return V2S(value);
 }
 
 QString valueLiteral(TjzObject& object, const Property& property) {

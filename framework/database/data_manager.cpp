@@ -1,12 +1,15 @@
 #include "framework/database/data_manager.h"
 
 #include "framework/core/text.h"
+#include "framework/database/connection.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
+
+#include <QSqlQuery>
 
 #include <cmath>
 #include <set>
@@ -69,6 +72,15 @@ bool readOnlyTableType(TjzTableType type) {
 }
 
 } // namespace
+
+const TjzUser* connectionUser(const TjzSchema& schema, Connection& connection, const ConnectionSettings& settings) {
+    QString login = settings.userName;
+    if (connection.dbms() == Dbms::PostgreSQL) {
+        QSqlQuery query = connection.select("SELECT current_user");
+        login = query.next() ? query.value(0).toString() : QString();
+    }
+    return login.isEmpty() ? nullptr : schema.UserByBaseName(login);
+}
 
 bool SchemaDataManager::checkRight(TjzRightType right, const TjzObject& object, bool tableFromFields) const {
     // Without a current user nobody may change anything.

@@ -13,6 +13,14 @@ class TjzObject;
 /// required flags, ranges, and read-only by the current user's rights.
 namespace kivo::db {
 
+class Connection;
+struct ConnectionSettings;
+
+/// The dictionary's user who is logged in: on PostgreSQL the server's `current_user`, on SQLite the connection's
+/// `User_Name`; null when the dictionary has no such user.
+const schema::TjzUser* connectionUser(const schema::TjzSchema& schema, Connection& connection,
+                                      const ConnectionSettings& settings);
+
 /// The state a data set's fields are prepared for.
 enum class DataMode { Browse, Insert, Other };
 

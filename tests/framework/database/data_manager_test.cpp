@@ -72,6 +72,23 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
     EXPECT_EQ(joined.field(1).caption, "Текст (Собственники)");
 }
 
+TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
+    const PgCluster& pg = PgCluster::instance();
+    pg.rows(database, "DROP ROLE IF EXISTS ivanov");
+    pg.rows(database, "CREATE ROLE ivanov LOGIN");
+    pg.rows(database, "GRANT SELECT ON owners TO ivanov");
+    db::ConnectionSettings asIvanov = databases[1];
+    asIvanov.userName = "ivanov";
+    db::Connection engineer(asIvanov);
+    EXPECT_EQ(db::connectionUser(*dictionary, engineer, asIvanov), user("ivanov"));
+    EXPECT_FALSE(owners(engineer, db::connectionUser(*dictionary, engineer, asIvanov)).field(1).readOnly);
+    // The superuser of the cluster is nobody in the dictionary.
+    db::Connection superuser(databases[1]);
+    EXPECT_EQ(db::connectionUser(*dictionary, superuser, databases[1]), nullptr);
+    pg.rows(database, "DROP OWNED BY ivanov");
+    pg.rows(database, "DROP ROLE ivanov");
+}
+
 TEST_F(DataManager, ValuesReachBothDatabasesUnchangedAndAFailureChangesNothing) {
     const QString awkward = "O'Brien; \"ООО\" \\ Ёлки\nвторая строка";
     for (const db::ConnectionSettings& settings : databases) {

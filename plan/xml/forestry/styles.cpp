@@ -16,6 +16,7 @@
 #include "plan/xml/forestry/parties.h"
 #include "plan/xml/forestry/plain_tables.h"
 #include "plan/xml/forestry/plot_design.h"
+#include "plan/xml/forestry/plot_resources.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/schemes_attachments.h"
 #include "plan/xml/forestry/taxation_rates.h"
@@ -80,6 +81,10 @@ const SectionStyle styles[] = {
     {"stObjectTaxationRatesPDLU", forest::WriteObjectTaxationRatesPDLU},
     {"stlayoutPlanPDLU", forest::WriteLayoutPlanPDLU},
     {"stObjectsPDLU", forest::WriteObjectsPDLU},
+    {"stTVFU", forest::WriteTVFU},
+    {"stCommodityStructurePDLU", forest::WriteCommodityStructurePDLU},
+    {"stATR2", forest::WriteATR2},
+    {"stPlantingCharacteristics", forest::WritePlantingCharacteristics},
 
     // Forest declarations, usage and rate reports, reforestation projects and cutting-area descriptions.
     {"stHarvestingWood", forest::WriteHarvestingWood},

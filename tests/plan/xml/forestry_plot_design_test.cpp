@@ -191,3 +191,88 @@ TEST(PlotDesign, ObjectsListTheirLocationsWithAnAreaEach) {
 
 } // namespace
 } // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// The element under a root that binds every prefix, as the judging scripts read it.
+QString boundDocument(const QString& written) {
+    QString declarations;
+    for (int prefix = 0; prefix <= 15; ++prefix)
+        declarations += Format(" xmlns:ns%d='urn:ns%d'", prefix, prefix);
+    return "<R" + declarations + ">" + written + "</R>";
+}
+
+TEST(PlotDesign, AnOutsideReaderGetsTheTypedTaxationGridBackFromTheFourLevels) {
+    const QString path = root + "/objectTaxationRates";
+    Forest form = plot(projectTable(path, taxationColumns));
+    // As a person types it: a cell left empty repeats the one above.
+    const auto typed = [](const QString& line) {
+        QStringList cells = line.split('|');
+        cells.insert(3, QString()); // the location
+        return cells;
+    };
+    form.rows(path, {typed("Опушка|2.5|50:01|1=Защитные||Ф1|Сосна|Лесная|2|100|1|7С3Б|0.7|60|120|Сосна|7|24|22|1|84"),
+                     typed("|||||||||||||||Берёза|3|20|21|2|36"), typed("||||||||||2||0.4|||Ель|1|16|15|3|12"),
+                     typed("|1.5||1=Защитные||Ф2|Ель|Лесная|3|50|1|||||Ель|10|18|17|2|50"),
+                     typed("Поляна|4||Резервные||Ф3|Берёза|Лесная|1|10|1|10Б|0.9|30|40|Берёза|10|12|14|3|40")});
+    const TempFolder folder;
+    const QString file =
+        folder.write("plot.xml", boundDocument(form.raw(styled("stObjectTaxationRatesPDLU", path))).toUtf8());
+    const ProcessResult read = runTool("python3", {sourcePath("tests/plan/xml/plot_design_checks.py"), "grid", file});
+    ASSERT_EQ(read.exitCode, 0) << read.errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(read.output).split('\n', Qt::SkipEmptyParts),
+              QStringList({"Опушка|2.5|50:01|Защитные||Ф1|Сосна|Лесная|2|2.5|100|1|7С3Б|0.7|60|120|Сосна|7|24|22|1|84",
+                           "Опушка|2.5|50:01|Защитные||Ф1|Сосна|Лесная|2|2.5|100|1|7С3Б|0.7|60|120|Берёза|3|20|21|2|36",
+                           "Опушка|2.5|50:01|Защитные||Ф1|Сосна|Лесная|2|2.5|100|2|7С3Б|0.4|60|120|Ель|1|16|15|3|12",
+                           "Опушка|2.5|50:01|Защитные||Ф2|Ель|Лесная|3|1.5|50|1|7С3Б|0.4|60|120|Ель|10|18|17|2|50",
+                           "Поляна|4||Резервные||Ф3|Берёза|Лесная|1|4|10|1|10Б|0.9|30|40|Берёза|10|12|14|3|40"}));
+}
+
+TEST(PlotDesign, AnOutsideScriptRecomputesEveryGroupedFigure) {
+    const QString resources = root + "/resources", commodity = root + "/commodity", stands = root + "/stands",
+                  planting = root + "/planting";
+    const auto paths = [](int count, QStringList named = {}) {
+        for (int column = int(named.size()); column < count; ++column)
+            named << QString("row/c%1").arg(column);
+        return named;
+    };
+    Forest form = plot(grid(resources, paths(7)) + grid(commodity, paths(8)) + grid(stands, paths(10)) +
+                       projectTable(planting, paths(14, {"row/specialPurpose", "row/protectionCategory",
+                                                         "location:row/location", "row/composition"})));
+    const QStringList purposes{"Защитные леса", "Эксплуатационные леса", "1=Резервные леса"},
+        farms{"Хвойное", "Твердолиственное", "Мягколиственное"}, trees{"Сосна", "2=Ель", "Берёза"};
+    std::vector<QStringList> resourceRows, commodityRows, standRows, plantingRows;
+    for (int record = 0; record < 40; ++record) {
+        const auto figure = [&](int column) {
+            return QString::number((record * 7 + column * 3) % 23 + 0.125 * column);
+        };
+        const QString purpose = purposes[record % 3], farm = farms[record / 3 % 3], tree = trees[record / 2 % 3];
+        resourceRows.push_back(QStringList{QString("Аренда %1").arg(record % 2), "1=Заготовка", purpose, farm,
+                                           figure(4), "1=м3", figure(6)});
+        commodityRows.push_back(QStringList{QString("Объект %1").arg(record % 4), purpose, tree, figure(3), figure(4),
+                                            figure(5), figure(6), figure(7)});
+        standRows.push_back(
+            QStringList{purpose, farm, tree, "10С", figure(4), "2", "0.7", figure(7), figure(8), figure(9)});
+        QStringList cells{purpose, record % 4 ? "Водоохранные" : "", "", "6С4Б"};
+        for (int column = 4; column < 14; ++column)
+            cells << figure(column);
+        plantingRows.push_back(cells);
+    }
+    form.rows(resources, resourceRows);
+    form.rows(commodity, commodityRows);
+    form.rows(stands, standRows);
+    form.rows(planting, plantingRows);
+    const QString nodes = styled("stTVFU", resources, "A") + styled("stCommodityStructurePDLU", commodity, "B") +
+                          styled("stATR2", stands, "C") + styled("stPlantingCharacteristics", planting, "D");
+    const TempFolder folder;
+    const QString file = folder.write("plot.xml", boundDocument(form.raw(nodes)).toUtf8());
+    EXPECT_TRUE(form.errors.isEmpty()) << form.errors.join('\n').toStdString();
+    const ProcessResult judged = runTool("python3", {sourcePath("tests/plan/xml/plot_design_checks.py"), "sums", file});
+    EXPECT_EQ(judged.exitCode, 0) << judged.output.toStdString() << judged.errors.toStdString();
+    EXPECT_THAT(QString::fromUtf8(judged.output), HasText(" 0 disagree"));
+    EXPECT_FALSE(judged.output.startsWith("0 figures"));
+}
+
+} // namespace
+} // namespace kivo::test

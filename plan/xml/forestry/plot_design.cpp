@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/document/document.h"
+#include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/grouping.h"
 #include "plan/xml/forestry/table_writer.h"
 
@@ -303,10 +304,7 @@ namespace {
 /// The coordinate table of the plot: its boundary objects, each a run of records with a first point.
 struct Boundaries {
     Section table;
-    struct Run {
-        int first, last;
-    };
-    QHash<QString, Run> byName; ///< the first object of each name, Latin letters folded
+    QHash<QString, PointRun> byName; ///< the first object of each name, Latin letters folded
     int count = 0;
 
     explicit Boundaries(const TObjXML& run) {
@@ -315,32 +313,13 @@ struct Boundaries {
         table.table = table.control ? table.control->table() : nullptr;
         if (!table.table)
             return;
-        const int records = table.rowCount();
-        const auto pointed = [&](int row) { return !Trim(rawText(table, row, 1)).isEmpty(); };
-        int first = -1;
-        const auto close = [&](int last) {
-            const QString name = LowerCase(Trim(rawText(table, first, 0)));
+        const std::vector<PointRun> runs = pointRuns(*table.table, 1);
+        count = int(runs.size());
+        for (const PointRun& object : runs) {
+            const QString name = LowerCase(Trim(rawText(table, object.first, 0)));
             if (!byName.contains(name))
-                byName.insert(name, {first, last});
-            ++count;
-            first = -1;
-        };
-        for (int row = 0; row < records; ++row) {
-            if (pointed(row)) {
-                if (first < 0)
-                    first = row;
-                continue;
-            }
-            if (row == 0)
-                continue;
-            if (first >= 0)
-                close(row - 1);
-            // Two records without a point end the table.
-            if (row + 1 >= records || !pointed(row + 1))
-                break;
+                byName.insert(name, {object.first, object.last});
         }
-        if (first >= 0)
-            close(records - 1);
         gxPrint(Format("Число объектов: %d", count));
     }
 
@@ -348,7 +327,7 @@ struct Boundaries {
         const std::optional<double> parsed = TryStrToFloat(text);
         if (!parsed)
             return "0";
-        return coordinate ? rounded(*parsed, *parsed < 1000 ? 6 : 2) : number(*parsed);
+        return coordinate ? forest::coordinate(*parsed) : number(*parsed);
     }
 
     void explicate(const QString& object, XmlNode explication) const {

@@ -137,11 +137,13 @@ struct TaxationColumns {
         objectArea = find("row/area");
         cadastralNumber = find("row/cadastralNumber");
         location = findColumn(run, section, maybe("location"));
-        locationText = find("row/location");
-        const char* parts[] = {"row/location", "row/specialPurpose", "row/protectionCategory", "row/farm", "row/tree",
-                               "row/nameLand", "row/bonitet"};
-        for (int key = 0; key < 7; ++key)
-            keys[key] = find(parts[key]);
+        // Without a location column the taxation rows have no location, and its key is empty.
+        locationText = findColumn(run, section, maybe("row/location"));
+        keys[0] = locationText;
+        const char* parts[] = {"row/specialPurpose", "row/protectionCategory", "row/farm",
+                               "row/tree",           "row/nameLand",           "row/bonitet"};
+        for (int key = 1; key < 7; ++key)
+            keys[key] = find(parts[key - 1]);
         area = find("row/area");
         volume = find("row/volume");
         storey = find("treeStoreyInfo/row/treeStorey");
@@ -358,8 +360,13 @@ QString withoutWorkFolder(const QString& path, const QString& workFolder) {
 } // namespace
 
 void WriteLayoutPlanPDLU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::None, "", false, false});
-    if (section.stopped)
+    // The layout plan is written whether its section is ticked or not.
+    Section section;
+    section.path = node.attr("Source");
+    section.control = run.document.ControlByXSDPath(section.path);
+    section.table = section.control ? section.control->table() : nullptr;
+    section.rows = out;
+    if (!section.table)
         return;
     const Boundaries boundaries(run);
     if (section.rowCount() == 0)

@@ -171,6 +171,8 @@ TEST(PlotDesign, TheLayoutPlanExplicatesEachObjectFromTheCoordinateTable) {
     // Two records without a point end the table: the third object is never found.
     EXPECT_THAT(written, HasText("<ns10:object name='Третий'/><ns10:specialMarks/><ns10:fileID>"));
     EXPECT_THAT(written, HasText("<ns10:explicationInfo/></ns10:row></S>"));
+    form.tick(false);
+    EXPECT_EQ(form.raw(styled("stlayoutPlanPDLU", path)), written) << "no section box is asked";
 }
 
 TEST(PlotDesign, ObjectsListTheirLocationsWithAnAreaEach) {

@@ -70,7 +70,7 @@ namespace {
 constexpr const char* assortments[] = {"ns12:large", "ns12:average", "ns12:small", "ns12:firewood", "ns12:waste"};
 constexpr int firstAssortment = 3;
 
-void writeCommodityTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
+void WriteCommodityTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
     if (rows.empty())
         return;
     for (int column = 0; column < 5; ++column)
@@ -78,9 +78,9 @@ void writeCommodityTotals(const Numbers& numbers, const Rows& rows, XmlNode reso
 }
 
 /// A tree's own assortments: the cells as they stand for one record, their sums for several.
-void writeCommodityRowResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
+void WriteCommodityRowResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
     if (rows.size() > 1)
-        return writeCommodityTotals(numbers, rows, resources);
+        return WriteCommodityTotals(numbers, rows, resources);
     for (int column = 0; column < 5; ++column)
         resources.addChild(assortments[column], rawText(section, rows.front(), firstAssortment + column));
 }
@@ -121,22 +121,22 @@ void WriteCommodityStructurePDLU(TObjXML& run, XmlNode node, XmlNode out) {
         objects.push_back(std::move(entry));
     }
 
-    writeCommodityTotals(numbers, kept, out.addChild("ns12:resources"));
+    WriteCommodityTotals(numbers, kept, out.addChild("ns12:resources"));
     const XmlNode objectInfo = out.addChild("ns12:objectInfo");
     for (const Object& object : objects) {
         const XmlNode objectRow = objectInfo.addChild("ns12:row");
         objectRow.addChild("ns12:object").setAttr("name", namePart(cell(section, object.group.rows.front(), 0)));
-        writeCommodityTotals(numbers, object.kept, objectRow.addChild("ns12:resources"));
+        WriteCommodityTotals(numbers, object.kept, objectRow.addChild("ns12:resources"));
         const XmlNode purposeInfo = objectRow.addChild("ns12:specialPurposeInfo");
         for (const Purpose& purpose : object.purposes) {
             const XmlNode purposeRow = purposeInfo.addChild("ns12:row");
             purposeRow.addChild("ns12:specialPurpose", namePart(cell(section, purpose.group.rows.front(), 1)));
-            writeCommodityTotals(numbers, purpose.kept, purposeRow.addChild("ns12:resources"));
+            WriteCommodityTotals(numbers, purpose.kept, purposeRow.addChild("ns12:resources"));
             const XmlNode treeInfo = purposeRow.addChild("ns12:treeInfo");
             for (const Group& tree : purpose.trees) {
                 const XmlNode treeRow = treeInfo.addChild("ns12:row");
                 treeRow.addChild("ns12:tree").setAttr("name", namePart(cell(section, tree.rows.front(), 2)));
-                writeCommodityRowResources(section, numbers, tree.rows, treeRow.addChild("ns12:resources"));
+                WriteCommodityRowResources(section, numbers, tree.rows, treeRow.addChild("ns12:resources"));
             }
         }
     }
@@ -206,6 +206,16 @@ void writePlanting(XmlNode resources, const std::function<QString(int column)>& 
     }
 }
 
+/// The five age groups' areas and volumes summed over the records.
+void WritePlantingTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
+    writePlanting(resources, [&](int column) { return number(numbers.sum(rows, column)); });
+}
+
+/// The same of one record; a cell that is no number gives 0.
+void WritePlantingRowResources(const Numbers& numbers, int row, XmlNode resources) {
+    writePlanting(resources, [&](int column) { return number(numbers.cell(row, column)); });
+}
+
 } // namespace
 
 void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
@@ -218,7 +228,7 @@ void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
     findColumn(run, section, at(13));
     const Numbers numbers(run, section);
     const Rows all = allRows(section);
-    writePlanting(out.addChild("ns4:resources"), [&](int column) { return number(numbers.sum(all, column)); });
+    WritePlantingTotals(numbers, all, out.addChild("ns4:resources"));
 
     Rows named;
     for (const int row : all)
@@ -234,16 +244,14 @@ void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
         row.addChild("ns4:specialPurpose", nameKey(cellText(section, first, purpose)));
         if (const QString text = nameKey(cellText(section, first, category)); !text.isEmpty())
             row.addChild("ns4:protectionCategory", text);
-        writePlanting(row.addChild("ns4:resources"),
-                      [&](int column) { return number(numbers.sum(group.rows, column)); });
+        WritePlantingTotals(numbers, group.rows, row.addChild("ns4:resources"));
         const XmlNode locations = row.addChild("ns4:locationInfo");
         for (const int record : group.rows) {
             const XmlNode place = locations.addChild("ns4:row");
             if (const QString text = rawText(section, record, 2); !text.isEmpty() && location && location.column->xnode)
                 writeLocationCell(run, text, location, place.addChild("ns4:location"));
             place.addChild("ns4:composition", cellText(section, record, Found{3}));
-            writePlanting(place.addChild("ns4:resources"),
-                          [&](int column) { return number(numbers.cell(record, column)); });
+            WritePlantingRowResources(numbers, record, place.addChild("ns4:resources"));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "plan/xml/forestry/plot_design.h"
 
 #include "framework/core/dates.h"
+#include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -157,6 +158,15 @@ struct TaxationColumns {
         height = find("treeInfo/row/height");
         marketability = find("treeInfo/row/marketabilityClass");
         treeVolume = find("treeInfo/row/volume");
+        // "row/tree" and "row/volume" lie inside the storey and tree paths too: found there, they would write a
+        // storey's figures as the taxation row's.
+        const int storeyColumns[] = {storey.index, storeyVolume.index, tree.index, treeVolume.index};
+        for (const Found& taxation : {keys[4], volume})
+            if (section.rowCount() > 0 && std::find(std::begin(storeyColumns), std::end(storeyColumns),
+                                                    taxation.index) != std::end(storeyColumns))
+                throw EgxException(Format("В таблице «%s» столбцы таксационных показателей должны стоять перед "
+                                          "столбцами ярусов и пород; XML не сформирован.",
+                                          section.caption()));
     }
 };
 

@@ -136,6 +136,18 @@ TEST(PlotDesign, TaxationRatesFoldOneGridIntoObjectsStoreysAndTrees) {
     EXPECT_EQ(count("<ns11:farm>"), 2);
 }
 
+TEST(PlotDesign, TaxationColumnsAfterTheStoreyColumnsEndTheRun) {
+    const QString path = root + "/objectTaxationRates";
+    QStringList misordered = taxationColumns;
+    misordered.move(misordered.indexOf("row/volume"), misordered.size() - 1); // now behind the storey volume
+    misordered.move(misordered.indexOf("row/tree"), misordered.size() - 1);
+    Forest form = plot(projectTable(path, misordered));
+    form.rows(path, {taxationRecord("Опушка", "1", "", "1", "", "Сосна")});
+    EXPECT_THROW(form.raw(styled("stObjectTaxationRatesPDLU", path)), EgxException);
+    form.rows(path, {});
+    EXPECT_EQ(form.raw(styled("stObjectTaxationRatesPDLU", path)), "<S/>");
+}
+
 TEST(PlotDesign, TheLayoutPlanExplicatesEachObjectFromTheCoordinateTable) {
     const QString path = root + "/layoutPlan", coordinates = forest::plotCoordinateTable;
     Forest form =

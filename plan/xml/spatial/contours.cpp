@@ -29,6 +29,8 @@ void WriteSpatialElement(const TObjXML& run, const EntitySpatial& ring, ContourS
                                      : addOrdinate(run, point, unit, layout.construction ? "NewOrdinate" : "Ordinate");
         if (layout.territory)
             ordinate.setAttr("GeopointOpred", GeopointMethodCode(point));
+        else if (!layout.construction)
+            addFixing(point, ordinate);
     }
 }
 

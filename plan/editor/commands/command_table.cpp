@@ -34,6 +34,10 @@ std::vector<EditorCommand> fileCommands() {
     };
 }
 
+bool takesWorkbooks(const OpenDocument& opened) {
+    return takesWorkbooks(*opened.document);
+}
+
 bool hasParcels(const OpenDocument& opened) {
     return opened.document->geometryByName(newParcelsControl) != nullptr;
 }
@@ -80,6 +84,14 @@ std::vector<EditorCommand> documentCommands() {
          .label = "Печатная форма",
          .shortcut = "Ctrl+P"},
         {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
+        {.name = "importWorkbook",
+         .caption = "Загрузить данные из книги Excel для лесной декларации",
+         .run = importForestWorkbook,
+         .isOffered = takesWorkbooks},
+        {.name = "saveWorkbookTemplate",
+         .caption = "Сохранить образец книги Excel",
+         .run = saveForestWorkbookTemplate,
+         .isOffered = takesWorkbooks},
     };
 }
 

@@ -225,6 +225,34 @@ TEST_F(WorkbookImport, UsageReportSectionsStopAtTheFirstEmptyNumber) {
     EXPECT_EQ(cell(path, 0, "value"), "12");
 }
 
+TEST_F(WorkbookImport, MeasuresOfARateReportFindTheirLineByCodeAndUnit) {
+    open("ForestFireSecurity");
+    import(bookOf("Мероприятия",
+                  {{"1", "", "12", "", "Сосновское", "", "5", "2", "км", "3.5"},
+                   {"2", "", "20", "", "", "", "", "", "", "1"},
+                   {"3", "", "999", "", "", "", "", "", "", "x"},
+                   {"4", "", ""},
+                   { "5",
+                     "",
+                     "12" }},
+                  4));
+    const QString path = "/forestFireSecurity/fireSecurity";
+    ASSERT_EQ(table(path).rowCount(), 3); // the empty code of row 7 ends the sheet
+    EXPECT_EQ(cell(path, 0, "codeLine"), "012");
+    EXPECT_THAT(cell(path, 0, "reportRate").toStdString(), ::testing::StartsWith("103=Эксплуатация лесных дорог"));
+    EXPECT_EQ(cell(path, 0, "unitType"), "008=Километр"); // the rate's unit, not the sheet's text
+    EXPECT_EQ(cell(path, 0, "location/subforestry"), "G_U9901=Сосновское");
+    EXPECT_EQ(cell(path, 0, "value"), "3.5");
+    EXPECT_EQ(cell(path, 1, "unitType"), "796=Штука");
+    EXPECT_EQ(cell(path, 2, "reportRate"), "");
+    EXPECT_THAT(session->errors().join('\n').toStdString(),
+                ::testing::HasSubstr("Мероприятия. Строка 6 колонка 10 нечисловое значение (x)"));
+
+    open("ForestDeclaration"); // no report: nothing is read, nothing is said
+    import(bookOf("Мероприятия", {{ "1", "", "12" }}, 4));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 TEST(ImportBook, IsToldByItsContent) {
     TempFolder folder;
     xlsx::Workbook book = bookOf("Раздел 2", {{"1", "x"}}, 4);

@@ -14,6 +14,15 @@ namespace {
 
 const char* const bookFilter = "Книги (*.xlsx *.xls *.ods *.fods);;Все файлы (*)";
 
+/// The kind's template, or empty after telling the user that it is missing.
+QString templateOf(const Document& document, Ui& ui) {
+    const QString path = forest::workbookTemplatePath(document.description());
+    if (FileExists(path))
+        return path;
+    ui.Note(Format("Отсутствует шаблон для проверки \"%s\".", path));
+    return {};
+}
+
 } // namespace
 
 bool takesWorkbooks(const Document& document) {
@@ -24,11 +33,9 @@ bool takesWorkbooks(const Document& document) {
 void importForestWorkbook(TfrmTPlan& editor) {
     Document& document = editor.document();
     Ui& ui = editor.ui();
-    const QString templatePath = forest::workbookTemplatePath(document.description());
-    if (!FileExists(templatePath)) {
-        ui.Note(Format("Отсутствует шаблон для проверки \"%s\".", templatePath));
+    const QString templatePath = templateOf(document, ui);
+    if (templatePath.isEmpty())
         return;
-    }
     const QString path = ui.openFile("Книга с данными лесной декларации", document.workFolder(), bookFilter);
     if (path.isEmpty())
         return;
@@ -58,11 +65,9 @@ void importForestWorkbook(TfrmTPlan& editor) {
 void saveForestWorkbookTemplate(TfrmTPlan& editor) {
     Document& document = editor.document();
     Ui& ui = editor.ui();
-    const QString templatePath = forest::workbookTemplatePath(document.description());
-    if (!FileExists(templatePath)) {
-        ui.Note(Format("Отсутствует шаблон для проверки \"%s\".", templatePath));
+    const QString templatePath = templateOf(document, ui);
+    if (templatePath.isEmpty())
         return;
-    }
     QString target = ui.saveFile("Сохранить образец книги Excel", joinPath(document.workFolder(), "LDLoader.xlsx"),
                                  "Книги Excel (*.xlsx)");
     if (target.isEmpty())

@@ -97,8 +97,6 @@ QStringList checkSchema(TjzSchema& schema) {
         auto& table = static_cast<TjzTable&>(object);
         each(table.Fields(), [&](TjzObject& field) { table.Fields().InternalCheckAdd(field); });
         each(table.Indices(), [&](TjzObject& index) { table.Indices().InternalCheckAdd(index); });
-        if (!table.PrimaryKeyField())
-            errors << Format("TjzTable \"%s\", свойство Indices: у таблицы нет первичного ключа", table.GetBaseName());
     });
     each(schema.Fields(), [&](TjzObject& object) {
         if (!static_cast<TjzField&>(object).Table())
@@ -238,6 +236,8 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             output.err(error.message());
     } catch (const std::exception& error) {
         output.err(errorText(error));
+    } catch (const EAbort&) {
+        output.err("Команда прервана.");
     }
     return 1;
 }

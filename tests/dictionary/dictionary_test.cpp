@@ -230,7 +230,7 @@ TEST_F(Dictionary, TellsHowToUseItInRussian) {
     const ProcessResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_THAT(QString::fromUtf8(help.output), HasText("merge ЦЕЛЬ ИСТОЧНИК ВЫХОД"));
-    const ProcessResult wrong = run({"convert"});
+    const ProcessResult wrong = run({"sort"});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(wrong.errors), HasText("Команды:"));
     const ProcessResult missing = run({"check", folder.path("Нет такого.xml")});

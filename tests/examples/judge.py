@@ -114,6 +114,9 @@ def judge_package(folder, description, dist):
                 xsd, official = forestry_schema(dist / "XSDSchemes" / schema, unpacked)
             for schema_file in filter(None, (dist / "XSDSchemes" / schema, xsd)):
                 tool("xmllint", "--noout", "--nonet", "--schema", schema_file, documents[document])
+            if document == "forestDevelopmentProject":
+                # Every grouped figure of the project, recomputed from its leaf rows.
+                tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 

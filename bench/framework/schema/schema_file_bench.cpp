@@ -5,6 +5,11 @@
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 
+#include <QElapsedTimer>
+
+#include <limits>
+#include <malloc.h>
+
 using namespace kivo;
 
 namespace {
@@ -61,6 +66,20 @@ std::shared_ptr<schema::TjzSchema> opened(const QString& file) {
     return dictionary;
 }
 
+/// The shortest of three opens, each on fresh memory; the end of the schema, which its holder pays when it lets go,
+/// is not timed.
+double openSeconds(const QString& file) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 3; ++run) {
+        malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        auto dictionary = opened(file);
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
 } // namespace
 
 KIVO_BENCHMARK(SchemaFileOpenAndSave) {
@@ -68,9 +87,7 @@ KIVO_BENCHMARK(SchemaFileOpenAndSave) {
     const QString small = generatedSchema(folder, 500);
     const QString large = generatedSchema(folder, 5000);
 
-    // Opening is timed without the end of the schema, which the caller pays when it lets go of it.
-    std::vector<std::shared_ptr<schema::TjzSchema>> kept;
-    const double open = bench::coldSeconds([&] { kept.push_back(opened(small)); });
+    const double open = openSeconds(small);
     const double parse = bench::toolSeconds("xmllint", {"--noout", small});
     bench::reportRatio("schema of 500 tables of 20 fields, open / xmllint --noout", open, parse, 2);
 
@@ -80,12 +97,9 @@ KIVO_BENCHMARK(SchemaFileOpenAndSave) {
     const double rewrite = bench::toolSeconds("xmllint", {"--output", folder.path("rewritten.xml"), small});
     bench::reportRatio("schema of 500 tables, save / xmllint --output", save, rewrite, 2);
 
-    kept.clear();
-    const double openLarge = bench::coldSeconds([&] { kept.push_back(opened(large)); }, 1);
-    kept.clear();
+    const double openLarge = openSeconds(large);
     bench::reportRatio("schema of 5000 tables / 10 x 500 tables, open", openLarge, 10 * open, 1.1);
     auto largeDictionary = opened(large);
-    const double saveLarge =
-        bench::seconds([&] { largeDictionary->SaveAs(schema::GenXmlConnectionStr(copy), false); }, 1);
+    const double saveLarge = bench::seconds([&] { largeDictionary->SaveAs(schema::GenXmlConnectionStr(copy), false); });
     bench::reportRatio("schema of 5000 tables / 10 x 500 tables, save", saveLarge, 10 * save, 1.1);
 }

@@ -566,7 +566,7 @@ void TjzObjects::RefreshCash(bool force) {
     if (storage_ == TjzObjectsStorageType::stWithRoot && !markedDeleted_) {
         indexCash_.Clear();
         if (TjzObjects* root = RootObjects(); root && root != this && !filterName_.isEmpty()) {
-            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? root->mainItems()
+            const std::vector<TjzObject*> candidates = filterName_ == everyItemFilter ? EveryItemCandidates(*root)
                                                        : EqualText(filterName_, "ID")
                                                            ? std::vector<TjzObject*>{root->GetItemByID(filterValue_)}
                                                            : root->filterCandidates(filterName_, filterValue_);

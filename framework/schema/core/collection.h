@@ -184,6 +184,10 @@ public:
 
     /// The items of the main list in order, whatever the status; for loaders and writers.
     std::vector<TjzObject*> mainItems() const;
+    /// Of a root: the items whose property has a value that looks up as `value`, through the root's index.
+    std::vector<TjzObject*> ItemsWithValue(const QString& propertyName, const Variant& value) {
+        return filterCandidates(propertyName, value);
+    }
 
     /// For factories only: make collections with create() or createOf().
     TjzObjects();
@@ -191,6 +195,9 @@ public:
 protected:
     /// The second step of construction; descendants call it first.
     virtual void Create(TjzCustomSchema* schema, TjzObjectsStorageType storage, TjzCustomObject* owner);
+    /// For a view of everyItemFilter: the items of its root that IsFilterValid is asked about; all of them unless a
+    /// descendant knows better through the root's indexes.
+    virtual std::vector<TjzObject*> EveryItemCandidates(TjzObjects& root) { return root.mainItems(); }
     /// Where the reading goes, by status; see GetCount.
     virtual int GetSourceCount();
     virtual TjzObject* GetSourceItem(int index);

@@ -223,21 +223,25 @@ ObjectPtr TjzXMLCustomHandler::readObject(const ClassDescriptor& objectClass, Xm
 
 void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
     TjzXMLProvider& provider = XmlProvider();
-    for (const XmlAttribute& attribute : node.attributes()) {
-        const QString name = GetReplacePropertyName(attribute.name);
-        const Property* property = object.PropertyByName(name);
-        if (!property || derivedWithStoredForm(object, property->name, node))
+    for (pugi::xml_attribute raw = node.raw().first_attribute(); raw; raw = raw.next_attribute()) {
+        const QString attributeName = QString::fromUtf8(raw.name());
+        const int index = object.descriptor().propertyIndex(GetReplacePropertyName(attributeName));
+        if (index < 0)
             continue;
+        const Property* property = &object.descriptor().properties()[index];
+        if (derivedWithStoredForm(object, property->name, node))
+            continue;
+        const QString value = QString::fromUtf8(raw.value());
         try {
             if (property->holdsStream()) {
-                if (!attribute.value.isEmpty())
+                if (!value.isEmpty())
                     if (StreamProperty* stream = property->stream(object))
-                        stream->setContent(HexToStream(attribute.value.toLatin1()));
+                        stream->setContent(HexToStream(value.toLatin1()));
                 continue;
             }
             if (property->holdsObject() || !property->writable())
                 continue;
-            QString text = attribute.value;
+            QString text = value;
             if (property->secret)
                 text = unprotectSecret(text);
             else if (isConnectionProperty(property->name))
@@ -246,13 +250,13 @@ void TjzXMLCustomHandler::ReadXmlProperties(TjzObject& object, XmlNode node) {
                 const std::optional<int> number =
                     property->kind == PropertyKind::Variant ? exactInteger(text) : TryStrToInt(text);
                 if (number) {
-                    object.SetPropertyValueByName(property->name, *number);
+                    object.SetPropertyValueByIndex(index, *number);
                     continue;
                 }
             }
             if (property->kind == PropertyKind::Float)
                 text.replace(',', '.');
-            object.SetPropertyValueByName(property->name, ReplaceValue(*property, text));
+            object.SetPropertyValueByIndex(index, ReplaceValue(*property, text));
         } catch (const EgxException& error) {
             provider.logReadError(Format("Раздел %s, %s: ", node.parent().name(), describe(object)) +
                                   Format("Ошибка чтения свойства %s - %s", property->name, error.message()));

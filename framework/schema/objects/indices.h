@@ -49,6 +49,7 @@ public:
 
     int IndexFieldCount() const { return static_cast<int>(indexFields_.size()); }
     const TjzIndexField& GetIndexField(int position) const { return indexFields_.at(position); }
+    TjzIndexField& GetIndexField(int position) { return indexFields_.at(position); }
     TjzIndexField* GetIndexField(const QString& baseName);
     int AddIndexField(const Variant& fieldId, TjzSortOrder order);
     int AddIndexField(const TjzField& field, TjzSortOrder order);

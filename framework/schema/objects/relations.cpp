@@ -205,6 +205,17 @@ TjzRelation* TjzRelations::GetRelationsByField(const TjzField& field) {
     return nullptr;
 }
 
+int TjzRelations::GetRelationsByField(const TjzField& field, std::vector<TjzRelation*>& relations) {
+    int count = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (TjzRelation* relation = GetItem(i);
+            relation && (relation->ParentField() == &field || relation->ChildField() == &field)) {
+            relations.push_back(relation);
+            ++count;
+        }
+    return count;
+}
+
 ObjectPtr TjzRelations::GetNewObject(TjzObjectMode) {
     ObjectPtr object = TjzSystemObjects::GetNewObject(TjzObjectMode::omPersistent);
     object->SetTitle("Новая связь");
@@ -236,6 +247,30 @@ void TjzRelations::AfterAddToRoot(TjzObject& object) {
     TjzSystemObjects::AfterAddToRoot(object);
     if (const TjzSchema* schema = Schema(); schema && schema->State() == TjzSchemaState::ssOpen)
         static_cast<TjzRelation&>(object).refreshTables();
+}
+
+std::vector<TjzObject*> TjzRelations::EveryItemCandidates(TjzObjects& root) {
+    std::vector<const TjzField*> fields;
+    if (const auto* field = dynamic_cast<const TjzField*>(Owner()))
+        fields.push_back(field);
+    else if (const auto* table = dynamic_cast<const TjzTable*>(Owner()))
+        for (int i = 0; i < table->Fields().GetCount(); ++i)
+            fields.push_back(table->Fields().GetItem(i));
+    else
+        return TjzSystemObjects::EveryItemCandidates(root);
+    std::vector<TjzObject*> candidates;
+    QSet<const TjzObject*> seen;
+    for (const TjzField* field : fields)
+        for (const char* side : {"ParentFieldID", "ChildFieldID"})
+            for (TjzObject* relation : root.ItemsWithValue(side, field ? field->ID() : Variant()))
+                if (field && !seen.contains(relation)) {
+                    seen.insert(relation);
+                    candidates.push_back(relation);
+                }
+    // In the root's order, as a walk would give them.
+    std::sort(candidates.begin(), candidates.end(),
+              [&root](TjzObject* a, TjzObject* b) { return root.IndexOf(*a) < root.IndexOf(*b); });
+    return candidates;
 }
 
 bool TjzRelations::AllowAppendObject(TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode) {

@@ -96,6 +96,8 @@ public:
     TjzTable* PrimaryTable() const;
     int GetRelationCountByField(const TjzField& field);
     TjzRelation* GetRelationsByField(const TjzField& field);
+    /// Appends every relation whose parent or child field is the field; their number.
+    int GetRelationsByField(const TjzField& field, std::vector<TjzRelation*>& relations);
 
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
     TjzObject* GetMirrorObject(TjzObject& object) override { return GetItemByBaseName(object.GetBaseName()); }
@@ -104,6 +106,10 @@ public:
     bool IsFilterValid(TjzObject& object) override;
     void AfterAddToRoot(TjzObject& object) override;
     bool AllowAppendObject(TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode) override;
+
+protected:
+    /// A field's relations, and a table's through its fields, are found by the root's index of field keys.
+    std::vector<TjzObject*> EveryItemCandidates(TjzObjects& root) override;
 };
 
 } // namespace kivo::schema

@@ -488,6 +488,18 @@ void TjzRights::SetInternalFunctionRight(const QString& name, TjzRightTypes righ
             AddInternalRight(static_cast<TjzRightType>(bit), name);
 }
 
+std::shared_ptr<TjzRights> TjzRights::GetTableFieldRights(const TjzTable& table, TjzRightTypes rights) {
+    auto result = TjzObjects::create<TjzRights>(GetSchema(), TjzObjectsStorageType::stStandart, Owner());
+    for (int f = 0; f < table.Fields().GetCount(); ++f) {
+        const TjzField* field = table.Fields().GetItem(f);
+        for (int i = 0; field && i < GetCount(); ++i)
+            if (TjzRight* right = GetItem(i);
+                right && right->SchemaObject() == field && rights.test(static_cast<int>(right->RightType())))
+                result->Add(*right);
+    }
+    return result;
+}
+
 int TjzRights::GetTableFieldRightsCount(const TjzTable& table, TjzRightTypes rights) {
     int count = 0;
     for (int i = 0; i < GetCount(); ++i)

@@ -210,6 +210,9 @@ public:
     void SetInternalFunctionRight(const QString& name, TjzRightTypes rights);
     TjzRightTypes GetInternalFunctionRight(const QString& name);
     int GetTableFieldRightsCount(const TjzTable& table, TjzRightTypes rights);
+    /// A free list of the rights of this collection on the table's fields whose types are in `rights`; they are
+    /// shared, not copied.
+    std::shared_ptr<TjzRights> GetTableFieldRights(const TjzTable& table, TjzRightTypes rights);
     /// The rights of the scan without the cache.
     TjzRightTypes scanObjectRights(const TjzObject* object, TjzGetRigthsOptions options);
 

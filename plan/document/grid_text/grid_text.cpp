@@ -136,8 +136,12 @@ XmlNode findOrAddBranch(XmlNode parent, const QString& name) {
 }
 
 TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out,
-                                 bool combined, const OutputNames& names) {
-    Source source{document, description, childrenNamed(description, "Column"), {}, document.workFolder()};
+                                 bool combined, const OutputNames& names, const std::optional<QString>& workFolder) {
+    Source source{document,
+                  description,
+                  childrenNamed(description, "Column"),
+                  {},
+                  workFolder ? *workFolder : document.workFolder()};
     source.rows = parseNestedList(Trim(text), int(source.columns.size()));
     if (EqualText(out.name(), "Zon1:PermittedUses")) {
         cells_ = writePermittedUses(source, out, names);

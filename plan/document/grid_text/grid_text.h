@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -29,9 +30,10 @@ struct OutputNames {
 /// Reads the text of a nested table against its description: into XML elements, and into cells for printing.
 class TVirtualGridXML {
 public:
-    /// Writes the rows under `out`. With `combined` the cells of a row share one row element.
+    /// Writes the rows under `out`. With `combined` the cells of a row share one row element. A writer of many cells
+    /// passes the work folder that it has, so that it is not sought for each of them.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out, bool combined,
-                    const OutputNames& names = {});
+                    const OutputNames& names = {}, const std::optional<QString>& workFolder = std::nullopt);
     /// Only reads the cells.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description);
 

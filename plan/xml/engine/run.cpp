@@ -69,7 +69,7 @@ QString TObjXML::text(const QString& path) const {
 }
 
 void TObjXML::writeNested(const QString& text, XmlNode column, XmlNode out, bool combined) const {
-    TVirtualGridXML(document, text, column, out, combined, names);
+    TVirtualGridXML(document, text, column, out, combined, names, WorkPath);
 }
 
 } // namespace kivo

@@ -34,7 +34,7 @@ void writeCuttingRow(const Section& section, const Numbers& numbers, const Group
 }
 
 /// Area, average volume, volume and sample percentage; a percentage above 100 is 100.
-void writeCuttingResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
+void WriteLocationCuttingsTotals(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
     Rows inside;
     for (const int row : rows)
         if (row >= 0 && row < section.rowCount())
@@ -43,6 +43,10 @@ void writeCuttingResources(const Section& section, const Numbers& numbers, const
     resources.addChild("ns14:averageVolume", number(numbers.sum(inside, 4)));
     resources.addChild("ns14:volume", number(numbers.sum(inside, 5)));
     resources.addChild("ns14:samplePercentage", number(std::min(100.0, numbers.sum(inside, 8))));
+}
+
+void WriteLocationCuttingsRowResources(const Section& section, const Numbers& numbers, int row, XmlNode resources) {
+    WriteLocationCuttingsTotals(section, numbers, {row}, resources);
 }
 
 constexpr auto filled = When::NonEmpty;
@@ -57,11 +61,7 @@ constexpr Column cuttingColumns[] = {
     {"volume", contains("row/volume"), Value::Text, filled},
     {"formCutting", contains("row/formCutting"), Value::Text, filled},
     {"typeCutting", contains("row/typeCutting"), Value::NamePart, filled, onlyMiddle},
-    {"typeCutting",
-     contains("row/typeCutting"),
-     Value::RawClassifier,
-     filled,
-     {nullptr, nullptr, Versions::Among::NotMiddle}},
+    {"typeCutting", contains("row/typeCutting"), Value::RawClassifier, filled, notMiddle},
     {"samplePercentage", contains("samplePercentage"), Value::Text, filled},
     {"reforestationMethod", contains("reforestationMethod"), Value::Text, filled},
 };
@@ -76,11 +76,11 @@ void writeGroupedCuttings(TObjXML& run, const Section& section) {
         findColumn(run, section, at(fixed));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    writeCuttingResources(section, numbers, rows, section.rows.addChild("ns14:resources"));
+    WriteLocationCuttingsTotals(section, numbers, rows, section.rows.addChild("ns14:resources"));
     const XmlNode purposes = section.rows.addChild("ns14:specialPurposeInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
         const XmlNode purposeRow = purposes.addChild("ns14:row");
-        writeCuttingResources(section, numbers, group.rows, purposeRow.addChild("ns14:resources"));
+        WriteLocationCuttingsTotals(section, numbers, group.rows, purposeRow.addChild("ns14:resources"));
         purposeRow.addChild("ns14:specialPurpose", group.key);
         const XmlNode places = purposeRow.addChild("ns14:locationInfo");
         for (const int row : group.rows) {
@@ -94,7 +94,7 @@ void writeGroupedCuttings(TObjXML& run, const Section& section) {
             item.addChild("ns14:formCutting", cellText(section, row, form));
             item.addChild("ns14:typeCutting", namePart(cellText(section, row, type)).remove(':'));
             item.addChild("ns14:reforestationMethod", cellText(section, row, method));
-            writeCuttingResources(section, numbers, {row}, item.addChild("ns14:resources"));
+            WriteLocationCuttingsRowResources(section, numbers, row, item.addChild("ns14:resources"));
         }
     }
 }

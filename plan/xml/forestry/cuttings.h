@@ -7,8 +7,8 @@
 namespace kivo::forest {
 
 /// "stVolumeCuttingsWood": area, root and liquid volume summed by special purpose, type of cutting and farm.
-void WriteVolumeCuttingsWood(TObjXML& run, XmlNode node, XmlNode out);
+void WriteVolumeCuttingsWood(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stLocationCuttings": the cuttings by location, from "4.6" grouped by special purpose.
-void WriteLocationCuttings(TObjXML& run, XmlNode node, XmlNode out);
+void WriteLocationCuttings(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
 } // namespace kivo::forest

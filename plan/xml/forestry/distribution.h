@@ -7,9 +7,9 @@
 namespace kivo::forest {
 
 /// "stDSP": area and percent by special purpose, group of protection categories and category.
-void WriteDSP(TObjXML& run, XmlNode node, XmlNode out);
+void WriteDSP(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stLandDistribution": the eleven land-category areas, in all and by special purpose and protection category.
-void WriteLandDistribution(TObjXML& run, XmlNode node, XmlNode out);
+void WriteLandDistribution(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
 /// The group of protection categories that a category "code=name" belongs to; numbered below "4.7".
 QString ProtectionGroupCaption(const QString& category, const QString& version);

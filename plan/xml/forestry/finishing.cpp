@@ -45,6 +45,17 @@ constexpr const char* forestUsages[] = {
     "plantGrowing", "geology", "hydrology", "linearObjects", "timberProcessing", "surveyWork"};
 // clang-format on
 
+/// Whether the element's name is this one, Latin letters in any case, as EqualText compares; read without copying it,
+/// since finishing asks it of every element of a large document.
+bool isNamed(pugi::xml_node element, const char* name) {
+    const auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+    const char* own = element.name();
+    for (; *own && *name; ++own, ++name)
+        if (fold(*own) != fold(*name))
+            return false;
+    return *own == *name;
+}
+
 bool isForest(const Document& document) {
     return document.kind().family == Family::Forestry;
 }
@@ -67,14 +78,16 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
 }
 
 bool isSectionWithEmptyTable(XmlNode element) {
-    return CText(element.name(), {"prevention", "sanitaryRecreationalMeasures", "areaForestCare"}) &&
+    const pugi::xml_node raw = element.raw();
+    return (isNamed(raw, "prevention") || isNamed(raw, "sanitaryRecreationalMeasures") ||
+            isNamed(raw, "areaForestCare")) &&
            std::ranges::any_of(element.children(), [](XmlNode child) {
                return child.name().contains(":table") && !child.raw().first_child();
            });
 }
 
 bool IsUnselectedForestUse(const Document& document, XmlNode element) {
-    if (!document.kind().forestry.developmentProject || !EqualText(element.parent().name(), "forestUse"))
+    if (!isNamed(element.raw().parent(), "forestUse") || !document.kind().forestry.developmentProject)
         return false;
     const auto usage =
         std::ranges::find_if(forestUsages, [&](const char* name) { return EqualText(element.name(), name); });
@@ -86,14 +99,15 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     if (filled)
         return IsUnselectedForestUse(document, element);
     const KindProfile& kind = document.kind();
-    return kind.forestry.developmentProject && kind.version == "46" && isSectionWithEmptyTable(element);
+    return kind.forestry.developmentProject && kind.version == QLatin1String("46") && isSectionWithEmptyTable(element);
 }
 
 /// Puts the forestry before a subforestry that stands alone in a location.
 void InsertMissingNodes(const Document& document, XmlNode element) {
-    if (!EqualText(element.name(), "location")) {
-        for (const XmlNode& child : element.children())
-            InsertMissingNodes(document, child);
+    if (!isNamed(element.raw(), "location")) {
+        for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element)
+                InsertMissingNodes(document, XmlNode(child));
         return;
     }
     XmlNode subforestry;
@@ -110,7 +124,9 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
 /// Newer projects call a location given as text "position", in the project's own namespace.
 void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
     for (const XmlNode& child : element.children()) {
-        if (EqualText(child.name(), "location") && startsWithText(child))
+        if (!child.raw().first_child())
+            continue;
+        if (isNamed(child.raw(), "location") && startsWithText(child))
             RenameNodeNS(child, "position", projectNamespace);
         else
             FixForestNamespaces(child, projectNamespace);

@@ -38,7 +38,7 @@ constexpr Column tableColumns[] = {
 constexpr const char* classNames[] = {"ns8:areaFireClasses_I", "ns8:areaFireClasses_II", "ns8:areaFireClasses_III",
                                       "ns8:areaFireClasses_IV", "ns8:areaFireClasses_V"};
 
-void writeEmpty(XmlNode table) {
+void WriteCharacteristicFireClassesEmpty(XmlNode table) {
     table.addChild("ns8:locationInfo");
     const XmlNode amount = table.addChild("ns8:amount");
     for (const char* name : classNames)
@@ -79,7 +79,7 @@ void WriteCharacteristicFireClasses(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return writeEmpty(section.rows);
+        return WriteCharacteristicFireClassesEmpty(section.rows);
     if (!isFrom(run, "4.6"))
         return writeRows(run, section, rowColumns);
     Section rows = section;

@@ -15,6 +15,8 @@ namespace kivo::forest {
 
 /// Record indices in record order; a record may stand in several.
 using Rows = std::vector<int>;
+/// The same, as the forest group table names it.
+using TIntArray = Rows;
 
 struct Group {
     QString key; ///< as the first record gave it

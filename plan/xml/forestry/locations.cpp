@@ -160,9 +160,9 @@ void WriteEPA(TObjXML& run, XmlNode node, XmlNode out) {
     writeTable(run, node, out, {{TableForm::None, "", true, false}, columns});
 }
 
-void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out) {
+void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out, int suppressText) {
     const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
-    if (!control || !control->oss)
+    if (!control || !control->oss || suppressText != 0)
         return;
     QStringList chosen;
     for (int row = 0; row < control->oss->GetCount(); ++row)

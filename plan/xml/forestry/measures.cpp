@@ -47,11 +47,52 @@ void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int
         resources.addChild(names[index].constData(), numbers ? number(numbers->sum(rows, first + index)) : "0");
 }
 
-QStringList preventionNames() {
-    QStringList names;
+/// The quantities of a grouped measure's resources blocks: their element, their children's names, their first column.
+struct Quantities {
+    const char* resources;
+    Names names;
+    int first;
+};
+
+template <const Quantities& quantities>
+void zeroResources(XmlNode parent) {
+    writeSums(nullptr, {}, quantities.names, 0, parent.addChild(quantities.resources));
+}
+template <const Quantities& quantities>
+void totals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
+    writeSums(&numbers, rows, quantities.names, quantities.first, resources);
+}
+template <const Quantities& quantities>
+void rowResources(const Numbers& numbers, int row, XmlNode resources) {
+    totals<quantities>(numbers, {row}, resources);
+}
+
+/// The empty table of a grouped measure: zeros in all, and one group of zeros with the key given.
+template <const Quantities& quantities>
+void emptyTable(XmlNode table, const char* info, const char* keyElement, const char* key, const char* list) {
+    zeroResources<quantities>(table);
+    const XmlNode row = table.addChild(info).addChild(QString(info).section(':', 0, 0) + ":row");
+    zeroResources<quantities>(row);
+    row.addChild(keyElement, key);
+    row.addChild(list);
+}
+
+Names preventionNames() {
+    QStringList measures;
     for (const char* measure : preventionMeasures)
-        names << measure << QString(measure) + "Annual";
-    return names;
+        measures << measure << QString(measure) + "Annual";
+    return prefixed("ns9:", measures);
+}
+
+// The blocks of the grouped prevention: its fourteen quantities in the columns from 2 on.
+const Quantities prevention{"ns9:resources", preventionNames(), 2};
+constexpr auto WritePreventionZeroResources = &zeroResources<prevention>;
+constexpr auto WritePreventionTotals = &totals<prevention>;
+constexpr auto WritePreventionRowResources = &rowResources<prevention>;
+
+void WritePreventionEmpty(XmlNode table) {
+    emptyTable<prevention>(table, "ns9:specialPurposeInfo", "ns9:specialPurpose", "Эксплуатационные леса",
+                           "ns9:locationInfo");
 }
 
 /// A group whose records all leave the column empty or "-" lists none of them.
@@ -75,25 +116,28 @@ void writePreventionGroups(TObjXML& run, const Section& section) {
     const Found place = findColumn(run, section, maybe("/prevention/row/location"));
     findColumn(run, section, at(15));
     const Numbers numbers(run, section);
-    static const Names names = prefixed("ns9:", preventionNames());
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, names, 2, section.rows.addChild("ns9:resources"));
+    WritePreventionTotals(numbers, rows, section.rows.addChild("ns9:resources"));
     const XmlNode purposes = section.rows.addChild("ns9:specialPurposeInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
         const XmlNode row = purposes.addChild("ns9:row");
-        writeSums(&numbers, group.rows, names, 2, row.addChild("ns9:resources"));
+        WritePreventionTotals(numbers, group.rows, row.addChild("ns9:resources"));
         row.addChild("ns9:specialPurpose", group.key);
         const XmlNode places = row.addChild("ns9:locationInfo");
         for (const int record : group.rows) {
             const XmlNode item = places.addChild("ns9:row");
             writeFixedLocation(run, section, record, 1, place, "ns9:location", item);
-            writeSums(&numbers, {record}, names, 2, item.addChild("ns9:resources"));
+            WritePreventionRowResources(numbers, record, item.addChild("ns9:resources"));
         }
     }
 }
 
 // Sanitary and recreational measures.
-const Names sanitaryNames = prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"});
+// The blocks of the grouped measures: area and volumes in the columns 3 to 6.
+const Quantities sanitary{"ns10:resources", prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"}), 3};
+constexpr auto WriteSanitaryRecreationalZeroResources = &zeroResources<sanitary>;
+constexpr auto WriteSanitaryRecreationalTotals = &totals<sanitary>;
+constexpr auto WriteSanitaryRecreationalRowResources = &rowResources<sanitary>;
 
 constexpr Column sanitaryRowColumns[] = {
     {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
@@ -107,12 +151,9 @@ constexpr Column sanitaryRowColumns[] = {
     {"rationale", contains("row/rationale"), Value::Text, filled},
 };
 
-void writeSanitaryEmpty(XmlNode table) {
-    writeSums(nullptr, {}, sanitaryNames, 0, table.addChild("ns10:resources"));
-    const XmlNode row = table.addChild("ns10:specialPurposeInfo").addChild("ns10:row");
-    writeSums(nullptr, {}, sanitaryNames, 0, row.addChild("ns10:resources"));
-    row.addChild("ns10:specialPurpose", "Эксплуатационные леса");
-    row.addChild("ns10:sanritaryRecreationalMeasureInfo");
+void WriteSanitaryRecreationalEmpty(XmlNode table) {
+    emptyTable<sanitary>(table, "ns10:specialPurposeInfo", "ns10:specialPurpose", "Эксплуатационные леса",
+                         "ns10:sanritaryRecreationalMeasureInfo");
 }
 
 void writeSanitaryGroups(TObjXML& run, const Section& section) {
@@ -122,11 +163,11 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
     findColumn(run, section, at(6));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, sanitaryNames, 3, section.rows.addChild("ns10:resources"));
+    WriteSanitaryRecreationalTotals(numbers, rows, section.rows.addChild("ns10:resources"));
     const XmlNode purposes = section.rows.addChild("ns10:specialPurposeInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
         const XmlNode row = purposes.addChild("ns10:row");
-        writeSums(&numbers, group.rows, sanitaryNames, 3, row.addChild("ns10:resources"));
+        WriteSanitaryRecreationalTotals(numbers, group.rows, row.addChild("ns10:resources"));
         row.addChild("ns10:specialPurpose", group.key);
         const XmlNode measures = row.addChild("ns10:sanritaryRecreationalMeasureInfo");
         if (!namesOne(section, group.rows, 0))
@@ -137,7 +178,7 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
             if (const QString text = rawText(section, record, 0); !text.isEmpty())
                 setClassifier(measure, text, false);
             writeFixedLocation(run, section, record, 2, place, "ns10:location", item);
-            writeSums(&numbers, {record}, sanitaryNames, 3, item.addChild("ns10:resources"));
+            WriteSanitaryRecreationalRowResources(numbers, record, item.addChild("ns10:resources"));
             writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Zero, When::Always, year);
             item.addChild("ns10:rationale", cellText(section, record, rationale));
         }
@@ -145,7 +186,15 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
 }
 
 // Forest care.
-const Names careNames = prefixed("ns12:", {"area", "annualArea"});
+// The blocks of forest care: area and annual area in the columns 2 and 3.
+const Quantities care{"ns12:resources", prefixed("ns12:", {"area", "annualArea"}), 2};
+constexpr auto WriteAreaForestCareZeroResources = &zeroResources<care>;
+constexpr auto WriteAreaForestCareTotals = &totals<care>;
+constexpr auto WriteAreaForestCareRowResources = &rowResources<care>;
+
+void WriteAreaForestCareEmpty(XmlNode table) {
+    emptyTable<care>(table, "ns12:farmInfo", "ns12:farm", "Хвойное", "ns12:treeInfo");
+}
 
 // Reforestation by method, in the agency's order.
 constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
@@ -153,6 +202,16 @@ constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing"
 void writeZeroVolumes(XmlNode parent, const QString& prefix) {
     for (const char* method : reforestationMethods)
         parent.addChild(prefix + method, "0");
+}
+
+void WriteReforestationPlanZeroVolumes(XmlNode parent) {
+    writeZeroVolumes(parent, "ns11:");
+}
+
+void WriteReforestationPlanEmpty(XmlNode table) {
+    table.addChild("ns11:landCategoryInfo");
+    WriteReforestationPlanZeroVolumes(table.addChild("ns11:volumes"));
+    WriteReforestationPlanZeroVolumes(table.addChild("ns11:averageAnnualVolumes"));
 }
 
 void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
@@ -204,15 +263,8 @@ void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
     if (section.stopped)
         return;
-    if (section.emptyWanted) {
-        static const Names names = prefixed("ns9:", preventionNames());
-        writeSums(nullptr, {}, names, 0, section.rows.addChild("ns9:resources"));
-        const XmlNode row = section.rows.addChild("ns9:specialPurposeInfo").addChild("ns9:row");
-        writeSums(nullptr, {}, names, 0, row.addChild("ns9:resources"));
-        row.addChild("ns9:specialPurpose", "Эксплуатационные леса");
-        row.addChild("ns9:locationInfo");
-        return;
-    }
+    if (section.emptyWanted)
+        return WritePreventionEmpty(section.rows);
     if (isFrom(run, "4.6"))
         writePreventionGroups(run, section);
     else
@@ -224,7 +276,7 @@ void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) 
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return writeSanitaryEmpty(section.rows);
+        return WriteSanitaryRecreationalEmpty(section.rows);
     if (isFrom(run, "4.6"))
         return writeSanitaryGroups(run, section);
     std::vector<Column> columns(std::begin(sanitaryRowColumns), std::end(sanitaryRowColumns));
@@ -238,23 +290,17 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
     if (section.stopped)
         return;
-    if (section.emptyWanted) {
-        writeSums(nullptr, {}, careNames, 0, section.rows.addChild("ns12:resources"));
-        const XmlNode row = section.rows.addChild("ns12:farmInfo").addChild("ns12:row");
-        writeSums(nullptr, {}, careNames, 0, row.addChild("ns12:resources"));
-        row.addChild("ns12:farm", "Хвойное");
-        row.addChild("ns12:treeInfo");
-        return;
-    }
+    if (section.emptyWanted)
+        return WriteAreaForestCareEmpty(section.rows);
     const Found farm = findColumn(run, section, "row/farm"), care = findColumn(run, section, "row/typeCare");
     findColumn(run, section, at(3));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    writeSums(&numbers, rows, careNames, 2, section.rows.addChild("ns12:resources"));
+    WriteAreaForestCareTotals(numbers, rows, section.rows.addChild("ns12:resources"));
     const XmlNode farms = section.rows.addChild("ns12:farmInfo");
     for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, farm)); })) {
         const XmlNode row = farms.addChild("ns12:row");
-        writeSums(&numbers, group.rows, careNames, 2, row.addChild("ns12:resources"));
+        WriteAreaForestCareTotals(numbers, group.rows, row.addChild("ns12:resources"));
         row.addChild("ns12:farm", group.key);
         const XmlNode trees = row.addChild("ns12:treeInfo");
         if (!namesOne(section, group.rows, 1))
@@ -265,7 +311,7 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
             if (const QString text = rawText(section, record, 1); !text.isEmpty())
                 setClassifier(tree, text, false);
             item.addChild("ns12:typeCare", cellText(section, record, care));
-            writeSums(&numbers, {record}, careNames, 2, item.addChild("ns12:resources"));
+            WriteAreaForestCareRowResources(numbers, record, item.addChild("ns12:resources"));
         }
     }
 }
@@ -275,12 +321,8 @@ void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
         openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true});
     if (section.stopped)
         return;
-    if (section.emptyWanted) {
-        section.rows.addChild("ns11:landCategoryInfo");
-        writeZeroVolumes(section.rows.addChild("ns11:volumes"), "ns11:");
-        writeZeroVolumes(section.rows.addChild("ns11:averageAnnualVolumes"), "ns11:");
-        return;
-    }
+    if (section.emptyWanted)
+        return WriteReforestationPlanEmpty(section.rows);
     if (isFrom(run, "4.6"))
         return writeReforestationTable(run, section);
     static constexpr Column columns[] = {

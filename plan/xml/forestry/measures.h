@@ -8,12 +8,12 @@
 namespace kivo::forest {
 
 /// "stPrevention": fourteen quantities of protection measures by special purpose and location.
-void WritePrevention(TObjXML& run, XmlNode node, XmlNode out);
+void WritePrevention(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stSanitaryRecreationalMeasures": measures with their areas and volumes by special purpose.
-void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out);
+void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stAreaForestCare": areas of forest care by farm, tree and type of care.
-void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out);
+void WriteAreaForestCare(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stReforestationPlan": reforestation by land category and method, with the average annual volumes.
-void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out);
+void WriteReforestationPlan(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
 } // namespace kivo::forest

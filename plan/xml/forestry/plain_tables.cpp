@@ -246,7 +246,7 @@ const TableSpec listProtection{ns5, listProtectionColumns};
 const TableSpec surveyWork{ns3, surveyWorkColumns};
 const TableSpec locationMeasure{ns3, locationMeasureColumns};
 
-void writeObjectsForestType(TObjXML& run, XmlNode node, XmlNode out) {
+void WriteObjectsForestType(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Always, "ns3:", false, true});
     if (section.stopped)
         return;

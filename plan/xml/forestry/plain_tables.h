@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/xml/forestry/table_writer.h"
+#include "plan/xml/styles.h"
 
 // The flat tables of forest documents: one row for each record, no sums. Each is a table of columns that one writer
 // runs; the family's style table names them.
@@ -8,7 +9,7 @@
 namespace kivo::forest {
 
 /// Runs one of the tables below.
-void writeFlat(TObjXML& run, XmlNode node, XmlNode out, const TableSpec* spec);
+void writeFlat(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec* spec);
 
 // Use of resources and protected areas.
 extern const TableSpec agricultureVolume, agricultureLocation, volumeResearch, speciallyProtectedAreas,
@@ -22,7 +23,28 @@ extern const TableSpec designedFirePrevention, fociHarmfulOrganisms, damageDeath
 extern const TableSpec areaNeedReforestation, listReforestation, listForestCare, listProtection, surveyWork,
     locationMeasure;
 
+// Their writers, by the names of their styles.
+inline constexpr SectionWriter WriteAgricultureVolume = with<writeFlat, &agricultureVolume>;
+inline constexpr SectionWriter WriteAgricultureLocation = with<writeFlat, &agricultureLocation>;
+inline constexpr SectionWriter WriteVolumeResearch = with<writeFlat, &volumeResearch>;
+inline constexpr SectionWriter WriteSPNA = with<writeFlat, &speciallyProtectedAreas>;
+inline constexpr SectionWriter WriteRPA = with<writeFlat, &rarePlantsAnimals>;
+inline constexpr SectionWriter WriteCharacteristicWaterObjects = with<writeFlat, &waterObjects>;
+inline constexpr SectionWriter WriteLocationObject = with<writeFlat, &locationObject>;
+inline constexpr SectionWriter WriteVolumeCuttings = with<writeFlat, &volumeCuttings>;
+inline constexpr SectionWriter WriteDesignedFirePrevention = with<writeFlat, &designedFirePrevention>;
+inline constexpr SectionWriter WriteFociHarmfulOrganisms = with<writeFlat, &fociHarmfulOrganisms>;
+inline constexpr SectionWriter WriteDamageDeath = with<writeFlat, &damageDeath>;
+inline constexpr SectionWriter WriteZonesRadioactiveContamination = with<writeFlat, &radioactiveZones>;
+inline constexpr SectionWriter WriteListTaxationUnitRadioactiveZone = with<writeFlat, &radioactiveTaxationUnits>;
+inline constexpr SectionWriter WriteAreaNeedReforestation = with<writeFlat, &areaNeedReforestation>;
+inline constexpr SectionWriter WriteListReforestation = with<writeFlat, &listReforestation>;
+inline constexpr SectionWriter WriteListForestCare = with<writeFlat, &listForestCare>;
+inline constexpr SectionWriter WriteListProtection = with<writeFlat, &listProtection>;
+inline constexpr SectionWriter WriteSurveyWork = with<writeFlat, &surveyWork>;
+inline constexpr SectionWriter WriteLocationMeasure = with<writeFlat, &locationMeasure>;
+
 /// "stObjectsForestType": existing and projected objects, each of forest infrastructure or not.
-void writeObjectsForestType(TObjXML& run, XmlNode node, XmlNode out);
+void WriteObjectsForestType(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
 } // namespace kivo::forest

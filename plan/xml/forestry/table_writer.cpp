@@ -52,10 +52,11 @@ bool Versions::admits(const QString& version) const {
 QString Section::caption() const {
     if (!control)
         return path;
+    // A section may hold several tables: the table's own caption tells them apart.
+    if (!control->Caption.isEmpty() && control->Caption != ".")
+        return control->Caption;
     const TGroupControl* group = control->document().GroupByIndex(control->GroupNumber);
-    if (group && !group->caption().isEmpty())
-        return group->caption();
-    return control->Caption.isEmpty() || control->Caption == "." ? control->XSDPath : control->Caption;
+    return group && !group->caption().isEmpty() ? group->caption() : control->XSDPath;
 }
 
 QString formatVersion(const TObjXML& run) {
@@ -232,6 +233,47 @@ void UnwrapRow(XmlNode location) {
             location.addCopy(part);
         child.remove();
         return;
+    }
+}
+
+int CharCount(const QString& text, QChar character) {
+    return int(text.count(character));
+}
+
+void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
+    if (CharCount(locationText, ';') == 0)
+        return;
+    QStringList records = locationText.split(';');
+    records.removeLast(); // what follows the last ";" is no record
+    const int fieldCount = CharCount(records.front(), '#') + 1;
+    if (fieldCount < 2)
+        return;
+    for (const QString& record : records) {
+        // A record with fewer "#" than the first leaves the fields that find none empty; the last takes the rest.
+        QStringList fields;
+        int from = 0;
+        for (int field = 0; field + 1 < fieldCount; ++field) {
+            const int end = record.indexOf('#', from);
+            fields << (end < 0 ? QString() : record.mid(from, end - from));
+            if (end >= 0)
+                from = end + 1;
+        }
+        fields << record.mid(from);
+        const QString subforestry = fields.value(0), tract = fields.value(1);
+        if (!subforestry.contains('='))
+            continue;
+        const XmlNode location = outNode.addChild(prefix + "row").addChild(prefix + "location");
+        QString id, name;
+        GetForestryOfSubForestry(run, subforestry, id, name);
+        const XmlNode forestry = location.addChild("ns0:forestry");
+        if (!id.isEmpty())
+            forestry.setAttr("id", id);
+        forestry.setAttr("name", name);
+        setCodeName(location.addChild("ns0:subforestry"), subforestry);
+        if (!tract.isEmpty() && tract.contains('='))
+            setCodeName(location.addChild("ns0:tract"), tract);
+        location.addChild("ns0:quarter", fields.value(2));
+        location.addChild("ns0:taxationUnit", fields.value(3));
     }
 }
 

@@ -15,10 +15,10 @@ struct Versions {
     /// The versions named one by one, in any letter case.
     enum class Among {
         All,
-        NotEarly, ///< neither "4.1" nor "4.2"
-        Early,    ///< "4.1" or "4.2"
-        Middle,   ///< "4.4" or "4.5"
-        NotMiddle,
+        NotEarly,  ///< neither "4.1" nor "4.2"
+        Early,     ///< "4.1" or "4.2"
+        Middle,    ///< "4.4" or "4.5"
+        NotMiddle, ///< neither "4.4" nor "4.5"
     };
     const char* from = nullptr;  ///< written from this version on
     const char* below = nullptr; ///< written below this version
@@ -36,6 +36,7 @@ constexpr Versions before(const char* version) {
 constexpr Versions notEarly{nullptr, nullptr, Versions::Among::NotEarly};
 constexpr Versions onlyEarly{nullptr, nullptr, Versions::Among::Early};
 constexpr Versions onlyMiddle{nullptr, nullptr, Versions::Among::Middle};
+constexpr Versions notMiddle{nullptr, nullptr, Versions::Among::NotMiddle};
 
 /// How a column is found among the table's columns.
 enum class Find {
@@ -134,7 +135,7 @@ struct Section {
 };
 
 /// Runs the entry checks: source, tick, table form, records, page. `out` stays the rows' parent without a table form.
-Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry);
+Section openSection(TObjXML& run, XmlNode descNode, XmlNode outNode, const Entry& entry);
 
 /// The format version of the form; empty without a version list.
 QString formatVersion(const TObjXML& run);
@@ -180,11 +181,18 @@ void writeLocationCell(const TObjXML& run, const QString& text, const Found& col
 /// Moves the children of the first "row" child into the element itself.
 void UnwrapRow(XmlNode location);
 
+/// How often the character occurs in the text.
+int CharCount(const QString& text, QChar character);
+/// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
+/// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The
+/// first record's fields tell how many each has.
+void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
+
 /// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
 void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
 
 /// Runs a flat section.
-void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec);
+void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
 /// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
                std::span<const char* const> prefixes = {});

@@ -44,16 +44,24 @@ struct Slot {
     bool complete() const { return caption >= 0 && total >= 0; }
 };
 
-constexpr const char* purposeCaptions[] = {"Защитные леса", "Резервные леса", "Эксплуатационные леса"};
-constexpr const char* farmCaptions[] = {"Хвойное", "Мягколиственное", "Твердолиственное"};
+/// A caption row and the total row that closes its block.
+struct Captions {
+    const char* caption;
+    const char* total;
+};
+constexpr Captions purposeCaptions[] = {{"Защитные леса", "Защитные леса всего:"},
+                                        {"Резервные леса", "Резервные леса всего:"},
+                                        {"Эксплуатационные леса", "Эксплуатационные леса всего:"}};
+constexpr Captions farmCaptions[] = {{"Хвойное", "Хвойное итого:"},
+                                     {"Мягколиственное", "Мягколиственное итого:"},
+                                     {"Твердолиственное", "Твердолиственное итого:"}};
 
-/// Sets the slot whose caption or total the text is.
-void match(const QString& text, int row, const char* const (&captions)[3], const char* totalSuffix, Slot* found,
-           int stride) {
+/// Sets the slot whose caption or total the text is; the slots of the three lie `stride` apart.
+void match(const QString& text, int row, const Captions (&captions)[3], Slot* found, int stride) {
     for (int index = 0; index < 3; ++index) {
-        if (EqualText(text, captions[index]))
+        if (EqualText(text, captions[index].caption))
             found[index * stride].caption = row;
-        else if (EqualText(text, QString(captions[index]) + totalSuffix))
+        else if (EqualText(text, captions[index].total))
             found[index * stride].total = row;
     }
 }
@@ -67,16 +75,16 @@ public:
                 continue;
             const QString text = caption(row);
             if (plotRow >= 0 && row < plotRow)
-                match(text, row, purposeCaptions, " всего:", &slots_[0], 4);
+                match(text, row, purposeCaptions, &slots_[0], 4);
             else
-                match(text, row, farmCaptions, " итого:", &slots_[12], 1);
+                match(text, row, farmCaptions, &slots_[12], 1);
         }
         for (const int purpose : {0, 4, 8}) {
             const Slot slot = slots_[purpose];
             if (!slot.complete() || slot.total < slot.caption + 2)
                 continue;
             for (int row = slot.caption + 1; row < slot.total; ++row)
-                match(caption(row), row, farmCaptions, " итого:", &slots_[purpose + 1], 1);
+                match(caption(row), row, farmCaptions, &slots_[purpose + 1], 1);
         }
     }
 

@@ -13,7 +13,7 @@ struct TForestList {
     QString farm;
     QString cut;
     int nrec = 0;
-    Rows arrec;
+    TIntArray arrec;
 };
 
 /// Sorts the records by the special purpose in `purposeColumn` and the farm in `farmColumn`: entries 3k to 3k+2 are
@@ -38,6 +38,6 @@ void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode r
 void WriteATR2ZeroResources(XmlNode parent);
 
 /// "stATR": the stands as rows, from "4.6" as a table by special purpose, farm and tree.
-void WriteATR(TObjXML& run, XmlNode node, XmlNode out);
+void WriteATR(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
 } // namespace kivo::forest

@@ -399,6 +399,7 @@ TEST(ForestGroups, AnOutsideScriptRecomputesEveryGroupedFigureFromTheLeafRows) {
     const ProcessResult judged = runTool("python3", {sourcePath("tests/plan/xml/forest_sums.py"), file});
     EXPECT_EQ(judged.exitCode, 0) << judged.output.toStdString() << judged.errors.toStdString();
     EXPECT_THAT(QString::fromUtf8(judged.output), HasText(" 0 disagree"));
+    EXPECT_FALSE(judged.output.startsWith("0 figures"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/plan/xml/forestry_fixture.h"
 
+#include "plan/xml/forestry/table_writer.h"
+
 namespace kivo::test {
 namespace {
 
@@ -111,6 +113,50 @@ TEST(ForestLocations, TheTickedItemsOfASectionChoiceBecomeText) {
     form[root + "/usageType"].oss->SetValue(1, false);
     form[root + "/usageType"].oss->SetValue(2, false);
     EXPECT_EQ(form.raw(styled("stSelectSectionText", root + "/usageType")), "<S/>");
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
+    Forest form({});
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"12=Северное#3=Бор#5#1,2;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
+                                     "name='Северное'/><ns0:tract id='3' name='Бор'/><ns0:quarter>5</ns0:quarter>"
+                                     "<ns0:taxationUnit>1,2</ns0:taxationUnit></location></row>"},
+        {"12=Северное##5#;9=Дальнее##6#7;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
+                                            "id='12' name='Северное'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit/>"
+                                            "</location></row><row><location><ns0:forestry name=''/><ns0:subforestry "
+                                            "id='9' name='Дальнее'/><ns0:quarter>6</ns0:quarter><ns0:taxationUnit>7"
+                                            "</ns0:taxationUnit></location></row>"},
+        {"12=Северное#3=Бор#5#1", ""},
+        {"Северное#3=Бор#5#1;", ""},
+        {"12=Северное;", ""},
+        {"12=Северное#15;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
+                            "name='Северное'/><ns0:quarter/><ns0:taxationUnit/></location></row>"},
+        {"12=Северное#3=Бор#5#1;12=Северное#8;", "<row><location><ns0:forestry id='7' name='Лесное'/>"
+                                                 "<ns0:subforestry id='12' name='Северное'/><ns0:tract id='3' "
+                                                 "name='Бор'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit>1"
+                                                 "</ns0:taxationUnit></location></row><row><location>"
+                                                 "<ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
+                                                 "name='Северное'/><ns0:quarter/><ns0:taxationUnit>8"
+                                                 "</ns0:taxationUnit></location></row>"},
+    };
+    for (const auto& [text, written] : cases) {
+        TObjXML run(*form, form.ui, {});
+        const XmlDocument out("o");
+        forest::WriteLocation(run, text, "", out.root());
+        QString markup;
+        for (const XmlNode& child : out.root().children())
+            markup += child.markup();
+        EXPECT_EQ(markup.replace('"', '\'').replace(" />", "/>"), written) << text;
+    }
 }
 
 } // namespace

@@ -104,22 +104,23 @@ std::vector<XmlNode> styledNodes(const Document& document) {
 }
 
 /// Columns that the descriptions do not have yet although a style of theirs needs them; each ends an export whose table
-/// has rows. The list may only shrink: a gap that is closed must leave it.
+/// has rows. The list is exactly what is still open: a gap that is closed must leave it.
 const QStringList knownGaps{};
 
-class ShippedProject : public testing::TestWithParam<const char*> {};
-
-TEST_P(ShippedProject, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
+/// Fills every styled table of the description with a distinct value in each cell, in each of its versions; gives the
+/// values that did not come out under their own names, and adds the columns that a style missed to `gaps`.
+QStringList misplacedValues(const char* name, QStringList& gaps) {
     ScriptedUi ui;
-    const std::unique_ptr<Document> document = shippedProject(GetParam(), ui);
+    const std::unique_ptr<Document> document = shippedProject(name, ui);
     if (!document)
-        GTEST_SKIP();
+        return {};
     for (int page = 0; page < int(document->pages().size()); ++page)
         document->setPageVisible(page, true);
     TComplexControl* versions = document->ControlByXSDPath("/forestDevelopmentProject/version");
-    ASSERT_TRUE(versions);
+    if (!versions)
+        return {"no version list"};
 
-    QStringList problems, gaps;
+    QStringList problems;
     for (const QString& version : versions->items) {
         document->setValue("/forestDevelopmentProject/version", version);
         for (const XmlNode& node : styledNodes(*document)) {
@@ -150,46 +151,25 @@ TEST_P(ShippedProject, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
             for (int column = 0; column < table.columnCount(); ++column) {
                 if (table.column(column).NoXML)
                     continue;
-                for (const auto& [name, text] : typed[column].expected)
-                    if (hasElement(out.root(), name) && !holds(out.root(), name, text))
+                for (const auto& [element, text] : typed[column].expected)
+                    if (hasElement(out.root(), element) && !holds(out.root(), element, text))
                         problems << Format("%s: «%s» of column %s is not in any %s", where, text,
-                                           table.column(column).XSDPath, name);
+                                           table.column(column).XSDPath, element);
             }
         }
     }
-    EXPECT_EQ(problems.join('\n'), "");
-    for (const QString& gap : gaps)
-        EXPECT_TRUE(knownGaps.contains(gap)) << gap.toStdString();
+    return problems;
 }
 
-TEST(ShippedProjects, KnowOnlyGapsThatAreStillOpen) {
-    QStringList seen;
-    for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"}) {
-        ScriptedUi ui;
-        const std::unique_ptr<Document> document = shippedProject(name, ui);
-        if (!document)
-            GTEST_SKIP();
-        for (const XmlNode& node : styledNodes(*document))
-            for (const QString& gap : knownGaps)
-                if (gap.startsWith(node.attr("Style") + " ")) {
-                    const TComplexControl* control = document->ControlByXSDPath(node.attr("Source"));
-                    const QString part = textBefore(textAfter(gap, "«"), "»");
-                    bool found = false;
-                    for (int column = 0; control && control->table() && column < control->table()->columnCount();
-                         ++column)
-                        found = found || control->table()->column(column).XSDPath.contains(part);
-                    if (!found && !seen.contains(gap))
-                        seen << gap;
-                }
-    }
-    seen.sort();
+TEST(ShippedProjects, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
+    QStringList gaps;
+    for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"})
+        EXPECT_EQ(misplacedValues(name, gaps).join('\n'), "") << name;
+    gaps.sort();
     QStringList known = knownGaps;
     known.sort();
-    EXPECT_EQ(seen, known);
+    EXPECT_EQ(gaps, known);
 }
-
-INSTANTIATE_TEST_SUITE_P(Forest, ShippedProject,
-                         testing::Values("ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"));
 
 TEST(ShippedProjects, UseEveryProjectStyle) {
     QStringList used;

@@ -6,9 +6,9 @@
 
 #include <QRegularExpression>
 
-// The newer project description with every styled table filled, written and judged by xmllint against our schema and
-// against the agency's 4.6 main file with our modules beside it. The rest of the form stays as a new document has it,
-// so the schemas find fields missing there; no finding may name an element of a table.
+// Both project descriptions with every field and every styled table filled, written and judged by xmllint: the newer
+// against our 4.6 and 4.7 schemas and the agency's 4.6 main file with our modules beside it, the older against the
+// agency's 4.4 as published.
 
 namespace kivo::test {
 namespace {
@@ -22,6 +22,8 @@ QString plausible(const TGridRecord& column, int row) {
         return "Хвойное";
     if (column.keyword == "ctGrid")
         return Format("12=Северное#3=Бор#%d#1,2#;", row + 5);
+    if (step == "typeCutting")
+        return "1=Рубка спелых и перестойных лесных насаждений";
     if (column.keyword == "ctPopupGrid") {
         if (column.xdoc && !column.xdoc->items().empty())
             return column.xdoc->items().front().Code + "=" + column.xdoc->items().front().Value;
@@ -29,27 +31,97 @@ QString plausible(const TGridRecord& column, int row) {
     }
     if (step == "year")
         return "2025";
+    if (step == "age")
+        return QString::number(40 + row);
+    if (step == "formCutting")
+        return "Сплошная рубка";
+    if (step == "inn")
+        return "6901234567";
     return QString::number(row + 1) + ".5";
 }
 
-/// The local names of the elements inside the document's tables.
-QSet<QString> tableElements(const QString& file) {
-    QSet<QString> names;
-    const XmlDocument document = XmlDocument::load(file);
-    for (const XmlNode& table : document.root().select("//*[local-name()='table']"))
-        for (const XmlNode& element : table.select(".//*"))
-            names << element.localName();
-    return names;
+/// Gives every field and table of the form a value, so that no element that a schema requires is missing and the
+/// schemas' findings within the tables are not cut short by one of them.
+void fillTheForm(Document& document) {
+    for (TComplexControl* control : document.controls()) {
+        if (control->XSDPath == "/WorkPath" || !control->vgpath.isEmpty())
+            continue;
+        switch (control->type_) {
+        case TControlType::ctDateEdit:
+            control->setDate(QDate(2025, 2, 1));
+            break;
+        case TControlType::ctChoice:
+            control->setItemIndex(0);
+            [[fallthrough]];
+        case TControlType::ctGrid:
+            if (Table* table = control->table(); table && (table->rowCount() == 0 || table->text(0, 0).isEmpty())) {
+                Row row;
+                for (int column = 0; column < table->columnCount(); ++column)
+                    row.push_back(Cell(plausible(table->column(column), 0)));
+                table->setRows({row});
+            }
+            break;
+        case TControlType::ctButtonEdit:
+        case TControlType::ctComboBox:
+        case TControlType::ctMemo:
+            if (!control->text().isEmpty())
+                break;
+            if (control->xdoc && !control->xdoc->items().empty())
+                control->setText(control->xdoc->items().front().Code + "=" + control->xdoc->items().front().Value);
+            else if (control->hasFixedList())
+                control->setItemIndex(0);
+            else
+                document.setValue(control->XSDPath, control->XSDPath.endsWith("inn") ? "6901234567" : "2025");
+            break;
+        case TControlType::ctSelectSection:
+            for (int row = 0; row < control->oss->GetCount(); ++row)
+                control->oss->SetValue(row, true);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
-QStringList findingsIn(const QString& errors, const QSet<QString>& names) {
-    QStringList found;
-    static const QRegularExpression element("Element '\\{[^}]*\\}([A-Za-z_]+)'");
-    for (const QString& line : errors.split('\n'))
-        if (const QRegularExpressionMatch match = element.match(line);
-            match.hasMatch() && names.contains(match.captured(1)))
-            found << line;
-    return found;
+/// Every styled table of the description with three records of values that the schemas take.
+void fillStyledTables(Document& document) {
+    fillTheForm(document);
+    for (const XmlNode& node : document.description().Xde.select(".//*[@Style]")) {
+        TComplexControl* control = document.ControlByXSDPath(node.attr("Source"));
+        if (!control || !control->table() || node.attr("Style") == "stGrid")
+            continue;
+        Table& table = *control->table();
+        std::vector<Row> rows(3);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < table.columnCount(); ++column)
+                rows[row].push_back(Cell(plausible(table.column(column), row)));
+        table.setRows(rows);
+    }
+}
+
+TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {
+    ScriptedUi ui;
+    EditorSettings settings;
+    settings.fSignFile = false;
+    const std::unique_ptr<Document> document = shippedProject("ForestDevelopmentProject.xml", ui, settings);
+    if (!document || !haveAgencyData())
+        GTEST_SKIP();
+    const TempFolder work, agency;
+    document->setWorkFolder(work.path());
+    fillStyledTables(*document);
+    // The agency's files import each other by backslashed paths and by web addresses of files that lie beside.
+    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
+    for (const QString& file : listFiles(agencyPath("forestry/forestDevelopmentProject_4.4"))) {
+        const QString text =
+            QString::fromUtf8(readFile(file)).replace('\\', '/').replace(web, "schemaLocation=\"\\1\"");
+        agency.write(ExtractFileName(file), text.toUtf8());
+    }
+    document->setValue("/forestDevelopmentProject/version", "4.4");
+    const ExportResult result = exportDocument(*document, {}, ui);
+    ASSERT_FALSE(result.document.isEmpty()) << result.message().toStdString();
+    const ProcessResult published = runTool(
+        "xmllint", {"--nonet", "--noout", "--schema", agency.path("forestDevelopmentProject.xsd"), result.document});
+    EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
 }
 
 TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
@@ -61,24 +133,13 @@ TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
         GTEST_SKIP();
     const TempFolder work, agency;
     document->setWorkFolder(work.path());
-    for (const XmlNode& node : document->description().Xde.select(".//*[@Style]")) {
-        TComplexControl* control = document->ControlByXSDPath(node.attr("Source"));
-        // The objects' table lacks the column of their kind, which its style needs.
-        if (!control || !control->table() || node.attr("Style") == "stGrid" ||
-            node.attr("Style") == "stObjectsForestType")
-            continue;
-        Table& table = *control->table();
-        std::vector<Row> rows(3);
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < table.columnCount(); ++column)
-                rows[row].push_back(Cell(plausible(table.column(column), row)));
-        table.setRows(rows);
-    }
+    fillStyledTables(*document);
     const bool withAgency = haveAgencyData();
     if (withAgency) {
         const QString ours = productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6");
+        QDir().mkpath(agency.path("common"));
         for (const QString& module : listFiles(ours + "/common"))
-            copyFile(module, agency.path("common/" + ExtractFileName(module)));
+            agency.write("common/" + ExtractFileName(module), readFile(module));
         const QString main = QString::fromUtf8(
             readFile(agencyPath("forestry/forestDevelopmentProject_4.6_incomplete/forestDevelopmentProject.xsd")));
         agency.write("forestDevelopmentProject.xsd", QString(main).replace("common\\", "common/").toUtf8());
@@ -88,18 +149,17 @@ TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
         document->setValue("/forestDevelopmentProject/version", version);
         const ExportResult result = exportDocument(*document, {}, ui);
         ASSERT_FALSE(result.document.isEmpty()) << result.message().toStdString();
-        const QSet<QString> names = tableElements(result.document);
-        EXPECT_TRUE(names.contains("treeInfo") && names.contains("sanritaryRecreationalMeasureInfo")) << version;
+        const QByteArray written = readFile(result.document);
+        EXPECT_TRUE(written.contains("treeInfo>") && written.contains("sanritaryRecreationalMeasureInfo>")) << version;
         const QString schema = productPath(
             Format("XSDSchemes/Forest/xsd/forestDevelopmentProject/%s/forestDevelopmentProject.xsd", version));
         const ProcessResult judged = runTool("xmllint", {"--nonet", "--noout", "--schema", schema, result.document});
-        EXPECT_EQ(findingsIn(QString::fromUtf8(judged.errors), names).join('\n'), "") << version;
+        EXPECT_EQ(judged.exitCode, 0) << version.toStdString() << judged.errors.toStdString();
         if (withAgency && version == QString("4.6")) {
             const ProcessResult published =
                 runTool("xmllint", {"--nonet", "--noout", "--schema", agency.path("forestDevelopmentProject.xsd"),
                                     result.document});
-            EXPECT_EQ(findingsIn(QString::fromUtf8(published.errors), names).join('\n'), "");
-            EXPECT_THAT(QString::fromUtf8(published.errors), testing::Not(HasText("failed to compile")));
+            EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
         }
     }
 }

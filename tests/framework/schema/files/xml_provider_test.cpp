@@ -4,6 +4,8 @@
 #include "framework/schema/application/settings.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/graph_schemas.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
@@ -184,6 +186,73 @@ TEST_F(SchemaFile, SavesOneCollectionIntoAnExistingFileWithoutDoubles) {
     schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
     schema->SaveObjects(schema->Roles(), GenXmlConnectionStr(other));
     EXPECT_EQ(XmlDocument::load(other).root().select("Roles/TjzRole").size(), 2u);
+}
+
+} // namespace
+} // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
+    const QString file =
+        folder.write("Старая.xml", toAnsi(QString::fromUtf8(R"(<?xml version="1.0" encoding="windows-1251"?>
+<root>
+  <first/>
+  <!-- сохранено VRMANAGER -->
+  <tables>
+    <t ID="1" BaseName="A" Name="Таблица А" outer="True" outersource="Внешняя">
+      <tjzfield ID="1" BaseName="ID" Name="Код" DataType="INTEGER" table_id="1"/>
+      <FIELD ID="3" BaseName="SKIPPED" Name="Не поле" DataType="integer" table_id="1"/>
+      <field ID="2" BaseName="NAME" Name="Имя" DataType="string" Length="10" table_id="1"/>
+      <index Name="A_pk" type="Constraint"><f id="1" order="Descending"/></index>
+      <index Name="A_name" type="other"><f id="2" order="DESC"/></index>
+      <indexes/>
+    </t>
+    <t ID="2" BaseName="B" Name="Таблица Б" outer="1" outersource="Внешняя"/>
+  </tables>
+  <Indices><TjzIndex ID="9" BaseName="IGNORED" TableID="1"/></Indices>
+  <relations>
+    <r ID="1" BaseName="R1" Name="Связь" type="VISUAL" parent="1" child="2" ActionType="Query" DeleteRole="cascade"/>
+    <r ID="2" BaseName="R2" Name="Другая" type="strange" parent="1" child="2"/>
+  </relations>
+</root>
+)")));
+    auto schema = open(file);
+    TjzTable& a = *schema->TableByBaseName("A");
+    EXPECT_EQ(a.Title(), "Таблица А");
+    EXPECT_EQ(a.OuterSourceName(), "Внешняя");
+    EXPECT_EQ(static_cast<TjzObjects&>(schema->OuterDataSources()).GetCount(), 1) << "one source for both tables";
+    EXPECT_EQ(a.FieldCount(), 2) << "\"field\" exactly, or the class name in any letter case";
+    ASSERT_EQ(a.Indices().GetCount(), 2) << "the Indices section of a first-version file is not read";
+    TjzIndex& key = *a.Indices().GetItem(0);
+    EXPECT_EQ(key.IndexType(), TjzIndexType::itConstraint);
+    EXPECT_EQ(key.GetIndexField(0).SortOrder(), TjzSortOrder::soAsc) << "only \"desc\" is descending";
+    EXPECT_EQ(key.GetIndexField(0).FieldID(), Variant(1));
+    EXPECT_EQ(a.Indices().GetItem(1)->IndexType(), TjzIndexType::itPrimary);
+    EXPECT_EQ(a.Indices().GetItem(1)->GetIndexField(0).SortOrder(), TjzSortOrder::soDesc);
+    EXPECT_EQ(a.PrimaryKeyFieldName(), "NAME");
+
+    auto* visual = static_cast<TjzRelation*>(static_cast<TjzObjects&>(schema->Relations()).GetItemByBaseName("R1"));
+    ASSERT_TRUE(visual);
+    EXPECT_EQ(visual->RelationType(), TjzRelationType::rtVisual);
+    EXPECT_EQ(visual->ActionType(), TjzActionType::atQuery);
+    EXPECT_EQ(visual->DeleteRole(), TjzRelationRole::drCascade);
+    auto* strange = static_cast<TjzRelation*>(static_cast<TjzObjects&>(schema->Relations()).GetItemByBaseName("R2"));
+    ASSERT_TRUE(strange);
+    EXPECT_EQ(strange->RelationType(), TjzRelationType::rtPhysical);
+    auto* provider = dynamic_cast<TjzXMLProvider*>(schema->GetProvider());
+    ASSERT_TRUE(provider && provider->IsOldXML());
+    EXPECT_THAT(provider->ReadErrors().join('\n'),
+                HasText("Ошибка чтения свойства RelationType - Неизвестная реляция"));
+
+    // Saved, it is a file of the current version, read without the older rules.
+    schema->Save(true);
+    auto again = open(file);
+    EXPECT_FALSE(dynamic_cast<TjzXMLProvider*>(again->GetProvider())->IsOldXML());
+    EXPECT_EQ(again->TableByBaseName("A")->Indices().GetCount(), 2);
+    EXPECT_EQ(again->TableByBaseName("A")->Title(), "Таблица А");
+    EXPECT_EQ(XmlDocument::load(file).root().name(), "root") << "the root element stays as it was";
 }
 
 } // namespace

@@ -257,6 +257,7 @@ TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
     engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("INN"));
     engineers.Post();
     EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsGray);
+    EXPECT_EQ(engineers.Rights().GetTableFieldRights(owners, rightSet({TjzRightType::rtGrantInsert}))->GetCount(), 2);
     EXPECT_TRUE(
         hasRight(engineers.Rights().GetObjectRigths(&owners, {.tableFromFields = true}), TjzRightType::rtGrantInsert));
     EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantInsert));

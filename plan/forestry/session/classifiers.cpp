@@ -42,22 +42,35 @@ QString resultOf(const Row& row, const QString& resultAttribute) {
 }
 
 /// Depth-first through the "Item" elements below `node`; the first whose value contains the text.
-QString findOktmoItem(XmlNode node, const QString& text) {
+QString FindOktmoItem(XmlNode node, const QString& text) {
     for (XmlNode item = node.firstChild(); item; item = item.nextSibling()) {
         if (!EqualText(item.name(), "Item"))
             continue;
         if (containsText(item.attr("Value"), text))
             return item.attr("Code") + "=" + item.attr("Value");
-        if (QString found = findOktmoItem(item, text); !found.isEmpty())
+        if (QString found = FindOktmoItem(item, text); !found.isEmpty())
             return found;
     }
     return {};
 }
 
+QString FindOktmo(XmlNode root, const QString& text) {
+    for (XmlNode row : childrenNamed(root, "row"))
+        if (QString found = FindOktmoItem(row, text); !found.isEmpty())
+            return found;
+    return {};
+}
+
 } // namespace
 
-struct ClassifierCache::Classifier {
-    QString name;
+bool ClassifierTextMatches(const QString& value, const QString& text, bool exact) {
+    if (text.isEmpty())
+        return false;
+    return exact ? UCase(value) == UCase(text) : UCase(value).contains(UCase(text));
+}
+
+struct ClassifierCache::TXDoc {
+    QString caption;
     QString path;
     XmlDocument document;
     std::vector<Row> rows;
@@ -97,31 +110,42 @@ ClassifierCache::ClassifierCache(ClassifierCache&&) noexcept = default;
 ClassifierCache& ClassifierCache::operator=(ClassifierCache&&) noexcept = default;
 
 ClassifierCache::ClassifierCache(const QString& folder) {
-    for (const QString& name : classifierNames) {
-        const QString path = joinPath(folder, name + ".xml");
-        if (!FileExists(path))
-            continue;
-        auto classifier = std::make_unique<Classifier>();
-        classifier->name = name;
-        classifier->path = path;
-        classifier->document = XmlDocument::load(path);
-        for (XmlNode node : childrenNamed(classifier->document.root(), "Row")) {
-            if (!node.hasAttr("id") || !node.hasAttr("name"))
-                continue;
-            Row row{node, node.attr("id"), node.attr("name"), {}, {}};
-            if (node.hasAttr("aliasName"))
-                row.alias = node.attr("aliasName");
-            if (node.hasAttr("subjectId"))
-                row.subject = node.attr("subjectId");
-            classifier->rows.push_back(std::move(row));
-        }
-        classifiers_.push_back(std::move(classifier));
-    }
+    for (const QString& name : classifierNames)
+        LoadClassifier(folder, name);
 }
 
-const ClassifierCache::Classifier* ClassifierCache::find(const QString& name) const {
+ClassifierCache ClassifierCache::LoadClassifiers(const QString& folder) {
+    return ClassifierCache(folder);
+}
+
+void ClassifierCache::FreeClassifiers() {
+    classifiers_.clear();
+}
+
+void ClassifierCache::LoadClassifier(const QString& folder, const QString& name) {
+    const QString path = joinPath(folder, name + ".xml");
+    if (!FileExists(path))
+        return;
+    auto classifier = std::make_unique<TXDoc>();
+    classifier->caption = name;
+    classifier->path = path;
+    classifier->document = XmlDocument::load(path);
+    for (XmlNode node : childrenNamed(classifier->document.root(), "Row")) {
+        if (!node.hasAttr("id") || !node.hasAttr("name"))
+            continue;
+        Row row{node, node.attr("id"), node.attr("name"), {}, {}};
+        if (node.hasAttr("aliasName"))
+            row.alias = node.attr("aliasName");
+        if (node.hasAttr("subjectId"))
+            row.subject = node.attr("subjectId");
+        classifier->rows.push_back(std::move(row));
+    }
+    classifiers_.push_back(std::move(classifier));
+}
+
+const ClassifierCache::TXDoc* ClassifierCache::find(const QString& name) const {
     for (const auto& classifier : classifiers_)
-        if (EqualText(classifier->name, name))
+        if (EqualText(classifier->caption, name))
             return classifier.get();
     return nullptr;
 }
@@ -132,15 +156,11 @@ bool ClassifierCache::loaded(const QString& name) const {
 
 QString ClassifierCache::GetClassifierValue(const QString& name, const QString& text, const QString& matchAttribute,
                                             const QString& resultAttribute, bool exact, const QString& subject) const {
-    const Classifier* classifier = find(name);
+    const TXDoc* classifier = find(name);
     if (!classifier || text.isEmpty())
         return {};
-    if (EqualText(name, "OKTMO")) {
-        for (XmlNode row : childrenNamed(classifier->document.root(), "row"))
-            if (QString found = findOktmoItem(row, text); !found.isEmpty())
-                return found;
-        return {};
-    }
+    if (EqualText(name, "OKTMO"))
+        return FindOktmo(classifier->document.root(), text);
 
     if (exact) {
         const auto& index = classifier->index(matchAttribute);
@@ -153,8 +173,7 @@ QString ClassifierCache::GetClassifierValue(const QString& name, const QString& 
         return {};
     }
 
-    const QString wanted = UCase(text);
-    const auto holds = [&](const QString& value) { return UCase(value).contains(wanted); };
+    const auto holds = [&](const QString& value) { return ClassifierTextMatches(value, text, false); };
     const XmlName attribute(matchAttribute);
     for (const Row& row : classifier->rows) {
         if (!passes(row, subject))
@@ -170,7 +189,7 @@ QString ClassifierCache::GetClassifierValue(const QString& name, const QString& 
 
 QString ClassifierCache::GetReportRate(const QString& reportRateTypeId, const QString& codeLine,
                                        const QString& unitTypeId) const {
-    const Classifier* rates = find("reportRate");
+    const TXDoc* rates = find("reportRate");
     if (!rates)
         return {};
     const int wantedLine = TryStrToInt(codeLine).value_or(0);

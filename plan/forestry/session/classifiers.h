@@ -29,6 +29,10 @@ class ClassifierCache {
 public:
     ClassifierCache();
     explicit ClassifierCache(const QString& folder);
+    /// The same as the constructor.
+    static ClassifierCache LoadClassifiers(const QString& folder);
+    /// Lets every file go before the cache itself does.
+    void FreeClassifiers();
     ~ClassifierCache();
     ClassifierCache(ClassifierCache&&) noexcept;
     ClassifierCache& operator=(ClassifierCache&&) noexcept;
@@ -48,10 +52,15 @@ public:
     QString GetReportRate(const QString& reportRateTypeId, const QString& codeLine, const QString& unitTypeId) const;
 
 private:
-    struct Classifier;
-    const Classifier* find(const QString& name) const;
-    std::vector<std::unique_ptr<Classifier>> classifiers_;
+    struct TXDoc;
+    void LoadClassifier(const QString& folder, const QString& name);
+    const TXDoc* find(const QString& name) const;
+    std::vector<std::unique_ptr<TXDoc>> classifiers_;
 };
+
+/// Exact: equal after every letter is upper-cased; otherwise the value contains the text. An empty text matches
+/// nothing.
+bool ClassifierTextMatches(const QString& value, const QString& text, bool exact);
 
 /// The wording of the measure classifier for a usage-type word ("Снос" gives "Снос объекта"), or empty.
 QString NormalizeUsageTypeName(const QString& text);

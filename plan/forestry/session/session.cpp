@@ -10,7 +10,8 @@
 
 namespace kivo::forest {
 
-ImportSession::ImportSession(const TStorage& description) : classifiers_(classifierFolder(description)) {}
+ImportSession::ImportSession(const TStorage& description)
+    : classifiers_(ClassifierCache::LoadClassifiers(classifierFolder(description))) {}
 
 QString StripNamespacePrefix(const QString& name) {
     const int colon = name.indexOf(':');

@@ -208,11 +208,11 @@ private:
 
 /// The units and the rate lines that the measures of a rate-based report are matched with.
 struct RateLists {
-    struct Unit {
-        QString id, name, abbreviation;
+    struct TunitType2 {
+        QString id, name, abbr;
     };
-    std::vector<Unit> units;
-    QHash<QString, QString> unitOfRate; ///< rate id to its unit as "id=name", first row of an id
+    std::vector<TunitType2> units;
+    QHash<QString, QString> unitTypeAbbr; ///< rate id to its unit as "id=name", first row of an id
 
     RateLists(const QString& folder, int reportKind) {
         const XmlDocument unitFile = XmlDocument::load(joinPath(folder, "unitType.xml"));
@@ -224,19 +224,19 @@ struct RateLists {
                 continue;
             const QString unitId = row.attr("unitTypeId");
             QString unit;
-            for (const Unit& candidate : units)
+            for (const TunitType2& candidate : units)
                 if (EqualText(candidate.id, unitId)) {
                     unit = unitId + "=" + candidate.name;
                     break;
                 }
-            if (!unitOfRate.contains(row.attr("id")))
-                unitOfRate.insert(row.attr("id"), unit);
+            if (!unitTypeAbbr.contains(row.attr("id")))
+                unitTypeAbbr.insert(row.attr("id"), unit);
         }
     }
 
     QString unitByAbbreviation(const QString& abbreviation) const {
-        for (const Unit& unit : units)
-            if (unit.abbreviation == abbreviation)
+        for (const TunitType2& unit : units)
+            if (unit.abbr == abbreviation)
                 return unit.id;
         return {};
     }
@@ -281,6 +281,7 @@ QString CompareWithTemplate(const xlsx::Sheet& data, const xlsx::Workbook& patte
         gxPrint("Лист \"" + sheetName + "\" не найден в эталоне.");
         return {};
     }
+    gxPrint("Найдены. Сравниваем. \"" + sheetName + "\"");
     const KnownSheet known = layoutOfSheet(sheetName);
     if (!known || known.name->messageGroup == 0)
         return {};
@@ -400,7 +401,7 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
             set("reportRate", rate);
             set("codeLine", code);
             if (rate.contains('='))
-                set("unitType", rates->unitOfRate.value(textBefore(rate, "=")));
+                set("unitType", rates->unitTypeAbbr.value(textBefore(rate, "=")));
             if (rate.isEmpty())
                 session.AddImportError(Format("%s. Строка %d: нет строки отчёта с кодом %s", name, row, code));
         }

@@ -88,6 +88,11 @@ TEST_F(Classifiers, LookUpsByTextAttributeAndSubject) {
             << c.name << " " << c.text;
     EXPECT_EQ(cache.GetClassifierValue("tree", "Д", "abbreviation", "abbreviation"), "200=Д");
     EXPECT_EQ(ClassifierCache().GetClassifierValue("tree", "СОСНА"), "");
+
+    EXPECT_TRUE(ClassifierTextMatches("Ёлка", "ёЛКА", true));
+    EXPECT_FALSE(ClassifierTextMatches("", "", true));
+    cache.FreeClassifiers();
+    EXPECT_EQ(cache.GetClassifierValue("tree", "сосна"), "");
 }
 
 TEST_F(Classifiers, ReportRateNeedsOneCandidate) {

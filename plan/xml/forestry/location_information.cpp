@@ -93,29 +93,36 @@ QHash<QString, double> harvestedAreas(TObjXML& run) {
     return sums;
 }
 
-/// Quarters in order of first appearance, each with its taxation units.
+/// A quarter with its taxation units, in order of first appearance.
+struct TlesTax {
+    QString Quart;
+    QStringList Tax;
+};
+
+/// The quarters of a declaration's tables.
 struct Quarters {
-    std::vector<std::pair<QString, QStringList>> list;
+    std::vector<TlesTax> list;
 
     void add(const QString& quarter, const QString& unit) {
         if (quarter.isEmpty())
             return;
-        auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == quarter; });
+        auto found =
+            std::find_if(list.begin(), list.end(), [&](const TlesTax& entry) { return entry.Quart == quarter; });
         if (found == list.end())
             found = list.insert(list.end(), {quarter, {}});
-        if (!unit.isEmpty() && !found->second.contains(unit))
-            found->second << unit;
+        if (!unit.isEmpty() && !found->Tax.contains(unit))
+            found->Tax << unit;
     }
     QString quarterText() const {
         QStringList quarters;
-        for (const auto& [quarter, units] : list)
-            quarters << quarter;
+        for (const TlesTax& entry : list)
+            quarters << entry.Quart;
         return quarters.join(',');
     }
     QString unitText() const {
         QStringList parts;
-        for (const auto& [quarter, units] : list)
-            parts << quarter + '(' + units.join(", ") + ')';
+        for (const TlesTax& entry : list)
+            parts << entry.Quart + '(' + entry.Tax.join(", ") + ')';
         return parts.join("; ");
     }
 };

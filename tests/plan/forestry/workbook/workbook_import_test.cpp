@@ -1,6 +1,7 @@
 #include "framework/core/files.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
+#include "plan/document/description/storage.h"
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/session/session.h"
@@ -251,6 +252,50 @@ TEST_F(WorkbookImport, MeasuresOfARateReportFindTheirLineByCodeAndUnit) {
     open("ForestDeclaration"); // no report: nothing is read, nothing is said
     import(bookOf("Мероприятия", {{ "1", "", "12" }}, 4));
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(WorkbookImport, TaxationUnitsOfAProjectFillTheirColumnsByPosition) {
+    // The project's table of all taxation units, as the distribution reads it: by position.
+    QString columns;
+    for (int column = 0; column <= 28; ++column)
+        columns +=
+            QString(
+                R"(<Column Caption="%1" ControlType="ctTextEdit" XPath="/forestDevelopmentProject/allTaxationUnits/row/c%1"/>)")
+                .arg(column);
+    const QString xml = R"(<Package Caption="Проект" PrintHeader="Проект"
+        PrimaryXSDFile="xsd/forestDevelopmentProject/4.5/forestDevelopmentProject.xsd"><Designer><Interface>
+        <Item Caption="Выделы"><Item Caption="Все"><Item Caption="Все выдела" ControlType="ctGrid"
+        XPath="/forestDevelopmentProject/allTaxationUnits">)" +
+                        columns + "</Item></Item></Item></Interface></Designer></Package>";
+    const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml").value();
+    document = buildDocument(TStorage::fromText(xml, kind.file), EditorSettings(), ui);
+    session = std::make_unique<ImportSession>(document->description());
+
+    QStringList first, second;
+    for (int column = 0; column < 25; ++column)
+        first << QString(), second << QString();
+    first[0] = "1", first[1] = "12", first[3] = "С", first[4] = "10С", first[5] = "Защитные леса";
+    first[6] = "Нет такой", first[9] = "3.5", first[10] = "0", first[15] = "1";
+    first[17] = "Сосновское участковое лесничество, урочище Дача Боровая";
+    second[0] = "2", second[5] = "Эксплуатационные леса", second[10] = "150",
+    second[17] = "УЧАСТКОВОЕ ЛЕСНИЧЕСТВО Боровское";
+    import(bookOf("Характеристики выделов", {first, second, {}, { "4" }}, 3));
+
+    const Table& units = table("/forestDevelopmentProject/allTaxationUnits");
+    ASSERT_EQ(units.rowCount(), 2);
+    namespace u = unitColumns;
+    EXPECT_EQ(units.text(0, u::landKind), "нелесной"); // a stock of 0
+    EXPECT_EQ(units.text(0, u::volume), "0");
+    EXPECT_EQ(units.text(1, u::landKind), "лесной");
+    EXPECT_EQ(units.text(0, u::species), "100100=СОСНА");
+    EXPECT_EQ(units.text(0, u::speciesGroup), "Хвойное");
+    EXPECT_EQ(units.text(0, u::subforestry), "G_U9901=Сосновское");
+    EXPECT_EQ(units.text(0, u::tract), "G_99103=Дача Боровая");
+    EXPECT_EQ(units.text(1, u::subforestry), "G_U9902=Боровское");
+    EXPECT_TRUE(units.cell(1, u::tract).isNull());
+    EXPECT_EQ(units.text(0, u::area), "3.5");
+    EXPECT_EQ(units.text(1, u::protectionCategory), ""); // not a protective forest
+    EXPECT_THAT(session->errors().join('\n').toStdString(), ::testing::HasSubstr("(Нет такой)"));
 }
 
 TEST(ImportBook, IsToldByItsContent) {

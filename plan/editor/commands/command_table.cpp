@@ -3,6 +3,7 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
+#include "plan/forestry/declaration/copy.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
@@ -134,8 +135,11 @@ const std::vector<EditorMenu>& editorMenus() {
     return menus;
 }
 
-FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
+FormExtensions formExtensions(TfrmTPlan& editor) {
     FormExtensions extensions;
+    extensions.CopyDeclarationTable = [&editor](int destination, int source) {
+        forest::CopyDeclarationTable(editor.document(), destination, source);
+    };
     addGraphics(extensions,
                 [] { return gisType() == TGisType::gtMapInfo ? readMapInfoSelection() : readHostSelection(); });
     return extensions;

@@ -69,6 +69,7 @@ async def prepare(host, name, kind):
 
     editor = await new_document(host, kind.caption)
     await load_example(host, editor, name)
+    host.screenshot(f"{name}-form", editor)
     if name == "MPFormParcels_v08":
         step("импорт выписки и участки с карты")
         await take_parcels(host, editor, await import_extract(host, EXTRACT, RESULTS / name / "Выписка"))

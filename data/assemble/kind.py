@@ -30,7 +30,6 @@ class Kind:
     titles: list = field(default_factory=list)  # paths whose values name a document in the catalogue
     extra: list = field(default_factory=list)  # further children of the description's root
     writes_xml: bool = True  # false for a kind that is only printed
-    listed: bool = True  # false while a kind is not yet offered in the manager
     schema_files: dict = field(default_factory=dict)  # {file: (version, "Case" path)}: the schema chosen by a value
     other_schemas: list = field(default_factory=list)  # those of the other versions
 
@@ -101,7 +100,7 @@ class Kind:
 def kind_list(kinds, examples):
     """The root element of "VRSchemes.xml"; `examples` holds the names of the kinds that have one."""
     root, groups = ET.Element("Schemes"), {}
-    for kind in (kind for kind in kinds if kind.listed):
+    for kind in kinds:
         if kind.group not in groups:
             groups[kind.group] = ET.SubElement(root, "Group", Caption=kind.group)
         item = ET.SubElement(groups[kind.group], "Item", Caption=kind.caption, File=f"{kind.folder}/{kind.name}.xml")

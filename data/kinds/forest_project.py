@@ -87,7 +87,7 @@ class Project:
             memo("preamble/location!", "Местоположение лесного участка", 4000).to("position"),
             t.area("preamble/totalArea!", "Площадь лесного участка, га"),
             memo("preamble/grounds!", "Основание для предоставления", 4000),
-            memo("preamble/usageType!", "Виды использования лесов", 4000),
+            element("usageType", Style="stSelectSectionText", Source=ROOT + "/usageType"),  # the kinds ticked below
             contract("preamble/contract", own, new),
             new and memo("preamble/basisForChange", "Основание для внесения изменений", 4000),
             new and text("preamble/cadastralNumber", "Кадастровый номер лесного участка", 255)]
@@ -124,6 +124,9 @@ class Project:
                          t.radioactive_units(), t.reforestation_need(), plan, t.reforestation_units(), t.care_units(),
                          t.care_areas(new), t.protection_units()]
         self.uses = self.use_tables()
+        t.require_columns(table for tables in [self.info, self.measure_tables(), *self.uses.values()]
+                          for table in tables if isinstance(table, Control) and table.kind == "ctGrid")
+        t.require_columns(self.objects)
 
     def use_tables(self):
         """{use: [control]}, in the agency's order for this format."""

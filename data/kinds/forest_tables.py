@@ -9,12 +9,15 @@ from assemble.form import *
 ROOT = "/forestDevelopmentProject"
 SUBJECT = ROOT + "/general/subject"
 
-# Numbers as the agency's types take them: areas and volumes with a decimal point, whole counts, years.
-AREA = {"Pattern": r"^(-|\d+(\.\d+)?)$", "Sum": "true"}
+# Numbers as the agency's types take them: areas to six places, stocks of wood to two, volumes of use to four, other
+# quantities with any decimals; whole counts, years.
+AREA = {"Pattern": r"^\d{1,10}(\.\d{1,6})?$", "Sum": "true"}
+STOCK = {"Pattern": r"^\d{1,7}(\.\d{1,2})?$"}
+USE_VOLUME = {"Pattern": r"^\d{1,11}(\.\d{1,4})?$"}
 DECIMAL = {"Pattern": r"^\d+(\.\d+)?$"}
 WHOLE = {"Pattern": r"^\d+$"}
 YEAR = {"Pattern": r"^\d{4}$"}
-PERCENT = {"Pattern": r"^\d{1,3}(\.\d+)?$"}
+PERCENT = {"Pattern": r"^(100(\.0{1,2})?|\d{1,2}(\.\d{1,2})?)$"}
 
 # The tables of the plot that a project may leave out; their sections start unticked.
 OPTIONAL = {"speciallyProtectedNaturalAreas", "contamination", "rarePlantsAnimals", "surveys", "encumbrances"}
@@ -29,6 +32,15 @@ def area(step="area", caption="Площадь, га", **keywords):
 
 def amount(step, caption, **keywords):
     return text(step, caption, DECIMAL, **keywords)
+
+
+def stock(step, caption):
+    """A stock of wood in cubic metres."""
+    return text(step, caption, STOCK)
+
+
+def use_volume(step, caption):
+    return text(step, caption, USE_VOLUME)
 
 
 def subforestry(step="subforestry"):
@@ -71,6 +83,37 @@ def numbered(path, caption, *columns, style, name=None, **keywords):
     return control.to(name or control.name, Style=style, **xml)
 
 
+# What a row cannot do without, by the last step of its table's path: the agency's 4.4 asks for these elements, and
+# the newer styles group by them.
+OBJECT = ["object", "location", "area"]
+REQUIRED = {
+    "listQuartersTaxationUnit": ["subforestry", "area"], "distributionSpecialPurpose": ["specialPurpose", "area"],
+    "contamination": ["subforestry", "area", "typeContamination", "unitType"],
+    "locationObject": OBJECT, "locationCapitalObject": OBJECT, "locationNonCapitalObject": OBJECT,
+    "volumeCuttings": OBJECT, "characteristicFireClasses": ["location"],
+    "characteristicWaterObjects": ["waterObject", "location"],
+    "designedFirePrevention": ["firePreventionObject", "typeEvent", "location", "unitType"],
+    "fireEquipment": ["name", "unitType"], "prevention": ["specialPurpose", "location"],
+    "fociHarmfulOrganisms": ["name", "specialPurpose", "location"], "damageDeath": ["name", "specialPurpose", "location"],
+    "sanitaryRecreationalMeasures": ["sanritaryRecreationalMeasure", "specialPurpose", "location", "area"],
+    "zonesRadioactiveContamination": ["location"], "listTaxationUnitRadioactiveZone": ["location", "area"],
+    "areaNeedReforestation": ["landCategory", "location", "area"], "forLandCategory": ["landCategory"],
+    "listReforestation": ["landCategory", "location", "area"], "listForestCare": ["typeCare", "location", "area"],
+    "areaForestCare": ["farm", "tree", "area"], "listProtection": ["objectProtection", "location", "area"],
+    "volumeCuttingsWood": ["specialPurpose", "typeCutting", "farm", "area"],
+    "locationCuttings": ["specialPurpose", "location", "area"],
+}
+
+
+def require_columns(tables):
+    """Marks the columns of REQUIRED in these tables as required."""
+    for control in tables:
+        wanted = REQUIRED.get(unprefixed(control.step).rsplit("/", 1)[-1], [])
+        for column in control.children:
+            if isinstance(column, Control) and unprefixed(column.step).rsplit("/", 1)[-1] in wanted:
+                column.keywords["required"] = "true"
+
+
 def number_tables(tree):
     """Numbers the numbered tables in the order in which the document holds them."""
     tables = [control for control in tree.find(Control) if "IsNumberedTable" in control.keywords]
@@ -95,7 +138,8 @@ def special_purposes(new):
 
 
 def taxation_rates(style):
-    """The first six columns serve the automatic distribution: a caption in the second names a total row."""
+    """The first six columns serve the automatic distribution: a caption in the second names a total row. Its means
+    may have any number of decimals."""
     return numbered("averageTaxationRates", "Таксационная характеристика лесных насаждений", under(
         "row", location().unwritten(), text("groupName", "Название группы", 255).unwritten(),
         text("quarter", "Квартал", 255).unwritten(), text("taxationUnit", "Выдел", 255).unwritten(),
@@ -156,8 +200,8 @@ def object_columns():
 
 
 def volume_columns():
-    return [amount("rootVolume", "Корневой запас, м³"), amount("rootConiferVolume", "В т. ч. хвойных, м³"),
-            amount("liquidVolume", "Ликвидный запас, м³"), amount("liquidConiferVolume", "В т. ч. хвойных, м³")]
+    return [stock("rootVolume", "Корневой запас, м³"), stock("rootConiferVolume", "В т. ч. хвойных, м³"),
+            stock("liquidVolume", "Ликвидный запас, м³"), stock("liquidConiferVolume", "В т. ч. хвойных, м³")]
 
 
 def cutting_columns():
@@ -233,8 +277,8 @@ def damage():
 def sanitary_measures():
     return numbered("measures/sanitaryRecreationalMeasures", "Санитарно-оздоровительные мероприятия", under(
         "row", popup("sanritaryRecreationalMeasure", "Мероприятие", "typeCutting"), special_purpose(), location(),
-        area(), amount("volume", "Вырубаемый запас, общий, м³"), amount("liquidVolume", "Ликвидный, м³"),
-        amount("businessVolume", "Деловой, м³"), text("year", "Год", YEAR), text("rationale", "Обоснование", 1000)),
+        area(), stock("volume", "Вырубаемый запас, общий, м³"), stock("liquidVolume", "Ликвидный, м³"),
+        stock("businessVolume", "Деловой, м³"), text("year", "Год", YEAR), text("rationale", "Обоснование", 1000)),
         style="stSanitaryRecreationalMeasures")
 
 
@@ -307,14 +351,14 @@ def wood_volumes(new):
     return numbered("woodHarvesting/volumeCuttingsWood", "Установленный объём заготовки древесины", under(
         "row", special_purpose(), text("formCutting", "Форма рубки", 255),
         popup("typeCutting", "Вид рубки", "typeCutting"), text("farm", "Хозяйство", 255), area(),
-        amount("rootVolume", "Запас корневой, тыс. м³"), amount("liquidVolume", "Запас ликвидный, тыс. м³")),
+        stock("rootVolume", "Запас корневой, тыс. м³"), stock("liquidVolume", "Запас ликвидный, тыс. м³")),
         style="stVolumeCuttingsWood" if new else "stGrid")
 
 
 def wood_locations():
     return numbered("woodHarvesting/locationCuttings", "Выделы, в которых проектируется заготовка древесины",
                     under("row", special_purpose(), location(), popup("tree", "Преобладающая порода", "tree"), area(),
-                          amount("averageVolume", "Запас на 1 га, м³"), amount("volume", "Запас на выделе, м³"),
+                          stock("averageVolume", "Запас на 1 га, м³"), stock("volume", "Запас на выделе, м³"),
                           text("formCutting", "Форма рубки", 255), popup("typeCutting", "Вид рубки", "typeCutting"),
                           text("samplePercentage", "% выборки", PERCENT),
                           text("reforestationMethod", "Способ лесовосстановления", 1000)),
@@ -324,8 +368,8 @@ def wood_locations():
 def resource_volumes(path, caption, style="stagricultureVolume"):
     return numbered(path, caption, under(
         "row", popup("resource", "Вид ресурса", "resource"), text("typeResource", "Вид использования", 1000),
-        area(), popup("unitType", "Единица измерения", "unitType"), amount("fund", "Фонд, всего"),
-        amount("fundAnnual", "Ежегодный объём")), style=style, name="volumeResource")
+        area(), popup("unitType", "Единица измерения", "unitType"), use_volume("fund", "Фонд, всего"),
+        use_volume("fundAnnual", "Ежегодный объём")), style=style, name="volumeResource")
 
 
 def measure_locations(path, caption, style, name="volumeMeasure", resources=False):
@@ -341,7 +385,7 @@ def resource_locations(path, caption):
     return numbered(path, caption, under(
         "row", location_columns(), popup("resource", "Вид ресурса", "resource"),
         text("typeHarvesting", "Способ заготовки", 1000),
-        popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём заготовки")),
+        popup("unitType", "Единица измерения", "unitType"), use_volume("volume", "Объём заготовки")),
         style="stGrid", name="locationResource")
 
 
@@ -349,7 +393,7 @@ def plain_resources(path, caption):
     """The fund of a resource as the older format has it, without its kind of use and area."""
     return numbered(path, caption, under(
         "row", popup("resource", "Вид ресурса", "resource"), popup("unitType", "Единица измерения", "unitType"),
-        amount("fund", "Фонд, всего"), amount("fundAnnual", "Ежегодный объём")), style="stGrid",
+        use_volume("fund", "Фонд, всего"), use_volume("fundAnnual", "Ежегодный объём")), style="stGrid",
         name="volumeResource")
 
 
@@ -364,7 +408,7 @@ def resin_fund():
 def resin_locations():
     return numbered("forestUse/resinHarvesting/locationResourceResin", "Выделы для заготовки живицы", under(
         "row", location_columns(), popup("tree", "Преобладающая порода", "tree"), area(),
-        text("typeHarvesting", "Способ подсочки", 1000), amount("resinOutlet", "Выход живицы, кг/га")),
+        text("typeHarvesting", "Способ подсочки", 1000), use_volume("resinOutlet", "Выход живицы, кг/га")),
         style="stGrid")
 
 

@@ -1,0 +1,134 @@
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/export.h"
+#include "tests/support/example.h"
+
+// A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
+// canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
+
+namespace kivo::test {
+namespace {
+
+/// The file in xmllint's canonical form, parsed again.
+XmlDocument canonical(const QString& file) {
+    const ProcessResult c14n = runTool("xmllint", {"--c14n", file});
+    EXPECT_EQ(c14n.exitCode, 0) << c14n.errors.toStdString();
+    return XmlDocument::parse(c14n.output);
+}
+
+std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
+    std::unique_ptr<Document> document =
+        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+    document->setWorkFolder(work.path());
+    LoadForestrys(*document);
+    return document;
+}
+
+/// The markup of a section, without the table numbers of its content block: they count the tables written before
+/// it, which the sections that the import does not read yet leave out.
+QString withoutNumber(const XmlNode& section) {
+    XmlDocument copy = XmlDocument::parse(section.markup().toUtf8());
+    for (const XmlNode& number : copy.root().select("*[local-name()='content']/*/*[local-name()='number']"))
+        number.remove();
+    return copy.root().markup();
+}
+
+// The sections that the import reads today: the plain fields of the preamble and of the general part, the tables
+// written under their columns' names, and the flat tables of the writers' column tables.
+const char* const sectionsRead[] = {
+    "preamble/position",
+    "preamble/totalArea",
+    "preamble/grounds",
+    "preamble/usageType",
+    "preamble/contract",
+    "general/usageType",
+    "general/contract",
+    "general/executiveAuthority",
+    "general/regulations",
+    "general/validityPeriod",
+    "general/yearForestManagement",
+    "general/info/speciallyProtectedNaturalAreas",
+    "general/info/surveys",
+    "general/measures/fireEquipment",
+    "forestUse/linearObjects/characteristicsWork",
+};
+
+TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
+    const QString kind = "ForestDevelopmentProject46";
+    Example example(kind);
+    LoadForestrys(example.document());
+    example.document().setValue("/forestDevelopmentProject/version", "4.7");
+    const ExportResult first = exportDocument(example.document(), {}, example.ui);
+    ASSERT_EQ(first.errors.join('\n'), "");
+    const QString file = example.folder.path("first.xml");
+    copyFile(first.document, file);
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+    const forest::ImportResult imported = forest::importForestXml(*form, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(form->GetVersion(), "4.7");
+    const ExportResult second = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(second.document)) << second.errors.join('\n').toStdString();
+
+    const XmlDocument a = canonical(file), b = canonical(second.document);
+    for (const char* path : sectionsRead) {
+        QString xpath = "/*";
+        for (const QString& step : QString(path).split('/'))
+            xpath += "/*[local-name()='" + step + "']";
+        const std::vector<XmlNode> left = a.root().select(xpath), right = b.root().select(xpath);
+        ASSERT_FALSE(left.empty()) << path;
+        ASSERT_FALSE(right.empty()) << path << " is missing after the import";
+        EXPECT_EQ(withoutNumber(right.front()), withoutNumber(left.front())) << path;
+    }
+}
+
+TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
+    const TempFolder files;
+    files.write("declaration.xml", "<forestDeclaration><number>1</number></forestDeclaration>");
+    files.write("truncated.xml", "<forestDevelopmentProject><preamble><grounds>Договор");
+    files.write("empty.xml", "");
+    files.write("entities.xml", "<?xml version='1.0'?><!DOCTYPE forestDevelopmentProject [<!ENTITY x 'y'>]>"
+                                "<forestDevelopmentProject><preamble><grounds>&x;</grounds></preamble>"
+                                "</forestDevelopmentProject>");
+    files.write("nested.xml", "<forestDevelopmentProject><preamble><grounds><a>1</a></grounds></preamble>"
+                              "</forestDevelopmentProject>");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"declaration.xml", "не является файлом проекта освоения лесов"},
+        {"truncated.xml", "не является правильным XML"},
+        {"empty.xml", "пуст"},
+        {"entities.xml", "DOCTYPE"},
+        {"nested.xml", "строка 1"},
+        {"missing.xml", "Не удалось открыть"},
+    };
+    Example example("ForestDevelopmentProject46");
+    const QByteArray before = WriteToXML(example.document());
+    for (const auto& [file, message] : cases) {
+        const forest::ImportResult result = forest::importForestXml(example.document(), files.path(file));
+        EXPECT_FALSE(result.imported) << file;
+        EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8(message)))
+            << file << ": " << result.messages.join('\n').toStdString();
+        EXPECT_EQ(WriteToXML(example.document()), before) << file;
+    }
+
+    // A project into a declaration form.
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    files.write("project.xml", "<forestDevelopmentProject/>");
+    const QByteArray empty = WriteToXML(*declaration);
+    const forest::ImportResult result = forest::importForestXml(*declaration, files.path("project.xml"));
+    EXPECT_FALSE(result.imported);
+    EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8("не является файлом лесной декларации")));
+    EXPECT_EQ(WriteToXML(*declaration), empty);
+}
+
+} // namespace
+} // namespace kivo::test

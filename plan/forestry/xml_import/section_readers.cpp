@@ -81,6 +81,12 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
     return rows;
 }
 
+/// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
+XmlNode cellElement(XmlNode row, const QString& path) {
+    const XmlNode cell = findLocal(row, path);
+    return cell || path != QLatin1String("location") ? cell : childByLocalName(row, "position");
+}
+
 /// What a writer's value form wrote back into the text of a cell.
 QString cellValue(const TGridRecord& column, Value form, XmlNode element) {
     switch (form) {
@@ -191,7 +197,7 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
     for (const XmlNode& row : rowsOf(element, "row")) {
         Row cells(table->columnCount());
         for (const auto& [column, part] : columns) {
-            const XmlNode cell = findLocal(row, part);
+            const XmlNode cell = cellElement(row, part);
             if (!cell)
                 continue;
             if (hasElementChildren(cell) && !cell.hasAttr("id"))
@@ -238,7 +244,7 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {
         Row cells(table->columnCount());
         for (const Reading& reading : readings) {
-            const XmlNode cell = findLocal(row, reading.element);
+            const XmlNode cell = cellElement(row, reading.element);
             if (cell && cells[reading.column].isNothing())
                 cells[reading.column] = cellValue(table->column(reading.column), reading.form, cell);
         }

@@ -5,8 +5,10 @@
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include <QFile>
@@ -106,6 +108,20 @@ private:
     QSet<QString> filledPages_;
 };
 
+/// A project names no subject of its own: it is the one whose subforestries hold the file's first subforestry.
+void takeSubjectFromLocations(Document& document, XmlNode root) {
+    TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
+    if (!subject || !subject->text().isEmpty())
+        return;
+    for (const XmlNode& subforestry : root.select("//*[local-name()='subforestry'][@id]")) {
+        const QString found = subjectOfSubforestry(document, *subject, subforestry.attr("id"));
+        if (!found.isEmpty()) {
+            subject->setText(found);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 ImportResult importForestXml(Document& document, const QString& fileName) {
@@ -181,6 +197,9 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
         LayoutWalk walk(document, context);
         walk.walk(layout, root);
         walk.showFilled();
+        takeSubjectFromLocations(document, root);
+        // The locations name their forestries by the subject.
+        LoadForestrys(document);
     } catch (const EgxException& error) {
         {
             const Document::Batch batch(document);

@@ -36,54 +36,76 @@ QString withoutNumber(const XmlNode& section) {
     return copy.root().markup();
 }
 
-// The sections that the import reads today: the plain fields of the preamble and of the general part, the tables
-// written under their columns' names, and the flat tables of the writers' column tables.
-const char* const sectionsRead[] = {
-    "preamble/position",
-    "preamble/totalArea",
-    "preamble/grounds",
-    "preamble/usageType",
-    "preamble/contract",
-    "general/usageType",
-    "general/contract",
-    "general/executiveAuthority",
-    "general/regulations",
-    "general/validityPeriod",
-    "general/yearForestManagement",
-    "general/info/speciallyProtectedNaturalAreas",
-    "general/info/surveys",
-    "general/measures/fireEquipment",
-    "forestUse/linearObjects/characteristicsWork",
+// What the import does not read yet: the grouped sections, the forest user, partner and developer, and the newer use
+// period; and the document's guid, which every export stamps anew.
+const QStringList notReadYet = {
+    "serviceInfo/guid",
+    "general/forestUser",
+    "general/partner",
+    "general/developer",
+    "general/usePeriod",
+    "general/info/listQuartersTaxationUnit",
+    "general/info/distributionSpecialPurpose",
+    "general/info/averageTaxationRates",
+    "general/info/contamination",
+    "general/objects/locationObject",
+    "general/measures/characteristicFireClasses",
+    "general/measures/prevention",
+    "general/measures/sanitaryRecreationalMeasures",
+    "general/measures/reforestationPlan",
+    "general/measures/areaForestCare",
+    "forestUse/woodHarvesting/volumeCuttingsWood",
+    "forestUse/woodHarvesting/locationCuttingsWood",
 };
 
+/// The path of an element below the root, in local names.
+QString localPath(XmlNode element) {
+    QStringList steps;
+    for (; element.parent(); element = element.parent())
+        steps.prepend(element.localName());
+    return steps.join('/');
+}
+
 TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
-    const QString kind = "ForestDevelopmentProject46";
-    Example example(kind);
-    LoadForestrys(example.document());
-    example.document().setValue("/forestDevelopmentProject/version", "4.7");
-    const ExportResult first = exportDocument(example.document(), {}, example.ui);
-    ASSERT_EQ(first.errors.join('\n'), "");
-    const QString file = example.folder.path("first.xml");
-    copyFile(first.document, file);
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.4"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        const std::string where = std::string(kind) + " " + version;
+        Example example(kind);
+        LoadForestrys(example.document());
+        example.document().setValue("/forestDevelopmentProject/version", version);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << where;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
 
-    const TempFolder work;
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
-    const forest::ImportResult imported = forest::importForestXml(*form, file);
-    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
-    EXPECT_EQ(form->GetVersion(), "4.7");
-    const ExportResult second = exportDocument(*form, {}, ui);
-    ASSERT_TRUE(FileExists(second.document)) << second.errors.join('\n').toStdString();
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        form->setValue("/forestDevelopmentProject/version", QString(version) == "4.4" ? "4.5" : "4.6");
+        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(form->GetVersion(), version) << "the file's version decides";
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << where << second.errors.join('\n').toStdString();
 
-    const XmlDocument a = canonical(file), b = canonical(second.document);
-    for (const char* path : sectionsRead) {
-        QString xpath = "/*";
-        for (const QString& step : QString(path).split('/'))
-            xpath += "/*[local-name()='" + step + "']";
-        const std::vector<XmlNode> left = a.root().select(xpath), right = b.root().select(xpath);
-        ASSERT_FALSE(left.empty()) << path;
-        ASSERT_FALSE(right.empty()) << path << " is missing after the import";
-        EXPECT_EQ(withoutNumber(right.front()), withoutNumber(left.front())) << path;
+        // Every field and every section of the file, down to the tables of the general part and of each use.
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        int compared = 0;
+        for (const XmlNode& section :
+             a.root().select("/*/*/*[not(*/*)] | /*/general/*[*/* and not(self::*[local-name()='info' or "
+                             "local-name()='objects' or local-name()='measures'])] | /*/general/info/* | "
+                             "/*/general/objects/* | /*/general/measures/* | /*/forestUse/*/*")) {
+            const QString path = localPath(section);
+            if (notReadYet.contains(path))
+                continue;
+            const std::vector<XmlNode> other = b.root().select(section.path());
+            EXPECT_FALSE(other.empty()) << where << ": " << path.toStdString() << " is missing after the import";
+            if (other.empty())
+                continue;
+            EXPECT_EQ(withoutNumber(other.front()), withoutNumber(section)) << where << ": " << path.toStdString();
+            ++compared;
+        }
+        EXPECT_GT(compared, 30) << where;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/core/ui.h"
 #include "framework/core/xml.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
@@ -215,6 +216,20 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
     result.imported = true;
     result.messages = context.messages;
     return result;
+}
+
+void loadForestXml(Document& document, Ui& ui) {
+    const QString file = ui.openFile(QString::fromUtf8("Выберите файл *.xml для импорта"), document.workFolder(),
+                                     QString::fromUtf8("Все файлы (*.xml)"));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (!ui.Ask(QString::fromUtf8("Старые данные будут переписаны. Продолжать?")))
+        return;
+    ui.StartWaitCursor();
+    const ImportResult result = importForestXml(document, file);
+    ui.StopWaitCursor();
+    if (!result.messages.isEmpty())
+        ui.Note(result.messages.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo::forest

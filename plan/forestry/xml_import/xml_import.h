@@ -10,7 +10,8 @@
 
 namespace kivo {
 class Document;
-}
+class Ui;
+} // namespace kivo
 
 namespace kivo::forest {
 
@@ -34,5 +35,9 @@ struct ImportResult {
 
 /// Replaces the form's content by the file's. On any failure the form stays as it was.
 ImportResult importForestXml(Document& document, const QString& fileName);
+
+/// The command "Загрузить лесную декларацию из XML": asks for the file and whether the form may be overwritten,
+/// imports it under the wait cursor and shows what was refused or left out. No message says that all went well.
+void loadForestXml(Document& document, Ui& ui);
 
 } // namespace kivo::forest

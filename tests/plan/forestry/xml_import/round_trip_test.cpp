@@ -152,5 +152,35 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     EXPECT_EQ(WriteToXML(*declaration), empty);
 }
 
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+    const TempFolder files;
+    const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
+    const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
+                                                       "</grounds></preamble></forestDevelopmentProject>");
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    const QString grounds = document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text();
+
+    ScriptedUi& ui = example.ui;
+    ui.paths = {project}; // and No to the question
+    forest::loadForestXml(document, ui);
+    EXPECT_TRUE(ui.said(QString::fromUtf8("Старые данные будут переписаны. Продолжать?")));
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(), grounds);
+
+    ui.paths = {wrong};
+    ui.answers = {Button::Yes};
+    forest::loadForestXml(document, ui);
+    EXPECT_TRUE(ui.said(QString::fromUtf8("не является файлом проекта освоения лесов")));
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(), grounds);
+
+    ui.messages.clear();
+    ui.paths = {project};
+    ui.answers = {Button::Yes};
+    forest::loadForestXml(document, ui);
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
+              QString::fromUtf8("Договор аренды"));
+    EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
+}
+
 } // namespace
 } // namespace kivo::test

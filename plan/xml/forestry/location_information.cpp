@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -50,21 +51,10 @@ public:
     /// Objects begin at a point after an empty one, and two empty rows end the table.
     std::vector<CoordObject> objects() const {
         std::vector<CoordObject> found;
-        const int count = rowCount();
-        for (int row = 0; row < count; ++row) {
-            const bool hasPoint = !text(row, Point).isEmpty();
-            if (hasPoint) {
-                if (row == 0 || text(row - 1, Point).isEmpty())
-                    found.push_back({text(row, Object), number(row, OverallArea), number(row, UsageArea), row, -1});
-            } else if (row > 0) {
-                if (!found.empty() && found.back().last < 0)
-                    found.back().last = row - 1;
-                if (row == count - 1 || text(row + 1, Point).isEmpty())
-                    break;
-            }
-        }
-        if (!found.empty() && found.back().last < 0)
-            found.back().last = count - 1;
+        if (table_)
+            for (const PointRun& run : pointRuns(*table_, Point))
+                found.push_back({text(run.first, Object), number(run.first, OverallArea), number(run.first, UsageArea),
+                                 run.first, run.last});
         return found;
     }
 
@@ -73,11 +63,6 @@ private:
     QString path_;
     const Table* table_;
 };
-
-/// A coordinate: six decimals for degrees, two for metres.
-QString coordinate(double value) {
-    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
-}
 
 /// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
 /// forms compare names.

@@ -192,6 +192,12 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
     try {
         const Document::Batch batch(document);
         document.ShowEmptyControls();
+        // The texts and pictures around the tables belong to the old content too.
+        for (TComplexControl* control : document.controls())
+            if (control->XSDgr) {
+                control->XSDgr->setElementsBefore({});
+                control->XSDgr->setElementsAfter({});
+            }
         // The file's version decides the layout, and the writers then write the same one.
         if (!context.version.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
             document.setValue("/forestDevelopmentProject/version", context.version);

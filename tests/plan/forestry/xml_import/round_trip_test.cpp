@@ -173,6 +173,8 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     EXPECT_TRUE(ui.said(QString::fromUtf8("не является файлом проекта освоения лесов")));
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(), grounds);
 
+    TComplexControl* table = document.ControlByXSDPath("/forestDevelopmentProject/surveys");
+    table->XSDgr->setElementsBefore({{.text = QString::fromUtf8("Текст старого проекта")}});
     ui.messages.clear();
     ui.paths = {project};
     ui.answers = {Button::Yes};
@@ -180,6 +182,7 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
     EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
+    EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 
 } // namespace

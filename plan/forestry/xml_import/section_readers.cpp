@@ -291,6 +291,8 @@ QString nestedCellText(const TGridRecord& column, XmlNode element) {
             QString value = cell ? elementValue(cell) : QString();
             if (EqualText(cellColumn.attr("ControlType"), "ctDateEdit") && !value.isEmpty())
                 value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
+            // A ";" or "#" inside a field would split or shift the nested record.
+            value.replace(';', ',').replace('#', QString::fromUtf8("№"));
             any = any || !value.isEmpty();
             cells << value;
         }

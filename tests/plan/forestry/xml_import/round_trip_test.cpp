@@ -152,6 +152,22 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     EXPECT_EQ(WriteToXML(*declaration), empty);
 }
 
+TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
+    const TempFolder files;
+    const QString file = files.write(
+        "project.xml", "<forestDevelopmentProject><general><info><rarePlantsAnimals><table><row><location>"
+                       "<quarter>12;13</quarter><taxationUnit>#4</taxationUnit></location><species>Лилия</species>"
+                       "</row></table></rarePlantsAnimals></info></general></forestDevelopmentProject>");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*form, file).imported);
+    const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
+    ASSERT_EQ(table->rowCount(), 1);
+    const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+}
+
 TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     const TempFolder files;
     const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");

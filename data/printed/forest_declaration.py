@@ -17,7 +17,7 @@ def location(step):
 
 
 def forms(kind):
-    place = "{row/location/subforestry} {row/location/tract}, кв. {row/location/quarter}, выд. {row/location/taxationUnit}"
+    place = "{row/location/subforestry} {row/location/tract} кв. {row/location/quarter} выд. {row/location/taxationUnit}"
     return [Form("Лесная декларация", "ЛеснаяДекларация" + kind.name.removeprefix("ForestDeclaration"), [
         Section([
             title("Лесная декларация"),

@@ -16,6 +16,7 @@ from forest import forest_files
 from kinds import all_kinds
 from printed import add_printed_forms, check_paths
 from printed.drawings import legend_file
+from valuation import valuation_tables
 
 
 def save(root, path):
@@ -60,6 +61,7 @@ def build(product, drafts):
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)
+    valuation_tables(product / "XSDSchemes/Valuation/МДО")
     save(kind_list(kinds, examples), apps / "VRSchemes.xml")
     (product / "XSDSchemes/Forest/catalogues.py").write_bytes((DATA / "forest/catalogues.py").read_bytes())
 

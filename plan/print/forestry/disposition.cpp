@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/forestry/coord_objects.h"
 #include "plan/print/form_values.h"
 
 namespace kivo {
@@ -11,15 +12,6 @@ namespace kivo {
 namespace {
 
 const QString endMark = "КонецТр";
-
-/// An object of the line grid: its number, its areas and its rows.
-struct LocationObject {
-    QString number;
-    double total = 0;
-    double usage = 0;
-    int first = 0;
-    int last = -1;
-};
 
 double numberIn(const QString& text) {
     return TryStrToFloat(Trim(text)).value_or(0);
@@ -50,26 +42,10 @@ void fillDispositionTables(const BookmarkJob& job) {
     if (!gridAt(form, "/forestDeclaration/otherUsageObjects") || !lines)
         return;
 
-    std::vector<LocationObject> objects;
     const int n = lines->rowCount();
-    auto start = [&](int row) { return Trim(lines->text(row, 1)); };
-    for (int row = 0; row < n; ++row) {
-        if (!start(row).isEmpty()) {
-            if (row == 0 || start(row - 1).isEmpty())
-                objects.push_back(
-                    {Trim(lines->text(row, 0)), numberIn(lines->text(row, 7)), numberIn(lines->text(row, 8)), row});
-            continue;
-        }
-        if (row == 0)
-            continue;
-        if (!objects.empty() && objects.back().last < 0)
-            objects.back().last = row - 1;
-        if (row == n - 1 || start(row + 1).isEmpty())
-            break;
-    }
-    if (!objects.empty() && objects.back().last < 0)
-        objects.back().last = n - 1;
-
+    const std::vector<forest::CoordObject> objects = forest::coordObjects(
+        n, [&](int row, int column) { return Trim(lines->text(row, column)); },
+        [&](int row, int column) { return numberIn(lines->text(row, column)); });
     if (n > 0) {
         gxPrint(QString("1.Число объектов: %1").arg(objects.size()));
         for (size_t index = 0; index < objects.size(); ++index)
@@ -86,7 +62,7 @@ void fillDispositionTables(const BookmarkJob& job) {
     docx::Document& word = job.print.word();
     const QString binding = isBlank(form.settings.NumBinding) ? QString("0") : form.settings.NumBinding;
     const Table* harvest = gridAt(form, "/forestDeclaration/harvestingWood");
-    for (const LocationObject& object : objects) {
+    for (const forest::CoordObject& object : objects) {
         docx::Table summary = tableBeforeEnd(word, 3, 3);
         summary.cell(1, 1).merge(summary.cell(1, 3));
         summary.cell(1, 1).setText("Лесосека (объект)");
@@ -94,8 +70,8 @@ void fillDispositionTables(const BookmarkJob& job) {
         summary.cell(2, 2).setText("Площадь (общая), га");
         summary.cell(2, 3).setText("Площадь эксплуатационная, га\r(указывается только для лесосек)");
         summary.cell(3, 1).setText(object.number);
-        summary.cell(3, 2).setText(FloatToStr(object.total));
-        summary.cell(3, 3).setText(FloatToStr(object.usage));
+        summary.cell(3, 2).setText(FloatToStr(object.overallArea));
+        summary.cell(3, 3).setText(FloatToStr(object.usageArea));
         double harvested = 0;
         if (harvest && harvest->rowCount() > 0) {
             const int volume = harvestColumn(*harvest);
@@ -103,9 +79,9 @@ void fillDispositionTables(const BookmarkJob& job) {
                 if (EqualText(Trim(harvest->text(row, 1)), object.number))
                     harvested += numberIn(harvest->text(row, volume));
         }
-        if (object.total == 0)
+        if (object.overallArea == 0)
             summary.cell(3, 2).setText(FloatToStr(harvested));
-        if (object.usage == 0)
+        if (object.usageArea == 0)
             summary.cell(3, 3).setText(FloatToStr(harvested));
 
         // Only the leading run of lines from the binding point ties the object to it; a later line from that point

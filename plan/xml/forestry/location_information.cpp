@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/forestry/coord_objects.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -11,21 +12,9 @@
 namespace kivo::forest {
 namespace {
 
-/// The columns of a coordinate table, by position.
-enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
-
 const QString harvestingWood = "/forestDeclaration/harvestingWood";
 const QString declarationTables[] = {harvestingWood, "/forestDeclaration/harvestingObject",
                                      "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
-
-/// A run of points in the coordinate table.
-struct CoordObject {
-    QString number;
-    double overallArea = 0;
-    double usageArea = 0;
-    int first = 0;
-    int last = -1;
-};
 
 class CoordTable {
 public:
@@ -47,25 +36,10 @@ public:
         return value.value_or(0);
     }
 
-    /// Objects begin at a point after an empty one, and two empty rows end the table.
     std::vector<CoordObject> objects() const {
-        std::vector<CoordObject> found;
-        const int count = rowCount();
-        for (int row = 0; row < count; ++row) {
-            const bool hasPoint = !text(row, Point).isEmpty();
-            if (hasPoint) {
-                if (row == 0 || text(row - 1, Point).isEmpty())
-                    found.push_back({text(row, Object), number(row, OverallArea), number(row, UsageArea), row, -1});
-            } else if (row > 0) {
-                if (!found.empty() && found.back().last < 0)
-                    found.back().last = row - 1;
-                if (row == count - 1 || text(row + 1, Point).isEmpty())
-                    break;
-            }
-        }
-        if (!found.empty() && found.back().last < 0)
-            found.back().last = count - 1;
-        return found;
+        return coordObjects(
+            rowCount(), [this](int row, int column) { return text(row, column); },
+            [this](int row, int column) { return number(row, column); });
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
+#include "plan/forestry/declaration/copy.h"
 #include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_view.h"
@@ -36,6 +37,10 @@ std::vector<EditorCommand> fileCommands() {
          .run = [](TfrmTPlan& editor) { QTimer::singleShot(0, &editor, &QWidget::close); },
          .shortcut = "Ctrl+W"},
     };
+}
+
+bool takesWorkbooks(const OpenDocument& opened) {
+    return takesWorkbooks(*opened.document);
 }
 
 bool hasParcels(const OpenDocument& opened) {
@@ -123,6 +128,14 @@ std::vector<EditorCommand> documentCommands() {
          .label = "Вывод в Excel",
          .isOffered = isValuation},
         {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
+        {.name = "importWorkbook",
+         .caption = "Загрузить данные из книги Excel для лесной декларации",
+         .run = importForestWorkbook,
+         .isOffered = takesWorkbooks},
+        {.name = "saveWorkbookTemplate",
+         .caption = "Сохранить образец книги Excel",
+         .run = saveForestWorkbookTemplate,
+         .isOffered = takesWorkbooks},
     };
 }
 
@@ -167,6 +180,9 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor) {
     FormExtensions extensions;
+    extensions.CopyDeclarationTable = [&editor](int destination, int source) {
+        forest::CopyDeclarationTable(editor.document(), destination, source);
+    };
     forest::registerValuationProgram();
     forest::addValuation(extensions, [&editor](Document&) { forest::RecalcMdo(valuationContext(editor)); });
     addGraphics(extensions,

@@ -4,8 +4,8 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
-#include "plan/document/forestry/coord_objects.h"
 #include "plan/print/form_values.h"
+#include "plan/xml/forestry/coordinates.h"
 
 namespace kivo {
 
@@ -43,15 +43,14 @@ void fillDispositionTables(const BookmarkJob& job) {
         return;
 
     const int n = lines->rowCount();
-    const std::vector<forest::CoordObject> objects = forest::coordObjects(
-        n, [&](int row, int column) { return Trim(lines->text(row, column)); },
-        [&](int row, int column) { return numberIn(lines->text(row, column)); });
+    const std::vector<forest::PointRun> objects = forest::pointRuns(*lines, 1);
+    auto numberOf = [&](const forest::PointRun& object) { return Trim(lines->text(object.first, 0)); };
     if (n > 0) {
         gxPrint(QString("1.Число объектов: %1").arg(objects.size()));
         for (size_t index = 0; index < objects.size(); ++index)
             gxPrint(QString("%1. (%2) от %3 до %4")
                         .arg(index)
-                        .arg(objects[index].number)
+                        .arg(numberOf(objects[index]))
                         .arg(objects[index].first)
                         .arg(objects[index].last));
     }
@@ -62,26 +61,29 @@ void fillDispositionTables(const BookmarkJob& job) {
     docx::Document& word = job.print.word();
     const QString binding = isBlank(form.settings.NumBinding) ? QString("0") : form.settings.NumBinding;
     const Table* harvest = gridAt(form, "/forestDeclaration/harvestingWood");
-    for (const forest::CoordObject& object : objects) {
+    for (const forest::PointRun& object : objects) {
+        const QString number = numberOf(object);
+        const double overallArea = numberIn(lines->text(object.first, 7));
+        const double usageArea = numberIn(lines->text(object.first, 8));
         docx::Table summary = tableBeforeEnd(word, 3, 3);
         summary.cell(1, 1).merge(summary.cell(1, 3));
         summary.cell(1, 1).setText("Лесосека (объект)");
         summary.cell(2, 1).setText("Номер");
         summary.cell(2, 2).setText("Площадь (общая), га");
         summary.cell(2, 3).setText("Площадь эксплуатационная, га\r(указывается только для лесосек)");
-        summary.cell(3, 1).setText(object.number);
-        summary.cell(3, 2).setText(FloatToStr(object.overallArea));
-        summary.cell(3, 3).setText(FloatToStr(object.usageArea));
+        summary.cell(3, 1).setText(number);
+        summary.cell(3, 2).setText(FloatToStr(overallArea));
+        summary.cell(3, 3).setText(FloatToStr(usageArea));
         double harvested = 0;
         if (harvest && harvest->rowCount() > 0) {
             const int volume = harvestColumn(*harvest);
             for (int row = 0; row < harvest->rowCount(); ++row)
-                if (EqualText(Trim(harvest->text(row, 1)), object.number))
+                if (EqualText(Trim(harvest->text(row, 1)), number))
                     harvested += numberIn(harvest->text(row, volume));
         }
-        if (object.overallArea == 0)
+        if (overallArea == 0)
             summary.cell(3, 2).setText(FloatToStr(harvested));
-        if (object.usageArea == 0)
+        if (usageArea == 0)
             summary.cell(3, 3).setText(FloatToStr(harvested));
 
         // Only the leading run of lines from the binding point ties the object to it; a later line from that point
@@ -98,7 +100,7 @@ void fillDispositionTables(const BookmarkJob& job) {
         auto writeLine = [&](int row, int line, bool numbered) {
             job.print.Progress.SetText(QString("строка %1").arg(line));
             if (numbered)
-                explication.cell(line, 1).setText(object.number);
+                explication.cell(line, 1).setText(number);
             for (int column = 1; column <= 6; ++column)
                 explication.cell(line, column + 1).setText(lines->text(row, column));
         };
@@ -130,7 +132,7 @@ void fillDispositionTables(const BookmarkJob& job) {
         explication.cell(ties + 5, 1).setText("Лесосека (объект)");
         for (int tie = 0; tie < ties; ++tie)
             if (lines->text(object.first + tie, 1) == "0")
-                explication.cell(tie + 5, 1).setText(object.number);
+                explication.cell(tie + 5, 1).setText(number);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
-#include "plan/document/forestry/coord_objects.h"
+#include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -12,9 +12,21 @@
 namespace kivo::forest {
 namespace {
 
+/// The columns of a coordinate table, by position.
+enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
+
 const QString harvestingWood = "/forestDeclaration/harvestingWood";
 const QString declarationTables[] = {harvestingWood, "/forestDeclaration/harvestingObject",
                                      "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+
+/// A run of points in the coordinate table.
+struct CoordObject {
+    QString number;
+    double overallArea = 0;
+    double usageArea = 0;
+    int first = 0;
+    int last = -1;
+};
 
 class CoordTable {
 public:
@@ -36,10 +48,14 @@ public:
         return value.value_or(0);
     }
 
+    /// Objects begin at a point after an empty one, and two empty rows end the table.
     std::vector<CoordObject> objects() const {
-        return coordObjects(
-            rowCount(), [this](int row, int column) { return text(row, column); },
-            [this](int row, int column) { return number(row, column); });
+        std::vector<CoordObject> found;
+        if (table_)
+            for (const PointRun& run : pointRuns(*table_, Point))
+                found.push_back({text(run.first, Object), number(run.first, OverallArea), number(run.first, UsageArea),
+                                 run.first, run.last});
+        return found;
     }
 
 private:
@@ -47,11 +63,6 @@ private:
     QString path_;
     const Table* table_;
 };
-
-/// A coordinate: six decimals for degrees, two for metres.
-QString coordinate(double value) {
-    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
-}
 
 /// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
 /// forms compare names.

@@ -34,7 +34,8 @@ struct Declaration : PrintedForm {
     /// The texts of the tables, each as tableText gives it.
     QStringList printed() {
         QStringList texts;
-        for (const docx::Table& table : print().tables())
+        const docx::Document document = print(); // the tables point into it
+        for (const docx::Table& table : document.tables())
             texts << tableText(table).remove(QChar(0x0d));
         return texts;
     }

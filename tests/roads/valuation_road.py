@@ -23,9 +23,18 @@ def parcel_layer(folder):
     source = folder / "лесосеки.csv"
     source.write_text("WKT,Номер\n" + "".join(f'"{wkt}",{number}\n' for number, wkt in enumerate(PARCELS, 1)))
     layer = folder / "Лесосеки.tab"
-    subprocess.run(["ogr2ogr", "-q", "-f", "MapInfo File", "-lco", "ENCODING=CP1251", "-a_srs", "EPSG:32637", "-oo", "GEOM_POSSIBLE_NAMES=WKT",
-                    "-oo", "KEEP_GEOM_COLUMNS=NO", str(layer), str(source)], check=True)
+    subprocess.run(["ogr2ogr", "-q", "-f", "MapInfo File", "-lco", "ENCODING=CP1251", "-a_srs", "EPSG:32637",
+                    "-oo", "GEOM_POSSIBLE_NAMES=WKT", "-oo", "KEEP_GEOM_COLUMNS=NO", str(layer), str(source)],
+                   check=True)
     return layer
+
+
+def stocked(table, stocking):
+    """How many stands of the table GDAL finds with this stocking."""
+    sql = f"SELECT COUNT(*) AS found FROM Lots WHERE abs(Polnota - {stocking}) < 0.000001"
+    said = subprocess.run(["ogrinfo", "-ro", "-q", "-dialect", "SQLite", "-sql", sql, str(table)],
+                          capture_output=True, text=True, check=True).stdout
+    return int(said.split("found (Integer) = ")[1].split()[0])
 
 
 def keep_documents_closed(host):
@@ -78,7 +87,8 @@ async def take_parcels(host, editor, layer):
     await host.idle()
     await click_map(host, host.find(window, "mapCanvas"), 0.2)
     await click_map(host, host.find(window, "mapCanvas"), 0.87, Qt.ControlModifier)
-    assert "Выбрано объектов: 2" in window.statusBar().currentMessage(), window.statusBar().currentMessage()
+    said = window.statusBar().currentMessage()
+    assert "Выбрано объектов: 2" in said, said
     graphics = field(editor, NEW)
     await host.click(graphics, "takeSelection")
     await host.idle()
@@ -110,7 +120,8 @@ async def road(host):
     await take_parcels(host, editor, layer)
     await command(host, editor, "save")
     await command(host, editor, "calculateMdo")
-    await host.until(lambda: (work / "Lots.tab").exists() and (work / "Lots_structure.tab").exists(), "the stand tables")
+    tables = [work / "Lots.tab", work / "Lots_structure.tab"]
+    await host.until(lambda: all(table.exists() for table in tables), "the stand tables")
 
     await host.enter(editor, "pages", "Выдела")
     stands = host.find(editor, "mdoStands")
@@ -121,6 +132,7 @@ async def road(host):
     first = [stands.model().index(0, c).data() for c in range(stands.model().columnCount()) if c != at]
     host.screenshot("stands", editor)
     await command(host, editor, "save")
+    assert stocked(work / "Lots.tab", 0.43) == 1
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")

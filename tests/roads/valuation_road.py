@@ -72,10 +72,9 @@ async def edit_cell(host, view, row, at, text):
     index = view.model().index(row, at)
     await host.do(lambda: (view.setCurrentIndex(index), view.edit(index)))
     editor = await host.until(lambda: cell_editor(view), "the cell's editor")
-    text = text.replace(".", editor.locale().decimalPoint())
+    text = text.replace(".", editor.locale().decimalPoint())  # as the user of that locale types it
     await host.do(lambda: (editor.selectAll(), editor.insert(text)))
-    box = editor.parent()
-    await host.key(box if isinstance(box, QtWidgets.QAbstractSpinBox) else editor, Qt.Key_Return)
+    await host.key(editor, Qt.Key_Return)
     await host.idle()
 
 

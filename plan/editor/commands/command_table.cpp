@@ -3,10 +3,12 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
+#include "plan/forestry/printed_view/printed_view.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace kivo {
@@ -36,6 +38,10 @@ std::vector<EditorCommand> fileCommands() {
 
 bool hasParcels(const OpenDocument& opened) {
     return opened.document->geometryByName(newParcelsControl) != nullptr;
+}
+
+bool isForestProject(const OpenDocument& opened) {
+    return QFileInfo(opened.kind.file).completeBaseName().startsWith("ForestDevelopmentProject");
 }
 
 void recalculateDocument(TfrmTPlan& editor) {
@@ -80,6 +86,10 @@ std::vector<EditorCommand> documentCommands() {
          .label = "Печатная форма",
          .shortcut = "Ctrl+P"},
         {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
+        {.name = "printedView",
+         .caption = "Показать XML в печатном виде",
+         .run = [](TfrmTPlan& editor) { forest_print::showPrintedView(editor.document(), editor.ui()); },
+         .isOffered = isForestProject},
     };
 }
 

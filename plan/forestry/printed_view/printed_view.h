@@ -1,0 +1,62 @@
+// The printed view of a forest development project: any project XML as a readable DOCX and PDF, table by table.
+//
+// The file printed is the one chosen, not the open document; from the open form the view takes only the work folder,
+// the section titles, the grid columns and the captions of the use kinds.
+#pragma once
+
+#include "framework/core/xml.h"
+#include "platform/office/docx/document.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class Document;
+class Ui;
+
+namespace forest_print {
+
+/// What one run shares: the parsed file, the open form, the work folder, the file's version and the table counter.
+struct PrintRun {
+    XmlNode root;
+    const Document& form;
+    QString workFolder; ///< with its closing "/"
+    QString version;    ///< of the file's service information; empty when it has none
+    int tabNumber = 0;  ///< the last "Таблица №" of this run
+    docx::Document word;
+    QStringList messages; ///< what the user is told at the end
+
+    /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
+    bool newLayout() const;
+};
+
+/// The format version of a project file: the first child with "version" in its name of the last "serviceInfo" that
+/// has one.
+QString fileVersion(XmlNode root);
+/// "YYYY-MM-DD" as "DD.MM.YYYY"; any other text as it stands.
+QString formatXmlDate(const QString& text);
+/// The text after the first ":", or the whole name.
+QString localName(const QString& name);
+
+/// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
+void printBlocks(PrintRun& run);
+/// One table section by the grid columns of the form's control at `formPath`; nothing when the form has none.
+void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+
+struct PrintedView {
+    QString docx; ///< empty when nothing was written
+    QString pdf;  ///< empty when no PDF was made
+    QStringList messages;
+};
+
+/// Prints `xmlFile` by the open form `form` and the template `templateFile` into the form's work folder (a numbered
+/// name when "<file>.docx" exists), refreshes the contents and exports a PDF beside it when LibreOffice is at hand.
+/// Bad input raises EgxCommonException with a Russian message, and then no DOCX is left behind.
+PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile);
+
+/// The editor's command: asks for the file, prints it and opens the DOCX.
+void showPrintedView(Document& form, Ui& ui);
+
+} // namespace forest_print
+} // namespace kivo

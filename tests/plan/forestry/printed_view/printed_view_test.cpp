@@ -1,0 +1,103 @@
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/forestry/printed_view/printed_view.h"
+#include "plan/xml/export.h"
+#include "platform/office/docx/document.h"
+#include "tests/support/example.h"
+
+#include <QRegularExpression>
+
+namespace kivo::test {
+namespace {
+
+using forest_print::printProject;
+
+QString templateFile() {
+    return productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot");
+}
+
+// The example written as the version, beside its work folder.
+QString exported(Example& example, const QString& version) {
+    LoadForestrys(example.document());
+    example.document().setValue("/forestDevelopmentProject/version", version);
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    EXPECT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+    return result.document;
+}
+
+// The sections of the new layout that are printed as grouped tables.
+const QStringList groupedTables = {"distributionSpecialPurpose",   "averageTaxationRates", "prevention",
+                                   "sanitaryRecreationalMeasures", "reforestationPlan",    "areaForestCare",
+                                   "volumeCuttingsWood",           "locationCuttingsWood"};
+
+// Every text value of a row of the file's tables, but those of the sections `skipped`.
+QStringList rowValues(const QString& file, const QStringList& skipped) {
+    QStringList values;
+    const XmlDocument xml = XmlDocument::load(file);
+    for (const XmlNode& row : xml.root().select("//*[local-name()='row']"))
+        if (std::none_of(skipped.begin(), skipped.end(),
+                         [&](const QString& section) { return row.path().contains(section); }))
+            for (const XmlNode& cell : row.children())
+                if (const QString text = cell.text().trimmed(); !text.isEmpty() && !cell.firstChild().firstChild())
+                    values << text;
+    return values;
+}
+
+TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject46", "4.6"}, std::pair{"ForestDevelopmentProject46", "4.7"},
+          std::pair{"ForestDevelopmentProject", "4.5"}}) {
+        Example example(kind);
+        const QString file = exported(example, version);
+        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        ASSERT_TRUE(FileExists(view.docx)) << version;
+        EXPECT_EQ(ExtractFilePath(view.docx), example.document().workFolder());
+        const QString text = docx::Document::load(view.docx).text();
+        EXPECT_TRUE(text.contains("Таблица №1")) << version;
+        static const QRegularExpression numbers("Таблица №(\\d+)");
+        int expected = 1;
+        for (QRegularExpressionMatchIterator match = numbers.globalMatch(text); match.hasNext();)
+            EXPECT_EQ(match.next().captured(1).toInt(), expected++) << version;
+        EXPECT_GT(expected, 5) << version;
+        for (const QString& value : rowValues(file, QString(version) >= "4.6" ? groupedTables : QStringList()))
+            EXPECT_TRUE(text.contains(value) || text.contains(forest_print::formatXmlDate(value)))
+                << kind << " " << version << ": " << value.toStdString();
+    }
+}
+
+TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
+    Example example("ForestDevelopmentProject46");
+    example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");
+    example.folder.write("broken.xml", "<forestDevelopmentProject><general>");
+    const auto message = [&](const QString& file, const QString& templateName) {
+        try {
+            printProject(example.folder.path(file), example.document(), templateName);
+        } catch (const EgxCommonException& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message("declaration.xml", templateFile()), "Выбранный xml - не проект освоения лесов.");
+    EXPECT_TRUE(message("broken.xml", templateFile()).startsWith("Файл broken.xml не прочитан"));
+    const QString project = exported(example, "4.6");
+    EXPECT_TRUE(message(project, example.folder.path("absent.dot")).contains("шаблон"));
+    example.document().setWorkFolder(example.folder.path("absent"));
+    EXPECT_EQ(message(project, templateFile()), "Не определена рабочая папка.");
+    for (const QString& file : listFiles(example.folder.path()))
+        EXPECT_FALSE(file.endsWith(".docx")) << file.toStdString();
+}
+
+TEST(ForestPrintedView, ReadsVersionsDatesAndNames) {
+    const XmlDocument twice = XmlDocument::parse("<p><serviceInfo><version>4.5</version></serviceInfo><serviceInfo>"
+                                                 "<ns:version>4.10</ns:version></serviceInfo></p>");
+    EXPECT_EQ(forest_print::fileVersion(twice.root()), "4.10");
+    EXPECT_EQ(forest_print::formatXmlDate("2025-02-10"), "10.02.2025");
+    EXPECT_EQ(forest_print::formatXmlDate("10.02.2025"), "10.02.2025");
+    EXPECT_EQ(forest_print::localName("ns1:a:row"), "a:row");
+    EXPECT_EQ(forest_print::localName(":row"), "row");
+}
+
+} // namespace
+} // namespace kivo::test

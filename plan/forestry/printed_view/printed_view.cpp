@@ -445,25 +445,6 @@ void printReforestationPlan(PrintRun& run, XmlNode plan) {
     }
 }
 
-void printGeneral(PrintRun& run, XmlNode root) {
-    for (XmlNode general : root.children()) {
-        if (!named(general, "general"))
-            continue;
-        for (XmlNode group : general.children()) {
-            for (XmlNode section : group.children()) {
-                if (contains(group, "info"))
-                    dispatch(run, section, infoSections);
-                else if (contains(group, "objects"))
-                    dispatch(run, section, objectSections);
-                else if (contains(group, "measures") && contains(section, "reforestationPlan") && !run.newLayout())
-                    printReforestationPlan(run, section);
-                else if (contains(group, "measures"))
-                    dispatch(run, section, measureSections);
-            }
-        }
-    }
-}
-
 void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
     if (index >= captions.size())
         return;
@@ -473,7 +454,23 @@ void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
         run.word.section(mark->range().sectionNumber()).remove();
 }
 
-void printForestUse(PrintRun& run, XmlNode root) {
+} // namespace
+
+void printTableSections(PrintRun& run, XmlNode group) {
+    for (XmlNode section : group.children()) {
+        if (contains(group, "info"))
+            dispatch(run, section, infoSections);
+        else if (contains(group, "objects"))
+            dispatch(run, section, objectSections);
+        else if (contains(section, "reforestationPlan") && !run.newLayout())
+            printReforestationPlan(run, section);
+        else
+            dispatch(run, section, measureSections);
+    }
+}
+
+void printForestUse(PrintRun& run) {
+    const XmlNode root = run.root;
     const TComplexControl* usage = run.form.ControlByXSDPath("/forestDevelopmentProject/usageType");
     if (!usage || !usage->oss)
         return;
@@ -511,6 +508,8 @@ void printForestUse(PrintRun& run, XmlNode root) {
             removeUseKind(run, captions, index);
 }
 
+namespace {
+
 QString freeDocxName(const QString& folder, const QString& xmlFile) {
     const QString base = QFileInfo(xmlFile).completeBaseName();
     QString path = folder + base + ".docx";
@@ -520,11 +519,6 @@ QString freeDocxName(const QString& folder, const QString& xmlFile) {
 }
 
 } // namespace
-
-void printBlocks(PrintRun& run) {
-    printGeneral(run, run.root);
-    printForestUse(run, run.root);
-}
 
 PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile) {
     XmlDocument file;

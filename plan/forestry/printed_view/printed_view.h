@@ -41,6 +41,10 @@ QString localName(const QString& name);
 
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
+/// The table sections of a child "info", "objects" or "measures" of "general".
+void printTableSections(PrintRun& run, XmlNode group);
+/// The tables of the use kinds in the file; the template's sections of the others are removed.
+void printForestUse(PrintRun& run);
 /// One table section by the grid columns of the form's control at `formPath`; nothing when the form has none.
 void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
 

@@ -24,13 +24,6 @@ bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
 
-// The title of a section: the caption of the group, or else the page, that holds its grid on the form.
-QString sectionTitle(const Document& form, const TComplexControl& control) {
-    if (const TGroupControl* group = form.GroupByIndex(control.GroupNumber); group && !group->Title.isEmpty())
-        return group->Title;
-    return control.currentpage;
-}
-
 QString lastStep(const QString& path) {
     const int slash = path.lastIndexOf('/');
     return slash < 0 ? QString() : path.mid(slash + 1);
@@ -61,23 +54,6 @@ int tableColumns(const std::vector<Column>& columns) {
     for (const Column& column : columns)
         count += column.forestry ? 2 : 1;
     return count;
-}
-
-// Forestry, subforestry, tract, quarter and unit of a location element, a line each.
-QString locationText(XmlNode location) {
-    QString text;
-    for (XmlNode part : location.children()) {
-        const QString name = part.name();
-        if (name.contains("forestry") && !name.contains("subforestry"))
-            text = part.attr("name");
-        else if (name.contains("subforestry") || name.contains("tract"))
-            text += '\n' + part.attr("name");
-        else if (name.contains("quarter"))
-            text += "\nкв. " + part.text();
-        else if (name.contains("taxationUnit"))
-            text += "\nвыд. " + part.text();
-    }
-    return text;
 }
 
 // A location picked from a list, or one given as a nested table of its parts.
@@ -216,9 +192,32 @@ void writeGap(PrintRun& run, const docx::Table& table) {
     run.word.range(end, end).insertAfter("\r\n\r\n");
 }
 
-void titleRow(PrintRun& run, docx::Table& table, const TComplexControl& control, int columns) {
-    const QString title = sectionTitle(run.form, control);
-    if (!control.NumberTable.isEmpty() && columns >= 2) {
+} // namespace
+
+QString sectionTitleOf(const Document& form, const TComplexControl& control) {
+    if (const TGroupControl* group = form.GroupByIndex(control.GroupNumber); group && !group->Title.isEmpty())
+        return group->Title;
+    return control.currentpage;
+}
+
+QString locationText(XmlNode location) {
+    QString text;
+    for (XmlNode part : location.children()) {
+        const QString name = part.name();
+        if (name.contains("forestry") && !name.contains("subforestry"))
+            text = part.attr("name");
+        else if (name.contains("subforestry") || name.contains("tract"))
+            text += '\n' + part.attr("name");
+        else if (name.contains("quarter"))
+            text += "\nкв. " + part.text();
+        else if (name.contains("taxationUnit"))
+            text += "\nвыд. " + part.text();
+    }
+    return text;
+}
+
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+    if (numbered && columns >= 2) {
         ++run.tabNumber;
         if (columns > 2)
             table.cell(1, 1).merge(table.cell(1, columns - 1));
@@ -236,8 +235,6 @@ void titleRow(PrintRun& run, docx::Table& table, const TComplexControl& control,
     }
     table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
 }
-
-} // namespace
 
 bool PrintRun::newLayout() const {
     return version.compare(QLatin1String("4.6")) >= 0;
@@ -319,7 +316,7 @@ void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
             }
         }
     }
-    titleRow(run, table, *control, width);
+    printTitleRow(run, table, sectionTitleOf(run.form, *control), width, !control->NumberTable.isEmpty());
     writeGap(run, table);
 }
 
@@ -428,6 +425,8 @@ template <class Sections>
 void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
     for (const Section& section : sections)
         if (contains(element, section.element)) {
+            if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
+                return;
             printGridTable(run, element, section.formPath, section.bookmark);
             return;
         }

@@ -13,6 +13,7 @@
 namespace kivo {
 
 class Document;
+class TComplexControl;
 class Ui;
 
 namespace forest_print {
@@ -47,6 +48,18 @@ void printTableSections(PrintRun& run, XmlNode group);
 void printForestUse(PrintRun& run);
 /// One table section by the grid columns of the form's control at `formPath`; nothing when the form has none.
 void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+
+/// The eight grouped tables of the new layout; false when the section is none of them.
+bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+
+/// Forestry, subforestry, tract, quarter and taxation units of a location element, a line each.
+QString locationText(XmlNode location);
+/// The same in one line, parted by commas.
+QString locationLabel(XmlNode location);
+/// The caption of the group, or else the page, that holds a grid on the form.
+QString sectionTitleOf(const Document& form, const TComplexControl& control);
+/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right.
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
 
 struct PrintedView {
     QString docx; ///< empty when nothing was written

@@ -27,21 +27,14 @@ QString exported(Example& example, const QString& version) {
     return result.document;
 }
 
-// The sections of the new layout that are printed as grouped tables.
-const QStringList groupedTables = {"distributionSpecialPurpose",   "averageTaxationRates", "prevention",
-                                   "sanitaryRecreationalMeasures", "reforestationPlan",    "areaForestCare",
-                                   "volumeCuttingsWood",           "locationCuttingsWood"};
-
-// Every text value of a row of the file's tables, but those of the sections `skipped`.
-QStringList rowValues(const QString& file, const QStringList& skipped) {
+// Every text value of a row of the file's tables.
+QStringList rowValues(const QString& file) {
     QStringList values;
     const XmlDocument xml = XmlDocument::load(file);
     for (const XmlNode& row : xml.root().select("//*[local-name()='row']"))
-        if (std::none_of(skipped.begin(), skipped.end(),
-                         [&](const QString& section) { return row.path().contains(section); }))
-            for (const XmlNode& cell : row.children())
-                if (const QString text = cell.text().trimmed(); !text.isEmpty() && !cell.firstChild().firstChild())
-                    values << text;
+        for (const XmlNode& cell : row.children())
+            if (const QString text = cell.text().trimmed(); !text.isEmpty() && !cell.firstChild().firstChild())
+                values << text;
     return values;
 }
 
@@ -61,7 +54,7 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
         for (QRegularExpressionMatchIterator match = numbers.globalMatch(text); match.hasNext();)
             EXPECT_EQ(match.next().captured(1).toInt(), expected++) << version;
         EXPECT_GT(expected, 5) << version;
-        for (const QString& value : rowValues(file, QString(version) >= "4.6" ? groupedTables : QStringList()))
+        for (const QString& value : rowValues(file))
             EXPECT_TRUE(text.contains(value) || text.contains(forest_print::formatXmlDate(value)))
                 << kind << " " << version << ": " << value.toStdString();
     }

@@ -1,5 +1,5 @@
 # Third-party libraries, by the target names that folders put in DEPS. packages.txt installs them.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network) # Qt5::Core, Qt5::Gui, ...
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network Sql) # Qt5::Core, Qt5::Gui, ...
 find_package(pugixml REQUIRED)                                       # pugixml::pugixml
 find_package(LibXml2 REQUIRED)                                       # LibXml2::LibXml2
 find_package(OpenSSL 3 REQUIRED)                                     # OpenSSL::Crypto

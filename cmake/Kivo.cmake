@@ -32,24 +32,25 @@ endfunction()
 
 # kivo_tests(<name> <folder> <libraries>...): the folder's sources as one GoogleTest program.
 function(kivo_tests name folder)
+    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
     _kivo_sources(sources "${folder}")
     if(sources)
         add_executable(${name} ${sources})
-        target_link_libraries(${name} PRIVATE ${ARGN} test_main)
+        target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_main)
         target_precompile_headers(${name} REUSE_FROM pch_tests)
         add_dependencies(${name} shipped)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-                             NO_PRETTY_VALUES PROPERTIES TIMEOUT 600)
+                             NO_PRETTY_VALUES PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
     endif()
 endfunction()
 
-# kivo_library(<name> [WIDGETS] [DEPS ...] [TEST_DEPS ...] [EXCLUDE <files>...])
+# kivo_library(<name> [WIDGETS] [DEPS ...] [TEST_DEPS ...] [TEST_PROPERTIES ...] [EXCLUDE <files>...])
 #
 # The static library of the current folder, made of all sources below it but those in EXCLUDE (entry points).
 # WIDGETS links QtWidgets and runs moc. Sources in tests/<folder> become <name>_tests and sources in bench/<folder>
-# become <name>_bench; both also link TEST_DEPS.
+# become <name>_bench; both also link TEST_DEPS. TEST_PROPERTIES are set on every test (a fixture, say).
 function(kivo_library name)
-    cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;TEST_DEPS;TEST_PROPERTIES;EXCLUDE" ${ARGN})
     _kivo_sources(sources "${CMAKE_CURRENT_SOURCE_DIR}")
     list(TRANSFORM ARG_EXCLUDE PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
     list(REMOVE_ITEM sources "" ${ARG_EXCLUDE})
@@ -65,7 +66,7 @@ function(kivo_library name)
     endif()
 
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    kivo_tests(${name}_tests "${KIVO_TESTS_PATH}/${folder}" ${name} ${ARG_TEST_DEPS})
+    kivo_tests(${name}_tests "${KIVO_TESTS_PATH}/${folder}" ${name} ${ARG_TEST_DEPS} PROPERTIES ${ARG_TEST_PROPERTIES})
     _kivo_sources(benchmarks "${PROJECT_SOURCE_DIR}/bench/${folder}")
     if(benchmarks)
         add_executable(${name}_bench ${benchmarks})

@@ -17,6 +17,7 @@ from kinds import all_kinds
 from printed import add_printed_forms, check_paths
 from printed.drawings import legend_file
 from printed import forest_project
+from valuation import valuation_tables
 
 
 def save(root, path):
@@ -61,6 +62,7 @@ def build(product, drafts):
     for schema in {schema.path: schema for kind in kinds for schema in kind.schemas}.values():
         for path, root in schema.files().items():
             save(root, product / "XSDSchemes" / path)
+    valuation_tables(product / "XSDSchemes/Valuation/МДО")
     save(kind_list(kinds, examples), apps / "VRSchemes.xml")
     printed_view = product / "XSDSchemes/Forest/Шаблоны" / forest_project.NAME
     printed_view.parent.mkdir(parents=True, exist_ok=True)

@@ -1,6 +1,7 @@
 #include "dictionary/commands.h"
 
 #include "dictionary/convert.h"
+#include "dictionary/database_commands.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -36,6 +37,12 @@ constexpr char help[] =
     "                                пользователей с ролями\n"
     "  convert ВЫПИСКА... --store ПАПКА [--coordsys ПРОЕКЦИЯ]\n"
     "                                записать кадастровые планы территории в локальное хранилище\n"
+    "  generate ФАЙЛ СОЕДИНЕНИЕ [--script СЦЕНАРИЙ]\n"
+    "                                создать в базе данных таблицы словаря и его метаданные\n"
+    "  update ФАЙЛ СОЕДИНЕНИЕ [--script СЦЕНАРИЙ]\n"
+    "                                сравнить базу данных с файлом и внести различия\n"
+    "  load СОЕДИНЕНИЕ ВЫХОД         записать словарь базы данных в файл схемы\n"
+    "                                (СОЕДИНЕНИЕ: jzProvider=kivoSQL;DBMS=SQLite;FileName=...;WorkMode=RealMode;)\n"
     "\n"
     "Сообщения выводятся в стандартный поток ошибок. Код завершения: 0 — команда выполнена и\n"
     "ошибок нет, 1 — иначе.";
@@ -221,6 +228,12 @@ int runDictionaryCommand(const QStringList& arguments, const CommandOutput& outp
             return merge(arguments[1], arguments[2], arguments[3], output);
         if (wants("list", 1))
             return list(arguments[1], output);
+        if (command == "generate")
+            return generateDatabase(arguments.mid(1), output);
+        if (command == "update")
+            return updateDatabase(arguments.mid(1), output);
+        if (wants("load", 2))
+            return loadDatabase(arguments[1], arguments[2], output);
         if (command == "convert" && arguments.size() > 1)
             return convertExtracts(arguments.mid(1), output);
         if (command == "--help" || command == "-h") {

@@ -4,6 +4,8 @@
 // standard error; the exit code is 0 when the command succeeded and found nothing wrong, else 1.
 
 #include "dictionary/commands.h"
+#include "framework/database/packages.h"
+#include "framework/database/provider.h"
 #include "framework/schema/objects/schema.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,9 @@
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     kivo::schema::registerDictionary();
+    kivo::db::registerDatabaseProvider();
+    for (const QString& message : kivo::db::loadProviderPackages(QCoreApplication::applicationDirPath()))
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const kivo::CommandOutput output{

@@ -69,9 +69,13 @@ async def prepare(host, name, kind):
 
     editor = await new_document(host, kind.caption)
     await load_example(host, editor, name)
+    host.screenshot(f"{name}-form", editor)
     if name == "MPFormParcels_v08":
         step("импорт выписки и участки с карты")
         await take_parcels(host, editor, await import_extract(host, EXTRACT, RESULTS / name / "Выписка"))
+    if name == "Valuation":
+        await value_timber(host, editor, step)
+        return await close(host, editor)
     step("проверка, сохранение, XML и подпись")
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])
@@ -82,9 +86,26 @@ async def prepare(host, name, kind):
         await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
+    await close(host, editor)
+
+
+async def close(host, editor):
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")
+
+
+async def value_timber(host, editor, step):
+    """The valuation: the stands of the two cutting areas, and the report workbook beside their tables."""
+    step("расчет МДО")
+    await command(host, editor, "save", [])
+    await command(host, editor, "calculateMdo", [])
+    await host.until(lambda: (RESULTS / "Valuation" / "Lots.tab").exists(), "the stand tables")
+    await host.enter(editor, "pages", "Выдела")
+    assert host.find(editor, "mdoStands").model().rowCount() > 0, host.find(editor, "messages").toPlainText()
+    step("отчет МДО")
+    await command(host, editor, "printMdo", [])
+    await host.until(lambda: (RESULTS / "Valuation" / "Отчет МДО.xlsx").exists(), "the report workbook")
 
 
 async def road(host):

@@ -172,8 +172,11 @@ EXAMPLES = {
     "ForestDeclaration44": declaration(True),
     "ForestUsageReport": usage_report(),
     "ForestReproduction": rate_report("reproduction", [("361=Уход за лесами, всего", "2.4"), ("Подготовка$почвы", "1")], True),
-    "ForestProtection": rate_report("protection", [("211=Санитарно-оздоровительные мероприятия, в том  числе:", "30")], False),
-    "ForestFireSecurity": rate_report("fireSecurity", [("107=Прокладка просек и противопожарных разрывов", "1.5")], False),
+    "ForestProtection": rate_report("protection", [("211=Санитарно-оздоровительные мероприятия, в том  числе:", "30"),
+                                                   ("Очистка от захламлённости", "2")], False),
+    "ForestFireSecurity": rate_report("fireSecurity", [("107=Прокладка просек и противопожарных разрывов", "1.5"),
+                                                       ("108=Прокладка просек и противопожарных разрывов", "0.4")],
+                                      False),
     "ForestReforestation": reforestation(),
     "ForestTaxationDescriptionCuttingArea": cutting_area(),
 }

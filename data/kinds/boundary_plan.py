@@ -91,7 +91,7 @@ def plan(new, name, caption, package, pages, rules, title, links=()):
                 [page("Общие сведения", registry_points(), work_folder(), system, works),
                  graphics_pages("/MP", "Участки и части участков", *links), pages, source, closing],
                 Output(FORMAT_08 if new else FORMAT_06, "GKUZU_", root), rules=rules,
-                titles=[title, "/MP/GeneralCadastralWorks/@DateCadastral"])
+                titles=[title, "/MP/GeneralCadastralWorks/@DateCadastral"], extra=[contour_access("/MP/NewContour")])
 
 
 def forming(new):

@@ -21,6 +21,15 @@ def access():
         text("Other", "Иное (земли общего пользования)")))
 
 
+def contour_access(at):
+    """The columns of the table that the graphics keep for each new contour, in the column "Access"."""
+    path = at + "/ProvidingPassCadastralNumbers"
+    captions = {"CadastralNumber": "Через участок", "Definition": "Через образуемый участок", "Other": "Иное"}
+    return Tag("ContourAccess", [Tag("Column", Caption=caption, ControlType="ctTextEdit",
+                                     XPath=f"{path}/ProvidingPassCadastralNumbers/{name}")
+                                 for name, caption in captions.items()], Caption="Доступ к контуру", XPath=path)
+
+
 def realty_columns(new):
     """The writers and printing read these columns by position. Format 08 takes one of the two."""
     one_of = "!" if new else ""

@@ -85,7 +85,8 @@ def work_kind():
 
 
 def zone_uses():
-    """The first row is the main use, the others are ancillary; the writer takes the kind from the last column."""
+    """Each main or conditional use opens a group, ancillary ones join the group above; the writer reads the kind
+    from the last column, and a first row of no kind is the main use."""
     def only_in(order, name):
         return Tag("SchemeFilter", Tag("Item", Order=order, SearchString=name))
     kinds = ["Основной вид разрешенного использования", "Условно разрешенный вид разрешенного использования",

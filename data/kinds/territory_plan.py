@@ -140,15 +140,6 @@ def subjects():
     }
 
 
-def contour_access():
-    """The columns of the table that the graphics keep for each contour."""
-    path = ROOT + "/FormParcels/FormParcels/NewParcel/SpatialData/ProvidingPassCadastralNumbers"
-    captions = {"CadastralNumber": "Через участок", "Definition": "Через образуемый участок", "Other": "Иное"}
-    return Tag("ContourAccess", [Tag("Column", Caption=caption, ControlType="ctTextEdit",
-                                     XPath=f"{path}/ProvidingPassCadastralNumbers/{name}")
-                                 for name, caption in captions.items()], Caption="Доступ к контуру", XPath=path)
-
-
 def kinds():
     pages = [page(caption, inline(subject, NodeFilter=caption), optional=True)
              for caption, subject in subjects().items()]
@@ -164,5 +155,5 @@ def kinds():
     return [Kind("Комплексные кадастровые работы", "Карта-план территории", "MapPlanTerritory",
                  [page("Общие сведения", registry_points(), work_folder(), system, subject), note,
                   graphics_pages(ROOT, "Объект работ"), pages, attachments],
-                 Output(SCHEMA, "MapPlanTerritory_", root), rules=areas, extra=[contour_access()],
+                 Output(SCHEMA, "MapPlanTerritory_", root), rules=areas, extra=[contour_access(ROOT + "/FormParcels/FormParcels/NewParcel/SpatialData")],
                  titles=[ROOT + "/ExplanatoryNote/CadastralBlocks", ROOT + "/ExplanatoryNote/DateCadastral"])]

@@ -1,5 +1,6 @@
 #include "framework/core/quoting.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/text.h"
 
 namespace kivo {
@@ -35,6 +36,22 @@ QString mapBasicName(const QString& text) {
 
 QString quotedText(const QString& text, QChar quote) {
     return quote + QString(text).replace(quote, QString(2, quote)) + quote;
+}
+
+QString sqlString(const QString& text) {
+    return quotedText(text, '\'');
+}
+
+bool isSqlName(const QString& text) {
+    if (text.isEmpty() || text[0].isDigit())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() || c == '_'; });
+}
+
+QString sqlName(const QString& text) {
+    if (!isSqlName(text))
+        throw EgxException(Format("Имя \"%s\" недопустимо в SQL: разрешены буквы, цифры и \"_\".", text));
+    return text;
 }
 
 } // namespace kivo

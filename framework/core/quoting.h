@@ -13,5 +13,12 @@ QString mapBasicString(const QString& text);
 QString mapBasicName(const QString& text);
 /// The text between two `quote` characters, those inside it doubled.
 QString quotedText(const QString& text, QChar quote);
+/// An SQL string literal, quotes included; inner quotes doubled, every other character kept (backslashes too, which
+/// both SQLite and PostgreSQL with standard strings take literally).
+QString sqlString(const QString& text);
+/// Whether the text may stand in SQL as an unquoted name: letters, digits and "_", no digit first.
+bool isSqlName(const QString& text);
+/// The name itself when `isSqlName` holds; raises EgxException with a Russian message otherwise.
+QString sqlName(const QString& text);
 
 } // namespace kivo

@@ -95,6 +95,9 @@ private:
 
 /// The child of that name, created when missing.
 XmlNode AddOrFindNode(XmlNode parent, XmlName name);
+/// False for the characters that an XML file cannot hold (controls other than tab and line ends, U+FFFE, U+FFFF);
+/// texts and attributes leave them out.
+bool isXmlCharacter(QChar c);
 
 /// The children with this Latin name in any letter case, as form descriptions and data files are read.
 inline std::vector<XmlNode> childrenNamed(XmlNode parent, const char* name) {

@@ -24,8 +24,7 @@ XmlNode elementFrom(pugi::xml_node node, pugi::xml_node (pugi::xml_node::*step)(
 }
 
 bool isForbidden(QChar c) {
-    const char16_t code = c.unicode();
-    return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code >= 0xFFFE;
+    return !isXmlCharacter(c);
 }
 
 QByteArray xmlValue(const QString& text) {
@@ -37,6 +36,11 @@ QByteArray xmlValue(const QString& text) {
 }
 
 } // namespace
+
+bool isXmlCharacter(QChar c) {
+    const char16_t code = c.unicode();
+    return !((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code >= 0xFFFE);
+}
 
 QString XmlNode::name() const {
     return QString::fromUtf8(node_.name());

@@ -70,6 +70,8 @@ public:
     std::function<void(const QString& xsdPath, const QString& value)> rememberValue;
     /// Called after a data file was written; the editor stores control defaults here.
     std::function<void()> afterSave;
+    /// Called after a data file was read into the document; the valuation control loads its stand tables here.
+    std::function<void()> afterLoad;
 
     const std::vector<TPageDef>& pages() const { return pages_; }
     /// The first page with this caption, or -1.

@@ -57,6 +57,10 @@ XmlNode FindNodeByXPath(XmlNode root, const QString& path) {
     return findByAttribute(root, "XPath", path);
 }
 
+XmlNode ContourAccessColumns(XmlNode description) {
+    return FindNodeByName(description, "ContourAccess");
+}
+
 XmlNode FindNodeByXSDPath(XmlNode root, const QString& path) {
     return findByAttribute(root, "XSDPath", path);
 }

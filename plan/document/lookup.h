@@ -25,6 +25,10 @@ XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute);
 /// The first element whose path of names, starting with `root`'s, is exactly this: "/Package/Designer/Interface".
 XmlNode GetNodeByPath(XmlNode root, const QString& path);
 
+/// The columns that the graphics keep for the access to each new contour ("ContourAccess"); null when the kind
+/// has none.
+XmlNode ContourAccessColumns(XmlNode description);
+
 /// The element's "required" rule; "false" when it has none.
 QString GetRequiredAttr(XmlNode element);
 /// Whether that rule is the word "true".

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/ui/guard.h"
 #include "plan/document/document.h"
+#include "plan/document/lookup.h"
 #include "plan/form/dialogs/pickers.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/measure.h"
@@ -201,8 +202,9 @@ std::vector<GeometryColumn> treeColumns(ParcelEditor& editor, FormContext& form)
     if (editor.isTechnicalPlan() || isTerritory)
         columns.push_back(listIn(elementColumn(editor, "Тип контура", "Underground", isContour),
                                  {onGround, aboveGround, underground}));
-    if (isTerritory) {
+    if (isTerritory || (!editor.isTechnicalPlan() && ContourAccessColumns(form.document.description().Xde)))
         columns.push_back(accessColumn(editor, form));
+    if (isTerritory) {
         columns.push_back(
             listIn(elementColumn(editor, "Статус в ЕЗ", "EZStatus", isParcel), {statusNew, statusExisting}));
         columns.push_back(elementColumn(editor, "Квартал в ЕЗ", "EZBlock", isParcel));

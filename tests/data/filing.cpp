@@ -16,6 +16,18 @@ QString localImport(QString location, const QString& folder) {
     return location.startsWith("http") && FileExists(joinPath(folder, name)) ? name : location;
 }
 
+/// The same from the agency's tree of schemas by document and format (declarations, reports), copied whole with "/" in
+/// its imports; empty when the tree has no such file.
+QString forestryTreeSchema(const QString& ours, const TempFolder& folder) {
+    const QString tree = agencyPath("forestry/xsd");
+    const QString below = pathBelow(ours, "XSDSchemes").section('/', 3); // after "/Forest/xsd/"
+    if (!FileExists(joinPath(tree, below)))
+        return {};
+    for (const QString& file : listFiles(tree, ".xsd", true))
+        folder.write("xsd/" + file.mid(tree.size() + 1), readText(file).replace('\\', '/').toUtf8());
+    return folder.path("xsd/" + below);
+}
+
 /// The forestry agency's schema of the same document and format, copied into `folder` with local imports and with our
 /// modules where the agency published the main file alone; empty when it published none.
 QString forestrySchema(const QString& ours, const TempFolder& folder) {
@@ -24,7 +36,7 @@ QString forestrySchema(const QString& ours, const TempFolder& folder) {
     const QStringList published =
         QDir(agencyPath("forestry")).entryList({document + '_' + version + '*'}, QDir::Dirs, QDir::Name);
     if (published.isEmpty())
-        return {};
+        return forestryTreeSchema(ours, folder);
     for (const QString& module : listFiles(format, ".xsd", true))
         folder.write(QDir(format).relativeFilePath(module), readFile(module));
     static const QRegularExpression location(R"re(schemaLocation="([^"]*)")re");

@@ -32,11 +32,13 @@ KIVO_BENCHMARK(valuationReport) {
     const QString file = folder.path("report.xlsx");
     const auto large = control(20000);
     const auto small = control(2000);
+    // Growth is measured on memory that each run takes afresh, the comparison with LibreOffice as it runs again.
     const double tenfold = bench::coldSeconds([&] { writeReport(*large, file); });
-    const double ours = bench::coldSeconds([&] { writeReport(*small, file); });
+    const double coldSmall = bench::coldSeconds([&] { writeReport(*small, file); });
+    const double ours = bench::seconds([&] { writeReport(*small, file); });
     const double converted =
         bench::seconds([&] { office::convertWorkbook(file, everySheetToCsv, folder.path("csv")); }, 2);
     bench::reportRatio("report of 2000 stands, 5 species each / LibreOffice's conversion of it to CSV", ours, converted,
                        0.05);
-    bench::reportRatio("20000 stands / 2000 stands", tenfold, ours, 11);
+    bench::reportRatio("20000 stands / 2000 stands", tenfold, coldSmall, 11);
 }

@@ -54,6 +54,8 @@ bool isConnectionProperty(const QString& name) {
 }
 
 /// The text of a value as the file stores it: numbers with "." and 15 significant digits, Booleans as 1 and 0.
+} // namespace
+
 QString storedText(const Property& property, const Variant& value) {
     if (property.kind == PropertyKind::Boolean)
         return V2B(value) ? "1" : "0";
@@ -61,6 +63,8 @@ QString storedText(const Property& property, const Variant& value) {
         return FloatToStr(*number);
     return V2S(value);
 }
+
+namespace {
 
 /// A derived attribute that a file also holds in its stored form: read only when the stored one is absent.
 bool derivedWithStoredForm(const TjzObject& object, const QString& property, XmlNode node) {

@@ -23,6 +23,9 @@ public:
 };
 
 /// The connection string of the schema-file provider for a file; a quote in the name is doubled.
+/// A property's value as stored files and the database's metadata tables keep it: Booleans 1/0, floats with ".".
+QString storedText(const Property& property, const Variant& value);
+
 QString GenXmlConnectionStr(const QString& fileName);
 
 /// The base of the section handlers.

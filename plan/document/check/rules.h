@@ -23,6 +23,8 @@ struct FamilyCheck {
     QString (*sectionFaults)(const TComplexControl& section) = nullptr;
     /// A column of a table section whose blank cell leaves its row unchecked; -1 when none.
     int (*keyColumn)(const TComplexControl& section) = nullptr;
+    /// A fault of a table's whole row, after which its cells are not looked at; empty when there is none.
+    QString (*rowFault)(const Table& table, int row) = nullptr;
     /// A fault of a table's cell beyond those of its value, which the check marks; empty when there is none.
     QString (*cellFault)(const Table& table, int row, int column) = nullptr;
     /// A fault of the rows of a nested list (`list`, with these columns) beyond those of its values; empty when none.

@@ -58,7 +58,8 @@ private:
     };
 
     bool isSkipped(int row) const;
-    QString cuttingFault(int row) const;
+    /// A fault of the whole row, after which its cells are not looked at.
+    QString rowFault(int row) const;
     std::map<int, bool> spoiledGroups(int row) const;
     QString nestedFault(const Column& column, int row) const;
     void checkCell(const Column& column, int row);
@@ -67,14 +68,11 @@ private:
     const Document& document_;
     std::vector<Column> columns_;
     std::vector<int> keyColumns_; ///< a row that leaves one of them blank is not checked
-    bool cutting_;
     bool hasGroups_ = false;
     QString messages_;
 };
 
-RowsCheck::RowsCheck(Table& table)
-    : table_(table), document_(table.owner().document()),
-      cutting_(EqualText(table.owner().XSDPattern, "special:Cutting")) {
+RowsCheck::RowsCheck(Table& table) : table_(table), document_(table.owner().document()) {
     const TComplexControl& section = table.owner();
     if (section.XSDPattern.contains("notEmpty:"))
         keyColumns_.push_back(GridColumnIndexByPathPart(section, textAfter(section.XSDPattern, ":")));
@@ -98,19 +96,11 @@ bool RowsCheck::isSkipped(int row) const {
     return std::ranges::any_of(keyColumns_, [&](int column) { return isBlank(table_.text(row, column)); });
 }
 
-QString RowsCheck::cuttingFault(int row) const {
-    QString filled, empty;
-    for (const auto& [path, name] : {std::pair{"row/cutting/formCutting", "Форма рубки, "},
-                                     {"row/cutting/typeCutting", "Вид рубки, "},
-                                     {"row/cutting/farm", "Хозяйство, "},
-                                     {"row/cutting/tree", "Порода, "}})
-        if (const int column = GridColumnIndexByPathPart(table_.owner(), path); column >= 0)
-            (isBlank(table_.text(row, column)) ? empty : filled) += name;
-    if (filled.isEmpty() || empty.isEmpty())
-        return {};
-    return Format(
-        "Строка %d рубка. Заполнены колонки %s. Не заполнены %s. Должны быть все заполнены или все не заполнены.",
-        row + 1, Trim(filled), Trim(empty));
+QString RowsCheck::rowFault(int row) const {
+    for (const FamilyCheck* family : familyChecks())
+        if (const QString fault = family->rowFault ? family->rowFault(table_, row) : QString(); !fault.isEmpty())
+            return fault;
+    return {};
 }
 
 QString RowsCheck::nestedFault(const Column& column, int row) const {
@@ -168,7 +158,7 @@ QString RowsCheck::run() {
     for (int row = 0; row < table_.rowCount(); ++row) {
         if (isSkipped(row))
             continue;
-        if (const QString fault = cutting_ ? cuttingFault(row) : QString(); !fault.isEmpty()) {
+        if (const QString fault = rowFault(row); !fault.isEmpty()) {
             appendLine(messages_, fault);
             continue;
         }

@@ -72,31 +72,46 @@ bool IsNodeValid(XmlNode column, const OutputNames& names) {
 std::vector<TVirtualGridCell> writePermittedUses(const Source& source, XmlNode out, const OutputNames& names) {
     const QString basePath = source.description.attr("FilePath") + '/';
     std::vector<TVirtualGridCell> cells;
-    XmlNode mainUse, limits;
-    const auto addUse = [&](const QStringList& row) {
-        if (mainUse)
-            return mainUse.addChild("Zon1:PermitedAncillary");
+    // Each main or conditional use opens a group of its own; an ancillary use belongs to the group above it.
+    struct Group {
+        XmlNode use, limits;
+    };
+    std::vector<Group> groups;
+    XmlNode holder = out;
+    const auto opensGroup = [&](const QStringList& row) {
         // A first row of no stated kind is the main use all the same: the others need one to belong to.
+        return groups.empty() || CText(row.last(), "Основной вид разрешенного использования") ||
+               CText(row.last(), "Условно разрешенный вид разрешенного использования");
+    };
+    const auto addUse = [&](const QStringList& row, bool opens) {
+        if (!opens)
+            return groups.back().use.addChild("Zon1:PermitedAncillary");
+        if (!groups.empty())
+            holder = holder.parent().insertChild(out.name(), holder.nextSibling());
         const bool conditional = CText(row.last(), "Условно разрешенный вид разрешенного использования");
-        return mainUse = out.addChild(conditional ? "Zon1:PermitedConditionally" : "Zon1:PermitedPrimary");
+        groups.push_back({holder.addChild(conditional ? "Zon1:PermitedConditionally" : "Zon1:PermitedPrimary"), {}});
+        return groups.back().use;
     };
     for (int row = 0; row < int(source.rows.size()); ++row) {
         std::optional<UseWriter> use;
+        const bool opens = opensGroup(source.rows[row]);
         for (int col = 0; col < int(source.columns.size()); ++col) {
             const XmlNode column = source.columns[col];
             QString path = column.attr("FilePath");
             if (source.rows[row][col].isEmpty() || column.hasAttr("NoXML") || !IsNodeValid(column, names) ||
-                (row > 0 && isLimit(path)))
+                (!opens && isLimit(path)))
                 continue;
             if (!use)
-                use.emplace(source, addUse(source.rows[row]));
+                use.emplace(source, addUse(source.rows[row], opens));
             use->write(path.remove(basePath), cells.emplace_back(source.cell(row, col)).value);
         }
-        if (const XmlNode step = use ? use->finish() : XmlNode())
-            limits = step;
+        if (const XmlNode step = use && opens ? use->finish() : XmlNode())
+            groups.back().limits = step;
     }
-    if (limits && source.rows.size() > 1)
-        moveToEnd(mainUse, limits);
+    // The schema wants a group's limits after its ancillary uses.
+    for (const Group& group : groups)
+        if (group.limits)
+            moveToEnd(group.use, group.limits);
     return cells;
 }
 

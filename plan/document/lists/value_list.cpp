@@ -42,35 +42,6 @@ void fillFromEnumeration(ValueList& list, XmlNode root, XmlNode element) {
     }
 }
 
-QHash<QString, QString> unitAbbreviations(const TStorage& description) {
-    QHash<QString, QString> units;
-    const QString file = resolvePath(description.XSDPath, "../../unitType.xml");
-    if (description.profile.forestry.reportKind == 0 || !FileExists(file))
-        return units;
-    const XmlDocument types = XmlDocument::load(file);
-    for (XmlNode row : childrenNamed(types.root(), "Row"))
-        if (const QString id = UpperCase(row.attr("id")); !units.contains(id))
-            units.insert(id, row.attr("abbreviation"));
-    return units;
-}
-
-void fillFromTable(ValueList& list, XmlNode root, const TStorage& description) {
-    const QString kind = QString::number(description.profile.forestry.reportKind);
-    const auto units = unitAbbreviations(description);
-    for (XmlNode row : childrenNamed(root, "row")) {
-        if (row.attr("reportRateTypeId") != kind)
-            continue;
-        QString text = Trim(row.attr("aliasName", row.attr("name")));
-        if (const QString unit = units.value(UpperCase(Trim(row.attr("unitTypeId")))); !unit.isEmpty())
-            text += " (" + unit + ")";
-        const QString parentCode = Trim(row.attr("parentId"));
-        if (parentCode.isEmpty())
-            list.add(Trim(row.attr("id")), text);
-        else if (const ValueList::Item* parent = list.FindItemByCode(parentCode))
-            list.add(Trim(row.attr("id")), text, static_cast<int>(parent - list.items().data()));
-    }
-}
-
 void fillFromTree(ValueList& list, XmlNode element, int parent) {
     for (XmlNode item : element.children("Item"))
         fillFromTree(list, item, list.add(item.attr("Code"), item.attr("Value"), parent));
@@ -141,8 +112,11 @@ std::vector<ValueList::Item> readEnumeration(const QString& fileName) {
 std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode element, const TStorage& description) {
     auto list = std::make_shared<ValueList>();
     const XmlDocument file = XmlDocument::load(fileName);
-    if (EqualText(file.root().name(), "SimpleTable"))
-        fillFromTable(*list, file.root(), description);
+    const auto format = std::ranges::find_if(forestryListFormats(), [&](const FamilyListFormat& each) {
+        return EqualText(file.root().name(), QString(each.root));
+    });
+    if (format != forestryListFormats().end())
+        format->fill(*list, file.root(), description);
     else if (file.root().child("Item"))
         fillFromTree(*list, file.root(), -1);
     else

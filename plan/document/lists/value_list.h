@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -63,6 +64,14 @@ std::vector<ValueList::Item> readEnumeration(const QString& fileName);
 /// Reads an existing classifier file (an XSD enumeration, a "SimpleTable" or a ready tree of "Item" elements) with the
 /// filters and code levels of the control's or column's `element`. Throws when the file is damaged.
 std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode element, const TStorage& description);
+
+/// A format of classifier files that a family reads, told by the name of the file's root element.
+struct FamilyListFormat {
+    const char* root;
+    void (*fill)(ValueList& list, XmlNode root, const TStorage& description);
+};
+/// The forestry family's formats, in plan/document/forestry/.
+std::span<const FamilyListFormat> forestryListFormats();
 
 /// The code of "code=name": the text before the first "="; empty when there is no "=".
 QString classifierCode(const QString& value);

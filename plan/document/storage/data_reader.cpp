@@ -264,6 +264,8 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
         document.dataFile = ownFile;
     // The stored work folder may be that of the original from which this folder was copied.
     document.setWorkFolder(role == DataRole::Own ? ExtractFilePath(document.dataFile) : workFolder);
+    if (document.afterLoad)
+        document.afterLoad();
     document.setModified(false);
     return true;
 }

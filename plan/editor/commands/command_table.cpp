@@ -4,6 +4,10 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/forestry/valuation/calculation.h"
+#include "plan/forestry/valuation/calculation_command.h"
+#include "plan/forestry/valuation/mdo_view.h"
+#include "plan/forestry/valuation/report/report.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
@@ -44,6 +48,28 @@ bool isForestProject(const OpenDocument& opened) {
     return QFileInfo(opened.kind.file).completeBaseName().startsWith("ForestDevelopmentProject");
 }
 
+/// The valuation mode: the document's form holds the valuation control.
+bool isValuation(const OpenDocument& opened) {
+    const TComplexControl* control = opened.document->ControlByControlName("MDO");
+    return control && control->type_ == TControlType::ctMdo;
+}
+
+bool isNotValuation(const OpenDocument& opened) {
+    return !isValuation(opened);
+}
+
+forest::CalculationContext valuationContext(TfrmTPlan& editor) {
+    return {editor.document(),
+            forest::valuationControl(editor.document()),
+            attachMapInfo(),
+            editor.ui(),
+            [&editor] { saveDocument(editor); },
+            [&editor](const QStringList& lines) {
+                for (const QString& line : lines)
+                    editor.log(line);
+            }};
+}
+
 void recalculateDocument(TfrmTPlan& editor) {
     RecalcGeo(editor.document(), editor.ui(), true, [&](const QString& text) { editor.setStatus(text); });
 }
@@ -72,7 +98,14 @@ std::vector<EditorCommand> documentCommands() {
          .run = checkDocument,
          .icon = "check",
          .label = "Проверить",
-         .shortcut = "F7"},
+         .shortcut = "F7",
+         .isOffered = isNotValuation},
+        {.name = "calculateMdo",
+         .caption = "Расчет МДО",
+         .run = [](TfrmTPlan& editor) { forest::CalcMdo(valuationContext(editor)); },
+         .icon = "check",
+         .label = "Расчет МДО",
+         .isOffered = isValuation},
         {.name = "exportXml",
          .caption = "Сформировать XML документ",
          .run = exportXml,
@@ -84,7 +117,17 @@ std::vector<EditorCommand> documentCommands() {
          .run = printDocument,
          .icon = "print",
          .label = "Печатная форма",
-         .shortcut = "Ctrl+P"},
+         .shortcut = "Ctrl+P",
+         .isOffered = isNotValuation},
+        {.name = "printMdo",
+         .caption = "Вывод формы в MS Excel",
+         .run =
+             [](TfrmTPlan& editor) {
+                 forest::PrintMdo(0, editor.document(), forest::valuationControl(editor.document()), editor.ui());
+             },
+         .icon = "print",
+         .label = "Вывод в Excel",
+         .isOffered = isValuation},
         {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
         {.name = "printedView",
          .caption = "Показать XML в печатном виде",
@@ -132,8 +175,10 @@ const std::vector<EditorMenu>& editorMenus() {
     return menus;
 }
 
-FormExtensions formExtensions([[maybe_unused]] TfrmTPlan& editor) {
+FormExtensions formExtensions(TfrmTPlan& editor) {
     FormExtensions extensions;
+    forest::registerValuationProgram();
+    forest::addValuation(extensions, [&editor](Document&) { forest::RecalcMdo(valuationContext(editor)); });
     addGraphics(extensions,
                 [] { return gisType() == TGisType::gtMapInfo ? readMapInfoSelection() : readHostSelection(); });
     return extensions;

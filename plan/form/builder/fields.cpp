@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace kivo {
 namespace {
@@ -138,7 +141,30 @@ ControlWidgets CreateMemo(TComplexControl& control, FormContext& form, QWidget* 
         const QSignalBlocker quiet(memo);
         memo->setPlainText(control.text());
     });
-    connectGuarded(memo, &QPlainTextEdit::textChanged, memo, form.ui, [&control, typed] { control.setText(typed()); });
+    connectGuarded(memo, &QPlainTextEdit::textChanged, memo, form.ui, [&control, &form, memo, typed] {
+        const QString text = typed();
+        if (std::all_of(text.begin(), text.end(), isXmlCharacter))
+            return control.setText(text);
+        // The data file cannot hold control characters: they are refused where they are typed, not lost on saving.
+        const int cursor = memo->textCursor().position();
+        const auto kept = [](const QString& part) {
+            QString result;
+            std::copy_if(part.begin(), part.end(), std::back_inserter(result), isXmlCharacter);
+            return result;
+        };
+        const QString allowed = kept(text);
+        {
+            const QSignalBlocker quiet(memo);
+            memo->setPlainText(allowed);
+            QTextCursor moved = memo->textCursor();
+            moved.setPosition(int(kept(text.left(cursor)).size()));
+            memo->setTextCursor(moved);
+        }
+        control.setText(allowed);
+        form.ui.Note(QString("Поле «%1» не принимает управляющие символы: они не вставлены, остальной текст сохранён.")
+                         .arg(control.Caption),
+                     DialogType::Warning);
+    });
     rememberOnLeave(*memo, control, form);
     attachFieldMenu(memo, control, form.prompts, form.ui);
     return {memo};

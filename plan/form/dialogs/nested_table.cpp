@@ -142,9 +142,7 @@ std::optional<QString> editNestedTable(FormContext& form, XmlNode definition, co
 }
 
 std::optional<QString> BedContourClick(FormContext& form, const QString& value) {
-    const XmlNode definition = FindNodeByXPath(
-        form.document.description().Xde,
-        "/MapPlanTerritory/FormParcels/FormParcels/NewParcel/SpatialData/ProvidingPassCadastralNumbers");
+    const XmlNode definition = ContourAccessColumns(form.document.description().Xde);
     if (!definition || !form.document.ControlByControlName("NewParcel"))
         return std::nullopt;
     return editNestedTable(form, definition, value, "Сведения об обеспечении доступа");

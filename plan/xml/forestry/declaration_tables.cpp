@@ -61,15 +61,15 @@ void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out) {
     const QString base = "/forestDeclaration/harvestingObject/row/";
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
-        classifier(element, "object", table.text(row, table.pathColumn(base + "object")));
+        classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
         objectNumberElement(table, row, element);
         classifier(element, "measure", table.text(row, "measure"));
         writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        zeroDefault(element, "area", table.text(row, table.pathColumn(base + "area")));
+        zeroDefault(element, "area", table.text(row, table.ColumnIndexByXSDPath(base + "area")));
         if (table.text(row, "volume").isEmpty())
             continue;
         const XmlNode cutting = element.addChild("cutting");
-        zeroDefault(cutting, "area", table.text(row, table.pathColumn(base + "cutting/area")));
+        zeroDefault(cutting, "area", table.text(row, table.ColumnIndexByXSDPath(base + "cutting/area")));
         const QString form = table.text(row, "formCutting");
         cutting.addChild("formCutting", form.isEmpty() ? QString(selectiveCutting) : form);
         classifier(cutting, "typeCutting", table.text(row, "typeCutting"));
@@ -88,15 +88,15 @@ void WriteOtherUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        areaNumber(table, row, table.pathColumn(base + "area"), element, "area");
+        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
         classifier(element, "resource", table.text(row, "resource"));
         classifier(element, "unitType", table.text(row, "unitType"));
-        zeroDefault(element, "volume", table.text(row, table.pathColumn(base + "volume")));
-        const int cuttingVolume = table.pathColumn(base + "cutting/volume");
+        zeroDefault(element, "volume", table.text(row, table.ColumnIndexByXSDPath(base + "volume")));
+        const int cuttingVolume = table.ColumnIndexByXSDPath(base + "cutting/volume");
         if (table.text(row, cuttingVolume).isEmpty())
             continue;
         const XmlNode cutting = element.addChild("cutting");
-        areaNumber(table, row, table.pathColumn(base + "cutting/area"), cutting, "area");
+        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "cutting/area"), cutting, "area");
         keptText(cutting, "formCutting", table.text(row, "formCutting"));
         namedClassifier(cutting, "typeCutting", table.text(row, "typeCutting"));
         keptText(cutting, "farm", table.text(row, "farm"));
@@ -115,12 +115,12 @@ void WriteOtherUsageObjects(TObjXML& run, XmlNode node, XmlNode out) {
     const QString base = "/forestDeclaration/otherUsageObjects/row/";
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
-        classifier(element, "object", table.text(row, table.pathColumn(base + "object")));
+        classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
         objectNumberElement(table, row, element);
         classifier(element, "measure", table.text(row, "measure"));
         writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        areaNumber(table, row, table.pathColumn(base + "area"), element, "area");
-        const int cuttingArea = table.pathColumn(base + "cutting/area");
+        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
+        const int cuttingArea = table.ColumnIndexByXSDPath(base + "cutting/area");
         if (table.text(row, "volume").isEmpty() && table.text(row, cuttingArea).isEmpty())
             continue;
         const XmlNode cutting = element.addChild("cutting");

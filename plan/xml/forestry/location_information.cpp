@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -50,21 +51,10 @@ public:
     /// Objects begin at a point after an empty one, and two empty rows end the table.
     std::vector<CoordObject> objects() const {
         std::vector<CoordObject> found;
-        const int count = rowCount();
-        for (int row = 0; row < count; ++row) {
-            const bool hasPoint = !text(row, Point).isEmpty();
-            if (hasPoint) {
-                if (row == 0 || text(row - 1, Point).isEmpty())
-                    found.push_back({text(row, Object), number(row, OverallArea), number(row, UsageArea), row, -1});
-            } else if (row > 0) {
-                if (!found.empty() && found.back().last < 0)
-                    found.back().last = row - 1;
-                if (row == count - 1 || text(row + 1, Point).isEmpty())
-                    break;
-            }
-        }
-        if (!found.empty() && found.back().last < 0)
-            found.back().last = count - 1;
+        if (table_)
+            for (const PointRun& run : pointRuns(*table_, Point))
+                found.push_back({text(run.first, Object), number(run.first, OverallArea), number(run.first, UsageArea),
+                                 run.first, run.last});
         return found;
     }
 
@@ -73,11 +63,6 @@ private:
     QString path_;
     const Table* table_;
 };
-
-/// A coordinate: six decimals for degrees, two for metres.
-QString coordinate(double value) {
-    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
-}
 
 /// The harvesting areas of each object, each rounded to six decimals before they are summed; objects are named as the
 /// forms compare names.
@@ -93,29 +78,36 @@ QHash<QString, double> harvestedAreas(TObjXML& run) {
     return sums;
 }
 
-/// Quarters in order of first appearance, each with its taxation units.
+/// A quarter with its taxation units, in order of first appearance.
+struct TlesTax {
+    QString Quart;
+    QStringList Tax;
+};
+
+/// The quarters of a declaration's tables.
 struct Quarters {
-    std::vector<std::pair<QString, QStringList>> list;
+    std::vector<TlesTax> list;
 
     void add(const QString& quarter, const QString& unit) {
         if (quarter.isEmpty())
             return;
-        auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == quarter; });
+        auto found =
+            std::find_if(list.begin(), list.end(), [&](const TlesTax& entry) { return entry.Quart == quarter; });
         if (found == list.end())
             found = list.insert(list.end(), {quarter, {}});
-        if (!unit.isEmpty() && !found->second.contains(unit))
-            found->second << unit;
+        if (!unit.isEmpty() && !found->Tax.contains(unit))
+            found->Tax << unit;
     }
     QString quarterText() const {
         QStringList quarters;
-        for (const auto& [quarter, units] : list)
-            quarters << quarter;
+        for (const TlesTax& entry : list)
+            quarters << entry.Quart;
         return quarters.join(',');
     }
     QString unitText() const {
         QStringList parts;
-        for (const auto& [quarter, units] : list)
-            parts << quarter + '(' + units.join(", ") + ')';
+        for (const TlesTax& entry : list)
+            parts << entry.Quart + '(' + entry.Tax.join(", ") + ')';
         return parts.join("; ");
     }
 };

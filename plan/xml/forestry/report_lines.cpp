@@ -80,7 +80,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
             } else {
                 reportRate.setAttr("id", KlassPart(rate, 1));
                 reportRate.setAttr("name", KlassPart(rate, 2));
-                line = rates.find(KlassPart(rate, 1));
+                line = rates.FindReportRate(KlassPart(rate, 1));
             }
         }
         keptText(element, "codeLine", line.codeLine);
@@ -164,7 +164,7 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
             for (const char* name : {"farm", "formCutting"}) {
                 const int column = cuttingColumn(table, name, false);
                 if (const QString text = table.text(row, column); !text.isEmpty())
-                    target(column).addChild(name, capitalizeFirst(text));
+                    target(column).addChild(name, CapitalizeFirst(text));
             }
             const int typeCutting = cuttingColumn(table, "typeCutting", false);
             classifier(target(typeCutting), "typeCutting", table.text(row, typeCutting));

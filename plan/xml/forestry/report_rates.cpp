@@ -49,14 +49,14 @@ void ReportRates::load(const TStorage& description) {
         ReportRate rate{row.attr("np"), row.attr("unitTypeId"), {}, {}, row.attr("codeLine")};
         if (const auto unit = units_.constFind(key(rate.unitTypeId)); unit != units_.constEnd()) {
             rate.unitName = unit->name;
-            rate.unitAbbreviation = unit->abbreviation;
+            rate.unitAbbreviation = unit->abbr;
         }
         rates_.insert(id, rate);
     }
     loaded_ = true;
 }
 
-ReportRate ReportRates::find(const QString& id) const {
+ReportRate ReportRates::FindReportRate(const QString& id) const {
     return rates_.value(key(id));
 }
 

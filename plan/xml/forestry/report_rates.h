@@ -25,16 +25,17 @@ public:
     void load(const TStorage& description);
     bool isLoaded() const { return loaded_; }
     /// The first row with this id; all empty when there is none. The unit is empty when its id is unknown.
-    ReportRate find(const QString& id) const;
+    ReportRate FindReportRate(const QString& id) const;
 
 private:
-    struct Unit {
+    /// A unit of measure of "unitType.xml".
+    struct TunitType {
         QString name;
-        QString abbreviation;
+        QString abbr;
     };
     bool loaded_ = false;
     QHash<QString, ReportRate> rates_;
-    QHash<QString, Unit> units_;
+    QHash<QString, TunitType> units_;
 };
 
 /// The classifiers of this run, read on first use.

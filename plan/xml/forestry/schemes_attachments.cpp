@@ -138,14 +138,18 @@ void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {
     if (state.WasSd)
         return;
     state.WasSd = true;
+    gxPrint("1.работаем");
     const Document& document = run.document;
     for (const TComplexControl* control : document.controls()) {
         if (control->type_ != TControlType::ctGrid || !control->IsNumberedTable ||
             !document.isPageVisible(control->PageNumber) || !control->XSDgr)
             continue;
         const TXSDGridRec& grid = *control->XSDgr;
+        gxPrint(Format("(%s) n3 %d n4 %d", control->XSDPath, int(grid.frecArrayBefore().size()),
+                       int(grid.frecArrayAfter().size())));
         if (grid.frecArrayBefore().empty() && grid.frecArrayAfter().empty())
             continue;
+        gxPrint("работаем");
         const XmlNode row = out.addChild("row");
         row.addChild("id", control->Section);
         const TGroupControl* group = document.GroupByIndex(control->GroupNumber);

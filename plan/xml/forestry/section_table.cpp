@@ -42,7 +42,7 @@ int SectionTable::optionalColumn(const QString& part) const {
     return found >= 1 ? found : -1;
 }
 
-int SectionTable::pathColumn(const QString& path) const {
+int SectionTable::ColumnIndexByXSDPath(const QString& path) const {
     const int found = table ? table->columnIndex(path) : -1;
     if (found < 0)
         missing(path);
@@ -101,7 +101,7 @@ void namedClassifier(XmlNode parent, const QString& name, const QString& text, b
         setClassifier(parent.addChild(name), text.isEmpty() ? QStringLiteral("-") : text, false);
 }
 
-QString capitalizeFirst(const QString& text) {
+QString CapitalizeFirst(const QString& text) {
     return UCase(text.left(1)) + LCase(text.mid(1));
 }
 

@@ -31,7 +31,7 @@ public:
     /// The same, but -1 when there is none, or when it is the table's first column: such a column is optional.
     int optionalColumn(const QString& part) const;
     /// The column whose path equals `path`. Throws when there is none.
-    int pathColumn(const QString& path) const;
+    int ColumnIndexByXSDPath(const QString& path) const;
 
     /// The cell as text, trimmed; empty for a missing column (-1).
     QString text(int row, int column) const;
@@ -72,7 +72,7 @@ XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& tex
 void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash = false);
 
 /// The text with its first letter in capitals and the rest in small letters.
-QString capitalizeFirst(const QString& text);
+QString CapitalizeFirst(const QString& text);
 
 /// The code of "code=name" when the "=" follows at least one character; empty otherwise.
 QString codeOf(const QString& text);

@@ -15,6 +15,8 @@
 #include "plan/xml/forestry/measures.h"
 #include "plan/xml/forestry/parties.h"
 #include "plan/xml/forestry/plain_tables.h"
+#include "plan/xml/forestry/plot_design.h"
+#include "plan/xml/forestry/plot_resources.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/schemes_attachments.h"
 #include "plan/xml/forestry/taxation_rates.h"
@@ -71,6 +73,18 @@ const SectionStyle styles[] = {
     {"stListProtection", forest::WriteListProtection},
     {"stSurveyWork", forest::WriteSurveyWork},
     {"stLocationMeasure", forest::WriteLocationMeasure},
+
+    // Forest plot designs.
+    {"stTPU", forest::WriteTPU},
+    {"stDesigningUsePDLU", forest::WriteDesigningUsePDLU},
+    {"stEncumbrancesPDLU", forest::WriteEncumbrancesPDLU},
+    {"stObjectTaxationRatesPDLU", forest::WriteObjectTaxationRatesPDLU},
+    {"stlayoutPlanPDLU", forest::WriteLayoutPlanPDLU},
+    {"stObjectsPDLU", forest::WriteObjectsPDLU},
+    {"stTVFU", forest::WriteTVFU},
+    {"stCommodityStructurePDLU", forest::WriteCommodityStructurePDLU},
+    {"stATR2", forest::WriteATR2},
+    {"stPlantingCharacteristics", forest::WritePlantingCharacteristics},
 
     // Forest declarations, usage and rate reports, reforestation projects and cutting-area descriptions.
     {"stHarvestingWood", forest::WriteHarvestingWood},

@@ -29,6 +29,8 @@ void WriteSpatialElement(const TObjXML& run, const EntitySpatial& ring, ContourS
                                      : addOrdinate(run, point, unit, layout.construction ? "NewOrdinate" : "Ordinate");
         if (layout.territory)
             ordinate.setAttr("GeopointOpred", GeopointMethodCode(point));
+        else if (!layout.construction)
+            addFixing(point, ordinate);
     }
 }
 
@@ -53,10 +55,8 @@ void writeAccess(const TObjXML& run, const Contour& contour, XmlNode out) {
     const QString access = Trim(contour.attr("Access"));
     if (access.isEmpty())
         return;
-    const XmlNode columns = FindNodeByXPath(
-        run.document.description().Xde,
-        "/MapPlanTerritory/FormParcels/FormParcels/NewParcel/SpatialData/ProvidingPassCadastralNumbers");
-    run.writeNested(access, columns, out);
+    if (const XmlNode columns = ContourAccessColumns(run.document.description().Xde))
+        run.writeNested(access, columns, out);
 }
 
 void WriteOKSSpatialElement(const TObjXML& run, const EntitySpatial& ring, XmlNode element) {

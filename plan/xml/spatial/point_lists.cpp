@@ -7,6 +7,7 @@ namespace {
 
 // A large plan has tens of thousands of points: their names and fixed texts are converted once.
 const QString toleranceName = QStringLiteral("Tolerance");
+const QString fixingName = QStringLiteral("Zakrep");
 const QString newPointLetter = QString(parcel_text::newPointPrefix);
 
 /// For a new attribute whose value needs no cleaning.
@@ -70,6 +71,11 @@ XmlNode addOldAndNew(const TObjXML& run, const Ordinate& point, XmlNode parent) 
     return addOrdinate(run, point, parent, "NewOrdinate");
 }
 
+void addFixing(const Ordinate& point, XmlNode ordinate) {
+    if (const QString fixing = point.other.attr(fixingName); !fixing.isEmpty())
+        ordinate.setAttr("GeopointZacrep", fixing);
+}
+
 XmlNode addPointUnit(XmlNode parent, const char* name) {
     const XmlNode unit = parent.addChild(name);
     append(unit, "TypeUnit", parcel_text::pointUnit);
@@ -107,7 +113,7 @@ void addBorders(const EntitySpatial& ring, int ringNumber, XmlNode parent, const
 void WriteChangeBorders(const TObjXML& run, const Contour& contour, XmlNode out) {
     for (const EntitySpatial& ring : contour.rings)
         for (const Ordinate& point : ring.ordinates)
-            addOldAndNew(run, point, addPointUnit(out, "ChangeBorder"));
+            addFixing(point, addOldAndNew(run, point, addPointUnit(out, "ChangeBorder")));
 }
 
 void WriteDeletedOrdinates(const TObjXML& run, const Contour& contour, XmlNode out) {

@@ -167,6 +167,17 @@ TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     EXPECT_EQ(prompts->values("/d/name"), QStringList{"Межевой план"});
 }
 
+TEST_F(EveryKind, AMemoRefusesWhatTheDataFileCannotHold) {
+    focus("/d/note");
+    auto& memo = control<QPlainTextEdit>(*form, doc["/d/note"].ControlName);
+    type(*form, "один");
+    memo.insertPlainText(QString("\x01два\x1f"));
+    type(*form, "!");
+    EXPECT_EQ(memo.toPlainText(), "одиндва!");
+    EXPECT_EQ(doc->GetValueByXSDPath("/d/note"), "одиндва!");
+    EXPECT_THAT(doc.ui.messages.join('\n'), HasText("«Заключение» не принимает управляющие символы"));
+}
+
 TEST_F(EveryKind, FollowsTheDocumentsRulesOfWhatIsShownAndEnabled) {
     EXPECT_FALSE(doc->isModified());
     EXPECT_FALSE(editor("/d/agent/name").isEnabled());

@@ -167,5 +167,32 @@ TEST(NestedTable, GivesAZoneItsMainAndAncillaryUsesInEachDocument) {
     EXPECT_FALSE(written({"MapPlan_1.xml", "Zone_1.xml"}).contains("<Use>"));
 }
 
+TEST(NestedTable, OpensAGroupForEachMainOrConditionalUse) {
+    Written form({});
+    const XmlDocument description =
+        XmlDocument::parse("<C FilePath='/u'><Column FilePath='/u/Use'/><Column FilePath='/u/LimitSize/Min'/>"
+                           "<Column FilePath='/u/LimitSize/Max'/><Column NoXML=''/></C>");
+    const QString main = "Основной вид разрешенного использования",
+                  conditional = "Условно разрешенный вид разрешенного использования",
+                  ancillary = "Вспомогательный вид разрешенного использования";
+    const auto written = [&](const QString& text) {
+        XmlDocument zone("Zone");
+        const XmlNode out = zone.root().addChild("Zon1:PermittedUses");
+        TVirtualGridXML(*form, text, description.root(), out, true, {"MapPlan_1.xml", {}});
+        return zone.root().markup().remove("Zon1:Permited").remove("Zon1:").remove("<Zone>").remove("</Zone>");
+    };
+    EXPECT_EQ(written("дом#5#9#" + main + "#;сад#1#2#" + ancillary + "#;склад#3#4#" + conditional + "#;баня###" +
+                      ancillary + "#;офис#7#8#" + main + "#;"),
+              "<PermittedUses><Primary><Use>дом</Use><Ancillary><Use>сад</Use></Ancillary>"
+              "<LimitSize><Max>9</Max><Min>5</Min></LimitSize></Primary></PermittedUses>"
+              "<PermittedUses><Conditionally><Use>склад</Use><Ancillary><Use>баня</Use></Ancillary>"
+              "<LimitSize><Max>4</Max><Min>3</Min></LimitSize></Conditionally></PermittedUses>"
+              "<PermittedUses><Primary><Use>офис</Use><LimitSize><Max>8</Max><Min>7</Min></LimitSize></Primary>"
+              "</PermittedUses>");
+    // A first row of no kind, or an ancillary one, is the main use; a later row of no kind is ancillary.
+    EXPECT_EQ(written("дом####;сад####;"),
+              "<PermittedUses><Primary><Use>дом</Use><Ancillary><Use>сад</Use></Ancillary></Primary></PermittedUses>");
+}
+
 } // namespace
 } // namespace kivo::test

@@ -33,7 +33,9 @@ def pause():
 
 
 def _top_windows():
-    return [window for window in QtWidgets.QApplication.topLevelWidgets() if window.isVisible()]
+    # The binding may hand back a stale wrapper of another class for a window that was just deleted.
+    return [window for window in QtWidgets.QApplication.topLevelWidgets()
+            if isinstance(window, QtWidgets.QWidget) and window.isVisible()]
 
 
 def _caption(item):

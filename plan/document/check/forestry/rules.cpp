@@ -55,6 +55,24 @@ int keyColumn(const TComplexControl& section) {
                                                             : -1;
 }
 
+/// "special:Cutting": the cutting's form, kind, farm and tree are given all or none.
+QString cuttingFault(const Table& table, int row) {
+    if (!EqualText(table.owner().XSDPattern, "special:Cutting"))
+        return {};
+    QString filled, empty;
+    for (const auto& [path, name] : {std::pair{"row/cutting/formCutting", "Форма рубки, "},
+                                     {"row/cutting/typeCutting", "Вид рубки, "},
+                                     {"row/cutting/farm", "Хозяйство, "},
+                                     {"row/cutting/tree", "Порода, "}})
+        if (const int column = GridColumnIndexByPathPart(table.owner(), path); column >= 0)
+            (isBlank(table.text(row, column)) ? empty : filled) += name;
+    if (filled.isEmpty() || empty.isEmpty())
+        return {};
+    return Format(
+        "Строка %d рубка. Заполнены колонки %s. Не заполнены %s. Должны быть все заполнены или все не заполнены.",
+        row + 1, Trim(filled), Trim(empty));
+}
+
 /// How a column names a forest location: a subforestry column followed by its tract, or a location list whose
 /// entries close each field with "#".
 enum class Location { None, SubforestryColumn, LocationList };
@@ -109,6 +127,7 @@ QString tiersFault(const Document& document, const TBandedGrid& list) {
 const FamilyCheck& forestryCheck() {
     static const FamilyCheck rules{.sectionFaults = forestUserFaults,
                                    .keyColumn = keyColumn,
+                                   .rowFault = cuttingFault,
                                    .cellFault = lacksTract,
                                    .nestedListFault = severalLocations,
                                    .tiersFault = tiersFault};

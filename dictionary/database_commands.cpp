@@ -1,0 +1,103 @@
+#include "dictionary/database_commands.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/database/provider.h"
+#include "framework/database/update.h"
+#include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/schema.h"
+
+#include <QFileInfo>
+
+namespace kivo {
+namespace {
+
+using namespace kivo::schema;
+
+/// SCHEMA CONNECTION [--script FILE], read from the arguments after the command's name.
+struct DatabaseArguments {
+    QString schemaFile;
+    db::ConnectionSettings settings;
+    QString scriptFile;
+};
+
+DatabaseArguments readArguments(const QStringList& arguments) {
+    DatabaseArguments read;
+    QStringList plain;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--script" && i + 1 < arguments.size())
+            read.scriptFile = arguments[++i];
+        else
+            plain << arguments[i];
+    }
+    if (plain.size() != 2)
+        throw EgxException(
+            "Ожидаются файл схемы и строка соединения: generate|update СХЕМА СОЕДИНЕНИЕ [--script ФАЙЛ]");
+    read.schemaFile = plain[0];
+    read.settings = db::ConnectionSettings::parse(plain[1]);
+    return read;
+}
+
+std::shared_ptr<TjzSchema> openFile(const QString& path) {
+    if (!FileExists(path))
+        throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
+    auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+    schema->OpenFile(path);
+    for (const LoadError& error : schema->LoadErrors())
+        throw EgxException(Format("Файл схемы \"%s\" открыт с ошибками: %s", path, error.message));
+    return schema;
+}
+
+void writeScript(const QString& path, const db::Script& script) {
+    if (path.isEmpty())
+        return;
+    const QString full = QFileInfo(resolvePath(path)).absoluteFilePath();
+    ForceDirectories(ExtractFilePath(full));
+    writeFile(full, script.text().toUtf8());
+}
+
+int finish(const db::Script& script, const DatabaseArguments& read, bool applied, const CommandOutput& output) {
+    writeScript(read.scriptFile, script);
+    output.err(applied ? Format("Выполнено команд: %d.", script.statements.size())
+                       : Format("Режим OnlySQL: сценарий из %d команд построен, база данных не изменена.",
+                                script.statements.size()));
+    return 0;
+}
+
+} // namespace
+
+int generateDatabase(const QStringList& arguments, const CommandOutput& output) {
+    db::registerDatabaseProvider();
+    const DatabaseArguments read = readArguments(arguments);
+    const auto schema = openFile(read.schemaFile);
+    const db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
+    return finish(outcome.script, read, outcome.applied, output);
+}
+
+int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
+    db::registerDatabaseProvider();
+    const DatabaseArguments read = readArguments(arguments);
+    const auto wanted = openFile(read.schemaFile);
+    const auto stored = db::openSchema(read.settings.connectionString());
+    const db::Script script = db::updateScript(*wanted, *stored, read.settings.dbms);
+    if (read.settings.realMode) {
+        db::Connection connection(read.settings);
+        db::runScript(connection, script);
+    }
+    return finish(script, read, read.settings.realMode, output);
+}
+
+int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output) {
+    const auto schema = db::openSchema(connection);
+    const QString full = QFileInfo(resolvePath(out)).absoluteFilePath();
+    ForceDirectories(ExtractFilePath(full));
+    schema->SaveAs(GenXmlConnectionStr(full), false);
+    output.err(Format("Словарь базы данных записан в \"%s\".", out));
+    return 0;
+}
+
+} // namespace kivo

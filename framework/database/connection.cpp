@@ -1,0 +1,151 @@
+#include "framework/database/connection.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/parameters.h"
+#include "framework/core/text.h"
+#include "framework/schema/core/provider.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace kivo::db {
+namespace {
+
+QString parameter(const QString& connectStr, const QString& name) {
+    return schema::unquoteParameter(ExtractParam(connectStr, name));
+}
+
+QString serverText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+} // namespace
+
+ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
+    if (parameter(connectStr, "jzProvider").compare(providerName, Qt::CaseInsensitive) != 0)
+        throw EgxException(Format("Строка соединения \"%s\" не относится к провайдеру %s.",
+                                  schema::maskConnectionString(connectStr), QString(providerName)));
+    ConnectionSettings settings;
+    const QString dbms = parameter(connectStr, "DBMS");
+    if (dbms.compare("SQLite", Qt::CaseInsensitive) == 0)
+        settings.dbms = Dbms::SQLite;
+    else if (dbms.compare("PostgreSQL", Qt::CaseInsensitive) == 0)
+        settings.dbms = Dbms::PostgreSQL;
+    else
+        throw EgxException(
+            Format("Неизвестная СУБД \"%s\" в строке соединения: ожидается SQLite или PostgreSQL.", dbms));
+    settings.fileName = parameter(connectStr, "FileName");
+    settings.host = parameter(connectStr, "Host");
+    if (const QString port = parameter(connectStr, "Port"); !port.isEmpty()) {
+        bool ok = false;
+        settings.port = port.toInt(&ok);
+        if (!ok || settings.port <= 0 || settings.port > 65535)
+            throw EgxException(Format("Неверный порт \"%s\" в строке соединения.", port));
+    }
+    settings.database = parameter(connectStr, "DataBase");
+    settings.userName = parameter(connectStr, "User_Name");
+    settings.password = parameter(connectStr, "Password");
+    const QString os = parameter(connectStr, "OSAuthent");
+    settings.osAuthent = os == "1" || os.compare("true", Qt::CaseInsensitive) == 0;
+    const QString mode = parameter(connectStr, "WorkMode");
+    settings.realMode =
+        mode.compare("RealMode", Qt::CaseInsensitive) == 0 || mode.compare("wmRealMode", Qt::CaseInsensitive) == 0;
+    if (settings.dbms == Dbms::SQLite && settings.fileName.isEmpty())
+        throw EgxException("В строке соединения SQLite не указан файл базы данных (FileName).");
+    if (settings.dbms == Dbms::PostgreSQL && settings.database.isEmpty())
+        throw EgxException("В строке соединения PostgreSQL не указана база данных (DataBase).");
+    return settings;
+}
+
+QString ConnectionSettings::connectionString() const {
+    using schema::quoteParameter;
+    QString text = Format("jzProvider=%s;", QString(providerName));
+    if (dbms == Dbms::SQLite) {
+        text += "DBMS=SQLite;FileName=" + quoteParameter(fileName) + ';';
+    } else {
+        text += "DBMS=PostgreSQL;Host=" + quoteParameter(host) + ";Port=" + QString::number(port) +
+                ";DataBase=" + quoteParameter(database) + ";User_Name=" + quoteParameter(userName) +
+                ";Password=" + quoteParameter(password) + ";OSAuthent=" + (osAuthent ? "1" : "0") + ';';
+    }
+    return text + "WorkMode=" + (realMode ? "RealMode" : "OnlySQL") + ';';
+}
+
+Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms) {
+    static std::atomic<int> counter{0};
+    name_ = Format("kivo.db.%d", ++counter);
+    database_ = QSqlDatabase::addDatabase(dbms_ == Dbms::SQLite ? "QSQLITE" : "QPSQL", name_);
+    if (!database_.isValid())
+        throw EgxException(
+            Format("Драйвер базы данных %s не установлен.", QString(dbms_ == Dbms::SQLite ? "SQLite" : "PostgreSQL")));
+    if (dbms_ == Dbms::SQLite) {
+        database_.setDatabaseName(settings.fileName);
+    } else {
+        database_.setDatabaseName(settings.database);
+        if (!settings.host.isEmpty())
+            database_.setHostName(settings.host);
+        database_.setPort(settings.port);
+        if (!settings.userName.isEmpty())
+            database_.setUserName(settings.userName);
+        if (!settings.osAuthent && !settings.password.isEmpty())
+            database_.setPassword(settings.password);
+    }
+    if (!database_.open()) {
+        const QString text = serverText(database_.lastError());
+        database_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw EgxException(Format("Не удалось открыть базу данных \"%s\": %s",
+                                  dbms_ == Dbms::SQLite ? settings.fileName : settings.database, text));
+    }
+    if (dbms_ == Dbms::SQLite)
+        exec("PRAGMA foreign_keys = ON");
+}
+
+Connection::~Connection() {
+    database_.close();
+    database_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlQuery Connection::select(const QString& sql, const QVariantList& values) {
+    QSqlQuery query(database_);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+    return query;
+}
+
+void Connection::exec(const QString& sql, const QVariantList& values) {
+    if (values.isEmpty()) {
+        // Statements of a script carry no values; running them unprepared lets one text hold a whole DDL statement.
+        QSqlQuery query(database_);
+        if (!query.exec(sql))
+            throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+        return;
+    }
+    select(sql, values);
+}
+
+void Connection::begin() {
+    if (!database_.transaction())
+        throw EgxException(Format("Не удалось начать транзакцию: %s", serverText(database_.lastError())));
+}
+
+void Connection::commit() {
+    if (!database_.commit())
+        throw EgxException(Format("Не удалось завершить транзакцию: %s", serverText(database_.lastError())));
+}
+
+void Connection::rollback() {
+    database_.rollback();
+}
+
+} // namespace kivo::db

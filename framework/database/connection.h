@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+class QSqlQuery;
+
+/// A connection to the dictionary's database: SQLite in a file, the embedded default, or a PostgreSQL server.
+namespace kivo::db {
+
+enum class Dbms { SQLite, PostgreSQL };
+
+/// What a connection string of our provider says:
+/// `jzProvider=kivoSQL;DBMS=SQLite;FileName="…";` or
+/// `jzProvider=kivoSQL;DBMS=PostgreSQL;Host=…;Port=…;DataBase=…;User_Name=…;Password=…;OSAuthent=…;`.
+struct ConnectionSettings {
+    Dbms dbms = Dbms::SQLite;
+    QString fileName;
+    QString host;
+    int port = 5432;
+    QString database;
+    QString userName;
+    QString password;
+    /// Peer authentication over the server's socket: no password is sent.
+    bool osAuthent = false;
+    /// `WorkMode=RealMode` runs the script; the default `OnlySQL` only builds it.
+    bool realMode = false;
+
+    /// Raises EgxException with a Russian message for a string of another provider or an unknown DBMS.
+    static ConnectionSettings parse(const QString& connectStr);
+    QString connectionString() const;
+};
+
+/// The name of our provider in connection strings.
+inline constexpr char providerName[] = "kivoSQL";
+
+/// One open database; closed and removed from QtSql's registry when it goes.
+class Connection {
+public:
+    /// Raises EgxException with the driver's text when the database cannot be opened.
+    explicit Connection(const ConnectionSettings& settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Dbms dbms() const { return dbms_; }
+    QSqlDatabase& database() { return database_; }
+
+    /// Runs one statement with its values bound in order; raises EgxException with the server's text.
+    void exec(const QString& sql, const QVariantList& values = {});
+    /// A statement run and ready to be read.
+    QSqlQuery select(const QString& sql, const QVariantList& values = {});
+
+    void begin();
+    void commit();
+    void rollback();
+
+private:
+    QString name_;
+    Dbms dbms_;
+    QSqlDatabase database_;
+};
+
+} // namespace kivo::db

@@ -1,0 +1,180 @@
+#include "framework/database/data_manager.h"
+
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
+#include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/rights.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+#include <set>
+
+namespace kivo::db {
+
+using namespace kivo::schema;
+
+namespace {
+
+/// The representations whose fields show a looked-up text.
+bool showsLookup(TjzRepresentation representation) {
+    switch (representation) {
+    case TjzRepresentation::rpMasterForm:
+    case TjzRepresentation::rpClassificator:
+    case TjzRepresentation::rpClassificatorComboBox:
+    case TjzRepresentation::rpAddress:
+    case TjzRepresentation::rpKvartalMasterKN:
+    case TjzRepresentation::rpUserName:
+    case TjzRepresentation::rpGUID:
+    case TjzRepresentation::rpMasterFormEx:
+    case TjzRepresentation::rpClassificatorLabel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumeric(QMetaType::Type type) {
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isInteger(QMetaType::Type type) {
+    return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
+           type == QMetaType::ULongLong;
+}
+
+bool readOnlyTableType(TjzTableType type) {
+    switch (type) {
+    case TjzTableType::ttOuter:
+    case TjzTableType::ttMapInfo:
+    case TjzTableType::ttMitab:
+    case TjzTableType::ttMapInfoWMS:
+    case TjzTableType::ttExcel:
+    case TjzTableType::ttMapInfoRaster:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const TjzUser* connectionUser(const TjzSchema& schema, Connection& connection, const ConnectionSettings& settings) {
+    QString login = settings.userName;
+    if (connection.dbms() == Dbms::PostgreSQL) {
+        QSqlQuery query = connection.select("SELECT current_user");
+        login = query.next() ? query.value(0).toString() : QString();
+    }
+    return login.isEmpty() ? nullptr : schema.UserByBaseName(login);
+}
+
+bool SchemaDataManager::checkRight(TjzRightType right, const TjzObject& object, bool tableFromFields) const {
+    // Without a current user nobody may change anything.
+    if (!user_)
+        return false;
+    return const_cast<TjzUser*>(user_)->CheckObjectRight(right, &object, {tableFromFields, true});
+}
+
+const TjzField* SchemaDataManager::GetSchemaField(const DataField& field, const TjzTable* table) const {
+    if (const int hash = field.name.indexOf('#'); hash >= 1)
+        if (const TjzTable* named = schema_.TableByNames(field.name.left(hash), false))
+            if (const TjzField* found = named->FieldByBaseName(field.name.mid(hash + 1)))
+                return found;
+    return table ? table->FieldByBaseName(field.name) : nullptr;
+}
+
+void SchemaDataManager::ApplyProperties(DataSet& dataSet, const QString& tableBaseName, DataMode mode) const {
+    ApplyProperties(dataSet, schema_.TableByBaseName(tableBaseName), mode);
+}
+
+void SchemaDataManager::ApplyProperties(DataSet& dataSet, const TjzTable* table, DataMode mode) const {
+    const bool outer = table && table->Outer();
+    std::vector<const TjzField*> found(dataSet.fieldCount(), nullptr);
+    std::set<const TjzTable*> tables;
+    const TjzTable* context = table;
+    for (int i = 0; i < dataSet.fieldCount(); ++i) {
+        found[i] = GetSchemaField(dataSet.field(i), context);
+        if (found[i]) {
+            tables.insert(found[i]->Table());
+            if (!context)
+                context = found[i]->Table();
+        }
+    }
+    const ApplyOptions options{.addTableTitle = !outer && tables.size() > 1};
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        if (found[i])
+            ApplyProperty(dataSet.field(i), *found[i], mode, options);
+}
+
+void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaField, DataMode mode,
+                                      ApplyOptions options) const {
+    const TjzTable* table = schemaField.Table();
+    if (table && table->ObjectMode() == TjzObjectMode::omPersistent &&
+        schemaField.ObjectMode() != TjzObjectMode::omPersistent) {
+        field.readOnly = true;
+        field.required = false;
+    }
+    if (schemaField.DataType() == TjzFieldDataType::fdMoney)
+        field.displayFormat = "#,##0.00";
+    if (const TjzFieldMode* fieldMode = schemaField.FieldMode()) {
+        if (!options.notSetRequired)
+            field.required = fieldMode->Required() || !schemaField.Allownull();
+        field.caption = !fieldMode->Title().isEmpty() ? fieldMode->Title() : schemaField.Title();
+        field.editMask = fieldMode->EditMask();
+        if (fieldMode->DisplayWidth() != 0)
+            field.displayWidth = fieldMode->DisplayWidth();
+        field.alignment = fieldMode->Alignment();
+        if (fieldMode->ReadOnly())
+            field.readOnly = true;
+        field.visible = fieldMode->Visible();
+        if (showsLookup(fieldMode->Represent()))
+            field.alignment = TAlignment::taLeftJustify;
+        if (field.type == QMetaType::QDateTime || field.type == QMetaType::QDate || isNumeric(field.type))
+            field.displayFormat = fieldMode->DisplayFormat();
+        if (isNumeric(field.type))
+            field.editFormat = fieldMode->EditFormat();
+        if (fieldMode->MinValue() != 0 || fieldMode->MaxValue() != 0) {
+            const bool integer = isInteger(field.type);
+            field.minValue = integer ? std::nearbyint(fieldMode->MinValue()) : fieldMode->MinValue();
+            field.maxValue = integer ? std::nearbyint(fieldMode->MaxValue()) : fieldMode->MaxValue();
+        }
+    } else {
+        field.caption = schemaField.Title();
+        if (schemaField.DataType() == TjzFieldDataType::fdImage ||
+            schemaField.DataType() == TjzFieldDataType::fdSmallImage)
+            field.alignment = TAlignment::taRightJustify;
+        if (!options.notSetRequired)
+            field.required = !schemaField.Allownull();
+    }
+    if (!field.readOnly && table) {
+        if (readOnlyTableType(table->TableType()))
+            field.readOnly = true;
+        else if (table->ObjectMode() == TjzObjectMode::omTemporary)
+            field.readOnly = table->ReadOnly();
+        else if (mode == DataMode::Browse)
+            field.readOnly = !checkRight(TjzRightType::rtGrantUpdate, schemaField, false);
+        else if (mode == DataMode::Insert)
+            field.readOnly = !checkRight(TjzRightType::rtGrantInsert, schemaField, false);
+    }
+    if (table && field.name.compare("ATTACHMENT", Qt::CaseInsensitive) == 0)
+        field.readOnly = !checkRight(TjzRightType::rtGrantInsertAttachFile, *table, true);
+    if (options.addTableTitle && table)
+        field.caption += " (" + table->Title() + ")";
+    field.tag = &schemaField;
+}
+
+} // namespace kivo::db

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "framework/schema/objects/enumerations.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kivo::schema {
+class TjzField;
+} // namespace kivo::schema
+
+namespace kivo::db {
+
+class Connection;
+
+/// One column of a data set, as the data dictionary prepares it for a window.
+struct DataField {
+    QString name;
+    QMetaType::Type type = QMetaType::QString;
+    QString caption;
+    QString displayFormat;
+    QString editFormat;
+    QString editMask;
+    bool required = false;
+    bool readOnly = false;
+    bool visible = true;
+    int displayWidth = 0;
+    schema::TAlignment alignment = schema::TAlignment::taLeftJustify;
+    std::optional<double> minValue;
+    std::optional<double> maxValue;
+    /// The text shown for a value; none shows the value itself.
+    std::function<QString(const QVariant&)> getText;
+    /// The schema field applied to this column.
+    const schema::TjzField* tag = nullptr;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+/// Rows in memory with typed columns: read from a query, filtered and searched in the client (SQLite neither sorts
+/// nor folds Cyrillic), changed and written back with bound values.
+class DataSet {
+public:
+    /// Runs the query with its values bound and keeps every row; raises EgxException with the server's text.
+    void open(Connection& connection, const QString& sql, const QVariantList& values = {});
+    /// Columns and rows given directly (a workbook's sheet, a test).
+    void assign(std::vector<DataField> fields, std::vector<QVariantList> rows);
+
+    DataSetState state() const { return state_; }
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    DataField& field(int column) { return fields_.at(column); }
+    const DataField& field(int column) const { return fields_.at(column); }
+    /// The column of that name, letters of any case; -1 when none.
+    int fieldIndex(const QString& name) const;
+
+    /// The rows that the filter lets through, in order.
+    int rowCount() const { return static_cast<int>(visible_.size()); }
+    QVariant value(int row, int column) const { return rows_.at(visible_.at(row)).at(column); }
+    QString text(int row, int column) const;
+    /// Raises EgxException with a Russian message for a read-only column or a value out of its range.
+    void setValue(int row, int column, const QVariant& value);
+    /// A new row at the end; required columns are checked when it is written.
+    int appendRow(const QVariantList& values);
+
+    void setFilter(std::function<bool(const QVariantList&)> predicate);
+    /// The first row whose column holds the value; -1 when none. The index is made on first use.
+    int locate(int column, const QVariant& value) const;
+    /// A copy with its own rows and the same columns.
+    DataSet clone() const { return *this; }
+
+    /// Writes new and changed rows into the table in one transaction, values bound; the key column names the rows
+    /// to update. On failure nothing is written, the rows stay pending, and EgxException carries the server's text.
+    void post(Connection& connection, const QString& table, const QString& keyColumn);
+    bool pending() const { return !changed_.empty(); }
+
+private:
+    void refilter();
+
+    std::vector<DataField> fields_;
+    std::vector<QVariantList> rows_;
+    std::vector<int> visible_;
+    std::function<bool(const QVariantList&)> filter_;
+    mutable QHash<int, QHash<QString, int>> indexes_;
+    /// Row numbers with what happened to them: true new, false changed.
+    std::map<int, bool> changed_;
+    DataSetState state_ = DataSetState::Inactive;
+};
+
+/// A table model over a data set for the table views: captions, texts, read-only columns (QtCore only).
+class DataSetModel : public QAbstractTableModel {
+public:
+    explicit DataSetModel(DataSet& dataSet, QObject* parent = nullptr) : QAbstractTableModel(parent), set_(dataSet) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : set_.rowCount(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : set_.fieldCount(); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    DataSet& set_;
+};
+
+} // namespace kivo::db

@@ -1,0 +1,31 @@
+#include "framework/database/generate.h"
+
+#include "framework/core/errors.h"
+#include "framework/database/metadata.h"
+
+namespace kivo::db {
+
+void runScript(Connection& connection, const Script& script) {
+    connection.begin();
+    try {
+        for (const QString& statement : script.statements)
+            connection.exec(statement);
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+GenerateOutcome generateSchema(const schema::TjzSchema& schema, const ConnectionSettings& settings) {
+    GenerateOutcome outcome{schemaScript(schema, settings.dbms), false};
+    outcome.script.statements << metadataScript(schema, settings.dbms).statements;
+    if (settings.realMode) {
+        Connection connection(settings);
+        runScript(connection, outcome.script);
+        outcome.applied = true;
+    }
+    return outcome;
+}
+
+} // namespace kivo::db

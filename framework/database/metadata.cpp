@@ -1,0 +1,334 @@
+#include "framework/database/metadata.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/quoting.h"
+#include "framework/core/text.h"
+#include "framework/database/provider.h"
+#include "framework/schema/application/coord_systems.h"
+#include "framework/schema/application/klasses.h"
+#include "framework/schema/core/collection.h"
+#include "framework/schema/files/hex_coding.h"
+#include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace kivo::db {
+
+using namespace kivo::schema;
+
+namespace {
+
+/// Storage names that differ from the class's own: the metadata tables that readers know, and the columns that
+/// fixed SQL reads.
+struct Rename {
+    const char* itemClass;
+    const char* property; ///< empty: the table's name
+    const char* stored;
+};
+constexpr Rename renames[] = {
+    {"TjzTable", "", "rTables"},
+    {"TjzField", "", "rFields"},
+    {"TjzField", "TableID", "Table_ID"},
+    {"TjzIndex", "", "rIndexes"},
+    {"TjzRelation", "", "rRelations"},
+    {"TjzFieldMode", "", "rFieldMode"},
+    {"TjzAspect", "", "rAspects"},
+    {"TjzUser", "", "rUsers"},
+    {"TjzUser", "BaseName", "NAME"},
+    {"TjzUser", "Name", "OBJECT_NAME"},
+    {"TjzUser", "Title", "UFULLNAME"},
+    {"TjzRole", "", "rRoles"},
+    {"TjzUserRoleLink", "", "rUserLink"},
+    {"TjzRight", "", "rRights"},
+    {"TjzSetting", "", "rSettings"},
+    {"TjzGraphSchema", "", "rGraphSchemas"},
+    {"TjzOuterDataSource", "", "ROUTERDATASOURCES"},
+    {"TjzExtendedProperty", "", "REXTENDEDPROPERTIES"},
+    {"TjzMapinfoCoordSystem", "", "RMAPCOORDSYS"},
+    {"TjzGeomediaCoordSystem", "", "RGEOMEDIACOORSYS"},
+    {"TjzWKTCoordSystem", "", "RWKTCOORTSYS"},
+    {"TjzCoordSystemSet", "", "RCOORDSYSSET"},
+    {"TjzTableCoordSystem", "", "RCOORDSYSTABLE"},
+};
+constexpr char indexLinkTable[] = "rIndexLink";
+constexpr char klassElementsTable[] = "KLASSELEMENTS";
+/// The properties of the root collections themselves (whether MapInfo projections are supported, …).
+constexpr char collectionsTable[] = "RCOLLECTIONPROPERTIES";
+
+/// The lists that a root collection owns beside its items, each with a metadata table of its own.
+std::vector<TjzObjects*> subLists(TjzObjects& objects) {
+    if (auto* systems = dynamic_cast<TjzCoordSystems*>(&objects))
+        return {&systems->MapinfoCoordSystems(), &systems->GeomediaCoordSystems(), &systems->WKTCoordSystems(),
+                &systems->CoordSysSet()};
+    return {};
+}
+
+std::vector<const Property*> collectionProperties(const TjzObjects& objects) {
+    std::vector<const Property*> stored;
+    for (const Property& property : objects.descriptor().properties())
+        if (!property.secret && !property.holdsObject() && !property.holdsStream() && property.readable() &&
+            property.writable())
+            stored.push_back(&property);
+    return stored;
+}
+
+QString renamed(const QString& itemClass, const QString& property, const QString& fallback) {
+    for (const Rename& rename : renames)
+        if (itemClass == rename.itemClass && property == rename.property)
+            return rename.stored;
+    return fallback;
+}
+
+/// The stored properties: readable, writable, not an object, never a password. Streams are kept as hex text.
+std::vector<const Property*> storedProperties(const ClassDescriptor& itemClass) {
+    std::vector<const Property*> stored;
+    for (const Property& property : itemClass.properties())
+        if (!property.secret && !property.holdsObject() &&
+            (property.holdsStream() || (property.readable() && property.writable())))
+            stored.push_back(&property);
+    return stored;
+}
+
+QString valueLiteral(TjzObject& object, const Property& property) {
+    if (property.holdsStream()) {
+        StreamProperty* stream = property.stream(object);
+        const QByteArray bytes = stream ? stream->content() : QByteArray();
+        return bytes.isEmpty() ? "NULL" : sqlString(QString::fromLatin1(StreamToHex(bytes)));
+    }
+    const Variant value = property.get(object);
+    return value.isNull() ? "NULL" : sqlString(storedText(property, value));
+}
+
+void setStoredText(TgxPropertyObject& object, const Property& property, const QString& text) {
+    if (property.holdsStream()) {
+        if (StreamProperty* stream = property.stream(object); stream && !text.isEmpty())
+            stream->setContent(HexToStream(text.toLatin1()));
+        return;
+    }
+    if (property.kind != PropertyKind::Text) {
+        const std::optional<int> number = TryStrToInt(text);
+        if (number && (property.kind != PropertyKind::Variant || QString::number(*number) == text)) {
+            object.SetPropertyValueByName(property.name, *number);
+            return;
+        }
+    }
+    object.SetPropertyValueByName(property.name, text);
+}
+
+bool tableExists(Connection& connection, const QString& name) {
+    QSqlQuery query = connection.dbms() == Dbms::SQLite
+                          ? connection.select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = ?",
+                                              {name.toLower()})
+                          : connection.select("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                                              "current_schema() AND table_name = ?",
+                                              {name.toLower()});
+    return query.next();
+}
+
+Variant keyOfText(const QString& text) {
+    const std::optional<int> number = TryStrToInt(text);
+    if (number && QString::number(*number) == text)
+        return *number;
+    return text;
+}
+
+} // namespace
+
+QString metadataTableName(const TjzObjects& objects) {
+    const QString itemClass = objects.GetObjectClass().name();
+    return renamed(itemClass, "", 'r' + QString(itemClass).remove(QRegularExpression("^Tjz")) + 's');
+}
+
+QStringList metadataColumns(const TjzObjects& objects) {
+    const ClassDescriptor& itemClass = objects.GetObjectClass();
+    QStringList columns;
+    for (const Property* property : storedProperties(itemClass))
+        columns << physicalName(renamed(itemClass.name(), property->name, property->name));
+    return columns;
+}
+
+namespace {
+
+void writeCollection(Script& script, TjzObjects& objects) {
+    const QString table = physicalName(metadataTableName(objects));
+    const QStringList columns = metadataColumns(objects);
+    QStringList definitions{"    SEQ_NO integer NOT NULL PRIMARY KEY"};
+    for (const QString& column : columns)
+        definitions << "    " + column + " text";
+    script.statements << Format("CREATE TABLE %s (\n%s\n)", table, definitions.join(",\n"));
+    const std::vector<const Property*> properties = storedProperties(objects.GetObjectClass());
+    for (int i = 0, seq = 0; i < objects.GetCount(); ++i) {
+        TjzObject* object = objects.GetItem(i);
+        if (!object || object->ObjectMode() != TjzObjectMode::omPersistent)
+            continue;
+        QStringList values{QString::number(++seq)};
+        for (const Property* property : properties)
+            values << valueLiteral(*object, *property);
+        script.statements << Format("INSERT INTO %s (SEQ_NO, %s) VALUES (%s)", table, columns.join(", "),
+                                    values.join(", "));
+    }
+    for (TjzObjects* list : subLists(objects))
+        writeCollection(script, *list);
+}
+
+} // namespace
+
+Script metadataScript(const TjzSchema& schema, Dbms dbms) {
+    Script script;
+    // Values are read as a save reads them: lists as stored, not as a window normalises them.
+    struct Saving {
+        TjzSchema& schema;
+        TjzSchemaState state = schema.State();
+        ~Saving() {
+            if (schema.State() != state)
+                schema.SetState(state);
+        }
+    } saving{const_cast<TjzSchema&>(schema)};
+    if (saving.state == TjzSchemaState::ssOpen)
+        saving.schema.SetState(TjzSchemaState::ssSave);
+    script.statements << Format("CREATE TABLE %s (\n    COLLECTION text NOT NULL,\n    PROPERTY text NOT NULL,\n"
+                                "    VALUE_ text,\n    PRIMARY KEY (COLLECTION, PROPERTY)\n)",
+                                QString(collectionsTable));
+    for (int r = 0; r < schema.GetRootObjectsCount(); ++r) {
+        TjzObjects& objects = *schema.GetRootObjectItem(r);
+        writeCollection(script, objects);
+        for (const Property* property : collectionProperties(objects))
+            if (const Variant value = property->get(objects); !value.isNull())
+                script.statements << Format("INSERT INTO %s (COLLECTION, PROPERTY, VALUE_) VALUES (%s, %s, %s)",
+                                            QString(collectionsTable), sqlString(objects.descriptor().name()),
+                                            sqlString(property->name), sqlString(storedText(*property, value)));
+    }
+    script.statements << Format(
+        "CREATE TABLE %s (\n    SEQ_NO integer NOT NULL PRIMARY KEY,\n    INDEX_ID text NOT NULL,\n"
+        "    FIELD_ID text NOT NULL,\n    SORT_ORDER smallint NOT NULL\n)",
+        QString(indexLinkTable));
+    TjzIndices& indices = schema.Indices();
+    for (int i = 0, seq = 0; i < indices.GetCount(); ++i) {
+        const auto* index = static_cast<const TjzIndex*>(indices.GetItem(i));
+        for (int j = 0; index && j < index->IndexFieldCount(); ++j)
+            script.statements << Format(
+                "INSERT INTO %s (SEQ_NO, INDEX_ID, FIELD_ID, SORT_ORDER) VALUES (%d, %s, %s, %d)",
+                QString(indexLinkTable), ++seq, sqlString(V2S(index->ID())),
+                sqlString(V2S(index->GetIndexField(j).FieldID())),
+                static_cast<int>(index->GetIndexField(j).SortOrder()));
+    }
+    script.statements << Format(
+        "CREATE TABLE %s (\n    SEQ_NO integer NOT NULL PRIMARY KEY,\n    KLASS_ID text NOT NULL,\n"
+        "    ID text NOT NULL,\n    IDK bigint NOT NULL,\n    PARENT_ID text,\n"
+        "    SHORTNAME text,\n    BASENAME text\n)",
+        QString(klassElementsTable));
+    TjzKlasses& klasses = schema.Klasses();
+    for (int i = 0, seq = 0; i < klasses.GetCount(); ++i) {
+        auto* klass = static_cast<TjzKlass*>(klasses.GetItem(i));
+        for (int j = 0; klass && j < klass->KlassElements().GetCount(); ++j)
+            if (const TjzKlassElement* element = klass->KlassElements().GetItem(j))
+                script.statements << Format(
+                    "INSERT INTO %s (SEQ_NO, KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, BASENAME) "
+                    "VALUES (%d, %s, %s, %s, %s, %s, %s)",
+                    QString(klassElementsTable), ++seq, sqlString(V2S(klass->ID())), sqlString(V2S(element->ID())),
+                    QString::number(element->IDK()), sqlString(V2S(element->GetParentID())),
+                    sqlString(element->ShortName()), sqlString(element->GetBaseName()));
+    }
+    (void)dbms;
+    return script;
+}
+
+namespace {
+
+void dropCollection(Script& script, TjzObjects& objects) {
+    script.statements << "DROP TABLE IF EXISTS " + physicalName(metadataTableName(objects));
+    for (TjzObjects* list : subLists(objects))
+        dropCollection(script, *list);
+}
+
+} // namespace
+
+Script dropMetadataScript(const TjzSchema& schema) {
+    Script script;
+    for (const char* table : {collectionsTable, indexLinkTable, klassElementsTable})
+        script.statements << QString("DROP TABLE IF EXISTS ") + table;
+    for (int r = 0; r < schema.GetRootObjectsCount(); ++r)
+        dropCollection(script, *schema.GetRootObjectItem(r));
+    return script;
+}
+
+namespace {
+
+void readCollection(Connection& connection, TjzObjects& objects) {
+    const QString table = physicalName(metadataTableName(objects));
+    if (!tableExists(connection, table))
+        return;
+    const std::vector<const Property*> properties = storedProperties(objects.GetObjectClass());
+    const QStringList columns = metadataColumns(objects);
+    QSqlQuery query = connection.select(Format("SELECT %s FROM %s ORDER BY SEQ_NO", columns.join(", "), table));
+    while (query.next()) {
+        ObjectPtr object =
+            TjzObject::createOf(objects.GetObjectClass(), objects.GetSchema(), TjzObjectMode::omPersistent);
+        for (std::size_t c = 0; c < properties.size(); ++c)
+            if (const QVariant value = query.value(static_cast<int>(c)); !value.isNull())
+                setStoredText(*object, *properties[c], value.toString());
+        objects.Add(*object);
+    }
+    for (TjzObjects* list : subLists(objects))
+        readCollection(connection, *list);
+}
+
+} // namespace
+
+void loadCollection(Connection& connection, TjzObjects& objects) {
+    if (!tableExists(connection, "rTables"))
+        throw EgxException("В базе данных нет словаря: таблица rTables не найдена.");
+    TjzCustomSchema* schema = objects.GetSchema();
+    if (tableExists(connection, collectionsTable)) {
+        QSqlQuery query =
+            connection.select(Format("SELECT PROPERTY, VALUE_ FROM %s WHERE COLLECTION = ?", QString(collectionsTable)),
+                              {objects.descriptor().name()});
+        while (query.next())
+            for (const Property* property : collectionProperties(objects))
+                if (property->name == query.value(0).toString())
+                    setStoredText(objects, *property, query.value(1).toString());
+    }
+    readCollection(connection, objects);
+    if (objects.GetObjectClass().name() == "TjzKlass" && tableExists(connection, klassElementsTable)) {
+        QSqlQuery elements =
+            connection.select(Format("SELECT KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, BASENAME FROM %s ORDER BY SEQ_NO",
+                                     QString(klassElementsTable)));
+        while (elements.next()) {
+            auto* klass = static_cast<TjzKlass*>(objects.GetItemByID(keyOfText(elements.value(0).toString())));
+            if (!klass)
+                continue;
+            auto element = TjzObject::create<TjzKlassElement>(schema, TjzObjectMode::omPersistent);
+            element->SetBaseName(elements.value(5).toString());
+            element->SetID(keyOfText(elements.value(1).toString()));
+            element->SetIDK(elements.value(2).toLongLong());
+            element->SetKlass(klass);
+            element->SetKlassID(klass->ID());
+            element->SetParentID(keyOfText(elements.value(3).toString()));
+            element->SetShortName(elements.value(4).toString());
+            klass->KlassElements().Add(*element);
+        }
+    }
+    if (objects.GetObjectClass().name() != "TjzIndex" || !tableExists(connection, indexLinkTable))
+        return;
+    QSqlQuery links = connection.select(
+        Format("SELECT INDEX_ID, FIELD_ID, SORT_ORDER FROM %s ORDER BY SEQ_NO", QString(indexLinkTable)));
+    while (links.next())
+        if (auto* index = static_cast<TjzIndex*>(objects.GetItemByID(keyOfText(links.value(0).toString()))))
+            index->AddIndexField(keyOfText(links.value(1).toString()),
+                                 links.value(2).toInt() == 1 ? TjzSortOrder::soDesc : TjzSortOrder::soAsc);
+}
+
+std::shared_ptr<TjzSchema> openSchema(const QString& connectStr) {
+    registerDatabaseProvider();
+    auto opened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+    opened->Open(connectStr, true);
+    for (const LoadError& error : opened->LoadErrors())
+        throw EgxException(error.message);
+    return opened;
+}
+
+} // namespace kivo::db

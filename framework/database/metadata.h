@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/database/ddl.h"
+
+#include <memory>
+
+namespace kivo::schema {
+class TjzObjects;
+} // namespace kivo::schema
+
+/// The dictionary's own tables: one per root collection, a row per object and a column per stored property, so
+/// that the database describes itself and a dictionary can be read back from it. One mechanism serves every
+/// collection; only names differ, and they are the rows of one table.
+namespace kivo::db {
+
+/// The metadata table of a root collection (`rTables`, `rFields`, `rUsers`, …).
+QString metadataTableName(const schema::TjzObjects& objects);
+/// The columns of that table after `SEQ_NO`, in the item class's property order.
+QStringList metadataColumns(const schema::TjzObjects& objects);
+
+/// CREATE TABLE for every metadata table, the index links, then an INSERT per object with its values as literals
+/// (the script is shown and saved, so its values are written out through the quoting helper). Passwords are never
+/// stored: the server or the users table checks them.
+Script metadataScript(const schema::TjzSchema& schema, Dbms dbms);
+
+/// DROP TABLE IF EXISTS for every metadata table of the schema's collections: an update writes them anew.
+Script dropMetadataScript(const schema::TjzSchema& schema);
+
+/// Reads one root collection back from its metadata table (and the index links for the indices); a collection
+/// without a table stays empty. Raises EgxException when the database holds no dictionary at all.
+void loadCollection(Connection& connection, schema::TjzObjects& objects);
+
+/// A dictionary read back from a database through the provider; raises EgxException with the reason.
+std::shared_ptr<schema::TjzSchema> openSchema(const QString& connectStr);
+
+} // namespace kivo::db

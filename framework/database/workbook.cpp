@@ -1,0 +1,200 @@
+#include "framework/database/workbook.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/process.h"
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
+
+#include <QStandardPaths>
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_api.h>
+
+namespace kivo::db {
+
+namespace {
+
+/// The rows of a sheet: every cell as text or null, the row's width that of the widest.
+using Sheet = std::vector<QStringList>;
+
+Sheet readGdalSheet(const QString& fileName, const QString& sheet) {
+    const QByteArray path = QFile::encodeName(fileName);
+    const char* const drivers[] = {"XLS", "XLSX", nullptr};
+    const char* const options[] = {"HEADERS=DISABLE", nullptr};
+    // XLS takes no open options; XLSX is told that the first row holds data, not names.
+    CPLSetThreadLocalConfigOption("OGR_XLS_HEADERS", "DISABLE");
+    GDALDatasetH dataset = GDALOpenEx(path.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
+                                      CText(ExtractFileExt(fileName), ".xlsx") ? options : nullptr, nullptr);
+    CPLSetThreadLocalConfigOption("OGR_XLS_HEADERS", nullptr);
+    if (!dataset)
+        throw EgxException(Format("Не удалось открыть книгу \"%s\": файл повреждён или это не книга Excel.", fileName));
+    Sheet rows;
+    OGRLayerH layer = sheet.isEmpty() ? GDALDatasetGetLayer(dataset, 0)
+                                      : GDALDatasetGetLayerByName(dataset, sheet.toUtf8().constData());
+    if (!layer) {
+        GDALClose(dataset);
+        throw EgxException(Format("В книге \"%s\" нет листа \"%s\".", fileName, sheet));
+    }
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+        QStringList row;
+        for (int i = 0; i < OGR_F_GetFieldCount(feature); ++i)
+            row << (OGR_F_IsFieldSetAndNotNull(feature, i) ? QString::fromUtf8(OGR_F_GetFieldAsString(feature, i))
+                                                           : QString());
+        rows.push_back(row);
+        OGR_F_Destroy(feature);
+    }
+    GDALClose(dataset);
+    return rows;
+}
+
+QStringList gdalSheets(const QString& fileName) {
+    const QByteArray path = QFile::encodeName(fileName);
+    const char* const drivers[] = {"XLS", "XLSX", nullptr};
+    GDALDatasetH dataset = GDALOpenEx(path.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    if (!dataset)
+        throw EgxException(Format("Не удалось открыть книгу \"%s\": файл повреждён или это не книга Excel.", fileName));
+    QStringList names;
+    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i)
+        names << QString::fromUtf8(OGR_L_GetName(GDALDatasetGetLayer(dataset, i)));
+    GDALClose(dataset);
+    return names;
+}
+
+QString mdbTool(const char* name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        throw EgxException(Format("Для чтения файлов Access нужна программа %s из пакета mdbtools; она не установлена.",
+                                  QString(name)));
+    return found;
+}
+
+QByteArray runMdb(const char* tool, const QStringList& arguments, const QString& fileName) {
+    const ProcessResult result = ExecProcess(mdbTool(tool), arguments);
+    if (result.exitCode != 0)
+        throw EgxException(Format("Не удалось прочитать файл Access \"%s\": %s", fileName,
+                                  QString::fromUtf8(result.errors).trimmed()));
+    return result.output;
+}
+
+/// One CSV record of mdb-export: fields in double quotes with inner quotes doubled, line feeds inside kept.
+Sheet parseCsv(const QString& text) {
+    Sheet rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    bool any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                cell += c, ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ',') {
+            row << cell, cell.clear();
+        } else if (c == '\n') {
+            row << cell, cell.clear();
+            rows.push_back(row), row.clear();
+            any = false;
+        } else if (c != '\r') {
+            cell += c, any = true;
+        }
+    }
+    if (any || !cell.isEmpty() || !row.isEmpty())
+        rows.push_back(row << cell);
+    return rows;
+}
+
+} // namespace
+
+QString columnLetters(int index) {
+    QString letters;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar('A' + (n - 1) % 26));
+    return letters;
+}
+
+std::shared_ptr<WorkbookSource> WorkbookSource::open(const QString& fileName) {
+    const QString path = resolvePath(fileName);
+    if (!FileExists(path))
+        throw EgxException(Format("Файл \"%s\" не найден.", fileName));
+    std::shared_ptr<WorkbookSource> source(new WorkbookSource);
+    source->fileName_ = path;
+    const QString extension = ExtractFileExt(path);
+    GDALAllRegister();
+    if (CText(extension, ".mdb") || CText(extension, ".accdb")) {
+        source->access_ = true;
+        source->sheets_ =
+            QString::fromUtf8(runMdb("mdb-tables", {"-1", path}, fileName)).split('\n', Qt::SkipEmptyParts);
+    } else if (CText(extension, ".xls") || CText(extension, ".xlsx")) {
+        source->sheets_ = gdalSheets(path);
+    } else {
+        throw EgxException(Format("Файл \"%s\" не является книгой Excel или базой Access.", fileName));
+    }
+    ConnectionSettings memory;
+    memory.fileName = ":memory:";
+    source->memory_ = std::make_unique<Connection>(memory);
+    return source;
+}
+
+WorkbookSource::~WorkbookSource() = default;
+
+void WorkbookSource::load(const QString& sheet) {
+    if (loaded_ == sheet && !loaded_.isNull())
+        return;
+    Sheet rows;
+    if (access_) {
+        if (!sheets_.contains(sheet))
+            throw EgxException(Format("В файле \"%s\" нет таблицы \"%s\".", fileName_, sheet));
+        rows = parseCsv(QString::fromUtf8(runMdb("mdb-export", {fileName_, sheet}, fileName_)));
+    } else {
+        rows = readGdalSheet(fileName_, sheet);
+    }
+    int width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, static_cast<int>(row.size()));
+    QStringList columns{"RowId integer PRIMARY KEY"};
+    QStringList names{"RowId"};
+    for (int i = 0; i < width; ++i) {
+        columns << Format("F%d text", i + 1);
+        names << Format("F%d", i + 1);
+    }
+    memory_->exec("DROP TABLE IF EXISTS Sheet");
+    memory_->exec(Format("CREATE TABLE Sheet (%s)", columns.join(", ")));
+    memory_->begin();
+    const QString insert =
+        Format("INSERT INTO Sheet (%s) VALUES (%s)", names.join(", "), QString("?, ").repeated(width + 1).chopped(2));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        QVariantList values{r + 1};
+        for (int i = 0; i < width; ++i) {
+            const QString cell = rows[r].value(i);
+            values << (cell.isEmpty() ? QVariant() : QVariant(cell));
+        }
+        memory_->exec(insert, values);
+    }
+    memory_->commit();
+    loaded_ = sheet;
+}
+
+DataSet WorkbookSource::read(const QString& sheet, const QString& command) {
+    load(sheet.isEmpty() ? sheets_.value(0) : sheet);
+    DataSet set;
+    set.open(*memory_, command.isEmpty() ? "SELECT * FROM Sheet ORDER BY RowId" : command);
+    for (int i = 0; i < set.fieldCount(); ++i) {
+        DataField& field = set.field(i);
+        field.readOnly = true;
+        if (field.name.size() > 1 && field.name[0] == 'F' && field.name.mid(1).toInt() > 0)
+            field.caption = columnLetters(field.name.mid(1).toInt() - 1);
+    }
+    return set;
+}
+
+} // namespace kivo::db

@@ -1,0 +1,305 @@
+#include "plan/forestry/valuation/calculation_command.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/quoting.h"
+#include "framework/core/settings.h"
+#include "framework/core/text.h"
+#include "framework/core/ui.h"
+#include "framework/geometry/coordsys/coord_sys.h"
+#include "plan/document/document.h"
+#include "plan/forestry/valuation/calculation.h"
+#include "plan/forestry/valuation/mdo_control.h"
+#include "plan/parcels/measure.h"
+#include "plan/parcels/plan_geometry.h"
+#include "platform/mapbasic/mapinfo.h"
+
+#include <QUuid>
+
+namespace kivo::forest {
+namespace {
+
+/// Releases a MapBasic variable however the scope ends, so that the next run can declare it again.
+class DimmedObject {
+public:
+    DimmedObject(MapInfo& mapInfo, const QString& name) : mapInfo_(mapInfo), name_(name) {
+        mapInfo_.miDim(name_, "Object");
+    }
+    ~DimmedObject() { mapInfo_.miUndim(name_); }
+    DimmedObject(const DimmedObject&) = delete;
+    DimmedObject& operator=(const DimmedObject&) = delete;
+
+private:
+    MapInfo& mapInfo_;
+    QString name_;
+};
+
+/// The folder part of a path, ending with "/"; empty for an empty path.
+QString folderOf(const QString& path) {
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (DirectoryExists(trimmed))
+        return normalPath(trimmed).endsWith('/') ? normalPath(trimmed) : normalPath(trimmed) + "/";
+    return ExtractFilePath(normalPath(trimmed));
+}
+
+/// The run's coordinate system as a clause that we wrote ourselves; nothing of the document's text is passed on.
+std::optional<QString> runClause(const PlanGeometry& geometry) {
+    const QString text = geometry.miCSClause();
+    if (text.trimmed().isEmpty())
+        return CoordSys().text();
+    const std::optional<CoordSys> parsed = CoordSys::parse(text);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->text();
+}
+
+/// Puts a parcel's object into the variable: each contour a region less its holes, the contours combined.
+void makeParcelObject(MapInfo& mapInfo, const Parcel& parcel, const QString& variable) {
+    bool first = true;
+    DimmedObject ring(mapInfo, "kivoRing");
+    DimmedObject contourObject(mapInfo, "kivoContour");
+    for (const Contour& contour : parcel.contours) {
+        bool outer = true;
+        for (const EntitySpatial& spatial : contour.rings) {
+            QStringList nodes;
+            for (const Ordinate& point : spatial.ordinates)
+                nodes << Format("(%s, %s)", plainDecimal(point.at.x), plainDecimal(point.at.y));
+            if (nodes.size() < 3)
+                continue;
+            mapInfo.miDo("Create Pline Into Variable kivoRing %d %s", qint64(nodes.size()), nodes.join(' '));
+            mapInfo.miDo("kivoRing = ConvertToRegion(kivoRing)");
+            mapInfo.miDo(outer ? "kivoContour = kivoRing" : "kivoContour = Erase(kivoContour, kivoRing)");
+            outer = false;
+        }
+        if (outer)
+            continue;
+        mapInfo.miDo(first ? "%s = kivoContour" : "%s = Combine(%s, kivoContour)", variable, variable);
+        first = false;
+    }
+    if (first)
+        throw EgxException(Format("У участка %s нет контуров.", parcel.attr("Definition")));
+}
+
+QStringList protocolLines() {
+    if (!FileExists(errorLogPath()))
+        return {};
+    const QString protocol = readLines(errorLogPath()).value(0).trimmed();
+    // Only a protocol of the program's own folder is shown: the hand-off file must not point at any file at all.
+    const std::optional<QString> inside = relativePath(GetTempPath2(), protocol);
+    if (protocol.isEmpty() || !inside || inside->contains('/') || !FileExists(protocol))
+        return {};
+    return readLines(protocol);
+}
+
+/// The names of the tracts that the parcels touch, into "/DovoToGKN/Title/UchLeshoz" when it is empty.
+void fillSubforestry(Document& document, const QString& folder, const QString& current, MapInfo& mi) {
+    const QString tracts = resolvePath(folder, "Данные/Les_Uroch.tab");
+    if (!current.trimmed().isEmpty() || !FileExists(tracts))
+        return;
+    if (mi.miTableRowCount("Участки") == 0)
+        return;
+    if (!mi.miIsTableOpen("Les_Uroch"))
+        mi.miDo("Open Table %s As Les_Uroch", mapBasicString(tracts));
+    mi.miCloseTable("temp_tab1");
+    const DimmedObject object(mi, "O2");
+    mi.miDo("Create Object As Union From Участки Into Variable O2");
+    mi.miDo("Select * From Les_Uroch Where Obj Contains Part O2 Into temp_tab1 NoSelect");
+    QStringList names;
+    if (mi.miEvalInt("TableInfo(temp_tab1,%d)", 8) > 0) {
+        for (mi.miDo("Fetch First From temp_tab1"); !mi.miEvalBool("Eot(temp_tab1)");
+             mi.miDo("Fetch Next From temp_tab1"))
+            names << mi.miEval("temp_tab1.UR_FULLNAME");
+    }
+    mi.miCloseTable("temp_tab1");
+    if (TComplexControl* control = document.ControlByXSDPath("/DovoToGKN/Title/UchLeshoz"); control && !names.isEmpty())
+        control->setText(names.join("; "));
+}
+
+bool run(const CalculationContext& context, bool recalculation) {
+    Document& document = context.document;
+    MapInfo& mi = context.mapInfo;
+    Ui& ui = context.ui;
+    if (!recalculation && gisType() != TGisType::gtMapInfo) {
+        ui.Note("Эта функция работает только в ГИС MapInfo.");
+        return false;
+    }
+    context.saveDocument();
+    context.showMessages({});
+    if (recalculation) {
+        mi.miCloseTable("temp_Lots");
+        mi.miCloseTable("temp_Lots_structure");
+    }
+
+    const auto value = [&](const char* path) { return document.GetValueByXSDPath(path, true, 0); };
+    MdoSettings settings;
+    settings.mdoFolder = mdoFolder(document);
+    settings.workFolder = folderOf(value("/DovoToGKN/WorkPath"));
+    if (settings.workFolder.isEmpty())
+        settings.workFolder = document.workFolder();
+    settings.mainTreeSpec = value("/DovoToGKN/Title/MainTreeSpec");
+    settings.singleTrees = value("/DovoToGKN/Title/SingleTrees");
+    settings.recalculate = recalculation;
+    const QString subforestry = value("/DovoToGKN/Title/UchLeshoz");
+    const bool groupByCategory = EqualText(value("/DovoToGKN/Title/GroupCategoryProtect"), "true");
+
+    if (const TComplexControl* style = document.ControlByXSDPath("/DovoToGKN/Title/CalcStyle")) {
+        const int index = style->itemIndex();
+        if (index < 0 || index >= int(style->items.size())) {
+            ui.Note("Не выбран тип расчета.");
+            return false;
+        }
+        settings.calcStyle = index + 1;
+    }
+    if (settings.workFolder.isEmpty() || !DirectoryExists(settings.workFolder)) {
+        ui.Note("Не задана рабочая папка документа: результатам расчета МДО негде лежать.");
+        return false;
+    }
+    if (settings.mdoFolder.isEmpty() || !DirectoryExists(settings.mdoFolder)) {
+        ui.Note(Format("Не найдена папка МДО \"%s\".", value("/DovoToGKN/MdoPath")));
+        return false;
+    }
+    writeLines(mdoSettingsPath(), settings.lines(), TextEncoding::Utf8);
+
+    PlanGeometry* geometry = document.geometryByName("NewParcel");
+    if (!geometry) {
+        ui.Note("Не найдена система координат графики.");
+        return false;
+    }
+    const std::optional<QString> clause = runClause(*geometry);
+    if (!clause) {
+        ui.Note("Система координат графики не распознана.");
+        return false;
+    }
+    if (!mi.miOpened()) {
+        ui.Note("Не найдено открытое MapInfo.");
+        return false;
+    }
+
+    if (!recalculation) {
+        // The table of parcel objects follows the document, also when its parcels came with a data file.
+        writeParcelGraphics(*geometry, settings.workFolder, mi);
+        const QString graphics = joinPath(settings.workFolder, "mdoGraphic.tab");
+        if (!mi.miIsTableOpen("mdoGraphic") && FileExists(graphics))
+            mi.miDo("Open Table %s As mdoGraphic", mapBasicString(graphics));
+        mi.miCloseTable("Участки");
+        mi.miDo("Create Table Участки(Id Integer,Name Char(100),UchArea Float) File %s",
+                mapBasicString(joinPath(settings.workFolder, "Участки.tab")));
+        mi.miDo("Create Map For Участки %s", *clause);
+        mi.miDo("Set %s", *clause);
+        QStringList missing;
+        for (const Parcel& parcel : geometry->parcels) {
+            const DimmedObject object(mi, "O2");
+            const QString name = parcel.attr("Definition");
+            const QString guid = parcel.attr("Formula").trimmed();
+            if (guid.isEmpty()) {
+                missing << "Не найден GUID графики для участка " + name + ".";
+                continue;
+            }
+            int found = 0;
+            if (mi.miIsTableOpen("mdoGraphic")) {
+                mi.miCloseTable("SelGraph");
+                mi.miDo("Select * From mdoGraphic Where GUID = %s Into SelGraph NoSelect", mapBasicString(guid));
+                found = mi.miEvalInt("TableInfo(SelGraph,%d)", 8);
+            }
+            if (found < 1) {
+                missing << "Не найдена графика для участка " + name + " GUID:" + guid + ".";
+                continue;
+            }
+            mi.miDo("Fetch First From SelGraph");
+            mi.miDo("O2=SelGraph.Obj");
+            bool whole = false;
+            const int id = parcel.attr("CadastralNumber").toInt(&whole);
+            double area = StrToFloatDef(parcel.attr("EZStatus"), 0);
+            if (area == 0)
+                area = StrToFloatDef(parcel.attr("Area"), 0);
+            mi.miDo("Insert Into Участки (Obj, Id, Name, UchArea) Values (O2, %d, %s, %s)", whole ? id : 0,
+                    mapBasicString(name), fixedDecimal(area, 4));
+            mi.miDo("Commit Table Участки");
+        }
+        mi.miCloseTable("SelGraph");
+        if (!missing.isEmpty())
+            ui.Note(missing.join('\n'));
+        fillSubforestry(document, settings.mdoFolder, subforestry, mi);
+    }
+
+    removeFile(errorLogPath());
+    if (!recalculation) {
+        mi.miCloseTable("temp_Lots");
+        mi.miCloseTable("temp_Lots_structure");
+    }
+    mi.miDo("Run Application %s", mapBasicString(joinPath(settings.mdoFolder, valuationProgram)));
+
+    const QStringList protocol = protocolLines();
+    context.showMessages(protocol);
+    if (!mi.miIsTableOpen("temp_Lots") || !mi.miIsTableOpen("temp_Lots_structure")) {
+        mi.miCloseTable("temp_Lots");
+        mi.miCloseTable("temp_Lots_structure");
+        ui.Note(protocol.isEmpty() ? QString("Расчет МДО не выполнен: программа расчета не оставила результатов.")
+                                   : "Расчет МДО не выполнен.\n" + protocol.join('\n'));
+        return false;
+    }
+    mi.miCloseTable(lotsTable);
+    mi.miCloseTable(lotsStructureTable);
+    mi.miDo("Commit Table temp_Lots As %s", mapBasicString(joinPath(settings.workFolder, "Lots.tab")));
+    mi.miDo("Commit Table temp_Lots_structure As %s",
+            mapBasicString(joinPath(settings.workFolder, "Lots_structure.tab")));
+    mi.miCloseTable("temp_Lots");
+    mi.miCloseTable("temp_Lots_structure");
+    if (!context.control)
+        return false;
+    context.control->WorkPath = document.workFolder().isEmpty() ? settings.workFolder : document.workFolder();
+    context.control->MdoPath = settings.mdoFolder;
+    context.control->GroupCategoryProtect = groupByCategory;
+    context.control->Load();
+    return true;
+}
+
+} // namespace
+
+QString mdoFolder(const Document& document) {
+    const QString folder = folderOf(document.GetValueByXSDPath("/DovoToGKN/MdoPath", true, 0));
+    return folder.isEmpty() ? productPath("XSDSchemes") + "/Valuation/МДО/" : folder;
+}
+
+bool CalcMdo(const CalculationContext& context) {
+    return run(context, false);
+}
+bool RecalcMdo(const CalculationContext& context) {
+    return run(context, true);
+}
+
+void writeParcelGraphics(PlanGeometry& geometry, const QString& workFolder, MapInfo& mi) {
+    const QString path = joinPath(workFolder, "mdoGraphic.tab");
+    mi.miCloseTable("mdoGraphic");
+    const std::optional<QString> clause = runClause(geometry);
+    if (!clause)
+        throw EgxException("Система координат графики не распознана.");
+    mi.miDo("Create Table mdoGraphic (GUID Char(40)) File %s", mapBasicString(path));
+    mi.miDo("Create Map For mdoGraphic %s", *clause);
+    mi.miDo("Set %s", *clause);
+    const DimmedObject object(mi, "kivoParcel");
+    for (Parcel& parcel : geometry.parcels) {
+        if (parcel.contours.empty()) {
+            parcel.setAttr("Formula", ""); // in this kind it holds only the key of the parcel's object
+            continue;
+        }
+        QString guid = parcel.attr("Formula").trimmed();
+        if (QUuid::fromString(guid).isNull())
+            guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        makeParcelObject(mi, parcel, "kivoParcel");
+        mi.miDo("Insert Into mdoGraphic (Obj, GUID) Values (kivoParcel, %s)", mapBasicString(guid));
+        parcel.setAttr("Formula", guid);
+        double area = 0;
+        for (const Contour& contour : parcel.contours)
+            area += contourArea(contour);
+        parcel.setAttr("EZStatus", fixedDecimal(area, 2));
+    }
+    mi.miDo("Commit Table mdoGraphic");
+    mi.miCloseTable("mdoGraphic");
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,136 @@
+#include "framework/core/errors.h"
+#include "framework/database/data_manager.h"
+#include "framework/database/generate.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/users.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+
+namespace kivo::test {
+namespace {
+
+using db::DataMode;
+
+/// The example generated into a SQLite file and into a database of the cluster, with its dictionary open.
+class DataManager : public testing::Test {
+protected:
+    void SetUp() override {
+        schema::registerDictionary();
+        dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        dictionary->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+        sqliteFile = folder.path("данные.sqlite");
+        databases.push_back(sqliteSettings(sqliteFile));
+        database =
+            QString("data_manager_%1").arg(testing::UnitTest::GetInstance()->current_test_info()->name()).toLower();
+        databases.push_back(PgCluster::instance().createDatabase(database));
+        for (const db::ConnectionSettings& settings : databases)
+            db::generateSchema(*dictionary, settings);
+    }
+
+    db::DataSet owners(db::Connection& connection, const schema::TjzUser* user, DataMode mode = DataMode::Browse) {
+        db::DataSet set;
+        set.open(connection, "SELECT ID, NAME, INN FROM OWNERS ORDER BY ID");
+        db::SchemaDataManager(*dictionary, user).ApplyProperties(set, "OWNERS", mode);
+        return set;
+    }
+
+    schema::TjzUser* user(const QString& name) const { return dictionary->UserByBaseName(name); }
+
+    PrivateHome home;
+    TempFolder folder;
+    std::shared_ptr<schema::TjzSchema> dictionary;
+    QString sqliteFile;
+    QString database;
+    std::vector<db::ConnectionSettings> databases;
+};
+
+TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
+    db::Connection connection(databases[0]);
+    db::DataSet engineer = owners(connection, user("ivanov"));
+    const int name = engineer.fieldIndex("NAME");
+    // The field mode's title wins over the field's own.
+    EXPECT_EQ(engineer.field(name).caption, "Текст");
+    EXPECT_EQ(engineer.field(engineer.fieldIndex("ID")).caption, "Идентификатор");
+    EXPECT_TRUE(engineer.field(name).required);
+    EXPECT_FALSE(engineer.field(engineer.fieldIndex("INN")).required);
+    EXPECT_NE(engineer.field(name).tag, nullptr);
+    EXPECT_FALSE(engineer.field(name).readOnly);
+
+    // A viewer may read the owners' names but change nothing; nobody at all gets nothing either.
+    for (const schema::TjzUser* reader : {user("sidorov"), static_cast<schema::TjzUser*>(nullptr)}) {
+        db::DataSet viewer = owners(connection, reader);
+        EXPECT_TRUE(viewer.field(viewer.fieldIndex("NAME")).readOnly);
+        viewer.appendRow({1, "x"});
+        EXPECT_THROW(viewer.setValue(0, viewer.fieldIndex("NAME"), "y"), EgxException);
+    }
+
+    // Fields of two tables carry the table's title.
+    db::DataSet joined;
+    joined.open(connection,
+                "SELECT p.CADNUM AS \"PARCELS#CADNUM\", o.NAME AS \"OWNERS#NAME\" FROM PARCELS p, OWNERS o");
+    db::SchemaDataManager(*dictionary, user("ivanov")).ApplyProperties(joined, nullptr, DataMode::Browse);
+    EXPECT_EQ(joined.field(1).caption, "Текст (Собственники)");
+}
+
+TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
+    const PgCluster& pg = PgCluster::instance();
+    pg.rows(database, "DROP ROLE IF EXISTS ivanov");
+    pg.rows(database, "CREATE ROLE ivanov LOGIN");
+    pg.rows(database, "GRANT SELECT ON owners TO ivanov");
+    db::ConnectionSettings asIvanov = databases[1];
+    asIvanov.userName = "ivanov";
+    db::Connection engineer(asIvanov);
+    EXPECT_EQ(db::connectionUser(*dictionary, engineer, asIvanov), user("ivanov"));
+    EXPECT_FALSE(owners(engineer, db::connectionUser(*dictionary, engineer, asIvanov)).field(1).readOnly);
+    // The superuser of the cluster is nobody in the dictionary.
+    db::Connection superuser(databases[1]);
+    EXPECT_EQ(db::connectionUser(*dictionary, superuser, databases[1]), nullptr);
+    pg.rows(database, "DROP OWNED BY ivanov");
+    pg.rows(database, "DROP ROLE ivanov");
+}
+
+TEST_F(DataManager, ValuesReachBothDatabasesUnchangedAndAFailureChangesNothing) {
+    const QString awkward = "O'Brien; \"ООО\" \\ Ёлки\nвторая строка";
+    for (const db::ConnectionSettings& settings : databases) {
+        db::Connection connection(settings);
+        db::DataSet set = owners(connection, user("ivanov"), DataMode::Insert);
+        set.appendRow({1, awkward, "7701"});
+        set.appendRow({2, "Петров", QVariant()});
+        set.post(connection, "OWNERS", "ID");
+        EXPECT_FALSE(set.pending());
+
+        // The same key again: the server refuses, its text is told, and neither row is written.
+        set.appendRow({3, "Сидоров", QVariant()});
+        set.appendRow({1, "дубль", QVariant()});
+        try {
+            set.post(connection, "OWNERS", "ID");
+            ADD_FAILURE() << "a duplicate key was written";
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().startsWith("Ошибка SQL:")) << error.what();
+        }
+        EXPECT_TRUE(set.pending());
+
+        db::DataSet back = owners(connection, user("ivanov"));
+        EXPECT_EQ(back.rowCount(), 2);
+        EXPECT_EQ(back.value(back.locate(0, 1), 1).toString(), awkward);
+    }
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT NAME FROM OWNERS WHERE ID = 1").join("\n"), awkward);
+    EXPECT_EQ(PgCluster::instance().rows(database, "SELECT name FROM owners WHERE id = 1").join("\n"), awkward);
+}
+
+TEST_F(DataManager, TheFilterAndTheModelShowWhatTheDictionarySays) {
+    db::Connection connection(databases[1]);
+    db::DataSet set = owners(connection, user("sidorov"));
+    set.appendRow({1, "Анна", QVariant()});
+    set.appendRow({2, "борис", QVariant()});
+    set.setFilter([](const QVariantList& row) { return row.at(1).toString().toLower().startsWith("б"); });
+    ASSERT_EQ(set.rowCount(), 1);
+    EXPECT_EQ(set.value(0, 0).toInt(), 2);
+    db::DataSetModel model(set);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Текст");
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "x", Qt::EditRole));
+}
+
+} // namespace
+} // namespace kivo::test

@@ -1,0 +1,195 @@
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/quoting.h"
+#include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/schema.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+
+namespace kivo::test {
+namespace {
+
+using db::Dbms;
+
+std::shared_ptr<schema::TjzSchema> exampleSchema() {
+    schema::registerDictionary();
+    auto opened = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    opened->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    return opened;
+}
+
+/// What both databases must show of the example: its tables, their columns in order, keys and references.
+struct Shown {
+    QStringList tables;
+    QStringList parcelColumns;
+    QStringList primaryKey;
+    QStringList references;
+};
+
+Shown shownBySqlite(const QString& file) {
+    return {sqliteRows(file, "SELECT lower(name) FROM sqlite_master WHERE type = 'table' ORDER BY 1"),
+            sqliteRows(file, "SELECT lower(name) FROM pragma_table_info('PARCELS') ORDER BY cid"),
+            sqliteRows(file, "SELECT lower(name) FROM pragma_table_info('PARCELS') WHERE pk > 0 ORDER BY pk"),
+            sqliteRows(file, "SELECT lower(\"from\") || '>' || lower(\"table\") || '.' || lower(\"to\") "
+                             "FROM pragma_foreign_key_list('PARCELS') ORDER BY 1")};
+}
+
+Shown shownByPsql(const QString& database) {
+    const PgCluster& pg = PgCluster::instance();
+    return {pg.rows(database, "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                              "ORDER BY 1"),
+            pg.rows(database, "SELECT column_name FROM information_schema.columns WHERE table_name = 'parcels' "
+                              "ORDER BY ordinal_position"),
+            pg.rows(database, "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                              "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = 'parcels'::regclass AND i.indisprimary"),
+            pg.rows(database, "SELECT a.attname || '>' || c.confrelid::regclass || '.' || b.attname "
+                              "FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = "
+                              "c.conkey[1] JOIN pg_attribute b ON b.attrelid = c.confrelid AND b.attnum = c.confkey[1] "
+                              "WHERE c.contype = 'f' AND c.conrelid = 'parcels'::regclass ORDER BY 1")};
+}
+
+void expectExample(const Shown& shown) {
+    for (const char* table : {"owners", "parcels", "rtables", "rfields", "rindexes", "rrelations", "rusers", "rrights"})
+        EXPECT_TRUE(shown.tables.contains(table)) << table << " in " << shown.tables.join(",").toStdString();
+    EXPECT_EQ(shown.parcelColumns.value(0), "id");
+    EXPECT_TRUE(shown.parcelColumns.contains("cadnum")) << shown.parcelColumns.join(",").toStdString();
+    EXPECT_EQ(shown.primaryKey, QStringList({"id"}));
+    EXPECT_EQ(shown.references, QStringList({"owner_id>owners.id"}));
+}
+
+TEST(Generate, TheExampleBecomesRealTablesInSqliteAndPostgresql) {
+    TempFolder folder;
+    const auto schema = exampleSchema();
+    const QString file = folder.path("реестр.sqlite");
+    EXPECT_TRUE(db::generateSchema(*schema, sqliteSettings(file)).applied);
+    expectExample(shownBySqlite(file));
+
+    EXPECT_TRUE(db::generateSchema(*schema, PgCluster::instance().createDatabase("generate_example")).applied);
+    expectExample(shownByPsql("generate_example"));
+}
+
+/// The independent reader's verdict on two schema files: empty when they hold the same elements and attributes.
+QString difference(const QString& a, const QString& b, const QStringList& ignored) {
+    QStringList arguments{sourcePath("tests/dictionary/same_schema.py"), a, b};
+    for (const QString& one : ignored)
+        arguments << "--ignore" << one;
+    const ProcessResult result = runTool("python3", arguments);
+    return result.exitCode == 0 ? QString() : QString::fromUtf8(result.output + result.errors);
+}
+
+TEST(Generate, TheMetadataTablesGiveTheDictionaryBack) {
+    TempFolder folder;
+    const auto schema = exampleSchema();
+    const QString example = sourcePath("dictionary/examples/Реестр участков.xml");
+    const QString file = folder.path("реестр.sqlite");
+    db::generateSchema(*schema, sqliteSettings(file));
+    EXPECT_EQ(sqliteRows(file, "SELECT BaseName || ':' || Table_ID FROM rFields WHERE BaseName = 'CADNUM'"),
+              QStringList({"CADNUM:1"}));
+    const auto check = [&](const db::ConnectionSettings& settings, const QString& name) {
+        const auto loaded = db::openSchema(settings.connectionString());
+        const QString saved = folder.path(name);
+        loaded->SaveAs(schema::GenXmlConnectionStr(saved), false);
+        EXPECT_EQ(difference(example, saved, {}), "");
+    };
+    check(sqliteSettings(file), "из SQLite.xml");
+    const db::ConnectionSettings pg = PgCluster::instance().createDatabase("generate_load");
+    db::generateSchema(*schema, pg);
+    check(pg, "из PostgreSQL.xml");
+}
+
+TEST(Generate, OnlySqlBuildsAScriptThatTheOutsideToolsRunToTheSameDatabase) {
+    TempFolder folder;
+    const auto schema = exampleSchema();
+    db::ConnectionSettings onlySql = sqliteSettings(folder.path("untouched.sqlite"));
+    onlySql.realMode = false;
+    const db::GenerateOutcome sqliteScript = db::generateSchema(*schema, onlySql);
+    EXPECT_FALSE(sqliteScript.applied);
+    EXPECT_FALSE(FileExists(folder.path("untouched.sqlite")));
+
+    const QString file = folder.path("by sqlite3.sqlite");
+    const QString scriptFile = folder.write("script.sql", sqliteScript.script.text().toUtf8());
+    ASSERT_EQ(runTool("sqlite3", {"-bail", file, ".read '" + scriptFile + "'"}).exitCode, 0);
+    expectExample(shownBySqlite(file));
+
+    const PgCluster& pg = PgCluster::instance();
+    db::ConnectionSettings pgOnlySql = pg.createDatabase("generate_script");
+    pgOnlySql.realMode = false;
+    const QString pgScript = folder.write("pg.sql", db::generateSchema(*schema, pgOnlySql).script.text().toUtf8());
+    EXPECT_TRUE(pg.rows("generate_script", "SELECT table_name FROM information_schema.tables "
+                                           "WHERE table_schema = 'public'")
+                    .isEmpty());
+    const ProcessResult ran = pg.psql("generate_script", {"-1", "-f", pgScript});
+    ASSERT_EQ(ran.exitCode, 0) << ran.errors.toStdString();
+    expectExample(shownByPsql("generate_script"));
+}
+
+TEST(Generate, AFailingStatementLeavesTheDatabaseAsItWasAndTellsTheServersText) {
+    TempFolder folder;
+    const auto schema = exampleSchema();
+    const auto planted = [&](Dbms dbms) {
+        db::Script script = db::schemaScript(*schema, dbms);
+        script.statements << "INSERT INTO PARCELS (ID) VALUES (NULL)";
+        return script;
+    };
+    const QString file = folder.path("failed.sqlite");
+    {
+        db::Connection connection(sqliteSettings(file));
+        try {
+            db::runScript(connection, planted(Dbms::SQLite));
+            ADD_FAILURE() << "the planted statement ran";
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().startsWith("Ошибка SQL: NOT NULL constraint failed")) << error.what();
+        }
+    }
+    EXPECT_EQ(sqliteRows(file, "SELECT count(*) FROM sqlite_master"), QStringList({"0"}));
+
+    const PgCluster& pg = PgCluster::instance();
+    db::Connection connection(pg.createDatabase("generate_failed"));
+    EXPECT_THROW(db::runScript(connection, planted(Dbms::PostgreSQL)), EgxException);
+    EXPECT_EQ(
+        pg.rows("generate_failed", "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'"),
+        QStringList({"0"}));
+}
+
+TEST(Generate, NamesAreCheckedAndReservedWordsMapped) {
+    EXPECT_EQ(db::physicalName("Unique"), "Unique_");
+    EXPECT_EQ(db::physicalName("precision"), "precision_");
+    EXPECT_EQ(db::physicalName("ПЛОЩАДЬ_2"), "ПЛОЩАДЬ_2");
+    for (const QString bad : {"", "1st", "a b", "x;DROP TABLE t", "a\"b", "a-b"})
+        EXPECT_THROW(db::physicalName(bad), EgxException) << bad.toStdString();
+    EXPECT_EQ(sqlString("it's; \\ \"x\""), "'it''s; \\ \"x\"'");
+}
+
+TEST(Connection, ConnectionStringsReadBackWholeAndRefuseOtherProviders) {
+    db::ConnectionSettings settings;
+    settings.dbms = Dbms::PostgreSQL;
+    settings.host = "/run/a b";
+    settings.port = 5433;
+    settings.database = "реестр";
+    settings.userName = "kivo";
+    settings.password = "p;a\"ss word";
+    settings.realMode = true;
+    const db::ConnectionSettings back = db::ConnectionSettings::parse(settings.connectionString());
+    EXPECT_EQ(back.host, settings.host);
+    EXPECT_EQ(back.port, 5433);
+    EXPECT_EQ(back.database, settings.database);
+    EXPECT_EQ(back.password, settings.password);
+    EXPECT_TRUE(back.realMode);
+    EXPECT_FALSE(db::ConnectionSettings::parse("jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;").realMode);
+    EXPECT_THROW(db::ConnectionSettings::parse("jzProvider=XML;FileName=a.xml;"), EgxException);
+    EXPECT_THROW(db::ConnectionSettings::parse("jzProvider=kivoSQL;DBMS=Oracle;"), EgxException);
+    EXPECT_THROW(db::ConnectionSettings::parse("jzProvider=kivoSQL;DBMS=PostgreSQL;Port=x;DataBase=d;"), EgxException);
+    try {
+        db::Connection refused(db::ConnectionSettings::parse(
+            "jzProvider=kivoSQL;DBMS=PostgreSQL;Host=/nonexistent;DataBase=d;Password=secret1;"));
+        ADD_FAILURE();
+    } catch (const EgxException& error) {
+        EXPECT_TRUE(error.message().startsWith("Не удалось открыть базу данных \"d\"")) << error.what();
+        EXPECT_FALSE(error.message().contains("secret1"));
+    }
+}
+
+} // namespace
+} // namespace kivo::test

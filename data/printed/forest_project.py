@@ -8,7 +8,7 @@ description must therefore stay at most 40 characters long and hold no punctuati
 from xml.sax.saxutils import escape
 
 from kinds.forest_project import USES
-from .packages import MARGINS, PAGE, TEXT_WIDTH, W, package, relationships
+from .packages import MARGINS, PAGE, TEXT_WIDTH, W, word_template
 
 NAME = "ПроверкаПОЛ.dot"
 
@@ -120,16 +120,5 @@ def template():
              "settings": f'<w:settings {W}><w:updateFields w:val="true"/><w:compat><w:compatSetting '
                          'w:name="compatibilityMode" w:uri="http://schemas.microsoft.com/office/word" w:val="15"/>'
                          '</w:compat></w:settings>'}
-    kinds = {"document": "template.main", **{name: name for name in parts}}
-    types = "".join(f'<Override PartName="/word/{name}.xml" ContentType="application/'
-                    f'vnd.openxmlformats-officedocument.wordprocessingml.{kind}+xml"/>' for name, kind in kinds.items())
-    document = f'<w:document {W}><w:body>{"".join(body.parts)}{section_properties()}</w:body></w:document>'
-    return package({
-        "[Content_Types].xml": '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-                               f'relationships+xml"/>{types}</Types>',
-        "_rels/.rels": relationships({"officeDocument": "word/document.xml"}),
-        "word/_rels/document.xml.rels": relationships({name: f"{name}.xml" for name in parts}),
-        "word/document.xml": document,
-        **{f"word/{name}.xml": xml for name, xml in parts.items()},
-    })
+    return word_template(f'<w:document {W}><w:body>{"".join(body.parts)}{section_properties()}</w:body></w:document>',
+                         parts)

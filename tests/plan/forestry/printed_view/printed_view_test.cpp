@@ -60,6 +60,23 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
     }
 }
 
+TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection) {
+    Example example("ForestDevelopmentProject46");
+    const QString file = exported(example, "4.6");
+    QString renamed = QString::fromUtf8(readFile(file));
+    renamed.replace(QRegularExpression("(</?|xmlns:)ns(\\d+)"), "\\1p\\2x");
+    ASSERT_NE(renamed, QString::fromUtf8(readFile(file)));
+    example.folder.write("renamed.xml", renamed.toUtf8());
+    const QString ours = docx::Document::load(printProject(file, example.document(), templateFile()).docx).text();
+    const QString theirs =
+        docx::Document::load(printProject(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
+            .text();
+    EXPECT_EQ(theirs, ours);
+    EXPECT_TRUE(ours.contains("Заготовка древесины"));
+    for (const char* absent : {"Рекреация", "Геология", "Сельское хозяйство", "Заготовка живицы"})
+        EXPECT_FALSE(ours.contains(absent)) << absent;
+}
+
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     Example example("ForestDevelopmentProject46");
     example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");

@@ -1,6 +1,7 @@
 // The text blocks of the printed view: the preamble with its contract and introduction, and the general information
 // with the signer-data tables. The table sections under "general" go to printTableSections().
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "plan/document/document.h"
 #include "plan/forestry/printed_view/printed_view.h"
 
@@ -8,7 +9,7 @@ namespace kivo::forest_print {
 namespace {
 
 bool named(XmlNode node, const char* name) {
-    return EqualText(localName(node.name()), name);
+    return EqualText(LocalName(node.name()), name);
 }
 bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
@@ -48,9 +49,9 @@ void printContract(PrintRun& run, XmlNode contract) {
         else if (wide && contains(part, "registrationNumber"))
             table.cell(2, 4).setText(text);
         else if (contains(part, "date"))
-            table.cell(2, 3).setText(formatXmlDate(text));
+            table.cell(2, 3).setText(FormatXMLDate(text));
         else if (wide && contains(part, "registrationDate"))
-            table.cell(2, 5).setText(formatXmlDate(text));
+            table.cell(2, 5).setText(FormatXMLDate(text));
     }
 }
 
@@ -69,7 +70,7 @@ void printIntroduction(PrintRun& run, XmlNode introduction) {
         mark->setText(paragraphs.join("\r\n"));
 }
 
-void printPreamble(PrintRun& run) {
+void PrintPreamble(PrintRun& run) {
     static const std::pair<const char*, const char*> rows[] = {
         {"position", "Описание местоположения лесного участка"},
         {"totalArea", "Площадь лесного участка, га"},
@@ -126,7 +127,7 @@ QString partnerText(XmlNode partner) {
 QString termText(XmlNode period) {
     int years = 0, months = 0, days = 0;
     for (XmlNode part : period.children()) {
-        const QString name = localName(part.name());
+        const QString name = LocalName(part.name());
         if ((name == "perpetual" || name == "unlimited") && EqualText(part.text(), "true"))
             return "бессрочный";
         bool whole = false;
@@ -159,22 +160,22 @@ QString titleDocumentText(XmlNode contract) {
         else if (contains(part, "number"))
             text += '\n' + value;
         else if (contains(part, "date"))
-            text += '\n' + formatXmlDate(value);
+            text += '\n' + FormatXMLDate(value);
     }
     return text;
 }
 
-QString lastStep(const QString& path) {
+QString LastXPathPart(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
 QString signerValue(XmlNode signer, const TGridRecord& column) {
-    const QString element = lastStep(column.XSDPath);
+    const QString element = LastXPathPart(column.XSDPath);
     const auto convert = [&](XmlNode node) {
         if (node.hasAttr("name"))
             return node.attr("name");
         if (column.type_ == TControlType::ctDateEdit)
-            return formatXmlDate(node.text());
+            return FormatXMLDate(node.text());
         const QString text = node.text();
         return column.type_ == TControlType::ctButtonEdit && text.contains('=') ? text.section('=', 1) : text;
     };
@@ -184,13 +185,13 @@ QString signerValue(XmlNode signer, const TGridRecord& column) {
     };
     QString value;
     for (XmlNode child : signer.children()) {
-        const bool direct = localName(child.name()).contains(element) &&
+        const bool direct = LocalName(child.name()).contains(element) &&
                             !(EqualText(element, "date") && column.XSDPath.contains("employee"));
         if (direct && gives(child))
             return convert(child);
         if (!direct)
             for (XmlNode inner : child.children())
-                if (localName(inner.name()).contains(element) && gives(inner)) {
+                if (LocalName(inner.name()).contains(element) && gives(inner)) {
                     value = convert(inner);
                     break;
                 }
@@ -198,13 +199,15 @@ QString signerValue(XmlNode signer, const TGridRecord& column) {
     return value;
 }
 
-void printSignerData(PrintRun& run, XmlNode signer) {
+void PrintSignerDataTable(PrintRun& run, XmlNode signer) {
     const TComplexControl* control = run.form.ControlByXSDPath("/forestDevelopmentProject/general/signerData");
     if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr || control->XSDgr->ControlCount() == 0)
         return;
     const std::optional<docx::Bookmark> mark = run.word.findBookmark("Разработчик1");
-    if (!mark)
+    if (!mark) {
+        gxPrint("Закладка не найдена (Разработчик1).");
         return;
+    }
     const int columns = control->XSDgr->ControlCount();
     docx::Table table = mark->range().addTable(3, columns);
     table.setBorders(true, true);
@@ -231,11 +234,11 @@ void printForestUser(PrintRun& run, docx::Table& table, XmlNode user) {
         else if (contains(part, "contactInformation"))
             addRow(table, "Контактная информация", part.text());
         else if (contains(part, "signerData"))
-            printSignerData(run, part);
+            PrintSignerDataTable(run, part);
     }
 }
 
-void printGeneralSection(PrintRun& run) {
+void PrintGeneralSection(PrintRun& run) {
     for (XmlNode general : run.root.children()) {
         if (!named(general, "general"))
             continue;
@@ -257,7 +260,7 @@ void printGeneralSection(PrintRun& run) {
             else if (contains(child, "developer")) {
                 for (XmlNode signer : child.children())
                     if (contains(signer, "signerData"))
-                        printSignerData(run, signer);
+                        PrintSignerDataTable(run, signer);
             } else if (contains(child, "info") || contains(child, "objects") || contains(child, "measures"))
                 printTableSections(run, child);
             else if (contains(child, "regulations"))
@@ -268,7 +271,7 @@ void printGeneralSection(PrintRun& run) {
             else if (contains(child, "yearForestManagement"))
                 addRow(*table, "Год последнего лесоустройства", child.text());
             else if (contains(child, "validityPeriod"))
-                addRow(*table, "Срок действия проекта освоения лесов", formatXmlDate(child.text()));
+                addRow(*table, "Срок действия проекта освоения лесов", FormatXMLDate(child.text()));
             else if (contains(child, "forestUser"))
                 printForestUser(run, *table, child);
             else if (contains(child, "executiveAuthority"))
@@ -285,9 +288,9 @@ void printGeneralSection(PrintRun& run) {
 } // namespace
 
 void printBlocks(PrintRun& run) {
-    printPreamble(run);
-    printGeneralSection(run);
-    printForestUse(run);
+    PrintPreamble(run);
+    PrintGeneralSection(run);
+    PrintForestUse(run);
 }
 
 } // namespace kivo::forest_print

@@ -2,6 +2,7 @@
 // with a heading row and a total row, leaf rows with their figures, and the table's own totals at the end. One
 // renderer and a descriptor for each of the eight sections; totals are printed as the file holds them.
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "plan/document/document.h"
 #include "plan/forestry/printed_view/printed_view.h"
 
@@ -117,13 +118,13 @@ bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
 bool isNamed(XmlNode node, const char* name) {
-    return localName(node.name()) == QLatin1String(name);
+    return LocalName(node.name()) == QLatin1String(name);
 }
 
 QString valueOf(XmlNode element) {
     if (element.hasAttr("name"))
         return element.attr("name");
-    if (localName(element.name()) == QLatin1String("location"))
+    if (LocalName(element.name()) == QLatin1String("location"))
         return locationLabel(element);
     return element.text();
 }
@@ -242,7 +243,7 @@ private:
 } // namespace
 
 QString locationLabel(XmlNode location) {
-    return locationText(location).split('\n', Qt::SkipEmptyParts).join(", ");
+    return LocationText(location).split('\n', Qt::SkipEmptyParts).join(", ");
 }
 
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
@@ -263,8 +264,10 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
             reserved += Renderer::reserve(*kind, child, 0);
         }
     const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
-    if (!mark)
+    if (!mark) {
+        gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
         return true;
+    }
     const int columns = static_cast<int>(kind->headers.size());
     docx::Table table = mark->range().addTable(reserved + 2, columns);
     table.setBorders(true, true);

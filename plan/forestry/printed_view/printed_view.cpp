@@ -4,6 +4,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/print/context.h"
@@ -24,7 +25,7 @@ bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
 
-QString lastStep(const QString& path) {
+QString LastXPathPart(const QString& path) {
     const int slash = path.lastIndexOf('/');
     return slash < 0 ? QString() : path.mid(slash + 1);
 }
@@ -44,7 +45,7 @@ std::vector<Column> printedColumns(const PrintRun& run, const TXSDGridRec& grid,
     for (const TGridRecord& record : grid.columns()) {
         if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
             continue;
-        columns.push_back({&record, lastStep(record.XSDPath), record.XSDPath.contains("subforestry")});
+        columns.push_back({&record, LastXPathPart(record.XSDPath), record.XSDPath.contains("subforestry")});
     }
     return columns;
 }
@@ -65,7 +66,7 @@ bool isLocation(const TGridRecord& column) {
 
 QString valueOf(XmlNode element, const TGridRecord& column) {
     if (column.type_ == TControlType::ctDateEdit)
-        return formatXmlDate(element.text());
+        return FormatXMLDate(element.text());
     // A picked classifier value, or a text typed into a picker column; a location of parts goes by take().
     if (column.type_ == TControlType::ctButtonEdit) {
         const QString text = element.text();
@@ -76,7 +77,7 @@ QString valueOf(XmlNode element, const TGridRecord& column) {
 }
 
 bool matches(XmlNode element, const QString& column) {
-    const QString local = localName(element.name());
+    const QString local = LocalName(element.name());
     return (local.contains(column) && column != "area" && local != "characteristics") || local == column;
 }
 
@@ -96,17 +97,17 @@ bool take(XmlNode element, const TGridRecord& column, QString& text) {
         return true;
     }
     if (element.firstChild() && isLocation(column))
-        text = locationText(element);
+        text = LocationText(element);
     return false;
 }
 
-QString gridCellText(XmlNode row, const Column& column) {
+QString GridCellText(XmlNode row, const Column& column) {
     if (column.element.isEmpty())
         return {};
     QString text;
     for (XmlNode element : row.children()) {
         if (matches(element, column.element) ||
-            (column.element == "location" && localName(element.name()) == "position")) {
+            (column.element == "location" && LocalName(element.name()) == "position")) {
             if (take(element, *column.record, text))
                 break;
         } else {
@@ -118,7 +119,7 @@ QString gridCellText(XmlNode row, const Column& column) {
     return text;
 }
 
-void fillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vector<Column>& columns) {
+void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vector<Column>& columns) {
     int position = 0;
     for (const Column& column : columns) {
         if (column.forestry) {
@@ -135,7 +136,7 @@ void fillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
             }
         }
         ++position;
-        if (const QString text = gridCellText(row, column); !text.isEmpty())
+        if (const QString text = GridCellText(row, column); !text.isEmpty())
             table.cell(tableRow, position).setText(text);
     }
 }
@@ -200,7 +201,7 @@ QString sectionTitleOf(const Document& form, const TComplexControl& control) {
     return control.currentpage;
 }
 
-QString locationText(XmlNode location) {
+QString LocationText(XmlNode location) {
     QString text;
     for (XmlNode part : location.children()) {
         const QString name = part.name();
@@ -237,7 +238,7 @@ void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int 
 }
 
 bool PrintRun::newLayout() const {
-    return version.compare(QLatin1String("4.6")) >= 0;
+    return xmlVer.compare(QLatin1String("4.6")) >= 0;
 }
 
 QString fileVersion(XmlNode root) {
@@ -252,19 +253,19 @@ QString fileVersion(XmlNode root) {
     return version;
 }
 
-QString formatXmlDate(const QString& text) {
+QString FormatXMLDate(const QString& text) {
     const QString date = text.trimmed();
     if (date.size() >= 10 && date[4] == '-' && date[7] == '-')
         return date.mid(8, 2) + '.' + date.mid(5, 2) + '.' + date.left(4);
     return text;
 }
 
-QString localName(const QString& name) {
+QString LocalName(const QString& name) {
     const int colon = name.indexOf(':');
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
+void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
     if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr)
         return;
@@ -272,6 +273,8 @@ void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     const std::vector<Column> columns = printedColumns(run, *control->XSDgr, section);
     const int width = tableColumns(columns);
     const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
+    if (!mark)
+        gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
     if (!mark || width == 0)
         return;
     docx::Table table = mark->range().addTable(rows.count >= 1 ? rows.count + 2 : 3, width);
@@ -288,7 +291,7 @@ void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     int row = 0;
     for (XmlNode item : rows.source.children()) {
         if (contains(item, "row")) {
-            fillGridRow(table, item, ++row + 2, columns);
+            FillGridRow(table, item, ++row + 2, columns);
         } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
             const QString status = contains(item, "existingObjects") ? "Существующий" : "Проектируемый";
             for (XmlNode kind : item.children()) {
@@ -307,7 +310,7 @@ void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
                         } else if (contains(part, "locationInfo")) {
                             for (XmlNode location : part.children())
                                 if (contains(location, "row")) {
-                                    fillGridRow(table, location, ++row + 2, columns);
+                                    FillGridRow(table, location, ++row + 2, columns);
                                     table.cell(row + 2, 1).setText(description);
                                 }
                         }
@@ -427,7 +430,7 @@ void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
         if (contains(element, section.element)) {
             if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
                 return;
-            printGridTable(run, element, section.formPath, section.bookmark);
+            PrintGridTable(run, element, section.formPath, section.bookmark);
             return;
         }
 }
@@ -436,10 +439,10 @@ void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
 void printReforestationPlan(PrintRun& run, XmlNode plan) {
     for (XmlNode part : plan.children()) {
         if (contains(part, "forLandCategory"))
-            printGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
+            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
                            "ПлановыеОбъемы1");
         else if (contains(part, "averageAnnualVolumes"))
-            printGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
+            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
                            "ЕжегодныеОбъемы1");
     }
 }
@@ -468,7 +471,7 @@ void printTableSections(PrintRun& run, XmlNode group) {
     }
 }
 
-void printForestUse(PrintRun& run) {
+void PrintForestUse(PrintRun& run) {
     const XmlNode root = run.root;
     const TComplexControl* usage = run.form.ControlByXSDPath("/forestDevelopmentProject/usageType");
     if (!usage || !usage->oss)
@@ -484,7 +487,7 @@ void printForestUse(PrintRun& run) {
         for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index) {
             XmlNode kind;
             for (XmlNode child : forestUse.children())
-                if (localName(child.name()) == QLatin1String(useKinds[index].element)) {
+                if (LocalName(child.name()) == QLatin1String(useKinds[index].element)) {
                     kind = child;
                     break;
                 }
@@ -536,7 +539,7 @@ PrintedView printProject(const QString& xmlFile, const Document& form, const QSt
     PrintRun run{.root = file.root(),
                  .form = form,
                  .workFolder = folder,
-                 .version = fileVersion(file.root()),
+                 .xmlVer = fileVersion(file.root()),
                  .word = docx::Document::load(templateFile)};
     printBlocks(run);
     PrintedView result;

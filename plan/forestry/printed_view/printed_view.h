@@ -23,7 +23,7 @@ struct PrintRun {
     XmlNode root;
     const Document& form;
     QString workFolder; ///< with its closing "/"
-    QString version;    ///< of the file's service information; empty when it has none
+    QString xmlVer;     ///< of the file's service information; empty when it has none
     int tabNumber = 0;  ///< the last "Таблица №" of this run
     docx::Document word;
     QStringList messages; ///< what the user is told at the end
@@ -36,24 +36,24 @@ struct PrintRun {
 /// has one.
 QString fileVersion(XmlNode root);
 /// "YYYY-MM-DD" as "DD.MM.YYYY"; any other text as it stands.
-QString formatXmlDate(const QString& text);
+QString FormatXMLDate(const QString& text);
 /// The text after the first ":", or the whole name.
-QString localName(const QString& name);
+QString LocalName(const QString& name);
 
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
 /// The table sections of a child "info", "objects" or "measures" of "general".
 void printTableSections(PrintRun& run, XmlNode group);
 /// The tables of the use kinds in the file; the template's sections of the others are removed.
-void printForestUse(PrintRun& run);
+void PrintForestUse(PrintRun& run);
 /// One table section by the grid columns of the form's control at `formPath`; nothing when the form has none.
-void printGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
 
 /// The eight grouped tables of the new layout; false when the section is none of them.
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
 
 /// Forestry, subforestry, tract, quarter and taxation units of a location element, a line each.
-QString locationText(XmlNode location);
+QString LocationText(XmlNode location);
 /// The same in one line, parted by commas.
 QString locationLabel(XmlNode location);
 /// The caption of the group, or else the page, that holds a grid on the form.

@@ -55,7 +55,7 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
             EXPECT_EQ(match.next().captured(1).toInt(), expected++) << version;
         EXPECT_GT(expected, 5) << version;
         for (const QString& value : rowValues(file))
-            EXPECT_TRUE(text.contains(value) || text.contains(forest_print::formatXmlDate(value)))
+            EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
                 << kind << " " << version << ": " << value.toStdString();
     }
 }
@@ -103,10 +103,10 @@ TEST(ForestPrintedView, ReadsVersionsDatesAndNames) {
     const XmlDocument twice = XmlDocument::parse("<p><serviceInfo><version>4.5</version></serviceInfo><serviceInfo>"
                                                  "<ns:version>4.10</ns:version></serviceInfo></p>");
     EXPECT_EQ(forest_print::fileVersion(twice.root()), "4.10");
-    EXPECT_EQ(forest_print::formatXmlDate("2025-02-10"), "10.02.2025");
-    EXPECT_EQ(forest_print::formatXmlDate("10.02.2025"), "10.02.2025");
-    EXPECT_EQ(forest_print::localName("ns1:a:row"), "a:row");
-    EXPECT_EQ(forest_print::localName(":row"), "row");
+    EXPECT_EQ(forest_print::FormatXMLDate("2025-02-10"), "10.02.2025");
+    EXPECT_EQ(forest_print::FormatXMLDate("10.02.2025"), "10.02.2025");
+    EXPECT_EQ(forest_print::LocalName("ns1:a:row"), "a:row");
+    EXPECT_EQ(forest_print::LocalName(":row"), "row");
 }
 
 } // namespace

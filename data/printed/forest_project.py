@@ -109,11 +109,13 @@ def template():
     body.paragraph(marks=["Разработчик1"])
     for heading, marks in GENERAL:
         body.paragraph(heading, "Heading1")
+        body.paragraph()  # what stands before the first table goes here, not into the heading
         for mark in marks:
             body.paragraph(marks=[mark])
     for use, caption in USES:
         body.section_break()
         body.paragraph(caption, "Heading1", marks=[caption.replace(" ", "_")])
+        body.paragraph()
         for mark in USE_TABLES.get(use, []):
             body.paragraph(marks=[mark])
     parts = {"styles": styles(),

@@ -257,9 +257,12 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     if (!control || control->type_ != TControlType::ctGrid)
         return true;
     std::vector<XmlNode> tables;
+    XmlNode content;
     int reserved = 0;
     for (XmlNode child : section.children())
-        if (contains(child, "table")) {
+        if (contains(child, "content") && !contains(child, "table"))
+            content = child;
+        else if (contains(child, "table")) {
             tables.push_back(child);
             reserved += Renderer::reserve(*kind, child, 0);
         }
@@ -279,9 +282,12 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     Renderer renderer(*kind, table);
     for (XmlNode element : tables)
         renderer.renderTable(element, reserved + 2);
-    printTitleRow(run, table, sectionTitleOf(run.form, *control), columns, true);
+    const QString title = sectionTitleOf(run.form, *control);
+    printTitleRow(run, table, title, columns, true);
     const int end = table.range().end();
     run.word.range(end, end).insertAfter("\r\n\r\n");
+    if (content)
+        PrintTextAroundTable(run, table, title, section, content);
     return true;
 }
 

@@ -319,8 +319,11 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
             }
         }
     }
-    printTitleRow(run, table, sectionTitleOf(run.form, *control), width, !control->NumberTable.isEmpty());
+    const QString title = sectionTitleOf(run.form, *control);
+    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
     writeGap(run, table);
+    if (run.newLayout() ? bool(rows.content) : rows.count >= 1)
+        PrintTextAroundTable(run, table, title, section, rows.content);
 }
 
 namespace {

@@ -61,6 +61,10 @@ QString sectionTitleOf(const Document& form, const TComplexControl& control);
 /// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right.
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
 
+/// The texts and pictures of a section before and after its table: in the new layout those of its content element,
+/// in the older one those that the file's "documentStructure" gives for the section.
+void PrintTextAroundTable(PrintRun& run, docx::Table& table, const QString& title, XmlNode section, XmlNode content);
+
 struct PrintedView {
     QString docx; ///< empty when nothing was written
     QString pdf;  ///< empty when no PDF was made

@@ -77,6 +77,30 @@ TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection
         EXPECT_FALSE(ours.contains(absent)) << absent;
 }
 
+TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheWorkFolder) {
+    Example example("ForestDevelopmentProject46");
+    QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
+    const QString before = "<ns1:contentBeforeTable><ns1:row><ns1:text>Первый абзац</ns1:text></ns1:row><ns1:row>"
+                           "<ns1:text>Второй абзац</ns1:text><ns1:image><ns0:name>../чужой.png</ns0:name>"
+                           "</ns1:image></ns1:row></ns1:contentBeforeTable>";
+    const QString after = "<ns1:contentAfterTable><ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
+                          "<ns1:text>Под таблицей два</ns1:text></ns1:row></ns1:contentAfterTable>";
+    const int at = project.indexOf("<ns1:contentBeforeTable/>");
+    ASSERT_GT(at, 0);
+    project.replace(at, QString("<ns1:contentBeforeTable/><ns1:contentAfterTable/>").size(), before + after);
+    example.folder.write("texts.xml", project.toUtf8());
+    const forest_print::PrintedView view =
+        printProject(example.folder.path("texts.xml"), example.document(), templateFile());
+    const QString text = docx::Document::load(view.docx).text();
+    const int title = text.indexOf("Перечень кварталов и лесотаксационных выделов");
+    const int first = text.indexOf("Первый абзац"), second = text.indexOf("Второй абзац");
+    const int table = text.indexOf("Таблица №1");
+    const int below = text.indexOf("Под таблицей раз"), last = text.indexOf("Под таблицей два");
+    EXPECT_TRUE(title >= 0 && title < first && first < second && second < table && table < below && below < last)
+        << title << " " << first << " " << second << " " << table << " " << below << " " << last;
+    EXPECT_TRUE(view.messages.join('\n').contains("../чужой.png")) << view.messages.join('\n').toStdString();
+}
+
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     Example example("ForestDevelopmentProject46");
     example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");

@@ -525,7 +525,7 @@ QString freeDocxName(const QString& folder, const QString& xmlFile) {
 
 } // namespace
 
-PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile) {
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile) {
     XmlDocument file;
     try {
         file = XmlDocument::load(xmlFile);
@@ -549,6 +549,11 @@ PrintedView printProject(const QString& xmlFile, const Document& form, const QSt
     result.docx = freeDocxName(folder, xmlFile);
     run.word.save(result.docx);
     result.messages = run.messages;
+    return result;
+}
+
+PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile) {
+    PrintedView result = writeDocx(xmlFile, form, templateFile);
     if (office::findOffice().isEmpty()) {
         result.messages << "LibreOffice не найден: номера страниц оглавления не обновлены, PDF не создан.";
         return result;

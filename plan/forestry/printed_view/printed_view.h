@@ -71,6 +71,8 @@ struct PrintedView {
     QStringList messages;
 };
 
+/// The DOCX alone, without the refreshed contents and the PDF.
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile);
 /// Prints `xmlFile` by the open form `form` and the template `templateFile` into the form's work folder (a numbered
 /// name when "<file>.docx" exists), refreshes the contents and exports a PDF beside it when LibreOffice is at hand.
 /// Bad input raises EgxCommonException with a Russian message, and then no DOCX is left behind.

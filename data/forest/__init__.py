@@ -8,7 +8,7 @@ HERE = Path(__file__).resolve().parent
 
 
 def forest_files():
-    """{path below XSDSchemes: root element}: the 22 classifiers in `Forest/xsd`, and every kind's two lists."""
+    """{path below XSDSchemes: root element}: the 22 classifiers in `Forest/xsd`, and every kind's lists."""
     def read(file):  # with the comments that mark a sample
         return ET.parse(file, ET.XMLParser(target=ET.TreeBuilder(insert_comments=True))).getroot()
     files = {f"Forest/xsd/{file.name}": read(file)
@@ -16,7 +16,7 @@ def forest_files():
     missing = [name for name in NAMES if f"Forest/xsd/{name}.xml" not in files]
     assert not missing, f"no classifier files for {missing}"
     classifiers = {name: [row.attrib for row in files[f"Forest/xsd/{name}.xml"].iter("Row")]
-                   for name in ("forestry", "subforestry", "tract")}
+                   for name in ("forestry", "subforestry", "tract", "subject")}
     for kind in KINDS:
         for name, root in forestry_lists(classifiers).items():
             files[f"Forest/{kind}/{name}"] = root

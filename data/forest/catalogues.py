@@ -67,7 +67,7 @@ def classifier(rows):
 
 
 def forestry_lists(classifiers):
-    """The two lists of a kind's folder: forestries, and subforestries with the number of their tracts."""
+    """The lists of a kind's folder: forestries, subforestries with the number of their tracts, and subjects."""
     tracts = {}
     for tract in classifiers.get("tract", []):
         tracts[tract.get("subforestryId", "")] = tracts.get(tract.get("subforestryId", ""), 0) + 1
@@ -79,7 +79,10 @@ def forestry_lists(classifiers):
         counted = {"tractCount": str(tracts[row["id"]])} if row["id"] in tracts else {}
         ET.SubElement(subforestries, "row", subjectId=row.get("subjectId", ""), forestryId=row.get("forestryId", ""),
                       id=row["id"], name=row["name"], **counted)
-    return {"forestry.xml": forestries, "subforestry.xml": subforestries}
+    subjects = ET.Element("subject")
+    for row in classifiers.get("subject", []):
+        ET.SubElement(subjects, "row", id=row["id"], name=row["name"])
+    return {"forestry.xml": forestries, "subforestry.xml": subforestries, "subject.xml": subjects}
 
 
 def merged(ours, theirs):

@@ -99,6 +99,9 @@ QString valueLiteral(TjzObject& object, const Property& property) {
         const QByteArray bytes = stream ? stream->content() : QByteArray();
         return bytes.isEmpty() ? "NULL" : sqlString(QString::fromLatin1(StreamToHex(bytes)));
     }
+    // "Name" is the component's name, which objects no longer have; the column holds the name that fixed SQL reads.
+    if (property.name == QLatin1String("Name"))
+        return sqlString(object.GetBaseName());
     const Variant value = property.get(object);
     return value.isNull() ? "NULL" : sqlString(storedText(property, value));
 }

@@ -51,6 +51,17 @@ void createIndices(Script& script, const TjzTable& table) {
             script.statements << createIndex(*index);
 }
 
+/// The secondary indices of a table by name, in capitals.
+std::map<QString, const TjzIndex*> secondaryIndices(const TjzTable& table) {
+    std::map<QString, const TjzIndex*> indices;
+    for (int j = 0; j < table.Indices().GetCount(); ++j)
+        if (const auto* index = static_cast<const TjzIndex*>(table.Indices().GetItem(j));
+            index && index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial &&
+            index->IndexFieldCount() > 0)
+            indices[index->GetBaseName().toUpper()] = index;
+    return indices;
+}
+
 /// SQLite alters a table's constraints only by making it again: a new table, its rows, the old one gone.
 void rebuild(Script& script, const TjzTable& wanted, const TjzTable& stored) {
     const QString name = physicalName(wanted.GetBaseName());
@@ -112,6 +123,16 @@ Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms)
             if (const auto* field = static_cast<const TjzField*>(table->Fields().GetItem(i));
                 field && !fieldOf(*before, field->GetBaseName()))
                 script.statements << Format("ALTER TABLE %s ADD COLUMN %s", name, columnDefinition(*field, dbms));
+        const auto indicesNow = secondaryIndices(*table);
+        const auto indicesBefore = secondaryIndices(*before);
+        for (const auto& [indexName, index] : indicesBefore)
+            if (auto now = indicesNow.find(indexName);
+                now == indicesNow.end() || createIndex(*now->second) != createIndex(*index))
+                script.statements << "DROP INDEX " + physicalName(index->GetBaseName());
+        for (const auto& [indexName, index] : indicesNow)
+            if (auto was = indicesBefore.find(indexName);
+                was == indicesBefore.end() || createIndex(*was->second) != createIndex(*index))
+                script.statements << createIndex(*index);
         for (const auto& [text, relation] : keysBefore)
             if (!keysNow.count(text))
                 script.statements << Format("ALTER TABLE %s DROP CONSTRAINT %s", name, foreignKeyName(*relation));

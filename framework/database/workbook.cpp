@@ -122,11 +122,11 @@ QString columnLetters(int index) {
     return letters;
 }
 
-std::shared_ptr<WorkbookSource> WorkbookSource::open(const QString& fileName) {
+std::shared_ptr<TgxFileDataSet> TgxFileDataSet::open(const QString& fileName) {
     const QString path = resolvePath(fileName);
     if (!FileExists(path))
         throw EgxException(Format("Файл \"%s\" не найден.", fileName));
-    std::shared_ptr<WorkbookSource> source(new WorkbookSource);
+    std::shared_ptr<TgxFileDataSet> source(new TgxFileDataSet);
     source->fileName_ = path;
     const QString extension = ExtractFileExt(path);
     GDALAllRegister();
@@ -145,9 +145,9 @@ std::shared_ptr<WorkbookSource> WorkbookSource::open(const QString& fileName) {
     return source;
 }
 
-WorkbookSource::~WorkbookSource() = default;
+TgxFileDataSet::~TgxFileDataSet() = default;
 
-void WorkbookSource::load(const QString& sheet) {
+void TgxFileDataSet::load(const QString& sheet) {
     if (loaded_ == sheet && !loaded_.isNull())
         return;
     Sheet rows;
@@ -184,7 +184,7 @@ void WorkbookSource::load(const QString& sheet) {
     loaded_ = sheet;
 }
 
-DataSet WorkbookSource::read(const QString& sheet, const QString& command) {
+DataSet TgxFileDataSet::read(const QString& sheet, const QString& command) {
     load(sheet.isEmpty() ? sheets_.value(0) : sheet);
     DataSet set;
     set.open(*memory_, command.isEmpty() ? "SELECT * FROM Sheet ORDER BY RowId" : command);

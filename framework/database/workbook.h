@@ -11,20 +11,21 @@ namespace kivo::db {
 class Connection;
 
 /// One opened file; the in-memory database is freed with the last data set that uses it.
-class WorkbookSource {
+class TgxFileDataSet {
 public:
     /// Raises EgxException with a Russian message for a missing, damaged or unknown file, or a missing mdbtools.
-    static std::shared_ptr<WorkbookSource> open(const QString& fileName);
+    static std::shared_ptr<TgxFileDataSet> open(const QString& fileName);
 
-    QStringList sheets() const { return sheets_; }
+    QStringList SheetNames() const { return sheets_; }
+    const QString& FilePath() const { return fileName_; }
     /// The sheet as the table "Sheet": "RowId" first, then F1, F2, … captioned A, B, …. `command` runs on that
     /// table; empty reads it whole.
     DataSet read(const QString& sheet, const QString& command = {});
 
-    ~WorkbookSource();
+    ~TgxFileDataSet();
 
 private:
-    WorkbookSource() = default;
+    TgxFileDataSet() = default;
     void load(const QString& sheet);
 
     QString fileName_;

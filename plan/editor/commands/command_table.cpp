@@ -4,10 +4,12 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/forestry/declaration/copy.h"
 #include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_view.h"
 #include "plan/forestry/valuation/report/report.h"
+#include "plan/forestry/xml_import/xml_import.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
@@ -31,6 +33,10 @@ std::vector<EditorCommand> fileCommands() {
          .isOffered = [](const OpenDocument& opened) { return !opened.kind.example.isEmpty(); }},
         {.name = "save", .caption = "Сохранить", .run = saveDocument, .icon = "save", .shortcut = "Ctrl+S"},
         {.name = "saveAs", .caption = "Сохранить как", .run = saveCopy, .shortcut = "Ctrl+Shift+S"},
+        {.name = "loadForestXml",
+         .caption = "Загрузить лесную декларацию из XML",
+         .run = [](TfrmTPlan& editor) { forest::loadForestXml(editor.document(), editor.ui()); },
+         .addedAs = "acLoadLesDeklFromXML"},
         {.name = "archive", .caption = "Создать архив рабочей папки", .run = archiveWorkFolder, .icon = "archive"},
         // The window does not close under a running command, this one included.
         {.name = "close",
@@ -38,6 +44,10 @@ std::vector<EditorCommand> fileCommands() {
          .run = [](TfrmTPlan& editor) { QTimer::singleShot(0, &editor, &QWidget::close); },
          .shortcut = "Ctrl+W"},
     };
+}
+
+bool takesWorkbooks(const OpenDocument& opened) {
+    return takesWorkbooks(*opened.document);
 }
 
 bool hasParcels(const OpenDocument& opened) {
@@ -133,6 +143,14 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Показать XML в печатном виде",
          .run = [](TfrmTPlan& editor) { forest_print::showPrintedView(editor.document(), editor.ui()); },
          .isOffered = isForestProject},
+        {.name = "importWorkbook",
+         .caption = "Загрузить данные из книги Excel для лесной декларации",
+         .run = importForestWorkbook,
+         .isOffered = takesWorkbooks},
+        {.name = "saveWorkbookTemplate",
+         .caption = "Сохранить образец книги Excel",
+         .run = saveForestWorkbookTemplate,
+         .isOffered = takesWorkbooks},
     };
 }
 
@@ -177,6 +195,9 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor) {
     FormExtensions extensions;
+    extensions.CopyDeclarationTable = [&editor](int destination, int source) {
+        forest::CopyDeclarationTable(editor.document(), destination, source);
+    };
     forest::registerValuationProgram();
     forest::addValuation(extensions, [&editor](Document&) { forest::RecalcMdo(valuationContext(editor)); });
     addGraphics(extensions,

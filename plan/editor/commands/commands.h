@@ -70,6 +70,12 @@ std::optional<PrintMenuChoice> choosePrintedForm(const QStringList& captions);
 void showSettings(TfrmTPlan& editor);
 void showFormNavigator(TfrmTPlan& editor);
 
+// forest_commands.cpp
+/// Whether the kind has tables that a workbook laid out like the template fills.
+bool takesWorkbooks(const Document& document);
+void importForestWorkbook(TfrmTPlan& editor);
+void saveForestWorkbookTemplate(TfrmTPlan& editor);
+
 // help_commands.cpp
 /// Opens a page of the shipped help in the user's browser.
 void showHelp(Ui& ui, const QString& page);

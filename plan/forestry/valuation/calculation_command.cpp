@@ -189,6 +189,8 @@ bool run(const CalculationContext& context, bool recalculation) {
         mi.miDo("Create Table Участки(Id Integer,Name Char(100),UchArea Float) File %s",
                 mapBasicString(joinPath(settings.workFolder, "Участки.tab")));
         mi.miDo("Create Map For Участки %s", *clause);
+        mi.miDo("Set Table Участки FastEdit On");
+        mi.miDo("Set Table Участки UnDo Off");
         mi.miDo("Set %s", *clause);
         QStringList missing;
         for (const Parcel& parcel : geometry->parcels) {

@@ -447,8 +447,8 @@ QString MdoControl::GetHoz() {
             {V2I(row.values[id]), V2S(row.values[code]), V2S(row.values[caption]), V2S(row.values[hoz])});
     mapInfo_.miCloseTable("Porod");
 
-    std::map<QString, const Species*> byCode;
-    for (const Species& entry : arPorHoz_)
+    std::map<QString, const TPorHoz*> byCode;
+    for (const TPorHoz& entry : arPorHoz_)
         byCode.try_emplace(entry.poroda, &entry);
     QStringList types;
     const std::optional<size_t> poroda = species_.field("Poroda");
@@ -497,12 +497,12 @@ QString MdoControl::GetCatProtectName(int code) {
 }
 
 QString MdoControl::GetPorName(const QString& code) {
-    const auto found = std::ranges::find(arPorHoz_, code, &Species::poroda);
+    const auto found = std::ranges::find(arPorHoz_, code, &TPorHoz::poroda);
     return found == arPorHoz_.end() ? QString() : found->caption;
 }
 
 int MdoControl::GetPorId(const QString& code) {
-    const auto found = std::ranges::find(arPorHoz_, code, &Species::poroda);
+    const auto found = std::ranges::find(arPorHoz_, code, &TPorHoz::poroda);
     return found == arPorHoz_.end() ? -1 : found->Id;
 }
 

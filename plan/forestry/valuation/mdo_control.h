@@ -100,7 +100,8 @@ public:
     QString classifierFile(const QString& name) const;
 
 private:
-    struct Species {
+    /// A row of the species classifier.
+    struct TPorHoz {
         int Id = 0;
         QString poroda, caption, hoz;
     };
@@ -116,7 +117,7 @@ private:
     GridTable stands_, species_;
     std::set<size_t> editedStands_, editedSpecies_;
     std::vector<TCel> arCel_;
-    std::vector<Species> arPorHoz_;
+    std::vector<TPorHoz> arPorHoz_;
     bool listsFilled_ = false;
     int detached_ = 0;
 };

@@ -82,6 +82,16 @@ Value tableInfo(A a) {
         return table->data->rows().size();
     case 19:
         return table->data->path;
+    case 20: // the smallest x and y of the table's objects, in its own system
+    case 21: {
+        std::optional<double> least;
+        for (const gis::Row& row : table->data->rows())
+            if (const gis::Box box = row.geometry.bounds(); !box.isEmpty())
+                least = std::min(least.value_or(sideOf(box, a[1].integer() - 20)), sideOf(box, a[1].integer() - 20));
+        if (!least)
+            fail(Format("В таблице %s нет объектов.", table->name));
+        return *least;
+    }
     case 29:
         return table->data->coordSys().text();
     }

@@ -85,8 +85,9 @@ TEST(Generate, TheMetadataTablesGiveTheDictionaryBack) {
     const QString example = sourcePath("dictionary/examples/Реестр участков.xml");
     const QString file = folder.path("реестр.sqlite");
     db::generateSchema(*schema, sqliteSettings(file));
-    EXPECT_EQ(sqliteRows(file, "SELECT BaseName || ':' || Table_ID FROM rFields WHERE BaseName = 'CADNUM'"),
-              QStringList({"CADNUM:1"}));
+    EXPECT_EQ(
+        sqliteRows(file, "SELECT Name || ':' || BaseName || ':' || Table_ID FROM rFields WHERE BaseName = 'CADNUM'"),
+        QStringList({"CADNUM:CADNUM:1"}));
     const auto check = [&](const db::ConnectionSettings& settings, const QString& name) {
         const auto loaded = db::openSchema(settings.connectionString());
         const QString saved = folder.path(name);

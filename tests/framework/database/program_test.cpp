@@ -27,6 +27,7 @@ protected:
                      "\t\t<TjzField Name=\"\" Tag=\"0\" ID=\"11\"");
         text.remove(QRegularExpression("<TjzRelation [^>]*ID=\"1\"[^>]*/>"));
         text.remove(QRegularExpression("<TjzRight [^>]*ID=\"6\"[^>]*/>"));
+        text.replace("BaseName=\"PARCELS_cadnum\"", "BaseName=\"PARCELS_number\"");
         return folder.write("изменённый.xml", toAnsi(text));
     }
 
@@ -64,6 +65,8 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights WHERE id = '6'"), QStringList({"0"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights"), QStringList({"8"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT name FROM owners"), QStringList({"Иванов"}));
+    EXPECT_EQ(pg.rows("program_update", "SELECT indexname FROM pg_indexes WHERE tablename = 'parcels' ORDER BY 1"),
+              QStringList({"parcels_number", "parcels_pk"}));
 
     sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванов')");
     ASSERT_EQ(run({"update", file, sqlite}).exitCode, 0);
@@ -72,6 +75,9 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM pragma_foreign_key_list('PARCELS')"), QStringList({"0"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT NAME FROM OWNERS"), QStringList({"Иванов"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PARCELS' "
+                                     "AND sql IS NOT NULL"),
+              QStringList({"PARCELS_number"}));
 }
 
 TEST_F(Program, AFailingUpdateChangesNothingAndSaysWhy) {

@@ -17,8 +17,8 @@ QString gdalWorkbook(const TempFolder& folder) {
 
 TEST(Workbook, ASheetOpensWithRowIdAndLetteredColumns) {
     TempFolder folder;
-    const auto source = db::WorkbookSource::open(gdalWorkbook(folder));
-    EXPECT_EQ(source->sheets(), QStringList({"Лист1"}));
+    const auto source = db::TgxFileDataSet::open(gdalWorkbook(folder));
+    EXPECT_EQ(source->SheetNames(), QStringList({"Лист1"}));
     db::DataSet set = source->read("Лист1");
     ASSERT_EQ(set.fieldCount(), 3);
     EXPECT_EQ(set.field(0).name, "RowId");
@@ -45,7 +45,7 @@ TEST(Workbook, MissingDamagedAndUnreadableFilesSayWhy) {
     TempFolder folder;
     const auto message = [](const QString& file) {
         try {
-            db::WorkbookSource::open(file);
+            db::TgxFileDataSet::open(file);
         } catch (const EgxException& error) {
             return error.message();
         }

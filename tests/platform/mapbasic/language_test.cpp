@@ -88,6 +88,15 @@ TEST_F(Language, ADrawingGoesToOneOfTwoInstances) {
     EXPECT_EQ(drawingMapInfo(&report, true).miEval("s"), "report");
 }
 
+TEST_F(Language, TableInfoGivesTheSmallestCornerOfTheObjects) {
+    createTable("Граница");
+    EXPECT_THROW(mi.miEval("TableInfo(Граница, 20)"), EMapBasicError); // no objects yet
+    insertBox("Граница", 1, QRectF(QPointF(7400100, 420300), QPointF(7400500, 420900)));
+    insertBox("Граница", 2, QRectF(QPointF(7400000, 420400), QPointF(7400200, 420500)));
+    EXPECT_EQ(mi.miEvalDbl("TableInfo(Граница, 20)"), 7400000);
+    EXPECT_EQ(mi.miEvalDbl("TableInfo(Граница, 21)"), 420300);
+}
+
 TEST_F(Language, AnApplicationIsARoutineOfOurs) {
     registerApplication("Probe.mbx", [](MapInfo& caller, const QString&) { caller.miDo("Dim ran As Logical"); });
     mi.miDo("Run Application \"C:\\Apps\\..\\PROBE.MBX\"");

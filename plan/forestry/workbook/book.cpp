@@ -1,0 +1,60 @@
+#include "plan/forestry/workbook/book.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+#include "platform/office/libre_office.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kivo::forest {
+namespace {
+
+enum class BookFormat { Xlsx, Converted, Foreign };
+
+BookFormat formatOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EgxCommonException(Format("Не удалось открыть книгу \"%s\".", path));
+    const QByteArray head = file.read(4096);
+    if (head.startsWith("PK\x03\x04")) {
+        // An OpenDocument package names its type first, uncompressed.
+        if (head.mid(30, 8) == "mimetype" && head.contains("application/vnd.oasis.opendocument.spreadsheet"))
+            return BookFormat::Converted;
+        return BookFormat::Xlsx;
+    }
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return BookFormat::Converted; // an XLS book, or an encrypted one that LibreOffice refuses
+    if (head.contains("<office:document") && head.contains("opendocument.spreadsheet"))
+        return BookFormat::Converted;
+    return BookFormat::Foreign;
+}
+
+} // namespace
+
+xlsx::Workbook openImportBook(const QString& path) {
+    switch (formatOf(path)) {
+    case BookFormat::Xlsx:
+        return xlsx::Workbook::load(path);
+    case BookFormat::Converted: {
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            throw EgxCommonException(Format("Не удалось создать временную папку (%s).", folder.path()));
+        QStringList converted;
+        try {
+            converted = office::convertWorkbook(path, "xlsx", folder.path(), 120'000);
+        } catch (const EgxException& error) {
+            throw EgxCommonException(Format("Книгу \"%s\" не удалось прочитать: %s", path, error.message()));
+        }
+        if (converted.isEmpty())
+            throw EgxCommonException(
+                Format("Книгу \"%s\" не удалось прочитать: она повреждена или защищена паролем.", path));
+        return xlsx::Workbook::load(converted.front());
+    }
+    case BookFormat::Foreign:
+        break;
+    }
+    throw EgxCommonException(Format("Файл \"%s\" не является книгой Excel или LibreOffice.", path));
+}
+
+} // namespace kivo::forest

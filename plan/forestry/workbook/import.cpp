@@ -1,0 +1,428 @@
+#include "plan/forestry/workbook/import.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "framework/core/ui.h"
+#include "framework/core/xml.h"
+#include "plan/document/document.h"
+#include "plan/forestry/session/session.h"
+#include "plan/forestry/workbook/sheets.h"
+
+#include <QHash>
+
+#include <set>
+
+namespace kivo::forest {
+namespace {
+
+QString cellText(const xlsx::Sheet& sheet, int row, int column) {
+    return Trim(sheet.text(row, column));
+}
+
+bool isSkip(const QString& text) {
+    return text.isEmpty() || text == "-";
+}
+
+const xlsx::Sheet* sheetNamed(const xlsx::Workbook& book, const QString& name) {
+    for (int i = 1; i <= book.sheetCount(); ++i)
+        if (book.sheet(i).name().compare(name, Qt::CaseInsensitive) == 0)
+            return &book.sheet(i);
+    return nullptr;
+}
+
+const char* const reportTables[] = {nullptr, "/forestFireSecurity/fireSecurity", "/forestProtection/protection",
+                                    "/forestReproduction/reproduction"};
+
+/// One sheet being read into rows aside from the document.
+class SheetReader {
+public:
+    SheetReader(ImportSession& session, const xlsx::Sheet& sheet, const Table& table, QString tablePath)
+        : session_(session), sheet_(sheet), table_(table), tablePath_(std::move(tablePath)) {}
+
+    int columnOf(const Target& target) const {
+        if (target.path)
+            return table_.columnIndex(tablePath_ + "/row/" + QString::fromUtf8(target.path));
+        return target.position < table_.columnCount() ? target.position : -1;
+    }
+
+    /// The text of a cell; in a merged block that of its first row.
+    QString read(int row, int column, bool merged) const {
+        if (merged)
+            for (const xlsx::Range& range : sheet_.merges())
+                if (range.contains(row, column))
+                    return cellText(sheet_, range.top, column);
+        return cellText(sheet_, row, column);
+    }
+
+    QString lookUp(const char* classifier, const QString& text, int row, int column, bool exact = true,
+                   const QString& attribute = {}) {
+        const QString value = session_.GetClassifierValue(classifier, text, attribute, {}, exact);
+        if (value.isEmpty() && !text.isEmpty())
+            session_.AddImportError(Format("%s. Строка %d колонка %d: значения (%s) нет в справочнике \"%s\"",
+                                           sheet_.name(), row, column, text, classifier));
+        return value;
+    }
+
+    QString species(const QString& text, int row, int column) {
+        QString value = session_.GetClassifierValue("tree", text, "abbreviation");
+        if (value.isEmpty())
+            value = lookUp("tree", text, row, column);
+        return value;
+    }
+
+    void notNumeric(int row, int column, const QString& text) {
+        session_.AddImportError(
+            Format("%s. Строка %d колонка %d нечисловое значение (%s)", sheet_.name(), row, column, text));
+    }
+
+    void apply(const ColumnRule& rule, int row, int column, Row& cells) {
+        const int target = columnOf(rule.target);
+        if (target < 0)
+            return;
+        const QString text = read(row, column, rule.merged);
+        const bool skip = isSkip(text);
+        const auto put = [&](Cell value) { cells[size_t(target)] = std::move(value); };
+        const auto putOrDefault = [&](auto make) {
+            if (!skip)
+                put(make());
+            else if (rule.skipValue)
+                put(QString::fromUtf8(rule.skipValue));
+        };
+        switch (rule.convert) {
+        case Convert::Text:
+            put(text);
+            break;
+        case Convert::OneLineText:
+            put(QString(text).replace("\r\n", " ").replace('\n', ' '));
+            break;
+        case Convert::TextOrSkip:
+            putOrDefault([&] { return text; });
+            break;
+        case Convert::Number:
+        case Convert::RoundedNumber:
+            if (skip)
+                break;
+            if (const std::optional<double> number = TryStrToFloat(text))
+                put(rule.convert == Convert::Number ? Cell(text) : Cell(roundDecimals(*number, 2)));
+            else
+                notNumeric(row, column, text);
+            break;
+        case Convert::QuietNumber:
+            if (TryStrToFloat(text))
+                put(text);
+            break;
+        case Convert::Classifier:
+            put(lookUp(rule.classifier, text, row, column));
+            break;
+        case Convert::ClassifierOrSkip:
+            putOrDefault([&] { return lookUp(rule.classifier, text, row, column); });
+            break;
+        case Convert::Containing:
+            putOrDefault([&] { return lookUp(rule.classifier, text, row, column, false); });
+            break;
+        case Convert::ContainingElseText:
+            putOrDefault([&] {
+                const QString value = session_.GetClassifierValue(rule.classifier, text, {}, {}, false);
+                return value.isEmpty() ? text : value;
+            });
+            break;
+        case Convert::Abbreviation:
+            putOrDefault([&] { return lookUp(rule.classifier, text, row, column, true, "abbreviation"); });
+            break;
+        case Convert::Tree:
+        case Convert::SpeciesOfUnit: {
+            if (skip)
+                break;
+            const QString value = species(text, row, column);
+            put(value);
+            const int second = columnOf(rule.second);
+            const QString group = GetSpeciesGroup(value);
+            // A unit's group always follows its species; a cutting's farm only where the sheet gave none.
+            if (second >= 0 && !group.isEmpty() &&
+                (rule.convert == Convert::SpeciesOfUnit || isSkip(Trim(V2S(cells[size_t(second)])))))
+                cells[size_t(second)] = group;
+            break;
+        }
+        case Convert::Capitalised:
+            putOrDefault([&] { return UCaseFirst(text); });
+            break;
+        case Convert::FormOfCutting:
+            putOrDefault([&] { return UCaseFirst(text) + " рубка"; });
+            break;
+        case Convert::ReportFormOfCutting:
+            putOrDefault([&] { return UCaseFirst(text.contains("рубка") ? text : text + " рубка"); });
+            break;
+        case Convert::CuttingType:
+            putOrDefault([&] {
+                const QString wanted = text.contains('=') ? textAfter(text, "=") : text;
+                const QString value = session_.GetClassifierValue("typeCutting", wanted);
+                return value.isEmpty() ? wanted : value;
+            });
+            break;
+        case Convert::Measure:
+        case Convert::ObjectMeasure: {
+            QString value = lookUp(rule.classifier, NormalizeUsageTypeName(text), row, column);
+            if (value.isEmpty() && !text.isEmpty() && NormalizeUsageTypeName(text).isEmpty())
+                session_.AddImportError(Format("%s. Строка %d колонка %d: значения (%s) нет в справочнике \"%s\"",
+                                               sheet_.name(), row, column, text, rule.classifier));
+            if (rule.convert == Convert::ObjectMeasure && value.contains('=') && EqualText(textBefore(value, "="), "0"))
+                value = textAfter(value, "=");
+            put(value);
+            break;
+        }
+        case Convert::LandKind: {
+            const std::optional<double> number = TryStrToFloat(text);
+            put(number && *number != 0 ? "лесной" : "нелесной");
+            break;
+        }
+        case Convert::UnitLocation: {
+            const auto without = [](QString part, const char* word) {
+                return Trim(part.remove(QString::fromUtf8(word), Qt::CaseInsensitive));
+            };
+            if (!text.contains(',')) {
+                put(lookUp("subforestry", without(text, "участковое лесничество"), row, column));
+                break;
+            }
+            put(lookUp("subforestry", without(textBefore(text, ","), "участковое лесничество"), row, column));
+            if (const int second = columnOf(rule.second); second >= 0)
+                cells[size_t(second)] = lookUp("tract", without(textAfter(text, ","), "урочище"), row, column);
+            break;
+        }
+        case Convert::ProtectionCategory:
+            if (EqualText(cellText(sheet_, row, 6), "Защитные леса"))
+                putOrDefault([&] { return lookUp(rule.classifier, text, row, column); });
+            break;
+        }
+    }
+
+private:
+    ImportSession& session_;
+    const xlsx::Sheet& sheet_;
+    const Table& table_;
+    QString tablePath_;
+};
+
+/// The units and the rate lines that the measures of a rate-based report are matched with.
+struct RateLists {
+    struct TunitType2 {
+        QString id, name, abbr;
+    };
+    std::vector<TunitType2> units;
+    QHash<QString, QString> unitTypeAbbr; ///< rate id to its unit as "id=name", first row of an id
+
+    RateLists(const QString& folder, int reportKind) {
+        const XmlDocument unitFile = XmlDocument::load(joinPath(folder, "unitType.xml"));
+        for (XmlNode row : childrenNamed(unitFile.root(), "Row"))
+            units.push_back({row.attr("id"), row.attr("name"), row.attr("abbreviation")});
+        const XmlDocument rateFile = XmlDocument::load(joinPath(folder, "reportRate.xml"));
+        for (XmlNode row : childrenNamed(rateFile.root(), "Row")) {
+            if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != QString::number(reportKind))
+                continue;
+            const QString unitId = row.attr("unitTypeId");
+            QString unit;
+            for (const TunitType2& candidate : units)
+                if (EqualText(candidate.id, unitId)) {
+                    unit = unitId + "=" + candidate.name;
+                    break;
+                }
+            if (!unitTypeAbbr.contains(row.attr("id")))
+                unitTypeAbbr.insert(row.attr("id"), unit);
+        }
+    }
+
+    QString unitByAbbreviation(const QString& abbreviation) const {
+        for (const TunitType2& unit : units)
+            if (unit.abbr == abbreviation)
+                return unit.id;
+        return {};
+    }
+};
+
+} // namespace
+
+QString workbookTemplatePath(const TStorage& description) {
+    return joinPath(description.fSchemaPath, "Шаблоны/LDLoader.xlsx");
+}
+
+xlsx::Workbook templateFromText(const QString& text) {
+    xlsx::Workbook book;
+    xlsx::Sheet* sheet = nullptr;
+    int number = 0;
+    for (const QString& raw : splitLines(text)) {
+        ++number;
+        const QString line = Trim(raw);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            sheet = &book.addSheet(line.mid(1, line.size() - 2));
+            continue;
+        }
+        const QStringList parts = line.split(' ');
+        const std::optional<int> row = TryStrToInt(parts.value(0)), column = TryStrToInt(parts.value(1));
+        if (!sheet || parts.size() < 3 || !row || !column || *row < 1 || *column < 1)
+            throw EgxCommonException(Format("Строка %d образца книги не понята: %s", number, line));
+        sheet->setValue(*row, *column, QStringList(parts.mid(2)).join(' '));
+        sheet->format(xlsx::Range::cell(*row, *column), [](xlsx::Style& style) {
+            style.bold = true;
+            style.wrap = true;
+            style.sides = xlsx::AllSides;
+        });
+    }
+    return book;
+}
+
+QString CompareWithTemplate(const xlsx::Sheet& data, const xlsx::Workbook& pattern, const QString& sheetName) {
+    const xlsx::Sheet* model = sheetNamed(pattern, sheetName);
+    if (!model) {
+        gxPrint("Лист \"" + sheetName + "\" не найден в эталоне.");
+        return {};
+    }
+    gxPrint("Найдены. Сравниваем. \"" + sheetName + "\"");
+    const KnownSheet known = layoutOfSheet(sheetName);
+    if (!known || known.name->messageGroup == 0)
+        return {};
+    const int shift =
+        known.layout->special == SheetSpecial::Coordinates && EqualText(cellText(data, 1, 1), "Номер лесосеки") ? 1 : 0;
+    const bool spaced = known.name->messageGroup == 1;
+    QString message;
+    for (const HeaderRun& run : known.name->header)
+        for (int column = run.first; column <= run.last; ++column) {
+            const QString expected = cellText(*model, run.row, column);
+            const QString found = cellText(data, run.row, column + shift);
+            if (EqualText(expected, found))
+                continue;
+            message += message.isEmpty() ? "Лист \"" + sheetName + "\". Отличаются колонки " : spaced ? ", " : ",";
+            message += spaced ? "(вместо \"" + expected + "\" найдена \"" + found + "\")"
+                              : "(\"" + expected + "\" и \"" + found + "\")";
+        }
+    return message;
+}
+
+LastRow CheckEmptyRows(const xlsx::Sheet& sheet, const QString& sheetName, int lastRow, std::span<const int> columns) {
+    const auto filled = [&](int row) {
+        for (int column : columns)
+            if (!cellText(sheet, row, column).isEmpty())
+                return true;
+        return false;
+    };
+    if (lastRow <= 1 || filled(lastRow))
+        return {lastRow, {}};
+    for (int row = lastRow - 1; row >= 1; --row)
+        if (filled(row))
+            return {row, Format("Лист \"%s\" не заполнены строки с %d по %d. Загружаем до строки %d.", sheetName,
+                                row + 1, lastRow, row)};
+    return {lastRow, {}};
+}
+
+QString subjectFilterOf(const Document& document) {
+    for (const char* path : {"/forestDeclaration/header/subject", "/forestUsageReport/header/subject",
+                             "/forestDevelopmentProject/general/subject"})
+        if (const TComplexControl* subject = document.ControlByXSDPath(path)) {
+            const QString text = Trim(subject->text());
+            if (!text.contains('='))
+                return {};
+            const QString id = textBefore(text, "=");
+            return id.startsWith('0') ? id.mid(1) : id;
+        }
+    return {};
+}
+
+void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx::Workbook& book, int number,
+                         const xlsx::Workbook& pattern, Ui& ui) {
+    const xlsx::Sheet& sheet = book.sheet(number);
+    const QString name = sheet.name();
+    session.setSubject(subjectFilterOf(document));
+    const KnownSheet known = layoutOfSheet(name);
+    if (!known) {
+        ui.Note(Format("Не обрабатывается лист (%s).", name));
+        return;
+    }
+    const SheetLayout& layout = *known.layout;
+
+    QString tablePath = layout.table ? QString::fromUtf8(layout.table) : QString();
+    const int reportKind = document.kind().forestry.reportKind;
+    std::optional<RateLists> rates;
+    if (layout.special == SheetSpecial::ReportRates) {
+        if (reportKind < 1 || reportKind > 3)
+            return;
+        tablePath = reportTables[reportKind];
+        rates.emplace(classifierFolder(document.description()), reportKind);
+    } else if (const QString difference = CompareWithTemplate(sheet, pattern, name); !difference.isEmpty()) {
+        ui.Note(difference);
+        return;
+    }
+
+    const bool numberedAreas =
+        layout.special == SheetSpecial::Coordinates && EqualText(cellText(sheet, 1, 1), "Номер лесосеки");
+    const auto sheetColumnOf = [&](const ColumnRule& rule) {
+        return layout.special == SheetSpecial::Coordinates ? rule.sheetColumn + (numberedAreas ? 1 : 0)
+                                                           : rule.sheetColumn;
+    };
+    std::set<int> read = {1, 3};
+    for (const ColumnRule& rule : layout.rules)
+        if (sheetColumnOf(rule) >= 1)
+            read.insert(sheetColumnOf(rule));
+    if (rates)
+        read.insert(9);
+    const std::vector<int> columns(read.begin(), read.end());
+    const std::optional<xlsx::Range> used = sheet.usedRange();
+    const LastRow last = CheckEmptyRows(sheet, name, used ? used->bottom : 0, columns);
+    if (!last.message.isEmpty())
+        ui.Note(last.message);
+
+    Table* table = document.tableByXSDPath(tablePath);
+    if (!table)
+        return;
+    SheetReader reader(session, sheet, *table, tablePath);
+    std::vector<Row> rows;
+    for (int row = layout.firstRow; row <= last.row; ++row) {
+        if (layout.stop != StopAt::LastRow && cellText(sheet, row, 1).isEmpty())
+            break;
+        if (layout.stop == StopAt::EmptyFirstOrThird && cellText(sheet, row, 3).isEmpty())
+            break;
+        Row cells(size_t(table->columnCount()), Variant::null());
+        if (layout.numbered && !cells.empty())
+            cells[0] = QString::number(rows.size() + 1);
+        if (rates) {
+            QString code = cellText(sheet, row, 3);
+            while (code.size() < 3)
+                code.prepend('0');
+            const QString unitText = cellText(sheet, row, 9);
+            const QString unitId = unitText.isEmpty() ? QString() : rates->unitByAbbreviation(unitText);
+            const QString rate = session.GetReportRate(QString::number(reportKind), code, unitId);
+            const auto set = [&](const char* path, const QString& value) {
+                if (const int at = reader.columnOf({path, -1}); at >= 0)
+                    cells[size_t(at)] = value;
+            };
+            set("reportRate", rate);
+            set("codeLine", code);
+            if (rate.contains('='))
+                set("unitType", rates->unitTypeAbbr.value(textBefore(rate, "=")));
+            if (rate.isEmpty())
+                session.AddImportError(Format("%s. Строка %d: нет строки отчёта с кодом %s", name, row, code));
+        }
+        for (const ColumnRule& rule : layout.rules)
+            if (const int column = sheetColumnOf(rule); column >= 1)
+                reader.apply(rule, row, column, cells);
+        rows.push_back(std::move(cells));
+    }
+
+    // Read whole: only now does anything of the document change.
+    if (layout.special == SheetSpecial::DeclarationForestry)
+        if (TComplexControl* forestry = document.ControlByXSDPath("/forestDeclaration/header/forestry")) {
+            const QString text = cellText(sheet, 4, 1);
+            const QString value = session.GetClassifierValue("forestry", text);
+            if (!value.isEmpty())
+                forestry->setText(value);
+            else if (!text.isEmpty())
+                session.AddImportError(
+                    Format("%s. Строка 4 колонка 1: лесничества (%s) нет в справочнике", name, text));
+        }
+    table->setRows(std::move(rows));
+}
+
+} // namespace kivo::forest

@@ -16,6 +16,7 @@ from forest import forest_files
 from kinds import all_kinds
 from printed import add_printed_forms, check_paths
 from printed.drawings import legend_file
+from printed import forest_project
 from valuation import valuation_tables
 
 
@@ -63,6 +64,9 @@ def build(product, drafts):
             save(root, product / "XSDSchemes" / path)
     valuation_tables(product / "XSDSchemes/Valuation/МДО")
     save(kind_list(kinds, examples), apps / "VRSchemes.xml")
+    printed_view = product / "XSDSchemes/Forest/Шаблоны" / forest_project.NAME
+    printed_view.parent.mkdir(parents=True, exist_ok=True)
+    printed_view.write_bytes(forest_project.template())
     (product / "XSDSchemes/Forest/catalogues.py").write_bytes((DATA / "forest/catalogues.py").read_bytes())
 
 

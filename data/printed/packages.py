@@ -105,19 +105,24 @@ class Template:
             "header": f'<w:hdr {W}><w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:t xml:space="preserve">Лист № '
                       '</w:t></w:r><w:fldSimple w:instr="PAGE"><w:r><w:t>2</w:t></w:r></w:fldSimple></w:p></w:hdr>',
         }
-        kinds = {"document": "template.main", **{name: name for name in parts}}
-        types = "".join(f'<Override PartName="/word/{name}.xml" ContentType="application/'
-                        f'vnd.openxmlformats-officedocument.wordprocessingml.{kind}+xml"/>' for name, kind in kinds.items())
-        body = "".join(self.body) + self.section_properties(single_section)
-        return package({
-            "[Content_Types].xml": '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
-                                   f'relationships+xml"/>{types}</Types>',
-            "_rels/.rels": relationships({"officeDocument": "word/document.xml"}),
-            "word/_rels/document.xml.rels": relationships({name: f"{name}.xml" for name in parts}),
-            "word/document.xml": f"<w:document {W}><w:body>{body}</w:body></w:document>",
-            **{f"word/{name}.xml": xml for name, xml in parts.items()},
-        })
+        return word_template(f"<w:document {W}><w:body>{''.join(self.body)}"
+                             f"{self.section_properties(single_section)}</w:body></w:document>", parts)
+
+
+def word_template(document, parts):
+    """A template package of the main part and the named parts ("styles", "settings", "header") beside it."""
+    kinds = {"document": "template.main", **{name: name for name in parts}}
+    types = "".join(f'<Override PartName="/word/{name}.xml" ContentType="application/'
+                    f'vnd.openxmlformats-officedocument.wordprocessingml.{kind}+xml"/>' for name, kind in kinds.items())
+    return package({
+        "[Content_Types].xml": '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+                               f'relationships+xml"/>{types}</Types>',
+        "_rels/.rels": relationships({"officeDocument": "word/document.xml"}),
+        "word/_rels/document.xml.rels": relationships({name: f"{name}.xml" for name in parts}),
+        "word/document.xml": document,
+        **{f"word/{name}.xml": xml for name, xml in parts.items()},
+    })
 
 
 def relationships(targets):

@@ -4,6 +4,7 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/declaration/copy.h"
+#include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_view.h"
@@ -13,6 +14,7 @@
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace kivo {
@@ -50,6 +52,10 @@ bool takesWorkbooks(const OpenDocument& opened) {
 
 bool hasParcels(const OpenDocument& opened) {
     return opened.document->geometryByName(newParcelsControl) != nullptr;
+}
+
+bool isForestProject(const OpenDocument& opened) {
+    return QFileInfo(opened.kind.file).completeBaseName().startsWith("ForestDevelopmentProject");
 }
 
 /// The valuation mode: the document's form holds the valuation control.
@@ -133,6 +139,10 @@ std::vector<EditorCommand> documentCommands() {
          .label = "Вывод в Excel",
          .isOffered = isValuation},
         {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
+        {.name = "printedView",
+         .caption = "Показать XML в печатном виде",
+         .run = [](TfrmTPlan& editor) { forest_print::showPrintedView(editor.document(), editor.ui()); },
+         .isOffered = isForestProject},
         {.name = "importWorkbook",
          .caption = "Загрузить данные из книги Excel для лесной декларации",
          .run = importForestWorkbook,

@@ -1,0 +1,296 @@
+// The text blocks of the printed view: the preamble with its contract and introduction, and the general information
+// with the signer-data tables. The table sections under "general" go to printTableSections().
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/document/document.h"
+#include "plan/forestry/printed_view/printed_view.h"
+
+namespace kivo::forest_print {
+namespace {
+
+bool named(XmlNode node, const char* name) {
+    return EqualText(LocalName(node.name()), name);
+}
+bool contains(XmlNode node, const char* text) {
+    return node.name().contains(QLatin1String(text));
+}
+
+void addRow(docx::Table& table, const QString& label, const QString& value) {
+    table.addRows();
+    const int row = table.rowCount();
+    table.cell(row, 1).setText(label);
+    table.cell(row, 2).setText(value);
+}
+
+std::optional<docx::Table> templateTable(PrintRun& run, const char* bookmark) {
+    const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
+    if (!mark || !mark->inTable())
+        return {};
+    return mark->table();
+}
+
+void printContract(PrintRun& run, XmlNode contract) {
+    const std::optional<docx::Bookmark> mark = run.word.findBookmark("Контракт1");
+    if (!mark)
+        return;
+    const bool wide = run.newLayout();
+    docx::Table table = mark->range().addTable(2, wide ? 5 : 3);
+    table.setBorders(true, true);
+    const QStringList captions = wide ? QStringList{"Вид документа", "Номер", "Дата", "Рег.номер", "Дата рег."}
+                                      : QStringList{"Вид документа", "Номер", "Дата"};
+    for (int column = 0; column < captions.size(); ++column)
+        table.cell(1, column + 1).setText(captions[column]);
+    for (XmlNode part : contract.children()) {
+        const QString text = part.hasAttr("name") ? part.attr("name") : part.text();
+        if (contains(part, "type"))
+            table.cell(2, 1).setText(text);
+        else if (contains(part, "number"))
+            table.cell(2, 2).setText(text);
+        else if (wide && contains(part, "registrationNumber"))
+            table.cell(2, 4).setText(text);
+        else if (contains(part, "date"))
+            table.cell(2, 3).setText(FormatXMLDate(text));
+        else if (wide && contains(part, "registrationDate"))
+            table.cell(2, 5).setText(FormatXMLDate(text));
+    }
+}
+
+// Every paragraph of the introduction, in order.
+void printIntroduction(PrintRun& run, XmlNode introduction) {
+    std::optional<docx::Bookmark> mark = run.word.findBookmark("Введение1");
+    if (!mark)
+        return;
+    QStringList paragraphs;
+    for (XmlNode row : introduction.children())
+        if (named(row, "row"))
+            for (XmlNode text : row.children())
+                if (contains(text, "text"))
+                    paragraphs << text.text();
+    if (!paragraphs.isEmpty())
+        mark->setText(paragraphs.join("\r\n"));
+}
+
+void PrintPreamble(PrintRun& run) {
+    static const std::pair<const char*, const char*> rows[] = {
+        {"position", "Описание местоположения лесного участка"},
+        {"totalArea", "Площадь лесного участка, га"},
+        {"grounds", "Основание для предоставления лесного участка"},
+        {"usageType", "Описание видов использования лесов"},
+        {"basisForChange", "Основание для изменений"},
+        {"cadastralNumber", "Кадастровый номер"},
+    };
+    for (XmlNode preamble : run.root.children()) {
+        if (!named(preamble, "preamble"))
+            continue;
+        std::optional<docx::Table> table = templateTable(run, "Преамбула1");
+        if (!table)
+            continue;
+        for (XmlNode child : preamble.children()) {
+            for (const auto& [name, label] : rows)
+                if (named(child, name))
+                    addRow(*table, label, child.text());
+            if (named(child, "contract"))
+                printContract(run, child);
+            else if (named(child, "introduction"))
+                printIntroduction(run, child);
+        }
+        if (table->rowCount() > 1)
+            table->deleteRow(1);
+    }
+}
+
+QString partnerText(XmlNode partner) {
+    QString text;
+    for (XmlNode person : partner.children()) {
+        const bool juridical = contains(person, "juridicalPerson");
+        const bool physical = contains(person, "physicalPerson");
+        const bool entrepreneur = contains(person, "individualEntrepreneur");
+        if (!juridical && !physical && !entrepreneur)
+            continue;
+        text = juridical ? "Юридическое лицо" : physical ? "Физическое лицо" : "Индивидуальный предприниматель";
+        for (XmlNode part : person.children()) {
+            if (contains(part, "inn"))
+                text += "\nИНН " + part.text();
+            else if (contains(part, "identity_document")) {
+                text += "\nДокумент, удостоверяющий личность";
+                for (XmlNode detail : part.children())
+                    text += '\n' + detail.text();
+            } else if ((juridical && contains(part, "name")) ||
+                       (!juridical && (contains(part, "first_name") || contains(part, "last_name") ||
+                                       contains(part, "patronimic_name"))))
+                text += '\n' + part.text();
+        }
+    }
+    return text;
+}
+
+QString termText(XmlNode period) {
+    int years = 0, months = 0, days = 0;
+    for (XmlNode part : period.children()) {
+        const QString name = LocalName(part.name());
+        if ((name == "perpetual" || name == "unlimited") && EqualText(part.text(), "true"))
+            return "бессрочный";
+        bool whole = false;
+        const int number = part.text().toInt(&whole);
+        if (!whole)
+            continue;
+        if (name == "amountYears" || name == "years")
+            years = number;
+        else if (name == "amountMonths" || name == "months")
+            months = number;
+        else if (name == "amountDays" || name == "days")
+            days = number;
+    }
+    QString text;
+    if (years > 0)
+        text += QString::number(years) + " лет ";
+    if (months > 0)
+        text += QString::number(months) + " месяцев ";
+    if (days > 0)
+        text += QString::number(days) + " дней ";
+    return text.trimmed();
+}
+
+QString titleDocumentText(XmlNode contract) {
+    QString text;
+    for (XmlNode part : contract.children()) {
+        const QString value = part.hasAttr("name") ? part.attr("name") : part.text();
+        if (contains(part, "type"))
+            text = value;
+        else if (contains(part, "number"))
+            text += '\n' + value;
+        else if (contains(part, "date"))
+            text += '\n' + FormatXMLDate(value);
+    }
+    return text;
+}
+
+QString LastXPathPart(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString signerValue(XmlNode signer, const TGridRecord& column) {
+    const QString element = LastXPathPart(column.XSDPath);
+    const auto convert = [&](XmlNode node) {
+        if (node.hasAttr("name"))
+            return node.attr("name");
+        if (column.type_ == TControlType::ctDateEdit)
+            return FormatXMLDate(node.text());
+        const QString text = node.text();
+        return column.type_ == TControlType::ctButtonEdit && text.contains('=') ? text.section('=', 1) : text;
+    };
+    const auto gives = [](XmlNode node) {
+        const pugi::xml_node first = node.raw().first_child();
+        return node.hasAttr("name") || (first && first.type() == pugi::node_pcdata);
+    };
+    QString value;
+    for (XmlNode child : signer.children()) {
+        const bool direct = LocalName(child.name()).contains(element) &&
+                            !(EqualText(element, "date") && column.XSDPath.contains("employee"));
+        if (direct && gives(child))
+            return convert(child);
+        if (!direct)
+            for (XmlNode inner : child.children())
+                if (LocalName(inner.name()).contains(element) && gives(inner)) {
+                    value = convert(inner);
+                    break;
+                }
+    }
+    return value;
+}
+
+void PrintSignerDataTable(PrintRun& run, XmlNode signer) {
+    const TComplexControl* control = run.form.ControlByXSDPath("/forestDevelopmentProject/general/signerData");
+    if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr || control->XSDgr->ControlCount() == 0)
+        return;
+    const std::optional<docx::Bookmark> mark = run.word.findBookmark("Разработчик1");
+    if (!mark) {
+        gxPrint("Закладка не найдена (Разработчик1).");
+        return;
+    }
+    const int columns = control->XSDgr->ControlCount();
+    docx::Table table = mark->range().addTable(3, columns);
+    table.setBorders(true, true);
+    table.setFont({.size = 8});
+    table.setPadding(1, 1);
+    for (const TGridRecord& column : control->XSDgr->columns()) {
+        table.cell(2, column.index + 1).setText(column.Caption);
+        if (const QString value = signerValue(signer, column); !value.isEmpty())
+            table.cell(3, column.index + 1).setText(value);
+    }
+    if (columns > 1)
+        table.cell(1, 1).merge(table.cell(1, columns));
+    const TGroupControl* group = run.form.GroupByIndex(control->GroupNumber);
+    table.cell(1, 1).setText(group && !group->Title.isEmpty() ? group->Title : control->currentpage);
+    table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+}
+
+void printForestUser(PrintRun& run, docx::Table& table, XmlNode user) {
+    for (XmlNode part : user.children()) {
+        if (contains(part, "partner"))
+            addRow(table, "Сведения о лице, использующем лесной участок", partnerText(part));
+        else if (contains(part, "address"))
+            addRow(table, "Адрес юридического или физического лица", part.text());
+        else if (contains(part, "contactInformation"))
+            addRow(table, "Контактная информация", part.text());
+        else if (contains(part, "signerData"))
+            PrintSignerDataTable(run, part);
+    }
+}
+
+void PrintGeneralSection(PrintRun& run) {
+    for (XmlNode general : run.root.children()) {
+        if (!named(general, "general"))
+            continue;
+        std::optional<docx::Table> table = templateTable(run, "Общие1");
+        if (!table)
+            continue;
+        for (XmlNode child : general.children()) {
+            if (contains(child, "partner"))
+                addRow(*table, "Сведения о лице, использующем лесной участок", partnerText(child));
+            else if (contains(child, "address"))
+                addRow(*table, "Адрес юридического или физического лица", child.text());
+            else if (contains(child, "contactInformation"))
+                addRow(*table, "Контактная информация", child.text());
+            else if (contains(child, "usageType"))
+                addRow(*table, "Описание видов использования лесов", child.text());
+            else if (contains(child, "usePeriod"))
+                run.newLayout() ? addRow(*table, "Срок использования", termText(child))
+                                : addRow(*table, "Срок использования, лет", child.text());
+            else if (contains(child, "developer")) {
+                for (XmlNode signer : child.children())
+                    if (contains(signer, "signerData"))
+                        PrintSignerDataTable(run, signer);
+            } else if (contains(child, "info") || contains(child, "objects") || contains(child, "measures"))
+                printTableSections(run, child);
+            else if (contains(child, "regulations"))
+                addRow(*table,
+                       "Перечень законодательных и иных нормативно-правовых актов, нормативно-технических, "
+                       "методических и проектных документов, на основе которых разработан проект освоения лесов",
+                       child.text());
+            else if (contains(child, "yearForestManagement"))
+                addRow(*table, "Год последнего лесоустройства", child.text());
+            else if (contains(child, "validityPeriod"))
+                addRow(*table, "Срок действия проекта освоения лесов", FormatXMLDate(child.text()));
+            else if (contains(child, "forestUser"))
+                printForestUser(run, *table, child);
+            else if (contains(child, "executiveAuthority"))
+                addRow(*table, "Сведения об органе государственной власти или органе местного самоуправления",
+                       child.attr("name"));
+            else if (contains(child, "contract"))
+                addRow(*table, "Описание правоустанавливающего документа", titleDocumentText(child));
+        }
+        if (table->rowCount() > 1)
+            table->deleteRow(1);
+    }
+}
+
+} // namespace
+
+void printBlocks(PrintRun& run) {
+    PrintPreamble(run);
+    PrintGeneralSection(run);
+    PrintForestUse(run);
+}
+
+} // namespace kivo::forest_print

@@ -1,0 +1,294 @@
+// The grouped tables of the new layout: rows nested in groups (special purpose, farm, kind of cutting...), each group
+// with a heading row and a total row, leaf rows with their figures, and the table's own totals at the end. One
+// renderer and a descriptor for each of the eight sections; totals are printed as the file holds them.
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "plan/document/document.h"
+#include "plan/forestry/printed_view/printed_view.h"
+
+#include <QStringList>
+
+namespace kivo::forest_print {
+namespace {
+
+struct Cell {
+    int column;
+    const char* element; ///< a child of the row: its "name" attribute, its text, or for "location" its location
+};
+
+struct Level {
+    const char* container;          ///< the child of the level above that holds this level's rows
+    std::vector<const char*> label; ///< children whose values, joined, name the group or the leaf
+    std::vector<Cell> cells;        ///< leaf only: further columns of the row
+};
+
+struct Total {
+    const char* element; ///< a child of the table element
+    const char* label;
+};
+
+struct GroupedTable {
+    const char* section; ///< the section element's name contains it
+    std::vector<const char*> headers;
+    std::vector<Level> levels; ///< outermost first; the last one is the leaf
+    std::vector<Cell> figures; ///< the children of a "resources" element, each in its column
+    std::vector<Total> totals = {{"resources", "ВСЕГО:"}};
+};
+
+const GroupedTable groupedTables[] = {
+    {"distributionSpecialPurpose",
+     {"Категория защитных лесов", "Площадь, га", "Процент"},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}},
+      {"groupInfo", {"group"}, {}},
+      {"protectionCategoryInfo", {"protectionCategory"}, {}}},
+     {{2, "area"}, {3, "percent"}}},
+    {"averageTaxationRates",
+     {"Порода", "Площадь, га", "Возраст, лет", "Бонитет", "Полнота",
+      "Средний запас насаждений покрытых лесной растительностью на 1 га, м.куб",
+      "Средний запас спелых и перестойных насаждений на 1 га, м.куб", "Средний прирост по запасу на 1 га, м.куб",
+      "Состав"},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {}}},
+     {{2, "area"},
+      {3, "age"},
+      {4, "bonitet"},
+      {5, "completeness"},
+      {6, "volume"},
+      {7, "ripeAndOverripe"},
+      {8, "growth"},
+      {9, "composition"}}},
+    {"volumeCuttingsWood",
+     {"Хозяйство", "Площадь, га", "запас (корневой), тыс. м3", "запас (ликвидный), тыс. м3"},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}},
+      {"typeCuttingInfo", {"typeCutting", "formCutting"}, {}},
+      {"farmInfo", {"farm"}, {}}},
+     {{2, "area"}, {3, "rootVolume"}, {4, "liquidVolume"}}},
+    {"locationCuttingsWood",
+     {"Место расположения", "Преобладающая порода", "Форма рубки", "Вид рубки", "Планируемый способ лесовосстановления",
+      "Площадь, га", "Запас средний на 1 га, м3", "Запас на выделе, м3", "% выборки "},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}},
+      {"locationInfo",
+       {"location"},
+       {{2, "tree"}, {3, "formCutting"}, {4, "typeCutting"}, {5, "reforestationMethod"}}}},
+     {{6, "area"}, {7, "averageVolume"}, {8, "volume"}, {9, "samplePercentage"}}},
+    {"prevention",
+     {"Место расположения", "Лечение деревьев, шт. (всего)", "Лечение деревьев, шт. (ежегодный объем)",
+      "Применение пестицидов, га (всего)", "Применение пестицидов, га (ежегодный объем)",
+      "Использование удобрений, га (всего)", "Использование удобрений, га (ежегодный объем)",
+      "Улучшение условий, шт. (всего)", "Улучшение условий, шт. (ежегодный объем)", "Охрана местообитаний, га (всего)",
+      "Охрана местообитаний, га (ежегодный объем)", "Посев нектароносных растений, га (всего)",
+      "Посев нектароносных растений, га (ежегодный объем)", "Использование феромонов, шт. (всего)",
+      "Использование феромонов, шт. (ежегодный объем)"},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"locationInfo", {"location"}, {}}},
+     {{2, "treatmentTtrees"},
+      {3, "treatmentTtreesAnnual"},
+      {4, "pesticideApplication"},
+      {5, "pesticideApplicationAnnual"},
+      {6, "fertilizerUse"},
+      {7, "fertilizerUseAnnual"},
+      {8, "improvingConditions"},
+      {9, "improvingConditionsAnnual"},
+      {10, "habitatProtection"},
+      {11, "habitatProtectionAnnual"},
+      {12, "sowing"},
+      {13, "sowingAnnual"},
+      {14, "usePheromones"},
+      {15, "usePheromonesAnnual"}}},
+    {"sanitaryRecreationalMeasures",
+     {"Вид мероприятия", "Место расположения", "Площадь, га", "Вырубаемый запас (общий), м3",
+      "Вырубаемый запас (ликвидный), м3", "Вырубаемый запас (деловой), м3", "Год проведения", "Обоснование"},
+     {{"specialPurposeInfo", {"specialPurpose"}, {}},
+      {"sanritaryRecreationalMeasureInfo",
+       {"sanritaryRecreationalMeasure"},
+       {{2, "location"}, {7, "year"}, {8, "rationale"}}}},
+     {{3, "area"}, {4, "volume"}, {5, "liquidVolume"}, {6, "businessVolume"}}},
+    {"reforestationPlan",
+     {"Категория земель", "Итого искусственное, га", "Посев, га", "Посадка, га",
+      "Комбинированное лесовосстановление, га", "Естественное лесовосстановление, га", "Всего, га"},
+     {{"landCategoryInfo", {"landCategory"}, {}}},
+     {{2, "synthetic"}, {3, "sowing"}, {4, "landing"}, {5, "combined"}, {6, "natural"}, {7, "total"}},
+     {{"volumes", "ВСЕГО:"}, {"averageAnnualVolumes", "Средние ежегодные объемы"}}},
+    {"areaForestCare",
+     {"Порода", "Вид ухода", "Площадь лесов, нуждающихся в уходе за лесами га",
+      "Ежегодная площадь ухода за лесами, га"},
+     {{"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {{2, "typeCare"}}}},
+     {{3, "area"}, {4, "annualArea"}}},
+};
+
+bool contains(XmlNode node, const char* text) {
+    return node.name().contains(QLatin1String(text));
+}
+bool isNamed(XmlNode node, const char* name) {
+    return LocalName(node.name()) == QLatin1String(name);
+}
+
+QString valueOf(XmlNode element) {
+    if (element.hasAttr("name"))
+        return element.attr("name");
+    if (LocalName(element.name()) == QLatin1String("location"))
+        return locationLabel(element);
+    return element.text();
+}
+
+class Renderer {
+public:
+    Renderer(const GroupedTable& kind, docx::Table& table) : kind_(kind), table_(table) {}
+
+    static int reserve(const GroupedTable& kind, XmlNode element, int level) {
+        int count = 0;
+        for (XmlNode child : element.children()) {
+            if (const int next = levelOf(kind, child, level); next >= 0) {
+                for (XmlNode row : child.children())
+                    if (contains(row, "row"))
+                        count +=
+                            next + 1 == static_cast<int>(kind.levels.size()) ? 1 : 2 + reserve(kind, row, next + 1);
+            } else if (level == 0) {
+                for (const Total& total : kind.totals)
+                    count += isNamed(child, total.element) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    void renderTable(XmlNode element, int lastRow) {
+        int totalRow = lastRow - static_cast<int>(kind_.totals.size()) + 1;
+        for (const Total& total : kind_.totals)
+            for (XmlNode child : element.children())
+                if (isNamed(child, total.element)) {
+                    table_.cell(totalRow, 1).setText(total.label);
+                    writeFigures(child, totalRow);
+                    ++totalRow;
+                    break;
+                }
+        renderLevels(element, 0);
+    }
+
+private:
+    // The level whose container this child is, searched from `from` on; -1 for none.
+    static int levelOf(const GroupedTable& kind, XmlNode child, int from) {
+        for (int level = from; level < static_cast<int>(kind.levels.size()); ++level)
+            if (contains(child, kind.levels[level].container))
+                return level;
+        return -1;
+    }
+
+    void renderLevels(XmlNode element, int from) {
+        for (XmlNode child : element.children())
+            if (const int level = levelOf(kind_, child, from); level >= 0)
+                for (XmlNode row : child.children())
+                    if (contains(row, "row"))
+                        renderRow(row, level);
+    }
+
+    QString labelOf(XmlNode row, const Level& level) const {
+        QStringList parts;
+        for (const char* name : level.label)
+            for (XmlNode child : row.children())
+                if (isNamed(child, name)) {
+                    parts << valueOf(child);
+                    break;
+                }
+        return parts.join(", ");
+    }
+
+    void renderRow(XmlNode row, int level) {
+        const Level& description = kind_.levels[level];
+        const int columns = static_cast<int>(kind_.headers.size());
+        const int current = ++row_;
+        table_.cell(current, 1).setText(labelOf(row, description));
+        const XmlNode figures = resources(row);
+        if (level + 1 == static_cast<int>(kind_.levels.size())) {
+            for (const Cell& cell : description.cells)
+                for (XmlNode child : row.children())
+                    if (isNamed(child, cell.element)) {
+                        table_.cell(current, cell.column).setText(valueOf(child));
+                        break;
+                    }
+            if (figures)
+                writeFigures(figures, current);
+            return;
+        }
+        if (columns > 1)
+            table_.cell(current, 1).merge(table_.cell(current, columns));
+        table_.cell(current, 1).setFont({.bold = true});
+        renderLevels(row, level + 1);
+        if (figures) {
+            const int total = ++row_;
+            table_.cell(total, 1).setText("Итого " + labelOf(row, description));
+            writeFigures(figures, total);
+        }
+    }
+
+    static XmlNode resources(XmlNode row) {
+        XmlNode found;
+        for (XmlNode child : row.children())
+            if (isNamed(child, "resources"))
+                found = child;
+        return found;
+    }
+
+    void writeFigures(XmlNode element, int row) {
+        for (XmlNode child : element.children())
+            for (const Cell& cell : kind_.figures)
+                if (isNamed(child, cell.element)) {
+                    table_.cell(row, cell.column).setText(valueOf(child));
+                    break;
+                }
+    }
+
+    const GroupedTable& kind_;
+    docx::Table& table_;
+    int row_ = 2;
+};
+
+} // namespace
+
+QString locationLabel(XmlNode location) {
+    return LocationText(location).split('\n', Qt::SkipEmptyParts).join(", ");
+}
+
+bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
+    const GroupedTable* kind = nullptr;
+    for (const GroupedTable& candidate : groupedTables)
+        if (contains(section, candidate.section))
+            kind = &candidate;
+    if (!kind)
+        return false;
+    const TComplexControl* control = run.form.ControlByXSDPath(formPath);
+    if (!control || control->type_ != TControlType::ctGrid)
+        return true;
+    std::vector<XmlNode> tables;
+    XmlNode content;
+    int reserved = 0;
+    for (XmlNode child : section.children())
+        if (contains(child, "content") && !contains(child, "table"))
+            content = child;
+        else if (contains(child, "table")) {
+            tables.push_back(child);
+            reserved += Renderer::reserve(*kind, child, 0);
+        }
+    const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
+    if (!mark) {
+        gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
+        return true;
+    }
+    const int columns = static_cast<int>(kind->headers.size());
+    docx::Table table = mark->range().addTable(reserved + 2, columns);
+    table.setBorders(true, true);
+    table.setFont({.size = 8});
+    table.setPadding(1, 1);
+    for (int column = 0; column < columns; ++column)
+        table.cell(2, column + 1).setText(kind->headers[column]);
+    table.setHeaderRows(2);
+    Renderer renderer(*kind, table);
+    for (XmlNode element : tables)
+        renderer.renderTable(element, reserved + 2);
+    const QString title = sectionTitleOf(run.form, *control);
+    printTitleRow(run, table, title, columns, true);
+    const int end = table.range().end();
+    run.word.range(end, end).insertAfter("\r\n\r\n");
+    if (content)
+        PrintTextAroundTable(run, table, title, section, content);
+    return true;
+}
+
+} // namespace kivo::forest_print

@@ -1,0 +1,587 @@
+#include "plan/forestry/printed_view/printed_view.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/trace.h"
+#include "framework/core/ui.h"
+#include "plan/document/document.h"
+#include "plan/print/context.h"
+#include "platform/office/libre_office.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kivo::forest_print {
+namespace {
+
+const QString templateName = QStringLiteral("ПроверкаПОЛ.dot");
+
+bool named(XmlNode node, const char* name) {
+    return EqualText(node.name(), name);
+}
+bool contains(XmlNode node, const char* text) {
+    return node.name().contains(QLatin1String(text));
+}
+
+QString LastXPathPart(const QString& path) {
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QString() : path.mid(slash + 1);
+}
+
+struct Column {
+    const TGridRecord* record;
+    QString element; ///< the XML element that holds its value
+    bool forestry;   ///< a column of subforestries has one of forestry names before it
+};
+
+std::vector<Column> printedColumns(const PrintRun& run, const TXSDGridRec& grid, XmlNode section) {
+    const QString sectionName = section.name();
+    const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
+                         sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
+                         sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
+    std::vector<Column> columns;
+    for (const TGridRecord& record : grid.columns()) {
+        if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
+            continue;
+        columns.push_back({&record, LastXPathPart(record.XSDPath), record.XSDPath.contains("subforestry")});
+    }
+    return columns;
+}
+
+int tableColumns(const std::vector<Column>& columns) {
+    int count = 0;
+    for (const Column& column : columns)
+        count += column.forestry ? 2 : 1;
+    return count;
+}
+
+// A location picked from a list, or one given as a nested table of its parts.
+bool isLocation(const TGridRecord& column) {
+    return column.type_ == TControlType::ctGrid ||
+           (column.type_ == TControlType::ctButtonEdit &&
+            (column.subtype == ColumnPicker::Grid || column.subtype == ColumnPicker::PopupGrid));
+}
+
+QString valueOf(XmlNode element, const TGridRecord& column) {
+    if (column.type_ == TControlType::ctDateEdit)
+        return FormatXMLDate(element.text());
+    // A picked classifier value, or a text typed into a picker column; a location of parts goes by take().
+    if (column.type_ == TControlType::ctButtonEdit) {
+        const QString text = element.text();
+        const int equals = text.indexOf('=');
+        return equals < 0 ? text : text.mid(equals + 1);
+    }
+    return element.text();
+}
+
+bool matches(XmlNode element, const QString& column) {
+    const QString local = LocalName(element.name());
+    return (local.contains(column) && column != "area" && local != "characteristics") || local == column;
+}
+
+bool startsWithText(XmlNode element) {
+    const pugi::xml_node first = element.raw().first_child();
+    return first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata);
+}
+
+// Gives true when the search ends.
+bool take(XmlNode element, const TGridRecord& column, QString& text) {
+    if (element.hasAttr("name")) {
+        text = element.attr("name");
+        return true;
+    }
+    if (startsWithText(element)) {
+        text = valueOf(element, column);
+        return true;
+    }
+    if (element.firstChild() && isLocation(column))
+        text = LocationText(element);
+    return false;
+}
+
+QString GridCellText(XmlNode row, const Column& column) {
+    if (column.element.isEmpty())
+        return {};
+    QString text;
+    for (XmlNode element : row.children()) {
+        if (matches(element, column.element) ||
+            (column.element == "location" && LocalName(element.name()) == "position")) {
+            if (take(element, *column.record, text))
+                break;
+        } else {
+            for (XmlNode inner : element.children())
+                if (matches(inner, column.element) && take(inner, *column.record, text))
+                    break;
+        }
+    }
+    return text;
+}
+
+void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vector<Column>& columns) {
+    int position = 0;
+    for (const Column& column : columns) {
+        if (column.forestry) {
+            ++position;
+            for (XmlNode location : row.children()) {
+                if (!contains(location, "location"))
+                    continue;
+                for (XmlNode forestry : location.children())
+                    if (contains(forestry, ":forestry")) {
+                        table.cell(tableRow, position).setText(forestry.attr("name"));
+                        break;
+                    }
+                break;
+            }
+        }
+        ++position;
+        if (const QString text = GridCellText(row, column); !text.isEmpty())
+            table.cell(tableRow, position).setText(text);
+    }
+}
+
+// The rows of a section: in the older layout its own "row" children, in the new one those of its "table" child,
+// infrastructure objects with their location rows, or rows wrapped one level deeper.
+struct Rows {
+    XmlNode source;
+    XmlNode content;
+    int count = 0;
+};
+
+Rows findRows(const PrintRun& run, XmlNode section) {
+    Rows rows;
+    if (!run.newLayout()) {
+        rows.source = section;
+        for (XmlNode child : section.children())
+            rows.count += named(child, "row") ? 1 : 0;
+        return rows;
+    }
+    for (XmlNode child : section.children()) {
+        if (contains(child, "table")) {
+            rows.source = child;
+            for (XmlNode item : child.children()) {
+                if (contains(item, "row")) {
+                    ++rows.count;
+                } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
+                    for (XmlNode kind : item.children())
+                        if (contains(kind, "forestInfrastructure") || contains(kind, "nonforestInfrastructure"))
+                            for (XmlNode object : kind.children())
+                                if (contains(object, "row"))
+                                    for (XmlNode info : object.children())
+                                        if (contains(info, "locationInfo"))
+                                            for (XmlNode row : info.children())
+                                                rows.count += contains(row, "row") ? 1 : 0;
+                }
+            }
+            if (rows.count == 0)
+                for (XmlNode wrapper : child.children())
+                    for (XmlNode row : wrapper.children())
+                        if (contains(row, "row")) {
+                            rows.source = wrapper;
+                            ++rows.count;
+                        }
+        } else if (contains(child, "content")) {
+            rows.content = child;
+        }
+    }
+    return rows;
+}
+
+void writeGap(PrintRun& run, const docx::Table& table) {
+    const int end = table.range().end();
+    run.word.range(end, end).insertAfter("\r\n\r\n");
+}
+
+} // namespace
+
+QString sectionTitleOf(const Document& form, const TComplexControl& control) {
+    if (const TGroupControl* group = form.GroupByIndex(control.GroupNumber); group && !group->Title.isEmpty())
+        return group->Title;
+    return control.currentpage;
+}
+
+QString LocationText(XmlNode location) {
+    QString text;
+    for (XmlNode part : location.children()) {
+        const QString name = part.name();
+        if (name.contains("forestry") && !name.contains("subforestry"))
+            text = part.attr("name");
+        else if (name.contains("subforestry") || name.contains("tract"))
+            text += '\n' + part.attr("name");
+        else if (name.contains("quarter"))
+            text += "\nкв. " + part.text();
+        else if (name.contains("taxationUnit"))
+            text += "\nвыд. " + part.text();
+    }
+    return text;
+}
+
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+    if (numbered && columns >= 2) {
+        ++run.tabNumber;
+        if (columns > 2)
+            table.cell(1, 1).merge(table.cell(1, columns - 1));
+        table.cell(1, 1).setText(title);
+        docx::Cell number = table.cell(1, 2);
+        number.setText("Таблица №" + QString::number(run.tabNumber));
+        number.setFormat({.alignment = docx::Alignment::Right});
+        for (docx::Cell cell : {number, table.cell(1, 1)})
+            for (docx::Side side : {docx::Side::Top, docx::Side::Left, docx::Side::Right})
+                cell.setBorder(side, false);
+    } else {
+        if (columns > 1)
+            table.cell(1, 1).merge(table.cell(1, columns));
+        table.cell(1, 1).setText(title);
+    }
+    table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+}
+
+bool PrintRun::newLayout() const {
+    return xmlVer.compare(QLatin1String("4.6")) >= 0;
+}
+
+QString fileVersion(XmlNode root) {
+    QString version;
+    for (XmlNode info : root.children())
+        if (named(info, "serviceInfo"))
+            for (XmlNode child : info.children())
+                if (contains(child, "version")) {
+                    version = child.text();
+                    break;
+                }
+    return version;
+}
+
+QString FormatXMLDate(const QString& text) {
+    const QString date = text.trimmed();
+    if (date.size() >= 10 && date[4] == '-' && date[7] == '-')
+        return date.mid(8, 2) + '.' + date.mid(5, 2) + '.' + date.left(4);
+    return text;
+}
+
+QString LocalName(const QString& name) {
+    const int colon = name.indexOf(':');
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
+    const TComplexControl* control = run.form.ControlByXSDPath(formPath);
+    if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr)
+        return;
+    const Rows rows = findRows(run, section);
+    const std::vector<Column> columns = printedColumns(run, *control->XSDgr, section);
+    const int width = tableColumns(columns);
+    const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
+    if (!mark)
+        gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
+    if (!mark || width == 0)
+        return;
+    docx::Table table = mark->range().addTable(rows.count >= 1 ? rows.count + 2 : 3, width);
+    table.setBorders(true, true);
+    table.setFont({.size = 8});
+    table.setPadding(1, 1);
+    int position = 0;
+    for (const Column& column : columns) {
+        if (column.forestry)
+            table.cell(2, ++position).setText("Наименование лесничества");
+        table.cell(2, ++position).setText(column.record->Caption);
+    }
+    table.setHeaderRows(2);
+    int row = 0;
+    for (XmlNode item : rows.source.children()) {
+        if (contains(item, "row")) {
+            FillGridRow(table, item, ++row + 2, columns);
+        } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
+            const QString status = contains(item, "existingObjects") ? "Существующий" : "Проектируемый";
+            for (XmlNode kind : item.children()) {
+                if (!contains(kind, "forestInfrastructure") && !contains(kind, "nonforestInfrastructure"))
+                    continue;
+                const QString kindText = contains(kind, "nonforestInfrastructure")
+                                             ? "не относящийся к лесной инфраструктуре"
+                                             : "лесной инфраструктуры";
+                for (XmlNode object : kind.children()) {
+                    if (!contains(object, "row"))
+                        continue;
+                    QString description;
+                    for (XmlNode part : object.children()) {
+                        if (contains(part, "object")) {
+                            description = status + ' ' + kindText + '\n' + part.attr("name");
+                        } else if (contains(part, "locationInfo")) {
+                            for (XmlNode location : part.children())
+                                if (contains(location, "row")) {
+                                    FillGridRow(table, location, ++row + 2, columns);
+                                    table.cell(row + 2, 1).setText(description);
+                                }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    const QString title = sectionTitleOf(run.form, *control);
+    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
+    writeGap(run, table);
+    if (run.newLayout() ? bool(rows.content) : rows.count >= 1)
+        PrintTextAroundTable(run, table, title, section, rows.content);
+}
+
+namespace {
+
+struct Section {
+    const char* element;
+    const char* formPath;
+    const char* bookmark;
+};
+
+const Section infoSections[] = {
+    {"listQuartersTaxationUnit", "/forestDevelopmentProject/listQuartersTaxationUnit", "ПереченьВыделов1"},
+    {"distributionSpecialPurpose", "/forestDevelopmentProject/distributionSpecialPurpose", "Распределение1"},
+    {"averageTaxationRates", "/forestDevelopmentProject/averageTaxationRates", "ЛесныеВыдела1"},
+    {"speciallyProtectedNaturalAreas", "/forestDevelopmentProject/speciallyProtectedNaturalAreas", "ОсобоОхраняемые1"},
+    {"contamination", "/forestDevelopmentProject/contamination", "Загрязнения1"},
+    {"rarePlantsAnimals", "/forestDevelopmentProject/rarePlantsAnimals", "РедкиеЖивотные1"},
+    {"surveys", "/forestDevelopmentProject/surveys", "Изыскания1"},
+    {"encumbrances", "/forestDevelopmentProject/encumbrances", "Обременения1"},
+};
+const Section objectSections[] = {
+    {"locationObject", "/forestDevelopmentProject/objects/locationObject", "ОбъектыХарактеристика1"},
+    {"volumeCuttings", "/forestDevelopmentProject/objects/volumeCuttings", "ОбъектыОбъем1"},
+};
+const Section measureSections[] = {
+    {"characteristicFireClasses", "/forestDevelopmentProject/measures/characteristicFireClasses",
+     "КлассыПожароопасности1"},
+    {"characteristicWaterObjects", "/forestDevelopmentProject/measures/characteristicWaterObjects", "ВодныеОбъекты1"},
+    {"designedFirePrevention", "/forestDevelopmentProject/measures/designedFirePrevention", "ПожарноеОбустройство1"},
+    {"fireEquipment", "/forestDevelopmentProject/measures/fireEquipment", "ПожарнаяТехника1"},
+    {"prevention", "/forestDevelopmentProject/measures/prevention", "ЗащитаЛесов1"},
+    {"fociHarmfulOrganisms", "/forestDevelopmentProject/measures/fociHarmfulOrganisms", "ВредныеОрганизмы1"},
+    {"damageDeath", "/forestDevelopmentProject/measures/damageDeath", "ГибельЛесов1"},
+    {"sanitaryRecreationalMeasures", "/forestDevelopmentProject/measures/sanitaryRecreationalMeasures",
+     "СанитарныеМероприятия1"},
+    {"zonesRadioactiveContamination", "/forestDevelopmentProject/measures/zonesRadioactiveContamination",
+     "МероприятияРадио1"},
+    {"listTaxationUnitRadioactiveZone", "/forestDevelopmentProject/measures/listTaxationUnitRadioactiveZone",
+     "ВыделаРадио1"},
+    {"areaNeedReforestation", "/forestDevelopmentProject/measures/areaNeedReforestation", "Лесовосстановление1"},
+    {"reforestationPlan", "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory", "ПлановыеОбъемы1"},
+    {"listReforestation", "/forestDevelopmentProject/measures/listReforestation", "ВыделаЛесовосстановление1"},
+    {"listForestCare", "/forestDevelopmentProject/measures/listForestCare", "ВыделаУход1"},
+    {"areaForestCare", "/forestDevelopmentProject/measures/areaForestCare", "ВидыУходаЗаЛесами1"},
+    {"listProtection", "/forestDevelopmentProject/measures/listProtection", "ОхранаПрироды1"},
+};
+
+struct UseKind {
+    const char* element;
+    std::vector<Section> tables;
+};
+
+// In the order of the usage-type list of the form.
+const UseKind useKinds[] = {
+    {"woodHarvesting",
+     {{"volumeCuttingsWood", "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood", "ОбъемЗаготовкиДревесины1"},
+      {"locationCuttingsWood", "/forestDevelopmentProject/woodHarvesting/locationCuttings",
+       "ВыделаЗаготовкиДревесины1"}}},
+    {"resinHarvesting", {}},
+    {"nonTimberResourcesHarvesting", {}},
+    {"foodForestrResourcesHarvesting", {}},
+    {"hunting", {}},
+    {"agriculture",
+     {{"locationResource", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"},
+      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"}}},
+    {"fishing", {}},
+    {"researchActivities",
+     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/researchActivities/characteristicsWork",
+       "НаукаРаботы1"},
+      {"volumeMeasure", "/forestDevelopmentProject/researchActivities/volumeMeasure", "НаукаОбъемы1"}}},
+    {"recreation",
+     {{"treeRegister", "/forestDevelopmentProject/forestUse/recreation/treeRegister", "РекреацияВедомость1"},
+      {"locationCapitalObject", "/forestDevelopmentProject/forestUse/recreation/locationCapitalObject",
+       "РекреацияОкс1"},
+      {"locationNonCapitalObject", "/forestDevelopmentProject/forestUse/recreation/locationNonCapitalObject",
+       "РекреацияНеОкс1"},
+      {"volumeCuttings", "/forestDevelopmentProject/forestUse/recreation/volumeCuttings", "РекреацияОбъем1"}}},
+    {"forestPlantations", {}},
+    {"forestNurseries", {}},
+    {"plantGrowing", {}},
+    {"geology",
+     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/geology/characteristicsWork", "ГеологияРаботы1"},
+      {"locationObject", "/forestDevelopmentProject/forestUse/geology/locationObject", "ГеологияОбъекты1"},
+      {"volumeCuttings", "/forestDevelopmentProject/forestUse/geology/volumeCuttings", "ГеологияОбъем1"},
+      {"locationMeasure", "/forestDevelopmentProject/forestUse/geology/locationMeasure", "ГеологияРекультивация1"}}},
+    {"hydrology", {}},
+    {"linearObjects",
+     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/linearObjects/characteristicsWork",
+       "ЛинейкаХарактеристики1"},
+      {"locationObject", "/forestDevelopmentProject/forestUse/linearObjects/locationObject", "ЛинейкаОбъекты1"},
+      {"volumeCuttings", "/forestDevelopmentProject/forestUse/linearObjects/volumeCuttings", "ЛинейкаОбъемы1"}}},
+    {"timberProcessing",
+     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/timberProcessing/characteristicsWork",
+       "ЛесопереработкаХарактеристики1"},
+      {"locationObject", "/forestDevelopmentProject/forestUse/timberProcessing/locationObject",
+       "ЛесопереработкаОбъекты1"},
+      {"volumeCuttings", "/forestDevelopmentProject/forestUse/timberProcessing/volumeCuttings",
+       "ЛесопереработкаОбъемы1"}}},
+    {"surveyWork",
+     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/surveyWork/characteristicsWork",
+       "ИзысканияОбъемы1"}}},
+};
+
+template <class Sections>
+void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
+    for (const Section& section : sections)
+        if (contains(element, section.element)) {
+            if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
+                return;
+            PrintGridTable(run, element, section.formPath, section.bookmark);
+            return;
+        }
+}
+
+// In the older layout the planned and the yearly volumes are two tables.
+void printReforestationPlan(PrintRun& run, XmlNode plan) {
+    for (XmlNode part : plan.children()) {
+        if (contains(part, "forLandCategory"))
+            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
+                           "ПлановыеОбъемы1");
+        else if (contains(part, "averageAnnualVolumes"))
+            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
+                           "ЕжегодныеОбъемы1");
+    }
+}
+
+void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
+    if (index >= captions.size())
+        return;
+    QString name = captions[index];
+    name.replace(' ', '_');
+    if (const std::optional<docx::Bookmark> mark = run.word.findBookmark(name))
+        run.word.section(mark->range().sectionNumber()).remove();
+}
+
+} // namespace
+
+void printTableSections(PrintRun& run, XmlNode group) {
+    for (XmlNode section : group.children()) {
+        if (contains(group, "info"))
+            dispatch(run, section, infoSections);
+        else if (contains(group, "objects"))
+            dispatch(run, section, objectSections);
+        else if (contains(section, "reforestationPlan") && !run.newLayout())
+            printReforestationPlan(run, section);
+        else
+            dispatch(run, section, measureSections);
+    }
+}
+
+void PrintForestUse(PrintRun& run) {
+    const XmlNode root = run.root;
+    const TComplexControl* usage = run.form.ControlByXSDPath("/forestDevelopmentProject/usageType");
+    if (!usage || !usage->oss)
+        return;
+    QStringList captions;
+    for (const TSelectSection::Section& row : usage->oss->sections)
+        captions << row.Title;
+    bool any = false;
+    for (XmlNode forestUse : root.children()) {
+        if (!named(forestUse, "forestUse"))
+            continue;
+        any = true;
+        for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index) {
+            XmlNode kind;
+            for (XmlNode child : forestUse.children())
+                if (LocalName(child.name()) == QLatin1String(useKinds[index].element)) {
+                    kind = child;
+                    break;
+                }
+            if (!kind) {
+                removeUseKind(run, captions, index);
+                continue;
+            }
+            for (XmlNode element : kind.children()) {
+                if (index == 5 && contains(element, "technologies")) {
+                    if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
+                        mark->setText(element.text());
+                    continue;
+                }
+                dispatch(run, element, useKinds[index].tables);
+            }
+        }
+    }
+    if (!any)
+        for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index)
+            removeUseKind(run, captions, index);
+}
+
+namespace {
+
+QString freeDocxName(const QString& folder, const QString& xmlFile) {
+    const QString base = QFileInfo(xmlFile).completeBaseName();
+    QString path = folder + base + ".docx";
+    for (int number = 1; FileExists(path); ++number)
+        path = folder + base + " (" + QString::number(number) + ").docx";
+    return path;
+}
+
+} // namespace
+
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile) {
+    XmlDocument file;
+    try {
+        file = XmlDocument::load(xmlFile);
+    } catch (const EgxException& error) {
+        throw EgxCommonException("Файл " + ExtractFileName(xmlFile) + " не прочитан: " + error.message());
+    }
+    if (!named(file.root(), "forestDevelopmentProject"))
+        throw EgxCommonException("Выбранный xml - не проект освоения лесов.");
+    const QString folder = form.workFolder();
+    if (folder.isEmpty() || !DirectoryExists(folder))
+        throw EgxCommonException("Не определена рабочая папка.");
+    if (!FileExists(templateFile))
+        throw EgxCommonException("Не найден шаблон печатного вида " + templateFile + ".");
+    PrintRun run{.root = file.root(),
+                 .form = form,
+                 .workFolder = folder,
+                 .xmlVer = fileVersion(file.root()),
+                 .word = docx::Document::load(templateFile)};
+    printBlocks(run);
+    PrintedView result;
+    result.docx = freeDocxName(folder, xmlFile);
+    run.word.save(result.docx);
+    result.messages = run.messages;
+    return result;
+}
+
+PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile) {
+    PrintedView result = writeDocx(xmlFile, form, templateFile);
+    if (office::findOffice().isEmpty()) {
+        result.messages << "LibreOffice не найден: номера страниц оглавления не обновлены, PDF не создан.";
+        return result;
+    }
+    try {
+        office::refreshIndexes(result.docx);
+        const QString pdf = ChangeFileExt(result.docx, ".pdf");
+        office::exportPdf(result.docx, pdf);
+        result.pdf = pdf;
+    } catch (const EgxException& error) {
+        result.messages << error.message();
+    }
+    return result;
+}
+
+void showPrintedView(Document& form, Ui& ui) {
+    const QString file = ui.openFile("Показать XML в печатном виде", form.workFolder(), "Файлы (*.xml)");
+    if (file.isEmpty())
+        return;
+    TObjPrint engine(form, ui);
+    try {
+        const PrintedView view = printProject(file, form, engine.templatePath(templateName));
+        if (!view.messages.isEmpty())
+            ui.Note(view.messages.join('\n'));
+        ui.openDocument(view.docx);
+    } catch (const EgxCommonException& error) {
+        ui.Note(error.message());
+    }
+}
+
+} // namespace kivo::forest_print

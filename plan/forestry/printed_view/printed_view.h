@@ -1,0 +1,85 @@
+// The printed view of a forest development project: any project XML as a readable DOCX and PDF, table by table.
+//
+// The file printed is the one chosen, not the open document; from the open form the view takes only the work folder,
+// the section titles, the grid columns and the captions of the use kinds.
+#pragma once
+
+#include "framework/core/xml.h"
+#include "platform/office/docx/document.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class Document;
+class TComplexControl;
+class Ui;
+
+namespace forest_print {
+
+/// What one run shares: the parsed file, the open form, the work folder, the file's version and the table counter.
+struct PrintRun {
+    XmlNode root;
+    const Document& form;
+    QString workFolder; ///< with its closing "/"
+    QString xmlVer;     ///< of the file's service information; empty when it has none
+    int tabNumber = 0;  ///< the last "Таблица №" of this run
+    docx::Document word;
+    QStringList messages; ///< what the user is told at the end
+
+    /// The layout of 4.6 and later, by an ordinal comparison of the version texts ("4.10" is older).
+    bool newLayout() const;
+};
+
+/// The format version of a project file: the first child with "version" in its name of the last "serviceInfo" that
+/// has one.
+QString fileVersion(XmlNode root);
+/// "YYYY-MM-DD" as "DD.MM.YYYY"; any other text as it stands.
+QString FormatXMLDate(const QString& text);
+/// The text after the first ":", or the whole name.
+QString LocalName(const QString& name);
+
+/// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
+void printBlocks(PrintRun& run);
+/// The table sections of a child "info", "objects" or "measures" of "general".
+void printTableSections(PrintRun& run, XmlNode group);
+/// The tables of the use kinds in the file; the template's sections of the others are removed.
+void PrintForestUse(PrintRun& run);
+/// One table section by the grid columns of the form's control at `formPath`; nothing when the form has none.
+void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+
+/// The eight grouped tables of the new layout; false when the section is none of them.
+bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
+
+/// Forestry, subforestry, tract, quarter and taxation units of a location element, a line each.
+QString LocationText(XmlNode location);
+/// The same in one line, parted by commas.
+QString locationLabel(XmlNode location);
+/// The caption of the group, or else the page, that holds a grid on the form.
+QString sectionTitleOf(const Document& form, const TComplexControl& control);
+/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right.
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
+
+/// The texts and pictures of a section before and after its table: in the new layout those of its content element,
+/// in the older one those that the file's "documentStructure" gives for the section.
+void PrintTextAroundTable(PrintRun& run, docx::Table& table, const QString& title, XmlNode section, XmlNode content);
+
+struct PrintedView {
+    QString docx; ///< empty when nothing was written
+    QString pdf;  ///< empty when no PDF was made
+    QStringList messages;
+};
+
+/// The DOCX alone, without the refreshed contents and the PDF.
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile);
+/// Prints `xmlFile` by the open form `form` and the template `templateFile` into the form's work folder (a numbered
+/// name when "<file>.docx" exists), refreshes the contents and exports a PDF beside it when LibreOffice is at hand.
+/// Bad input raises EgxCommonException with a Russian message, and then no DOCX is left behind.
+PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile);
+
+/// The editor's command: asks for the file, prints it and opens the DOCX.
+void showPrintedView(Document& form, Ui& ui);
+
+} // namespace forest_print
+} // namespace kivo

@@ -1,0 +1,137 @@
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/forestry/printed_view/printed_view.h"
+#include "plan/xml/export.h"
+#include "platform/office/docx/document.h"
+#include "tests/support/example.h"
+
+#include <QRegularExpression>
+
+namespace kivo::test {
+namespace {
+
+using forest_print::printProject;
+
+QString templateFile() {
+    return productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot");
+}
+
+// The example written as the version, beside its work folder.
+QString exported(Example& example, const QString& version) {
+    LoadForestrys(example.document());
+    example.document().setValue("/forestDevelopmentProject/version", version);
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    EXPECT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+    return result.document;
+}
+
+// Every text value of a row of the file's tables.
+QStringList rowValues(const QString& file) {
+    QStringList values;
+    const XmlDocument xml = XmlDocument::load(file);
+    for (const XmlNode& row : xml.root().select("//*[local-name()='row']"))
+        for (const XmlNode& cell : row.children())
+            if (const QString text = cell.text().trimmed(); !text.isEmpty() && !cell.firstChild().firstChild())
+                values << text;
+    return values;
+}
+
+TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject46", "4.6"}, std::pair{"ForestDevelopmentProject46", "4.7"},
+          std::pair{"ForestDevelopmentProject", "4.5"}}) {
+        Example example(kind);
+        const QString file = exported(example, version);
+        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        ASSERT_TRUE(FileExists(view.docx)) << version;
+        EXPECT_EQ(ExtractFilePath(view.docx), example.document().workFolder());
+        const QString text = docx::Document::load(view.docx).text();
+        EXPECT_TRUE(text.contains("Таблица №1")) << version;
+        static const QRegularExpression numbers("Таблица №(\\d+)");
+        int expected = 1;
+        for (QRegularExpressionMatchIterator match = numbers.globalMatch(text); match.hasNext();)
+            EXPECT_EQ(match.next().captured(1).toInt(), expected++) << version;
+        EXPECT_GT(expected, 5) << version;
+        for (const QString& value : rowValues(file))
+            EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
+                << kind << " " << version << ": " << value.toStdString();
+    }
+}
+
+TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection) {
+    Example example("ForestDevelopmentProject46");
+    const QString file = exported(example, "4.6");
+    QString renamed = QString::fromUtf8(readFile(file));
+    renamed.replace(QRegularExpression("(</?|xmlns:)ns(\\d+)"), "\\1p\\2x");
+    ASSERT_NE(renamed, QString::fromUtf8(readFile(file)));
+    example.folder.write("renamed.xml", renamed.toUtf8());
+    const QString ours = docx::Document::load(printProject(file, example.document(), templateFile()).docx).text();
+    const QString theirs =
+        docx::Document::load(printProject(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
+            .text();
+    EXPECT_EQ(theirs, ours);
+    EXPECT_TRUE(ours.contains("Заготовка древесины"));
+    for (const char* absent : {"Рекреация", "Геология", "Сельское хозяйство", "Заготовка живицы"})
+        EXPECT_FALSE(ours.contains(absent)) << absent;
+}
+
+TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheWorkFolder) {
+    Example example("ForestDevelopmentProject46");
+    QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
+    const QString before = "<ns1:contentBeforeTable><ns1:row><ns1:text>Первый абзац</ns1:text></ns1:row><ns1:row>"
+                           "<ns1:text>Второй абзац</ns1:text><ns1:image><ns0:name>../чужой.png</ns0:name>"
+                           "</ns1:image></ns1:row></ns1:contentBeforeTable>";
+    const QString after = "<ns1:contentAfterTable><ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
+                          "<ns1:text>Под таблицей два</ns1:text></ns1:row></ns1:contentAfterTable>";
+    const int at = project.indexOf("<ns1:contentBeforeTable/>");
+    ASSERT_GT(at, 0);
+    project.replace(at, QString("<ns1:contentBeforeTable/><ns1:contentAfterTable/>").size(), before + after);
+    example.folder.write("texts.xml", project.toUtf8());
+    const forest_print::PrintedView view =
+        printProject(example.folder.path("texts.xml"), example.document(), templateFile());
+    const QString text = docx::Document::load(view.docx).text();
+    const int title = text.indexOf("Перечень кварталов и лесотаксационных выделов");
+    const int first = text.indexOf("Первый абзац"), second = text.indexOf("Второй абзац");
+    const int table = text.indexOf("Таблица №1");
+    const int below = text.indexOf("Под таблицей раз"), last = text.indexOf("Под таблицей два");
+    EXPECT_TRUE(title >= 0 && title < first && first < second && second < table && table < below && below < last)
+        << title << " " << first << " " << second << " " << table << " " << below << " " << last;
+    EXPECT_TRUE(view.messages.join('\n').contains("../чужой.png")) << view.messages.join('\n').toStdString();
+}
+
+TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
+    Example example("ForestDevelopmentProject46");
+    example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");
+    example.folder.write("broken.xml", "<forestDevelopmentProject><general>");
+    const auto message = [&](const QString& file, const QString& templateName) {
+        try {
+            printProject(example.folder.path(file), example.document(), templateName);
+        } catch (const EgxCommonException& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message("declaration.xml", templateFile()), "Выбранный xml - не проект освоения лесов.");
+    EXPECT_TRUE(message("broken.xml", templateFile()).startsWith("Файл broken.xml не прочитан"));
+    const QString project = exported(example, "4.6");
+    EXPECT_TRUE(message(project, example.folder.path("absent.dot")).contains("шаблон"));
+    example.document().setWorkFolder(example.folder.path("absent"));
+    EXPECT_EQ(message(project, templateFile()), "Не определена рабочая папка.");
+    for (const QString& file : listFiles(example.folder.path()))
+        EXPECT_FALSE(file.endsWith(".docx")) << file.toStdString();
+}
+
+TEST(ForestPrintedView, ReadsVersionsDatesAndNames) {
+    const XmlDocument twice = XmlDocument::parse("<p><serviceInfo><version>4.5</version></serviceInfo><serviceInfo>"
+                                                 "<ns:version>4.10</ns:version></serviceInfo></p>");
+    EXPECT_EQ(forest_print::fileVersion(twice.root()), "4.10");
+    EXPECT_EQ(forest_print::FormatXMLDate("2025-02-10"), "10.02.2025");
+    EXPECT_EQ(forest_print::FormatXMLDate("10.02.2025"), "10.02.2025");
+    EXPECT_EQ(forest_print::LocalName("ns1:a:row"), "a:row");
+    EXPECT_EQ(forest_print::LocalName(":row"), "row");
+}
+
+} // namespace
+} // namespace kivo::test

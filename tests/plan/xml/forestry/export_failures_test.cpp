@@ -95,6 +95,68 @@ QMap<QString, QByteArray> contents(const QString& folder) {
     return files;
 }
 
+/// A declaration whose harvesting table has these columns, writing into `work`.
+class Declaration : public TestDocument {
+public:
+    Declaration(const QString& kind, const QString& root, const QStringList& columns, const QString& work)
+        : TestDocument(Later(), kind) {
+        const QString table = root + "/harvestingWood";
+        schemaFile("Test.xsd", Format("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                      "<xs:element name='%s'><xs:complexType><xs:sequence>"
+                                      "<xs:any processContents='skip' minOccurs='0' maxOccurs='unbounded'/>"
+                                      "</xs:sequence></xs:complexType></xs:element></xs:schema>",
+                                      root.mid(1))
+                                   .toUtf8());
+        build(package("<Item Caption='Страница'>" + section(workPath + grid(table, columns)) + "</Item>",
+                      "<Consts><Const XPath='" + root + "/@xmlns:ct' CalcType='ctFixed' Source='urn:c'/>" +
+                          "<Const XPath='" + root + "/@xmlns:ns1' CalcType='ctFixed' Source='urn:c'/></Consts>" +
+                          "<XMLDocument PrimaryXSDNodeName='" + root + "' MainFilePrefix='declaration'>" +
+                          "<SkipItem Source='" + root + "/@xmlns:ct' Const='true'/>" + "<SkipItem Source='" + root +
+                          "/@xmlns:ns1' Const='true'/><harvestingWood Source='" + table +
+                          "' Style='stHarvestingWood'/></XMLDocument>"));
+        (*this)->setWorkFolder(work);
+        (*this)->setCell(table + "/row/npp", 0, Cell("1"));
+        (*this)->setCell(table + "/row/area", 0, Cell("1.5"));
+    }
+};
+
+TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviousFiles) {
+    const QStringList columns{"row/npp",
+                              "row/location/cuttingArea",
+                              "row/location/subforestry",
+                              "row/location/tract",
+                              "row/location/quarter",
+                              "row/location/taxationUnit",
+                              "row/location/noForest ctCheckBox",
+                              "row/location/cadastralNumber",
+                              "row/area",
+                              "row/formCutting",
+                              "row/typeCutting",
+                              "row/farm",
+                              "row/tree",
+                              "row/unitType",
+                              "row/volume"};
+    const std::pair<const char*, const char*> kinds[] = {{"Forest/ForestDeclaration.xml", "/forestDeclaration"},
+                                                         {"Forest/ForestDeclaration44.xml", "/forestDeclaration"},
+                                                         {"Forest/ForestUsageReport.xml", "/forestUsageReport"}};
+    for (const auto& [kind, root] : kinds)
+        for (const char* dropped : {"tree", "volume", "location/quarter"}) {
+            const TempFolder work;
+            Declaration whole(kind, root, columns, work.path());
+            ASSERT_EQ(exportDocument(*whole, {}, whole.ui).message(), success) << kind;
+            const QMap<QString, QByteArray> before = contents(work.path());
+            Declaration lacking(kind, root,
+                                QStringList(columns).filter(QRegularExpression("^row/(?!" + QString(dropped) + "$)")),
+                                work.path());
+            const ExportResult result = exportDocument(*lacking, {}, lacking.ui);
+            EXPECT_THAT(result.message(), HasText(Format("В таблице \"%s/harvestingWood\" нет столбца \"%s\"", root,
+                                                         QString(dropped).section('/', -1))))
+                << kind << " " << dropped;
+            EXPECT_NE(result.message(), success);
+            EXPECT_TRUE(contents(work.path()) == before) << kind << " " << dropped;
+        }
+}
+
 TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
     const char* kinds[] = {
         "ForestDeclaration", "ForestDeclaration44", "ForestUsageReport",   "ForestReproduction",

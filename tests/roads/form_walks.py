@@ -87,6 +87,7 @@ GROUPS = {
     "forest_documents": ["ForestDeclaration", "ForestDeclaration44", "ForestUsageReport", "ForestReproduction",
                          "ForestProtection", "ForestFireSecurity", "ForestReforestation",
                          "ForestTaxationDescriptionCuttingArea"],
+    "valuation": ["Valuation"],
 }  # fmt: skip
 
 

@@ -1,6 +1,6 @@
 #include "framework/core/files.h"
 #include "plan/xml/export.h"
-#include "tests/plan/xml/written.h"
+#include "tests/plan/xml/forestry/forest_form.h"
 #include "tests/support/example.h"
 
 #include <csignal>
@@ -121,21 +121,7 @@ public:
 };
 
 TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviousFiles) {
-    const QStringList columns{"row/npp",
-                              "row/location/cuttingArea",
-                              "row/location/subforestry",
-                              "row/location/tract",
-                              "row/location/quarter",
-                              "row/location/taxationUnit",
-                              "row/location/noForest ctCheckBox",
-                              "row/location/cadastralNumber",
-                              "row/area",
-                              "row/formCutting",
-                              "row/typeCutting",
-                              "row/farm",
-                              "row/tree",
-                              "row/unitType",
-                              "row/volume"};
+    const QStringList& columns = harvestingColumns;
     const std::pair<const char*, const char*> kinds[] = {{"Forest/ForestDeclaration.xml", "/forestDeclaration"},
                                                          {"Forest/ForestDeclaration44.xml", "/forestDeclaration"},
                                                          {"Forest/ForestUsageReport.xml", "/forestUsageReport"}};

@@ -144,9 +144,11 @@ TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviou
 }
 
 TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
-    const char* kinds[] = {
-        "ForestDeclaration", "ForestDeclaration44", "ForestUsageReport",   "ForestReproduction",
-        "ForestProtection",  "ForestFireSecurity",  "ForestReforestation", "ForestTaxationDescriptionCuttingArea"};
+    const char* kinds[] = {"ForestDeclaration",        "ForestDeclaration44",
+                           "ForestUsageReport",        "ForestReproduction",
+                           "ForestProtection",         "ForestFireSecurity",
+                           "ForestReforestation",      "ForestTaxationDescriptionCuttingArea",
+                           "ForestDevelopmentProject", "ForestDevelopmentProject46"};
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const std::pair<const char*, std::function<void(Example&)>> failures[] = {

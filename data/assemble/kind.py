@@ -29,6 +29,7 @@ class Kind:
     rules: list = field(default_factory=list)  # autofill
     titles: list = field(default_factory=list)  # paths whose values name a document in the catalogue
     extra: list = field(default_factory=list)  # further children of the description's root
+    actions: list = field(default_factory=list)  # further items of "AddActions": (menu, action, caption)
     writes_xml: bool = True  # false for a kind that is only printed
     schema_files: dict = field(default_factory=dict)  # {file: (version, "Case" path)}: the schema chosen by a value
     other_schemas: list = field(default_factory=list)  # those of the other versions
@@ -60,8 +61,10 @@ class Kind:
                 node.set("NewStyle", "true")
 
         ET.SubElement(package, "TavoCaption", {f"Item{i}": path for i, path in enumerate(self.titles, 1)})
-        ET.SubElement(ET.SubElement(package, "AddActions"), "Item", MenuItem="Сервис", Action="acNavigator",
-                      Caption="Навигатор по форме")
+        actions = ET.SubElement(package, "AddActions")
+        ET.SubElement(actions, "Item", MenuItem="Сервис", Action="acNavigator", Caption="Навигатор по форме")
+        for menu, action, caption in self.actions:
+            ET.SubElement(actions, "Item", MenuItem=menu, Action=action, Caption=caption)
         if self.rules:
             ET.SubElement(package, "Recalc", XPath="/Recalc").extend(rule.render(root) for rule in flat(self.rules))
         package.extend(tag.render(root) for tag in flat(self.extra))

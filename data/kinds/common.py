@@ -112,3 +112,7 @@ def cadastral_numbers(path, caption):
 
 def pdf_files(path, caption):
     return listed(path, caption, file("AppliedFile/@Name!", "Файл PDF", PDF))
+
+
+# The editor's command that reads a forest project or declaration back into its form.
+FOREST_XML_IMPORT = ("Файл", "acLoadLesDeklFromXML", "Загрузить лесную декларацию из XML")

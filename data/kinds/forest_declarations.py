@@ -9,7 +9,7 @@ The coordinate tables are read by position.
 from assemble.form import *
 from assemble.kind import Kind, Output
 
-from .common import COMPANY_INN, EMAIL, ONE_ROW, PERSON_INN, SNILS, work_folder
+from .common import COMPANY_INN, EMAIL, FOREST_XML_IMPORT, ONE_ROW, PERSON_INN, SNILS, work_folder
 from assemble.xsd import Schema
 
 from .forest_schemas import FOREST
@@ -281,7 +281,8 @@ def declaration(format44):
              page("Вложения", group("Файлы", files))]
     schema = DECLARATION44 if format44 else agency("forestDeclaration", version, "forest_declaration", {"d43"}, "4.1")
     return Kind(GROUP, "Лесная декларация" + (" (44)" if format44 else ""), name, pages,
-                Output(schema, "forestDeclaration_", root), titles=["/forestDeclaration/number"])
+                Output(schema, "forestDeclaration_", root), titles=["/forestDeclaration/number"],
+                actions=[FOREST_XML_IMPORT])
 
 
 def usage_report():
@@ -318,7 +319,7 @@ def usage_report():
              page("Мероприятия", group("Мероприятия", measures)), page("Вложения", group("Файлы", files))]
     return Kind(GROUP, "Отчёт об использовании лесов", kind, pages,
                 Output(agency("forestUsageReport", "4.1", "forest_reports", set(), "4.3"), "forestUsageReport_", root),
-                titles=["/forestUsageReport/header/period/begin"])
+                titles=["/forestUsageReport/header/period/begin"], actions=[FOREST_XML_IMPORT])
 
 
 REPORTS = {"ForestReproduction": ("forestReproduction", "reproduction", "stReproduction", "Отчёт о воспроизводстве лесов"),
@@ -349,7 +350,7 @@ def rate_report(kind):
              page("Вложения", group("Файлы", files))]
     schema = agency(document, "3.1", "forest_reports", set(), "3.1")
     return Kind(GROUP, caption, kind, pages, Output(schema, document + "_", root),
-                titles=[f"/{document}/date"])
+                titles=[f"/{document}/date"], actions=[FOREST_XML_IMPORT])
 
 
 

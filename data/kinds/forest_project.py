@@ -8,7 +8,7 @@ from assemble.form import *
 from assemble.kind import Kind, Output
 
 from . import forest_tables as t
-from .common import COMPANY_INN, PERSON_INN, work_folder
+from .common import COMPANY_INN, FOREST_XML_IMPORT, PERSON_INN, work_folder
 from .forest_schemas import FOREST, NAMESPACES, NEW_VERSIONS, OLD_VERSIONS, project_schema
 
 ROOT = t.ROOT
@@ -277,7 +277,7 @@ def project(new):
                 pages, Output(project_schema(versions[-1]), "forestDevelopmentProject_", root),
                 titles=[ROOT + "/name", ROOT + "/preamble/location"],
                 schema_files={project_schema(v).path.split("/", 1)[1]: (v, VERSION) for v in versions},
-                other_schemas=[project_schema(v) for v in versions[:-1]])
+                other_schemas=[project_schema(v) for v in versions[:-1]], actions=[FOREST_XML_IMPORT])
 
 
 def kinds():

@@ -1,5 +1,5 @@
 """The printed forms of the document kinds: print descriptions and templates (docs/print-description.md)."""
-from . import boundary_plan, servitude, technical_plan, territories, territory_plan
+from . import boundary_plan, forest_declaration, servitude, technical_plan, territories, territory_plan
 from .form import Fields, render
 
 # By the name of a kind, or else by the root element of its document.
@@ -11,6 +11,8 @@ FORMS = {
     "TerritoryToGKN": territories.territory_forms,
     "SchemaParcels": territories.schema_forms,
     "ServitudeScheme": servitude.forms,
+    "ForestDeclaration": forest_declaration.forms,
+    "ForestDeclaration44": forest_declaration.forms,
 }
 
 

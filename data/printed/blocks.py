@@ -11,7 +11,7 @@ from .packages import Cell, Table
 
 LAND, LAND_PART, OBJECT, OBJECT_PART = "Земельный участок", "Часть ЗУ", "ОКС", "Часть ОКС"
 NUMBER = "#ПорядковыйНомер"
-BOOKMARK_STYLES = {"ctKlass": "stKlass", "ctDateEdit": "stDate", "ctAddress": "stAddress", "ctGrid": "stTableAsQuotedList"}
+BOOKMARK_STYLES = {"ctKlass": "stKlass", "ctPopupGrid": "stKlass", "ctDateEdit": "stDate", "ctAddress": "stAddress", "ctGrid": "stTableAsQuotedList"}
 
 
 def values(sheet, text, base=None):
@@ -141,7 +141,7 @@ def rows(step, *columns):
                 column = add(table, "Column", Number=number)
                 for index, (words, path, fallback) in enumerate(values(sheet, text, source)[0], 1):
                     paths = [path] + (sheet.fields.find(source, fallback) if fallback else [])
-                    is_coded = any(each != NUMBER and sheet.fields.type(each) == "ctKlass" for each in paths)
+                    is_coded = any(each != NUMBER and sheet.fields.type(each) in ("ctKlass", "ctPopupGrid") for each in paths)
                     add(column, f"Item{index}", Source=path, AlterSource1=paths[1] if fallback else None,
                         Prefix=words.lstrip() or None, Style="stKlass" if is_coded else None)
     return write

@@ -38,7 +38,7 @@ QString applicationVersion() {
 }
 
 QString GetNoteCaption() {
-    return hostString("GX_APPCAPTION", "Приложение");
+    return hostString("GX_APPCAPTION", "Киво");
 }
 
 QString progressCaption() {

@@ -79,8 +79,11 @@ private:
         }
         if (result.error.isEmpty())
             convert(result);
-        const QString outcome = result.error.isEmpty() ? "Импорт успешно завершен."
-                                                       : Format("Импорт завершен с ошибками (%s).", result.error);
+        QString outcome = result.error.isEmpty() ? "Импорт успешно завершен."
+                                                 : Format("Импорт завершен с ошибками (%s).", result.error);
+        if (result.error.isEmpty() && result.withoutBoundaries > 0)
+            outcome += Format("\nОбъектов без границ (в выписке нет их координат, на карте их не будет): %d.",
+                              result.withoutBoundaries);
         protocol.Print(outcome);
         return outcome;
     }

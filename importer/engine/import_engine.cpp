@@ -106,7 +106,8 @@ ImportResult ParseRootNode(const Element& root, ImportOptions options, const Imp
     writeSummary(run);
     return {.blockCn = run.Block.empty() ? QString() : safeFileName(toQString(trimmed(run.Block)).left(50)),
             .bounds = options.bounds,
-            .tables = run.tables.close()};
+            .tables = run.tables.close(),
+            .withoutBoundaries = run.withoutBoundaries};
 }
 
 /// Registry extracts come packed; a user may pick the archive itself.

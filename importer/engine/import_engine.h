@@ -48,6 +48,8 @@ struct ImportResult {
     TProjectionBounds bounds;
     /// The paths of the tables, without extension.
     QStringList tables;
+    /// The objects that came without boundaries, and so have rows but nothing on the map.
+    int withoutBoundaries = 0;
 };
 
 /// Turns one registry extract into thirteen MIF/MID tables and lists them in the result list. A missing file or one of

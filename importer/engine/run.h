@@ -25,6 +25,8 @@ public:
     Date ContDate;
 
     int parcelRows = 0;
+    /// Parcels, their parts, zones and realty objects for which the extract gives no boundaries.
+    int withoutBoundaries = 0;
     /// Whether a quarter, a parcel or a zone was met: only then is the document an extract.
     bool foundContent = false;
     /// Older extracts number their points either by unit or by ordinate.

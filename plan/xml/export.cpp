@@ -12,8 +12,10 @@
 #include "plan/xml/package/zip_arc.h"
 #include "plan/xml/validation/xsd_validator.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <deque>
 
 namespace kivo {
@@ -26,6 +28,38 @@ struct Output {
     QString schema;
     QString checkingStatus;
 };
+
+/// Lists the files that an export is about to make, until their package is whole; a killed export leaves it behind.
+const QString pendingList = QStringLiteral(".vrKivo-export.txt");
+
+/// The files that an unfinished export left in the work folder, as the list names them; only those of a package.
+QStringList leftovers(const QString& workFolder) {
+    QStringList found;
+    for (const QString& name : readLines(workFolder + pendingList)) {
+        const std::optional<QString> file = confinedPath(workFolder, Trim(name));
+        static const QRegularExpression ours(R"(\.(xml|zip)(\.sig)?$)", QRegularExpression::CaseInsensitiveOption);
+        if (file && ours.match(*file).hasMatch() && FileExists(*file))
+            found << *file;
+    }
+    return found;
+}
+
+/// Offers to remove what an export that never ended left beside the earlier, signed packages.
+void offerToRemoveLeftovers(const QString& workFolder, Ui& ui) {
+    if (workFolder.isEmpty() || !FileExists(workFolder + pendingList))
+        return;
+    const QStringList files = leftovers(workFolder);
+    QStringList names;
+    for (const QString& file : files)
+        names << ExtractFileName(file);
+    if (!files.isEmpty() &&
+        ui.Ask("Предыдущее формирование XML не было завершено: в рабочей папке остались его файлы, которые не "
+               "подписаны или не упакованы:\n" +
+               names.join('\n') + "\nУдалить их?"))
+        for (const QString& file : files)
+            removeFile(file);
+    removeFile(workFolder + pendingList);
+}
 
 QString newGuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -58,6 +92,7 @@ public:
     }
 
     const QStringList& errors() const { return run_.fErrors; }
+    const QString& workFolder() const { return run_.WorkPath; }
 
 private:
     QString attribute(const char* name) const { return FindNodeWithAttribute(description_, name).attr(name); }
@@ -115,7 +150,26 @@ private:
         finishSecondDocument(run_.document, run_.fSecondDe);
     }
 
+    /// The new files, named before the first of them is written; those of an earlier package are never listed.
+    void announceFiles() const {
+        QStringList names;
+        for (const Output& output : outputs_)
+            names << ExtractFileName(output.file) << ExtractFileName(output.file) + ".sig";
+        const QString archive = ChangeFileExt(ExtractFileName(outputs_.back().file), ".zip");
+        names << archive << archive + ".sig";
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [this](const QString& name) { return FileExists(run_.WorkPath + name); }),
+                    names.end());
+        try {
+            if (!names.isEmpty())
+                writeFile(run_.WorkPath + pendingList, names.join('\n').toUtf8());
+        } catch (const std::exception&) {
+            // A full disk is then told by the document's own file, which names what the user filed.
+        }
+    }
+
     void save() {
+        announceFiles();
         std::deque<PendingFile> files;
         for (const Output& output : outputs_)
             files.emplace_back(output.file).write(output.content.toBytes(XmlLayout::Compact));
@@ -179,6 +233,7 @@ ExportResult exportDocument(const Document& document, const ExportOptions& optio
     ExportResult result;
     Export run(document, options, ui, result);
     try {
+        offerToRemoveLeftovers(run.workFolder(), ui);
         run.Execute();
     } catch (const EAbort&) {
         result.cancelled = true;
@@ -186,6 +241,9 @@ ExportResult exportDocument(const Document& document, const ExportOptions& optio
     } catch (const std::exception& error) {
         result.errors << errorText(error);
     }
+    // Whatever ended here was told to the user; only a killed export leaves its list for the next one.
+    if (!run.workFolder().isEmpty())
+        removeFile(run.workFolder() + pendingList);
     result.errors = run.errors() + result.errors;
     return result;
 }

@@ -6,10 +6,6 @@
 namespace kivo::test {
 namespace {
 
-QString xpath(const QString& file, const QString& expression) {
-    return QString::fromUtf8(runTool("xmllint", {"--xpath", expression, file}).output).trimmed();
-}
-
 TEST(Kinds, EachNewContourOfABoundaryPlanCarriesItsAccess) {
     for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
         SCOPED_TRACE(kind);

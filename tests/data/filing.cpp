@@ -104,6 +104,10 @@ QString Filing::complaints(const ExportResult& result) const {
     return said;
 }
 
+QString xpath(const QString& file, const QString& expression) {
+    return QString::fromUtf8(runTool("xmllint", {"--xpath", expression, file}).output).trimmed();
+}
+
 Parcel makeParcel(const std::vector<QStringList>& contours) {
     Parcel parcel;
     for (const QStringList& rings : contours) {

@@ -23,6 +23,9 @@ private:
     QString schemaFile(const char* attribute) const;
 };
 
+/// What `xmllint --xpath` finds in the file, trimmed.
+QString xpath(const QString& file, const QString& expression);
+
 /// A measured parcel from "x y, x y, ..." rings: the contours, each with its outer ring first.
 Parcel makeParcel(const std::vector<QStringList>& contours);
 

@@ -6,10 +6,6 @@
 namespace kivo::test {
 namespace {
 
-QString xpath(const QString& file, const QString& expression) {
-    return QString::fromUtf8(runTool("xmllint", {"--xpath", expression, file}).output).trimmed();
-}
-
 /// The path of an element that ignores the prefixes.
 QString any(const QString& name) {
     return "*[local-name()='" + name + "']";

@@ -5,10 +5,6 @@
 namespace kivo::test {
 namespace {
 
-QString xpath(const QString& file, const QString& expression) {
-    return QString::fromUtf8(runTool("xmllint", {"--xpath", expression, file}).output).trimmed();
-}
-
 TEST(Kinds, EveryPointOfABoundaryPlanCarriesItsFixing) {
     for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08", "MPSpecifyParcels_v06", "MPSpecifyParcels_v08",
                              "MPSubParcels_v06", "MPSubParcels_v08"}) {

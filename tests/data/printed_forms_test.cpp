@@ -44,7 +44,8 @@ TEST_P(EveryKind, ExamplePrintsItsValuesAndEveryPoint) {
     const QString pages = printPdf(filing);
     const QString text = squeezed(pages);
 
-    for (const Parcel& parcel : document.geometryByName(newParcelsControl)->parcels) {
+    const PlanGeometry* drawn = document.geometryByName(newParcelsControl); // forest kinds have none
+    for (const Parcel& parcel : drawn ? drawn->parcels : std::vector<Parcel>()) {
         forEachRing(parcel, [&](const EntitySpatial& ring) {
             for (const Ordinate& point : ring.ordinates) {
                 const QString pair = cutDecimals(point.attr("Y1"), 2) + cutDecimals(point.attr("X1"), 2);

@@ -51,8 +51,10 @@ void writeRows(Run& run, const Realty& realty, const Outline& outline) {
     TMITable& table = run.tables[Table::Realty];
     const auto finish = [&](const TMITable&) { writeRealty(run, realty, realty.number, true); };
     const size_t elements = outline.points.size() + outline.lines.size() + outline.rings.size();
-    if (elements == 0)
+    if (elements == 0) {
+        ++run.withoutBoundaries;
         writeRealty(run, realty, realty.number, false);
+    }
     for (const auto& [centre, radius] : outline.points) {
         const bool asCircle = radius > 0 && elements > 1; // a lone circle is a point
         if (!asCircle || run.options.WriteCenter)

@@ -39,6 +39,8 @@ void writeRows(Run& run, const Realty& realty, const TGrParcel& outline) {
     if (!CheckObjectLinear(outline, run.options.bounds)) {
         if (!outline.empty())
             run.report("объект лежит вне заданных границ и записан без графики");
+        else
+            ++run.withoutBoundaries;
         return writeRealty(run, realty, run.lastParcel, false);
     }
     TMITable& table = run.tables[Table::Realty];

@@ -21,6 +21,12 @@ TMITable& startArea(Run& run, Table table, const TGrParcel& rings) {
     return run.tables[table].PutParcel(rings);
 }
 
+/// Counts an object that the map will not show, for the closing message.
+void countIfBare(Run& run, bool hasBoundaries) {
+    if (!hasBoundaries)
+        ++run.withoutBoundaries;
+}
+
 /// Ends a row with the columns that say where it came from.
 void commit(Run& run, TMITable& table, Text parcelNumber) {
     table.put("ContDate", run.ContDate).put("ContGUID", run.ContGUID);
@@ -46,6 +52,7 @@ std::string rightText(const TXMLRight& right, bool withOwner) {
 
 void writeParcelRow(Run& run, const TXMLParcel& parcel) {
     TMITable& row = startArea(run, Table::Parcels, parcel.Obj);
+    countIfBare(run, !parcel.Obj.empty());
     row.put("TableId", ++run.parcelRows);
     row.put("КадастровыйБлок", run.Block).put(cadastralNumber, parcel.Number).put("КНомер", parcel.shortNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("IsGraphic", !parcel.Obj.empty());
@@ -68,6 +75,7 @@ void writeParcelRow(Run& run, const TXMLParcel& parcel) {
 
 void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& member) {
     TMITable& row = startArea(run, Table::Parcels, member.Obj);
+    countIfBare(run, !member.Obj.empty());
     row.put("КадастровыйБлок", run.Block).put(cadastralNumber, member.Number).put("НомерЕЗ", parcel.Number);
     row.put("Вид", "Обособленный участок").put("IsGraphic", !member.Obj.empty()).put("СтатусУчастка", member.Status);
     row.put("Площадь1", member.Area).put("ДатаВыгрузки", run.XMLeDoc.SenderDate);
@@ -76,6 +84,7 @@ void writeMember(Run& run, const TXMLParcel& parcel, const TXMlEntryParcel& memb
 
 void writePart(Run& run, const TXMLParcel& parcel, const TXMLSubParcel& part) {
     TMITable& row = startArea(run, Table::Parts, part.Obj);
+    countIfBare(run, !part.Obj.empty());
     row.put("КодУчастка", run.parcelRows).put("IsGraphic", !part.Obj.empty());
     row.put(cadastralNumber, part.CadastralNumber).put("УчетныйНомер", part.CalcNumber);
     row.put("НомерЕЗ", parcel.NumberEZ).put("Дата", part.date);
@@ -132,6 +141,7 @@ void writeBound(Run& run, const TXMLBound& bound) {
 
 void writeZone(Run& run, const TXMLBound& zone) {
     TMITable& row = startArea(run, Table::Zones, zone.Obj);
+    countIfBare(run, !zone.Obj.empty());
     commitBound(row.put("ВидЗоны", zone.BType).put("Содержание", zone.BName), zone);
 }
 

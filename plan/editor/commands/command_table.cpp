@@ -8,6 +8,7 @@
 #include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_view.h"
 #include "plan/forestry/valuation/report/report.h"
+#include "plan/forestry/xml_import/xml_import.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
@@ -30,6 +31,10 @@ std::vector<EditorCommand> fileCommands() {
          .isOffered = [](const OpenDocument& opened) { return !opened.kind.example.isEmpty(); }},
         {.name = "save", .caption = "Сохранить", .run = saveDocument, .icon = "save", .shortcut = "Ctrl+S"},
         {.name = "saveAs", .caption = "Сохранить как", .run = saveCopy, .shortcut = "Ctrl+Shift+S"},
+        {.name = "loadForestXml",
+         .caption = "Загрузить лесную декларацию из XML",
+         .run = [](TfrmTPlan& editor) { forest::loadForestXml(editor.document(), editor.ui()); },
+         .addedAs = "acLoadLesDeklFromXML"},
         {.name = "archive", .caption = "Создать архив рабочей папки", .run = archiveWorkFolder, .icon = "archive"},
         // The window does not close under a running command, this one included.
         {.name = "close",

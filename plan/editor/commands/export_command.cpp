@@ -18,6 +18,9 @@ void exportXml(TfrmTPlan& editor) {
     ExportOptions options;
     options.log = [&](const QString& line) { editor.log(line); };
     options.status = [&](const QString& text) { editor.setStatus(text); };
+    // The steps' texts leave the status bar with the export, however it ends.
+    const std::unique_ptr<TfrmTPlan, void (*)(TfrmTPlan*)> clearStatus(&editor,
+                                                                       [](TfrmTPlan* shown) { shown->setStatus({}); });
     FileSigner signer(ui, {document.settings.SerSert, [&] { return chooseCertificate(document.settings); }},
                       options.log);
     options.signer = [&](const QString& file) { return signer.SignAttachedFile(file) == 0; };

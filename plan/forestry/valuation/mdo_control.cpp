@@ -121,7 +121,8 @@ Variant typed(const MdoField& field, const Variant& value) {
     case Type::Integer:
         return V2I(value);
     case Type::Float:
-        return V2D(value);
+        // The grid passes what was typed; a Russian user writes the decimal comma.
+        return value.isText() ? V2D(Variant(V2S(value).replace(',', '.'))) : V2D(value);
     case Type::Text:
         return V2S(value);
     }

@@ -2,6 +2,7 @@
 // what it makes of the bookmark's value (see BookmarkJob). Keep the rows of one document kind in one block, so that
 // several can be added at once.
 
+#include "plan/print/forestry/disposition.h"
 #include "plan/print/styles.h"
 
 namespace kivo {
@@ -11,6 +12,11 @@ std::span<const PrintValueStyle> forestryValueStyles() {
         // Forest development projects.
 
         // Forest declarations and reports.
+        {"stTableDisposition",
+         [](const BookmarkJob& job) -> std::optional<QString> {
+             fillDispositionTables(job);
+             return std::nullopt;
+         }},
     };
     return styles;
 }

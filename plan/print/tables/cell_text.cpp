@@ -52,7 +52,8 @@ QString pickerValue(const CellRow& row, const Policy& policy, const TGridRecord&
         return text;
     if (policy.itemStyles && (EqualText(style, "stKlass") || familyCellStyle(style)))
         return styleClassifier(row.form, style, text);
-    if (column.subtype == ColumnPicker::Klass)
+    // A classifier picked from a list with columns is stored as "code=name" too.
+    if (column.subtype == ColumnPicker::Klass || (column.subtype == ColumnPicker::PopupGrid && !style.isEmpty()))
         return policy.everySource ? classifierCode(text) : classifierPart(style, text);
     if (column.subtype == ColumnPicker::Grid && policy.nestedText)
         return TVirtualGridXML(row.form, text, column.xnode).GetPrintText();

@@ -22,7 +22,7 @@ TEST(QtUi, BoxHasTheCaptionCopiesItsTextAndEscapeAnswersNo) {
     bool answer = true;
     inDialog([&] { answer = ui.Ask("Удалить <b>всё</b>?"); },
              [](QDialog& box) {
-                 EXPECT_EQ(box.windowTitle(), GetNoteCaption());
+                 EXPECT_EQ(box.windowTitle(), "Киво") << "a host that names nothing gets the product's name";
                  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
                  EXPECT_TRUE(control<QPushButton>(box, "yes").isDefault());
                  press(box, Qt::Key_C, Qt::ControlModifier);

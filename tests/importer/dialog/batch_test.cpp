@@ -53,6 +53,19 @@ TEST_F(ImportBatch, EveryXmlBelowTheFolderGetsTablesOfItsOwn) {
     EXPECT_EQ(settings.bounds, ImportSettings().bounds) << "no geometry, so the bounds stay";
 }
 
+TEST_F(ImportBatch, SaysHowManyObjectsCameWithoutBoundaries) {
+    settings.XMLText = addExtract("a.xml", "1:2", "first");
+    settings.chkPacket = false;
+    press();
+    EXPECT_EQ(ui.messages.join('\n'), "Импорт успешно завершен.\nОбъектов без границ (в выписке нет их координат, на "
+                                      "карте их не будет): 1.");
+
+    ui.messages.clear();
+    settings.XMLText = productPath("Examples/КПТ.xml");
+    press();
+    EXPECT_EQ(ui.messages.join('\n'), "Импорт успешно завершен.");
+}
+
 TEST_F(ImportBatch, ABrokenFileEndsTheBatch) {
     settings.XMLText = addExtract("a.xml", "1:1", "first");
     folder.write("in/b.xml", "<KPT>");

@@ -4,6 +4,8 @@
 #include "tests/plan/editor/editor_fixture.h"
 #include "tests/support/openssl_tool.h"
 
+#include <QLabel>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -17,6 +19,7 @@ TEST_F(Editor, ExampleBecomesASignedPackageWithTheCertificateChosenOnTheWay) {
         click(dialog, "ok");
     });
     EXPECT_EQ(ui.messages, QStringList{"Экспорт в XML успешно завершен."});
+    EXPECT_EQ(editor().findChild<QLabel*>("activityPanel")->text(), "") << "no step of the export is shown after it";
 
     const QString workFolder = editor().document().workFolder();
     EXPECT_TRUE(relativePath(GetMyDocumentsPath(), workFolder));

@@ -113,7 +113,7 @@ TEST_F(MdoControlTest, SavesEditsOfEveryEditedFieldAndTheyComeBackAfterLoading) 
     control.Load();
     const GridTable& stands = control.stands();
     control.setValue(stands, 2, "Zapas_Vydel", 333);
-    control.setValue(stands, 2, "Vydel_Area", 12.34567);
+    control.setValue(stands, 2, "Vydel_Area", QString("12,34567")); // typed with the decimal comma
     control.setValue(stands, 2, "Uroch_Idk", 1);
     control.setValue(stands, 2, "Les_Tax", 3);
     control.setValue(stands, 2, "Vydel_Code", 17);

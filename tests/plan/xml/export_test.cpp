@@ -165,6 +165,33 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
     }
 }
 
+TEST_F(Export, TheNextExportOffersToRemoveWhatAKilledOneLeft) {
+    open("AddToFileNameGuid='1'");
+    ASSERT_EQ(run().message(), success);
+    const auto signedPackage = files();
+    EXPECT_FALSE(signedPackage.contains(".vrKivo-export.txt"));
+
+    // A killed export leaves its list and the files it had made so far; a list from elsewhere is confined.
+    const TempFolder outside;
+    outside.write("a.xml", "kept");
+    work.write("R_killed.xml", "<R/>");
+    work.write("R_killed.xml.sig", "signature");
+    work.write("Схема.pdf", "kept");
+    work.write(".vrKivo-export.txt",
+               "R_killed.xml\nR_killed.xml.sig\nR_killed.zip\nСхема.pdf\n" + outside.path("a.xml").toUtf8() + "\n");
+    form->ui.answers = {Button::Yes};
+    const ExportResult result = run();
+    EXPECT_EQ(result.message(), success);
+    EXPECT_THAT(form->ui.messages.join('\n'), HasText("остались его файлы, которые не подписаны или не упакованы:\n"
+                                                      "R_killed.xml\nR_killed.xml.sig\nУдалить их?"));
+    const auto now = files();
+    EXPECT_FALSE(now.contains("R_killed.xml") || now.contains("R_killed.xml.sig") ||
+                 now.contains(".vrKivo-export.txt"));
+    EXPECT_TRUE(now.contains("Схема.pdf") && FileExists(outside.path("a.xml")));
+    for (const QString& name : signedPackage.keys())
+        EXPECT_TRUE(now.contains(name)) << name;
+}
+
 TEST_F(Export, AnUnsignedArchiveIsAnError) {
     open();
     options.signer = [](const QString& file) {

@@ -1,0 +1,305 @@
+#include "plan/forestry/xml_import/section_readers.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/edit/nested_list.h"
+#include "plan/xml/forestry/plain_tables.h"
+
+#include <QDate>
+
+namespace kivo::forest {
+namespace {
+
+using enum TControlType;
+
+/// The flat sections that the writers run from a column table, by the names of their styles.
+struct FlatStyle {
+    const char* style;
+    const TableSpec* spec;
+};
+const FlatStyle flatStyles[] = {
+    {"stagricultureVolume", &agricultureVolume},
+    {"stagricultureLocation", &agricultureLocation},
+    {"stvolumeResearch", &volumeResearch},
+    {"stSPNA", &speciallyProtectedAreas},
+    {"stRPA", &rarePlantsAnimals},
+    {"stCharacteristicWaterObjects", &waterObjects},
+    {"stLocationObject", &locationObject},
+    {"stVolumeCuttings", &volumeCuttings},
+    {"stDesignedFirePrevention", &designedFirePrevention},
+    {"stFociHarmfulOrganisms", &fociHarmfulOrganisms},
+    {"stDamageDeath", &damageDeath},
+    {"stZonesRadioactiveContamination", &radioactiveZones},
+    {"stListTaxationUnitRadioactiveZone", &radioactiveTaxationUnits},
+    {"stAreaNeedReforestation", &areaNeedReforestation},
+    {"stListReforestation", &listReforestation},
+    {"stListForestCare", &listForestCare},
+    {"stListProtection", &listProtection},
+    {"stSurveyWork", &surveyWork},
+    {"stLocationMeasure", &locationMeasure},
+};
+
+/// The name of an element of a writer's column table, without its containers and prefix: "ns4:area" -> "area".
+QString elementPath(const char* element) {
+    QStringList steps;
+    for (const QString& step : QString::fromUtf8(element).split('/'))
+        steps << step.mid(step.indexOf(':') + 1);
+    return steps.join('/');
+}
+
+/// The column that a writer's look-up finds, by the same rules: containment of the part in the exact case, an ending
+/// in Latin letters of any case, or a position; each prefix tried in turn.
+int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
+    if (look.find == Find::Index)
+        return look.index < table.columnCount() ? look.index : -1;
+    const auto find = [&](const QString& part) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QString& path = table.column(column).XSDPath;
+            if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))
+                return column;
+        }
+        return -1;
+    };
+    if (prefixes.empty())
+        return find(QString::fromUtf8(look.part));
+    for (const char* prefix : prefixes)
+        if (const int column = find(QString::fromUtf8(prefix) + look.part); column >= 0)
+            return column;
+    return -1;
+}
+
+/// The rows of a section: below its "table" in a numbered table, else below the element itself.
+std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
+    XmlNode parent = element;
+    if (const XmlNode table = childByLocalName(element, "table"))
+        parent = table;
+    std::vector<XmlNode> rows;
+    for (XmlNode row = parent.firstChild(); row; row = row.nextSibling())
+        if (EqualText(row.localName(), rowName))
+            rows.push_back(row);
+    return rows;
+}
+
+/// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
+XmlNode cellElement(XmlNode row, const QString& path) {
+    const XmlNode cell = findLocal(row, path);
+    return cell || path != QLatin1String("location") ? cell : childByLocalName(row, "position");
+}
+
+/// What a writer's value form wrote back into the text of a cell.
+QString cellValue(const TGridRecord& column, Value form, XmlNode element) {
+    switch (form) {
+    case Value::Location:
+    case Value::Unwrapped:
+        return nestedCellText(column, element);
+    case Value::Nested:
+    case Value::Container:
+        return {};
+    default:
+        return elementValue(element);
+    }
+}
+
+} // namespace
+
+XmlNode childByLocalName(XmlNode parent, const QString& name) {
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (EqualText(child.localName(), name))
+            return child;
+    return {};
+}
+
+XmlNode findLocal(XmlNode from, const QString& path) {
+    XmlNode node = from;
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+        node = childByLocalName(node, part);
+        if (!node)
+            return {};
+    }
+    return node;
+}
+
+bool hasElementChildren(XmlNode element) {
+    for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
+QString elementValue(XmlNode element) {
+    if (element.hasAttr("id") && element.hasAttr("name"))
+        return element.attr("id") + '=' + element.attr("name");
+    if (element.hasAttr("name") && element.text().isEmpty())
+        return element.attr("name");
+    return element.text();
+}
+
+void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
+    const ptrdiff_t offset = element.raw().offset_debug();
+    const int line = offset < 0 ? 0 : int(context.bytes.left(int(offset)).count('\n')) + 1;
+    throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
+}
+
+bool readField(ImportContext& context, TComplexControl& control, XmlNode element) {
+    if (hasElementChildren(element)) {
+        // A classifier field may keep its id and name as children.
+        const XmlNode id = childByLocalName(element, "id");
+        const XmlNode name = childByLocalName(element, "name");
+        if (id && name && !hasElementChildren(id) && !hasElementChildren(name)) {
+            control.setText(id.text() + '=' + name.text());
+            return true;
+        }
+        refuseElement(context, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
+    }
+    const QString value = elementValue(element);
+    switch (control.type_) {
+    case ctDateEdit: {
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        if (!value.isEmpty() && !date.isValid())
+            refuseElement(context, element, QString::fromUtf8("«%1» не является датой").arg(value));
+        control.setDate(date);
+        return date.isValid();
+    }
+    case ctCheckBox:
+        control.setChecked(value == "true" || value == "1");
+        return true;
+    default:
+        break;
+    }
+    if (control.hasFixedList()) {
+        const int item = control.findItem(value, value);
+        if (item < 0) {
+            context.messages << QString::fromUtf8("Значения «%1» элемента «%2» нет в списке поля «%3».")
+                                    .arg(value, element.name(), control.Caption);
+            return false;
+        }
+        control.setItemIndex(item);
+        return true;
+    }
+    control.setText(value);
+    return !value.isEmpty();
+}
+
+bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const QString prefix = control.XSDPath + "/row/";
+    // Each column is found once for the section, by the part of its path below the row.
+    std::vector<std::pair<int, QString>> columns;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString& path = table->column(column).XSDPath;
+        if (path.startsWith(prefix, Qt::CaseInsensitive))
+            columns.emplace_back(column, path.mid(prefix.size()));
+    }
+    std::vector<Row> read;
+    for (const XmlNode& row : rowsOf(element, "row")) {
+        Row cells(table->columnCount());
+        for (const auto& [column, part] : columns) {
+            const XmlNode cell = cellElement(row, part);
+            if (!cell)
+                continue;
+            if (hasElementChildren(cell) && !cell.hasAttr("id"))
+                cells[column] = nestedCellText(table->column(column), cell);
+            else
+                cells[column] = elementValue(cell);
+        }
+        read.push_back(std::move(cells));
+    }
+    (void)context;
+    if (read.empty())
+        return false;
+    table->setRows(std::move(read));
+    return true;
+}
+
+bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
+                     bool& filled) {
+    const auto found =
+        std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return EqualText(style, flat.style); });
+    if (found == std::end(flatStyles))
+        return false;
+    filled = false;
+    Table* table = control.table();
+    if (!table)
+        return true;
+    const TableSpec& spec = *found->spec;
+    // The columns of the version, each looked up once for the section. An element that two columns write (a
+    // version's two forms of one value) is read by the first that the version admits.
+    struct Reading {
+        QString element;
+        int column;
+        Value form;
+    };
+    std::vector<Reading> readings;
+    for (const Column& column : spec.columns) {
+        if (column.value == Value::Container || !column.versions.admits(context.version))
+            continue;
+        const int index = lookUp(*table, column.look, spec.prefixes);
+        if (index >= 0)
+            readings.push_back({elementPath(column.element), index, column.value});
+    }
+    std::vector<Row> read;
+    for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {
+        Row cells(table->columnCount());
+        for (const Reading& reading : readings) {
+            const XmlNode cell = cellElement(row, reading.element);
+            if (cell && cells[reading.column].isNothing())
+                cells[reading.column] = cellValue(table->column(reading.column), reading.form, cell);
+        }
+        read.push_back(std::move(cells));
+    }
+    if (read.empty())
+        return true;
+    table->setRows(std::move(read));
+    filled = true;
+    return true;
+}
+
+QString nestedCellText(const TGridRecord& column, XmlNode element) {
+    const XmlNode description = column.xnode;
+    if (!description)
+        return {};
+    const auto outputPath = [](XmlNode node) {
+        return node.hasAttr("FilePath") ? node.attr("FilePath") : node.attr("XPath");
+    };
+    const QString base = outputPath(description) + '/';
+    std::vector<XmlNode> columns;
+    for (XmlNode child = description.firstChild(); child; child = child.nextSibling())
+        if (EqualText(child.name(), "Column"))
+            columns.push_back(child);
+    // The rows that the writer wrote, or the element itself when the writer lifted its one row into it.
+    std::vector<XmlNode> rows;
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+        if (EqualText(child.localName(), "row"))
+            rows.push_back(child);
+    if (rows.empty())
+        rows.push_back(element);
+    std::vector<QStringList> texts;
+    for (const XmlNode& row : rows) {
+        QStringList cells;
+        bool any = false;
+        for (const XmlNode& cellColumn : columns) {
+            QString path = outputPath(cellColumn);
+            path.remove(base);
+            QStringList steps = path.split('/');
+            if (steps.size() > 1)
+                steps.removeFirst(); // the row element
+            const XmlNode cell = row == element && steps.size() == 1 ? childByLocalName(row, steps.front())
+                                                                     : findLocal(row, steps.join('/'));
+            QString value = cell ? elementValue(cell) : QString();
+            if (EqualText(cellColumn.attr("ControlType"), "ctDateEdit") && !value.isEmpty())
+                value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
+            // A ";" or "#" inside a field would split or shift the nested record.
+            value.replace(';', ',').replace('#', QString::fromUtf8("№"));
+            any = any || !value.isEmpty();
+            cells << value;
+        }
+        if (any)
+            texts.push_back(cells);
+    }
+    return texts.empty() ? QString() : writeNestedList(texts);
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/core/xml.h"
+#include "plan/forestry/xml_import/xml_import.h"
+
+#include <QString>
+
+// The readers of single sections: each puts what one element of the file holds into one control of the form, in the
+// shape in which the writers of that section read it back.
+
+namespace kivo {
+class TComplexControl;
+struct TGridRecord;
+} // namespace kivo
+
+namespace kivo::forest {
+
+/// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
+/// unprefixed one.
+XmlNode childByLocalName(XmlNode parent, const QString& name);
+/// The element down a relative path of local names ("general/address").
+XmlNode findLocal(XmlNode from, const QString& path);
+/// Whether the element holds elements rather than a value.
+bool hasElementChildren(XmlNode element);
+/// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.
+QString elementValue(XmlNode element);
+
+/// Thrown, with the element and its line, when an element that should hold a value holds elements.
+[[noreturn]] void refuseElement(const ImportContext& context, XmlNode element, const QString& what);
+
+/// A plain field: text, memo, date, check box, fixed list or classifier. Returns whether the field got a value.
+bool readField(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// A table written column by column under the names of its columns ("stGrid"): the rows below `element`, or below
+/// its "table" in a numbered table. Returns whether any row was read.
+bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
+/// Returns false when the style is not one of them.
+bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
+                     bool& filled);
+
+/// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
+QString nestedCellText(const TGridRecord& column, XmlNode element);
+
+} // namespace kivo::forest

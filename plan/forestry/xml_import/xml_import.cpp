@@ -1,0 +1,241 @@
+#include "plan/forestry/xml_import/xml_import.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/core/ui.h"
+#include "framework/core/xml.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+namespace kivo::forest {
+namespace {
+
+using enum TControlType;
+
+/// The form descriptions that take a declaration, each with the root path of its sections.
+struct DeclarationForm {
+    const char* name;
+    const char* rootPath;
+    int kind;
+};
+constexpr DeclarationForm declarationForms[] = {
+    {"ForestDeclaration", "/forestDeclaration/", 1},   {"ForestUsageReport", "/forestUsageReport/", 2},
+    {"ForestFireSecurity", "/forestFireSecurity/", 0}, {"ForestProtection", "/forestProtection/", 0},
+    {"ForestReproduction", "/forestReproduction/", 0},
+};
+
+/// Whether the bytes before the root element declare a document type (and with it, perhaps, entities).
+bool declaresDocumentType(const QByteArray& bytes) {
+    int root = int(bytes.size());
+    for (int at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1))
+        if (at + 1 < bytes.size() && bytes[at + 1] != '?' && bytes[at + 1] != '!') {
+            root = at;
+            break;
+        }
+    const QByteArray prolog = bytes.left(root);
+    return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
+}
+
+/// Walks the description's XML layout beside the file: each element of the layout names the control that its
+/// element of the file came from, and the style that wrote it.
+class LayoutWalk {
+public:
+    LayoutWalk(Document& document, ImportContext& context) : document_(document), context_(context) {}
+
+    void walk(XmlNode layout, XmlNode file) {
+        for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
+            if (node.attr("Const") == "true" || (!node.hasAttr("Source") && EqualText(node.name(), "SkipItem")))
+                continue;
+            const QString style = node.attr("Style");
+            const XmlNode element =
+                EqualText(node.name(), "SkipItem") ? file : childByLocalName(file, node.localName());
+            if (!element)
+                continue;
+            if (style.isEmpty() && !node.hasAttr("Source")) {
+                walk(node, element);
+                continue;
+            }
+            TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
+            if (!control)
+                continue;
+            read(*control, style, element);
+        }
+    }
+
+    /// The sections that got values are ticked, and the pages that hold them shown.
+    void showFilled() {
+        for (TGroupControl* group : document_.groups())
+            if (filledGroups_.contains(group->id))
+                group->setChecked(true);
+        for (TComplexControl* control : document_.controls()) {
+            if (!control->oss)
+                continue;
+            for (int row = 0; row < control->oss->GetCount(); ++row)
+                if (filledPages_.contains(control->oss->sections[row].Caption))
+                    control->oss->SetValue(row, true);
+        }
+    }
+
+private:
+    void read(TComplexControl& control, const QString& style, XmlNode element) {
+        bool filled = false;
+        if (EqualText(style, "stGrid") && control.type_ == ctGrid)
+            filled = readGrid(context_, control, element);
+        else if (readFlatSection(context_, control, style, element, filled))
+            ;
+        else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
+            filled = !control.XSDgr && readField(context_, control, element);
+        else if (!context_.unread.contains(style))
+            context_.unread << style;
+        if (!filled)
+            return;
+        filledGroups_.insert(control.GroupNumber);
+        filledPages_.insert(control.currentpage);
+    }
+
+    Document& document_;
+    ImportContext& context_;
+    std::set<int> filledGroups_;
+    QSet<QString> filledPages_;
+};
+
+/// A project names no subject of its own: it is the one whose subforestries hold the file's first subforestry.
+void takeSubjectFromLocations(Document& document, XmlNode root) {
+    TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
+    if (!subject || !subject->text().isEmpty())
+        return;
+    for (const XmlNode& subforestry : root.select("//*[local-name()='subforestry'][@id]")) {
+        const QString found = subjectOfSubforestry(document, *subject, subforestry.attr("id"));
+        if (!found.isEmpty()) {
+            subject->setText(found);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+ImportResult importForestXml(Document& document, const QString& fileName) {
+    ImportResult result;
+    ImportContext context;
+    context.file = fileName;
+    context.folder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
+    const QString form = document.description().fFileSchema;
+    const bool projectForm = form.contains("ForestDevelopmentProject");
+    if (projectForm)
+        context.rootPath = "/forestDevelopmentProject/";
+    for (const DeclarationForm& declaration : declarationForms)
+        if (!projectForm && form.contains(declaration.name)) {
+            context.kind = declaration.kind;
+            context.rootPath = declaration.rootPath;
+            break;
+        }
+    if (context.rootPath.isEmpty()) {
+        result.messages << QString::fromUtf8("Эта форма не принимает лесные документы из XML.");
+        return result;
+    }
+
+    // Everything about the file is checked before the form changes.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.messages << QString::fromUtf8("Не удалось открыть файл «%1».").arg(fileName);
+        return result;
+    }
+    context.bytes = file.readAll();
+    if (context.bytes.trimmed().isEmpty()) {
+        result.messages << QString::fromUtf8("Файл «%1» пуст.").arg(fileName);
+        return result;
+    }
+    if (declaresDocumentType(context.bytes)) {
+        result.messages << QString::fromUtf8("Файл «%1» содержит объявление DOCTYPE или сущностей; такой файл не "
+                                             "загружается.")
+                               .arg(fileName);
+        return result;
+    }
+    XmlDocument xml;
+    try {
+        xml = XmlDocument::parse(context.bytes, fileName);
+    } catch (const EgxException& error) {
+        result.messages << QString::fromUtf8("Файл «%1» не является правильным XML: %2").arg(fileName, error.message());
+        return result;
+    }
+    const XmlNode root = xml.root();
+    if (projectForm && !EqualText(root.localName(), "forestDevelopmentProject")) {
+        result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
+        return result;
+    }
+    if (!projectForm && !EqualText(root.localName(), "forestDeclaration")) {
+        result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
+        return result;
+    }
+    const XmlNode layout = FindNodeByName(document.description().Xde, "XMLDocument");
+    if (!layout) {
+        result.messages << QString::fromUtf8("В описании формы нет раздела XMLDocument.");
+        return result;
+    }
+    if (projectForm)
+        context.version = findLocal(root, "serviceInfo/version").text().trimmed();
+
+    // The new content replaces the old only when every reader has returned; on failure the old comes back whole.
+    const QByteArray previous = WriteToXML(document);
+    const bool wasModified = document.isModified();
+    try {
+        const Document::Batch batch(document);
+        document.ShowEmptyControls();
+        // The texts and pictures around the tables belong to the old content too.
+        for (TComplexControl* control : document.controls())
+            if (control->XSDgr) {
+                control->XSDgr->setElementsBefore({});
+                control->XSDgr->setElementsAfter({});
+            }
+        // The file's version decides the layout, and the writers then write the same one.
+        if (!context.version.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
+            document.setValue("/forestDevelopmentProject/version", context.version);
+        LayoutWalk walk(document, context);
+        walk.walk(layout, root);
+        walk.showFilled();
+        takeSubjectFromLocations(document, root);
+        // The locations name their forestries by the subject.
+        LoadForestrys(document);
+    } catch (const EgxException& error) {
+        {
+            const Document::Batch batch(document);
+            document.ShowEmptyControls();
+            const XmlDocument saved = XmlDocument::parse(previous);
+            readData(document, saved.root());
+        }
+        document.setModified(wasModified);
+        result.messages
+            << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
+        return result;
+    }
+    result.imported = true;
+    result.messages = context.messages;
+    return result;
+}
+
+void loadForestXml(Document& document, Ui& ui) {
+    const QString file = ui.openFile(QString::fromUtf8("Выберите файл *.xml для импорта"), document.workFolder(),
+                                     QString::fromUtf8("Все файлы (*.xml)"));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (!ui.Ask(QString::fromUtf8("Старые данные будут переписаны. Продолжать?")))
+        return;
+    ui.StartWaitCursor();
+    const ImportResult result = importForestXml(document, file);
+    ui.StopWaitCursor();
+    if (!result.messages.isEmpty())
+        ui.Note(result.messages.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Loads a forest development project or a forest declaration back into the form of an open document. The file is
+// parsed and its root checked before anything of the form changes; the form's previous content comes back whole when
+// the import fails.
+
+namespace kivo {
+class Document;
+class Ui;
+} // namespace kivo
+
+namespace kivo::forest {
+
+/// What every reader of one import is given: the file, its folder, the form's kind, the root path under which the
+/// form keeps its sections, the file's format version, and the messages for the user.
+struct ImportContext {
+    QString file;
+    QString folder;   ///< the file's folder, ending with "/"
+    int kind = 0;     ///< 1: a declaration form; 2: a usage report form; 0: any other
+    QString rootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
+    QString version;  ///< the project file's "serviceInfo/version"
+    QStringList messages;
+    QByteArray bytes;   ///< the file as read, for the lines of messages
+    QStringList unread; ///< the styles of sections that no reader reads yet
+};
+
+struct ImportResult {
+    bool imported = false; ///< the form now holds the file's content
+    QStringList messages;  ///< why nothing was imported, or what the import left out
+};
+
+/// Replaces the form's content by the file's. On any failure the form stays as it was.
+ImportResult importForestXml(Document& document, const QString& fileName);
+
+/// The command "Загрузить лесную декларацию из XML": asks for the file and whether the form may be overwritten,
+/// imports it under the wait cursor and shows what was refused or left out. No message says that all went well.
+void loadForestXml(Document& document, Ui& ui);
+
+} // namespace kivo::forest

@@ -1,0 +1,205 @@
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/export.h"
+#include "tests/support/example.h"
+
+// A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
+// canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
+
+namespace kivo::test {
+namespace {
+
+/// The file in xmllint's canonical form, parsed again.
+XmlDocument canonical(const QString& file) {
+    const ProcessResult c14n = runTool("xmllint", {"--c14n", file});
+    EXPECT_EQ(c14n.exitCode, 0) << c14n.errors.toStdString();
+    return XmlDocument::parse(c14n.output);
+}
+
+std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
+    std::unique_ptr<Document> document =
+        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+    document->setWorkFolder(work.path());
+    LoadForestrys(*document);
+    return document;
+}
+
+/// The markup of a section, without the table numbers of its content block: they count the tables written before
+/// it, which the sections that the import does not read yet leave out.
+QString withoutNumber(const XmlNode& section) {
+    XmlDocument copy = XmlDocument::parse(section.markup().toUtf8());
+    for (const XmlNode& number : copy.root().select("*[local-name()='content']/*/*[local-name()='number']"))
+        number.remove();
+    return copy.root().markup();
+}
+
+// What the import does not read yet: the grouped sections, the forest user, partner and developer, and the newer use
+// period; and the document's guid, which every export stamps anew.
+const QStringList notReadYet = {
+    "serviceInfo/guid",
+    "general/forestUser",
+    "general/partner",
+    "general/developer",
+    "general/usePeriod",
+    "general/info/listQuartersTaxationUnit",
+    "general/info/distributionSpecialPurpose",
+    "general/info/averageTaxationRates",
+    "general/info/contamination",
+    "general/objects/locationObject",
+    "general/measures/characteristicFireClasses",
+    "general/measures/prevention",
+    "general/measures/sanitaryRecreationalMeasures",
+    "general/measures/reforestationPlan",
+    "general/measures/areaForestCare",
+    "forestUse/woodHarvesting/volumeCuttingsWood",
+    "forestUse/woodHarvesting/locationCuttingsWood",
+};
+
+/// The path of an element below the root, in local names.
+QString localPath(XmlNode element) {
+    QStringList steps;
+    for (; element.parent(); element = element.parent())
+        steps.prepend(element.localName());
+    return steps.join('/');
+}
+
+TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.4"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        const std::string where = std::string(kind) + " " + version;
+        Example example(kind);
+        LoadForestrys(example.document());
+        example.document().setValue("/forestDevelopmentProject/version", version);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << where;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        form->setValue("/forestDevelopmentProject/version", QString(version) == "4.4" ? "4.5" : "4.6");
+        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(form->GetVersion(), version) << "the file's version decides";
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << where << second.errors.join('\n').toStdString();
+
+        // Every field and every section of the file, down to the tables of the general part and of each use.
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        int compared = 0;
+        for (const XmlNode& section :
+             a.root().select("/*/*/*[not(*/*)] | /*/general/*[*/* and not(self::*[local-name()='info' or "
+                             "local-name()='objects' or local-name()='measures'])] | /*/general/info/* | "
+                             "/*/general/objects/* | /*/general/measures/* | /*/forestUse/*/*")) {
+            const QString path = localPath(section);
+            if (notReadYet.contains(path))
+                continue;
+            const std::vector<XmlNode> other = b.root().select(section.path());
+            EXPECT_FALSE(other.empty()) << where << ": " << path.toStdString() << " is missing after the import";
+            if (other.empty())
+                continue;
+            EXPECT_EQ(withoutNumber(other.front()), withoutNumber(section)) << where << ": " << path.toStdString();
+            ++compared;
+        }
+        EXPECT_GT(compared, 30) << where;
+    }
+}
+
+TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
+    const TempFolder files;
+    files.write("declaration.xml", "<forestDeclaration><number>1</number></forestDeclaration>");
+    files.write("truncated.xml", "<forestDevelopmentProject><preamble><grounds>Договор");
+    files.write("empty.xml", "");
+    files.write("entities.xml", "<?xml version='1.0'?><!DOCTYPE forestDevelopmentProject [<!ENTITY x 'y'>]>"
+                                "<forestDevelopmentProject><preamble><grounds>&x;</grounds></preamble>"
+                                "</forestDevelopmentProject>");
+    files.write("nested.xml", "<forestDevelopmentProject><preamble><grounds><a>1</a></grounds></preamble>"
+                              "</forestDevelopmentProject>");
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"declaration.xml", "не является файлом проекта освоения лесов"},
+        {"truncated.xml", "не является правильным XML"},
+        {"empty.xml", "пуст"},
+        {"entities.xml", "DOCTYPE"},
+        {"nested.xml", "строка 1"},
+        {"missing.xml", "Не удалось открыть"},
+    };
+    Example example("ForestDevelopmentProject46");
+    const QByteArray before = WriteToXML(example.document());
+    for (const auto& [file, message] : cases) {
+        const forest::ImportResult result = forest::importForestXml(example.document(), files.path(file));
+        EXPECT_FALSE(result.imported) << file;
+        EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8(message)))
+            << file << ": " << result.messages.join('\n').toStdString();
+        EXPECT_EQ(WriteToXML(example.document()), before) << file;
+    }
+
+    // A project into a declaration form.
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    files.write("project.xml", "<forestDevelopmentProject/>");
+    const QByteArray empty = WriteToXML(*declaration);
+    const forest::ImportResult result = forest::importForestXml(*declaration, files.path("project.xml"));
+    EXPECT_FALSE(result.imported);
+    EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8("не является файлом лесной декларации")));
+    EXPECT_EQ(WriteToXML(*declaration), empty);
+}
+
+TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
+    const TempFolder files;
+    const QString file = files.write(
+        "project.xml", "<forestDevelopmentProject><general><info><rarePlantsAnimals><table><row><location>"
+                       "<quarter>12;13</quarter><taxationUnit>#4</taxationUnit></location><species>Лилия</species>"
+                       "</row></table></rarePlantsAnimals></info></general></forestDevelopmentProject>");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*form, file).imported);
+    const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
+    ASSERT_EQ(table->rowCount(), 1);
+    const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+}
+
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+    const TempFolder files;
+    const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
+    const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
+                                                       "</grounds></preamble></forestDevelopmentProject>");
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    const QString grounds = document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text();
+
+    ScriptedUi& ui = example.ui;
+    ui.paths = {project}; // and No to the question
+    forest::loadForestXml(document, ui);
+    EXPECT_TRUE(ui.said(QString::fromUtf8("Старые данные будут переписаны. Продолжать?")));
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(), grounds);
+
+    ui.paths = {wrong};
+    ui.answers = {Button::Yes};
+    forest::loadForestXml(document, ui);
+    EXPECT_TRUE(ui.said(QString::fromUtf8("не является файлом проекта освоения лесов")));
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(), grounds);
+
+    TComplexControl* table = document.ControlByXSDPath("/forestDevelopmentProject/surveys");
+    table->XSDgr->setElementsBefore({{.text = QString::fromUtf8("Текст старого проекта")}});
+    ui.messages.clear();
+    ui.paths = {project};
+    ui.answers = {Button::Yes};
+    forest::loadForestXml(document, ui);
+    EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
+              QString::fromUtf8("Договор аренды"));
+    EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
+    EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
+}
+
+} // namespace
+} // namespace kivo::test

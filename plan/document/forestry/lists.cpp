@@ -107,7 +107,7 @@ std::vector<QStringList> subforestriesOf(const Document& document, const QString
 }
 
 std::vector<QStringList> readPickList(const QString& fileName, XmlNode definition, const QString& filterName,
-                                      const QString& filterCode) {
+                                      const QString& filterCode, int reportKind) {
     QStringList attributes;
     for (XmlNode column : definition.children("Column"))
         attributes << column.attr("XPath").section('/', -1).remove('@');
@@ -115,6 +115,9 @@ std::vector<QStringList> readPickList(const QString& fileName, XmlNode definitio
     std::vector<QStringList> rows;
     for (XmlNode row :
          filterName.isEmpty() || filterCode.isEmpty() ? file.rows() : file.where(filterName, filterCode)) {
+        if (reportKind > 0 && row.hasAttr("reportRateTypeId") &&
+            Trim(row.attr("reportRateTypeId")) != QString::number(reportKind))
+            continue;
         QStringList& values = rows.emplace_back();
         for (const QString& attribute : attributes)
             values << row.attr(attribute);

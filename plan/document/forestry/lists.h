@@ -34,8 +34,9 @@ std::vector<QStringList> subforestriesOf(const Document& document, const QString
 
 /// The rows of a pick list ("ctPopupGrid"): for each "row" of the file, the attributes named by the last steps of the
 /// paths of the definition's columns. With a filter, only the rows whose attribute `filterName` equals `filterCode`.
+/// A report of `reportKind` (not 0) is offered only the rows of its own kind where they name one ("reportRateTypeId").
 std::vector<QStringList> readPickList(const QString& fileName, XmlNode definition, const QString& filterName,
-                                      const QString& filterCode);
+                                      const QString& filterCode, int reportKind = 0);
 
 /// The OKPD code of a wood assortment given as "code=name"; empty when there is none.
 QString OkpdByCode(const QString& value, const QString& fileName);

@@ -91,7 +91,9 @@ std::optional<QString> GetFromForestKlass(FormContext& form, const ValueDescript
         return std::nullopt;
     }
     PickList dialog(form, target, buildNestedColumns(form.document.description(), target.xnode, form.ui));
-    dialog.showItems(readPickList(target.source, target.xnode, target.filtername, filterCode), textBefore(value, "="));
+    const int reportKind = form.document.kind().forestry.reportKind;
+    dialog.showItems(readPickList(target.source, target.xnode, target.filtername, filterCode, reportKind),
+                     textBefore(value, "="));
     return dialog.run() ? dialog.chosen() : std::nullopt;
 }
 

@@ -184,9 +184,7 @@ TEST(ShippedProjects, UseEveryProjectStyle) {
     // The plot design documentation brings these.
     QStringList missing;
     for (const QString& style : writerStyles)
-        if (!used.contains(style) && !QStringList{"stEPA", "stDSP2", "stLandDistribution"}.contains(style) &&
-            style != "stSelectSectionText") // which no description uses yet
-
+        if (!used.contains(style) && !QStringList{"stEPA", "stDSP2", "stLandDistribution"}.contains(style))
             missing << style;
     EXPECT_EQ(missing.join(' '), "");
 }

@@ -7,21 +7,6 @@ namespace {
 using namespace kivo::forest;
 
 const QString harvesting = "/forestDeclaration/harvestingWood";
-const QStringList harvestingColumns{"row/npp",
-                                    "row/location/cuttingArea",
-                                    "row/location/subforestry",
-                                    "row/location/tract",
-                                    "row/location/quarter",
-                                    "row/location/taxationUnit",
-                                    "row/location/noForest ctCheckBox",
-                                    "row/location/cadastralNumber",
-                                    "row/area",
-                                    "row/formCutting",
-                                    "row/typeCutting",
-                                    "row/farm",
-                                    "row/tree",
-                                    "row/unitType",
-                                    "row/volume"};
 const QString header = field("ctTextEdit", "/forestDeclaration/header/forestry");
 
 TEST(HarvestingWood, ForestAndOutsideRowsWithTheirPrefixes) {
@@ -61,22 +46,9 @@ TEST(HarvestingWood, AUsageReportHasItsOwnHeaderAndAMissingColumnIsNamed) {
 const QString objects = "/forestDeclaration/harvestingObject";
 const QString otherObjects = "/forestDeclaration/otherUsageObjects";
 const QString otherTypes = "/forestDeclaration/otherUsageTypes";
-const QStringList objectColumns{"row/object",
-                                "row/objectNumber",
-                                "row/measure",
-                                "row/location/subforestry",
-                                "row/location/tract",
-                                "row/location/quarter",
-                                "row/location/taxationUnit",
-                                "row/location/noForest ctCheckBox",
-                                "row/location/cadastralNumber",
-                                "row/area",
-                                "row/cutting/area",
-                                "row/cutting/formCutting",
-                                "row/cutting/typeCutting",
-                                "row/cutting/farm",
-                                "row/cutting/tree",
-                                "row/cutting/volume"};
+const QStringList objectColumns = QStringList{"row/object", "row/objectNumber", "row/measure"} + wideColumns.mid(2) +
+                                  QStringList{"row/cutting/area", "row/cutting/formCutting", "row/cutting/typeCutting",
+                                              "row/cutting/farm", "row/cutting/tree",        "row/cutting/volume"};
 
 TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     ForestForm form(header + grid(objects, objectColumns) + grid(otherObjects, objectColumns));

@@ -1,31 +1,51 @@
 #include "framework/core/files.h"
 #include "plan/xml/export.h"
-#include "tests/plan/xml/written.h"
+#include "tests/plan/xml/forestry/forest_form.h"
+#include "tests/support/example.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace kivo::test {
 namespace {
 
-const QString reproduction = "/forestReproduction/reproduction";
 const QString success = "Экспорт в XML успешно завершен.";
 
-/// A reproduction report that writes into a work folder of its own, with a schema that takes any content.
+/// A rate report: its description's file name, root, lines table and style.
+struct Kind {
+    const char* schema;
+    const char* root;
+    const char* lines;
+    const char* style;
+};
+
+const Kind reportKinds[] = {
+    {"ForestReproduction", "forestReproduction", "reproduction", "stReproduction"},
+    {"ForestProtection", "forestProtection", "protection", "stProtection"},
+    {"ForestFireSecurity", "forestFireSecurity", "fireSecurity", "stFireSecurity"},
+};
+
+/// A rate report that writes into a work folder of its own, with a schema that takes any content.
 class Report : public TestDocument {
 public:
-    explicit Report(const QStringList& columns) : TestDocument(Later(), "Forest/Reports/ForestReproduction.xml") {
-        schemaFile("Test.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
-                               "<xs:element name='forestReproduction'><xs:complexType><xs:sequence>"
-                               "<xs:any processContents='skip' minOccurs='0' maxOccurs='unbounded'/></xs:sequence>"
-                               "</xs:complexType></xs:element></xs:schema>");
+    explicit Report(const QStringList& columns, const Kind& kind = reportKinds[0])
+        : TestDocument(Later(), QString("Forest/Reports/%1.xml").arg(kind.schema)) {
+        const QString root = QString("/") + kind.root, lines = root + "/" + kind.lines;
+        schemaFile("Test.xsd", Format("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                      "<xs:element name='%s'><xs:complexType><xs:sequence>"
+                                      "<xs:any processContents='skip' minOccurs='0' maxOccurs='unbounded'/>"
+                                      "</xs:sequence></xs:complexType></xs:element></xs:schema>",
+                                      kind.root)
+                                   .toUtf8());
         folder.write("XSDSchemes/reportRate.xml", "<R><Row id='7' unitTypeId='2' codeLine='101'/></R>");
         folder.write("XSDSchemes/unitType.xml", "<R><Row id='2' name='Гектар'/></R>");
-        build(package("<Item Caption='Страница'>" + section(workPath + grid(reproduction, columns)) + "</Item>",
-                      "<Consts><Const XPath='/forestReproduction/@xmlns:ns1' CalcType='ctFixed' Source='urn:c'/>"
-                      "</Consts><XMLDocument PrimaryXSDNodeName='/forestReproduction' MainFilePrefix='report'>"
-                      "<SkipItem Source='/forestReproduction/@xmlns:ns1' Const='true'/>"
-                      "<reproduction Source='" +
-                          reproduction + "' Style='stReproduction'/></XMLDocument>"));
+        build(package("<Item Caption='Страница'>" + section(workPath + grid(lines, columns)) + "</Item>",
+                      "<Consts><Const XPath='" + root + "/@xmlns:ns1' CalcType='ctFixed' Source='urn:c'/>" +
+                          "</Consts><XMLDocument PrimaryXSDNodeName='" + root + "' MainFilePrefix='report'>" +
+                          "<SkipItem Source='" + root + "/@xmlns:ns1' Const='true'/><" + kind.lines + " Source='" +
+                          lines + "' Style='" + kind.style + "'/></XMLDocument>"));
         (*this)->setWorkFolder(work.path());
-        (*this)->setCell(reproduction + "/row/reportRate", 0, Cell("7=Посадка"));
+        (*this)->setCell(lines + "/row/reportRate", 0, Cell("7=Посадка"));
     }
 
     ExportResult run() { return exportDocument(**this, {}, ui); }
@@ -42,25 +62,121 @@ TEST(ForestExportFailures, TheRunEndsNamingTheFileOrColumnAndTheOldDocumentStays
         {"reportRate.xml", [](Report& report) { QFile::remove(report.folder.path("XSDSchemes/reportRate.xml")); }},
         {"unitType.xml", [](Report& report) { report.folder.write("XSDSchemes/unitType.xml", "<R><Row"); }},
     };
-    for (const auto& [named, damage] : cases) {
-        Report report(columns);
-        const ExportResult first = report.run();
-        ASSERT_EQ(first.message(), success);
-        const QByteArray written = readFile(first.document);
-        const QStringList files = listFiles(report.work.path());
-        damage(report);
-        const ExportResult second = report.run();
-        EXPECT_NE(second.message(), success);
-        EXPECT_THAT(second.message(), HasText(named));
-        EXPECT_EQ(second.document, "");
-        EXPECT_EQ(readFile(first.document), written) << named;
-        EXPECT_EQ(listFiles(report.work.path()), files) << named;
-    }
+    for (const Kind& kind : reportKinds)
+        for (const auto& [named, damage] : cases) {
+            Report report(columns, kind);
+            const ExportResult first = report.run();
+            ASSERT_EQ(first.message(), success);
+            const QByteArray written = readFile(first.document);
+            const QStringList files = listFiles(report.work.path());
+            damage(report);
+            const ExportResult second = report.run();
+            EXPECT_NE(second.message(), success);
+            EXPECT_THAT(second.message(), HasText(named));
+            EXPECT_EQ(second.document, "");
+            EXPECT_EQ(readFile(first.document), written) << named;
+            EXPECT_EQ(listFiles(report.work.path()), files) << named;
+        }
 
-    Report lacking(QStringList(columns).replaceInStrings("row/value", "row/amount"));
-    const ExportResult result = lacking.run();
-    EXPECT_THAT(result.message(), HasText("нет столбца \"row/value\""));
-    EXPECT_TRUE(listFiles(lacking.work.path()).isEmpty());
+    for (const Kind& kind : reportKinds) {
+        Report lacking(QStringList(columns).replaceInStrings("row/value", "row/amount"), kind);
+        const ExportResult result = lacking.run();
+        EXPECT_THAT(result.message(), HasText("нет столбца \"row/value\"")) << kind.schema;
+        EXPECT_THAT(result.message(), HasText(kind.lines)) << kind.schema;
+        EXPECT_TRUE(listFiles(lacking.work.path()).isEmpty()) << kind.schema;
+    }
+}
+
+/// The contents of the files in a work folder, below it too.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& file : listFiles(folder))
+        files[file] = readFile(file);
+    return files;
+}
+
+/// A declaration whose harvesting table has these columns, writing into `work`.
+class Declaration : public TestDocument {
+public:
+    Declaration(const QString& kind, const QString& root, const QStringList& columns, const QString& work)
+        : TestDocument(Later(), kind) {
+        const QString table = root + "/harvestingWood";
+        schemaFile("Test.xsd", Format("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"
+                                      "<xs:element name='%s'><xs:complexType><xs:sequence>"
+                                      "<xs:any processContents='skip' minOccurs='0' maxOccurs='unbounded'/>"
+                                      "</xs:sequence></xs:complexType></xs:element></xs:schema>",
+                                      root.mid(1))
+                                   .toUtf8());
+        build(package("<Item Caption='Страница'>" + section(workPath + grid(table, columns)) + "</Item>",
+                      "<Consts><Const XPath='" + root + "/@xmlns:ct' CalcType='ctFixed' Source='urn:c'/>" +
+                          "<Const XPath='" + root + "/@xmlns:ns1' CalcType='ctFixed' Source='urn:c'/></Consts>" +
+                          "<XMLDocument PrimaryXSDNodeName='" + root + "' MainFilePrefix='declaration'>" +
+                          "<SkipItem Source='" + root + "/@xmlns:ct' Const='true'/>" + "<SkipItem Source='" + root +
+                          "/@xmlns:ns1' Const='true'/><harvestingWood Source='" + table +
+                          "' Style='stHarvestingWood'/></XMLDocument>"));
+        (*this)->setWorkFolder(work);
+        (*this)->setCell(table + "/row/npp", 0, Cell("1"));
+        (*this)->setCell(table + "/row/area", 0, Cell("1.5"));
+    }
+};
+
+TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviousFiles) {
+    const QStringList& columns = harvestingColumns;
+    const std::pair<const char*, const char*> kinds[] = {{"Forest/ForestDeclaration.xml", "/forestDeclaration"},
+                                                         {"Forest/ForestDeclaration44.xml", "/forestDeclaration"},
+                                                         {"Forest/ForestUsageReport.xml", "/forestUsageReport"}};
+    for (const auto& [kind, root] : kinds)
+        for (const char* dropped : {"tree", "volume", "location/quarter"}) {
+            const TempFolder work;
+            Declaration whole(kind, root, columns, work.path());
+            ASSERT_EQ(exportDocument(*whole, {}, whole.ui).message(), success) << kind;
+            const QMap<QString, QByteArray> before = contents(work.path());
+            Declaration lacking(kind, root,
+                                QStringList(columns).filter(QRegularExpression("^row/(?!" + QString(dropped) + "$)")),
+                                work.path());
+            const ExportResult result = exportDocument(*lacking, {}, lacking.ui);
+            EXPECT_THAT(result.message(), HasText(Format("В таблице \"%s/harvestingWood\" нет столбца \"%s\"", root,
+                                                         QString(dropped).section('/', -1))))
+                << kind << " " << dropped;
+            EXPECT_NE(result.message(), success);
+            EXPECT_TRUE(contents(work.path()) == before) << kind << " " << dropped;
+        }
+}
+
+TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
+    const char* kinds[] = {"ForestDeclaration",        "ForestDeclaration44",
+                           "ForestUsageReport",        "ForestReproduction",
+                           "ForestProtection",         "ForestFireSecurity",
+                           "ForestReforestation",      "ForestTaxationDescriptionCuttingArea",
+                           "ForestDevelopmentProject", "ForestDevelopmentProject46"};
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const std::pair<const char*, std::function<void(Example&)>> failures[] = {
+        {"Недостаточно места",
+         [&](Example&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{20, unlimited.rlim_max};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+        {"прервано", [](Example& example) { example.ui.cancelAtUpdate = example.ui.progressUpdates + 2; }},
+    };
+    for (const char* kind : kinds)
+        for (const auto& [message, cause] : failures) {
+            Example example(kind);
+            const ExportResult first = exportDocument(example.document(), {}, example.ui);
+            ASSERT_EQ(first.message(), success) << kind;
+            const QMap<QString, QByteArray> before = contents(example.folder.path());
+            cause(example);
+            const ExportResult second = exportDocument(example.document(), {}, example.ui);
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            EXPECT_THAT(second.message(), HasText(message)) << kind;
+            if (QString(message) != "прервано") { // a full disk names the file it could not write
+                EXPECT_THAT(second.message(), HasText("Не удалось записать файл " + example.folder.path())) << kind;
+            }
+            EXPECT_NE(second.message(), success) << kind;
+            EXPECT_TRUE(second.archive.isEmpty()) << kind;
+            EXPECT_TRUE(contents(example.folder.path()) == before) << kind << " " << message;
+        }
 }
 
 } // namespace

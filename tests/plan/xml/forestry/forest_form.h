@@ -6,6 +6,21 @@
 
 namespace kivo::test {
 
+/// The first columns of the wide layout of the declaration tables: number, location, area.
+inline const QStringList wideColumns{"row/npp",
+                                     "row/location/cuttingArea",
+                                     "row/location/subforestry",
+                                     "row/location/tract",
+                                     "row/location/quarter",
+                                     "row/location/taxationUnit",
+                                     "row/location/noForest ctCheckBox",
+                                     "row/location/cadastralNumber",
+                                     "row/area"};
+/// The harvesting table in that layout.
+inline const QStringList harvestingColumns =
+    wideColumns +
+    QStringList{"row/formCutting", "row/typeCutting", "row/farm", "row/tree", "row/unitType", "row/volume"};
+
 /// A forest form whose sections are written one writer at a time, before the empty elements are removed.
 class ForestForm : public Written {
 public:

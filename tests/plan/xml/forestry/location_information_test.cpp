@@ -14,15 +14,7 @@ const QStringList coordinateColumns{"row/objectNumber",  "row/numberBegin", "row
                                     "row/latitude",      "row/overallArea", "row/usageArea"};
 const QString harvesting = "/forestDeclaration/harvestingWood";
 const QString objects = "/forestDeclaration/harvestingObject";
-const QStringList wide{"row/npp",
-                       "row/location/cuttingArea",
-                       "row/location/subforestry",
-                       "row/location/tract",
-                       "row/location/quarter",
-                       "row/location/taxationUnit",
-                       "row/location/noForest ctCheckBox",
-                       "row/location/cadastralNumber",
-                       "row/area"};
+const QStringList wide = wideColumns;
 
 class Declaration : public ForestForm {
 public:

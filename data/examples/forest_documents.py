@@ -2,7 +2,7 @@
 SUBJECT = "99=Лесная область (образец)"
 AUTHORITY = "9901=Министерство лесного хозяйства Лесной области (образец)"
 FORESTRY = "G_99001=Северное"
-SOSNOVSKOE, BOROVSKOE = "G_U9901=Сосновское", "G_U9902=Боровское"
+SOSNOVSKOE, KEDROVOE = "G_U9901=Сосновское", "G_U9903=Кедровое"  # the second has no tracts
 SVETLOE = "G_99101=Урочище Светлое"
 PINE, SPRUCE = "100100=СОСНА", "100150=Сосна обыкновенная"
 MAIN_CUTTING, SANITARY = "1=Рубка спелых и перестойных лесных насаждений", "2=Вырубка погибших и повреждённых лесных насаждений"
@@ -37,12 +37,12 @@ def declaration(format44):
         "harvestingWood": [
             {"number": "1", **place("1"), "area": "2.4", "formCutting": "Сплошная рубка", "typeCutting": MAIN_CUTTING,
              "farm": "Хвойное", "tree": PINE, "unitType": CUBIC_METRE, "volume": "612.5"},
-            {"number": "2", **place("2", BOROVSKOE, None, "15", "7"), "area": "1.1",
+            {"number": "2", **place("2", KEDROVOE, None, "15", "7"), "area": "1.1",
              "formCutting": "Выборочная рубка", "typeCutting": SANITARY, "tree": SPRUCE, "volume": "88"},
             *(outside if format44 else [])],
         "harvestingObject": [{"number": "1", **place("", quarter="12", unit="5"), "object": "0001=Амбар аварийный",
                               "objectNumber": "Склад 1", "measure": "100=Строительство объекта", "area": "0.05"}],
-        "otherUsageTypes": [{"number": "1", **place("", tract=None, quarter="15", unit="2"),
+        "otherUsageTypes": [{"number": "1", **place("", KEDROVOE, None, "15", "2"),
                              "area": "3", "resource": "2=Пни", "unitType": "168=Тонна (1000 кг)", "volume": "1.5"}],
         "otherUsageObjects": [{"number": "1", **place(""), "object": "0002=База механизации",
                                "objectNumber": "База 2", "measure": "100=Строительство объекта", "area": "0.2",
@@ -73,7 +73,7 @@ def declaration(format44):
 
 def usage_report():
     return {
-        **HEADER,
+        **{key: value for key, value in HEADER.items() if key != "header/subject"},
         "woodHarvesting": [
             {"number": "1", **place("1"), "areaSquare": "2.4", "areaCutting": "2.4", "farm": "Хвойное",
              "formCutting": "Сплошная рубка", "typeCutting": MAIN_CUTTING, "tree": PINE,
@@ -82,7 +82,7 @@ def usage_report():
              "farm": "Хвойное", "formCutting": "Выборочная рубка", "typeCutting": SANITARY, "tree": PINE,
              "wood": "000001=Бревна сосновые для распиловки и строгания", "value": "35", "note": "вне лесного фонда"}],
         "notWoodHarvesting": [{"number": "1", "usageType": "3=Заготовка и сбор недревесных лесных ресурсов",
-                               **place("", BOROVSKOE, None, "15", "2"), "area": "3", "resourceType": "2=Пни",
+                               **place("", KEDROVOE, None, "15", "2"), "area": "3", "resourceType": "2=Пни",
                                "unitType": "168=Тонна (1000 кг)", "volume": "1.2"}],
         "measure": [{"number": "1", "measure": "100=Строительство объекта", "object": "0001=Амбар аварийный",
                      **place("", quarter="12", unit="5"), "area": "0.05", "farm": "Хвойное",
@@ -96,7 +96,8 @@ def rate_report(step, rates, trees):
     rows = []
     for number, (rate, value) in enumerate(rates, 1):
         own = {} if "=" in rate else {"codeLine": "299", "unitType": "Гектар"}
-        row = {**own, "numberLine": str(number), "reportRate": rate, "location/subforestry": SOSNOVSKOE,
+        row = {**own, "numberLine": str(number), "reportRate": rate,
+               "location/subforestry": SOSNOVSKOE if number == 1 else KEDROVOE,
                "location/quarter": str(10 + number), "location/taxationUnit": "3", "value": value}
         if number == 1:
             row["location/tract"] = SVETLOE
@@ -126,18 +127,18 @@ def cutting_area():
             {"row/name": "1", "numberPoint": "0", "longitude": "37.512345", "latitude": "55.712345"},
             {"numberPoint": "1", "longitude": "37.513345", "latitude": "55.713345"},
             {"numberPoint": "2", "longitude": "37.515345", "latitude": "55.712345"},
-            {"numberPoint": "3", "longitude": "37.513345", "latitude": "55.711345"},
-            {}, {"row/name": "2", "numberPoint": "1", "longitude": "37.601", "latitude": "55.801"},
-            {"numberPoint": "2", "longitude": "37.602", "latitude": "55.801"}],
+            {"numberPoint": "3", "longitude": "37.513345", "latitude": "55.711345"}],
         "taxationDescriptions": [{
             "taxationNumber": "4", "taxationSquare": "2.4", "CuttingSquares": "2.4", "Bonitet": "2=2",
             "taxationResources/stockOnHectare": "250", "taxationResources/stock": "600",
-            "treesStoreyInfo": [{"composition": "8С2Б", "treeStorey": "1=лесной", "height": "22",
-                                 "completeness": "7=0.7", "tree": PINE, "age": "90", "treeHeight": "23",
-                                 "diameter": "28", "volumeWoodCommodity": "480", "volumeFuelWood": "60"}],
+            "treesStoreyInfo": [{"compositionForestPlantation": "8С2Б", "treeStorey": "1=лесной",
+                                 "treeStoreyHeight": "22", "completeness": "7=0.7", "tree": PINE, "age": "90",
+                                 "height": "23", "diameter": "28", "volumeWoodCommodity": "480",
+                                 "volumeFuelWood": "60"}],
             "discriptionTree": PINE, "ageMainTree": "90",
-            "one": [{"undergrowth": "ель", "age": "10", "height": "1.5", "count": "2000"}],
-            "forestsActivities": [{"activity": "100=Строительство объекта"}]}],
+            "one": [{"undergrowth": "ель", "undergrowthAge": "10", "undergrowthHeight": "1.5",
+                     "undergrowthCount": "2000"}],
+            "forestsActivities": [{"forestryActivities": "100=Строительство объекта"}]}],
         "attachExtended": [{"attachExtended/desc": "Схема лесосеки", "attachExtended/file": "Схема лесосеки.pdf",
                             "attachExtended/scale": "1:10000"}],
     }

@@ -19,8 +19,12 @@ AREA = {"Pattern": r"^\d+(\.\d{1,6})?$"}
 AREA4 = {"Pattern": r"^\d+(\.\d{1,4})?$"}
 VOLUME = {"Pattern": r"^\d+(\.\d{1,2})?$"}
 WHOLE = {"Pattern": r"^\d+$"}
+COORDINATE = {"Pattern": r"^-?\d+(\.\d+)?$"}
 FARMS = {"": "", "Хвойное": "Хвойное", "Твердолиственное": "Твердолиственное", "Мягколиственное": "Мягколиственное"}
 FORMS = {"": "", "Сплошная рубка": "Сплошная рубка", "Выборочная рубка": "Выборочная рубка"}
+REQUIRED_FARMS, REQUIRED_FORMS = ({key: value for key, value in items.items() if key} for items in (FARMS, FORMS))
+OGRN = {"Pattern": r"^[1-5]\d{12}$"}
+OGRNIP = {"Pattern": r"^[1-5](\d{12}|\d{14})$"}
 
 # The applicant kinds of a cutting area's description, in the order that its writer knows them by.
 APPLICANTS = [("privatePerson", "Физическое лицо"), ("Businessman", "Индивидуальный предприниматель"),
@@ -92,23 +96,35 @@ def period(ct):
 
 def partner(ct, edition):
     """The forest user: an organisation, a person or an entrepreneur, as the common types of `edition` have them."""
-    phone = edition == "3.1" and text(ct + "phone!", "Телефон", 50)
     organisation = [text(ct + "name!", "Наименование", 1000), text(ct + "inn!", "ИНН", COMPANY_INN)]
     if edition != "4.1":
         mark = "!" if edition == "3.1" else ""
-        organisation += [text(ct + "ogrn" + mark, "ОГРН", 13), text(ct + "address" + mark, "Адрес", 1000)]
-    document = under(ct + "identity_document", text(ct + "name!", "Документ", 255), text(ct + "series", "Серия", 20),
+        organisation += [text(ct + "ogrn" + mark, "ОГРН", 13, OGRN), text(ct + "address" + mark, "Адрес", 1000)]
+    def document():
+        return under(ct + "identity_document", text(ct + "name!", "Документ", 255), text(ct + "series", "Серия", 20),
                      text(ct + "number!", "Номер", 20))
-    names = [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255),
-             text(ct + "patronimic_name", "Отчество", 255)]
-    entrepreneur = [text(ct + "inn!", "ИНН", PERSON_INN)] if edition == "4.1" else [
-        under(ct + "identity_document", text(ct + "name", "Документ", 255), text(ct + "series", "Серия", 20),
-              text(ct + "number", "Номер", 20))]
+
+    def names():  # each alternative has columns of its own
+        return [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255),
+                text(ct + "patronimic_name", "Отчество", 255)]
+
+    # What follows the names and the identity document in each edition.
+    person_tail = {"3.1": [text(ct + "inn!", "ИНН", PERSON_INN)], "4.1": [],
+                   "4.3": [text(ct + "inn", "ИНН", PERSON_INN)]}[edition]
+    entrepreneur = {"3.1": [document(), text(ct + "ogrn!", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)],
+                    "4.1": [text(ct + "inn!", "ИНН", PERSON_INN)],
+                    "4.3": [under(ct + "identity_document", text(ct + "name", "Документ", 255),
+                                  text(ct + "series", "Серия", 20), text(ct + "number", "Номер", 20)),
+                            text(ct + "ogrn", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)]}[edition]
+
+    def phone():
+        return edition == "3.1" and text(ct + "phone!", "Телефон", 50)
+
     return choice("header/partner", "Лесопользователь",
-                  alternative("Юридическое лицо", under(ct + "juridicalPerson", organisation), phone),
-                  alternative("Физическое лицо", under(ct + "physicalPerson", names, document), phone),
+                  alternative("Юридическое лицо", under(ct + "juridicalPerson", organisation), phone()),
+                  alternative("Физическое лицо", under(ct + "physicalPerson", names(), document(), person_tail), phone()),
                   alternative("Индивидуальный предприниматель",
-                              under(ct + "individualEntrepreneur", names, entrepreneur), phone)).to("partner")
+                              under(ct + "individualEntrepreneur", names(), entrepreneur), phone())).to("partner")
 
 
 def signer(ct, step="header/signerData", name="signerData", caption="Подписант документа", surname_first=False):
@@ -122,13 +138,14 @@ def signer(ct, step="header/signerData", name="signerData", caption="Подпи�
 
 
 def contract(ct):
-    return node("contract", popup("header/contract/type!", "Вид договора", "contractType").to(ct + "type"),
+    return node("contract", popup("header/contract/type!", "Вид договора", "contractType").to(ct + "type",
+                                                                                         Style="stKlass"),
                 text("header/contract/number!", "Номер договора", 255).to(ct + "number"),
                 date("header/contract/date!", "Дата договора").to(ct + "date"))
 
 
-def header_page(kind, ct, edition, *fields):
-    subject = picked(popup("header/subject!", "Субъект Российской Федерации", "subject"))
+def header_page(kind, ct, edition, *fields, subject=True):
+    subject = subject and picked(popup("header/subject!", "Субъект Российской Федерации", "subject"))
     authority = picked(popup("header/executiveAuthority!", "Орган государственной власти", "executiveAuthority"))
     local = picked(forestry(kind))
     parts = {"subject": subject, "authority": authority, "forestry": local, "period": period(ct),
@@ -142,51 +159,59 @@ def header_page(kind, ct, edition, *fields):
 # Tables of a declaration and a usage report.
 
 def place(kind, cutting=True, outside=True):
+    # outside="fixed": the columns stand where the layout has them, but a format without such plots keeps them empty.
     """The location columns of the wide layout, below "row/location". The declaration's tables all have the cutting
     area, where the copy between them finds it; `cutting="unused"` keeps it out of the XML."""
     area = text("cuttingArea", "Лесосека", 10)
     return under("location", cutting and (area if cutting is True else area.unwritten()), subforestry(kind), tract(),
                  text("quarter", "Квартал", 255), text("taxationUnit", "Выдел", 255),
-                 outside and check("noForest", "Вне лесного фонда"),
-                 outside and text("cadastralNumber", "Кадастровый номер", 40))
+                 outside and check("noForest", "Вне лесного фонда", **fixed_off(outside)),
+                 outside and text("cadastralNumber", "Кадастровый номер", 40, **fixed_off(outside)))
+
+
+def fixed_off(outside):
+    return {"Readonly": "true"} if outside == "fixed" else {}
 
 
 def row_number():
     return text("number", "№", 10).unwritten()
 
 
-def harvesting_wood(kind):
+def harvesting_wood(kind, outside=True):
     return table("harvestingWood", "Заготовка древесины", under(
-        "row", row_number(), place(kind), text("area!", "Площадь, га", AREA), select("formCutting", "Форма рубки", FORMS),
+        "row", row_number(), place(kind, outside=outside), text("area!", "Площадь, га", AREA),
+        select("formCutting", "Форма рубки", FORMS),
         popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", FARMS),
         popup("tree", "Порода", "tree"), popup("unitType", "Единица измерения", "unitType"),
         text("volume!", "Объём", VOLUME)), Height=200).to("harvestingWood", Style="stHarvestingWood")
 
 
 def cutting_columns(volume_step="volume"):
-    return under("cutting", text("area", "Площадь рубки, га", AREA4), select("formCutting", "Форма рубки", FORMS),
-                 popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", FARMS),
+    """A cutting is written only with a volume or an area, and then needs a form and a farm: these always have one."""
+    return under("cutting", text("area", "Площадь рубки, га", AREA4),
+                 select("formCutting", "Форма рубки", REQUIRED_FORMS, Default="Выборочная рубка"),
+                 popup("typeCutting", "Вид рубки", "typeCutting"), select("farm", "Хозяйство", REQUIRED_FARMS),
                  popup("tree", "Порода", "tree"), text(volume_step, "Объём рубки", VOLUME))
 
 
-def object_table(kind, step, caption, style):
+def object_table(kind, step, caption, style, outside=True):
     return table(step, caption, under(
-        "row", row_number(), place(kind, cutting="unused"), popup("object!", "Объект", "object"),
+        "row", row_number(), place(kind, "unused", outside), popup("object!", "Объект", "object"),
         text("objectNumber", "Номер объекта", 50), popup("measure!", "Мероприятие", "measure"),
         text("area!", "Площадь, га", AREA), cutting_columns()), Height=160).to(step, Style=style)
 
 
-def other_usage_types(kind):
+def other_usage_types(kind, outside=True):
     return table("otherUsageTypes", "Иные виды использования", under(
-        "row", row_number(), place(kind, cutting="unused"), text("area", "Площадь, га", AREA4),
+        "row", row_number(), place(kind, "unused", outside), text("area", "Площадь, га", AREA4),
         popup("resource", "Вид ресурса", "resource"), popup("unitType", "Единица измерения", "unitType"),
         text("volume", "Объём изъятия", AREA4), cutting_columns()), Height=160).to(
         "otherUsageTypes", Style="stotherUsageTypes")
 
 
-def schemes(kind, step, caption, style):
+def schemes(kind, step, caption, style, outside=True):
     return table(step, caption, under(
-        "row", check("includePlace", "Указать местоположение"), place(kind, cutting=False),
+        "row", check("includePlace", "Указать местоположение"), place(kind, False, outside),
         text("scale!", "Масштаб", 50), file("fileId!", "Файл схемы", ControlName=None)), Height=120).to(step, Style=style)
 
 
@@ -194,8 +219,9 @@ def coordinates(step="coordTable"):
     """Read by position: object, point, next point, direction, length, two coordinates, two areas."""
     return table(step, "Координаты объектов", under(
         "row", text("objectNumber", "Объект", 50), text("numberBegin", "Точка", 20), text("numberEnd", "Следующая", 20),
-        text("lineDirection", "Румб", 50), text("lineLength", "Длина, м", VOLUME), text("longitude", "Долгота"),
-        text("latitude", "Широта"), text("overallArea", "Общая площадь, га", AREA),
+        text("lineDirection", "Румб", 50), text("lineLength", "Длина, м", VOLUME),
+        text("longitude", "Долгота", COORDINATE), text("latitude", "Широта", COORDINATE),
+        text("overallArea", "Общая площадь, га", AREA),
         text("usageArea", "Площадь использования, га", AREA)), Height=200).unwritten()
 
 
@@ -223,12 +249,14 @@ def declaration(format44):
     parts, sections = header_page(kind, ct, "4.3" if format44 else "4.1", basis, system)
     number = text("number!", "Номер декларации", 25)
     when = date("date!", "Дата декларации")
-    wood, objects = harvesting_wood(kind), object_table(
-        kind, "harvestingObject", "Объекты лесной инфраструктуры", "stHarvestingObject")
-    others, other_objects = other_usage_types(kind), object_table(
-        kind, "otherUsageObjects", "Иные объекты", "stotherUsageObjects")
-    wood_schemes = schemes(kind, "schemeHarvestingWood", "Схемы мест заготовки древесины", "stschemeHarvestingWood")
-    object_schemes = schemes(kind, "schemeObject", "Схемы размещения объектов", "stschemeObject")
+    outside = True if format44 else "fixed"  # format 4.3 has no plots outside the forest fund
+    wood, objects = harvesting_wood(kind, outside), object_table(
+        kind, "harvestingObject", "Объекты лесной инфраструктуры", "stHarvestingObject", outside)
+    others, other_objects = other_usage_types(kind, outside), object_table(
+        kind, "otherUsageObjects", "Иные объекты", "stotherUsageObjects", outside)
+    wood_schemes = schemes(kind, "schemeHarvestingWood", "Схемы мест заготовки древесины", "stschemeHarvestingWood",
+                           outside)
+    object_schemes = schemes(kind, "schemeObject", "Схемы размещения объектов", "stschemeObject", outside)
     files, period_of_use = attachments(), use_period()
     modules = {"ns0": ("sTypes", "4.3"), "ns1": ("cTypes", "4.3")} if format44 else \
         {"ct": ("cTypes", "4.1"), "st": ("sTypes", "4.1")}
@@ -258,12 +286,12 @@ def declaration(format44):
 
 def usage_report():
     kind, ns = "ForestUsageReport", "ns1:"
-    parts, sections = header_page(kind, ns, "4.3")
+    parts, sections = header_page(kind, ns, "4.3", subject=False)
     wood = table("woodHarvesting", "Заготовка древесины", under(
         "row", row_number(), place(kind), text("areaSquare!", "Площадь лесосеки, га", AREA),
-        text("areaCutting!", "Площадь рубки, га", AREA), select("farm", "Хозяйство", FARMS),
-        select("formCutting", "Форма рубки", FORMS), popup("typeCutting", "Вид рубки", "typeCutting"),
-        popup("tree", "Порода", "tree"), popup("wood", "Порода древесины", "wood"),
+        text("areaCutting!", "Площадь рубки, га", AREA), select("farm!", "Хозяйство", REQUIRED_FARMS),
+        select("formCutting!", "Форма рубки", REQUIRED_FORMS), popup("typeCutting!", "Вид рубки", "typeCutting"),
+        popup("tree", "Порода", "tree"), popup("wood!", "Порода древесины", "wood"),
         popup("sortiment", "Сортимент", "wood"), text("value!", "Объём, куб. м", VOLUME),
         text("note", "Примечание", 1000)), Height=200).to("woodHarvesting", Style="stwoodHarvesting")
     not_wood = table("notWoodHarvesting", "Заготовка недревесных ресурсов", under(
@@ -304,7 +332,7 @@ def rate_report(kind):
     parts, sections = header_page(kind, ns, "3.1")
     trees = kind == "ForestReproduction"
     lines = table(step, "Показатели отчёта", under(
-        "row", text("numberLine!", "№ строки", 10), popup("reportRate!", "Показатель", "reportRate"),
+        "row", text("numberLine!", "№ строки", 10), popup("reportRate!", "Показатель", "reportRate", Editable="true"),
         text("codeLine", "Код строки", 10), text("unitType", "Единица измерения", 100),
         trees and popup("tree", "Порода", "tree"), check("noSubFor", "Без участкового лесничества"),
         under("location", subforestry(kind), tract(), text("quarter", "Квартал", 255),
@@ -405,35 +433,41 @@ def cutting_area():
     objects = table("taxObjects", "Объекты таксации", under(
         "object", text("number!", "Номер объекта", 50), popup("name", "Наименование", "object"),
         text("value", "Значение", 50), text("event", "Мероприятие", 1000))).to("taxObjects", Style="stTaxObjectsFgis")
-    points = table("coordTable", "Координаты", under(
+    points = table("coordTable", "Координаты", under(  # read by position
         "row", text("name", "Объект", 50), text("numberPoint", "Точка", 20), text("direction", "Румб", 50),
         text("length", "Длина, м", 20), text("note", "Примечание", 255), text("longitude", "Долгота", 30),
         text("latitude", "Широта", 30)), Height=200).unwritten()
     selected = text("cuttingArea", "Лесосека", 50)
-    stock = [text(step, caption, 20) for step, caption in (
+    stock = [text(step, caption, 20, AREA) for step, caption in (
         ("stockOnHectare", "Запас на 1 га"), ("stock", "Запас"), ("stockForTree", "Запас на дерево"),
         ("volume", "Объём"))]
-    storeys = table("treesStoreyInfo", "Ярусы и породы", text("composition", "Состав", 50),
-                    popup("treeStorey", "Ярус", "vydelType"), text("height", "Высота яруса", 10),
-                    popup("completeness", "Полнота", "completeness"),
-                    [text(f"storey{i}", f"Ярус: {c.caption.lower()}", 20) for i, c in enumerate(stock)],
-                    popup("tree", "Порода", "tree"), text("age", "Возраст", 10), text("treeHeight", "Высота", 10),
-                    text("diameter", "Диаметр", 10), text("marketabilityClass", "Класс товарности", 20),
-                    [text(f"tree{i}", f"Порода: {c.caption.lower()}", 20) for i, c in enumerate(stock)],
-                    text("volumeWoodCommodity", "Деловая древесина", 20), text("volumeFuelWood", "Дровяная", 20))
+    def stocks(step, title):
+        return under(step, [text(c.step, f"{title}: {c.caption.lower()}", 20, AREA) for c in stock])
+
+    storeys = table("treesStoreyInfo", "Ярусы и породы", text("compositionForestPlantation", "Состав", 50),
+                    popup("treeStorey", "Ярус", "vydelType"), text("treeStoreyHeight", "Высота яруса", 10, AREA),
+                    popup("completeness", "Полнота", "completeness"), stocks("treeStoreyResources", "Ярус"),
+                    popup("tree", "Порода", "tree"), text("age", "Возраст", 10, WHOLE),
+                    text("height", "Высота", 10, AREA), text("diameter", "Диаметр", 10, AREA),
+                    popup("marketabilityClass", "Класс товарности", "bonitet"), stocks("TreeResources", "Порода"),
+                    text("volumeWoodCommodity", "Деловая древесина", 20, AREA),
+                    text("volumeFuelWood", "Дровяная", 20, AREA))
     descriptions = table("taxationDescriptions", "Таксационные описания", under(
         "taxationDescription", text("taxationNumber!", "Номер выдела", 50),
         text("taxationSquare", "Площадь выдела, га", AREA), text("CuttingSquares", "Площадь лесосеки, га", AREA),
         popup("Bonitet", "Бонитет", "bonitet"), under("taxationResources", stock), storeys,
         popup("discriptionTree", "Описываемая порода", "tree"), text("ageMainTree", "Возраст главной породы", 10),
         under("additionalPlantings", table("one", "Подрост", text("undergrowth", "Состав", 50),
-                                           text("age", "Возраст", 10), text("height", "Высота", 10),
-                                           text("count", "Количество", 20), text("square", "Площадь", 20)),
+                                           text("undergrowthAge", "Возраст", 10, WHOLE),
+                                           text("undergrowthHeight", "Высота", 10, AREA),
+                                           text("undergrowthCount", "Количество", 20, WHOLE),
+                                           text("undergrowthSquare", "Площадь", 20, AREA)),
               under("two", popup("landTwo", "Подлесок", "landType")),
-              table("three", "Рельеф", text("relief", "Рельеф", 50), text("slope", "Крутизна", 50),
-                    text("direction", "Экспозиция", 50)),
+              table("three", "Рельеф", popup("relief", "Рельеф", "landType"),
+                    popup("reliefSlope", "Крутизна", "landCategory"), text("reliefDirection", "Экспозиция", 50)),
               under("four", popup("landFour", "Почвы", "landCategory"))),
-        table("forestsActivities", "Мероприятия", popup("activity", "Мероприятие", "measure"))), Height=200).to(
+        table("forestsActivities", "Мероприятия", popup("forestryActivities", "Мероприятие", "measure"))),
+        Height=200).to(
         "taxationDescriptions", Style="stTaxationDescriptionsFgis")
     files = table("attachExtended", "Вложения", text("attachExtended/desc", "Описание", 1000),
                   file("attachExtended/file", "Файл", ControlName=None), text("attachExtended/scale", "Масштаб", 50)).to(

@@ -13,8 +13,6 @@ from .forest_schemas import FOREST, NAMESPACES, NEW_VERSIONS, OLD_VERSIONS, proj
 
 ROOT = t.ROOT
 VERSION = ROOT + "/version"
-# The manager offers the projects once the forestry section styles write their tables.
-LISTED = False
 SINGLE_USER = "Лесопользователь"
 USER_LIST = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"
 
@@ -166,12 +164,12 @@ class Project:
                 t.resource_volumes("agriculture/volumeResource", "Параметры использования лесов") if new
                 else t.plain_resources("agriculture/volumeResource", "Параметры использования лесов"),
                 t.measure_locations("agriculture/locationResource", "Выделы, в которых проектируются мероприятия",
-                                    "stagricultureLocation") if new
+                                    "stagricultureLocation", resources=True) if new
                 else t.resource_locations("agriculture/locationResource", "Выделы, в которых проектируются работы")],
             "fishing": [works("fishing"), objects("fishing", "Некапитальные строения")],
             "researchActivities": [works("researchActivities"),
                                    measures("researchActivities/volumeMeasure", "stvolumeResearch", "volumeMeasure")
-                                   if new else measures("researchActivities/volumeMeasure")],
+                                   if new else measures("forestUse/researchActivities/locationMeasure")],
             "recreation": [t.tree_register(),
                            t.objects("Объекты капитального строительства",
                                      "forestUse/recreation/locationCapitalObject", name="locationCapitalObject"),
@@ -276,7 +274,7 @@ def project(new):
                 pages, Output(project_schema(versions[-1]), "forestDevelopmentProject_", root),
                 titles=[ROOT + "/name", ROOT + "/preamble/location"],
                 schema_files={project_schema(v).path.split("/", 1)[1]: (v, VERSION) for v in versions},
-                other_schemas=[project_schema(v) for v in versions[:-1]], listed=LISTED)
+                other_schemas=[project_schema(v) for v in versions[:-1]])
 
 
 def kinds():

@@ -328,9 +328,11 @@ def resource_volumes(path, caption, style="stagricultureVolume"):
         amount("fundAnnual", "Ежегодный объём")), style=style, name="volumeResource")
 
 
-def measure_locations(path, caption, style, name="volumeMeasure"):
+def measure_locations(path, caption, style, name="volumeMeasure", resources=False):
+    """Measures by location; `resources` adds the resource and the way of harvesting that older formats give."""
+    harvest = [popup("resource", "Вид ресурса", "resource"), text("typeHarvesting", "Способ заготовки", 1000)]
     return numbered(path, caption, under(
-        "row", popup("measure", "Мероприятие", "measure"), location(), area(),
+        "row", popup("measure", "Мероприятие", "measure"), location(), area(), resources and harvest,
         popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём"), text("year", "Год", YEAR)),
         style=style, name=name)
 
@@ -393,5 +395,6 @@ def survey_works():
 
 def reclamation():
     return numbered("forestUse/geology/locationMeasure", "Рекультивация нарушенных земель", under(
-        "row", popup("measure", "Мероприятие", "measure"), location(), area(), text("year", "Год", YEAR)),
+        "row", popup("measure", "Мероприятие", "measure"), location(), area(),
+        popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём"), text("year", "Год", YEAR)),
         style="stLocationMeasure", name="locationMeasure")

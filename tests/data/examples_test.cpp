@@ -99,4 +99,37 @@ TEST(Kinds, UseEveryCadastralStyle) {
         EXPECT_TRUE(descriptions.contains("Style=\"" + style + '"')) << style;
 }
 
+TEST(Kinds, UseEveryStyleOfDeclarationsAndReports) {
+    QString descriptions;
+    const auto kinds = DocumentKinds::shipped();
+    for (const DocumentKind& kind : kinds.all())
+        descriptions += readText(kind.file);
+    for (const char* style : {"stHarvestingWood",
+                              "stwoodHarvesting",
+                              "stnotWoodHarvesting",
+                              "stmeasure",
+                              "stReproduction",
+                              "stProtection",
+                              "stFireSecurity",
+                              "stHarvestingObject",
+                              "stotherUsageTypes",
+                              "stotherUsageObjects",
+                              "stlocationInformation",
+                              "stschemeHarvestingWood",
+                              "stschemeObject",
+                              "stattachments",
+                              "stUsePeriod",
+                              "stDocumentStructure",
+                              "stInspector",
+                              "stApplicant",
+                              "stContractFgis",
+                              "stAttachExtended",
+                              "stTaxObjectsFgis",
+                              "stTaxationDescriptionsFgis",
+                              "stCoordinateCuttingFgis"}) {
+        EXPECT_TRUE(sectionStyles().contains(style)) << style;
+        EXPECT_TRUE(descriptions.contains(QString("Style=\"%1\"").arg(style))) << style;
+    }
+}
+
 } // namespace kivo::test

@@ -1,6 +1,7 @@
 // Fills every field and column of every kind with a value of its own, and follows each value into the XML.
 // Alternatives exclude one another, so the form is filled in several rounds, each taking the next one everywhere.
 
+#include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/description/builder.h"
@@ -78,6 +79,13 @@ private:
             const auto& item = items.at(field.XSDPath.contains(narrowed_) ? 0 : ++counter_ % items.size());
             return {item.Code + '=' + item.Value, item.Code};
         }
+        if (field.keyword == "ctPopupGrid" && FileExists(field.source)) {
+            // A row of the forestry classifier or list that the picker shows; its id is what the XML gets.
+            const XmlDocument rows = XmlDocument::load(field.source);
+            const std::vector<XmlNode> items = rows.root().children();
+            const XmlNode& item = items.at(++counter_ % items.size());
+            return {item.attr("id") + '=' + item.attr("name"), item.attr("id")};
+        }
         if (field.keyword == "ctComboBox") {
             // Out of step with the choices of two alternatives, so that each meets both items.
             const int item = (field.items.size() == 2 ? round_ / 2 : round_) % field.items.size();
@@ -109,6 +117,8 @@ private:
     Cell cellFor(const TGridRecord& column) {
         if (!takesPart(column) || column.readOnly)
             return {};
+        if (column.XSDPath.contains(QRegularExpression("/(noForest|noSubFor)$"))) // a forest plot, or another
+            return round_ % 2 == 1;
         if (column.keyword == "ctCheckBox")
             return true;
         if (column.XSDPath.endsWith("/PermittedUses/Kind")) // the first row cannot be an ancillary use
@@ -117,6 +127,7 @@ private:
             return QString(round_ / 2 % 2 ? "206001000000=Нежилое" : "206002000000=Жилое");
         if (column.XSDPath.endsWith("/AssignationType") && round_ / 2 % 2)
             return {};
+
         if (column.keyword != "ctGrid")
             return enter(column, !column.NoXML);
         const auto columns = buildNestedColumns(document_.description(), column.xnode, filing_.ui);
@@ -215,7 +226,8 @@ struct Written {
         static const QMap<QString, QString> renamed = {{"NameNeighbours1", "NameNeighbours"},
                                                        {"NameNeighbours2", "NameNeighbours"},
                                                        {"DateCadastral", "@DateCadastral"},
-                                                       {"AddressOrLocation", "@AddressOrLocation"}};
+                                                       {"AddressOrLocation", "@AddressOrLocation"},
+                                                       {"fileId", "fileID"}};
         const QString step = xsdPath.section('/', -1);
         // These stand beside the element that their XSD path goes through, not inside it.
         static const QRegularExpression standsApart(
@@ -242,7 +254,13 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
     const QRegularExpression notWritten(
         "/(Extract|CsType|Cs_Type|BoundType|DelPrefix|Way|TypeFloors|CoordSystem/GeopointOpred|ExistParcel/Area/Formula|"
         "(Exist|Sub)Parcel/Address|New(Building|Construction)/Definition|NewParcels/NewParcel/@Definition|"
-        "ContourPictures/Picture/\\w+|(MP|TP)/CoordSystems/CoordSystem/@Name)$");
+        "ContourPictures/Picture/\\w+|(MP|TP)/CoordSystems/CoordSystem/@Name)$|"
+        // A forest report takes a listed rate's code and unit from the classifier; other usage has four decimals.
+        "/(reproduction|protection|fireSecurity)/row/(codeLine|unitType)$|/otherUsage\\w+/row/(cutting/)?area$|"
+        // A cutting area's description writes the coordinates of the area that a field names, a code without its
+        // name, a translation split into its parts, and a taxation description's stock only where it is a number.
+        "pilTaxationDescriptionCuttingArea/(coordTable/row/\\w+|cuttingArea|coordSystem|applicant/\\w+/("
+        "citizenship|country|personDocumentIdentity/typesIdentityDoc|translationRussian|fullname|name|note))$");
     QSet<QString> entered, landed;
     Filing sample(schema());
     if (!sample.writesXml())

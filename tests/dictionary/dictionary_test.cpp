@@ -133,6 +133,12 @@ TEST_F(Dictionary, MergesSchemasThatShareTablesAndListsWhatItRefused) {
   <Rights>
     <TjzRight ID="1" RoleID="2" ObjectFullName="DEALS" RightType="rtGrantSelect"/>
   </Rights>
+  <users>
+    <TjzUser ID="1" BaseName="kuznetsov" Title="Кузнецов"/>
+  </users>
+  <UsersRolesLinks>
+    <TjzUsersRolesLink UserID="1" RoleID="2"/>
+  </UsersRolesLinks>
   <Styles>
     <TjzStyle ID="1" Title="Спорные сделки" StyleType="stBlobDXStyle"><StyleBlob><![CDATA[0A0B0C]]></StyleBlob></TjzStyle>
   </Styles>
@@ -156,6 +162,13 @@ TEST_F(Dictionary, MergesSchemasThatShareTablesAndListsWhatItRefused) {
     EXPECT_EQ(root.select("Roles/TjzRole").size(), 3u);
     // A role that both have keeps its own properties; only its extended properties would be merged.
     EXPECT_EQ(root.select("Roles/TjzRole[@BaseName='ENGINEERS']").front().attr("Title"), "Кадастровые инженеры");
+    // The new user's link names the user and the role by their keys here, not by those of the other file.
+    const QString user = root.select("users/TjzUser[@BaseName='kuznetsov']").front().attr("ID");
+    const QString auditors = root.select("Roles/TjzRole[@BaseName='AUDITORS']").front().attr("ID");
+    EXPECT_EQ(
+        root.select(Format("UsersRolesLinks/TjzUsersRolesLink[@UserID='%s' and @RoleID='%s']", user, auditors)).size(),
+        1u);
+    EXPECT_EQ(root.select(Format("Rights/TjzRight[@RoleID='%s' and @ObjectFullName='DEALS']", auditors)).size(), 1u);
     EXPECT_EQ(root.select("Styles/TjzStyle").size(), 1u);
     EXPECT_EQ(root.select("CalculatedFields/TjzCalculatedField").size(), 1u);
     EXPECT_EQ(run({"check", merged}).exitCode, 0) << run({"check", merged}).errors.constData();

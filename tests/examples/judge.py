@@ -50,7 +50,7 @@ def forestry_schema(ours, temp):
     document, version = ours.parent.parent.name, ours.parent.name
     published = [folder for folder in FORESTRY.glob(f"{document}_{version}*") if folder.is_dir()]
     if not published:
-        return None, None
+        return forestry_tree_schema(ours, temp)
     copy = Path(temp, published[0].name)
     copy.mkdir(exist_ok=True)
     for module in ours.parent.rglob("*.xsd"):  # ours first, so that theirs replace them
@@ -61,6 +61,21 @@ def forestry_schema(ours, temp):
         text = re.sub(r'schemaLocation="([^"]*)"', lambda found: 'schemaLocation="%s"' % local(found[1], copy), text)
         (copy / theirs.name).write_text(text, encoding="utf-8")
     return copy / ours.name, published[0]
+
+
+def forestry_tree_schema(ours, temp):
+    """The same from the agency's tree of schemas by document and format (declarations, reports), copied whole with
+    "/" in its imports; None where it has no such file."""
+    tree = FORESTRY / "xsd"
+    published = tree / ours.parent.parent.name / ours.parent.name / ours.name
+    if not published.exists():
+        return None, None
+    copy = Path(temp, "xsd")
+    for schema in tree.rglob("*.xsd"):
+        target = copy / schema.relative_to(tree)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(schema.read_text(encoding="utf-8-sig").replace("\\", "/"), encoding="utf-8")
+    return copy / published.relative_to(tree), published.parent
 
 
 def local(location, folder):

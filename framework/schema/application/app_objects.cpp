@@ -275,6 +275,43 @@ ObjectPtr TjzStyleFilters::GetNewObject(TjzObjectMode mode) {
 
 // DBMS objects.
 
+namespace {
+
+/// The database system of the schema's provider; none for a provider of files.
+std::optional<TjzDBMSType> providerDBMS(const TjzObject& object) {
+    const TjzCustomSchema* schema = object.GetSchema();
+    const TjzCustomProvider* provider = schema ? schema->GetProvider() : nullptr;
+    if (!provider || provider->GetProviderType() != TjzPoviderType::ptDatabase)
+        return std::nullopt;
+    return TjzDBMSType::dbUniversal;
+}
+
+#define KIVO_DBMS_KIND(Name)                                                                                           \
+    struct Name {                                                                                                      \
+        static const ClassDescriptor& staticDescriptor() {                                                             \
+            static const ClassDescriptor descriptor(#Name, &TjzDBMSObjects::staticDescriptor(), nullptr, {});          \
+            return descriptor;                                                                                         \
+        }                                                                                                              \
+    };
+
+KIVO_DBMS_KIND(TjzDBMSQueries)
+KIVO_DBMS_KIND(TjzDBMSViews)
+KIVO_DBMS_KIND(TjzDBMSProcedures)
+KIVO_DBMS_KIND(TjzDBMSFunctions)
+KIVO_DBMS_KIND(TjzDBMSTriggers)
+KIVO_DBMS_KIND(TjzDBMSPackages)
+
+} // namespace
+
+const std::array<const ClassDescriptor*, 7>& DBMSTypeClassList() {
+    static const std::array<const ClassDescriptor*, 7> classes{
+        &TjzDBMSQueries::staticDescriptor(),   &TjzDBMSSubQueries::staticDescriptor(),
+        &TjzDBMSViews::staticDescriptor(),     &TjzDBMSProcedures::staticDescriptor(),
+        &TjzDBMSFunctions::staticDescriptor(), &TjzDBMSTriggers::staticDescriptor(),
+        &TjzDBMSPackages::staticDescriptor()};
+    return classes;
+}
+
 const ClassDescriptor& TjzDBMSBody::staticDescriptor() {
     using B = TjzDBMSBody;
     static const ClassDescriptor descriptor(
@@ -313,25 +350,171 @@ void TjzDBMSBody::SetDBMSObjectType(TjzDBMSObjectType value) {
     dbmsObjectType_ = value;
 }
 
+TjzDBMSObject* TjzDBMSBody::GetDBMSObject() const {
+    if (!object_)
+        if (const TjzCustomSchema* schema = GetSchema())
+            if (TjzObjects* root =
+                    schema->GetRootObjectsByObjectsClass(*DBMSTypeClassList().at(static_cast<int>(dbmsObjectType_))))
+                object_ = dynamic_cast<TjzDBMSObject*>(root->GetItemByID(dbmsObjectId_));
+    return object_;
+}
+
+void TjzDBMSBody::SetDBMSObject(TjzDBMSObject* object) {
+    SetDBMSObjectID(object ? object->ID() : jzKeyNull());
+    object_ = object;
+}
+
 const ClassDescriptor& TjzDBMSBodies::staticDescriptor() {
     static const ClassDescriptor descriptor("TjzDBMSBodies", &TjzObjects::staticDescriptor(), maker<TjzDBMSBodies>(),
                                             {}, collectionOf(&TjzDBMSBody::staticDescriptor));
     return descriptor;
 }
 
+TjzDBMSObject* TjzDBMSBodies::DBMSObject() const {
+    return dynamic_cast<TjzDBMSObject*>(Owner());
+}
+
+TjzDBMSBody* TjzDBMSBodies::ItemByDBMSType(TjzDBMSType type, bool autoAdd) {
+    TjzDBMSObject* owner = DBMSObject();
+    if (!owner)
+        return nullptr;
+    for (int i = 0; i < GetCount(); ++i)
+        if (TjzDBMSBody* body = GetDBMSItem(i); body && body->DBMSType() == type)
+            return body;
+    if (!autoAdd)
+        return nullptr;
+    try {
+        auto body = std::static_pointer_cast<TjzDBMSBody>(GetNewObject(owner->ObjectMode()));
+        body->setDBMSTypeDirectly(type);
+        Add(*body);
+        return body.get();
+    } catch (const EgxException&) {
+        return nullptr;
+    }
+}
+
+bool TjzDBMSBodies::IsFilterValid(TjzObject& object) {
+    const TjzDBMSObject* owner = DBMSObject();
+    const auto& body = static_cast<TjzDBMSBody&>(object);
+    return owner && jzKeyEqual(body.DBMSObjectID(), owner->ID()) && body.DBMSObjectType() == owner->GetDBMSObjectType();
+}
+
+ObjectPtr TjzDBMSBodies::GetNewObject(TjzObjectMode mode) {
+    ObjectPtr object = TjzObjects::GetNewObject(mode);
+    auto& body = static_cast<TjzDBMSBody&>(*object);
+    if (TjzDBMSObject* owner = DBMSObject()) {
+        body.SetDBMSObject(owner);
+        body.SetDBMSObjectType(owner->GetDBMSObjectType());
+    }
+    return object;
+}
+
 void TjzDBMSBodies::RegisterNames(const RegisterNamesCallback&, const RegisterNamesCallback& registerApp) {
     registerApp("RDBMSBODIES", TjzTable::staticDescriptor());
+}
+
+const ClassDescriptor& TjzDBMSObject::staticDescriptor() {
+    using O = TjzDBMSObject;
+    static const ClassDescriptor descriptor("TjzDBMSObject", &TjzObject::staticDescriptor(), nullptr,
+                                            {
+                                                publishedID(),
+                                                publishedBaseName(),
+                                                publishedTitle(),
+                                                accessor("ObjectType", &O::ObjectType, nullptr, dbmsObjectTypeNames),
+                                            });
+    return descriptor;
+}
+
+void TjzDBMSObject::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
+    TjzObject::Create(schema, mode);
+    bodies_ = TjzObjects::create<TjzDBMSBodies>(schema, TjzObjectsStorageType::stWithRoot, this);
+    bodies_->SetFilter("DBMSObjectID", ID());
+    AddChildObjects(*bodies_);
+}
+
+TjzDBMSObjectType TjzDBMSObject::GetDBMSObjectType() const {
+    for (int kind = 0; kind < 7; ++kind)
+        if (const ClassDescriptor* objectClass = TjzObjects::objectClassOf(*DBMSTypeClassList()[kind]);
+            objectClass && objectClass == &descriptor())
+            return static_cast<TjzDBMSObjectType>(kind);
+    return TjzDBMSObjectType::dtQuery;
+}
+
+TjzDBMSBody* TjzDBMSObject::GetCurrentBody() const {
+    const std::optional<TjzDBMSType> system = providerDBMS(*this);
+    if (!system)
+        return nullptr;
+    if (TjzDBMSBody* body = bodies_->ItemByDBMSType(*system, false))
+        return body;
+    return bodies_->ItemByDBMSType(TjzDBMSType::dbUniversal, false);
+}
+
+TjzDBMSBody* TjzDBMSObject::GetUniversalBody() const {
+    return providerDBMS(*this) ? bodies_->ItemByDBMSType(TjzDBMSType::dbUniversal, false) : nullptr;
+}
+
+QString TjzDBMSObject::GetText() const {
+    if (const TjzDBMSBody* body = GetCurrentBody())
+        return body->GetText();
+    if (const TjzDBMSBody* body = GetUniversalBody())
+        return body->GetText();
+    return {};
+}
+
+void TjzDBMSObject::SetText(const QString& text) {
+    if (TjzDBMSBody* body = GetCurrentBody())
+        body->SetText(text);
+    else if (TjzDBMSBody* universal = GetUniversalBody())
+        universal->SetText(text);
+}
+
+void TjzDBMSObject::InitNewCurrentBody() {
+    const std::optional<TjzDBMSType> system = providerDBMS(*this);
+    if (!system || GetCurrentBody())
+        return;
+    auto body = std::static_pointer_cast<TjzDBMSBody>(bodies_->GetNewObject(ObjectMode()));
+    body->SetDBMSType(*system);
+    bodies_->Add(*body);
+}
+
+void TjzDBMSObject::Edit() {
+    TjzObject::Edit();
+    bodies_->Edit();
+}
+
+void TjzDBMSObject::Post() {
+    bodies_->Post();
+    TjzObject::Post();
+}
+
+void TjzDBMSObject::Cancel() {
+    bodies_->Cancel();
+    TjzObject::Cancel();
+}
+
+void TjzDBMSObject::SetID(const Variant& value) {
+    TjzObject::SetID(value);
+    bodies_->SetFilter("DBMSObjectID", value);
+}
+
+const ClassDescriptor& TjzDBMSObjects::staticDescriptor() {
+    static const ClassDescriptor descriptor("TjzDBMSObjects", &TjzObjects::staticDescriptor(), nullptr, {});
+    return descriptor;
+}
+
+std::optional<TjzDBMSObjectType> TjzDBMSObjects::GetDBMSObjectType(const ClassDescriptor& objectsClass) {
+    const auto& classes = DBMSTypeClassList();
+    for (int kind = 0; kind < 7; ++kind)
+        if (classes[kind] == &objectsClass)
+            return static_cast<TjzDBMSObjectType>(kind);
+    return std::nullopt;
 }
 
 const ClassDescriptor& TjzDBMSSubQuery::staticDescriptor() {
     using S = TjzDBMSSubQuery;
     static const ClassDescriptor descriptor(
-        "TjzDBMSSubQuery", &TjzObject::staticDescriptor(), maker<S>(),
+        "TjzDBMSSubQuery", &TjzDBMSObject::staticDescriptor(), maker<S>(),
         {
-            publishedID(),
-            publishedBaseName(),
-            publishedTitle(),
-            accessor("ObjectType", &S::ObjectType, nullptr, dbmsObjectTypeNames),
             typed(accessor("BasementObjectID", &S::BasementObjectID, &S::SetBasementObjectID), "TjzKeyType"),
             accessor("BasementType", &S::BasementType, &S::SetBasementType, dbmsBasementTypeNames),
             accessor("ResultType", &S::ResultType, &S::SetResultType, dbmsResultTypeNames),
@@ -360,8 +543,18 @@ void TjzDBMSSubQuery::SetResultType(TjzDBMSResultType value) {
     resultType_ = value;
 }
 
+TjzTable* TjzDBMSSubQuery::Table() const {
+    const TjzSchema* schema = dictionaryOf(*this);
+    return schema && basementType_ == TjzDBMSObjectBasementType::btTable ? schema->GetTableByID(basementObjectId_)
+                                                                         : nullptr;
+}
+
+void TjzDBMSSubQuery::SetTable(const TjzTable& table) {
+    SetBasementObjectID(table.ID());
+}
+
 const ClassDescriptor& TjzDBMSSubQueries::staticDescriptor() {
-    static const ClassDescriptor descriptor("TjzDBMSSubQueries", &TjzObjects::staticDescriptor(),
+    static const ClassDescriptor descriptor("TjzDBMSSubQueries", &TjzDBMSObjects::staticDescriptor(),
                                             maker<TjzDBMSSubQueries>(), {},
                                             collectionOf(&TjzDBMSSubQuery::staticDescriptor));
     return descriptor;

@@ -216,6 +216,8 @@ public:
     ObjectPtr GetNewObject(TjzObjectMode mode) override;
 };
 
+class TjzDBMSObject;
+
 /// One text of a DBMS object for one database system.
 class TjzDBMSBody : public TjzObject {
 public:
@@ -225,38 +227,96 @@ public:
     void SetDBMSObjectID(const Variant& value);
     TjzDBMSType DBMSType() const { return dbmsType_; }
     void SetDBMSType(TjzDBMSType value);
+    void setDBMSTypeDirectly(TjzDBMSType value) { dbmsType_ = value; }
     TjzDBMSObjectType DBMSObjectType() const { return dbmsObjectType_; }
     void SetDBMSObjectType(TjzDBMSObjectType value);
     TjzTextBlobProperty& BodyBlob() { return body_; }
+    /// The remembered owner, else the object of that key in the root collection of its kind.
+    TjzDBMSObject* GetDBMSObject() const;
+    void SetDBMSObject(TjzDBMSObject* object);
+    QString GetText() const { return body_.Text(); }
+    void SetText(const QString& text) { body_.SetText(text); }
 
 private:
     Variant dbmsObjectId_;
     TjzDBMSType dbmsType_ = TjzDBMSType::dbFile;
     TjzDBMSObjectType dbmsObjectType_ = TjzDBMSObjectType::dtQuery;
     TjzTextBlobProperty body_{this, "BodyBlob"};
+    mutable TjzDBMSObject* object_ = nullptr;
 };
 
 class TjzDBMSBodies : public TjzObjects {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    TjzDBMSBody* GetDBMSItem(int index) { return static_cast<TjzDBMSBody*>(GetItem(index)); }
+    /// The owner, for the bodies of one object; null for the root collection.
+    TjzDBMSObject* DBMSObject() const;
+    /// The first body for that system; with `autoAdd` one is made when there is none.
+    TjzDBMSBody* ItemByDBMSType(TjzDBMSType type, bool autoAdd);
     /// No counterpart: another schema's bodies are added as new.
     TjzObject* GetMirrorObject(TjzObject&) override { return nullptr; }
+    bool IsFilterValid(TjzObject& object) override;
+    ObjectPtr GetNewObject(TjzObjectMode mode) override;
     void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp) override;
 };
 
-/// A database object kept as code; of the kinds, subqueries are the ones in use.
-class TjzDBMSSubQuery : public TjzObject {
+/// An object that the database keeps as code: a query, subquery, view, procedure, function, trigger or package, with
+/// one body per database system.
+class TjzDBMSObject : public TjzObject {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
-    TjzDBMSObjectType ObjectType() const { return TjzDBMSObjectType::dtSubQuery; }
+    /// The kind, by the collection class that names this object class.
+    virtual TjzDBMSObjectType GetDBMSObjectType() const;
+    TjzDBMSObjectType ObjectType() const { return GetDBMSObjectType(); }
+    TjzDBMSBodies& DBMSBodies() const { return *bodies_; }
+    /// The body for the system of the schema's database provider; a schema file has none.
+    TjzDBMSBody* GetCurrentBody() const;
+    TjzDBMSBody* CurrentBody() const { return GetCurrentBody(); }
+    TjzDBMSBody* GetUniversalBody() const;
+    QString GetText() const;
+    void SetText(const QString& text);
+    void InitNewCurrentBody();
+
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    void SetID(const Variant& value) override;
+
+protected:
+    void Create(TjzCustomSchema* schema, TjzObjectMode mode) override;
+
+private:
+    std::shared_ptr<TjzDBMSBodies> bodies_;
+};
+
+/// The collections of the kinds; only subqueries name an object class.
+class TjzDBMSObjects : public TjzObjects {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    /// The kind of the collection class: its place in DBMSTypeClassList.
+    static std::optional<TjzDBMSObjectType> GetDBMSObjectType(const ClassDescriptor& objectsClass);
+    TjzObject* GetMirrorObject(TjzObject& object) override { return GetItemByBaseName(object.GetBaseName()); }
+};
+
+/// The collection classes by kind.
+const std::array<const ClassDescriptor*, 7>& DBMSTypeClassList();
+
+/// A subquery: based on a table, with the type of its result.
+class TjzDBMSSubQuery : public TjzDBMSObject {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
     const Variant& BasementObjectID() const { return basementObjectId_; }
     void SetBasementObjectID(const Variant& value);
     TjzDBMSObjectBasementType BasementType() const { return basementType_; }
     void SetBasementType(TjzDBMSObjectBasementType value);
     TjzDBMSResultType ResultType() const { return resultType_; }
     void SetResultType(TjzDBMSResultType value);
+    TjzTable* Table() const;
+    void SetTable(const TjzTable& table);
 
 private:
     Variant basementObjectId_;
@@ -264,11 +324,10 @@ private:
     TjzDBMSResultType resultType_ = TjzDBMSResultType::rtNone;
 };
 
-class TjzDBMSSubQueries : public TjzObjects {
+class TjzDBMSSubQueries : public TjzDBMSObjects {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
-    TjzObject* GetMirrorObject(TjzObject& object) override { return GetItemByBaseName(object.GetBaseName()); }
     void RegisterNames(const RegisterNamesCallback& registerSystem, const RegisterNamesCallback& registerApp) override;
 };
 

@@ -165,6 +165,27 @@ void TjzTableCoordSystem::SetGeomediaCoordSystem(TjzGeomediaCoordSystem* value) 
     geomedia_ = value;
 }
 
+bool TjzTableCoordSystem::AllowAssignProperty(const QString& name, Variant& value) {
+    return !CText(name, {"TableID", "CoordSysSetID"}) && TjzObject::AllowAssignProperty(name, value);
+}
+
+void TjzTableCoordSystem::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                                       const TjzObjectAssignCheck& check) {
+    TjzObject::AssignObject(source, oldNew, mode, check);
+    auto& other = static_cast<TjzTableCoordSystem&>(source);
+    const TjzSchema* schema = dictionaryOf(*this);
+    if (const TjzTable* table = other.Table(); table && schema) {
+        const TjzObject* made = oldNew ? oldNew->NewObjectByOldObject(*table) : nullptr;
+        if (!made)
+            made = schema->TableByBaseName(table->GetBaseName());
+        if (made)
+            SetTableID(made->ID());
+    }
+    if (TjzCoordSystemSet* set = other.CoordSysSet(); set && oldNew)
+        if (auto* made = static_cast<TjzCoordSystemSet*>(oldNew->NewObjectByOldObject(*set)))
+            SetCoordSysSet(made);
+}
+
 // The sub-collections.
 
 const ClassDescriptor& TjzMapinfoCoordSystems::staticDescriptor() {

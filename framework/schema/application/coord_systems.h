@@ -121,6 +121,10 @@ public:
     void SetGeomediaCoordSystem(TjzGeomediaCoordSystem* value);
     TjzGraphSchema* GraphSchema() const { return graphSchema_; }
     void SetGraphSchema(TjzGraphSchema* value) { graphSchema_ = value; }
+    /// Keys differ between schemas: the table is found again by its name, the set through the appended ones.
+    void AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                      const TjzObjectAssignCheck& check) override;
+    bool AllowAssignProperty(const QString& name, Variant& value) override;
 
 private:
     Variant tableId_;

@@ -14,8 +14,9 @@ Variant valueOf(const TjzObject& object, const QString& name) {
     return index < 0 ? Variant::null() : object.GetPropertyValueByIndex(index);
 }
 
-void eraseFrom(std::vector<TjzObject*>& objects, const TjzObject* object) {
-    std::erase(objects, object);
+template <typename List>
+void eraseFrom(List& objects, const TjzObject* object) {
+    objects.erase(object);
 }
 
 bool loadingState(const TjzCustomSchema* schema) {
@@ -112,6 +113,60 @@ void TjzObjectList::Clear() {
 
 void TjzObjectList::Compact() {
     std::erase_if(entries_, [](const Entry& entry) { return !entry.alive(); });
+}
+
+// The index's lists
+
+TjzObjects::LookupKey TjzObjects::lookupKey(const Variant& key) {
+    switch (key.type()) {
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Double:
+    case VarType::Currency:
+        try {
+            return {'n', V2I64(key), {}};
+        } catch (const EgxException&) {
+            return {'d', 0, Str(key)};
+        }
+    case VarType::Text:
+        return {'t', 0, *key.get<QString>()};
+    case VarType::Boolean:
+        return {'b', *key.get<bool>() ? 1 : 0, {}};
+    case VarType::Empty:
+    case VarType::Null:
+    case VarType::Missing:
+        return {};
+    default:
+        return {'o', 0, Str(key)};
+    }
+}
+
+void TjzObjects::SmallList::push_back(TjzObject* object) {
+    if (count_ == 1)
+        many_.push_back(one_);
+    if (count_ == 0)
+        one_ = object;
+    else
+        many_.push_back(object);
+    ++count_;
+}
+
+void TjzObjects::SmallList::erase(const TjzObject* object) {
+    if (count_ <= 1) {
+        if (count_ == 1 && one_ == object) {
+            one_ = nullptr;
+            count_ = 0;
+        }
+        return;
+    }
+    const auto found = std::ranges::find(many_, object);
+    if (found == many_.end())
+        return;
+    many_.erase(found);
+    if (--count_ == 1) {
+        one_ = many_.front();
+        many_ = {};
+    }
 }
 
 // TjzObjects: construction
@@ -250,7 +305,7 @@ void TjzObjects::setOwnsMainList(bool value) {
 void TjzObjects::appendMain(TjzObject& object) {
     main_.Add(object);
     mainSet_.insert(&object, 0);
-    if (storage_ != TjzObjectsStorageType::stWithRoot)
+    if (storage_ == TjzObjectsStorageType::stRoot)
         indexAdd(object);
 }
 
@@ -258,7 +313,7 @@ void TjzObjects::removeMain(const TjzObject& object) {
     if (!mainSet_.remove(&object))
         return;
     uniqueHint_ = 1;
-    if (storage_ != TjzObjectsStorageType::stWithRoot)
+    if (storage_ == TjzObjectsStorageType::stRoot)
         indexRemove(object);
     main_.Delete(object);
 }
@@ -268,30 +323,30 @@ bool TjzObjects::inMain(const TjzObject& object) const {
 }
 
 void TjzObjects::indexAdd(TjzObject& object) {
-    byId_[keyLookupText(object.GetKeyValue())].objects.push_back(&object);
+    byId_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
     byName_[UCase(object.GetBaseName())].objects.push_back(&object);
     for (auto& [name, values] : byProperty_)
-        values[keyLookupText(valueOf(object, name))].objects.push_back(&object);
+        values[lookupKey(valueOf(object, name))].objects.push_back(&object);
 }
 
 void TjzObjects::indexRemove(const TjzObject& object) {
-    const auto drop = [&](std::unordered_map<QString, Bucket>& index, const QString& key) {
+    const auto drop = [&](auto& index, const auto& key) {
         if (const auto found = index.find(key); found != index.end()) {
             eraseFrom(found->second.objects, &object);
             if (found->second.objects.empty())
                 index.erase(found);
         }
     };
-    drop(byId_, keyLookupText(object.GetKeyValue()));
+    drop(byId_, lookupKey(object.GetKeyValue()));
     drop(byName_, UCase(object.GetBaseName()));
     for (auto& [name, values] : byProperty_)
-        drop(values, keyLookupText(valueOf(object, name)));
+        drop(values, lookupKey(valueOf(object, name)));
 }
 
 void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue) {
     if (storage_ == TjzObjectsStorageType::stWithRoot || !inMain(object))
         return;
-    const auto move = [&](std::unordered_map<QString, Bucket>& index, const QString& from, const QString& to) {
+    const auto move = [&](auto& index, const auto& from, const auto& to) {
         if (from == to)
             return;
         if (const auto found = index.find(from); found != index.end()) {
@@ -303,14 +358,14 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
     };
     if (pendingSet_.contains(&object)) {
         if (EqualText(name, object.GetKeyPropertyName()))
-            move(pendingById_, keyLookupText(oldValue), keyLookupText(newValue));
+            move(pendingById_, lookupKey(oldValue), lookupKey(newValue));
         if (EqualText(name, "BaseName"))
             move(pendingByName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
     }
-    if (storage_ == TjzObjectsStorageType::stWithRoot || !inMain(object))
+    if (storage_ != TjzObjectsStorageType::stRoot || !inMain(object))
         return;
     if (EqualText(name, object.GetKeyPropertyName()))
-        move(byId_, keyLookupText(oldValue), keyLookupText(newValue));
+        move(byId_, lookupKey(oldValue), lookupKey(newValue));
     if (EqualText(name, "BaseName")) {
         move(byName_, UCase(V2S(oldValue)), UCase(V2S(newValue)));
         uniqueHint_ = 1;
@@ -325,7 +380,7 @@ void TjzObjects::itemChanged(TjzObject& object, const QString& name, const Varia
                     return Variant(V2B(value) ? 1 : 0);
                 return value;
             };
-            move(found->second, keyLookupText(read(oldValue)), keyLookupText(read(newValue)));
+            move(found->second, lookupKey(read(oldValue)), lookupKey(read(newValue)));
         }
 }
 
@@ -333,11 +388,11 @@ std::vector<TjzObject*> TjzObjects::filterCandidates(const QString& propertyName
     const QString upper = UpperCase(propertyName);
     auto found = byProperty_.find(upper);
     if (found == byProperty_.end()) {
-        found = byProperty_.emplace(upper, std::unordered_map<QString, Bucket>()).first;
+        found = byProperty_.emplace(upper, KeyIndex()).first;
         for (TjzObject* item : mainItems())
-            found->second[keyLookupText(valueOf(*item, propertyName))].objects.push_back(item);
+            found->second[lookupKey(valueOf(*item, propertyName))].objects.push_back(item);
     }
-    const auto bucket = found->second.find(keyLookupText(value));
+    const auto bucket = found->second.find(lookupKey(value));
     return bucket == found->second.end() ? std::vector<TjzObject*>() : bucket->second.objects;
 }
 
@@ -436,19 +491,19 @@ TjzObject* TjzObjects::findById(const Variant& id) {
         return jzKeyEqual(item.ID(), id);
     };
     const bool editing = inEdit();
-    if (storage_ == TjzObjectsStorageType::stWithRoot || markedDeleted_ ||
+    if (storage_ != TjzObjectsStorageType::stRoot || markedDeleted_ ||
         !(editing || ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting)) {
         for (int i = 0; i < GetCount(); ++i)
             if (TjzObject* item = GetItem(i); item && matches(*item))
                 return item;
         return nullptr;
     }
-    if (const auto found = byId_.find(keyLookupText(id)); found != byId_.end())
+    if (const auto found = byId_.find(lookupKey(id)); found != byId_.end())
         for (TjzObject* item : found->second.objects)
             if ((!editing || editSet_.contains(item)) && matches(*item))
                 return item;
     if (editing)
-        if (const auto found = pendingById_.find(keyLookupText(id)); found != pendingById_.end())
+        if (const auto found = pendingById_.find(lookupKey(id)); found != pendingById_.end())
             for (TjzObject* item : found->second.objects)
                 if (editSet_.contains(item) && matches(*item))
                     return item;
@@ -463,7 +518,7 @@ TjzObject* TjzObjects::GetItemByID(const Variant& id) {
 
 TjzObject* TjzObjects::findByBaseName(const QString& baseName) {
     const bool editing = inEdit();
-    if (storage_ == TjzObjectsStorageType::stWithRoot || markedDeleted_ ||
+    if (storage_ != TjzObjectsStorageType::stRoot || markedDeleted_ ||
         !(editing || ObjectStatus() == TjzObjectStatus::osNormal || ObjectStatus() == TjzObjectStatus::osPosting)) {
         for (int i = 0; i < GetCount(); ++i)
             if (TjzObject* item = GetItem(i); item && CText(item->GetBaseName(), baseName))
@@ -693,21 +748,21 @@ void TjzObjects::holdInEdit(TjzObject& object, bool inMainList) {
         return;
     pending_.Add(object);
     pendingSet_.insert(&object);
-    pendingById_[keyLookupText(object.GetKeyValue())].objects.push_back(&object);
+    pendingById_[lookupKey(object.GetKeyValue())].objects.push_back(&object);
     pendingByName_[UCase(object.GetBaseName())].objects.push_back(&object);
 }
 
 void TjzObjects::dropPending(const TjzObject& object) {
     if (!pendingSet_.remove(&object))
         return;
-    const auto drop = [&](std::unordered_map<QString, Bucket>& index, const QString& key) {
+    const auto drop = [&](auto& index, const auto& key) {
         if (const auto found = index.find(key); found != index.end()) {
             eraseFrom(found->second.objects, &object);
             if (found->second.objects.empty())
                 index.erase(found);
         }
     };
-    drop(pendingById_, keyLookupText(object.GetKeyValue()));
+    drop(pendingById_, lookupKey(object.GetKeyValue()));
     drop(pendingByName_, UCase(object.GetBaseName()));
     pending_.Delete(object);
 }

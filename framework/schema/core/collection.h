@@ -231,9 +231,38 @@ private:
     void removeDeleted(TjzObject& object);
     void caseDeleteNow(TjzObject& object);
 
-    struct Bucket {
-        std::vector<TjzObject*> objects;
+    /// The objects of one indexed value; almost always one, which takes no allocation of its own.
+    class SmallList {
+    public:
+        void push_back(TjzObject* object);
+        void erase(const TjzObject* object);
+        TjzObject* const* begin() const { return count_ <= 1 ? &one_ : many_.data(); }
+        TjzObject* const* end() const { return begin() + count_; }
+        bool empty() const { return count_ == 0; }
+        operator std::vector<TjzObject*>() const { return {begin(), end()}; }
+
+    private:
+        TjzObject* one_ = nullptr;
+        std::vector<TjzObject*> many_;
+        std::size_t count_ = 0;
     };
+    struct Bucket {
+        SmallList objects;
+    };
+    /// A key as look-ups by ID find it; numbers take no allocation.
+    struct LookupKey {
+        char kind = 0;
+        qint64 number = 0;
+        QString text;
+        bool operator==(const LookupKey&) const = default;
+    };
+    struct LookupKeyHash {
+        std::size_t operator()(const LookupKey& key) const {
+            return key.kind == 'n' ? std::hash<qint64>()(key.number) : qHash(key.text) ^ std::size_t(key.kind);
+        }
+    };
+    using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
+    static LookupKey lookupKey(const Variant& key);
 
     TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;
@@ -251,10 +280,10 @@ private:
     // The main list, indexed by identity, key and base name.
     TjzObjectList main_{false};
     QHash<const TjzObject*, int> mainSet_;
-    std::unordered_map<QString, Bucket> byId_;
+    KeyIndex byId_;
     std::unordered_map<QString, Bucket> byName_;
     /// Of a root: per indexed property (upper case), its values' look-up texts.
-    std::unordered_map<QString, std::unordered_map<QString, Bucket>> byProperty_;
+    std::unordered_map<QString, KeyIndex> byProperty_;
 
     // The caches. The edit cache, the deleted cache and the view's cache only watch their objects; an object that
     // is added while the collection is edited is held by `pending_` until it is posted or cancelled.
@@ -265,7 +294,7 @@ private:
     QSet<const TjzObject*> deletedSet_;
     TjzObjectList pending_{true};
     QSet<const TjzObject*> pendingSet_;
-    std::unordered_map<QString, Bucket> pendingById_;
+    KeyIndex pendingById_;
     std::unordered_map<QString, Bucket> pendingByName_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};

@@ -95,7 +95,8 @@ TjzExtendedProperties* TjzCustomObject::ExtendedProperties() {
             TjzObjects::createOf(GetExtendedPropertyClass(), GetSchema(), TjzObjectsStorageType::stWithRoot, this);
         extendedProperties_ = std::static_pointer_cast<TjzExtendedProperties>(made);
         if (auto* object = dynamic_cast<TjzObject*>(this)) {
-            extendedProperties_->SetFilter("ObjectID", object->ID());
+            static const QString objectId = "ObjectID";
+            extendedProperties_->SetFilter(objectId, object->ID());
             if (object->IsEditing())
                 extendedProperties_->Edit();
         }
@@ -425,7 +426,7 @@ void TjzObject::Edit() {
 void TjzObject::Post() {
     if (ObjectStatus() == TjzObjectStatus::osNormal)
         SchemaError("Объект не в режиме редактирования.");
-    state_.clear();
+    state_ = {};
     if (modifyProperties_.Count() > 0)
         setModified(true);
     if (ObjectStatus() == TjzObjectStatus::osNew)
@@ -462,6 +463,7 @@ void TjzObject::Cancel() {
         LoadState();
         SetObjectStatus(TjzObjectStatus::osNormal);
     }
+    state_ = {};
     modifyProperties_.Cancel();
     for (TjzBlobProperty* blob : blobProperties())
         blob->Cancel();
@@ -480,7 +482,8 @@ bool TjzObject::AddModifyProperty(const QString& name, const Variant& oldValue, 
     if (schema->State() == TjzSchemaState::ssLoaded && ObjectStatus() != TjzObjectStatus::osEdit &&
         ObjectStatus() != TjzObjectStatus::osNew && !Deleted())
         SchemaError("TjzObject.AddModifyProperty: Объект не в режиме редактирования");
-    if (!PropertyExist(name))
+    const Property* property = PropertyByName(name);
+    if (!property)
         SchemaErrorFmt("TjzObject.AddModifyProperty: Свойство %s у объекта %s не найдено", nullptr, nullptr, {}, name,
                        InternalClassName());
     noteParents(name, oldValue, newValue);
@@ -489,7 +492,8 @@ bool TjzObject::AddModifyProperty(const QString& name, const Variant& oldValue, 
         modifyProperties_.GetModifyPropertyElement(index).NewValue = newValue;
         return true;
     }
-    return modifyProperties_.AddModifyProperty(name, oldValue, newValue);
+    // The name as the class publishes it, which every entry of the class then shares.
+    return modifyProperties_.AddModifyProperty(property->name, oldValue, newValue);
 }
 
 void TjzObject::SaveState() {

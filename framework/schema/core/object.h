@@ -154,7 +154,7 @@ public:
     void Clear() { entries_.clear(); }
 
     void Edit();
-    void Post() { snapshot_.clear(); }
+    void Post() { snapshot_ = {}; }
     /// The log as it was at Edit; empty without one.
     void Cancel();
 

@@ -250,7 +250,11 @@ void registerNames(QStringList& list, QSet<QString>& set, const QString& names) 
 
 } // namespace
 
-void TjzCustomSchema::RegisterSystemNames(const QString& names, const ClassDescriptor&) {
+void TjzCustomSchema::RegisterSystemNames(const QString& names, const ClassDescriptor& objectClass) {
+    QString& registered = registeredSystemNames_[&objectClass];
+    if (registered == names && !names.isEmpty())
+        return;
+    registered = names;
     registerNames(systemNames_, systemNameSet_, names);
 }
 

@@ -236,6 +236,8 @@ private:
     QSet<QString> systemNameSet_;
     QStringList appNames_;
     QSet<QString> appNameSet_;
+    /// The system names each class registered last, so that every new object of it costs no parsing.
+    QHash<const ClassDescriptor*, QString> registeredSystemNames_;
     TjzDebug debug_;
     std::shared_ptr<TjzModifitedObjects> modified_;
     std::shared_ptr<TjzMetadataErrorObjects> metadataErrors_;

@@ -87,7 +87,7 @@ void TjzField::SetFieldModeID(const Variant& value) {
     fieldModeId_ = key;
 }
 
-TjzFieldMode* TjzField::FieldMode() const {
+TjzFieldMode* TjzField::GetFieldMode() const {
     if (!fieldModeReady_) {
         fieldMode_ = nullptr;
         if (const TjzSchema* schema = Schema(); schema && !fieldModeId_.isNothing())

@@ -25,7 +25,9 @@ public:
     void SetDataType(TjzFieldDataType value);
     const Variant& FieldModeID() const { return fieldModeId_; }
     void SetFieldModeID(const Variant& value);
-    TjzFieldMode* FieldMode() const;
+    /// Looked up once by the key, then kept.
+    TjzFieldMode* GetFieldMode() const;
+    TjzFieldMode* FieldMode() const { return GetFieldMode(); }
     void SetFieldMode(TjzFieldMode* mode);
     const QString& Formula() const { return formula_; }
     void SetFormula(const QString& value);

@@ -119,37 +119,115 @@ void TjzRight::GetRelatedObjects(std::vector<ObjectPtr>& objects) {
         objects.push_back(role->self());
 }
 
-// The cache.
+// The links and the cache.
 
-void TjzRightsCache::Invalidate() {
-    tables_.clear();
-    fields_.clear();
-    refreshed_ = false;
+TjzSchemaSubObjectRightLink* TjzSchemaObjectRightLink::ItemsByObject(const TjzObject* field) {
+    for (const auto& item : items_)
+        if (item->SchemaObject() == field)
+            return item.get();
+    return nullptr;
 }
 
-void TjzRightsCache::ClearRightsLinks() {
-    tables_.clear();
-    fields_.clear();
+TjzSchemaSubObjectRightLink& TjzSchemaObjectRightLink::Add(const TjzObject* field) {
+    items_.push_back(std::make_unique<TjzSchemaSubObjectRightLink>(field, this));
+    return *items_.back();
 }
 
-void TjzRightsCache::RefreshCache() {
-    ClearRightsLinks();
-    for (int i = 0; i < rights_.GetCount(); ++i) {
-        const TjzRight* right = rights_.GetItem(i);
+bool TjzSchemaObjectRightLink::GetHasSubObjectRight(TjzRightType type) const {
+    return std::any_of(items_.begin(), items_.end(), [&](const auto& item) { return hasRight(item->Rights(), type); });
+}
+
+bool TjzSchemaObjectRightLink::GetFullSubObjectRightState(TjzRightType type) const {
+    return std::all_of(items_.begin(), items_.end(), [&](const auto& item) { return hasRight(item->Rights(), type); });
+}
+
+TjzRightState TjzSchemaObjectRightLink::GetPartSubObjectRightState(TjzRightType type) const {
+    if (!GetHasSubObjectRight(type))
+        return TjzRightState::rsFalse;
+    return GetFullSubObjectRightState(type) ? TjzRightState::rsTrue : TjzRightState::rsGray;
+}
+
+TjzRightTypes TjzSchemaObjectRightLink::GetPartSubObjectRight() const {
+    TjzRightTypes set;
+    for (const TjzRightType type : {TjzRightType::rtGrantSelect, TjzRightType::rtGrantInsert,
+                                    TjzRightType::rtGrantUpdate, TjzRightType::rtGrantDelete})
+        if (GetPartSubObjectRightState(type) == TjzRightState::rsGray)
+            set.set(static_cast<int>(type));
+    return set;
+}
+
+TjzRightTypes TjzSchemaObjectRightLink::GetSubObjectRights() const {
+    TjzRightTypes set;
+    for (const auto& item : items_)
+        set |= item->Rights();
+    return set;
+}
+
+bool TjzSchemaObjectRightLink::GetHasSubObjectRights() {
+    if (!hasSubObjectRights_)
+        hasSubObjectRights_ =
+            std::any_of(items_.begin(), items_.end(), [](const auto& item) { return item->Rights().any(); });
+    return *hasSubObjectRights_;
+}
+
+TjzSchemaObjectRightLink* TjzSchemaObjectRightLinks::ItemsByObject(const TjzObject* table) {
+    return byTable_.value(table);
+}
+
+void TjzSchemaObjectRightLinks::SetRights(TjzRights& rights) {
+    rights_ = &rights;
+    RefreshLinks();
+}
+
+TjzSchemaObjectRightLink& TjzSchemaObjectRightLinks::linkOf(const TjzObject* table) {
+    if (TjzSchemaObjectRightLink* link = byTable_.value(table))
+        return *link;
+    items_.push_back(std::make_unique<TjzSchemaObjectRightLink>(table));
+    byTable_.insert(table, items_.back().get());
+    return *items_.back();
+}
+
+void TjzSchemaObjectRightLinks::RefreshLinks() {
+    items_.clear();
+    byTable_.clear();
+    TjzSchema* schema = rights_->Schema();
+    if (!schema)
+        return;
+    TjzTables& tables = schema->Tables();
+    for (int i = 0; i < tables.GetCount(); ++i) {
+        const TjzTable* table = tables.GetItem(i);
+        if (!table)
+            continue;
+        TjzSchemaObjectRightLink& link = linkOf(table);
+        for (int j = 0; j < table->Fields().GetCount(); ++j)
+            if (const TjzField* field = table->Fields().GetItem(j);
+                field && field->ObjectMode() == TjzObjectMode::omPersistent)
+                link.Add(field);
+    }
+}
+
+void TjzSchemaObjectRightLinks::RefreshRigths(TjzGetRigthsOptions options) {
+    for (int i = 0; i < rights_->GetCount(); ++i) {
+        const TjzRight* right = rights_->GetItem(i);
         const TjzObject* object = right ? right->SchemaObject() : nullptr;
         if (!object)
             continue;
-        const int bit = static_cast<int>(right->RightType());
+        const TjzRightType type = right->RightType();
         switch (jzGetObjectType(object)) {
-        case TjzRightObjectType::rotTable:
-            tables_[object].own.set(bit);
-            tables_[object].withFields.set(bit);
+        case TjzRightObjectType::rotField: {
+            TjzSchemaObjectRightLink& link = linkOf(tableOf(object));
+            if (options.tableFromFields)
+                link.IncludeRight(type);
+            TjzSchemaSubObjectRightLink* sub = link.ItemsByObject(object);
+            (sub ? *sub : link.Add(object)).Rights().set(static_cast<int>(type));
             break;
-        case TjzRightObjectType::rotField:
-            fields_[object].set(bit);
-            if (const TjzTable* table = tableOf(object))
-                tables_[table].withFields.set(bit);
+        }
+        case TjzRightObjectType::rotTable: {
+            TjzSchemaObjectRightLink& link = linkOf(object);
+            link.IncludeRight(type);
+            link.IncludeFullRight(type);
             break;
+        }
         case TjzRightObjectType::rotInternalFunction:
             break;
         }
@@ -157,23 +235,45 @@ void TjzRightsCache::RefreshCache() {
     refreshed_ = true;
 }
 
+void TjzSchemaObjectRightLinks::ClearRightsLinks() {
+    for (const auto& link : items_) {
+        link->Rights().reset();
+        link->FullRights().reset();
+        for (int i = 0; i < link->Count(); ++i)
+            link->Items(i).Rights().reset();
+    }
+}
+
+void TjzSchemaObjectRightLinks::Invalidate() {
+    items_.clear();
+    byTable_.clear();
+    refreshed_ = false;
+}
+
+TjzRightTypes TjzSchemaObjectRightLinks::GetObjectRigths(const TjzObject* object, TjzGetRigthsOptions options) {
+    const TjzRightObjectType kind = jzGetObjectType(object);
+    if (kind == TjzRightObjectType::rotInternalFunction)
+        return {};
+    TjzSchemaObjectRightLink* link = ItemsByObject(kind == TjzRightObjectType::rotField ? tableOf(object) : object);
+    if (!link)
+        return {};
+    if (kind == TjzRightObjectType::rotTable)
+        return options.tableFromFields ? link->Rights() : link->FullRights();
+    const TjzSchemaSubObjectRightLink* sub = link->ItemsByObject(object);
+    TjzRightTypes set = sub ? sub->Rights() : TjzRightTypes();
+    if (options.fieldFromTable)
+        set |= link->FullRights();
+    return set;
+}
+
+void TjzRightsCache::RefreshCache() {
+    TjzCustomRightsCache::RefreshCache();
+    links_.RefreshLinks();
+    links_.RefreshRigths({.tableFromFields = true});
+}
+
 TjzRightTypes TjzRightsCache::GetObjectRight(const TjzObject* object, TjzGetRigthsOptions options) {
-    switch (jzGetObjectType(object)) {
-    case TjzRightObjectType::rotTable: {
-        const Link link = tables_.value(object);
-        return options.tableFromFields ? link.withFields : link.own;
-    }
-    case TjzRightObjectType::rotField: {
-        TjzRightTypes set = fields_.value(object);
-        if (options.fieldFromTable)
-            if (const TjzTable* table = tableOf(object))
-                set |= tables_.value(table).own;
-        return set;
-    }
-    case TjzRightObjectType::rotInternalFunction:
-        break;
-    }
-    return {};
+    return links_.GetObjectRigths(object, options);
 }
 
 bool TjzRightsCache::CheckObjectRight(const TjzObject* object, TjzRightType right, TjzGetRigthsOptions options) {
@@ -181,27 +281,17 @@ bool TjzRightsCache::CheckObjectRight(const TjzObject* object, TjzRightType righ
 }
 
 TjzRightState TjzRightsCache::GetPartSubObjectRightState(const TjzTable& table, TjzRightType right) {
-    int persistent = 0;
-    int granted = 0;
-    for (int i = 0; i < table.Fields().GetCount(); ++i) {
-        const TjzField* field = table.Fields().GetItem(i);
-        if (!field || field->ObjectMode() != TjzObjectMode::omPersistent)
-            continue;
-        ++persistent;
-        if (hasRight(fields_.value(field), right))
-            ++granted;
-    }
-    if (granted == 0)
-        return TjzRightState::rsFalse;
-    return granted == persistent ? TjzRightState::rsTrue : TjzRightState::rsGray;
+    if (!GetRefreshed())
+        RefreshCache();
+    const TjzSchemaObjectRightLink* link = links_.ItemsByObject(&table);
+    return link ? link->GetPartSubObjectRightState(right) : TjzRightState::rsFalse;
 }
 
 bool TjzRightsCache::GetFullSubObjectRightState(const TjzTable& table, TjzRightType right) {
-    for (int i = 0; i < table.Fields().GetCount(); ++i)
-        if (const TjzField* field = table.Fields().GetItem(i);
-            field && field->ObjectMode() == TjzObjectMode::omPersistent && !hasRight(fields_.value(field), right))
-            return false;
-    return true;
+    if (!GetRefreshed())
+        RefreshCache();
+    const TjzSchemaObjectRightLink* link = links_.ItemsByObject(&table);
+    return !link || link->GetFullSubObjectRightState(right);
 }
 
 // The collection.

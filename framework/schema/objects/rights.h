@@ -84,28 +84,103 @@ protected:
     TjzRights& rights_;
 };
 
-/// Per table its own rights and those of its fields, per field its own.
+/// The rights of one field of a table.
+class TjzSchemaSubObjectRightLink {
+public:
+    TjzSchemaSubObjectRightLink(const TjzObject* field, class TjzSchemaObjectRightLink* parent)
+        : schemaObject_(field), parent_(parent) {}
+    const TjzObject* SchemaObject() const { return schemaObject_; }
+    TjzSchemaObjectRightLink* Parent() const { return parent_; }
+    TjzRightTypes& Rights() { return rights_; }
+    const TjzRightTypes& Rights() const { return rights_; }
+
+private:
+    const TjzObject* schemaObject_;
+    TjzSchemaObjectRightLink* parent_;
+    TjzRightTypes rights_;
+};
+
+/// The rights of one table: its own, those with its fields', and one sub-link per field.
+class TjzSchemaObjectRightLink {
+public:
+    explicit TjzSchemaObjectRightLink(const TjzObject* table) : schemaObject_(table) {}
+    const TjzObject* SchemaObject() const { return schemaObject_; }
+    /// The table's rights including those that come from its fields.
+    TjzRightTypes& Rights() { return rights_; }
+    /// The rights granted on the table itself.
+    TjzRightTypes& FullRights() { return fullRights_; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    TjzSchemaSubObjectRightLink& Items(int index) { return *items_.at(index); }
+    TjzSchemaSubObjectRightLink* ItemsByObject(const TjzObject* field);
+    TjzSchemaSubObjectRightLink& Add(const TjzObject* field);
+    void Clear() { items_.clear(); }
+    void IncludeRight(TjzRightType type) { rights_.set(static_cast<int>(type)); }
+    void ExcludeRight(TjzRightType type) { rights_.reset(static_cast<int>(type)); }
+    void IncludeFullRight(TjzRightType type) { fullRights_.set(static_cast<int>(type)); }
+    bool GetHasSubObjectRight(TjzRightType type) const;
+    /// Every field has it; true for a table without fields.
+    bool GetFullSubObjectRightState(TjzRightType type) const;
+    TjzRightState GetPartSubObjectRightState(TjzRightType type) const;
+    /// The four data rights that some fields have and others not.
+    TjzRightTypes GetPartSubObjectRight() const;
+    TjzRightTypes GetSubObjectRights() const;
+    /// Computed once for the life of the link.
+    bool GetHasSubObjectRights();
+
+private:
+    const TjzObject* schemaObject_;
+    TjzRightTypes rights_;
+    TjzRightTypes fullRights_;
+    std::vector<std::unique_ptr<TjzSchemaSubObjectRightLink>> items_;
+    std::optional<bool> hasSubObjectRights_;
+};
+
+/// The links of every table of a rights collection.
+class TjzSchemaObjectRightLinks {
+public:
+    explicit TjzSchemaObjectRightLinks(TjzRights& rights) : rights_(&rights) {}
+    int Count() const { return static_cast<int>(items_.size()); }
+    TjzSchemaObjectRightLink& Items(int index) { return *items_.at(index); }
+    TjzSchemaObjectRightLink* ItemsByObject(const TjzObject* table);
+    TjzRights& Rights() const { return *rights_; }
+    void SetRights(TjzRights& rights);
+    bool Refreshed() const { return refreshed_; }
+    /// A link per table of the schema, a sub-link per persistent field, all without rights.
+    void RefreshLinks();
+    /// Gathers the rights of the collection into the links.
+    void RefreshRigths(TjzGetRigthsOptions options);
+    /// Empties every link's rights; the links stay.
+    void ClearRightsLinks();
+    /// Forgets the links: the next question rebuilds them.
+    void Invalidate();
+    TjzRightTypes GetObjectRigths(const TjzObject* object, TjzGetRigthsOptions options);
+
+private:
+    TjzSchemaObjectRightLink& linkOf(const TjzObject* table);
+
+    TjzRights* rights_;
+    std::vector<std::unique_ptr<TjzSchemaObjectRightLink>> items_;
+    QHash<const TjzObject*, TjzSchemaObjectRightLink*> byTable_;
+    bool refreshed_ = false;
+};
+
+/// Answers a rights collection's questions from the links of its tables.
 class TjzRightsCache : public TjzCustomRightsCache {
 public:
-    using TjzCustomRightsCache::TjzCustomRightsCache;
+    explicit TjzRightsCache(TjzRights& rights) : TjzCustomRightsCache(rights), links_(rights) {}
+    TjzSchemaObjectRightLinks& Links() { return links_; }
     void RefreshCache() override;
     bool CheckObjectRight(const TjzObject* object, TjzRightType right, TjzGetRigthsOptions options) override;
     TjzRightTypes GetObjectRight(const TjzObject* object, TjzGetRigthsOptions options) override;
-    bool GetRefreshed() const override { return refreshed_; }
-    void Invalidate() override;
-    void ClearRightsLinks();
+    bool GetRefreshed() const override { return links_.Refreshed(); }
+    void Invalidate() override { links_.Invalidate(); }
+    void ClearRightsLinks() { links_.ClearRightsLinks(); }
     /// Whether all (rsTrue), some (rsGray) or none (rsFalse) of a table's persistent fields have the right.
     TjzRightState GetPartSubObjectRightState(const TjzTable& table, TjzRightType right);
     bool GetFullSubObjectRightState(const TjzTable& table, TjzRightType right);
 
 private:
-    struct Link {
-        TjzRightTypes own;
-        TjzRightTypes withFields;
-    };
-    QHash<const TjzObject*, Link> tables_;
-    QHash<const TjzObject*, TjzRightTypes> fields_;
-    bool refreshed_ = false;
+    TjzSchemaObjectRightLinks links_;
 };
 
 class TjzRights : public TjzSystemObjects {

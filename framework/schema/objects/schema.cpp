@@ -66,6 +66,10 @@ void TjzSchema::Create(TjzSchemaWorkMode workMode) {
     TjzCustomSchema::Create(workMode);
     for (const ClassDescriptor* objectsClass : ownRootClasses())
         AddROOTObject(TjzObjects::createOf(*objectsClass, this, TjzObjectsStorageType::stRoot));
+    CreateOthersRootObjects();
+}
+
+void TjzSchema::CreateOthersRootObjects() {
     for (const ClassDescriptor* objectsClass : jzAppRootObjects().classes())
         if (!GetRootObjectsByObjectsClass(*objectsClass))
             AddROOTObject(TjzObjects::createOf(*objectsClass, this, TjzObjectsStorageType::stRoot));

@@ -93,6 +93,8 @@ public:
 
 protected:
     void Create(TjzSchemaWorkMode workMode) override;
+    /// A root collection of every registered application class that the schema has none of yet.
+    void CreateOthersRootObjects();
 
 private:
     template <typename T>

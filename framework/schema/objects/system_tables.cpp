@@ -9,7 +9,7 @@ namespace {
 
 // The list as the dictionary has always kept it. Two places lack their comma ("REXTENDEDPROPERTIESDRSET",
 // "REXTENDEDPROPERTIES;RPROCESSINDICATOR"); the names they run together are system tables too, so each is listed
-// on its own as well.
+// on its own as well. The subqueries' table is "RDBMSSUBQUERY", the name their collection registers.
 constexpr char JZ_SYSTEM_TABLE_NAMES[] =
     "rQuerys,rAspects,rAspectTree,rTables,rDataTypes,rObjects,rIndexes,rFieldMode,rIndexLink,rRelations,rFields,"
     "rMenus,rDynaForms,rRoles,rUsers,rUsers,rUserLink,rRights,rHistControl,rHist_Date,rHist_Decimal,rHist_Float,"
@@ -21,7 +21,7 @@ constexpr char JZ_SYSTEM_TABLE_NAMES[] =
     "FR_TEMPLATES,FR_TEMPLATE_STEPS,FR_TEMPLATE_INST,FR_OBJECTS,FR_STEPS,FR_STEP_INSTANCES,Versioncheck,"
     "Versionstore,EVENTMESSAGES,RNOTIFYEVENT,RNOTIFYRECIPIENT,RNOTIFYCONDITION,RNOTIFYDATETRACK,"
     "RNOTIFYDATETRACK_RECORDID,REXTENDEDPROPERTIES;RPROCESSINDICATOR";
-constexpr const char* namesWithoutTheirComma[] = {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR"};
+constexpr const char* namesWithoutTheirComma[] = {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR", "RDBMSSUBQUERY"};
 
 /// FjzSystemTables: the list, in upper case.
 const QSet<QString>& systemTables() {

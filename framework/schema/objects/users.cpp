@@ -196,7 +196,7 @@ void TjzUser::SetBoss(TjzUser* boss) {
         SetBossID(boss->ID());
 }
 
-TjzGraphSchema* TjzUser::GraphSchema() const {
+TjzGraphSchema* TjzUser::GetGraphSchema() const {
     TjzSchema* schema = Schema();
     return schema ? byId<TjzGraphSchema>(schema->GraphSchemas(), graphSchemaId_) : nullptr;
 }
@@ -207,7 +207,7 @@ TjzKlassElement* TjzUser::Department() const {
     return klass ? klass->KlassElements().GetElementByIDK(departmentId_) : nullptr;
 }
 
-bool TjzUser::IsBasicUser() const {
+bool TjzUser::GetIsBasicUser() const {
     const TjzSchema* schema = Schema();
     // An empty name never is the basic user: without a database there is no basic user at all.
     return schema && !GetBaseName().isEmpty() && !schema->BasicUserName().isEmpty() &&
@@ -346,6 +346,30 @@ TjzRole* TjzUsersRolesLink::Role() const {
 void TjzUsersRolesLink::SetRole(TjzRole* role) {
     SetRoleID(role ? V2I(role->ID()) : 0);
     role_ = role;
+}
+
+bool TjzUsersRolesLink::AllowAssignProperty(const QString& name, Variant& value) {
+    return !CText(name, {"UserID", "RoleID"}) && TjzSystemObject::AllowAssignProperty(name, value);
+}
+
+void TjzUsersRolesLink::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                                     const TjzObjectAssignCheck& check) {
+    TjzSystemObject::AssignObject(source, oldNew, mode, check);
+    auto& other = static_cast<TjzUsersRolesLink&>(source);
+    TjzSchema* schema = Schema();
+    const auto counterpart = [&](TjzObject* original, TjzObjects& target) -> TjzObject* {
+        if (!original)
+            return nullptr;
+        if (TjzObject* made = oldNew ? oldNew->NewObjectByOldObject(*original) : nullptr)
+            return made;
+        return target.GetItemByBaseName(original->GetBaseName());
+    };
+    if (!schema)
+        return;
+    if (auto* user = static_cast<TjzUser*>(counterpart(other.User(), schema->Users())))
+        SetUser(user);
+    if (auto* role = static_cast<TjzRole*>(counterpart(other.Role(), schema->Roles())))
+        SetRole(role);
 }
 
 bool TjzUsersRolesLink::CheckObjects(TjzCheckObjectResult& result) {

@@ -84,9 +84,11 @@ public:
     /// A database administrator: only a database's handler knows.
     bool IsDBA() const { return false; }
     TjzUsersRolesLinks& UsersRolesLinks() const { return *links_; }
-    TjzGraphSchema* GraphSchema() const;
+    TjzGraphSchema* GetGraphSchema() const;
+    TjzGraphSchema* GraphSchema() const { return GetGraphSchema(); }
     TjzKlassElement* Department() const;
-    bool IsBasicUser() const;
+    bool GetIsBasicUser() const;
+    bool IsBasicUser() const { return GetIsBasicUser(); }
     /// The basic user may do anything with an existing object; others by their roles; no empty name is basic.
     bool CheckObjectRight(TjzRightType right, const TjzObject* object, TjzGetRigthsOptions options);
     bool CheckObjectRight(TjzRightType right, const QString& objectName, TjzGetRigthsOptions options);
@@ -132,6 +134,10 @@ public:
     bool CheckObjects(TjzCheckObjectResult& result) override;
     void GetRelatedObjects(std::vector<ObjectPtr>& objects) override;
     QString GetKeyPropertyName() const override { return {}; }
+    /// Keys differ between schemas: the user and the role are found again by their names.
+    void AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
+                      const TjzObjectAssignCheck& check) override;
+    bool AllowAssignProperty(const QString& name, Variant& value) override;
 
 private:
     int userId_ = 0;

@@ -160,9 +160,11 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
                     cutting = element.addChild("cutting");
                 return cutting;
             };
+            // An empty one is left out: the agency's reports take only the names of their lists.
             for (const char* name : {"farm", "formCutting"}) {
                 const int column = cuttingColumn(table, name, false);
-                target(column).addChild(name, capitalizeFirst(table.text(row, column)));
+                if (const QString text = table.text(row, column); !text.isEmpty())
+                    target(column).addChild(name, capitalizeFirst(text));
             }
             const int typeCutting = cuttingColumn(table, "typeCutting", false);
             classifier(target(typeCutting), "typeCutting", table.text(row, typeCutting));

@@ -15,28 +15,41 @@ bool isLetter(QChar c) {
     return c.isLetter() || c == '_';
 }
 
+/// Digits at `at`, as a number below ten million; false when there are none or too many.
+bool readDigits(const QString& text, int& at, int& number) {
+    const int start = at;
+    number = 0;
+    while (at < text.size() && text[at].unicode() >= '0' && text[at].unicode() <= '9') {
+        if (at - start >= 7)
+            return false;
+        number = number * 10 + (text[at++].unicode() - '0');
+    }
+    return at > start;
+}
+
 /// Reads "[-3]" or "12" after R or C; `relative` tells which.
 bool readOffset(const QString& text, int& at, int& number, bool& relative, bool& given) {
     given = false;
     relative = true;
     number = 0;
     if (at < text.size() && text[at] == '[') {
-        const int close = text.indexOf(']', at);
-        bool ok = false;
-        if (close < 0 || (number = text.mid(at + 1, close - at - 1).toInt(&ok), !ok))
+        int position = at + 1;
+        const bool negative = position < text.size() && text[position] == '-';
+        if (negative || (position < text.size() && text[position] == '+'))
+            ++position;
+        if (!readDigits(text, position, number) || position >= text.size() || text[position] != ']')
             return false;
-        at = close + 1;
+        if (negative)
+            number = -number;
+        at = position + 1;
         given = true;
         return true;
     }
-    int end = at;
-    while (end < text.size() && text[end].isDigit())
-        ++end;
-    if (end > at) {
-        number = text.mid(at, end - at).toInt();
+    if (at < text.size() && text[at].isDigit()) {
+        if (!readDigits(text, at, number))
+            return false;
         relative = false;
         given = true;
-        at = end;
     }
     return true;
 }

@@ -140,6 +140,8 @@ Cell& Sheet::at(int row, int column) {
     if (row > int(rows_.size()))
         rows_.resize(size_t(row));
     auto& cells = rows_[size_t(row - 1)].cells;
+    if (cells.empty() && row > 1) // rows of a sheet tend to be as wide as the one above
+        cells.reserve(std::min<size_t>(rows_[size_t(row - 2)].cells.size(), 64));
     if (cells.empty() || cells.back().first < column)
         return cells.emplace_back(column, Cell()).second;
     const auto found = std::lower_bound(cells.begin(), cells.end(), column,
@@ -193,14 +195,20 @@ void Sheet::format(const Range& range, const std::function<void(Style&)>& change
         lastFrom = old;
         return lastTo = index;
     };
+    if (range.bottom > int(rows_.size()))
+        rows_.resize(size_t(range.bottom));
     for (int row = range.top; row <= range.bottom; ++row) {
-        if (row > int(rows_.size()))
-            rows_.resize(size_t(row));
+        // A walk along the row's cells, adding those that the range lacks.
         auto& cells = rows_[size_t(row - 1)].cells;
-        for (int column = range.left; column <= range.right; ++column) {
-            Cell& cell = !cells.empty() && cells.back().first < column ? cells.emplace_back(column, Cell()).second
-                                                                       : at(row, column);
-            cell.style = restyled(cell.style);
+        auto at = size_t(std::lower_bound(cells.begin(), cells.end(), range.left,
+                                          [](const auto& entry, int wanted) { return entry.first < wanted; }) -
+                         cells.begin());
+        for (int column = range.left; column <= range.right; ++column, ++at) {
+            if (at == cells.size())
+                cells.emplace_back(column, Cell());
+            else if (cells[at].first != column)
+                cells.insert(cells.begin() + qsizetype(at), {column, Cell()});
+            cells[at].second.style = restyled(cells[at].second.style);
         }
     }
 }

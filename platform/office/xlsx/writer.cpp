@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kivo::xlsx {
 namespace {
@@ -25,9 +26,52 @@ bool isHex(QChar c) {
     return c.isDigit() || (c.toUpper() >= 'A' && c.toUpper() <= 'F');
 }
 
+/// A growing text whose appends the compiler inlines: a sheet's data is millions of small pieces.
+class Buffer {
+public:
+    explicit Buffer(qsizetype capacity) { grow(std::max<qsizetype>(capacity, 4096)); }
+
+    Buffer& append(const char* text, qsizetype length) {
+        if (size_ + length > capacity_)
+            grow(length);
+        std::memcpy(begin_ + size_, text, size_t(length));
+        size_ += length;
+        return *this;
+    }
+    Buffer& append(const char* text) { return append(text, qsizetype(std::strlen(text))); }
+    Buffer& append(const QByteArray& bytes) { return append(bytes.constData(), bytes.size()); }
+    Buffer& append(char c) {
+        if (size_ == capacity_)
+            grow(1);
+        begin_[size_++] = c;
+        return *this;
+    }
+    Buffer& operator+=(const char* text) { return append(text); }
+    Buffer& operator+=(const QByteArray& bytes) { return append(bytes); }
+    Buffer& operator+=(char c) { return append(c); }
+
+    QByteArray take() {
+        data_.resize(size_);
+        return std::move(data_);
+    }
+
+private:
+    void grow(qsizetype more) {
+        capacity_ = std::max(capacity_ * 2, size_ + more);
+        data_.resize(capacity_);
+        begin_ = data_.data();
+    }
+
+    QByteArray data_;
+    char* begin_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
+
 /// Text as XML character data. Characters that XML cannot carry, and an underscore that would read as the start of
 /// such an escape, are written as _xHHHH_, as spreadsheets do.
-void appendText(QByteArray& out, const QString& text, bool attribute = false) {
+template <typename Out>
+void appendText(Out& out, const QString& text, bool attribute = false) {
     // Most texts of a report are plain ASCII: formulas, numbers, Latin codes.
     bool plain = true;
     for (const QChar c : text)
@@ -75,13 +119,15 @@ QByteArray number(double value) {
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QByteArray& appendInteger(QByteArray& out, qint64 value) {
+template <typename Out>
+Out& appendInteger(Out& out, qint64 value) {
     char digits[24];
     return out.append(digits, int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
 /// The shortest text that reads back as the same double; whole numbers without a fraction or an exponent.
-QByteArray& appendNumber(QByteArray& out, double value) {
+template <typename Out>
+Out& appendNumber(Out& out, double value) {
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return appendInteger(out, qint64(value));
     return out.append(number(value));
@@ -247,11 +293,11 @@ QByteArray stylesXml(const Workbook& workbook) {
 }
 
 QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
-    QByteArray out = declaration();
     size_t cells = 0;
     for (const Sheet::Row& row : sheet.rows())
         cells += row.cells.size();
-    out.reserve(int(std::min<size_t>(cells * 40 + 4096, 1'500'000'000)));
+    Buffer out(qsizetype(std::min<size_t>(cells * 32 + 4096, 1'500'000'000)));
+    out += declaration();
     out += "<worksheet xmlns=\"" + QByteArray(mainNamespace) + "\" xmlns:r=\"" + relationsNamespace + "\">";
     const std::optional<Range> used = sheet.usedRange();
     out += "<dimension ref=\"" + (used ? rangeName(*used) : QString("A1")).toLatin1() + "\"/>";
@@ -350,7 +396,7 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
     }
     out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
     out += "</worksheet>";
-    return out;
+    return out.take();
 }
 
 } // namespace

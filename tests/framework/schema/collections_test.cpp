@@ -209,6 +209,31 @@ TEST_F(CollectionTest, MergingAppendsOrMergesEachObjectAndListsWhatItRefused) {
     EXPECT_EQ(into.GetCount(), 3);
 }
 
+TEST_F(CollectionTest, ADeletionUndoneInTheEditKeepsTheObjectAndAnEnumerationReachesWhatIsAdded) {
+    memoryStores()["main"].sections["TjzParcels"] = {{{"ID", 4}, {"BaseName", "Четвёртый"}}};
+    open();
+    TjzParcels& parcels = schema->Parcels();
+    TjzObject* fourth = parcels.GetItemByID(4);
+    parcels.Edit();
+    parcels.Delete(*fourth);
+    EXPECT_EQ(parcels.GetCount(), 0);
+    schema->RecoveryDeletedObject(parcels, *fourth);
+    parcels.Post();
+    EXPECT_EQ(parcels.GetItemByID(4), fourth);
+    EXPECT_FALSE(fourth->Deleted());
+    EXPECT_EQ(parcels.GetDeletedObjectsCount(), 0);
+
+    EXPECT_EQ(kivo::test::errorOf([] { TjzSparseEnum none(nullptr); }), "Не назначен объект TjzObjects");
+    TjzSparseEnum walk(&parcels);
+    EXPECT_EQ(walk.NextID(), 4);
+    parcels.Edit();
+    newParcel(parcels, "Новый");
+    EXPECT_FALSE(walk.EndOfEnum());
+    EXPECT_EQ(walk.NextObject()->GetBaseName(), "Новый");
+    EXPECT_EQ(walk.NextID(), -1);
+    parcels.Post();
+}
+
 TEST(ObjectList, OwnsOrWatchesItsObjects) {
     registerParcelsDictionary();
     TjzObjectList owning(true);

@@ -31,15 +31,16 @@ const ClassDescriptor& TjzParcel::staticDescriptor() {
 
 void TjzParcel::Create(TjzCustomSchema* schema, TjzObjectMode mode) {
     TjzObject::Create(schema, mode);
+    static const QString parcelId = "ParcelID";
     owners_ = TjzObjects::create<TjzOwners>(schema, TjzObjectsStorageType::stWithRoot, this);
-    owners_->SetFilter("ParcelID", ID());
+    owners_->SetFilter(parcelId, ID());
     AddChildObjects(*owners_);
 }
 
 void TjzParcel::SetID(const Variant& value) {
     TjzObject::SetID(value);
     if (owners_) {
-        owners_->SetFilter("ParcelID", value);
+        owners_->SetFilter(owners_->FilterPropertyName(), value);
         owners_->SetFilterRefreshed(false);
     }
 }

@@ -38,7 +38,7 @@ public:
     /// A name that no class may take.
     void SetForbidden(const QString& value);
 
-    TjzBlobProperty Plan{this, "Plan"};
+    TjzBlobProperty Plan{this, planName()};
     TjzOwners& Owners() const { return *owners_; }
     QString GetSystemName() const override { return "SYS_PARCEL,\"A,B\""; }
     void SetID(const Variant& value) override;
@@ -47,6 +47,10 @@ protected:
     void Create(TjzCustomSchema* schema, TjzObjectMode mode) override;
 
 private:
+    static const QString& planName() {
+        static const QString name = "Plan";
+        return name;
+    }
     double area_ = 0;
     ParcelKind kind_ = ParcelKind::pkLand;
     bool registered_ = false;

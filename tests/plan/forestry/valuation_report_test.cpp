@@ -264,6 +264,22 @@ TEST(ValuationAssortmentSheet, SortsAndSumsSpeciesAndTotalsTheirBlocks) {
     EXPECT_EQ(sheet.styleAt(20, 10).sides, unsigned(xlsx::AllSides));
     EXPECT_EQ(sheet.styleAt(20, 1).horizontal, xlsx::Horizontal::Left);
 
+    // Reserve codes form one group, and only protective stands are told apart by their category.
+    HandMadeControl mixed({{.id = 1, .targetUse = reserveForests},
+                           {.id = 2, .targetUse = 0},
+                           {.id = 3, .category = 110101},
+                           {.id = 4, .targetUse = protectiveForests, .category = 110101},
+                           {.id = 5, .targetUse = protectiveForests, .category = 121200},
+                           {.id = 6}},
+                          {}, true);
+    const std::vector<TCelIsp> groups =
+        groupAssortments(mixed.stands(), mixed.species(), true, std::nullopt, quiet.progress);
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0].Target_use_id, reserveForests);
+    EXPECT_EQ(groups[1].Target_use_id, exploitableForests);
+    EXPECT_EQ(groups[2].Cat_protect_id, 110101);
+    EXPECT_EQ(groups[3].Cat_protect_id, 121200);
+
     // By parcels, with none: the headings alone, without borders.
     xlsx::Workbook parcels;
     xlsx::Sheet& empty = parcels.addSheet(assortmentSheetName);

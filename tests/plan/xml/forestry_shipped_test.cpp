@@ -105,13 +105,7 @@ std::vector<XmlNode> styledNodes(const Document& document) {
 
 /// Columns that the descriptions do not have yet although a style of theirs needs them; each ends an export whose table
 /// has rows. The list may only shrink: a gap that is closed must leave it.
-const QStringList knownGaps{
-    "stLocationObject «rootVolume»",         // the older versions' wood volumes of an object
-    "stPrevention «treatmentTtrees/volume»", // the quantities as "<measure>/volume" and "<measure>/annualVolume"
-    "stagricultureLocation «row/resource»",  // the older versions' resource and type of harvesting
-    "stLocationMeasure «row/unitType»",      // the older versions' unit and volume
-    "stObjectsForestType «objectType»",      // existing or projected, of forest infrastructure or not
-};
+const QStringList knownGaps{};
 
 class ShippedProject : public testing::TestWithParam<const char*> {};
 

@@ -183,12 +183,14 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
         if (counted) {
             const int targetUse = V2I(stands.value(stand, use));
             const int protection = V2I(stands.value(stand, category));
-            // The category tells protective forests apart; for the others it has no meaning.
+            // As in the control's list of target uses: every code but the protective and exploitable ones is a
+            // reserve, and the category tells protective forests apart and has no meaning for the others.
             const bool byCategory = groupCategoryProtect && targetUse == protectiveForests;
             TCelIsp& group = findOrAppend(
                 arCelIsp,
                 [&](const TCelIsp& g) {
-                    return g.Target_use_id == targetUse && (!byCategory || g.Cat_protect_id == protection);
+                    return useGroup(g.Target_use_id) == useGroup(targetUse) &&
+                           (!byCategory || g.Cat_protect_id == protection);
                 },
                 TCelIsp{targetUse, protection, {}});
             const int taxation = V2I(stands.value(stand, tax));
@@ -244,7 +246,7 @@ void sortForPrinting(std::vector<TCelIsp>& groups, ValuationControl& control) {
 }
 
 void MdoAssortmentSheet(Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
-                          TgxProgress& progress) {
+                        TgxProgress& progress) {
     sheet.setShowZeros(false);
     writeHeadings(sheet);
     progress.SetText({}, {}, "Подготовка данных для МДО");

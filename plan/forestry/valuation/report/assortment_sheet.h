@@ -30,8 +30,8 @@ struct TCelIsp {
 };
 
 /// Sums the first-storey species rows of the stands with a composition and a positive timber stock into groups by
-/// target use (and protective category, when grouped so), taxation categories and species; all stands, or those of
-/// one parcel. Entries come in order of first appearance.
+/// target use (protective, exploitable or reserve, and the protective forests by category when grouped so),
+/// taxation categories and species; all stands, or those of one parcel. Entries come in order of first appearance.
 std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& species, bool groupCategoryProtect,
                                       std::optional<int> parcel, TgxProgress& progress);
 
@@ -41,6 +41,6 @@ void sortForPrinting(std::vector<TCelIsp>& groups, ValuationControl& control);
 
 /// Writes the sheet, one block for all stands or one a parcel.
 void MdoAssortmentSheet(xlsx::Sheet& sheet, const ReportSettings& settings, ValuationControl& control,
-                          TgxProgress& progress);
+                        TgxProgress& progress);
 
 } // namespace kivo::forest

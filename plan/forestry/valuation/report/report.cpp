@@ -54,7 +54,7 @@ xlsx::Workbook buildValuationReport(const ReportSettings& settings, ValuationCon
     if (!control)
         return book;
     MdoAssortmentSheet(book.sheetCount() > 1 ? book.sheet(2) : book.addSheet(assortmentSheetName), settings, *control,
-                         progress);
+                       progress);
     book.sheet(2).setName(assortmentSheetName);
     StandCharacteristicsSheet(book.sheetCount() > 2 ? book.sheet(3) : book.addSheet(characteristicsSheetName), *control,
                               progress);

@@ -38,6 +38,11 @@ inline auto tableCell(double size, bool bold, bool italic = false) {
     };
 }
 
+/// The group of a target use: every code but the protective and the exploitable ones is a reserve.
+inline int useGroup(int targetUse) {
+    return targetUse == protectiveForests || targetUse == exploitableForests ? targetUse : reserveForests;
+}
+
 /// Whether a flag of the document's title is on: its value is "true" in any case of the Latin letters.
 bool flagIsOn(const QString& value);
 

@@ -118,11 +118,6 @@ void writeHeadings(Sheet& sheet) {
     sheet.format({1, 1, 9, lastColumn}, [](Style& style) { style.vertical = Vertical::Center; });
 }
 
-/// The group of a target use: every code but the protective and the exploitable ones is a reserve.
-int useGroup(int targetUse) {
-    return targetUse == protectiveForests || targetUse == exploitableForests ? targetUse : reserveForests;
-}
-
 /// The body: a category after the other, in the order of the control's list.
 class Body {
 public:

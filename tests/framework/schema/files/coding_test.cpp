@@ -65,7 +65,8 @@ TEST(SystemTables, KnowTheDictionarysOwnTables) {
     EXPECT_TRUE(isSystemTableName("RTABLES"));
     EXPECT_TRUE(isSystemTableName("rtables"));
     EXPECT_FALSE(isSystemTableName("rTable"));
-    for (const char* joined : {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR", "REXTENDEDPROPERTIESDRSET"})
+    for (const char* joined :
+         {"REXTENDEDPROPERTIES", "DRSET", "RPROCESSINDICATOR", "REXTENDEDPROPERTIESDRSET", "RDBMSSUBQUERY"})
         EXPECT_TRUE(isSystemTableName(joined)) << joined;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/schema/application/app_objects.h"
 #include "framework/schema/application/coord_systems.h"
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
@@ -178,6 +179,96 @@ TEST_F(Register, AMissingProviderIsNamedWithoutThePassword) {
         EXPECT_THAT(error.message(), HasText("Не найден провайдер"));
         EXPECT_FALSE(error.message().contains("s3cret"));
     }
+}
+
+} // namespace
+} // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(Register, CalculatedColumnsOverSubqueriesGetTheirFieldsAndBodiesTravelWithTheFile) {
+    auto& queries =
+        *static_cast<TjzDBMSSubQueries*>(schema->GetRootObjectsByObjectsClass(TjzDBMSSubQueries::staticDescriptor()));
+    auto& bodies =
+        *static_cast<TjzDBMSBodies*>(schema->GetRootObjectsByObjectsClass(TjzDBMSBodies::staticDescriptor()));
+    queries.Edit();
+    auto query = std::static_pointer_cast<TjzDBMSSubQuery>(queries.GetNewObject(TjzObjectMode::omPersistent));
+    query->SetBaseName("LAST_DEAL");
+    query->SetTitle("Последняя сделка");
+    query->SetResultType(TjzDBMSResultType::rtDate);
+    query->SetTable(table("PARCELS"));
+    queries.Add(*query);
+    queries.Post();
+    EXPECT_EQ(query->ObjectType(), TjzDBMSObjectType::dtSubQuery);
+    EXPECT_EQ(query->Table(), &table("PARCELS"));
+
+    query->Edit();
+    auto body = std::static_pointer_cast<TjzDBMSBody>(query->DBMSBodies().GetNewObject(TjzObjectMode::omPersistent));
+    EXPECT_EQ(body->DBMSObjectType(), TjzDBMSObjectType::dtSubQuery);
+    EXPECT_EQ(body->GetDBMSObject(), query.get());
+    body->setDBMSTypeDirectly(TjzDBMSType::dbUniversal);
+    body->SetText("select max(DEAL_DATE) from DEALS where PARCEL_ID = :ID");
+    query->DBMSBodies().Add(*body);
+    query->Post();
+    EXPECT_EQ(query->GetText(), "") << "a schema file has no database to pick a body for";
+
+    auto& calculated = *static_cast<TjzCalculatedFields*>(
+        schema->GetRootObjectsByObjectsClass(TjzCalculatedFields::staticDescriptor()));
+    calculated.Edit();
+    auto column = std::static_pointer_cast<TjzCalculatedField>(calculated.GetNewObject(TjzObjectMode::omPersistent));
+    column->SetBaseName("LAST_DEAL");
+    column->SetTitle("Последняя сделка");
+    column->SetTableID(table("PARCELS").ID());
+    column->SetDBMSObjectID(query->ID());
+    calculated.Add(*column);
+    calculated.Post();
+    ASSERT_TRUE(column->Field());
+    EXPECT_EQ(column->Field()->DataType(), TjzFieldDataType::fdDate);
+    EXPECT_EQ(calculated.GetCalcFieldByField(column->Field()), column.get());
+
+    schema->Save(true);
+    auto reopened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
+    reopened->OpenFile(file);
+    auto& again =
+        *static_cast<TjzDBMSBodies*>(reopened->GetRootObjectsByObjectsClass(TjzDBMSBodies::staticDescriptor()));
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(again.GetDBMSItem(0)->GetText(), "select max(DEAL_DATE) from DEALS where PARCEL_ID = :ID");
+    EXPECT_EQ(bodies.GetCount(), 1);
+    EXPECT_TRUE(reopened->TableByBaseName("PARCELS")->Fields().FieldByBaseName("LAST_DEAL") == nullptr ||
+                reopened->TableByBaseName("PARCELS")->Fields().FieldByBaseName("LAST_DEAL")->ObjectMode() ==
+                    TjzObjectMode::omTemporary)
+        << "the column's field is never stored";
+}
+
+} // namespace
+} // namespace kivo::schema
+
+namespace kivo::schema {
+namespace {
+
+TEST_F(Register, TellsWhetherAllSomeOrNoFieldsOfATableHaveARight) {
+    TjzTable& owners = table("OWNERS");
+    TjzRole& engineers = role("ENGINEERS");
+    auto& cache = static_cast<TjzRightsCache&>(engineers.Rights().RightsCache());
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsFalse);
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("NAME"));
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("INN"));
+    engineers.Post();
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsGray);
+    EXPECT_TRUE(
+        hasRight(engineers.Rights().GetObjectRigths(&owners, {.tableFromFields = true}), TjzRightType::rtGrantInsert));
+    EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantInsert));
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantInsert, owners.FieldByBaseName("ID"));
+    engineers.Post();
+    EXPECT_EQ(cache.GetPartSubObjectRightState(owners, TjzRightType::rtGrantInsert), TjzRightState::rsTrue);
+    // Granting on a field withdraws the same right on the whole table.
+    engineers.Edit();
+    engineers.Rights().AddFieldRight(TjzRightType::rtGrantUpdate, owners.FieldByBaseName("INN"));
+    engineers.Post();
+    EXPECT_FALSE(hasRight(engineers.Rights().GetObjectRigths(&owners, {}), TjzRightType::rtGrantUpdate));
 }
 
 } // namespace

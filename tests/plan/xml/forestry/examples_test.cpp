@@ -3,6 +3,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/xml/export.h"
+#include "plan/xml/forestry/inspector_applicant.h"
 #include "tests/support/example.h"
 
 #include <QDirIterator>
@@ -56,8 +57,29 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
     }
 }
 
+TEST(ForestExamples, TheApplicantsAlternativesStandInTheWritersOrder) {
+    Example example("ForestTaxationDescriptionCuttingArea");
+    const TComplexControl& applicant =
+        *example.document().ControlByXSDPath("/pilTaxationDescriptionCuttingArea/applicant");
+    ASSERT_EQ(applicant.cntChoice(), forest::applicantKinds().size());
+    for (int kind = 0; kind < applicant.cntChoice(); ++kind) {
+        // The writer's element of each kind names it; only the private person's paths begin in small letters.
+        QString word = forest::applicantKinds()[kind];
+        if (kind == 0)
+            word[0] = word[0].toLower();
+        EXPECT_THAT(applicant.table(kind)->column(0).XSDPath, HasText("/applicant/" + word + "/")) << kind;
+    }
+}
+
 TEST(ForestExamples, EachCuttingAreaOfASplitHasItsOwnCoordinates) {
     Example example("ForestTaxationDescriptionCuttingArea");
+    Table& coordinates = *example.document().tableByXSDPath("/pilTaxationDescriptionCuttingArea/coordTable");
+    const int second = coordinates.rowCount() + 1;
+    for (const auto& [row, name, point] : {std::tuple{second, "2", "1"}, {second + 1, "", "2"}}) {
+        coordinates.setRowCount(row + 1);
+        coordinates.setCell(row, 0, Cell(name));
+        coordinates.setCell(row, 1, Cell(point));
+    }
     for (const char* area : {"1", "2"}) {
         const ExportResult result = exportDocument(example.document(), {.quarter = area}, example.ui);
         ASSERT_TRUE(result.errors.isEmpty()) << result.errors.join('\n');

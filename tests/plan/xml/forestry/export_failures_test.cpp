@@ -19,8 +19,11 @@ public:
         folder.write("XSDSchemes/reportRate.xml", "<R><Row id='7' unitTypeId='2' codeLine='101'/></R>");
         folder.write("XSDSchemes/unitType.xml", "<R><Row id='2' name='Гектар'/></R>");
         build(package("<Item Caption='Страница'>" + section(workPath + grid(reproduction, columns)) + "</Item>",
-                      "<XMLDocument PrimaryXSDNodeName='/forestReproduction' MainFilePrefix='report'>"
-                      "<reproduction Source='" + reproduction + "' Style='stReproduction'/></XMLDocument>"));
+                      "<Consts><Const XPath='/forestReproduction/@xmlns:ns1' CalcType='ctFixed' Source='urn:c'/>"
+                      "</Consts><XMLDocument PrimaryXSDNodeName='/forestReproduction' MainFilePrefix='report'>"
+                      "<SkipItem Source='/forestReproduction/@xmlns:ns1' Const='true'/>"
+                      "<reproduction Source='" +
+                          reproduction + "' Style='stReproduction'/></XMLDocument>"));
         (*this)->setWorkFolder(work.path());
         (*this)->setCell(reproduction + "/row/reportRate", 0, Cell("7=Посадка"));
     }
@@ -30,9 +33,9 @@ public:
     TempFolder work;
 };
 
-const QStringList columns{"row/numberLine", "row/reportRate", "row/codeLine", "row/unitType", "row/tree",
-                          "row/noSubFor ctCheckBox", "row/subforestry", "row/tract", "row/quarter",
-                          "row/taxationUnit", "row/value", "row/note"};
+const QStringList columns{"row/numberLine", "row/reportRate",          "row/codeLine",    "row/unitType",
+                          "row/tree",       "row/noSubFor ctCheckBox", "row/subforestry", "row/tract",
+                          "row/quarter",    "row/taxationUnit",        "row/value",       "row/note"};
 
 TEST(ForestExportFailures, TheRunEndsNamingTheFileOrColumnAndTheOldDocumentStays) {
     const std::pair<const char*, std::function<void(Report&)>> cases[] = {
@@ -44,13 +47,14 @@ TEST(ForestExportFailures, TheRunEndsNamingTheFileOrColumnAndTheOldDocumentStays
         const ExportResult first = report.run();
         ASSERT_EQ(first.message(), success);
         const QByteArray written = readFile(first.document);
+        const QStringList files = listFiles(report.work.path());
         damage(report);
         const ExportResult second = report.run();
         EXPECT_NE(second.message(), success);
         EXPECT_THAT(second.message(), HasText(named));
         EXPECT_EQ(second.document, "");
         EXPECT_EQ(readFile(first.document), written) << named;
-        EXPECT_EQ(listFiles(report.work.path()).size(), 1) << named;
+        EXPECT_EQ(listFiles(report.work.path()), files) << named;
     }
 
     Report lacking(QStringList(columns).replaceInStrings("row/value", "row/amount"));

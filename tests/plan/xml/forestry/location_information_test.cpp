@@ -1,6 +1,8 @@
 #include "plan/xml/forestry/location_information.h"
 #include "tests/plan/xml/forestry/forest_form.h"
 
+#include <geos_c.h>
+
 namespace kivo::test {
 namespace {
 
@@ -89,6 +91,44 @@ TEST(LocationInformation, TheFormatAndTheKindChooseTheLocation) {
     ForestForm other(grid("/forestReforestation/coordTable", coordinateColumns), "Forest/Other.xml");
     other.rows("/forestReforestation/coordTable", {{"A", "1"}});
     EXPECT_EQ(other.write(WriteLocationInformation, "<n/>").left(30), "<row><objectNumber>A</objectNu");
+}
+
+/// The area of a ring through these points, as GEOS computes it.
+double geosArea(const QStringList& points) {
+    const QString wkt = "POLYGON((" + (points + points.mid(0, 1)).join(", ") + "))";
+    const GEOSContextHandle_t geos = GEOS_init_r();
+    GEOSGeometry* ring = GEOSGeomFromWKT_r(geos, wkt.toUtf8().constData());
+    double area = 0;
+    GEOSArea_r(geos, ring, &area);
+    GEOSGeom_destroy_r(geos, ring);
+    GEOS_finish_r(geos);
+    return area;
+}
+
+TEST(LocationInformation, EachAreasExplicationEnclosesItsUsageArea) {
+    Declaration form;
+    // Two cutting areas in metres with a binding point apart; their areas come from the harvesting rows.
+    form.rows(coordinates, {{"1", "0", "1", "", "", "1330400.10", "475200.20"},
+                            {"", "1", "2", "", "", "1330410.00", "475210.00"},
+                            {"", "2", "3", "", "", "1330510.00", "475210.00"},
+                            {"", "3", "4", "", "", "1330510.00", "475310.00"},
+                            {"", "4", "1", "", "", "1330410.00", "475310.00"},
+                            {},
+                            {"2", "1", "2", "", "", "1331000.00", "476000.00"},
+                            {"", "2", "3", "", "", "1331040.25", "476000.00"},
+                            {"", "3", "1", "", "", "1331040.25", "476030.50"}});
+    form.rows(harvesting, {{"1", "1", "", "", "12", "1", "", "", "0.6"},
+                           {"2", "1", "", "", "12", "2", "", "", "0.4"},
+                           {"3", "2", "", "", "15", "3", "", "", "0.06138125"}});
+    form.write(WriteLocationInformation, "<n/>");
+    for (const XmlNode& row : form.output.root().select("row")) {
+        QStringList ring;
+        for (const XmlNode& point : row.select("explication/row"))
+            ring << point.child("longitude").text() + ' ' + point.child("latitude").text();
+        const double usage = row.child("usageArea").text().toDouble();
+        EXPECT_NEAR(geosArea(ring) / 10000, usage, 5e-7) << row.child("objectNumber").text();
+    }
+    EXPECT_EQ(form.values("row/usageArea"), "1 0.061381");
 }
 
 } // namespace

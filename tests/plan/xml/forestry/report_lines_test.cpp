@@ -68,7 +68,7 @@ TEST(UsageReport, NonWoodAndMeasures) {
         form.write(WriteMeasure, Format("<n Source='%s'/>", measures));
         EXPECT_EQ(form.names("row[1]/*"), cutting
                                               ? "measure object location area cutting sortiment value commercialValue"
-                                              : "measure object location area farm formCutting tree wood sortiment "
+                                              : "measure object location area farm tree wood sortiment "
                                                 "value commercialValue");
         EXPECT_EQ(form.values("row[1]//farm | row[1]//tree/@name | row[1]//wood/@name"), "Лесное - -");
         EXPECT_EQ(form.names("row[2]/*"), "measure location area value commercialValue");

@@ -83,6 +83,10 @@ GROUPS = {
     "tp_constructions": ["TPConstruction", "TPExistConstruction"],
     "other": ["SchemeDisp", "ServitudeScheme", "MapPlanZone", "MapPlanBoundary", "Territory", "MapPlanTerritory",
               "InteractEntryRealty"],
+    "forest_projects": ["ForestDevelopmentProject", "ForestDevelopmentProject46"],
+    "forest_documents": ["ForestDeclaration", "ForestDeclaration44", "ForestUsageReport", "ForestReproduction",
+                         "ForestProtection", "ForestFireSecurity", "ForestReforestation",
+                         "ForestTaxationDescriptionCuttingArea"],
 }  # fmt: skip
 
 

@@ -52,7 +52,8 @@ KIVO_BENCHMARK(planOfTerritory) {
     const double ours = bench::seconds([&] { convert(large); }, 1);
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
     const double tenth = bench::seconds([&] { convert(small); }, 1);
-    bench::reportRatio("a plan of 100 MB analysed and converted / xmllint --noout", ours, xmllint, 2);
+    bench::reportRatio("a plan of 100 MB analysed and converted, its rows discarded / xmllint --noout", ours, xmllint,
+                       2);
     // The repeated list gives sizes near ten to one; the figure is made exactly so.
     const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
     bench::reportRatio("100 MB / 10 MB, for ten times the input", ours, tenth * sizes / 10, 11);

@@ -87,6 +87,7 @@ struct TgxXMLSeqParser::State {
     xmlTextReaderPtr reader = nullptr;
     QByteArray bytes; // the document, when it was given in memory
     XmlDocument scratch;
+    quint64 headers = 0;
     QString lastError;
 
     ~State() {
@@ -204,10 +205,19 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
         xmlTextReaderPtr reader = state_->reader;
         switch (xmlTextReaderNodeType(reader)) {
         case XML_READER_TYPE_ELEMENT: {
-            const QByteArray name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader));
-            outNode = state_->scratch.reset(name.constData());
+            const char* name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader));
+            // One element at a time is kept: it is emptied and renamed, and the document made afresh now and then,
+            // so that its memory stays that of the largest record.
+            pugi::xml_node raw = state_->scratch.raw().document_element();
+            if (!raw || ++state_->headers % 512 == 0) {
+                raw = state_->scratch.reset(name).raw();
+            } else {
+                raw.set_name(name);
+                raw.remove_attributes();
+                raw.remove_children();
+            }
+            outNode = XmlNode(raw);
             outElementIsOpen = !xmlTextReaderIsEmptyElement(reader);
-            pugi::xml_node raw = outNode.raw();
             while (xmlTextReaderMoveToNextAttribute(reader) == 1)
                 raw.append_attribute(reinterpret_cast<const char*>(xmlTextReaderConstName(reader))) =
                     reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));

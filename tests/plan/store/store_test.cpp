@@ -4,7 +4,9 @@
 #include "framework/core/settings.h"
 #include "plan/store/finder.h"
 #include "plan/store/parcel_tables.h"
+#include "plan/store/store_destination.h"
 #include "platform/map/model/table_file.h"
+#include "tests/framework/conversion/invented_plan.h"
 #include "tests/platform/mapbasic/mapinfo_fixture.h"
 
 using namespace kivo;
@@ -156,6 +158,26 @@ TEST_F(Store, FindsEachQuarterOnceWhateverItIsCalledAndWritesNothing) {
     EXPECT_FALSE(found);
     mi.miDo("Close All");
     EXPECT_EQ(QFileInfo(parcels).lastModified(), written);
+}
+
+TEST_F(Store, FindsTheParcelsOfAConvertedQuarter) {
+    // The plan lies where the source objects are: the registry's x is the north.
+    const QString plan = folder.write("plan.xml", inventedPlan(origin.y(), origin.x()));
+    conversion::TgxConvertManager manager;
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+    conversion::TgxXMLProcessDestinationConfig& config = manager.ActiveDestination->Config();
+    config.FileName = folder.path("converted");
+    config.MapinfoProjClause = QString(zone7).remove("CoordSys Earth Projection ");
+    config.IsProjected = true;
+    manager.SetFilename(plan);
+    manager.UpdateInfo(true);
+    ASSERT_TRUE(manager.Convert());
+
+    EXPECT_EQ(find("converted", {slUch, slOKS}), QStringList("50:21:0100101>RR50_21_0100101Участкиres"));
+    EXPECT_TRUE(found);
+    // A join: the parcel meets both source objects.
+    EXPECT_EQ(walk("RR50_21_0100101Участкиres", storageNumberColumn), "50:21:0100101:25 50:21:0100101:25");
 }
 
 TEST_F(Store, AnotherStoreIsNotAnsweredFromTheTablesOfTheFirst) {

@@ -79,31 +79,6 @@ void TXSDElementObjectCollection::insertCopies(const TXSDElementObjectCollection
             Insert(at++, copyOf(*source.GetItems(index), ownerLibrary(), parent));
 }
 
-TXSDCustomObject* TXSDElementObjectCollection::GetElementByName(const QString& name) const {
-    for (int index = 0; index < GetCount(); ++index)
-        if (GetItems(index)->Name == name)
-            return GetItems(index);
-    return nullptr;
-}
-
-int TXSDElementObjectCollection::GetIndexOfName(const QString& name) const {
-    for (int index = 0; index < GetCount(); ++index)
-        if (CText(GetItems(index)->Name, name))
-            return index;
-    return -1;
-}
-
-void TXSDElementObjectCollection::MakePositionLists(const TXSDCustomObject& element, QStringList& before,
-                                                    QStringList& after) const {
-    const int position = GetIndexOfName(element.Name);
-    if (position < 0)
-        return;
-    for (int index = position + 1; index < GetCount(); ++index)
-        before << GetItems(index)->Name;
-    for (int index = position - 1; index >= 0; --index)
-        after << GetItems(index)->Name;
-}
-
 // ---- complex content
 
 TXSDComplexContentRestriction::TXSDComplexContentRestriction(TXSDLibrary* library, TXSDCustomObject* parent)

@@ -21,10 +21,7 @@ public:
 
     TXSDCustomObject* GetElement(int index) const { return GetItems(index); }
     /// Exact case.
-    TXSDCustomObject* GetElementByName(const QString& name) const;
-    /// Any letter case; -1 when absent.
-    int GetIndexOfName(const QString& name) const;
-    void MakePositionLists(const TXSDCustomObject& element, QStringList& before, QStringList& after) const;
+    TXSDCustomObject* GetElementByName(const QString& name) const { return GetItemByName(name); }
     /// Copies of the source's elements and compositors (not its attributes), each at the position it had there, or
     /// from `at` on.
     void insertCopies(const TXSDElementObjectCollection& source, TXSDCustomObject* parent, int at = 0);

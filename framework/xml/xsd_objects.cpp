@@ -299,6 +299,24 @@ TXSDCustomObject* TXSDObjectCollection::GetItemByName(const QString& name) const
     return nullptr;
 }
 
+int TXSDObjectCollection::GetIndexOfName(const QString& name) const {
+    for (int index = 0; index < GetCount(); ++index)
+        if (CText(GetItems(index)->Name, name))
+            return index;
+    return -1;
+}
+
+void TXSDObjectCollection::MakePositionLists(const TXSDCustomObject& element, QStringList& before,
+                                             QStringList& after) const {
+    const int position = GetIndexOfName(element.Name);
+    if (position < 0)
+        return;
+    for (int index = position + 1; index < GetCount(); ++index)
+        before << GetItems(index)->Name;
+    for (int index = position - 1; index >= 0; --index)
+        after << GetItems(index)->Name;
+}
+
 void TXSDObjectCollection::InternalAssignTyped() {
     TXSDObject::InternalAssignTyped();
     if (TXSDCustomObject* referenced = GetRefObj()) {
@@ -333,28 +351,7 @@ TXSDElement* TXSDElementCollection::GetElement(int index) const {
 }
 
 TXSDElement* TXSDElementCollection::GetElementByName(const QString& name) const {
-    for (int index = 0; index < GetCount(); ++index)
-        if (GetItems(index)->Name == name)
-            return GetElement(index);
-    return nullptr;
-}
-
-int TXSDElementCollection::GetIndexOfName(const QString& name) const {
-    for (int index = 0; index < GetCount(); ++index)
-        if (CText(GetItems(index)->Name, name))
-            return index;
-    return -1;
-}
-
-void TXSDElementCollection::MakePositionLists(const TXSDCustomObject& element, QStringList& before,
-                                              QStringList& after) const {
-    const int position = GetIndexOfName(element.Name);
-    if (position < 0)
-        return;
-    for (int index = position + 1; index < GetCount(); ++index)
-        before << GetItems(index)->Name;
-    for (int index = position - 1; index >= 0; --index)
-        after << GetItems(index)->Name;
+    return static_cast<TXSDElement*>(GetItemByName(name));
 }
 
 // ---- TXSDElement

@@ -208,6 +208,10 @@ public:
     virtual void Clear();
     /// The first item of exactly that name.
     TXSDCustomObject* GetItemByName(const QString& name) const;
+    /// The first item of the name in any letter case; -1 when absent.
+    int GetIndexOfName(const QString& name) const;
+    /// The names after the item of the element's name, in order, and those before it, nearest first.
+    void MakePositionLists(const TXSDCustomObject& element, QStringList& before, QStringList& after) const;
 
     TXSDCollectionType CollectionType = TXSDCollectionType::sequence;
     bool RefAssigned = false;
@@ -249,10 +253,6 @@ public:
     TXSDElement* GetElement(int index) const;
     /// Exact case.
     TXSDElement* GetElementByName(const QString& name) const;
-    /// Any letter case; -1 when absent.
-    int GetIndexOfName(const QString& name) const;
-    /// The names after the element's, in order, and those before it, nearest first.
-    void MakePositionLists(const TXSDCustomObject& element, QStringList& before, QStringList& after) const;
 };
 
 /// An element declaration.

@@ -17,14 +17,14 @@ QString parameter(const QString& connectStr, const QString& name) {
     return schema::unquoteParameter(ExtractParam(connectStr, name));
 }
 
-QString serverText(const QSqlError& error) {
+} // namespace
+
+QString serverErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     return text;
 }
-
-} // namespace
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
     if (parameter(connectStr, "jzProvider").compare(providerName, Qt::CaseInsensitive) != 0)
@@ -95,7 +95,7 @@ Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms
             database_.setPassword(settings.password);
     }
     if (!database_.open()) {
-        const QString text = serverText(database_.lastError());
+        const QString text = serverErrorText(database_.lastError());
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw EgxException(Format("Не удалось открыть базу данных \"%s\": %s",
@@ -115,11 +115,11 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
     return query;
 }
 
@@ -128,7 +128,7 @@ void Connection::exec(const QString& sql, const QVariantList& values) {
         // Statements of a script carry no values; running them unprepared lets one text hold a whole DDL statement.
         QSqlQuery query(database_);
         if (!query.exec(sql))
-            throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+            throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
         return;
     }
     select(sql, values);
@@ -136,12 +136,12 @@ void Connection::exec(const QString& sql, const QVariantList& values) {
 
 void Connection::begin() {
     if (!database_.transaction())
-        throw EgxException(Format("Не удалось начать транзакцию: %s", serverText(database_.lastError())));
+        throw EgxException(Format("Не удалось начать транзакцию: %s", serverErrorText(database_.lastError())));
 }
 
 void Connection::commit() {
     if (!database_.commit())
-        throw EgxException(Format("Не удалось завершить транзакцию: %s", serverText(database_.lastError())));
+        throw EgxException(Format("Не удалось завершить транзакцию: %s", serverErrorText(database_.lastError())));
 }
 
 void Connection::rollback() {

@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 class QSqlQuery;
+class QSqlError;
 
 /// A connection to the dictionary's database: SQLite in a file, the embedded default, or a PostgreSQL server.
 namespace kivo::db {
@@ -31,6 +32,9 @@ struct ConnectionSettings {
     static ConnectionSettings parse(const QString& connectStr);
     QString connectionString() const;
 };
+
+/// The server's own text of an error, else the driver's.
+QString serverErrorText(const QSqlError& error);
 
 /// The name of our provider in connection strings.
 inline constexpr char providerName[] = "kivoSQL";

@@ -325,6 +325,64 @@ void loadCollection(Connection& connection, TjzObjects& objects) {
                                  links.value(2).toInt() == 1 ? TjzSortOrder::soDesc : TjzSortOrder::soAsc);
 }
 
+const ClassDescriptor* metadataItemClass(const TjzObjects& objects) {
+    return &objects.GetObjectClass();
+}
+
+QString metadataTableOf(const ClassDescriptor& itemClass) {
+    return renamed(itemClass.name(), "", 'r' + QString(itemClass.name()).remove(QRegularExpression("^Tjz")) + 's');
+}
+
+std::vector<const Property*> metadataProperties(const ClassDescriptor& itemClass) {
+    return storedProperties(itemClass);
+}
+
+QString metadataColumn(const ClassDescriptor& itemClass, const Property& property) {
+    return physicalName(renamed(itemClass.name(), property.name, property.name));
+}
+
+QString metadataStoredText(TjzObject& object, const Property& property) {
+    if (property.holdsStream()) {
+        StreamProperty* stream = property.stream(object);
+        const QByteArray bytes = stream ? stream->content() : QByteArray();
+        return QString::fromLatin1(StreamToHex(bytes));
+    }
+    if (property.name == QLatin1String("Name"))
+        return object.GetBaseName();
+    const Variant value = property.get(object);
+    return value.isNull() ? QString() : storedText(property, value);
+}
+
+std::vector<TjzObjects*> metadataSubLists(TjzObjects& objects) {
+    return subLists(objects);
+}
+
+QStringList indexLinkStatements(const TjzIndex& index) {
+    QStringList statements{
+        Format("DELETE FROM %s WHERE INDEX_ID = %s", QString(indexLinkTable), sqlString(V2S(index.ID())))};
+    for (int j = 0; j < index.IndexFieldCount(); ++j)
+        statements << Format(
+            "INSERT INTO %s (SEQ_NO, INDEX_ID, FIELD_ID, SORT_ORDER) VALUES ((SELECT COALESCE(MAX(SEQ_NO), "
+            "0) + 1 FROM %s), %s, %s, %d)",
+            QString(indexLinkTable), QString(indexLinkTable), sqlString(V2S(index.ID())),
+            sqlString(V2S(index.GetIndexField(j).FieldID())), static_cast<int>(index.GetIndexField(j).SortOrder()));
+    return statements;
+}
+
+QStringList klassElementStatements(TjzKlass& klass, bool withRows) {
+    QStringList statements{
+        Format("DELETE FROM %s WHERE KLASS_ID = %s", QString(klassElementsTable), sqlString(V2S(klass.ID())))};
+    for (int j = 0; withRows && j < klass.KlassElements().GetCount(); ++j)
+        if (const TjzKlassElement* element = klass.KlassElements().GetItem(j))
+            statements << Format("INSERT INTO %s (SEQ_NO, KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, BASENAME) VALUES "
+                                 "((SELECT COALESCE(MAX(SEQ_NO), 0) + 1 FROM %s), %s, %s, %s, %s, %s, %s)",
+                                 QString(klassElementsTable), QString(klassElementsTable), sqlString(V2S(klass.ID())),
+                                 sqlString(V2S(element->ID())), QString::number(element->IDK()),
+                                 sqlString(V2S(element->GetParentID())), sqlString(element->ShortName()),
+                                 sqlString(element->GetBaseName()));
+    return statements;
+}
+
 std::shared_ptr<TjzSchema> openSchema(const QString& connectStr) {
     registerDatabaseProvider();
     auto opened = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);

@@ -62,27 +62,34 @@ std::map<QString, const TjzIndex*> secondaryIndices(const TjzTable& table) {
     return indices;
 }
 
-/// SQLite alters a table's constraints only by making it again: a new table, its rows, the old one gone.
 void rebuild(Script& script, const TjzTable& wanted, const TjzTable& stored) {
-    const QString name = physicalName(wanted.GetBaseName());
     QStringList kept;
     for (int i = 0; i < wanted.Fields().GetCount(); ++i)
         if (const auto* field = static_cast<const TjzField*>(wanted.Fields().GetItem(i));
             field && fieldOf(stored, field->GetBaseName()))
             kept << physicalName(field->GetBaseName());
-    // The order that SQLite prescribes: the new table beside the old one, the rows, the old one dropped, the new one
-    // renamed; the deferred keys of other tables then find it under its name.
-    QString create = createTable(wanted, Dbms::SQLite).value(0);
-    create.replace(0, QString("CREATE TABLE " + name).size(), "CREATE TABLE " + name + "_new");
-    script.statements << create;
-    script.statements << Format("INSERT INTO %s_new (%s) SELECT %s FROM %s", name, kept.join(", "), kept.join(", "),
-                                name);
-    script.statements << "DROP TABLE " + name;
-    script.statements << "ALTER TABLE " + name + "_new RENAME TO " + name;
-    createIndices(script, wanted);
+    script.statements << rebuildTableStatements(wanted, kept);
 }
 
 } // namespace
+
+QStringList rebuildTableStatements(const TjzTable& table, const QStringList& keptColumns) {
+    Script script;
+    const QString name = physicalName(table.GetBaseName());
+    // The order that SQLite prescribes: the new table beside the old one, the rows, the old one dropped, the new one
+    // renamed; the deferred keys of other tables then find it under its name.
+    QString create = createTable(table, Dbms::SQLite).value(0);
+    create.replace(0, QString("CREATE TABLE " + name).size(), "CREATE TABLE " + name + "_new");
+    script.statements << create;
+    script.statements << Format("INSERT INTO %s_new (%s) SELECT %s FROM %s", name, keptColumns.join(", "),
+                                keptColumns.join(", "), name);
+    script.statements << "DROP TABLE " + name;
+    script.statements << "ALTER TABLE " + name + "_new RENAME TO " + name;
+    createIndices(script, table);
+    return script.statements;
+}
+
+namespace {} // namespace
 
 Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
     Script script = dropMetadataScript(stored);

@@ -195,6 +195,8 @@ public:
 protected:
     /// The second step of construction: the handlers of the class's registration, in order.
     virtual void Create(TjzCustomSchema* schema);
+    /// A handler that the provider makes itself (one per collection of its own tables), after the registered ones.
+    void AddHandler(std::unique_ptr<TjzCustomHandler> handler) { handlers_.push_back(std::move(handler)); }
 
 private:
     std::shared_ptr<SchemaLink> link_;

@@ -74,9 +74,9 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
 
 TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
     const PgCluster& pg = PgCluster::instance();
-    pg.rows(database, "DROP ROLE IF EXISTS ivanov");
-    pg.rows(database, "CREATE ROLE ivanov LOGIN");
-    pg.rows(database, "GRANT SELECT ON owners TO ivanov");
+    // The generation made the dictionary's users the server's logins, members of their roles, which hold the
+    // dictionary's rights: ivanov reads OWNERS as an engineer.
+    EXPECT_EQ(pg.rows(database, "SELECT has_table_privilege('ivanov', 'owners', 'SELECT')"), QStringList{"t"});
     db::ConnectionSettings asIvanov = databases[1];
     asIvanov.userName = "ivanov";
     db::Connection engineer(asIvanov);
@@ -85,8 +85,6 @@ TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
     // The superuser of the cluster is nobody in the dictionary.
     db::Connection superuser(databases[1]);
     EXPECT_EQ(db::connectionUser(*dictionary, superuser, databases[1]), nullptr);
-    pg.rows(database, "DROP OWNED BY ivanov");
-    pg.rows(database, "DROP ROLE ivanov");
 }
 
 TEST_F(DataManager, ValuesReachBothDatabasesUnchangedAndAFailureChangesNothing) {

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <limits>
 
 namespace kivo::db {
 namespace {
@@ -18,6 +19,61 @@ QString parameter(const QString& connectStr, const QString& name) {
 }
 
 } // namespace
+
+QVariant toSqlValue(const Variant& value) {
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+    case VarType::Missing:
+        return QVariant(QVariant::String);
+    case VarType::Boolean:
+        return V2B(value) ? 1 : 0;
+    case VarType::Integer:
+        return V2I(value);
+    case VarType::Int64:
+        return V2I64(value);
+    case VarType::Double:
+    case VarType::Currency:
+        return V2D(value);
+    case VarType::Date:
+        return VarToDateTime(value);
+    case VarType::Bytes:
+        return *value.get<QByteArray>();
+    default:
+        return V2S(value);
+    }
+}
+
+Variant fromSqlValue(const QVariant& value) {
+    if (value.isNull())
+        return Variant::null();
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return value.toInt();
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        // Keys of the dictionary are 32-bit: a wider driver value that fits is narrowed, so that keys compare.
+        const qint64 number = value.toLongLong();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return static_cast<int>(number);
+        return number;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return value.toDateTime();
+    case QMetaType::QByteArray:
+        return Variant(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
 
 QString serverErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "framework/core/variant.h"
+
 class QSqlQuery;
 class QSqlError;
 
@@ -32,6 +34,11 @@ struct ConnectionSettings {
     static ConnectionSettings parse(const QString& connectStr);
     QString connectionString() const;
 };
+
+/// A dictionary value as the SQL driver binds it: nothing becomes a null text, money a number.
+QVariant toSqlValue(const Variant& value);
+/// A value read from the driver as the dictionary holds it; null stays null.
+Variant fromSqlValue(const QVariant& value);
 
 /// The server's own text of an error, else the driver's.
 QString serverErrorText(const QSqlError& error);

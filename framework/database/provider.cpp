@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
+#include "framework/database/sql_data_manager.h"
 #include "framework/database/update.h"
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/core/collection.h"
@@ -512,6 +513,12 @@ TjzCustomHandler* TjzKivoSQLProvider::GetHandlerByObjects(const TjzObjects& obje
         if (handler->ServedObjectClass() == &const_cast<TjzObjects&>(objects).GetObjectClass())
             return handler;
     return TjzDBCustomProvider::GetHandlerByObjects(objects);
+}
+
+TjzDataManager* TjzKivoSQLProvider::GetDataManager() const {
+    if (!dataManager_)
+        dataManager_ = std::make_unique<TjzKivoSQLDataManager>(const_cast<TjzKivoSQLProvider&>(*this));
+    return dataManager_.get();
 }
 
 Connection& TjzKivoSQLProvider::connection() {

@@ -155,6 +155,9 @@ public:
     void Generate(schema::TjzCustomSchema& schema, TjzDBCustomCommands& script) override;
     using TjzDBCustomProvider::Generate;
 
+    TjzDataManager* GetDataManager() const override;
+    Connection* GetInternalConnection() const override { return connection_.get(); }
+
     /// The statements of the last save, as they run.
     Script LastScript() const;
     /// The open connection, or null.
@@ -171,6 +174,7 @@ protected:
 private:
     std::unique_ptr<Connection> connection_;
     std::vector<TjzKivoSQLHandler*> own_;
+    mutable std::unique_ptr<TjzDataManager> dataManager_;
 };
 
 /// Registers the provider with the provider manager, after the dictionary. Runs once however often it is called.

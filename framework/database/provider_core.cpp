@@ -3,6 +3,7 @@
 #include "framework/core/parameters.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "framework/database/queries.h"
 #include "framework/database/sql_handler.h"
 #include "framework/schema/core/collection.h"
 #include "framework/schema/core/schema.h"
@@ -110,12 +111,12 @@ void TjzDBCustomProvider::SetActive(bool value) {
 
 void TjzDBCustomProvider::Connect() {
     DBMSType() = GetDBMSType();
-    openGISSupported_ = false;
+    openGISSupported_ = DataManager() && DataManager()->GetOpenGISSupported();
 }
 
 void TjzDBCustomProvider::InitParametrs() {
     TjzCustomProvider::InitParametrs();
-    openGISSupported_ = false;
+    openGISSupported_ = DataManager() && DataManager()->GetOpenGISSupported();
 }
 
 void TjzDBCustomProvider::Open() {
@@ -202,13 +203,15 @@ void TjzDBCustomProvider::SaveSchema(TjzCustomSchema& schema) {
 }
 
 double TjzDBCustomProvider::GetNewIDValue(const QString& tableName) {
-    (void)tableName;
-    throw EAbstractError("GetNewIDValue");
+    if (!DataManager())
+        throw EAbstractError("GetDataManager");
+    return V2D(DataManager()->GetNewIDValue(tableName));
 }
 
 double TjzDBCustomProvider::GetNewIDValue(TjzObject& object) {
-    (void)object;
-    throw EAbstractError("GetNewIDValue");
+    if (!DataManager())
+        throw EAbstractError("GetDataManager");
+    return DataManager()->GetNewIDValue(object);
 }
 
 void TjzDBCustomProvider::RefreshCache(bool raiseExcept) {

@@ -16,6 +16,7 @@ namespace kivo::db {
 
 class TjzSQLDBCustomHandler;
 class TjzDataManager;
+class Connection;
 
 enum class TgxDBProviderFeature : std::uint8_t {
     ftCreateDatabase,
@@ -89,6 +90,9 @@ public:
 
     virtual TjzDataManager* GetDataManager() const { return nullptr; }
     TjzDataManager* DataManager() const { return GetDataManager(); }
+    /// The open connection to the database, or null.
+    virtual Connection* GetInternalConnection() const { return nullptr; }
+    Connection* InternalConnection() const { return GetInternalConnection(); }
     virtual QString GetUserName() const { return GetConnectParametr("User_Name"); }
     virtual QString GetPassword() const { return GetConnectParametr("Password"); }
     virtual QString GetWindowsAuth() const { return {}; }

@@ -2,11 +2,14 @@
 
 #include "framework/core/text.h"
 #include "framework/database/metadata.h"
+#include "framework/database/provider.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 
 namespace kivo::db {
 
@@ -69,6 +72,32 @@ void rebuild(Script& script, const TjzTable& wanted, const TjzTable& stored) {
             field && fieldOf(stored, field->GetBaseName()))
             kept << physicalName(field->GetBaseName());
     script.statements << rebuildTableStatements(wanted, kept);
+}
+
+/// The grants that the database holds and the dictionary no longer has are revoked (unless their table went), and
+/// the dictionary's grants are given again: giving a grant twice changes nothing.
+QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
+    const QStringList now = grantScript(wanted, dbms);
+    QStringList statements;
+    for (TjzObjects* objects :
+         {static_cast<TjzObjects*>(&stored.Rights()), static_cast<TjzObjects*>(&stored.UsersRolesLinks())})
+        for (int i = 0; i < objects->GetCount(); ++i) {
+            TjzObject* object = objects->GetItem(i);
+            if (!object)
+                continue;
+            if (const auto* right = dynamic_cast<const TjzRight*>(object)) {
+                const QString tableName = right->ObjectFullName().section('.', 0, 0);
+                if (const TjzTable* table = wanted.TableByBaseName(tableName); !table || !isGenerated(*table))
+                    continue;
+            }
+            bool kept = true;
+            for (const QString& grant : grantStatements(*object, false, dbms))
+                if (grant.startsWith("GRANT") && !now.contains(grant))
+                    kept = false;
+            if (!kept)
+                statements << grantStatements(*object, true, dbms);
+        }
+    return statements << now;
 }
 
 } // namespace
@@ -149,6 +178,7 @@ Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms)
     }
     script.statements << addedKeys;
     script.statements << metadataScript(wanted, dbms).statements;
+    script.statements << grantChanges(wanted, stored, dbms);
     return script;
 }
 

@@ -1,0 +1,55 @@
+"""Учебный словарь данных в настоящих базах: файл SQLite и кластер PostgreSQL, который пример запускает сам."""
+
+import contextlib
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SCHEMA = Path("Examples/Словарь/Реестр участков.xml")
+
+
+def quoted(value):
+    """A value of a connection string: in double quotes, inner quotes doubled, when it holds a ";", a quote or a blank."""
+    text = str(value)
+    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';" ') else text
+
+
+def run(program, *arguments):
+    done = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True)
+    if done.returncode:
+        sys.exit(f"Пример словаря не выполнен: {Path(program).name} {arguments[0]}\n{done.stderr}")
+    return done.stdout
+
+
+@contextlib.contextmanager
+def cluster(folder):
+    """A throw-away PostgreSQL cluster in the folder, stopped whatever happens."""
+    run(ROOT / "tools/pg-cluster", "start", folder)
+    try:
+        yield int((folder / "port").read_text())
+    finally:
+        subprocess.run([str(ROOT / "tools/pg-cluster"), "stop", str(folder)], capture_output=True)
+
+
+def prepare(dist, out):
+    """Generates the shipped dictionary into both databases, reads it back from each and keeps their scripts."""
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    program = dist / "vrKivoDictionary"
+    schema = dist / SCHEMA
+    sqlite = f"jzProvider=kivoSQL;DBMS=SQLite;FileName={quoted(out / 'Реестр участков.sqlite')};WorkMode=RealMode;"
+    run(program, "generate", schema, sqlite, "--script", out / "SQLite.sql")
+    run(program, "load", sqlite, out / "Из SQLite.xml")
+    with cluster(out / "pg") as port:
+        postgres = (
+            f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={quoted(out / 'pg')};Port={port};DataBase=kivo;"
+            "User_Name=kivo;OSAuthent=0;WorkMode=RealMode;"
+        )
+        run(program, "generate", schema, postgres, "--script", out / "PostgreSQL.sql")
+        run(program, "load", postgres, out / "Из PostgreSQL.xml")
+        bin_folder = sorted(Path("/usr/lib/postgresql").glob("*/bin"))[-1]
+        dump = run(bin_folder / "pg_dump", "-h", out / "pg", "-p", port, "-U", "kivo", "kivo")
+        (out / "kivo.pg_dump.sql").write_text(dump)
+    return out

@@ -42,6 +42,13 @@ struct TgxDatabaseMessage : TgxMessage {
     void SetConnection(TgxConnection* value) { LParam = reinterpret_cast<qint64>(value); }
     TgxConnectionState State() const { return static_cast<TgxConnectionState>(WParam); }
     void SetState(TgxConnectionState value) { WParam = static_cast<qint64>(value); }
+    TgxConnection* GetConnection() const { return Connection(); }
+    TgxConnectionState GetState() const { return State(); }
+    int GetValue() const { return Value; }
+    void SetValue(int value) { Value = value; }
+    const QString& GetErrorString() const { return ErrorString; }
+    void SetErrorString(const QString& value) { ErrorString = value; }
+
     int Value = 0;
     QString ErrorString;
 };

@@ -346,11 +346,20 @@ QString roleName(const QString& name) {
     return physicalName(name).toLower();
 }
 
+/// Roles belong to the whole server, so two databases may make the same one at once: the second finds it made.
 QString ensureRole(const QString& name, bool login) {
     const QString role = roleName(name);
     return Format("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = %s) THEN CREATE ROLE %s %s; "
-                  "END IF; END $$",
+                  "END IF; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$",
                   sqlString(role), role, QString(login ? "LOGIN" : "NOLOGIN"));
+}
+
+QString grantMembership(const QString& roleOf, const QString& userOf) {
+    const QString role = roleName(roleOf);
+    const QString user = roleName(userOf);
+    return Format("DO $$ BEGIN IF NOT pg_has_role(%s, %s, 'MEMBER') THEN GRANT %s TO %s; END IF; "
+                  "EXCEPTION WHEN unique_violation THEN NULL; END $$",
+                  sqlString(user), sqlString(role), role, user);
 }
 
 QString privilegeOf(TjzRightType right) {
@@ -385,7 +394,7 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         if (revoke)
             return {Format("REVOKE %s FROM %s", roleName(role->GetBaseName()), roleName(user->GetBaseName()))};
         return {ensureRole(role->GetBaseName(), false), ensureRole(user->GetBaseName(), true),
-                Format("GRANT %s TO %s", roleName(role->GetBaseName()), roleName(user->GetBaseName()))};
+                grantMembership(role->GetBaseName(), user->GetBaseName())};
     }
     auto* right = dynamic_cast<TjzRight*>(&object);
     if (!right || !right->Role())
@@ -464,9 +473,26 @@ bool TjzKivoSQLUserHandler::GetIsDBA(const TjzUser& user) const {
 
 // The provider.
 
+const ClassDescriptor& TjzDBProvider::staticDescriptor() {
+    static const ClassDescriptor descriptor("TjzDBProvider", &TjzDBCustomProvider::staticDescriptor(), nullptr, {});
+    return descriptor;
+}
+
+TjzSchema* TjzDBProvider::Schema() const {
+    return dynamic_cast<TjzSchema*>(TjzDBCustomProvider::Schema());
+}
+
+TjzDBFieldElementType TjzKivoSQLProvider::GetTypeParametr(const QString& name) const {
+    if (CText(name, {"Port"}))
+        return TjzDBFieldElementType::dbtInteger;
+    if (CText(name, {"OSAuthent"}))
+        return TjzDBFieldElementType::dbtLogical;
+    return TjzDBFieldElementType::dbtString;
+}
+
 const ClassDescriptor& TjzKivoSQLProvider::staticDescriptor() {
     static const ClassDescriptor descriptor(
-        "TjzKivoSQLProvider", &TjzDBCustomProvider::staticDescriptor(), maker<TjzKivoSQLProvider>(), {},
+        "TjzKivoSQLProvider", &TjzDBProvider::staticDescriptor(), maker<TjzKivoSQLProvider>(), {},
         ProviderClassInfo{.providerName = providerName,
                           .visibleName = "База данных (SQLite, PostgreSQL)",
                           .description = "Схема в базе данных SQLite или PostgreSQL.",
@@ -475,7 +501,7 @@ const ClassDescriptor& TjzKivoSQLProvider::staticDescriptor() {
 }
 
 void TjzKivoSQLProvider::Create(TjzCustomSchema* schema) {
-    TjzDBCustomProvider::Create(schema);
+    TjzDBProvider::Create(schema);
     if (!schema)
         return;
     const auto addFor = [this](TjzObjects& objects) {

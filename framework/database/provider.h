@@ -121,7 +121,17 @@ QStringList grantStatements(schema::TjzObject& object, bool revoke, Dbms dbms);
 /// The grants of a whole dictionary: its roles, users, memberships and rights.
 QStringList grantScript(const schema::TjzSchema& schema, Dbms dbms);
 
-class TjzKivoSQLProvider : public TjzDBCustomProvider {
+/// The database provider of a dictionary schema.
+class TjzDBProvider : public TjzDBCustomProvider {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    schema::TjzSchema* Schema() const;
+    /// The kind of value that a named parameter holds.
+    virtual schema::TjzDBFieldElementType GetTypeParametr(const QString& name) const = 0;
+};
+
+class TjzKivoSQLProvider : public TjzDBProvider {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
@@ -136,6 +146,8 @@ public:
     schema::TjzCustomHandler* GetHandlerByObjects(const schema::TjzObjects& objects) const override;
 
     schema::TjzDBMSType GetDBMSType() const override;
+    /// Names and texts are strings, counts and ports integers, switches logical.
+    schema::TjzDBFieldElementType GetTypeParametr(const QString& name) const override;
     QString GetBasicUserName() const override;
     QString GetServerHostName() const override { return settings().host; }
     QString GetDataBaseName() const override { return settings().database; }

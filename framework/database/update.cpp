@@ -92,7 +92,7 @@ QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms 
             }
             bool kept = true;
             for (const QString& grant : grantStatements(*object, false, dbms))
-                if (grant.startsWith("GRANT") && !now.contains(grant))
+                if (!grant.contains("CREATE ROLE") && !now.contains(grant))
                     kept = false;
             if (!kept)
                 statements << grantStatements(*object, true, dbms);

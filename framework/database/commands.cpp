@@ -105,8 +105,7 @@ TjzDBCustomCommand& TjzDBCustomCommands::Add(TjzDBCustomHandler* handler, const 
     command->SetOnBeforeExecute([this](TjzDBCustomCommand& started) { BeforeExecuteCommand(started); });
     items_.push_back(std::move(command));
     TjzDBCustomCommand& added = *items_.back();
-    if (onAddCommand_)
-        onAddCommand_(added);
+    DoAddCommand(added);
     return added;
 }
 
@@ -181,9 +180,14 @@ void TjzDBCustomCommands::ExecuteCommandComplite(TjzDBCustomCommand& command) {
     DoExeciteComplite();
 }
 
-void TjzDBCustomCommands::BeforeExecuteCommand(TjzDBCustomCommand& command) {
+void TjzDBCustomCommands::DoBeforeExeciteCommand(TjzDBCustomCommand& command) {
     if (onBeforeExecuteCommand_)
         onBeforeExecuteCommand_(command);
+}
+
+void TjzDBCustomCommands::DoAddCommand(TjzDBCustomCommand& command) {
+    if (onAddCommand_)
+        onAddCommand_(command);
 }
 
 void TjzDBCustomCommands::DoExeciteComplite() {

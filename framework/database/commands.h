@@ -88,6 +88,7 @@ public:
     /// Refuses a blank text; a database system's command keeps it.
     virtual void SetCommandSQL(const QString& text);
     QString SQLText() const override { return GetCommandSQL(); }
+    QString GetSQLText() const { return GetCommandSQL(); }
     void SetSQLText(const QString& value) override { SetCommandSQL(value); }
     QString CommandSQLText() const { return GetCommandSQL(); }
     /// The visible lines, each followed by CR LF; the statement itself when there are none.
@@ -189,7 +190,9 @@ protected:
     virtual void DoExeciteComplite();
     /// Every command's completion: the next command of an asynchronous run starts here.
     void ExecuteCommandComplite(TjzDBCustomCommand& command);
-    void BeforeExecuteCommand(TjzDBCustomCommand& command);
+    void BeforeExecuteCommand(TjzDBCustomCommand& command) { DoBeforeExeciteCommand(command); }
+    void DoBeforeExeciteCommand(TjzDBCustomCommand& command);
+    void DoAddCommand(TjzDBCustomCommand& command);
 
 private:
     TjzDBCustomProvider* provider_;

@@ -431,6 +431,12 @@ bool TjzDataManager::UpdateBlobUseDataSet(const QString&, const QString&, const 
     return false;
 }
 
+void TjzDataManager::ReadRecordBlob(const QString&, const QString&, const QString&, QByteArray&, const QString&,
+                                    const BlobProgress&) {}
+
+void TjzDataManager::WriteRecordBlob(const QString&, const QString&, const QString&, const QByteArray&, const QString&,
+                                     const BlobProgress&) {}
+
 void TjzDataManager::BeginTrans(bool) {}
 
 void TjzDataManager::RollbackTrans(bool) {}

@@ -413,6 +413,13 @@ public:
     }
     virtual bool UpdateBlobUseDataSet(const QString& table, const QString& field, const QString& condition,
                                       const QByteArray& stream);
+    /// The progress of a blob's transfer: bytes done of all.
+    using BlobProgress = std::function<void(qint64 done, qint64 total)>;
+    /// The blob of the row that the condition (the program's own text) selects.
+    virtual void ReadRecordBlob(const QString& table, const QString& field, const QString& condition,
+                                QByteArray& stream, const QString& message, const BlobProgress& progress);
+    virtual void WriteRecordBlob(const QString& table, const QString& field, const QString& condition,
+                                 const QByteArray& stream, const QString& message, const BlobProgress& progress);
     virtual void BeginTrans(bool full);
     virtual void RollbackTrans(bool full);
     virtual void CommitTrans(bool full);

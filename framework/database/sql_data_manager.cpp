@@ -244,6 +244,34 @@ std::unique_ptr<DataSet> TjzKivoSQLDataManager::CreateDataSet(TjzObject& object,
     return dataSet;
 }
 
+bool TjzKivoSQLDataManager::UpdateBlobUseDataSet(const QString& table, const QString& field, const QString& condition,
+                                                 const QByteArray& stream) {
+    QSqlQuery query = connection().select(
+        Format("UPDATE %s SET %s = ? WHERE %s", physicalName(table), physicalName(field), condition),
+        {stream.isNull() ? QVariant(QVariant::ByteArray) : QVariant(stream)});
+    return query.numRowsAffected() > 0;
+}
+
+void TjzKivoSQLDataManager::ReadRecordBlob(const QString& table, const QString& field, const QString& condition,
+                                           QByteArray& stream, const QString& message, const BlobProgress& progress) {
+    (void)message;
+    QSqlQuery query =
+        connection().select(Format("SELECT %s FROM %s WHERE %s", physicalName(field), physicalName(table), condition));
+    stream = query.next() ? query.value(0).toByteArray() : QByteArray();
+    if (progress)
+        progress(stream.size(), stream.size());
+}
+
+void TjzKivoSQLDataManager::WriteRecordBlob(const QString& table, const QString& field, const QString& condition,
+                                            const QByteArray& stream, const QString& message,
+                                            const BlobProgress& progress) {
+    (void)message;
+    if (!UpdateBlobUseDataSet(table, field, condition, stream))
+        throw EgxException(Format("В таблице %s нет записи для вложения.", table));
+    if (progress)
+        progress(stream.size(), stream.size());
+}
+
 void TjzKivoSQLDataManager::BeginTrans(bool) {
     connection().begin();
     inTrans_ = true;

@@ -53,6 +53,13 @@ public:
     std::unique_ptr<DataSet> CreateDataSet(const QString& sql, const QVariantList& values, bool autoOpen) override;
     std::unique_ptr<DataSet> CreateDataSet(schema::TjzObject& object, bool emptyRowsFilter, bool autoOpen) override;
     using TjzDataManager::CreateDataSet;
+    /// The blob travels as a bound value; names are checked.
+    bool UpdateBlobUseDataSet(const QString& table, const QString& field, const QString& condition,
+                              const QByteArray& stream) override;
+    void ReadRecordBlob(const QString& table, const QString& field, const QString& condition, QByteArray& stream,
+                        const QString& message, const BlobProgress& progress) override;
+    void WriteRecordBlob(const QString& table, const QString& field, const QString& condition, const QByteArray& stream,
+                         const QString& message, const BlobProgress& progress) override;
     void BeginTrans(bool full) override;
     void RollbackTrans(bool full) override;
     void CommitTrans(bool full) override;

@@ -131,6 +131,16 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
         EXPECT_EQ(connection.GetNewID("OWNERS"), 3);
         EXPECT_THROW(connection.GetSQLResult("SELECT nothing FROM nowhere", "x", true), EgxException);
         EXPECT_TRUE(connection.GetSQLResult("SELECT nothing FROM nowhere", "x", false).isNull());
+        // Blobs travel as bound values, every byte kept.
+        connection.ExecuteSQL(QString("CREATE TABLE DOCS (ID integer PRIMARY KEY, BODY %1)")
+                                  .arg(settings.dbms == Dbms::SQLite ? "blob" : "bytea"));
+        connection.ExecuteSQL("INSERT INTO DOCS (ID) VALUES (1)");
+        const QByteArray bytes("\x00\xff'\\;\n\x01", 7);
+        connection.DataManager()->WriteRecordBlob("DOCS", "BODY", "ID = 1", bytes, {}, {});
+        QByteArray back;
+        connection.DataManager()->ReadRecordBlob("DOCS", "BODY", "ID = 1", back, {}, {});
+        EXPECT_EQ(back, bytes);
+        EXPECT_THROW(connection.DataManager()->WriteRecordBlob("DOCS", "BODY", "ID = 2", bytes, {}, {}), EgxException);
         connection.CloseQuery(found);
         EXPECT_EQ(connection.Queries().Count(), 1);
         link.reset();

@@ -351,5 +351,43 @@ TEST(SaveThroughProvider, RightsAreTheServersGrantsAndARevokedOneGoes) {
     EXPECT_FALSE(sidorov->IsDBA());
 }
 
+TEST(SaveThroughProvider, StatementsKeepTheirPairOrderQuoteKeysAndSkipTemporaryObjects) {
+    TempFolder folder;
+    db::ConnectionSettings settings = sqliteSettings(folder.path("statements.sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*exampleSchema(), settings);
+    const auto opened = db::openSchema(settings.connectionString());
+    auto& provider = dynamic_cast<db::TjzKivoSQLProvider&>(*opened->GetProvider());
+    schema::TjzTable& parcels = *opened->TableByBaseName("PARCELS");
+    auto& handler = dynamic_cast<db::TjzKivoSQLHandler&>(*provider.GetHandlerByObject(parcels));
+    EXPECT_EQ(handler.GetSectionName(), "rTables");
+
+    parcels.Edit();
+    parcels.SetTitle("Участки");
+    parcels.SetHint("О'Нил");
+    parcels.Post();
+    // The pairs stand in the reverse order of the property list; the key is not among them.
+    EXPECT_EQ(handler.PrepareUpdateSQL(parcels, "ID,Title,Hint", true, nullptr),
+              "UPDATE rTables SET Hint = 'О''Нил',Title = 'Участки' WHERE ID = CAST(1 AS text);");
+    EXPECT_EQ(handler.PrepareUpdateSQL(parcels, "ID,Nothing", true, nullptr), "");
+    EXPECT_EQ(handler.KeyText(Variant(5)), "5");
+    EXPECT_EQ(handler.KeyText(Variant("1; DROP TABLE rTables")), "'1; DROP TABLE rTables'");
+    EXPECT_EQ(handler.PrepareDeleteSQL(parcels, false, nullptr), "DELETE FROM rTables WHERE ID = CAST(1 AS text)");
+
+    // A temporary object is left out with one hint; its statements never reach the script.
+    auto scratch =
+        std::static_pointer_cast<schema::TjzTable>(opened->Tables().GetNewObject(schema::TjzObjectMode::omTemporary));
+    QStringList hints;
+    opened->Debug().SetOnPrint(
+        [&](const QString& text, schema::TjzDebugElementType type, const schema::TjzCustomObject*) {
+            if (type == schema::TjzDebugElementType::detHint)
+                hints << text;
+        });
+    const QString text = handler.SaveSQL(*scratch, false);
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(hints, QStringList{"Временнный объект \"Table\" пропущен"});
+    EXPECT_THROW(handler.SQL(nullptr, provider.ProviderCommands()), EgxException);
+}
+
 } // namespace
 } // namespace kivo::test

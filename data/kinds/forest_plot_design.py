@@ -14,7 +14,7 @@ from assemble.xsd import Schema
 
 from . import forest_plot_tables as p
 from . import forest_tables as t
-from .common import FOREST_XML_IMPORT, work_folder
+from .common import work_folder
 from .forest_project import SINGLE_USER, USER_LIST, node, persons, signer
 from .forest_schemas import FOREST
 
@@ -149,7 +149,7 @@ def plot_design():
     return Kind("Лесные документы", "Проектная документация лесного участка", "ForestPlotDesignDocumentation", pages,
                 Output(schema(VERSIONS[-1]), "forestPlotDesignDocumentation_", root), titles=[ROOT + "/name"],
                 schema_files={schema(v).path.split("/", 1)[1]: (v, VERSION) for v in VERSIONS},
-                other_schemas=[schema(v) for v in VERSIONS[:-1]], actions=[FOREST_XML_IMPORT])
+                other_schemas=[schema(v) for v in VERSIONS[:-1]])
 
 
 def kinds():

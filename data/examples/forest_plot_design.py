@@ -152,6 +152,9 @@ def plot():
             "availability": "0", "designedTotalVolume": "0.3", "designedAnnualVolume": "0.3", "deadlines": "2025"}],
         "areaNeedReforestation": [{"landCategory": "14=Лесосеки сплошных рубок предстоящего периода",
                                    "location": QUARTER_12, "area": "0.4"}],
+        "comments": [{"kind": "Текстовое содержимое",
+                      "text": "Документация составлена по материалам лесоустройства 2019 года."}],
+        "+ticked": ["Пояснения"],
         "listReforestation": [{"landCategory": "14=Лесосеки сплошных рубок предстоящего периода",
                                "location": QUARTER_12, "area": "0.4", "conditionsProjectedMethod": "Посадка сосны"}],
     }

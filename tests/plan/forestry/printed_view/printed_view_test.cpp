@@ -14,6 +14,8 @@ namespace {
 
 using forest_print::printProject;
 
+const QString printedPdf = "tests/plan/forestry/printed_view/printed_pdf.py";
+
 QString templateFile() {
     return productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot");
 }
@@ -57,6 +59,10 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
         for (const QString& value : rowValues(file))
             EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
                 << kind << " " << version << ": " << value.toStdString();
+        // The paper, read by pdftotext: each row's values together, the groups, the contents and its pages.
+        ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
+        const ProcessResult judged = runTool("python3", {sourcePath(printedPdf), file, view.pdf});
+        EXPECT_EQ(judged.exitCode, 0) << version << "\n" << judged.output.toStdString() << judged.errors.toStdString();
     }
 }
 

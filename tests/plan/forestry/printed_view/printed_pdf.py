@@ -11,7 +11,7 @@
 - no use kind that the file lacks has a heading, in the text or in the contents; each one it has is in the contents;
 - each heading of the contents stands on the page that the contents gives.
 
-Element names are matched without their namespaces, so any prefixes do. Prints what disagrees and exits with 1;
+Element names are matched without their namespaces, so any prefixes do. Prints what disagrees on the error output and exits with 1;
 prints the number of checks otherwise.
 
     printed_pdf.py project.xml project.pdf
@@ -217,7 +217,7 @@ def main(xml_file, pdf):
         check(heading in headings(on_page), f"«{heading}» is not on page {page}, as the contents say")
 
     for fault in faults:
-        print(fault)
+        print(fault, file=sys.stderr)
     print(f"{checks} checks, {len(faults)} faults")
     return 1 if faults else 0
 

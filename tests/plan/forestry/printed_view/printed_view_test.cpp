@@ -3,6 +3,7 @@
 #include "framework/core/paths.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "platform/office/docx/document.h"
 #include "tests/support/example.h"
@@ -41,6 +42,13 @@ QStringList rowValues(const QString& file) {
     return values;
 }
 
+// The paper, read by pdftotext, agrees with the file it was printed from.
+void expectPdfAgrees(const QString& xml, const forest_print::PrintedView& view, const std::string& where) {
+    ASSERT_TRUE(FileExists(view.pdf)) << where << " " << view.messages.join('\n').toStdString();
+    const ProcessResult judged = runTool("python3", {sourcePath(printedPdf), xml, view.pdf});
+    EXPECT_EQ(judged.exitCode, 0) << where << "\n" << judged.output.toStdString() << judged.errors.toStdString();
+}
+
 TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
     for (const auto& [kind, version] :
          {std::pair{"ForestDevelopmentProject46", "4.6"}, std::pair{"ForestDevelopmentProject46", "4.7"},
@@ -60,10 +68,29 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
         for (const QString& value : rowValues(file))
             EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
                 << kind << " " << version << ": " << value.toStdString();
-        // The paper, read by pdftotext: each row's values together, the groups, the contents and its pages.
-        ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
-        const ProcessResult judged = runTool("python3", {sourcePath(printedPdf), file, view.pdf});
-        EXPECT_EQ(judged.exitCode, 0) << version << "\n" << judged.output.toStdString() << judged.errors.toStdString();
+        // Each row's values together, the groups, the contents and its pages.
+        expectPdfAgrees(file, view, version);
+    }
+}
+
+TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        Example example(kind);
+        const QString first = exported(example, version);
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form =
+            buildDocument(DocumentKinds::shipped().bySchema(QString(kind) + ".xml").value().file, {}, ui);
+        form->setWorkFolder(work.path());
+        LoadForestrys(*form);
+        const forest::ImportResult imported = forest::importForestXml(*form, first);
+        ASSERT_TRUE(imported.imported) << version << imported.messages.join('\n').toStdString();
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << version << second.errors.join('\n').toStdString();
+        const forest_print::PrintedView view = printProject(second.document, *form, templateFile());
+        EXPECT_EQ(ExtractFilePath(view.docx), form->workFolder()) << version;
+        expectPdfAgrees(second.document, view, version);
     }
 }
 

@@ -3,6 +3,7 @@
 // several can be added at once.
 
 #include "plan/print/forestry/disposition.h"
+#include "plan/print/forestry/reports.h"
 #include "plan/print/forestry/taxation.h"
 #include "plan/print/forestry/texts.h"
 #include "plan/print/styles.h"
@@ -17,6 +18,13 @@ ValueStyle bySource(QString (*compose)(const Document&, const QString&)) {
         if (!job.print.form.ControlByXSDPath(job.source))
             return QString();
         return compose(job.print.form, job.source);
+    };
+}
+
+ValueStyle report(ForestReportKind kind) {
+    return [kind](const BookmarkJob& job) -> std::optional<QString> {
+        FillForestReportTable(job.print, kind, job.markName, job.source);
+        return std::nullopt;
     };
 }
 
@@ -39,6 +47,11 @@ std::span<const PrintValueStyle> forestryValueStyles() {
              InsertIntroduction(job.print, job.markName, job.source);
              return std::nullopt;
          }},
+
+        // Reports of report rates.
+        {"stReproduction", report(ForestReportKind::Reproduction)},
+        {"stProtection", report(ForestReportKind::Protection)},
+        {"stFireSecurity", report(ForestReportKind::FireSecurity)},
 
         // Cutting-area descriptions.
         {"stTol",

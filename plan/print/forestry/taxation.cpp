@@ -73,6 +73,9 @@ QStringList partsOf(const QString& cell, int count) {
         parts << cell.mid(from, end - from);
         from = end + 1;
     }
+    // The form ends every value of a nested row with "#", the last one too.
+    if (parts.size() == count && parts.last().endsWith('#'))
+        parts.last().chop(1);
     return parts;
 }
 
@@ -241,8 +244,11 @@ void FillTaxationTable(TObjPrint& print, docx::Table table, const QString& path)
         if (const QString activities = cell(row, "forestsActivities"); !activities.isEmpty()) {
             QStringList names = activities.split(';');
             names.removeLast(); // the text after the last ";"
-            for (QString& name : names)
+            for (QString& name : names) {
+                if (name.endsWith('#'))
+                    name.chop(1);
                 name = ClassifierValueText(name);
+            }
             table.cell(V, 20).setText(names.join('\n'));
         }
 

@@ -341,6 +341,11 @@ void TjzKivoSQLHandler::DeleteSQL(TjzObject& object, TjzDBCustomCommands& script
 
 namespace {
 
+/// The connection string with the parameter set; a value with ";", a quote or a blank is quoted.
+QString withParameter(const QString& connectStr, const QString& name, const QString& value) {
+    return SetParamValue(connectStr, name, quoteParameter(value));
+}
+
 /// A role as the server names it: the checked name, folded as PostgreSQL folds unquoted names.
 QString roleName(const QString& name) {
     return physicalName(name).toLower();
@@ -493,10 +498,19 @@ TjzDBFieldElementType TjzKivoSQLProvider::GetTypeParametr(const QString& name) c
 const ClassDescriptor& TjzKivoSQLProvider::staticDescriptor() {
     static const ClassDescriptor descriptor(
         "TjzKivoSQLProvider", &TjzDBProvider::staticDescriptor(), maker<TjzKivoSQLProvider>(), {},
-        ProviderClassInfo{.providerName = providerName,
-                          .visibleName = "База данных (SQLite, PostgreSQL)",
-                          .description = "Схема в базе данных SQLite или PostgreSQL.",
-                          .providerType = TjzPoviderType::ptDatabase});
+        ProviderClassInfo{
+            .providerName = providerName,
+            .visibleName = "База данных (SQLite, PostgreSQL)",
+            .description = "Схема в базе данных SQLite или PostgreSQL.",
+            .providerType = TjzPoviderType::ptDatabase,
+            .ChangeUserName = [](const QString& connectStr,
+                                 const QString& value) { return withParameter(connectStr, "User_Name", value); },
+            .ChangePassWord = [](const QString& connectStr,
+                                 const QString& value) { return withParameter(connectStr, "Password", value); },
+            .ChangeInternalAuth =
+                [](const QString& connectStr, bool value) {
+                    return withParameter(connectStr, "OSAuthent", value ? "1" : "0");
+                }});
     return descriptor;
 }
 
@@ -610,14 +624,6 @@ int TjzKivoSQLProvider::GetServerPort() const {
     const ConnectionSettings current = settings();
     return current.dbms == Dbms::PostgreSQL ? current.port : -1;
 }
-
-namespace {
-
-QString withParameter(const QString& connectStr, const QString& name, const QString& value) {
-    return SetParamValue(connectStr, name, quoteParameter(value));
-}
-
-} // namespace
 
 QString TjzKivoSQLProvider::ChangeUserName(const QString& connectStr, const QString& value) const {
     return withParameter(connectStr, "User_Name", value);

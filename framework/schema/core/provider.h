@@ -27,6 +27,11 @@ struct ProviderClassInfo {
     std::function<void(const QString& connectStr, const QString& userName, const QString& oldPassword,
                        const QString& newPassword)>
         changePassword;
+    /// The connection string with the user name, the password or integrated login written into the class's own
+    /// parameters (what a login puts in); null for a class without credentials.
+    std::function<QString(const QString& connectStr, const QString& value)> ChangeUserName;
+    std::function<QString(const QString& connectStr, const QString& value)> ChangePassWord;
+    std::function<QString(const QString& connectStr, bool value)> ChangeInternalAuth;
 };
 
 /// What a handler class answers without an instance: the classes it serves.

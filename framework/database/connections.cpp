@@ -134,14 +134,20 @@ TjzSchemaDataManager& TgxConnection::dataManager() const {
 }
 
 bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& connectionString, bool loginPrompt) {
-    (void)loginPrompt;
     if (schema)
         SetSchema(std::move(schema));
     else if (!schema_)
         SetSchema(TjzSchema::createSchema(TjzSchemaWorkMode::wmApplication));
     setState(TgxConnectionState::jzsConnecting);
     try {
-        schema_->Open(connectionString, true);
+        if (loginPrompt && manager_) {
+            TvrDBInformations& list = manager_->DBInformations();
+            list.SetConnectionSchema(schema_.get());
+            list.SetActiveConnection(this);
+            list.ShowLoginDialog(manager_->LoginVisibleParts(), true, true);
+        } else {
+            schema_->Open(connectionString, true);
+        }
         // A dictionary that loaded only in part is not open: saving it would lose what did not load.
         if (!schema_->LoadErrors().empty()) {
             const QString message = schema_->LoadErrors().front().message;
@@ -345,6 +351,14 @@ TjzSchema* TgxConnectionManager::DefaultSchema() const {
 TjzSchemaDataManager* TgxConnectionManager::DefaultDataManager() const {
     const TgxConnection* connection = DefaultConnection();
     return connection ? connection->DataManager() : nullptr;
+}
+
+TvrDBInformations& TgxConnectionManager::DBInformations() {
+    if (!dbInformations_) {
+        dbInformations_ = std::make_unique<TvrDBInformations>();
+        dbInformations_->Load();
+    }
+    return *dbInformations_;
 }
 
 QStringList TgxConnectionManager::InitPoviders(const QString& path) {

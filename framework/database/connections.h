@@ -2,6 +2,7 @@
 
 #include "framework/core/message_bus.h"
 #include "framework/database/queries.h"
+#include "framework/schema/connect/database_list.h"
 #include "framework/schema/core/progress.h"
 
 #include <memory>
@@ -77,8 +78,8 @@ public:
     TgxConnectionManager* ConnectionManager() const { return manager_; }
     void SetConnectionManager(TgxConnectionManager* value) { manager_ = value; }
 
-    /// Opens and loads the schema from the connection string; the error of a failed open is published with the
-    /// closed state and raised again. Without a login dialog here, `loginPrompt` only opens with the string.
+    /// Opens and loads the schema from the connection string, or with `loginPrompt` through the manager's database
+    /// list and its login; the error of a failed open is published with the closed state and raised again.
     bool Open(std::shared_ptr<schema::TjzSchema> schema, const QString& connectionString, bool loginPrompt);
     bool Open(const QString& connectionString, bool loginPrompt) {
         return Open(nullptr, connectionString, loginPrompt);
@@ -153,6 +154,8 @@ public:
     TjzSchemaDataManager* DefaultDataManager() const;
     int ConnectionCount() const { return static_cast<int>(connections_.size()); }
     TgxConnection& GetConnection(int index) const { return *connections_.at(index); }
+    /// The user's list of databases, read once on first use.
+    schema::TvrDBInformations& DBInformations();
     unsigned LoginVisibleParts() const { return loginVisibleParts_; }
     void SetLoginVisibleParts(unsigned value) { loginVisibleParts_ = value; }
     /// Loads the provider packages of the folder (the program's when empty); what failed is told, one line each.
@@ -161,6 +164,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TgxConnection>> connections_;
+    std::unique_ptr<schema::TvrDBInformations> dbInformations_;
     QStringList packages_;
     unsigned loginVisibleParts_ = 0;
 };

@@ -332,6 +332,43 @@ bool TDBCustomInformations::ConnectToDefaultDB(QString& errorText) {
     }
 }
 
+TDBCustomInformations::TDBLoginForm& TDBCustomInformations::DBLoginFormClass() {
+    static TDBLoginForm form;
+    return form;
+}
+
+bool TDBCustomInformations::ShowLoginDialog(unsigned visibleParts, bool autoConnect, bool autoLoad) {
+    Load();
+    struct Saving {
+        TDBCustomInformations& list;
+        ~Saving() {
+            try {
+                list.Save();
+            } catch (const EgxException& error) {
+                gxPrint(error.message());
+            }
+        }
+    } saving{*this};
+    bool confirmed = false;
+    if (const TDBLoginForm& form = DBLoginFormClass()) {
+        confirmed = form(*this, visibleParts, autoConnect);
+    } else {
+        QString error;
+        if (!ConnectToDefaultDB(error))
+            throw EgxException(error);
+        confirmed = true;
+    }
+    if (!confirmed)
+        return false;
+    if (autoLoad && connectionSchema_)
+        connectionSchema_->Load();
+    if (activeConnectionString_.isEmpty())
+        if (const TDBInfo* info = DefaultDB())
+            activeConnectionString_ = info->ConnectionString();
+    UpdateConnectionString(activeConnectionString_);
+    return true;
+}
+
 // The login's list.
 
 int TvrDBInformations::AddWorkspace(const QString& path) {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -134,6 +136,14 @@ public:
     /// Opens the connection schema with the default entry; false, with the user's text of the error, when that
     /// fails.
     bool ConnectToDefaultDB(QString& errorText);
+    /// The login dialog of the windows: it shows the list, lets the user choose and connect (through
+    /// ConnectToDefaultDB when `autoConnect`) and answers whether the user confirmed.
+    using TDBLoginForm = std::function<bool(TDBCustomInformations& list, unsigned visibleParts, bool autoConnect)>;
+    static TDBLoginForm& DBLoginFormClass();
+    /// Shows the login; without a dialog (no windows) it connects to the default entry with the saved credentials.
+    /// On confirmation the schema is loaded when `autoLoad`, and the active connection string kept. The list is
+    /// saved afterwards, also after a cancel. Raises with the user's text when a connection without a dialog fails.
+    bool ShowLoginDialog(unsigned visibleParts, bool autoConnect, bool autoLoad);
 
 private:
     std::vector<std::unique_ptr<TDBInfo>> items_;

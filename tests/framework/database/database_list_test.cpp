@@ -1,6 +1,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/ini_file.h"
+#include "framework/database/connections.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
 #include "framework/schema/connect/database_list.h"
@@ -172,6 +173,42 @@ TEST(DatabaseList, TheDefaultEntryOpensWithTheLoginsCredentials) {
     list.SetConnectionSchema(refused.get());
     EXPECT_FALSE(list.ConnectToDefaultDB(error));
     EXPECT_EQ(error, "Не верно введены имя или пароль.");
+}
+
+TEST(DatabaseList, ALoginPromptOpensTheListsDefaultDatabaseAndSavesTheList) {
+    db::registerDatabaseProvider();
+    PrivateHome home;
+    TempFolder folder;
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    db::ConnectionSettings settings = sqliteSettings(folder.path("login.sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(entry(list, "Учебная", settings.connectionString()));
+    list.SetUserName("ivanov");
+    db::TgxConnection& connection = *manager.DefaultConnection();
+    EXPECT_TRUE(connection.Open(nullptr, {}, true));
+    EXPECT_EQ(connection.State(), db::TgxConnectionState::jzsOpen);
+    EXPECT_NE(connection.Schema()->TableByBaseName("PARCELS"), nullptr);
+    EXPECT_TRUE(FileExists(schema::databaseListFile()));
+    EXPECT_EQ(db::ConnectionSettings::parse(list.ActiveConnectionString()).userName, "ivanov");
+
+    db::ConnectionSettings refused = PgCluster::instance().createDatabase("database_list_login");
+    list.Add(entry(list, "Чужая", refused.connectionString()));
+    list.SetDefaultDBName("Чужая");
+    // The login's user name goes into the entry's string.
+    list.SetUserName("nobody");
+    db::TgxConnection& other = manager.Add(nullptr, {}, false);
+    try {
+        other.Open(nullptr, {}, true);
+        ADD_FAILURE();
+    } catch (const EgxException& error) {
+        EXPECT_EQ(error.message(), "Не верно введены имя или пароль.");
+    }
+    EXPECT_EQ(other.State(), db::TgxConnectionState::jzsClosed);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
 #include "framework/database/provider.h"
+#include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/relations.h"
@@ -387,6 +388,31 @@ TEST(SaveThroughProvider, StatementsKeepTheirPairOrderQuoteKeysAndSkipTemporaryO
     EXPECT_TRUE(text.isEmpty()) << text.toStdString();
     EXPECT_EQ(hints, QStringList{"Временнный объект \"Table\" пропущен"});
     EXPECT_THROW(handler.SQL(nullptr, provider.ProviderCommands()), EgxException);
+}
+
+TEST(Generate, ClassifiersLieInTheFourTablesThatTheLookUpsRead) {
+    TempFolder folder;
+    const auto example = exampleSchema();
+    ASSERT_GT(example->Klasses().GetCount(), 0);
+    const auto* klass = static_cast<const schema::TjzKlass*>(example->Klasses().GetItem(0));
+    const QString id = V2S(klass->ID());
+    for (db::ConnectionSettings settings :
+         {sqliteSettings(folder.path("klass.sqlite")), PgCluster::instance().createDatabase("generate_klass")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        db::generateSchema(*example, settings);
+        // The look-ups' own statements, integers formatted in.
+        EXPECT_EQ(rowsOf(settings, Format("Select NAME From KLASSNAMES Where ID=%s", id)),
+                  QStringList{klass->GetBaseName()});
+        EXPECT_EQ(rowsOf(settings, Format("Select count(*) From KLASSELEMENTS Where KLASS_ID=%s", id)),
+                  QStringList{QString::number(const_cast<schema::TjzKlass*>(klass)->KlassElements().GetCount())});
+        EXPECT_TRUE(rowsOf(settings, Format("Select A.KLASS_ID, B.ID, B.ELEMENT_ID, B.FIELDDEF_ID, B.DATAVALUE  From "
+                                            "KLASSFIELDDEFS A, klassFields B  Where A.ID = B.FIELDDEF_ID And "
+                                            "A.KLASS_ID=%s",
+                                            id))
+                        .isEmpty());
+        EXPECT_TRUE(rowsOf(settings, "SELECT ID FROM KLASSELEMENTS WHERE PARENT_ID = -1").isEmpty());
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ public:
     void SetParent(TgxTreeElement* value);
     const QString& Name() const { return name_; }
     void SetName(const QString& value);
-    const QString& ShortName() const { return shortName_; }
+    virtual QString ShortName() const { return shortName_; }
     void SetShortName(const QString& value);
     bool Modified() const { return modified_; }
     void SetModified(bool value) { modified_ = value; }

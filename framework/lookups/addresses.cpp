@@ -3,19 +3,12 @@
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/dataset.h"
-#include "framework/database/provider_core.h"
+#include "framework/lookups/database_rows.h"
 #include "framework/schema/objects/schema.h"
 
+#include <QScopeGuard>
+
 namespace kivo::lookups {
-
-namespace {
-
-QVariant column(const db::DataSet& set, int row, const char* name) {
-    const int index = set.fieldIndex(name);
-    return index < 0 ? QVariant() : set.value(row, index);
-}
-
-} // namespace
 
 QString TgxAddressSubType::ShortName() const {
     const QString word = shortName_.trimmed();
@@ -53,28 +46,25 @@ TgxAddressType& TgxAddressTypeList::Types(int index) {
 void TgxAddressTypeList::Load() {
     Clear();
     loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const auto done = qScopeGuard([this] { loading_ = false; });
     const db::DataSet types = owner_->CreateDS("Select * From adrTypes");
     for (int r = 0; r < types.rowCount(); ++r) {
         auto type = std::make_unique<TgxAddressType>(this);
-        type->id_ = column(types, r, "ID").toInt();
-        type->subTypeId1_ = column(types, r, "SubType_Id1").toInt();
-        type->name_ = column(types, r, "Name").toString();
+        type->id_ = rowValue(types, r, "ID").toInt();
+        type->subTypeId1_ = rowValue(types, r, "SubType_Id1").toInt();
+        type->name_ = rowValue(types, r, "Name").toString();
         const db::DataSet subTypes =
             owner_->CreateDS(Format("Select * From adrSubTypes Where Id1=%d", type->subTypeId1_));
         for (int s = 0; s < subTypes.rowCount(); ++s)
             type->subTypes_.push_back(std::make_unique<TgxAddressSubType>(
-                type.get(), column(subTypes, s, "Id1").toInt(), column(subTypes, s, "Id2").toInt(),
-                column(subTypes, s, "Name").toString(), column(subTypes, s, "ShortName").toString()));
+                type.get(), rowValue(subTypes, s, "Id1").toInt(), rowValue(subTypes, s, "Id2").toInt(),
+                rowValue(subTypes, s, "Name").toString(), rowValue(subTypes, s, "ShortName").toString()));
         types_.push_back(std::move(type));
     }
     const db::DataSet links = owner_->CreateDS("Select * From adrLinks");
     for (int r = 0; r < links.rowCount(); ++r) {
-        TgxAddressType* parent = FindType(column(links, r, "Type_Id").toInt());
-        TgxAddressType* child = FindType(column(links, r, "Child_Id").toInt());
+        TgxAddressType* parent = FindType(rowValue(links, r, "Type_Id").toInt());
+        TgxAddressType* child = FindType(rowValue(links, r, "Child_Id").toInt());
         if (parent && child)
             parent->types_.push_back(child);
     }
@@ -151,19 +141,13 @@ std::unique_ptr<TgxTreeElement> TgxAddressList::GetElementClass() {
 }
 
 db::Connection* TgxAddressList::Connection() const {
-    auto* provider = dynamic_cast<db::TjzDBCustomProvider*>(schema_->GetProvider());
-    return provider ? provider->GetInternalConnection() : nullptr;
+    return schemaConnection(*schema_);
 }
 
 db::DataSet TgxAddressList::CreateDS(const QString& commandText) const {
-    db::DataSet set;
-    if (!commandText.isEmpty()) {
-        db::Connection* connection = Connection();
-        if (!connection)
-            throw EgxAddress("Не задано или закрыто соединение.");
-        set.open(*connection, commandText);
-    }
-    return set;
+    if (commandText.isEmpty())
+        return {};
+    return readRows(*schema_, commandText, {}, "Не задано или закрыто соединение.");
 }
 
 void TgxAddressList::Clear() {
@@ -178,19 +162,21 @@ void TgxAddressList::Clear() {
 
 void TgxAddressList::DoLoad() {
     Clear();
+    if (!Connection())
+        throw EgxAddress("Не задано или закрыто соединение.");
     const db::DataSet rows = CreateDS("Select * From adrElements Where ID > 0");
     for (int r = 0; r < rows.rowCount(); ++r) {
         std::unique_ptr<TgxTreeElement> made = NewElement();
         auto& element = static_cast<TgxAddressElement&>(*made);
-        const int id = column(rows, r, "ID").toInt();
+        const int id = rowValue(rows, r, "ID").toInt();
         element.SetRawId(id);
         element.SetId(id);
-        element.SetParentRawId(column(rows, r, "PARENT_ID").toInt());
-        element.SetTypeId(column(rows, r, "TYPE_ID").toInt());
-        element.SetSubTypeId(column(rows, r, "SUBTYPE_ID").toInt());
-        element.SetSubTypePos(column(rows, r, "SUBTYPE_POS").toInt());
-        element.SetName(column(rows, r, "NAME").toString());
-        element.SetHide(column(rows, r, "HIDE").toInt() != 0);
+        element.SetParentRawId(rowValue(rows, r, "PARENT_ID").toInt());
+        element.SetTypeId(rowValue(rows, r, "TYPE_ID").toInt());
+        element.SetSubTypeId(rowValue(rows, r, "SUBTYPE_ID").toInt());
+        element.SetSubTypePos(rowValue(rows, r, "SUBTYPE_POS").toInt());
+        element.SetName(rowValue(rows, r, "NAME").toString());
+        element.SetHide(rowValue(rows, r, "HIDE").toInt() != 0);
         element.SetModified(false);
         Append(std::move(made));
     }

@@ -4,10 +4,12 @@
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/dataset.h"
-#include "framework/database/provider_core.h"
+#include "framework/lookups/database_rows.h"
 #include "framework/schema/objects/schema.h"
 
 #include <QCollator>
+
+#include <QScopeGuard>
 
 namespace kivo::lookups {
 
@@ -15,11 +17,6 @@ namespace {
 
 qint64 largeOf(const QVariant& value) {
     return value.isNull() ? 0 : value.toLongLong();
-}
-
-QVariant column(const db::DataSet& set, int row, const char* name) {
-    const int index = set.fieldIndex(name);
-    return index < 0 ? QVariant() : set.value(row, index);
 }
 
 } // namespace
@@ -115,15 +112,15 @@ void TgxKlass::DoLoad() {
                                            : owner_->CreateDS("Select * From KLASSNAMES Where NAME = ?", {wantedName});
     if (names.rowCount() == 0)
         throw EgxKlass(Format("Классификатор [%s] не найден.", wantedName));
-    const qint64 id = largeOf(column(names, 0, "ID"));
-    const QString name = column(names, 0, "NAME").toString();
-    const QString descript = column(names, 0, "DESCRIPT").toString();
+    const qint64 id = largeOf(rowValue(names, 0, "ID"));
+    const QString name = rowValue(names, 0, "NAME").toString();
+    const QString descript = rowValue(names, 0, "DESCRIPT").toString();
 
     const db::DataSet defs = owner_->CreateDS(Format("Select * From KLASSFIELDDEFS Where KLASS_ID=%d Order By ID", id));
     for (int r = 0; r < defs.rowCount(); ++r)
         fieldDefs_.push_back(std::make_unique<TgxElementFieldDef>(
-            this, largeOf(column(defs, r, "ID")), column(defs, r, "NAME").toString(),
-            column(defs, r, "DATATYPE").toInt(), column(defs, r, "DESCRIPT").toString()));
+            this, largeOf(rowValue(defs, r, "ID")), rowValue(defs, r, "NAME").toString(),
+            rowValue(defs, r, "DATATYPE").toInt(), rowValue(defs, r, "DESCRIPT").toString()));
 
     db::DataSet rows = owner_->CreateDS(Format("Select * From KLASSELEMENTS Where KLASS_ID=%d", id));
     if (rows.rowCount() == 0)
@@ -144,11 +141,11 @@ void TgxKlass::DoLoad() {
     int longest = 0;
     for (int r : order) {
         auto element = std::make_unique<TgxKlassElement>(this);
-        element->SetRawId(largeOf(column(rows, r, "ID")));
-        element->SetId(largeOf(column(rows, r, "IDK")));
-        element->SetParentRawId(largeOf(column(rows, r, "PARENT_ID")));
-        element->SetName(column(rows, r, "NAME").toString());
-        const QString shortName = column(rows, r, "SHORTNAME").toString();
+        element->SetRawId(largeOf(rowValue(rows, r, "ID")));
+        element->SetId(largeOf(rowValue(rows, r, "IDK")));
+        element->SetParentRawId(largeOf(rowValue(rows, r, "PARENT_ID")));
+        element->SetName(rowValue(rows, r, "NAME").toString());
+        const QString shortName = rowValue(rows, r, "SHORTNAME").toString();
         element->SetShortName(shortName.isEmpty() ? element->Name() : shortName);
         for (const auto& fieldDef : fieldDefs_)
             element->fields_.push_back(std::make_unique<TgxElementField>(*fieldDef));
@@ -188,15 +185,13 @@ TgxKlassList::~TgxKlassList() {
 }
 
 db::Connection* TgxKlassList::Connection() const {
-    auto* provider = dynamic_cast<db::TjzDBCustomProvider*>(schema_->GetProvider());
-    return provider ? provider->GetInternalConnection() : nullptr;
+    return schemaConnection(*schema_);
 }
 
 db::DataSet TgxKlassList::CreateDS(const QString& commandText, const QVariantList& values) const {
-    db::DataSet set;
-    if (!commandText.isEmpty())
-        set.open(*Connection(), commandText, values);
-    return set;
+    if (commandText.isEmpty())
+        return {};
+    return readRows(*schema_, commandText, values, "Не задано или закрыто соединение.");
 }
 
 void TgxKlassList::Clear() {
@@ -211,10 +206,7 @@ void TgxKlassList::Load() {
     if (!Connection())
         throw EgxKlass("Не задано или закрыто соединение.");
     loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const auto done = qScopeGuard([this] { loading_ = false; });
     const db::DataSet rows = CreateDS("Select ID, NAME From KLASSNAMES");
     for (int r = 0; r < rows.rowCount(); ++r)
         items_.push_back(

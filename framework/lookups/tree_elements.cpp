@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <QScopeGuard>
+
 namespace kivo::lookups {
 
 // Elements.
@@ -185,10 +187,7 @@ void TgxTreeElements::Load() {
     if (loading_)
         return;
     loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const auto done = qScopeGuard([this] { loading_ = false; });
     DoLoad();
     loaded_ = true;
 }
@@ -197,10 +196,7 @@ void TgxTreeElements::Save() {
     if (saving_)
         return;
     saving_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{saving_};
+    const auto done = qScopeGuard([this] { saving_ = false; });
     DoSave();
 }
 

@@ -148,6 +148,12 @@ def judge_print(folder, description):
             assert point.get("Y1") in text, f"the print lacks the coordinate {point.get('Y1')}"
 
 
+def judge_printed_view(folder):
+    """A forest project's printed view, read by pdftotext and held against the XML that it was printed from."""
+    for pdf in folder.glob("forestDevelopmentProject_*.pdf"):
+        tool(sys.executable, SOURCE / "tests/plan/forestry/printed_view/printed_pdf.py", pdf.with_suffix(".xml"), pdf)
+
+
 def report(checked, signatures):
     print(f"\n{signatures} signatures verified.")
     if not OFFICIAL.exists():
@@ -180,6 +186,7 @@ def main():
                     checked |= {(folder.name, document): official for document, official in documents.items()}
                     signatures += verified + verify_signatures_beside(folder)
                     judge_print(folder, kinds[folder.name].description)
+                    judge_printed_view(folder)
                 except (AssertionError, ValueError, KeyError) as error:
                     print(f"{folder.name} in {host}: {error!r}", file=sys.stderr)
                     failed = True

@@ -27,6 +27,7 @@ CTYPES = FOREST + "cTypes/4.2"
 COMMON = FOREST + "commonType/4.1"
 
 # The kinds of use that the plot may serve; the ticked ones are written as one text.
+USE_CAPTION = "Вид использования: "
 USES = ["Заготовка древесины", "Выполнение работ по геологическому изучению недр", "Строительство линейных объектов",
         "Осуществление рекреационной деятельности", "Ведение охотничьего хозяйства"]
 
@@ -80,8 +81,9 @@ class PlotDesign:
         for alternative_ in self.developer.children:
             for column in alternative_.columns[-2:]:
                 column.unwritten()
-        self.uses = sections("usageType", "Виды использования лесов", USES)
-        self.uses.keywords.pop("Unique", None)
+        # The list shows no pages: its captions name none, and its titles are what the XML gets.
+        self.uses = Control("ctSelectSection", "usageType", "Виды использования лесов", [
+            Tag("Section", Caption=USE_CAPTION + use, Title=use, DefaultValue="false") for use in USES], {}).unwritten()
         self.use = [p.usage_types(), p.designed_use(), p.encumbrances(), p.protective_areas()]
         self.characteristics = [p.land_distribution(), p.planting_characteristics(), p.average_rates(),
                                 p.resources()]

@@ -195,6 +195,12 @@ void TgxStoreDestination::CommitTransaction() {
     try {
         ForceDirectories(staging);
         writeQuarter(staging);
+    } catch (const EgxException& error) {
+        removeFolder(staging);
+        // The tables are written aside, under names the user never sees: the reason is what counts.
+        throw EgxCommonException(
+            Format("Квартал %s не записан в хранилище %s, прежние таблицы квартала сохранены.\n\n%s", quarter_, store,
+                   error.message().section("\n\n", -1)));
     } catch (...) {
         removeFolder(staging);
         throw;

@@ -6,7 +6,11 @@
 #include "tests/framework/conversion/invented_plan.h"
 #include "tests/support/test.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kivo;
 using namespace kivo::conversion;
@@ -89,6 +93,40 @@ TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
     // Converted again, the quarter is replaced and not added twice.
     ASSERT_TRUE(convertIntoStore(plan, store, error));
     EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
+}
+
+/// Every file below the folder, hidden ones too, with its bytes.
+std::map<QString, QByteArray> everyFile(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        files[file] = readFile(file);
+    }
+    return files;
+}
+
+TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertIntoStore(plan, store, error)) << error.toStdString();
+    const std::map<QString, QByteArray> before = everyFile(store);
+
+    // A file size limit stands in for a full disk: the table files of the quarter outgrow it.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1200, unlimited.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool converted = convertIntoStore(plan, store, error);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(converted);
+    EXPECT_THAT(error, HasText("Недостаточно места на диске"));
+    EXPECT_THAT(error, HasText("Квартал 50:21:0100101 не записан в хранилище " + store)) << error.toStdString();
+    EXPECT_TRUE(everyFile(store) == before) << "the store changed";
 }
 
 } // namespace

@@ -85,27 +85,41 @@ void TgxStoreDestination::RollbackTransaction() {
     BeginTransaction(); // nothing is written before the commit
 }
 
-bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
-    schema::TjzSchema* dictionary = Manager() ? Manager()->GetSchema() : nullptr;
-    const QString tableName = tableOf(item.ItemPartType);
-    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(tableName) : nullptr;
+StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item) {
+    schema::TjzSchema* dictionary = destination.Manager() ? destination.Manager()->GetSchema() : nullptr;
+    StorageRow row{tableOf(item.ItemPartType), {}};
+    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(row.table) : nullptr;
     if (!table)
-        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", tableName));
-    Row row;
+        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", row.table));
     for (int index = 0; index < item.Values.Count(); ++index) {
         const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
         // Parts are found by number: a constant formula carries the path of the formula before it.
         schema::TjzField* field =
-            value.PartType >= 0 ? fieldOfPart(*table, value.PartType) : FindField(*table, {}, 0, value);
+            value.PartType >= 0 ? fieldOfPart(*table, value.PartType) : destination.FindField(*table, {}, 0, value);
         if (field)
             row.values.emplace_back(field->GetBaseName(), value.Value());
     }
+    return row;
+}
+
+std::vector<std::pair<QString, QString>> storageTables() {
+    std::vector<std::pair<QString, QString>> tables;
+    for (int part = 0; part < partCount; ++part)
+        if (part != static_cast<int>(TgxXMLPart::rrpSurvProj))
+            tables.emplace_back(TABNAMES[part], TABCAPTIONS[part]);
+    tables.emplace_back(pointsTable, pointsCaption);
+    return tables;
+}
+
+bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
+    StorageRow values = storageRow(*this, item);
+    Row row{std::move(values.values), {}};
     row.geometry.Assign(item.Geometry);
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
     }
-    rows_[tableName].push_back(std::move(row));
+    rows_[values.table].push_back(std::move(row));
     return true;
 }
 
@@ -114,13 +128,9 @@ void TgxStoreDestination::writeQuarter(const QString& folder) const {
     const TgxXMLProcessDestinationConfig& config = Config();
     const bool projected = !config.MapinfoProjClause.isEmpty();
     const QString coordSys = projected ? config.GetMapinfoCoordSystem() : QString("NonEarth Units \"m\"");
-    std::vector<std::pair<QString, QString>> tables;
-    for (int part = 0; part < partCount; ++part)
-        tables.emplace_back(TABNAMES[part], TABCAPTIONS[part]);
-    tables.emplace_back(pointsTable, pointsCaption);
-    for (const auto& [name, caption] : tables) {
+    for (const auto& [name, caption] : storageTables()) {
         schema::TjzTable* table = dictionary.TableByBaseName(name);
-        if (!table || caption == tabCaption(TgxXMLPart::rrpSurvProj))
+        if (!table)
             continue;
         TgxMapinfoTable writer;
         writer.FileName = joinPath(folder, caption + ".tab");

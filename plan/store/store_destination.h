@@ -44,6 +44,16 @@ private:
     int lastKey_ = 0;
 };
 
+/// A converted item as a row of the storage dictionary: the table's base name and the values by the fields' base names.
+struct StorageRow {
+    QString table;
+    std::vector<std::pair<QString, Variant>> values;
+};
+/// Raises when the dictionary has no table for the item.
+StorageRow storageRow(conversion::TgxXMLProcessDestination& destination, conversion::TgxXMLProcessSessionItem& item);
+/// The dictionary's tables that a quarter fills, each with its caption, the store's name for it.
+std::vector<std::pair<QString, QString>> storageTables();
+
 /// The store destination among the conversion's destinations.
 void registerStoreDestination();
 

@@ -7,6 +7,7 @@
 #include "platform/map/model/table_file.h"
 #include "tests/framework/conversion/invented_plan.h"
 #include "tests/framework/database/servers.h"
+#include "tests/plan/store/converting.h"
 #include "tests/support/test.h"
 
 using namespace kivo;
@@ -14,31 +15,6 @@ using namespace kivo::conversion;
 using namespace kivo::test;
 
 namespace {
-
-/// Converts a file into the destination; false when the conversion did not end, with the message in `error`.
-bool convertInto(std::unique_ptr<TgxXMLProcessDestination> (*make)(TgxConvertManager*), const QString& file,
-                 const QString& target, QString& error, bool cancelAtBuildings = false) {
-    TgxConvertManager manager;
-    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
-    manager.addDestination(make(&manager));
-    manager.ActiveDestination->Config().FileName = target;
-    bool buildings = false;
-    if (cancelAtBuildings)
-        manager.OnStatusProcedure = [&](const QString& text, qint64, TgxStatusType type, bool& cancel) {
-            buildings = buildings || text.startsWith("Обработка здания");
-            cancel = buildings && type == TgxStatusType::stSetPos;
-        };
-    manager.SetFilename(file);
-    try {
-        manager.UpdateInfo(true);
-        if (!manager.CheckProcess(error))
-            return false;
-        return manager.Convert();
-    } catch (const std::exception& failure) {
-        error = errorText(failure);
-        return false;
-    }
-}
 
 std::unique_ptr<TgxXMLProcessDestination> intoStore(TgxConvertManager* manager) {
     return std::make_unique<TgxStoreDestination>(manager);

@@ -4,6 +4,7 @@
 #include "plan/store/store_destination.h"
 #include "platform/map/model/table_file.h"
 #include "tests/framework/conversion/invented_plan.h"
+#include "tests/plan/store/converting.h"
 #include "tests/support/test.h"
 
 #include <QDirIterator>
@@ -20,26 +21,10 @@ namespace {
 
 /// Converts a file into the store; false when the conversion did not end, with the message in `error`.
 bool convertIntoStore(const QString& file, const QString& store, QString& error, bool cancelAtRecords = false) {
-    TgxConvertManager manager;
-    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
-    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
-    manager.ActiveDestination->Config().FileName = store;
-    bool buildings = false;
-    if (cancelAtRecords)
-        manager.OnStatusProcedure = [&](const QString& text, qint64, TgxStatusType type, bool& cancel) {
-            buildings = buildings || text.startsWith("Обработка здания");
-            cancel = buildings && type == TgxStatusType::stSetPos;
-        };
-    manager.SetFilename(file);
-    try {
-        manager.UpdateInfo(true);
-        if (!manager.CheckProcess(error))
-            return false;
-        return manager.Convert();
-    } catch (const std::exception& failure) {
-        error = errorText(failure);
-        return false;
-    }
+    const MakeDestination intoStore = [](TgxConvertManager* manager) -> std::unique_ptr<TgxXMLProcessDestination> {
+        return std::make_unique<TgxStoreDestination>(manager);
+    };
+    return convertInto(intoStore, file, store, error, cancelAtRecords);
 }
 
 TEST(StoreDestination, WritesAQuarterThatTheStoreReads) {

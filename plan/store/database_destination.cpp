@@ -91,6 +91,7 @@ void TgxDatabaseDestination::open() {
 
 void TgxDatabaseDestination::BeginTransaction() {
     rows_.clear();
+    fields_.clear();
     quarter_.clear();
     open();
 }
@@ -106,7 +107,7 @@ Variant TgxDatabaseDestination::GetKey(int, const QString&) {
 }
 
 bool TgxDatabaseDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
-    StorageRow values = storageRow(*this, item);
+    StorageRow values = storageRow(*this, item, fields_);
     Row row{std::move(values.table), std::move(values.values), V2I64(item.GetKey().Value()), {}};
     if (!item.Geometry.IsClearCoord())
         row.geometry = GetWKT(item.Geometry);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/conversion/core/manager.h"
+#include "plan/store/store_destination.h"
 
 #include <memory>
 
@@ -47,6 +47,7 @@ private:
 
     std::unique_ptr<db::Connection> connection_;
     std::vector<Row> rows_;
+    PartFields fields_;
     QString quarter_;
     qint64 lastKey_ = 0;
 };

@@ -77,6 +77,7 @@ QString layerFolder(const QString& store, const QString& quarter) {
 
 void TgxStoreDestination::BeginTransaction() {
     rows_.clear();
+    fields_.clear();
     quarter_.clear();
     outline_.Clear();
 }
@@ -85,7 +86,14 @@ void TgxStoreDestination::RollbackTransaction() {
     BeginTransaction(); // nothing is written before the commit
 }
 
-StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item) {
+schema::TjzField* PartFields::find(schema::TjzTable& table, int part) {
+    const auto [at, added] = found_.try_emplace({&table, part}, nullptr);
+    if (added)
+        at->second = fieldOfPart(table, part);
+    return at->second;
+}
+
+StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item, PartFields& fields) {
     schema::TjzSchema* dictionary = destination.Manager() ? destination.Manager()->GetSchema() : nullptr;
     StorageRow row{tableOf(item.ItemPartType), {}};
     schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(row.table) : nullptr;
@@ -95,7 +103,7 @@ StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessio
         const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
         // Parts are found by number: a constant formula carries the path of the formula before it.
         schema::TjzField* field =
-            value.PartType >= 0 ? fieldOfPart(*table, value.PartType) : destination.FindField(*table, {}, 0, value);
+            value.PartType >= 0 ? fields.find(*table, value.PartType) : destination.FindField(*table, {}, 0, value);
         if (field)
             row.values.emplace_back(field->GetBaseName(), value.Value());
     }
@@ -112,7 +120,7 @@ std::vector<std::pair<QString, QString>> storageTables() {
 }
 
 bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
-    StorageRow values = storageRow(*this, item);
+    StorageRow values = storageRow(*this, item, fields_);
     Row row{std::move(values.values), {}};
     row.geometry.Assign(item.Geometry);
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {

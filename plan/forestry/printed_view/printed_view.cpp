@@ -412,9 +412,11 @@ const UseKind useKinds[] = {
     {"nonTimberResourcesHarvesting", {}},
     {"foodForestrResourcesHarvesting", {}},
     {"hunting", {}},
+    // From 4.6 on the locations of agricultural resources are written as "volumeMeasure".
     {"agriculture",
      {{"locationResource", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"},
-      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"}}},
+      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"},
+      {"volumeMeasure", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"}}},
     {"fishing", {}},
     {"researchActivities",
      {{"characteristicsWork", "/forestDevelopmentProject/forestUse/researchActivities/characteristicsWork",

@@ -1,6 +1,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/xml_import/xml_import.h"
@@ -91,6 +92,51 @@ TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
         const forest_print::PrintedView view = printProject(second.document, *form, templateFile());
         EXPECT_EQ(ExtractFilePath(view.docx), form->workFolder()) << version;
         expectPdfAgrees(second.document, view, version);
+    }
+}
+
+// A cell of a table that the example leaves empty, in the form that its column takes.
+QString sampleCell(const TGridRecord& column, int row, int index) {
+    if (column.type_ == TControlType::ctGrid || column.XSDPath.endsWith("/location"))
+        return Format("G_U9901=Сосновское#G_99101=Урочище Светлое#%d#%d#;", 40 + row, 10 + index);
+    if (column.type_ == TControlType::ctButtonEdit)
+        return Format("%d=Вид %d-%d", row + 1, index, row + 1);
+    if (column.type_ == TControlType::ctDateEdit)
+        return Format("%.2d.03.2026", row + 10);
+    if (column.XSDPattern.contains("\\d"))
+        return Format("%d.%d", 100 + index, row + 1);
+    return Format("Запись %d-%d", index, row + 1);
+}
+
+// The example with every use kind ticked, and two rows in every table that it leaves empty.
+void fillEverySection(Document& form) {
+    TComplexControl* usage = form.ControlByXSDPath("/forestDevelopmentProject/usageType");
+    ASSERT_TRUE(usage && usage->oss);
+    for (int row = 0; row < usage->oss->GetCount(); ++row)
+        usage->oss->SetValue(row, true);
+    for (TComplexControl* control : form.controls()) {
+        const Table* table = form.tableByXSDPath(control->XSDPath);
+        if (control->type_ != TControlType::ctGrid || !control->XSDgr || !table ||
+            std::any_of(table->rows().begin(), table->rows().end(), [](const Row& row) {
+                return std::any_of(row.begin(), row.end(), [](const Cell& cell) { return !V2S(cell).isEmpty(); });
+            }))
+            continue;
+        for (int row = 0; row < 2; ++row) {
+            int index = 0;
+            for (const TGridRecord& column : control->XSDgr->columns())
+                form.setCell(column.XSDPath, row, Cell(sampleCell(column, row, index++)));
+        }
+    }
+}
+
+TEST(ForestPrintedView, PrintsAProjectWithEverySectionFilled) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        Example example(kind);
+        fillEverySection(example.document());
+        const QString file = exported(example, version);
+        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        expectPdfAgrees(file, view, version);
     }
 }
 

@@ -15,7 +15,7 @@
 namespace kivo::test {
 namespace {
 
-using forest_print::printProject;
+using forest_print::MakePol;
 
 const QString printedPdf = "tests/plan/forestry/printed_view/printed_pdf.py";
 
@@ -56,7 +56,7 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
           std::pair{"ForestDevelopmentProject", "4.5"}}) {
         Example example(kind);
         const QString file = exported(example, version);
-        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
         ASSERT_TRUE(FileExists(view.docx)) << version;
         EXPECT_EQ(ExtractFilePath(view.docx), example.document().workFolder());
         const QString text = docx::Document::load(view.docx).text();
@@ -89,7 +89,7 @@ TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
         ASSERT_TRUE(imported.imported) << version << imported.messages.join('\n').toStdString();
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_TRUE(FileExists(second.document)) << version << second.errors.join('\n').toStdString();
-        const forest_print::PrintedView view = printProject(second.document, *form, templateFile());
+        const forest_print::PrintedView view = MakePol(second.document, *form, templateFile());
         EXPECT_EQ(ExtractFilePath(view.docx), form->workFolder()) << version;
         expectPdfAgrees(second.document, view, version);
     }
@@ -135,7 +135,7 @@ TEST(ForestPrintedView, PrintsAProjectWithEverySectionFilled) {
         Example example(kind);
         fillEverySection(example.document());
         const QString file = exported(example, version);
-        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
         expectPdfAgrees(file, view, version);
     }
 }
@@ -147,9 +147,9 @@ TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection
     renamed.replace(QRegularExpression("(</?|xmlns:)ns(\\d+)"), "\\1p\\2x");
     ASSERT_NE(renamed, QString::fromUtf8(readFile(file)));
     example.folder.write("renamed.xml", renamed.toUtf8());
-    const QString ours = docx::Document::load(printProject(file, example.document(), templateFile()).docx).text();
+    const QString ours = docx::Document::load(MakePol(file, example.document(), templateFile()).docx).text();
     const QString theirs =
-        docx::Document::load(printProject(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
+        docx::Document::load(MakePol(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
             .text();
     EXPECT_EQ(theirs, ours);
     EXPECT_TRUE(ours.contains("Заготовка древесины"));
@@ -176,7 +176,7 @@ TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheW
                                      "</ns1:image></ns1:row>",
                                      "<ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
                                      "<ns1:text>Под таблицей два</ns1:text></ns1:row>");
-    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+    const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
     const QString text = docx::Document::load(view.docx).text();
     const int title = text.indexOf("Перечень кварталов и лесотаксационных выделов");
     const int first = text.indexOf("Первый абзац"), second = text.indexOf("Второй абзац");
@@ -202,7 +202,7 @@ TEST(ForestPrintedView, PicturesOfTheWorkFolderTakeTheirResolutionsSizeAndFitThe
                                      "<ns1:row><ns1:text>Схема участка</ns1:text><ns1:image><ns0:name>схема.png"
                                      "</ns0:name></ns1:image></ns1:row>",
                                      "<ns1:row><ns1:image><ns0:name>план.png</ns0:name></ns1:image></ns1:row>");
-    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+    const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
     const docx::Document printed = docx::Document::load(view.docx);
     const std::vector<docx::Picture> pictures = printed.pictures();
@@ -228,7 +228,7 @@ TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     example.folder.write("broken.xml", "<forestDevelopmentProject><general>");
     const auto message = [&](const QString& file, const QString& templateName) {
         try {
-            printProject(example.folder.path(file), example.document(), templateName);
+            MakePol(example.folder.path(file), example.document(), templateName);
         } catch (const EgxCommonException& error) {
             return error.message();
         }

@@ -117,6 +117,10 @@ def judge_package(folder, description, dist):
             if document == "forestDevelopmentProject":
                 # Every grouped figure of the project, recomputed from its leaf rows.
                 tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
+            if document == "forestPlotDesignDocumentation":
+                # The grouped figures again, and each object's boundary measured against its typed area.
+                for check in ("sums", "boundaries"):
+                    tool(sys.executable, SOURCE / "tests/plan/xml/plot_design_checks.py", check, documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 

@@ -10,6 +10,7 @@
 #include "plan/xml/engine/walker.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/package/zip_arc.h"
+#include "plan/xml/validation/finding_fields.h"
 #include "plan/xml/validation/xsd_validator.h"
 
 #include <QRegularExpression>
@@ -185,8 +186,12 @@ private:
         for (const Output& output : outputs_) {
             options_.status(output.checkingStatus);
             const QString findings = XMLValidator(output.schema, output.file);
-            if (!findings.isEmpty())
-                run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), findings));
+            if (findings.isEmpty())
+                continue;
+            QStringList named;
+            for (const QString& finding : findings.split('\n'))
+                named << namedFinding(run_.document, finding);
+            run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), named.join('\n')));
         }
         if (run_.fSecondDe) {
             options_.log(outputs_.back().schema);

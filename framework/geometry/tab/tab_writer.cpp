@@ -188,7 +188,8 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
 }
 
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
-                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed) {
+                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed,
+                      const std::function<void(size_t row)>& written) {
     for (const auto& feature : features) {
         if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
             OGREnvelope box;
@@ -205,23 +206,33 @@ void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const 
             feature.SetFieldsFrom(original.get(), samePositions.data());
             feature.SetStyleString(original->GetStyleString());
             feature.SetGeometryDirectly(original->StealGeometry());
+            if (written)
+                written(row);
         },
         indexed);
 }
 
-void convertMifToTab(const QString& mifPath, const QString& tabPath) {
+void convertMifToTab(const QString& mifPath, const QString& tabPath, const RowProgress& progress) {
     const DatasetPtr source = openVectorFile(mifPath);
     const GdalErrors errors;
     OGRLayer& layer = *source->GetLayer(0);
+    const qint64 steps = 2 * std::max<qint64>(layer.GetFeatureCount(), 0);
     std::vector<std::unique_ptr<OGRFeature>> features;
-    while (OGRFeature* feature = layer.GetNextFeature())
+    while (OGRFeature* feature = layer.GetNextFeature()) {
         features.emplace_back(feature);
+        if (progress)
+            progress(qint64(features.size()), steps);
+    }
     const QString failure = QString("Не удалось прочитать таблицу %1.").arg(mifPath);
     errors.raiseIfFailed(failure);
     if (layer.GetFeatureCount() > GIntBig(features.size())) // the reader stops at a broken object without a word
         throw EgxException(failure);
+    const qint64 rows = qint64(features.size());
     writeTabFeatures(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), {},
-                     std::move(features));
+                     std::move(features), {}, [&](size_t row) {
+                         if (progress)
+                             progress(rows + qint64(row) + 1, steps);
+                     });
 }
 
 } // namespace kivo

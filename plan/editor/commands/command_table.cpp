@@ -151,6 +151,18 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Сохранить образец книги Excel",
          .run = saveForestWorkbookTemplate,
          .isOffered = takesWorkbooks},
+        {.name = "distributeUnits",
+         .caption = "Разноска данных из выделов по таблицам",
+         .run = distributeUnits,
+         .isOffered = isForestProject},
+        {.name = "autoFill",
+         .caption = "Автоматическая разноска",
+         .run = distributeAutomatically,
+         .isOffered = isForestProject},
+        {.name = "loadInventoryUnits",
+         .caption = "Загрузить лесные выдела из БД ТАВО",
+         .run = loadInventoryUnits,
+         .isOffered = [](const OpenDocument& opened) { return takesInventoryUnits(*opened.document); }},
     };
 }
 

@@ -76,6 +76,13 @@ bool takesWorkbooks(const Document& document);
 void importForestWorkbook(TfrmTPlan& editor);
 void saveForestWorkbookTemplate(TfrmTPlan& editor);
 
+// autofill_commands.cpp
+/// Whether the kind has a table that the forest-inventory database fills.
+bool takesInventoryUnits(const Document& document);
+void distributeUnits(TfrmTPlan& editor);
+void distributeAutomatically(TfrmTPlan& editor);
+void loadInventoryUnits(TfrmTPlan& editor);
+
 // help_commands.cpp
 /// Opens a page of the shipped help in the user's browser.
 void showHelp(Ui& ui, const QString& page);

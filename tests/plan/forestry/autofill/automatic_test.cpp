@@ -265,6 +265,77 @@ TEST_F(AutoFill, AMissingOrDamagedTemplateIsNamedAndTheStepGoesOn) {
     EXPECT_TRUE(ReadBookmarkTable(template_(equipmentDocument), "Вид9", example.ui)->empty());
 }
 
+TEST_F(AutoFill, DistributionAppendsARowPerSelectedUnitToEachTickedTableByItsColumnRules) {
+    DistributeTaxationUnits(document, {3, 4, 0}, example.ui); // the user closes the list
+    const QStringList offered = example.ui.offered;
+    EXPECT_FALSE(offered.filter("Все выдела").size());
+    const int water = offered.indexOf("Охрана, защита и воспроизводство Водные объекты");
+    const int harmful = offered.indexOf("Охрана, защита и воспроизводство Очаги вредных организмов");
+    ASSERT_GE(water, 0);
+    ASSERT_GE(harmful, 0);
+    const size_t waterBefore = table("/measures/characteristicWaterObjects").rows().size();
+
+    example.ui.ticks = {{water, harmful}};
+    example.ui.answers = {Button::No, Button::Yes}; // keep the water objects, clear the harmful organisms
+    DistributeTaxationUnits(document, {3, 4, 0}, example.ui);
+
+    const Table& objects = table("/measures/characteristicWaterObjects");
+    ASSERT_EQ(objects.rows().size(), waterBefore + 3);
+    const int first = int(waterBefore);
+    EXPECT_EQ(objects.text(first, columnEndingWith(objects, "/location")), RowLocationRecord(source, 3));
+    // "name": the unit's object, else the name of its land category.
+    const int name = columnEndingWith(objects, "waterObject");
+    EXPECT_EQ(objects.text(first, name), "Лесная дорога");
+    EXPECT_EQ(objects.text(first + 2, name), "Лесные земли, покрытые лесной растительностью");
+    EXPECT_EQ(objects.text(first + 1, columnEndingWith(objects, "area")), "0.4"); // "field"
+
+    const Table& foci = table("/measures/fociHarmfulOrganisms");
+    ASSERT_EQ(foci.rowCount(), 3);
+    EXPECT_EQ(foci.text(2, columnEndingWith(foci, "specialPurpose")),
+              source.text(0, columnContaining(source, "row/specialPurpose")));
+
+    example.ui.ticks = {{}};
+    DistributeTaxationUnits(document, {0}, example.ui);
+    EXPECT_TRUE(example.ui.said("Не выбраны разделы."));
+    DistributeTaxationUnits(document, {}, example.ui);
+    EXPECT_TRUE(example.ui.said("Не выбраны записи на вкладке \"Все выдела\"."));
+}
+
+TEST_F(AutoFill, SectionPassesTouchOnlyTheRowsOfTheirRun) {
+    DistributeTaxationUnits(document, {0}, example.ui);
+    const int fireClasses =
+        example.ui.offered.indexOf("Охрана, защита и воспроизводство Классы природной пожарной опасности");
+    const int equipment =
+        example.ui.offered.indexOf("Охрана, защита и воспроизводство Пожарная техника и оборудование");
+    ASSERT_GE(fireClasses, 0);
+    ASSERT_GE(equipment, 0);
+    const std::vector<Row> classesBefore = table("/measures/characteristicFireClasses").rows();
+    const std::vector<Row> equipmentBefore = table("/measures/fireEquipment").rows();
+    document.settings.checkPol = true;
+    Table& units = *document.tableByXSDPath(allUnitsPath);
+    units.setCell(4, columnContaining(units, "row/fire_class"), Cell()); // the middle unit has no class
+
+    example.ui.ticks = {{fireClasses, equipment}};
+    example.ui.answers = {Button::NoToAll};
+    DistributeTaxationUnits(document, {0, 4, 1}, example.ui);
+
+    const Table& classes = table("/measures/characteristicFireClasses");
+    ASSERT_EQ(classes.rows().size(), classesBefore.size() + 3);
+    EXPECT_TRUE(std::equal(classesBefore.begin(), classesBefore.end(), classes.rows().begin()));
+    const int k = int(classesBefore.size()), middle = columnEndingWith(classes, "middleClass");
+    EXPECT_EQ(classes.text(k, middle), "2");
+    EXPECT_EQ(classes.text(k + 1, middle), "");
+    EXPECT_EQ(classes.text(k + 2, middle), "3");
+    EXPECT_EQ(classes.text(k + 2, columnEndingWith(classes, "areaFireClasses_III")), "3.2");
+
+    // The user's equipment stays; the units' rows give way to the template's list.
+    const Table& kit = table("/measures/fireEquipment");
+    EXPECT_TRUE(std::equal(equipmentBefore.begin(), equipmentBefore.end(), kit.rows().begin()));
+    ASSERT_EQ(kit.rows().size(), equipmentBefore.size() + 7);
+    EXPECT_EQ(kit.text(0, columnEndingWith(kit, "position")), V2S(equipmentBefore[0][5]));
+    EXPECT_EQ(kit.text(int(equipmentBefore.size()), columnEndingWith(kit, "position")), "ПСПИ");
+}
+
 TEST_F(AutoFill, InventoryCommandAsksAndLoadsNothing) {
     const std::vector<Row> rows = source.rows();
     example.ui.answers = {Button::Yes};

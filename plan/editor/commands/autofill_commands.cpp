@@ -6,6 +6,7 @@
 #include "plan/forestry/autofill/inventory.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/form/form.h"
+#include "plan/form/sections/section_view.h"
 
 namespace kivo {
 namespace {
@@ -27,7 +28,13 @@ void distributeUnits(TfrmTPlan& editor) {
 }
 
 void distributeAutomatically(TfrmTPlan& editor) {
-    forest::AutomaticDistribution(editor.document(), selectedUnits(editor), editor.ui());
+    const std::vector<int> selected = selectedUnits(editor);
+    forest::AutomaticDistribution(editor.document(), selected, editor.ui());
+    // The groups were made of every unit, and the list shows which.
+    const TComplexControl* units = editor.document().ControlByXSDPath(forest::allUnitsPath);
+    if (auto* view = units ? dynamic_cast<SectionView*>(editor.form().editorOf(*units)) : nullptr;
+        view && selected.empty())
+        view->selectRecords([](int) { return true; });
 }
 
 void loadInventoryUnits(TfrmTPlan& editor) {

@@ -37,7 +37,8 @@ struct EditorMenu {
 
 // command_table.cpp: the one place where the layers below are joined to the editor.
 const std::vector<EditorMenu>& editorMenus();
-FormExtensions formExtensions(TfrmTPlan& editor);
+/// What the form of `document`, about to be shown in the editor, gets from the layers above.
+FormExtensions formExtensions(TfrmTPlan& editor, const Document& document);
 PrintExtensions printExtensions(TfrmTPlan& editor);
 
 // file_commands.cpp

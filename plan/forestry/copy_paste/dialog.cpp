@@ -80,9 +80,8 @@ private:
     }
 
     void loadCuttings() {
-        const QString path =
-            ui_.openFile("Введите имя файла MS Excel для импорта", section_.document().workFolder(),
-                         "Все файлы (*.xls*);;Книги (*.xlsx *.xls *.ods *.fods)");
+        const QString path = ui_.openFile("Введите имя файла MS Excel для импорта", section_.document().workFolder(),
+                                          "Все файлы (*.xls*);;Книги (*.xlsx *.xls *.ods *.fods)");
         if (path.isEmpty())
             return;
         grid_.loadCuttingTable(openImportBook(path), classifiers_, ui_);

@@ -4,6 +4,10 @@
 #include "plan/form/sections/section_view.h"
 #include "tests/plan/editor/editor_fixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QTableWidget>
+
 using namespace kivo;
 using namespace kivo::test;
 
@@ -47,6 +51,31 @@ TEST_F(ForestAutoFill, TheMenuDistributesTheSelectedUnitsIntoTheTickedTables) {
     EXPECT_EQ(table("/measures/characteristicWaterObjects").rowCount(), 3);
     EXPECT_EQ(table("/measures/listProtection").rowCount(), 3);
     EXPECT_EQ(units().selectedRecords(), std::vector<int>({0, 1, 2}));
+}
+
+TEST_F(ForestAutoFill, TheToolBarFillsASectionFromTheClipboard) {
+    TComplexControl& section = *document().ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals");
+    activate(editor());
+    // Eleven columns; the area of the second row is no number and the check empties it.
+    QApplication::clipboard()->setText(
+        "Северное\tСосновское\tУрочище Светлое\t12\t3\t1.5\tВенерин башмачок\tБез рубок\t"
+        "Красная книга\t\t\nСеверное\tБоровское\t\t15\t7\tмного\tЛадьян\t\t\t\t\n");
+    inDialog([&] { control<QAbstractButton>(editor(), section.ControlName + "_FillBtn").click(); },
+             [&](QDialog& dialog) {
+                 auto& grid = control<QTableWidget>(dialog, "cxGrid1");
+                 emit grid.cellClicked(0, 1);
+                 click(dialog, "cxButton2");
+                 EXPECT_EQ(grid.item(1, 6)->text(), "много");
+                 click(dialog, "cxButton3");
+                 EXPECT_EQ(grid.item(1, 6)->text(), "");
+                 EXPECT_EQ(grid.item(0, 2)->text(), "G_U9901=Сосновское");
+                 click(dialog, "cxButton1");
+             });
+    const Table& rows = *section.table();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(0, 0), "G_U9901=Сосновское#G_99101=Урочище Светлое#12#3##;");
+    EXPECT_EQ(rows.text(0, 2), "Венерин башмачок");
+    EXPECT_EQ(rows.text(1, 1), "");
 }
 
 TEST_F(ForestAutoFill, TheInventoryCommandOnlyAsks) {

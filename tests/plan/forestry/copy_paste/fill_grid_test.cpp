@@ -66,8 +66,9 @@ TEST_F(FillDialog, PasteGrowsTheGridAndDropsWhatRunsPastTheLastColumn) {
 TEST_F(FillDialog, CheckEmptiesWhatTheColumnsRefuseAndNamesThePlacesByTheClassifiers) {
     FillGrid grid(rare);
     // Eleven tab-separated columns, as a spreadsheet gives them.
-    grid.paste(0, 1, "Северное\tСосновское\tУрочище Светлое\t12\t3;4\t1.5\tВенерин башмачок\tНет рубок\tКнига\n"
-                     "Неизвестное\tБоровское\t\t15\t#7\tмного\tЛадьян\t\t\n");
+    grid.paste(0, 1,
+               "Северное\tСосновское\tУрочище Светлое\t12\t3;4\t1.5\tВенерин башмачок\tНет рубок\tКнига\n"
+               "Неизвестное\tБоровское\t\t15\t#7\tмного\tЛадьян\t\t\n");
     grid.check(rare, classifiers);
     EXPECT_EQ(grid.text(0, 1), "G_99001=Северное");
     EXPECT_EQ(grid.text(0, 2), "G_U9901=Сосновское");

@@ -149,6 +149,7 @@ void copyObjects(FillRun& run, const QString& path, const QSet<QString>& codes, 
     if (!target)
         return;
     const Table& source = run.source;
+    const RowLocations locations(source);
     const int location = columnEndingWith(*target, "/location"), name = columnEndingWith(*target, nameColumn);
     const int area = columnEndingWith(*target, "area");
     const int code = columnEndingWith(source, "vydel_code"), areaFrom = columnContaining(source, "row/area");
@@ -156,7 +157,7 @@ void copyObjects(FillRun& run, const QString& path, const QSet<QString>& codes, 
         if (!codes.contains(landCode(source, from)))
             continue;
         const int row = target->appendRow();
-        put(*target, row, location, RowLocationRecord(source, from));
+        put(*target, row, location, locations(from));
         if (code >= 0)
             put(*target, row, name, source.text(from, code));
         if (areaFrom >= 0)
@@ -171,6 +172,7 @@ void volumesOfCuttings(FillRun& run, const QString& path, bool forestLand) {
         return;
     AddTextAfterTable(*target, replanting);
     const Table& source = run.source;
+    const RowLocations locations(source);
     const int stockFrom = columnContaining(source, "row/zapasDrev"), farm = columnEndingWith(source, "farm");
     const int parcel = columnEndingWith(source, "parcel_id"), area = columnContaining(source, "row/area");
     const int liquid = columnEndingWith(source, "liquidZapasAll");
@@ -185,7 +187,7 @@ void volumesOfCuttings(FillRun& run, const QString& path, bool forestLand) {
         if (forestLand ? !isForestLand(source, from) : !(stock && *stock > 0))
             continue;
         const int row = target->appendRow();
-        put(*target, row, location, RowLocationRecord(source, from));
+        put(*target, row, location, locations(from));
         put(*target, row, object, source.text(from, parcel));
         put(*target, row, areaTo, source.text(from, area));
         // A stand whose stock is unknown gets no volume rather than a negative one.
@@ -205,6 +207,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
     if (!target)
         return;
     const Table& source = run.source;
+    const RowLocations locations(source);
     const QString kindText = "Проектируемый объект, не связанный с созданием лесной инфраструктуры";
     // Our tables give the kind of object a column of its own; the first column holds the object.
     int kindColumn = columnEndingWith(*target, "objectType");
@@ -220,7 +223,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
             continue;
         const int row = target->appendRow();
         put(*target, row, kindColumn, kindText);
-        put(*target, row, location, RowLocationRecord(source, from));
+        put(*target, row, location, locations(from));
         if (code >= 0)
             put(*target, row, object, source.text(from, code));
         put(*target, row, characteristic, "Существующий участок");

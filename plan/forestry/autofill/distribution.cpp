@@ -110,10 +110,11 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
             location = column;
     std::vector<int> added;
     if (location >= 0) {
+        const RowLocations locations(source);
         for (const int from : run.selected) {
             const int row = target.appendRow();
             added.push_back(row);
-            put(target, row, location, RowLocationRecord(source, from));
+            put(target, row, location, locations(from));
             applyColumnRules(source, from, target, row, int(added.size()));
         }
         return added;

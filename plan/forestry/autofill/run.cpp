@@ -163,9 +163,10 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
 
     if (perUnit) {
         const int location = columnEndingWith(target, "/location"), total = columnEndingWith(target, "area");
+        const RowLocations locations(source);
         for (const int from : rows) {
             const int row = target.appendRow();
-            put(target, row, location, RowLocationRecord(source, from));
+            put(target, row, location, locations(from));
             const QString text = source.text(from, area);
             const int c = fireClassOf(run, from, classColumn);
             if (text.isEmpty() || c == 0)

@@ -123,11 +123,22 @@ TaxUnits::TaxUnits(const Table& source, const std::vector<int>& rows, const QStr
     }
 }
 
-QString RowLocationRecord(const Table& source, int row) {
+RowLocations::RowLocations(const Table& source) : source_(source) {
+    const char* const parts[] = {"location/subforestry", "location/tract", "location/quarter", "location/taxationUnit",
+                                 "row/cuttingArea"};
+    for (int i = 0; i < 5; ++i)
+        columns_[i] = columnContaining(source, parts[i]);
+}
+
+QString RowLocations::operator()(int row) const {
     QString record;
-    for (const char* part : {"location/subforestry", "location/tract", "location/quarter", "location/taxationUnit"})
-        record += source.text(row, columnContaining(source, part)) + '#';
-    return record + source.text(row, columnContaining(source, "row/cuttingArea")) + ';';
+    for (int i = 0; i < 4; ++i)
+        record += source_.text(row, columns_[i]) + '#';
+    return record + source_.text(row, columns_[4]) + ';';
+}
+
+QString RowLocationRecord(const Table& source, int row) {
+    return RowLocations(source)(row);
 }
 
 QString GroupLocationRecord(const TaxUnitGroup& group) {

@@ -72,6 +72,17 @@ std::vector<int> rowsOrAll(const Table& table, const std::vector<int>& selected)
 
 /// A row's location as one record: subforestry#tract#quarter#unit#cutting area;
 QString RowLocationRecord(const Table& source, int row);
+
+/// The columns of RowLocationRecord, found once for a walk over many rows.
+class RowLocations {
+public:
+    explicit RowLocations(const Table& source);
+    QString operator()(int row) const;
+
+private:
+    const Table& source_;
+    int columns_[5];
+};
 /// A group's location: subforestry#tract#quarters#units#;
 QString GroupLocationRecord(const TaxUnitGroup& group);
 

@@ -14,6 +14,13 @@ using namespace kivo::test;
 
 namespace {
 
+/// The text of a part of a DOCX file at the path, as unzip and xmllint read it.
+QString docxText(const QString& docx, const QString& path) {
+    TempFolder folder;
+    const QString part = folder.write("document.xml", runTool("unzip", {"-p", docx, "word/document.xml"}).output);
+    return QString::fromUtf8(runTool("xmllint", {"--xpath", "string(" + path + ")", part}).output).trimmed();
+}
+
 /// What xmllint finds at the path in the file, as text.
 QString xpath(const QString& file, const QString& path) {
     const ProcessResult result = runTool("xmllint", {"--xpath", path, file});
@@ -50,6 +57,22 @@ TEST(AutoFillExport, TheFilledProjectIsWrittenAndItsAreasAddUp) {
                       "*[local-name()='resources']/*[local-name()='area'])"
                     : "sum(//*[local-name()='distributionSpecialPurpose']//*[local-name()='area'])");
         EXPECT_NEAR(special.toDouble(), expected, 1e-6) << special;
+        // The equipment of linear objects and the regulations, as the two documents hold them.
+        const QString templates = example.document().description().fSchemaPath + "Шаблоны/";
+        const QString firstName = docxText(templates + "Пожарная техника и оборудование.docx",
+                                           "//*[local-name()='bookmarkStart'][@*[local-name()='name']='Вид2']/"
+                                           "ancestor::*[local-name()='tbl'][1]/*[local-name()='tr'][3]/"
+                                           "*[local-name()='tc'][1]");
+        EXPECT_EQ(firstName, "Ранцевый лесной огнетушитель");
+        EXPECT_EQ(xpath(result.document, "string(//*[local-name()='fireEquipment']//*[local-name()='row'][1]/"
+                                         "*[local-name()='name'])"),
+                  firstName);
+        const QString laws = docxText(templates + "Перечень законодательных актов.docx",
+                                      "//*[local-name()='p'][*[local-name()='bookmarkStart']"
+                                      "[@*[local-name()='name']='ГеологияНачало']]");
+        EXPECT_THAT(laws, HasText("$$"));
+        EXPECT_EQ(xpath(result.document, "string(//*[local-name()='regulations'])").simplified(),
+                  QString(laws).replace("$$", " ").simplified());
         const QString fire =
             xpath(result.document, QString("sum(//*[local-name()='characteristicFireClasses']//") +
                                        (grouped ? "*[local-name()='locationInfo']/*/*[local-name()='amount']/" : "") +

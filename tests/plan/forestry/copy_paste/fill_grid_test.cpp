@@ -1,9 +1,12 @@
 #include "framework/core/files.h"
+#include "framework/core/process.h"
 #include "plan/document/document.h"
 #include "plan/forestry/copy_paste/fill_grid.h"
 #include "plan/forestry/session/classifiers.h"
+#include "plan/forestry/workbook/book.h"
 #include "platform/office/xlsx/workbook.h"
 #include "tests/support/example.h"
+#include <QUrl>
 
 using namespace kivo;
 using namespace kivo::forest;
@@ -120,6 +123,33 @@ TEST_F(FillDialog, CuttingTableTakesItsElevenColumnsFromTheThirdRow) {
     EXPECT_EQ(first, QStringList({"0047=Линия", "G_99001=Северное", "G_U9901=Сосновское", "G_99101=Урочище Светлое",
                                   "12", "3", "1.23456", "2.5", "3.14", "1", "0"}));
     EXPECT_EQ(second, QStringList({"0047=Линия", "", "G_U9902=Боровское", "", "15", "7", "0.0015", "", "", "", ""}));
+}
+
+TEST_F(FillDialog, CuttingTableThatLibreOfficeMadeFromText) {
+    TempFolder folder;
+    const QString csv =
+        folder.write("рубки.csv", "Объект,Лесничество,Участковое,Урочище,Квартал,Выдел,Площадь,Корневой\n"
+                                  "м2,,,,,,,м3\n"
+                                  "0047=Линия,Северное,Сосновское,,12,3,6000,10.126\n");
+    // Russian names need a UTF-8 locale, and a run that hangs is stopped.
+    ProcessOptions options;
+    options.environment.insert("LC_ALL", "C.UTF-8");
+    options.timeLimitMs = 120000;
+    const ProcessResult converted = ExecProcess(
+        "soffice",
+        {"--headless",
+         "-env:UserInstallation=" + QUrl::fromLocalFile(folder.path("profile")).toString(QUrl::FullyEncoded),
+         "--infilter=CSV:44,34,76", "--convert-to", "xlsx", "--outdir", folder.path("книга"), csv},
+        options);
+    const QString made = folder.path("книга/рубки.xlsx");
+    ASSERT_TRUE(FileExists(made)) << QString::fromUtf8(converted.errors);
+    FillGrid grid(section("/objects/volumeCuttings"));
+    grid.loadCuttingTable(openImportBook(made), classifiers, example.ui);
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.text(0, 1), "0047=Линия");
+    EXPECT_EQ(grid.text(0, 3), "G_U9901=Сосновское");
+    EXPECT_EQ(grid.text(0, 7), "0.6");
+    EXPECT_EQ(grid.text(0, 8), "10.13");
 }
 
 } // namespace

@@ -28,7 +28,10 @@ void distributeUnits(TfrmTPlan& editor) {
 }
 
 void distributeAutomatically(TfrmTPlan& editor) {
-    const std::vector<int> selected = selectedUnits(editor);
+    // The list always shows one row as current: that alone is no choice of units, as for the totals of the averages.
+    std::vector<int> selected = selectedUnits(editor);
+    if (selected.size() < 2)
+        selected.clear();
     forest::AutomaticDistribution(editor.document(), selected, editor.ui());
     // The groups were made of every unit, and the list shows which.
     const TComplexControl* units = editor.document().ControlByXSDPath(forest::allUnitsPath);

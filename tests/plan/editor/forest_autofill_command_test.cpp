@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ForestAutoFill, TheMenuRunsTheAutomaticDistributionAndSelectsTheUnitsItGrouped) {
-    units().selectRecords([](int) { return false; });
+    units().selectRecords([](int record) { return record == 4; }); // the current row alone
     ui.answers = {Button::YesToAll};
     action("autoFill").trigger();
     EXPECT_EQ(table("/listQuartersTaxationUnit").rowCount(), 12);

@@ -232,12 +232,13 @@ void characteriseObjects(FillRun& run, const QString& path) {
             put(*target, row, area, source.cell(from, areaFrom));
     }
 
-    struct Parcel {
-        QString id, subforestry, tract;
+    /// A projected parcel: its rows' quarters and units, repeats kept, and their area.
+    struct TsumParcel {
+        QString parcel_id, subforestry, tract;
         double area = 0;
-        std::vector<std::pair<QString, QString>> units;
+        std::vector<std::pair<QString, QString>> taxar;
     };
-    std::vector<Parcel> parcels;
+    std::vector<TsumParcel> parcels;
     QHash<QString, size_t> index;
     const int id = columnContaining(source, "row/parcel_id");
     const int subforestry = columnContaining(source, "location/subforestry");
@@ -245,23 +246,23 @@ void characteriseObjects(FillRun& run, const QString& path) {
     const int quarter = columnContaining(source, "location/quarter");
     const int unit = columnContaining(source, "location/taxationUnit");
     for (int from = 0; from < source.rowCount(); ++from) {
-        Parcel read{source.text(from, id), source.text(from, subforestry), source.text(from, tract)};
-        const QString key = read.id + QChar(0x1f) + read.subforestry + QChar(0x1f) + read.tract;
+        TsumParcel read{source.text(from, id), source.text(from, subforestry), source.text(from, tract)};
+        const QString key = read.parcel_id + QChar(0x1f) + read.subforestry + QChar(0x1f) + read.tract;
         auto found = index.find(key);
         if (found == index.end()) {
             found = index.insert(key, parcels.size());
             parcels.push_back(read);
         }
-        Parcel& parcel = parcels[*found];
+        TsumParcel& parcel = parcels[*found];
         parcel.area += cellNumber(source, from, areaFrom).value_or(0);
-        parcel.units.emplace_back(source.text(from, quarter), source.text(from, unit));
+        parcel.taxar.emplace_back(source.text(from, quarter), source.text(from, unit));
     }
-    for (Parcel& parcel : parcels) {
-        std::stable_sort(parcel.units.begin(), parcel.units.end());
+    for (TsumParcel& parcel : parcels) {
+        std::stable_sort(parcel.taxar.begin(), parcel.taxar.end());
         QStringList quarters, units;
-        for (size_t i = 0; i < parcel.units.size(); ++i) {
-            const auto& [q, u] = parcel.units[i];
-            if (i == 0 || q != parcel.units[i - 1].first) {
+        for (size_t i = 0; i < parcel.taxar.size(); ++i) {
+            const auto& [q, u] = parcel.taxar[i];
+            if (i == 0 || q != parcel.taxar[i - 1].first) {
                 quarters << q;
                 units << q + '(' + u;
             } else {
@@ -271,7 +272,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         for (QString& entry : units)
             entry += ')';
         const int row = target->appendRow();
-        put(*target, row, object, parcel.id);
+        put(*target, row, object, parcel.parcel_id);
         put(*target, row, characteristic, "Проектируемый участок");
         put(*target, row, measure, "Строительство и эксплуатация объекта");
         put(*target, row, area, numberText(parcel.area));
@@ -288,14 +289,14 @@ void firePreventionMeasures(FillRun& run) {
     const std::optional<int> kind = UsageKind(run.document);
     if (!target || !kind)
         return;
-    const TaxUnits groups(run.source, run.groupRows());
+    const TtaxUnits groups(run.source, run.groupRows());
     const int location = columnEndingWith(*target, "/location");
     const int object = columnEndingWith(*target, "firePreventionObject");
     const int event = columnEndingWith(*target, "typeEvent");
     for (const Measure& measure : firePrevention) {
         if (measure.kind != 0 && measure.kind != *kind)
             continue;
-        for (const TaxUnitGroup& group : groups.groups()) {
+        for (const TtaxUnitsRec& group : groups.groups()) {
             const int row = target->appendRow();
             put(*target, row, location, GroupLocationRecord(group));
             put(*target, row, object, name);
@@ -327,8 +328,8 @@ void reclamation(FillRun& run) {
     static const std::pair<const char*, const char*> stages[] = {{"", "Технический этап"},
                                                                  {"лесной", "Биологический этап"}};
     for (const auto& [filter, stage] : stages) {
-        const TaxUnits groups(run.source, rows, filter);
-        for (const TaxUnitGroup& group : groups.groups()) {
+        const TtaxUnits groups(run.source, rows, filter);
+        for (const TtaxUnitsRec& group : groups.groups()) {
             const int row = target->appendRow();
             if (!columns)
                 continue;
@@ -351,10 +352,10 @@ void protectionOfObjects(FillRun& run) {
     Table* target = askTable(run, root + "/measures/listProtection");
     if (!target)
         return;
-    const TaxUnits groups(run.source, run.groupRows());
+    const TtaxUnits groups(run.source, run.groupRows());
     const int location = columnContaining(*target, "row/location"), area = columnContaining(*target, "row/area");
     const int unit = columnContaining(*target, "row/unitType"), volume = columnContaining(*target, "row/volume");
-    for (const TaxUnitGroup& group : groups.groups()) {
+    for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = target->appendRow();
         const QString hectares = numberText(areaOf(run.source, group.trecs));
         writeProtection(*target, row, name);
@@ -392,9 +393,9 @@ void reforestationPlan(FillRun& run) {
     Table* target = askTable(run, root + "/measures/reforestationPlan/forLandCategory");
     if (!target)
         return;
-    const TaxUnits groups(run.source, run.groupRows(), "#5");
+    const TtaxUnits groups(run.source, run.groupRows(), "#5");
     const int category = columnContaining(*target, "row/landCategory"), total = columnContaining(*target, "row/total");
-    for (const TaxUnitGroup& group : groups.groups()) {
+    for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = target->appendRow();
         put(*target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
         if (category > 0)
@@ -415,8 +416,8 @@ void characteristicsOfWorks(FillRun& run, const QString& path) {
     if (text)
         put(*target, first, columnEndingWith(*target, "row/characteristic"), *text);
     double forest = 0;
-    const TaxUnits forestGroups(run.source, run.groupRows(), "лесной");
-    for (const TaxUnitGroup& group : forestGroups.groups())
+    const TtaxUnits forestGroups(run.source, run.groupRows(), "лесной");
+    for (const TtaxUnitsRec& group : forestGroups.groups())
         forest += areaOf(run.source, group.trecs);
     put(*target, first, volume, numberText(roundDecimals(forest, 6)));
     const int second = target->appendRow();

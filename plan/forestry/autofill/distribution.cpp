@@ -1,6 +1,7 @@
 #include "plan/forestry/autofill/distribution.h"
 
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
@@ -109,9 +110,11 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
         if (isLocationCell(target.column(column)))
             location = column;
     std::vector<int> added;
+    gxPrint(location >= 0 ? "l4" : "not l4");
     if (location >= 0) {
         const RowLocations locations(source);
         for (const int from : run.selected) {
+            gxPrint(Format("запись в исходной %d", from));
             const int row = target.appendRow();
             added.push_back(row);
             put(target, row, location, locations(from));
@@ -125,6 +128,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
                                                                 {"location/taxationUnit", "location/taxationUnit"},
                                                                 {"location/cuttingArea", "row/cuttingArea"}};
     for (const int from : run.selected) {
+        gxPrint(Format("запись в исходной %d", from));
         const int row = target.appendRow();
         added.push_back(row);
         for (int column = 0; column < target.columnCount(); ++column)

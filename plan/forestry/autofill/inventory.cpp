@@ -4,26 +4,37 @@
 #include "plan/document/document.h"
 
 namespace kivo::forest {
+namespace {
+
+struct InventoryKind {
+    const char* path;
+    const char* table;
+    const char* question;
+};
+const InventoryKind inventoryKinds[] = {
+    {"ForestDevelopmentProject", "Все выдела", "Удалять ранее введенные данные в таблице Все выдела?"},
+    {"ForestTaxationDescriptionCuttingArea", "Таксационное описание",
+     "Удалять ранее введенные данные в таблице Таксационное описание?"},
+    {"ForestPlotDesignDocumentation", "Таксационные показатели",
+     "Удалять ранее введенные данные в таблице Таксационные показатели?"},
+};
+
+} // namespace
 
 const char* inventoryTableCaption(const Document& document) {
-    static const std::pair<const char*, const char*> kinds[] = {
-        {"ForestDevelopmentProject", "Все выдела"},
-        {"ForestTaxationDescriptionCuttingArea", "Таксационное описание"},
-        {"ForestPlotDesignDocumentation", "Таксационные показатели"}};
-    for (const auto& [kind, table] : kinds)
-        if (document.description().kindPath.contains(kind))
-            return table;
+    for (const InventoryKind& kind : inventoryKinds)
+        if (document.description().kindPath.contains(kind.path))
+            return kind.table;
     return nullptr;
 }
 
 void LoadFromInventoryDatabase(const Document& document, Ui& ui) {
-    const char* table = inventoryTableCaption(document);
-    if (!table) {
-        ui.Note("Недозволенная схема для загрузки данных из ТАВО.");
-        return;
-    }
-    ui.messageBox(QString("Удалять ранее введенные данные в таблице %1?").arg(table), DialogType::Custom,
-                  {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+    for (const InventoryKind& kind : inventoryKinds)
+        if (document.description().kindPath.contains(kind.path)) {
+            ui.messageBox(kind.question, DialogType::Custom, {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+            return;
+        }
+    ui.Note("Недозволенная схема для загрузки данных из ТАВО.");
 }
 
 } // namespace kivo::forest

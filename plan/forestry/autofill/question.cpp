@@ -7,10 +7,10 @@ namespace {
 const char* const clearing = "уже есть информация. Стирать ее перед добавлением?";
 }
 
-FillDecision AskBeforeFill(Ui& ui, FillAnswerMode& mode, const QString& question) {
-    if (mode == FillAnswerMode::famClearAll)
+FillDecision AskBeforeFill(Ui& ui, TFillAnswerMode& mode, const QString& question) {
+    if (mode == TFillAnswerMode::famClearAll)
         return FillDecision::Clear;
-    if (mode == FillAnswerMode::famKeepAll)
+    if (mode == TFillAnswerMode::famKeepAll)
         return FillDecision::Keep;
     const Button answer = ui.messageBox(
         question, DialogType::Custom,
@@ -21,10 +21,10 @@ FillDecision AskBeforeFill(Ui& ui, FillAnswerMode& mode, const QString& question
     case Button::No:
         return FillDecision::Keep;
     case Button::YesToAll:
-        mode = FillAnswerMode::famClearAll;
+        mode = TFillAnswerMode::famClearAll;
         return FillDecision::Clear;
     case Button::NoToAll:
-        mode = FillAnswerMode::famKeepAll;
+        mode = TFillAnswerMode::famKeepAll;
         return FillDecision::Keep;
     case Button::Ignore:
         return FillDecision::Skip;

@@ -10,7 +10,7 @@ class Ui;
 namespace kivo::forest {
 
 /// How a run answers the question; it starts at asking and lives for one run.
-enum class FillAnswerMode { famAsk, famClearAll, famKeepAll };
+enum class TFillAnswerMode { famAsk, famClearAll, famKeepAll };
 
 /// What the step does with its target.
 enum class FillDecision {
@@ -22,7 +22,7 @@ enum class FillDecision {
 
 /// Asks with the six buttons Yes, No, Cancel, Ignore, No to All and Yes to All, unless the mode has the answer.
 /// Yes to All and No to All switch the mode for the rest of the run.
-FillDecision AskBeforeFill(Ui& ui, FillAnswerMode& mode, const QString& question);
+FillDecision AskBeforeFill(Ui& ui, TFillAnswerMode& mode, const QString& question);
 
 /// "В таблице", the title in quotes, the question, each on a line of its own.
 QString tableQuestion(const QString& title);

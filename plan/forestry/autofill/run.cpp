@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/forestry/autofill/templates.h"
@@ -177,8 +178,8 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
         }
         return;
     }
-    const TaxUnits groups(source, rows);
-    for (const TaxUnitGroup& group : groups.groups()) {
+    const TtaxUnits groups(source, rows);
+    for (const TtaxUnitsRec& group : groups.groups()) {
         double sums[5] = {}, weighted = 0, all = 0;
         for (const int from : group.trecs) {
             const std::optional<double> value = cellNumber(source, from, area);
@@ -201,10 +202,12 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
 }
 
 void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<int>& rows, const QString& filter) {
-    const TaxUnits groups(run.source, rows, filter);
+    const TtaxUnits groups(run.source, rows, filter);
+    gxPrint("прошли");
+    gxPrint(Format("ttu.count %d", groups.Count()));
     const int category = columnContaining(target, "row/landCategory");
     const int location = columnContaining(target, "row/location"), area = columnContaining(target, "row/area");
-    for (const TaxUnitGroup& group : groups.groups()) {
+    for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = target.appendRow();
         put(target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
         putNotFirst(target, row, location, GroupLocationRecord(group));
@@ -217,11 +220,12 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
     const int area = columnContaining(source, "row/area");
     const int purpose = columnContaining(source, "row/specialPurpose");
     const int category = columnContaining(source, "row/protectionCategory");
-    struct Entry {
-        QString purpose, category;
+    /// A special purpose's name, a protection category and their area.
+    struct TspecialPurpose {
+        QString s1, s2;
         double area = 0;
     };
-    std::vector<Entry> entries;
+    std::vector<TspecialPurpose> entries;
     QHash<QString, size_t> index;
     double total = 0;
     for (int row = 0; row < source.rowCount(); ++row) {
@@ -244,10 +248,10 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
     const int purposeTo = columnContaining(target, "row/specialPurpose");
     const int categoryTo = columnContaining(target, "row/protectionCategory");
     const int areaTo = columnContaining(target, "row/area"), percent = columnContaining(target, "row/percent");
-    for (const Entry& entry : entries) {
+    for (const TspecialPurpose& entry : entries) {
         const int row = target.appendRow();
-        put(target, row, purposeTo, entry.purpose);
-        put(target, row, categoryTo, entry.category);
+        put(target, row, purposeTo, entry.s1);
+        put(target, row, categoryTo, entry.s2);
         put(target, row, areaTo, entry.area);
         if (total > 0)
             put(target, row, percent, numberText(roundDecimals(entry.area * 100 / total, 2)));

@@ -28,7 +28,7 @@ struct FillRun {
     Ui& ui;
     const Table& source;
     std::vector<int> selected;
-    FillAnswerMode mode = FillAnswerMode::famAsk;
+    TFillAnswerMode mode = TFillAnswerMode::famAsk;
 
     /// The selected rows, or all when none is.
     std::vector<int> groupRows() const { return rowsOrAll(source, selected); }

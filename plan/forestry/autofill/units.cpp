@@ -56,7 +56,7 @@ std::vector<int> rowsOrAll(const Table& table, const std::vector<int>& selected)
     return all;
 }
 
-TaxUnits::TaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter) {
+TtaxUnits::TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter) : fFilter(filter) {
     int compare = -1;
     QString wanted = filter;
     if (filter.contains('#')) {
@@ -88,13 +88,13 @@ TaxUnits::TaxUnits(const Table& source, const std::vector<int>& rows, const QStr
         const QString key = UpperCase(sub) + QChar(0x1f) + UpperCase(tr);
         auto found = groupOf.find(key);
         if (found == groupOf.end()) {
-            found = groupOf.insert(key, int(groups_.size()));
-            groups_.push_back({sub, tr, {}, {}, {}, {}});
+            found = groupOf.insert(key, int(fList.size()));
+            fList.push_back({sub, tr, {}, {}, {}, {}});
             quarterOf.emplace_back();
             unitsOf.emplace_back();
         }
         const size_t g = size_t(*found);
-        TaxUnitGroup& group = groups_[g];
+        TtaxUnitsRec& group = fList[g];
         group.trecs.push_back(row);
         auto quarterFound = quarterOf[g].find(q);
         if (quarterFound == quarterOf[g].end()) {
@@ -108,9 +108,9 @@ TaxUnits::TaxUnits(const Table& source, const std::vector<int>& rows, const QStr
             group.tqs[size_t(*quarterFound)].tunits << u;
         }
     }
-    for (TaxUnitGroup& group : groups_) {
+    for (TtaxUnitsRec& group : fList) {
         for (size_t i = 0; i < group.tqs.size(); ++i) {
-            const TaxUnitQuarter& entry = group.tqs[i];
+            const TlesQuarter& entry = group.tqs[i];
             if (i > 0) {
                 group.quarter += ',';
                 group.taxationUnit += ',';
@@ -141,7 +141,7 @@ QString RowLocationRecord(const Table& source, int row) {
     return RowLocations(source)(row);
 }
 
-QString GroupLocationRecord(const TaxUnitGroup& group) {
+QString GroupLocationRecord(const TtaxUnitsRec& group) {
     return group.subforestry + '#' + group.tract + '#' + group.quarter + '#' + group.taxationUnit + "#;";
 }
 

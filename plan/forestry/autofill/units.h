@@ -36,35 +36,42 @@ bool isForestLand(const Table& source, int row);
 QString landCode(const Table& source, int row);
 
 /// One quarter of a group with its taxation units in order of first appearance.
-struct TaxUnitQuarter {
+struct TlesQuarter {
     QString quarter;
     QStringList tunits;
+    int tunitscnt() const { return int(tunits.size()); }
 };
 
 /// One subforestry and tract with the rows that lie in them.
-struct TaxUnitGroup {
+struct TtaxUnitsRec {
     QString subforestry;
     QString tract;
-    QString quarter;      ///< the quarters joined by ","
-    QString taxationUnit; ///< each quarter with its units: "12(3,5),14(1)"
-    std::vector<int> trecs;
-    std::vector<TaxUnitQuarter> tqs;
+    QString quarter;        ///< the quarters joined by ","
+    QString taxationUnit;   ///< each quarter with its units: "12(3,5),14(1)"
+    std::vector<int> trecs; ///< the rows, in the order in which they were read
+    std::vector<TlesQuarter> tqs;
+    int tcnt() const { return int(trecs.size()); }
+    int tq() const { return int(tqs.size()); }
 };
+using PtaxUnitsRec = const TtaxUnitsRec*;
 
 /// The groups of the given rows of the table of all units, in the order in which each subforestry and tract first
 /// occurs. Subforestries, tracts and units compare with Latin letters in any case, quarters exactly.
-class TaxUnits {
+class TtaxUnits {
 public:
     /// `filter`: empty takes every row; with "#" the rest (when not empty) must equal the "row/col_name" cell, else
     /// the text must equal the "row/unitStyle" cell.
-    TaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter = {});
+    TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter = {});
 
-    int Count() const { return static_cast<int>(groups_.size()); }
-    const TaxUnitGroup& Get(int index) const { return groups_.at(size_t(index)); }
-    const std::vector<TaxUnitGroup>& groups() const { return groups_; }
+    int Count() const { return static_cast<int>(fList.size()); }
+    /// Raises for an index outside 0 to Count() - 1.
+    PtaxUnitsRec Get(int index) const { return &fList.at(size_t(index)); }
+    const std::vector<TtaxUnitsRec>& groups() const { return fList; }
+    const QString& filter() const { return fFilter; }
 
 private:
-    std::vector<TaxUnitGroup> groups_;
+    std::vector<TtaxUnitsRec> fList;
+    QString fFilter;
 };
 
 /// The selected rows, or every row of the table when none is selected.
@@ -84,7 +91,7 @@ private:
     int columns_[5];
 };
 /// A group's location: subforestry#tract#quarters#units#;
-QString GroupLocationRecord(const TaxUnitGroup& group);
+QString GroupLocationRecord(const TtaxUnitsRec& group);
 
 /// The sum of the numbers in the "row/area" cells of the rows; texts that are no number count nothing.
 double areaOf(const Table& source, const std::vector<int>& rows);

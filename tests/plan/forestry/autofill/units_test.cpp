@@ -105,10 +105,10 @@ TEST_F(Units, GroupsBySubforestryAndTractWithTheirQuartersAndUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fill(c.units);
-        const TaxUnits groups(source, rowsOrAll(source, c.rows), c.filter);
+        const TtaxUnits groups(source, rowsOrAll(source, c.rows), c.filter);
         QStringList records;
         std::vector<size_t> counts;
-        for (const TaxUnitGroup& group : groups.groups()) {
+        for (const TtaxUnitsRec& group : groups.groups()) {
             records << GroupLocationRecord(group);
             counts.push_back(group.trecs.size());
         }

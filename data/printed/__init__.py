@@ -17,6 +17,8 @@ FORMS = {
     "ForestProtection": forest_documents.report_forms,
     "ForestFireSecurity": forest_documents.report_forms,
     "ForestTaxationDescriptionCuttingArea": forest_documents.cutting_area_forms,
+    "ForestDevelopmentProject": forest_documents.project_forms,
+    "ForestDevelopmentProject46": forest_documents.project_forms,
 }
 
 

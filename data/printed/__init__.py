@@ -25,7 +25,9 @@ FORMS = {
 def add_printed_forms(kind, description):
     """Adds the kind's print description; gives its templates by their names below "Шаблоны"."""
     forms = FORMS.get(kind.name) or FORMS.get(kind.first.root.name)
-    return render(forms(kind), description) if forms else {}
+    files = render(forms(kind), description) if forms else {}
+    forest_documents.add_scheme(kind, description)
+    return files
 
 
 def check_paths():

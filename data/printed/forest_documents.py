@@ -129,3 +129,36 @@ def project_forms(kind):
             built_table("woodHarvesting/volumeCuttingsWood", "stvolumeCuttingsWood", HARVEST_COLUMNS,
                         surrounded=True)]),
         *uses])]
+
+
+# The schemes that the GIS lays out itself: the menu item, the values of "Data.txt" in their order (the page takes
+# lines 2 to 6 by their place), and the map window's size in points.
+DECLARATION_VALUES = [("Должность", "header/signerData/employee/post"),
+                      ("Фамилия", "header/signerData/employee/last_name"),
+                      ("Имя", "header/signerData/employee/first_name"),
+                      ("Отчество", "header/signerData/employee/patronimic_name"), ("Дата", "date")]
+SCHEMES = {
+    "ForestDeclaration": ("Схема к лесной декларации", DECLARATION_VALUES, (369, 369)),
+    "ForestDeclaration44": ("Схема к лесной декларации", DECLARATION_VALUES, (369, 369)),
+    "ForestTaxationDescriptionCuttingArea": (
+        "Абрис лесосеки", [("Субъект", "subject"), ("Лесничество", "forestry"), ("Участковое", "subforestry"),
+                           ("Урочище", "tract"), ("Кварталы", "taxationDescriptions/taxationDescription/taxationNumber")],
+        (454, 468)),
+}
+
+
+def add_scheme(kind, description):
+    """The menu item of the kind's scheme, printed by the route "stylePaint"; a value the kind lacks stays empty."""
+    if kind.name not in SCHEMES:
+        return
+    caption, values, (width, height) = SCHEMES[kind.name]
+    root = "/" + description.get("PrimaryXSDNodeName")
+    printing = description.find("Designer/PrintDocument")
+    add(printing.find("PrintMenu"), "Item", Caption=caption, Link=caption)
+    item = add(printing.find("Documents"), "Item", Caption=caption, Style="stylePaint")
+    definition = add(item, "Definition")
+    bookmarks = add(definition, "Bookmarks")
+    for name, step in values:
+        add(bookmarks, "Bookmark", MarkName=name, Source=f"{root}/{step}",
+            StyleSource="stKLASS" if step in ("subject", "forestry", "subforestry", "tract") else None)
+    add(add(definition, "Windows"), "Window", Caption=caption, Width=width, Height=height)

@@ -1,0 +1,258 @@
+#include "plan/drawings/forest/scheme_route.h"
+
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/quoting.h"
+#include "framework/core/settings.h"
+#include "framework/core/text.h"
+#include "plan/drawings/dadezu/dadezu_backend.h"
+#include "plan/drawings/layers.h"
+#include "plan/drawings/python_data.h"
+#include "plan/parcels/coord_table.h"
+#include "plan/parcels/zones.h"
+#include "plan/print/content/party_texts.h"
+#include "plan/print/content/work_path_files.h"
+#include "plan/print/document_route/document_route.h"
+#include "plan/print/form_values.h"
+#include "platform/python/python_bridge.h"
+
+namespace kivo {
+
+namespace {
+
+/// What the chosen menu item makes of the scheme.
+struct SchemeVariant {
+    bool outline = false; ///< of a cutting area, with its binding lines
+    int areaColor = 16776960;
+    int reportStyle = 2; ///< 0 the declaration's annex, 1 the outline, 2 no page
+    double axWidth = -1, axHeight = -1;
+};
+
+SchemeVariant variantOf(const QString& menuCaption) {
+    if (menuCaption.contains("Абрис лесосеки"))
+        return {true, 255, 1, 18, 16.5};
+    if (menuCaption.contains("Схема к лесной декларации"))
+        return {false, 16776960, 0, 8.5, 12.5};
+    return {};
+}
+
+QString monthNumberOf(const QString& date) {
+    return date.mid(3, 2);
+}
+
+QString styledValue(const QString& style, const QString& value) {
+    static const QStringList nominative = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                           "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    if (EqualText(style, QString("stSNILS")))
+        return snilsText(value);
+    if (EqualText(style, QString("stKLASS")))
+        return ClassifierValueText(value);
+    if (EqualText(style, QString("stDateText"))) {
+        const QString month = genitiveMonth(TryStrToInt(monthNumberOf(value)).value_or(0));
+        return month.isEmpty() ? month : value.left(2) + ' ' + month + ' ' + value.mid(6, 4);
+    }
+    if (EqualText(style, QString("stMonthIm")))
+        return nominative.value(TryStrToInt(monthNumberOf(value)).value_or(0) - 1);
+    if (EqualText(style, QString("stEMPTY")))
+        return isBlank(value) ? QString("Empty") : value;
+    return value;
+}
+
+const QString tables[] = {"Лесосеки", "Точки", "Привязки"};
+
+/// The rings of a parcel's contours as Python lists of points, the outer one first.
+QString pythonRings(const Contour& contour) {
+    QStringList rings;
+    for (const EntitySpatial& ring : contour.rings)
+        if (ring.ordinates.size() >= 3)
+            rings << pythonRing(ring);
+    return '[' + rings.join(", ") + ']';
+}
+
+std::vector<DrawnLine> bindingLines(const PlanGeometry& bindings) {
+    std::vector<DrawnLine> lines;
+    for (const Parcel& binding : bindings.parcels)
+        for (const Contour& contour : binding.contours)
+            for (const EntitySpatial& ring : contour.rings)
+                for (size_t at = 1; at < ring.ordinates.size(); ++at)
+                    lines.push_back({ring.ordinates[at - 1].at, ring.ordinates[at].at});
+    return lines;
+}
+
+/// Draws in a host with the axipy interface, on tables made anew in the work folder.
+class DadezuScheme : public DadezuBackend {
+public:
+    using DadezuBackend::DadezuBackend;
+
+    bool drawWindow(const SchemeGeometry& scheme, XmlNode window, const SchemeVariant& variant,
+                    const QStringList& values) {
+        if (!mayCloseWork("axipy.da.data_manager.has_unsaved_changes"))
+            return false;
+        const QString& work = print.WorkPath;
+        QStringList script = {"import axipy", "axipy.init_dadezu()",
+                              "from gxDadezu import drawing, forest_scheme, scheme",
+                              "axipy.da.data_manager.remove_all()"};
+        const char* variables[] = {"tuchr", "tnewp", "tbinding"};
+        for (int index = 0; index < 3; ++index)
+            script << Format("%s = drawing.createTable(%s, %s)", variables[index],
+                             pythonString(work + tables[index] + ".tab"), pythonString(scheme.clause));
+        const QString style = Format("Pen (3, 2, %d) Brush (1, 0, -1)", variant.areaColor);
+        PointRegister points;
+        int mid = 0;
+        for (const Parcel& area : scheme.areas.parcels) {
+            ++mid;
+            for (const Contour& contour : area.contours)
+                script << Format("drawing.insertRegion(tuchr, %s, %d, %s, %s)", pythonString(style), mid,
+                                 pythonString(regionName(area)), pythonRings(contour));
+            script << Format("drawing.insertPoints(tnewp, 0, %s)", pythonList(points.take(area, std::nullopt)));
+        }
+        script << Format("drawing.insertLines(tbinding, %s)", pythonList(bindingLines(scheme.bindings)))
+               << "tuchr.commit()"
+               << "tnewp.commit()"
+               << "tbinding.commit()";
+
+        const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
+        QStringList quoted;
+        for (const QString& value : values)
+            quoted << pythonString(value);
+        script << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d)", pythonString(work),
+                         pythonString(window.attr("Caption")), intAttribute(window, "Width"),
+                         intAttribute(window, "Height"), variant.areaColor)
+               << Format("forest_scheme_report = forest_scheme.SchemeReport(scheme.Scheme(map_wnd, layr, %s, %s, "
+                         "%s, %s), %d, %s, [%s], %s, %s)",
+                         pythonString(work), pythonString(productPath("UI") + "/"), FloatToStr(variant.axWidth),
+                         FloatToStr(variant.axHeight), variant.reportStyle, pythonString(work + "Отчет.pdf"),
+                         quoted.join(", "), pythonString(print.stampPath),
+                         pythonString(FileExists(legend) ? legend : QString()))
+               << Format("forest_scheme_buttons = forest_scheme.addToolButtons(forest_scheme_report, %s)",
+                         pythonString(productPath("icons/drawing") + "/"));
+        return run(script);
+    }
+};
+
+/// The values of lines 2 to 6 of "Data.txt", each after its first comma.
+QStringList pageValues(const QStringList& lines) {
+    QStringList values;
+    for (int line = 1; line <= 5; ++line) {
+        const QString text = lines.value(line);
+        values << (text.contains(',') ? textAfter(text, ",") : text);
+    }
+    return values;
+}
+
+} // namespace
+
+QStringList schemeDataLines(const TObjPrint& print, XmlNode bookmarks) {
+    QStringList lines;
+    // Only what is written is counted: the reader takes the values by their place.
+    for (const XmlNode child : bookmarks.children()) {
+        if (!EqualText(child.name(), "Bookmark"))
+            continue;
+        const QString source = child.attr("Source");
+        QString value = sourceValue(print.form, source);
+        if (child.hasAttr("StyleSource"))
+            value = styledValue(child.attr("StyleSource"), value);
+        lines << child.attr("MarkName") + ',' + oneLine(value);
+    }
+    lines.prepend(QString::number(lines.size()));
+    return lines;
+}
+
+std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
+    Document& form = print.form;
+    SchemeGeometry scheme;
+    const PlanGeometry* parcels = form.geometryByName("NewParcel");
+    if (parcels && parcels->GetParcelCount() > 0) {
+        scheme.areas = *parcels;
+        scheme.fromParcels = true;
+    } else {
+        const Table* table = gridAt(form, "/forestDeclaration/coordTable");
+        if (!table)
+            table = gridAt(form, "/pilTaxationDescriptionCuttingArea/coordTable");
+        if (!table) {
+            print.ui.Note("Не описана графика в пространственных данных.");
+            return {};
+        }
+        std::vector<QStringList> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << table->text(row, column);
+            rows.push_back(cells);
+        }
+        const QString binding = isBlank(form.settings.NumBinding) ? QString("0") : form.settings.NumBinding;
+        CoordTableScheme drawn = FromCoordTable(rows, binding);
+        scheme.areas = std::move(drawn.areas);
+        scheme.bindings = std::move(drawn.bindings);
+    }
+    if (scheme.areas.parcels.empty()) {
+        print.ui.Note("Не заполнены сведения о расположении.");
+        return {};
+    }
+    // The areas and their binding lines go into one plane, so that both lie in the same zone.
+    PlanGeometry all = scheme.areas;
+    const size_t areaCount = all.parcels.size();
+    all.parcels.insert(all.parcels.end(), scheme.bindings.parcels.begin(), scheme.bindings.parcels.end());
+    if (all.isGeographic()) {
+        const Extent box = all.extent();
+        scheme.clause = "CoordSys Earth Projection " + GetZoneProjection(box.minX, box.minY);
+    } else {
+        scheme.clause = all.miCSClause();
+        if (!scheme.clause.contains("Earth") || scheme.clause.contains("NonEarth")) {
+            const Extent box = all.extent();
+            scheme.clause = Format("CoordSys NonEarth Units \"m\" Bounds (%.2f,%.2f) (%.2f,%.2f)", box.minX - 10000,
+                                   box.minY - 10000, box.maxX + 10000, box.maxY + 10000);
+        } else if (!scheme.clause.startsWith("CoordSys")) {
+            scheme.clause = "CoordSys " + scheme.clause;
+        }
+    }
+    all = inPlane(all);
+    scheme.areas.parcels.assign(all.parcels.begin(), all.parcels.begin() + long(areaCount));
+    scheme.bindings.parcels.assign(all.parcels.begin() + long(areaCount), all.parcels.end());
+    return scheme;
+}
+
+void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
+    print.formName = item.attr("Caption");
+    print.stampPath.clear(); // only a stamp made by this print goes onto the page
+    if (print.form.settings.fSignFile)
+        MakeSignatureStamp(print);
+    if (!WriteWorkPathFiles(print))
+        return;
+    const SchemeVariant variant = variantOf(print.formMenuName);
+    const TGisType gis = gisType();
+    QStringList values;
+    bool toldOfGis = false;
+    for (const XmlNode definition : childrenNamed(item, "Definition")) {
+        for (const XmlNode child : definition.children()) {
+            if (EqualText(child.name(), "Bookmarks")) {
+                const QStringList lines = schemeDataLines(print, child);
+                if (!writeHandOffFile(print, "Data.txt", lines))
+                    return;
+                values = pageValues(lines);
+                continue;
+            }
+            if (!EqualText(child.name(), "Windows"))
+                continue;
+            for (const XmlNode window : childrenNamed(child, "Window")) {
+                if (!findWorkPath(print))
+                    return;
+                if (gis != TGisType::gtDadezu) {
+                    if (!std::exchange(toldOfGis, true))
+                        print.ui.Note("Схему лесной декларации и абрис лесосеки рисует только ГИС Dadezu: в этой "
+                                      "ГИС схема не рисуется. Сведения для неё записаны в файл Data.txt.");
+                    continue;
+                }
+                const std::optional<SchemeGeometry> scheme = schemeGeometry(print);
+                if (!scheme)
+                    continue;
+                DadezuScheme drawing(print, host);
+                if (!drawing.drawWindow(*scheme, window, variant, values))
+                    return;
+            }
+        }
+    }
+}
+
+} // namespace kivo

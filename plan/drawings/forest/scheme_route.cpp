@@ -59,8 +59,6 @@ QString styledValue(const QString& style, const QString& value) {
     return value;
 }
 
-const QString tables[] = {"Лесосеки", "Точки", "Привязки"};
-
 /// The rings of a parcel's contours as Python lists of points, the outer one first.
 QString pythonRings(const Contour& contour) {
     QStringList rings;
@@ -80,6 +78,29 @@ std::vector<DrawnLine> bindingLines(const PlanGeometry& bindings) {
     return lines;
 }
 
+/// The line that makes a scheme table in the work folder and binds it to a Python variable.
+QString CreateDadezuTable(const QString& variable, const QString& file, const QString& clause) {
+    return Format("%s = drawing.createTable(%s, %s)", variable, pythonString(file), pythonString(clause));
+}
+
+/// The lines that insert a cutting area's contours as polygons with its number and name.
+QStringList AxInsertRegions(const Parcel& area, int mid, const QString& fStyleString) {
+    QStringList lines;
+    for (const Contour& contour : area.contours)
+        lines << Format("drawing.insertRegion(tuchr, %s, %d, %s, %s)", pythonString(fStyleString), mid,
+                        pythonString(regionName(area)), pythonRings(contour));
+    return lines;
+}
+
+/// The line that inserts the points of a cutting area that no earlier one has.
+QString AxInsertPoints(PointRegister& points, const Parcel& area) {
+    return Format("drawing.insertPoints(tnewp, 0, %s)", pythonList(points.take(area, std::nullopt)));
+}
+
+QString GetIconsFolder() {
+    return productPath("icons/drawing") + "/";
+}
+
 /// Draws in a host with the axipy interface, on tables made anew in the work folder.
 class DadezuScheme : public DadezuBackend {
 public:
@@ -90,53 +111,61 @@ public:
         if (!mayCloseWork("axipy.da.data_manager.has_unsaved_changes"))
             return false;
         const QString& work = print.WorkPath;
-        QStringList script = {"import axipy", "axipy.init_dadezu()",
+        QStringList script = {"import axipy",
+                              "axipy.init_dadezu()",
                               "from gxDadezu import drawing, forest_scheme, scheme",
-                              "axipy.da.data_manager.remove_all()"};
-        const char* variables[] = {"tuchr", "tnewp", "tbinding"};
-        for (int index = 0; index < 3; ++index)
-            script << Format("%s = drawing.createTable(%s, %s)", variables[index],
-                             pythonString(work + tables[index] + ".tab"), pythonString(scheme.clause));
-        const QString style = Format("Pen (3, 2, %d) Brush (1, 0, -1)", variant.areaColor);
+                              "axipy.da.data_manager.remove_all()",
+                              CreateDadezuTable("tuchr", work + "Лесосеки.tab", scheme.clause),
+                              CreateDadezuTable("tnewp", work + "Точки.tab", scheme.clause),
+                              CreateDadezuTable("tbinding", work + "Привязки.tab", scheme.clause)};
+        const QString fStyleString = Format("Pen (3, 2, %d) Brush (1, 0, -1)", variant.areaColor);
         PointRegister points;
         int mid = 0;
-        for (const Parcel& area : scheme.areas.parcels) {
-            ++mid;
-            for (const Contour& contour : area.contours)
-                script << Format("drawing.insertRegion(tuchr, %s, %d, %s, %s)", pythonString(style), mid,
-                                 pythonString(regionName(area)), pythonRings(contour));
-            script << Format("drawing.insertPoints(tnewp, 0, %s)", pythonList(points.take(area, std::nullopt)));
-        }
+        for (const Parcel& area : scheme.areas.parcels)
+            script << AxInsertRegions(area, ++mid, fStyleString) << AxInsertPoints(points, area);
         script << Format("drawing.insertLines(tbinding, %s)", pythonList(bindingLines(scheme.bindings)))
                << "tuchr.commit()"
                << "tnewp.commit()"
-               << "tbinding.commit()";
+               << "tbinding.commit()"
+               << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d)", pythonString(work),
+                         pythonString(window.attr("Caption")), intAttribute(window, "Width"),
+                         intAttribute(window, "Height"), variant.areaColor);
+        AddDadezuReportScript(script, variant, values);
+        AddDadezuToolButtons(script);
+        return run(script);
+    }
 
+private:
+    /// The page of this drawing, with the values, the stamp and the legend of this print.
+    void AddDadezuReportScript(QStringList& script, const SchemeVariant& variant, const QStringList& values) {
         const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
         QStringList quoted;
         for (const QString& value : values)
             quoted << pythonString(value);
-        script << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d)", pythonString(work),
-                         pythonString(window.attr("Caption")), intAttribute(window, "Width"),
-                         intAttribute(window, "Height"), variant.areaColor)
-               << Format("forest_scheme_report = forest_scheme.SchemeReport(scheme.Scheme(map_wnd, layr, %s, %s, "
+        script << Format("forest_scheme_report = forest_scheme.SchemeReport(scheme.Scheme(map_wnd, layr, %s, %s, "
                          "%s, %s), %d, %s, [%s], %s, %s)",
-                         pythonString(work), pythonString(productPath("UI") + "/"), FloatToStr(variant.axWidth),
-                         FloatToStr(variant.axHeight), variant.reportStyle, pythonString(work + "Отчет.pdf"),
-                         quoted.join(", "), pythonString(print.stampPath),
-                         pythonString(FileExists(legend) ? legend : QString()))
-               << Format("forest_scheme_buttons = forest_scheme.addToolButtons(forest_scheme_report, %s)",
-                         pythonString(productPath("icons/drawing") + "/"));
-        return run(script);
+                         pythonString(print.WorkPath), pythonString(productPath("UI") + "/"),
+                         FloatToStr(variant.axWidth), FloatToStr(variant.axHeight), variant.reportStyle,
+                         pythonString(print.WorkPath + "Отчет.pdf"), quoted.join(", "), pythonString(print.stampPath),
+                         pythonString(FileExists(legend) ? legend : QString()));
+    }
+
+    static void AddDadezuToolButtons(QStringList& script) {
+        script << Format("forest_scheme_buttons = forest_scheme.addToolButtons(forest_scheme_report, %s)",
+                         pythonString(GetIconsFolder()));
     }
 };
+
+/// The text of a line of "Data.txt" after its first comma; the whole line when it has none.
+QString ReadDataValue(const QString& line) {
+    return line.contains(',') ? textAfter(line, ",") : line;
+}
 
 /// The values of lines 2 to 6 of "Data.txt", each after its first comma.
 QStringList pageValues(const QStringList& lines) {
     QStringList values;
     for (int line = 1; line <= 5; ++line) {
-        const QString text = lines.value(line);
-        values << (text.contains(',') ? textAfter(text, ",") : text);
+        values << ReadDataValue(lines.value(line));
     }
     return values;
 }

@@ -98,14 +98,15 @@ def openScheme(workPath, title, width, height, areaColor):
     rect.setWidth(width)
     rect.setHeight(height)
     map_wnd.rect = rect
-    bounds = layp.get_bounds()
+    layrect = layp.get_bounds()
+    min_x, max_x, min_y, max_y = layrect.xmin, layrect.xmax, layrect.ymin, layrect.ymax
     # One point, or points on one meridian, have no width to set the zoom by.
-    kh = (bounds.ymax - bounds.ymin) / (bounds.xmax - bounds.xmin) if bounds.xmax > bounds.xmin else 1
-    map_wnd.center = ((bounds.xmin + bounds.xmax) / 2, (bounds.ymin + bounds.ymax) / 2)
+    kh = (max_y - min_y) / (max_x - min_x) if max_x > min_x else 1
+    map_wnd.center = ((min_x + max_x) / 2, (min_y + max_y) / 2)
     factor = 100 if kh < 1 else 150 * kh
     across = factor * width / POINTS_TO_CENTIMETRES
     # Objects far apart would fall outside that zoom, and the window show the ground between them.
-    spread = max(bounds.xmax - bounds.xmin, (bounds.ymax - bounds.ymin) * width / height) * 1.1
+    spread = max(max_x - min_x, (max_y - min_y) * width / height) * 1.1
     map_wnd.set_zoom(max(across, spread), Unit.m)
     return map_wnd, layr
 

@@ -92,14 +92,15 @@ async def prepare(host, name, kind):
         await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
-    if name in SCHEMES and host.name == "standalone":
+    if name in SCHEMES and host.name in ("standalone", "mapinfo"):
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
     await close(host, editor)
 
 
 async def draw_scheme(host, editor, name):
-    """Prints the scheme from the print menu, then presses the ribbon button that writes its page."""
+    """Prints the scheme from the print menu; in our own host, then presses the ribbon button that writes its page,
+    which MapInfo's print writes by itself."""
 
     async def choose(dialog):
         forms = host.find(dialog, "forms")
@@ -108,8 +109,9 @@ async def draw_scheme(host, editor, name):
 
     await host.click(editor, "print")
     await host.settle(choose, PRINT_SECONDS)
-    await host.click(host.main_window, "reportEntireMap")
-    await host.settle()
+    if host.name == "standalone":
+        await host.click(host.main_window, "reportEntireMap")
+        await host.settle()
     await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
 
 

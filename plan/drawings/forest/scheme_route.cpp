@@ -6,8 +6,10 @@
 #include "framework/core/quoting.h"
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/drawings/dadezu/dadezu_backend.h"
 #include "plan/drawings/layers.h"
+#include "plan/drawings/mapinfo/mapinfo_backend.h"
 #include "plan/drawings/python_data.h"
 #include "plan/parcels/coord_table.h"
 #include "plan/parcels/zones.h"
@@ -15,6 +17,8 @@
 #include "plan/print/content/work_path_files.h"
 #include "plan/print/document_route/document_route.h"
 #include "plan/print/form_values.h"
+#include "plan/store/parcel_tables.h"
+#include "platform/mapbasic/variables.h"
 #include "platform/python/python_bridge.h"
 
 namespace kivo {
@@ -156,6 +160,91 @@ private:
     }
 };
 
+/// The MapBasic drawing: the tables made in the work folder by the instance that draws, the map window in the
+/// scheme's styles, and the application, whose routine saves the window and writes the page "Отчет.pdf".
+class MapInfoScheme : public MapInfoBackend {
+public:
+    using MapInfoBackend::MapInfoBackend;
+
+    bool drawWindow(const SchemeGeometry& scheme, XmlNode window, const SchemeVariant& variant,
+                    const QStringList& values) {
+        MapInfo& mi = mapInfo();
+        const CoordSys coordSys = CoordSys::fromClause(scheme.clause);
+        for (const char* table : {"Лесосеки", "Точки", "Привязки"})
+            CreateMiTable(mi, print.WorkPath, table, coordSys, "Id Integer, Number Char(50), X Float, Y Float");
+        MapBasicVariables styles(mi);
+        styles.dim("BrushLes1", "Brush", "MakeBrush(1, 0, -1)");
+        styles.dim("PenLes1", "Pen", MakePen(3, 2, variant.areaColor));
+        styles.dim("PenBinding", "Pen", MakePen(2, 7, 16711935));
+        styles.dim("FontNew", "Font", MakeFont(serifFont, 0, 8, 0));
+        styles.dim("SymbolNew", "Symbol", MakeSymbol(40, 0, 4));
+        styles.dim("O1", "Object");
+        styles.dim("O2", "Object");
+        mi.miDo("Set %s", coordSys.text());
+        PointRegister register_;
+        int id = 0;
+        for (const Parcel& area : scheme.areas.parcels) {
+            ++id;
+            if (miBuildRegion(mi, area.contours, "O2")) {
+                mi.miDo("Insert Into Лесосеки(Obj, Id, Number) Values(O2, %d, %s)", id,
+                        mapBasicString(regionName(area)));
+                mi.miDo("Commit Table Лесосеки");
+            }
+            for (const DrawnPoint& point : register_.take(area, std::nullopt)) {
+                mi.miDo("O1 = CreatePoint(%.8f,%.8f)", point.at.x, point.at.y);
+                mi.miDo("Alter Object O1 Info 2, SymbolNew");
+                mi.miDo("Insert Into Точки(Obj, Id, Number, X, Y) Values(O1, %d, %s, %f, %f)", point.id,
+                        mapBasicString(point.number), point.at.x, point.at.y);
+            }
+            mi.miDo("Commit Table Точки");
+        }
+        int line = 0;
+        for (const DrawnLine& binding : bindingLines(scheme.bindings)) {
+            mi.miDo("O1 = CreateLine(%.2f,%.2f,%.2f,%.2f)", binding.from.x, binding.from.y, binding.to.x, binding.to.y);
+            mi.miDo("Insert Into Привязки(Obj, Id) Values(O1, %d)", ++line);
+        }
+        mi.miDo("Commit Table Привязки");
+
+        MiMapWindow map = MiMapWindow::open(mi, "Лесосеки");
+        for (const char* clause : {"Layer Лесосеки Display Global", "Layer Лесосеки Global Brush BrushLes1",
+                                   "Layer Лесосеки Global Pen PenLes1"})
+            map.set(clause);
+        if (variant.outline) {
+            map.addLayer("Привязки");
+            map.set("Layer Привязки Display Global");
+            map.set("Layer Привязки Global Line PenBinding");
+        }
+        map.addLayer("Точки");
+        map.set("Layer Точки Display Graphic");
+        map.set("Layer Точки Label Line Simple Position Above Right Font FontNew With Number Visibility On Auto On "
+                "Overlap On Offset 3");
+        const QString caption = window.attr("Caption");
+        map.arrange(centimetres(intAttribute(window, "Width"), intAttribute(window, "Height")), caption, "Точки");
+        RunMapBasicApp(print, mi, host.isExternal,
+                       [&](MapInfo&, const QString&) { writePage(map, caption, variant, values); });
+        return !print.fWasError;
+    }
+
+private:
+    /// What our application makes of the drawing: its page, with a picture of the window at the frame's size.
+    void writePage(const MiMapWindow& map, const QString& caption, const SchemeVariant& variant,
+                   const QStringList& values) {
+        if (variant.reportStyle == 2)
+            return;
+        const QString picture = drawingPicturePath(print, caption);
+        map.savePicture(picture);
+        const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
+        QStringList quoted;
+        for (const QString& value : values)
+            quoted << pythonString(value);
+        host.runScript(
+            {"from gxDadezu import forest_scheme",
+             Format("forest_scheme.writeMapPicturePage(%d, %s, [%s], %s, %s, %s, %d)", variant.reportStyle,
+                    pythonString(print.WorkPath + "Отчет.pdf"), quoted.join(", "), pythonString(print.stampPath),
+                    pythonString(FileExists(legend) ? legend : QString()), pythonString(picture), map.scale())});
+    }
+};
+
 /// The text of a line of "Data.txt" after its first comma; the whole line when it has none.
 QString ReadDataValue(const QString& line) {
     return line.contains(',') ? textAfter(line, ",") : line;
@@ -251,6 +340,9 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
         return;
     const SchemeVariant variant = variantOf(print.formMenuName);
     const TGisType gis = gisType();
+    MapInfoScheme mapInfo(print, host);
+    if (gis == TGisType::gtMapInfo && !mapInfo.begin())
+        return; // the user keeps the open session
     QStringList values;
     bool toldOfGis = false;
     for (const XmlNode definition : childrenNamed(item, "Definition")) {
@@ -267,15 +359,20 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
             for (const XmlNode window : childrenNamed(child, "Window")) {
                 if (!findWorkPath(print))
                     return;
-                if (gis != TGisType::gtDadezu) {
+                if (gis != TGisType::gtDadezu && gis != TGisType::gtMapInfo) {
                     if (!std::exchange(toldOfGis, true))
-                        print.ui.Note("Схему лесной декларации и абрис лесосеки рисует только ГИС Dadezu: в этой "
-                                      "ГИС схема не рисуется. Сведения для неё записаны в файл Data.txt.");
+                        print.ui.Note("Схему лесной декларации и абрис лесосеки рисуют Dadezu и MapInfo: в этой ГИС "
+                                      "схема не рисуется. Сведения для неё записаны в файл Data.txt.");
                     continue;
                 }
                 const std::optional<SchemeGeometry> scheme = schemeGeometry(print);
                 if (!scheme)
                     continue;
+                if (gis == TGisType::gtMapInfo) {
+                    if (!mapInfo.drawWindow(*scheme, window, variant, values))
+                        return;
+                    continue;
+                }
                 DadezuScheme drawing(print, host);
                 if (!drawing.drawWindow(*scheme, window, variant, values))
                     return;

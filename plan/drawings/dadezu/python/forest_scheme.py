@@ -146,50 +146,65 @@ class SchemeReport:
         sheet = self.selectedSheet() if astyle == 1 else None
         if (astyle == 1 and sheet is None) or self.style == NO_REPORT:
             return None
-        printer = QPrinter()
-        printer.setPageSize(QPageSize(QPageSize.A4))
-        printer.setPageOrientation(QPageLayout.Landscape if self.style == DECLARATION else QPageLayout.Portrait)
-        printer.setOutputFormat(QPrinter.PdfFormat)
-        printer.setOutputFileName(self.pdf)
-        reportview = view_manager.create_reportview()
-        reportview.set_printer(printer)
-        reportview.view_scale = 100
-        items = reportview.report.items
-        font = fonts()
         map_wnd = self.scheme.map_wnd
         if sheet is None:
             center, scale = map_wnd.center, map_wnd.scale
         else:
             center, scale = ((sheet.xmin + sheet.xmax) / 2, (sheet.ymin + sheet.ymax) / 2), self.scheme.axScale
-        if self.style == DECLARATION:
-            frame = Rect(2.6, 4.7, 15.6, 17.7)
-            texts, lines, pen = DECLARATION_TEXTS, DECLARATION_LINES, Style.from_mapinfo("Pen (1,2,0)")
-            texts = [*texts, ((3.8, 3.4, 4.9, 3.8), f"1:{round(scale)}", 3)]
-        else:
-            frame = Rect(1, 4.45, 17, 20.95)
-            texts, lines, pen = OUTLINE_TEXTS, OUTLINE_BOX, Style.from_mapinfo("Pen (2,2,255)")
-            texts = [*texts, ((4.96, 4, 12.39, 4.42), f"1:{round(scale)}", 3)]
-            items.add(createLine(2.69, 22.91, 1, 23.42, Style.from_mapinfo(BINDING_PEN)))
-        for place, text, size in texts:
-            items.add(textString(reportview, *place, text, font[size]))
-        for place in lines:
-            items.add(createLine(*place, pen))
-        mapItem = MapReportItem(frame, map_wnd.map)
-        mapItem.center = center
-        mapItem.scale = scale
-        items.add(mapItem)
-        if self.style == DECLARATION and self.stamp:
-            items.add(RasterReportItem(Rect(17.1, 16.5, 25.1, 19), self.stamp))
-        if self.style == OUTLINE and self.legend:
-            items.add(RasterReportItem(Rect(6.35, 20.95, 19.06, 28.67), self.legend))
-        values = self.values
-        if self.style == DECLARATION and values:
-            values = [values[0], " ".join(values[1:4]), *values[4:5]]
-        for place, value in zip(VALUE_PLACES[self.style], values):
-            items.add(textString(reportview, *place, value, font[3]))
-        reportview.publish()
-        QMessageBox.information(None, "Отчет", f"Отчет записан в файл {self.pdf}.")
-        return self.pdf
+
+        def mapItem(frame):
+            item = MapReportItem(frame, map_wnd.map)
+            item.center = center
+            item.scale = scale
+            return item
+
+        return writePage(self.style, self.pdf, self.values, self.stamp, self.legend, mapItem, scale)
+
+
+def writePage(style, pdf, values, stamp, legend, mapItem, scale):
+    """The page of the scheme with the map that `mapItem(frame)` gives, at `scale`; says where it was written."""
+    printer = QPrinter()
+    printer.setPageSize(QPageSize(QPageSize.A4))
+    printer.setPageOrientation(QPageLayout.Landscape if style == DECLARATION else QPageLayout.Portrait)
+    printer.setOutputFormat(QPrinter.PdfFormat)
+    printer.setOutputFileName(pdf)
+    reportview = view_manager.create_reportview()
+    reportview.set_printer(printer)
+    reportview.view_scale = 100
+    items = reportview.report.items
+    font = fonts()
+    if style == DECLARATION:
+        frame = Rect(2.6, 4.7, 15.6, 17.7)
+        texts, lines, pen = DECLARATION_TEXTS, DECLARATION_LINES, Style.from_mapinfo("Pen (1,2,0)")
+        texts = [*texts, ((3.8, 3.4, 4.9, 3.8), f"1:{round(scale)}", 3)]
+    else:
+        frame = Rect(1, 4.45, 17, 20.95)
+        texts, lines, pen = OUTLINE_TEXTS, OUTLINE_BOX, Style.from_mapinfo("Pen (2,2,255)")
+        texts = [*texts, ((4.96, 4, 12.39, 4.42), f"1:{round(scale)}", 3)]
+        items.add(createLine(2.69, 22.91, 1, 23.42, Style.from_mapinfo(BINDING_PEN)))
+    for place, text, size in texts:
+        items.add(textString(reportview, *place, text, font[size]))
+    for place in lines:
+        items.add(createLine(*place, pen))
+    items.add(mapItem(frame))
+    if style == DECLARATION and stamp:
+        items.add(RasterReportItem(Rect(17.1, 16.5, 25.1, 19), stamp))
+    if style == OUTLINE and legend:
+        items.add(RasterReportItem(Rect(6.35, 20.95, 19.06, 28.67), legend))
+    if style == DECLARATION and values:
+        values = [values[0], " ".join(values[1:4]), *values[4:5]]
+    for place, value in zip(VALUE_PLACES[style], values):
+        items.add(textString(reportview, *place, value, font[3]))
+    reportview.publish()
+    QMessageBox.information(None, "Отчет", f"Отчет записан в файл {pdf}.")
+    return pdf
+
+
+def writeMapPicturePage(style, pdf, values, stamp, legend, picture, scale):
+    """The same page with a picture of the map window that another GIS has saved at the frame's size."""
+    if style == NO_REPORT:
+        return None
+    return writePage(style, pdf, values, stamp, legend, lambda frame: RasterReportItem(frame, picture), scale)
 
 
 def addToolButtons(report, iconFolder):

@@ -4,7 +4,9 @@
 #include "plan/drawings/forest/scheme_route.h"
 #include "plan/drawings/printing.h"
 #include "plan/print/print.h"
+#include "platform/mapbasic/mapinfo.h"
 #include "tests/support/example.h"
+#include "tests/support/printed.h"
 
 namespace kivo::test {
 
@@ -76,6 +78,34 @@ TEST(SchemeGeometry, ComesFromTheCoordinateTableWithItsBindingLines) {
     example.document().ControlByXSDPath("/pilTaxationDescriptionCuttingArea/coordTable")->table()->setRows({});
     EXPECT_FALSE(schemeGeometry(print));
     EXPECT_EQ(example.ui.messages, QStringList("Не заполнены сведения о расположении."));
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+
+TEST(SchemeInMapInfo, MakesTheTablesAndTheWindowInTheReportInstance) {
+    const TGisType previous = gisType();
+    setGisType(TGisType::gtMapInfo);
+    Example example("ForestTaxationDescriptionCuttingArea");
+    TObjPrint print(example.document(), example.ui);
+    print.formMenuName = "Схема участка"; // neither of the two pages: nothing for the application to write
+    DrawingHost host;
+    host.isExternal = false;
+    const XmlNode documents = example.document().description().Xde.find("Designer/PrintDocument/Documents");
+    const std::vector<XmlNode> items = documents.children();
+    const XmlNode item = *std::ranges::find_if(items, [](XmlNode each) { return each.attr("Style") == "stylePaint"; });
+    ExecuteStylePaint(print, item, host);
+    setGisType(previous);
+    EXPECT_EQ(example.ui.messages, QStringList());
+    ASSERT_TRUE(host.miReport);
+    EXPECT_EQ(host.miReport->miEval("WindowInfo(FrontWindow(), 1)"), "Абрис лесосеки");
+    for (const auto& [table, count] : {std::pair("Лесосеки", 1), std::pair("Точки", 3), std::pair("Привязки", 1)}) {
+        host.miReport->miDo("Close Table %s", table); // which writes what the instance holds of it
+        const QString info = runTool("ogrinfo", {"-so", "-al", example.folder.path(QString(table) + ".tab")}).output;
+        EXPECT_TRUE(info.contains(Format("Feature Count: %d", count))) << table << info;
+    }
+    EXPECT_FALSE(FileExists(example.folder.path("Отчет.pdf")));
 }
 
 } // namespace kivo::test

@@ -1,7 +1,6 @@
-#include "bench/support/measure.h"
+#include "bench/plan/print/first_form.h"
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
-#include "plan/print/document_route/document_route.h"
 #include "platform/office/libre_office.h"
 #include "tests/support/scripted_ui.h"
 
@@ -36,17 +35,9 @@ std::unique_ptr<Document> project(int stands, Ui& ui) {
     return form;
 }
 
-/// The seconds it takes to fill and save the project's printed form, at best of three.
 double printProject(int stands, const QString& path) {
     test::ScriptedUi ui;
-    const auto form = project(stands, ui);
-    const XmlNode item = form->description().Xde.find("Designer/PrintDocument/Documents/Item");
-    return bench::seconds([&] {
-        TObjPrint print(*form, ui);
-        print.setWord(docx::Document::load(print.templatePath(item.attr("Caption") + ".dot")));
-        BuildWordDocument(print, item);
-        print.word().save(path);
-    });
+    return bench::printFirstForm(*project(stands, ui), ui, path);
 }
 
 } // namespace

@@ -186,8 +186,7 @@ public:
         for (const Parcel& area : scheme.areas.parcels) {
             ++id;
             if (miBuildRegion(mi, area.contours, "O2")) {
-                mi.miDo("Insert Into Лесосеки(Obj, Id, Number) Values(O2, %d, %s)", id,
-                        mapBasicString(regionName(area)));
+                mi.miDo("Insert Into Лесосеки(Obj, Id) Values(O2, %d)", id);
                 mi.miDo("Commit Table Лесосеки");
             }
             for (const DrawnPoint& point : register_.take(area, std::nullopt)) {

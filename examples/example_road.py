@@ -92,7 +92,7 @@ async def prepare(host, name, kind):
         await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
-    if name in SCHEMES and host.name in ("standalone", "mapinfo"):
+    if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
     await close(host, editor)
@@ -100,7 +100,7 @@ async def prepare(host, name, kind):
 
 async def draw_scheme(host, editor, name):
     """Prints the scheme from the print menu; in our own host, then presses the ribbon button that writes its page,
-    which MapInfo's print writes by itself."""
+    which MapInfo's print writes by itself. QGIS draws no such scheme, and says so."""
 
     async def choose(dialog):
         forms = host.find(dialog, "forms")
@@ -108,7 +108,10 @@ async def draw_scheme(host, editor, name):
         await host.click(dialog, "ok")
 
     await host.click(editor, "print")
-    await host.settle(choose, PRINT_SECONDS)
+    said = await host.settle(choose, PRINT_SECONDS)
+    if host.name == "qgis":
+        assert any("в этой ГИС схема не рисуется" in text for text in said), said
+        return
     if host.name == "standalone":
         await host.click(host.main_window, "reportEntireMap")
         await host.settle()

@@ -924,8 +924,10 @@ void TjzXMLProvider::SetActive(bool value) {
     oldXml_ = false;
     if (value) {
         QString name = GetConnectParametr("FileName");
-        if (name.contains("%s"))
-            name = Format(name, Schema() ? Schema()->PrefixName() : QString());
+        // "%s" stands for the prefix of a schema opened through a server; without one a "%s" is part of the name.
+        if (const QString prefix = Schema() ? Schema()->PrefixName() : QString();
+            !prefix.isEmpty() && name.contains("%s"))
+            name = Format(name, prefix);
         if (TjzCustomSchema* schema = Schema())
             schema->Debug().Print(Format("Файл XML - \"%s\"", name), TjzDebugElementType::detNote);
         readErrors_.clear();

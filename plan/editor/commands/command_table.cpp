@@ -4,6 +4,7 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/declaration/copy.h"
+#include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/calculation_command.h"
@@ -151,6 +152,10 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Сохранить образец книги Excel",
          .run = saveForestWorkbookTemplate,
          .isOffered = takesWorkbooks},
+        {.name = "loadForestMap",
+         .caption = "Загрузить лесные выдела из лесоустроительной карты",
+         .run = loadForestMap,
+         .isOffered = [](const OpenDocument& opened) { return forest::takesTaxationMap(*opened.document); }},
     };
 }
 

@@ -75,6 +75,8 @@ void showFormNavigator(TfrmTPlan& editor);
 bool takesWorkbooks(const Document& document);
 void importForestWorkbook(TfrmTPlan& editor);
 void saveForestWorkbookTemplate(TfrmTPlan& editor);
+/// Fills the taxation tables from the inventory map, read in MapInfo when that is the GIS, else from its files.
+void loadForestMap(TfrmTPlan& editor);
 
 // help_commands.cpp
 /// Opens a page of the shipped help in the user's browser.

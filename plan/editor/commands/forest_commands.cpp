@@ -1,13 +1,16 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
+#include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
+#include "platform/mapbasic/mapinfo.h"
 
 namespace kivo {
 namespace {
@@ -76,6 +79,13 @@ void saveForestWorkbookTemplate(TfrmTPlan& editor) {
         target += ".xlsx";
     copyFile(templatePath, target);
     ui.Note(Format("Образец книги сохранён в \"%s\".", target));
+}
+
+void loadForestMap(TfrmTPlan& editor) {
+    forest::MapHost host{gisType(), nullptr};
+    if (host.gis == TGisType::gtMapInfo)
+        host.mapInfo = &attachMapInfo();
+    forest::loadFromTaxationMap(editor.document(), editor.ui(), host);
 }
 
 } // namespace kivo

@@ -49,3 +49,13 @@ TEST_F(Editor, ABookThatIsNoneChangesNothing) {
     EXPECT_THAT(ui.messages.front(), HasText("Книга.xlsx"));
     EXPECT_EQ(editor().document().tableByXSDPath("/forestDeclaration/harvestingWood")->rowCount(), 0);
 }
+
+TEST_F(Editor, TheMapCommandIsOfferedForProjectsAndChecksTheFormFirst) {
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml")});
+    action("loadForestMap").trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    // Without map settings the form is refused; with them, the empty kind of information.
+    EXPECT_THAT(ui.messages.front().toStdString(),
+                ::testing::AnyOf("Ошибка в схеме проекта освоения лесов.",
+                                 "Недозволенный формат лесоустроительной информации."));
+}

@@ -171,6 +171,11 @@ private:
 
 } // namespace
 
+MapInfo* AttachRunningMapInfo() {
+    MapInfo& running = gxMapInfo();
+    return running.miOpened() ? &running : nullptr;
+}
+
 std::unique_ptr<TaxationUnitSource> mapInfoUnits(MapInfo& mapInfo, const QString& borderPath) {
     return std::make_unique<MapInfoUnits>(mapInfo, borderPath);
 }

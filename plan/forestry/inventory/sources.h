@@ -13,6 +13,9 @@ class MapInfo;
 
 namespace kivo::forest {
 
+/// The MapInfo that holds the document's maps when it runs and answers; null otherwise.
+MapInfo* AttachRunningMapInfo();
+
 /// The units of the layers inside the border table at `borderPath`, read in MapInfo by MapBasic: the border is the
 /// union of its objects, put into its Gauss-Krüger zone when it is in degrees, and each layer is taken into that
 /// plane too. What the source opens in MapInfo it closes again, and its copies lie in a folder of its own.

@@ -72,7 +72,7 @@ public:
         target_.setCell(row, rate::volume, generalNumber(roundDecimals(mean(3), 2)));
         target_.setCell(row, rate::ripeVolume, generalNumber(roundDecimals(mean(4), 2)));
         target_.setCell(row, rate::growth, generalNumber(roundDecimals(mean(5), 2)));
-        target_.setCell(row, rate::composition, sums.composition.text(a));
+        target_.setCell(row, rate::composition, sums.composition.CompositionText(a));
     }
 
     /// The figures of one source row: area, then age, bonitet, completeness, volume, ripe volume and growth.
@@ -118,12 +118,12 @@ public:
                 double values[6];
                 const double area = figures(row, values);
                 CompositionSum parsed;
-                parsed.add(source_.text(row, c::composition), area);
+                parsed.ParseComposition(source_.text(row, c::composition), area);
                 speciesSums.add(area, values);
-                speciesSums.composition.add(parsed);
+                parsed.AddCompositionToRow(speciesSums.composition);
                 for (Sums* sums : outer) {
                     sums->add(area, values);
-                    sums->composition.add(parsed);
+                    parsed.AddCompositionToRow(sums->composition);
                 }
             }
             write(written, speciesSums);

@@ -7,7 +7,7 @@
 
 namespace kivo::forest {
 
-void CompositionSum::add(const QString& formula, double weight) {
+void CompositionSum::ParseComposition(const QString& formula, double weight) {
     QString text = formula.contains('/') ? textBefore(formula, "/") : formula;
     if (text.contains('+')) {
         admixture_ = textAfter(text, "+");
@@ -39,19 +39,19 @@ void CompositionSum::add(const QString& formula, double weight) {
     }
 }
 
-void CompositionSum::add(const CompositionSum& other) {
-    for (const Entry& entry : other.entries_) {
-        const auto found = std::find_if(entries_.begin(), entries_.end(),
+void CompositionSum::AddCompositionToRow(CompositionSum& row) const {
+    for (const Entry& entry : entries_) {
+        const auto found = std::find_if(row.entries_.begin(), row.entries_.end(),
                                         [&](const Entry& own) { return EqualText(own.species, entry.species); });
-        if (found == entries_.end())
-            entries_.push_back(entry);
+        if (found == row.entries_.end())
+            row.entries_.push_back(entry);
         else
             found->weight += entry.weight;
     }
-    admixture_ = other.admixture_;
+    row.admixture_ = admixture_;
 }
 
-QString CompositionSum::text(double total) const {
+QString CompositionSum::CompositionText(double total) const {
     if (total <= 0 || entries_.empty())
         return {};
     struct Share {

@@ -8,33 +8,29 @@
 namespace kivo::forest {
 namespace {
 
-/// Values in the order first met, equal under the Latin-only case rule; each with what lies below it.
-template <typename Below>
-struct Level {
-    struct Entry {
-        QString value;
-        Below below;
-    };
-    std::vector<Entry> entries;
-
-    Below& at(const QString& value) {
-        for (Entry& entry : entries)
-            if (EqualText(entry.value, value))
-                return entry.below;
-        return entries.emplace_back(Entry{value, {}}).below;
-    }
+// The location tree of one call: each value once, in the order first met, equal under the Latin-only case rule.
+struct TQuarter {
+    QString quarter;
+    QStringList artaxationUnits;
+};
+struct TTract {
+    QString tract;
+    std::vector<TQuarter> arquarters;
+};
+struct TLocationSubForestry {
+    QString subforestry;
+    std::vector<TTract> artracts;
 };
 
-struct Units {
-    QStringList values;
-    void add(const QString& value) {
-        if (std::none_of(values.begin(), values.end(), [&](const QString& v) { return EqualText(v, value); }))
-            values << value;
-    }
-};
-using Quarters = Level<Units>;
-using Tracts = Level<Quarters>;
-using Subforestries = Level<Tracts>;
+template <typename Entry, typename Key>
+Entry& entryOf(std::vector<Entry>& entries, Key key, const QString& value) {
+    for (Entry& entry : entries)
+        if (EqualText(entry.*key, value))
+            return entry;
+    Entry added;
+    added.*key = value;
+    return entries.emplace_back(std::move(added));
+}
 
 } // namespace
 
@@ -50,28 +46,33 @@ QString TaxationUnitsLocationText(const Document& document, const QString& table
         return {};
     gxPrint(Format("nsf %d nt %d nq %d ntu %d", columns[0], columns[1], columns[2], columns[3]));
 
-    Subforestries tree;
-    for (int row = 0; row < table->rowCount(); ++row)
-        tree.at(table->text(row, columns[0]))
-            .at(table->text(row, columns[1]))
-            .at(table->text(row, columns[2]))
-            .add(table->text(row, columns[3]));
+    std::vector<TLocationSubForestry> tree;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        TTract& tract =
+            entryOf(entryOf(tree, &TLocationSubForestry::subforestry, table->text(row, columns[0])).artracts,
+                    &TTract::tract, table->text(row, columns[1]));
+        QStringList& units =
+            entryOf(tract.arquarters, &TQuarter::quarter, table->text(row, columns[2])).artaxationUnits;
+        const QString unit = table->text(row, columns[3]);
+        if (std::none_of(units.begin(), units.end(), [&](const QString& known) { return EqualText(known, unit); }))
+            units << unit;
+    }
 
     QStringList pieces;
-    for (const auto& [subforestry, tracts] : tree.entries) {
+    for (const auto& [subforestry, tracts] : tree) {
         QString piece;
         if (!subforestry.contains('='))
             piece = subforestry + " УЛ";
         else
             piece = ForestryBySubForestryId(document, textBefore(subforestry, "=")).forestryName + " ТО, " +
                     textAfter(subforestry, "=") + " УЛ";
-        for (const auto& [tract, quarters] : tracts.entries) {
+        for (const auto& [tract, quarters] : tracts) {
             piece += ", ";
             if (!isBlank(tract))
                 piece += (tract.contains('=') ? textAfter(tract, "=") : tract) + " ур.,";
             QStringList written;
-            for (const auto& [quarter, units] : quarters.entries)
-                written << (isBlank(quarter) ? QString() : quarter) + "(" + units.values.join(',') + ")";
+            for (const auto& [quarter, units] : quarters)
+                written << (isBlank(quarter) ? QString() : quarter) + "(" + units.join(',') + ")";
             piece += written.join(',');
         }
         pieces << piece;

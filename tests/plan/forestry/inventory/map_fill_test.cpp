@@ -320,3 +320,48 @@ TEST(StandTables, TheShippedTablesLoadAndAMissingOneIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SampleMap, FillsAProjectInEveryHostAndFromItsTextExport) {
+    const QString kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml").value().file;
+    const QString folder = QFileInfo(kind).dir().filePath("../../XSDSchemes/Forest/Примеры/Лесоустроительная карта/");
+    const QString border = folder + "border.tab", north = folder + "north.tab", south = folder + "south.tab";
+    ScriptedUi ui;
+    const auto fill = [&](const QString& mode, const QString& borderPath, const MapHost& host) {
+        auto document = buildDocument(projectForm(), EditorSettings(), ui);
+        const QString root = "/forestDevelopmentProject";
+        document->setValue(root + "/GisType", mode);
+        document->setValue(root + "/ProjectBorder", borderPath);
+        const QString layers[][3] = {{"1=Северное", "", north}, {"2=Южное", "", south}};
+        Table& graphic = *document->tableByXSDPath(root + "/GraphicData");
+        graphic.setRowCount(2);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                graphic.setCell(row, column, layers[row][column]);
+        loadFromTaxationMap(*document, ui, host);
+        QMap<QString, double> areas;
+        const Table& table = *document->tableByXSDPath(units);
+        for (int row = 0; row < table.rowCount(); ++row)
+            areas[table.text(row, c::quarter) + "/" + table.text(row, c::unit)] = V2D(table.cell(row, c::area));
+        return areas;
+    };
+
+    TempFolder work;
+    QMap<QString, double> byOgr = areasByOgr(work, border, north);
+    byOgr.insert(areasByOgr(work, border, south));
+    MapInfo mapInfo(startMapInfoServer(false));
+    for (const MapHost& host : {MapHost{TGisType::gtDadezu, nullptr}, MapHost{TGisType::gtMapInfo, &mapInfo}}) {
+        const QMap<QString, double> areas = fill(mapLayersMode, border, host);
+        EXPECT_EQ(areas.keys(), (QStringList{"21/1", "21/2", "21/3", "22/1", "22/2"})); // 21/4 only touches it
+        for (const QString& unit : areas.keys())
+            EXPECT_NEAR(areas[unit], byOgr[unit], 0.01) << unit.toStdString();
+        EXPECT_NEAR(areas["22/2"], 4.5, 0.01); // 5.25 ha, of which 0.75 lie outside
+    }
+    // The export is of the whole units of "north", each with its own area, and is read once.
+    const QMap<QString, double> exported = fill(textSelectionMode, folder + "выборка.txt", {TGisType::gtQGIS, nullptr});
+    EXPECT_EQ(exported.keys(), (QStringList{"21/1", "21/2", "21/3", "21/4"}));
+    EXPECT_NEAR(exported["21/4"], 5, 1e-9);
+}
+
+} // namespace

@@ -155,10 +155,10 @@ TEST(CompositionSum, CoefficientsAreRoundedOrderedAndMadeTen) {
         CompositionSum sum;
         for (const auto& [formula, weight] : c.formulas) {
             CompositionSum parsed;
-            parsed.add(QString::fromUtf8(formula), weight);
-            sum.add(parsed);
+            parsed.ParseComposition(QString::fromUtf8(formula), weight);
+            parsed.AddCompositionToRow(sum);
         }
-        EXPECT_EQ(sum.text(c.total).toStdString(), c.text) << c.formulas.front().first;
+        EXPECT_EQ(sum.CompositionText(c.total).toStdString(), c.text) << c.formulas.front().first;
     }
 }
 

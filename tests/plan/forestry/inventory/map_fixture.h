@@ -1,6 +1,7 @@
 // A small forest-inventory map made by ogr2ogr from invented GeoJSON, and forms that the map fill can fill.
 #pragma once
 
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/description/kinds.h"
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRectF>
-
-#include <gtest/gtest.h>
 
 namespace kivo::test {
 
@@ -72,7 +71,8 @@ inline QString writeLayer(const TempFolder& folder, const QString& name, const s
     const QString tab = folder.path(name + ".tab");
     const ProcessResult made =
         runTool("ogr2ogr", {"-f", "MapInfo File", "-lco", "ENCODING=CP1251", "-t_srs", system, tab, json});
-    EXPECT_EQ(made.exitCode, 0) << made.output.toStdString();
+    if (made.exitCode != 0)
+        throw EgxException("ogr2ogr: " + QString::fromUtf8(made.output));
     return tab;
 }
 
@@ -82,10 +82,10 @@ inline QMap<QString, double> areasByOgr(const TempFolder& folder, const QString&
     const QString package = folder.path(QFileInfo(layer).completeBaseName() + "_check.gpkg");
     QFile::remove(package);
     for (const auto& [source, name] : {std::pair{border, QString("border")}, std::pair{layer, QString("units")}})
-        EXPECT_EQ(runTool("ogr2ogr",
-                          {"-f", "GPKG", "-update", "-append", "-t_srs", borderSystem, "-nln", name, package, source})
-                      .exitCode,
-                  0);
+        if (runTool("ogr2ogr",
+                    {"-f", "GPKG", "-update", "-append", "-t_srs", borderSystem, "-nln", name, package, source})
+                .exitCode != 0)
+            throw EgxException("ogr2ogr cannot copy " + source);
     const ProcessResult result = runTool(
         "ogrinfo",
         {"-q", "-dialect", "SQLite", "-sql",

@@ -111,7 +111,8 @@ Row projectRow(const TaxationUnit& unit, const LayerRow& layer, const FillContex
         const QString bonitet = context.session.GetClassifierValue("bonitet", unit.trimmed(f::bonitet));
         row.set(c::bonitet, bonitet);
         row.set(c::completeness, context.session.GetClassifierValue("completeness", unit.trimmed(f::completeness)));
-        const int bonitetNumber = TryStrToInt(afterEquals(bonitet).trimmed()).value_or(0);
+        // "5А" and "5Б" are classes 6 and 7 here as in a plot design, not 0.
+        const int bonitetNumber = BonitetClassNumber(afterEquals(bonitet).trimmed());
         ageClass = context.ageClasses.GetAgeClass(mainSpecies, category.targetUse, bonitetNumber, age);
     } else {
         row.set(c::landKind, "нелесной");

@@ -217,49 +217,75 @@ TEST_F(MapFill, TheCommandRefusesWhatItCannotFill) {
     auto other = open(projectForm(), "/forestDevelopmentProject", mapLayersMode, border, {{"", "", north}});
     loadFromTaxationMap(*other, ui, {TGisType::gtGeomedia, nullptr});
     EXPECT_EQ(ui.messages.last(), "Недозволенная операция для выбранной ГИС.");
+
+    // A layer whose file is gone is named when the others have been read.
+    auto gone = open(projectForm(), "/forestDevelopmentProject", mapLayersMode, border,
+                     {{"", "", north}, {"", "", folder.path("нет.tab")}});
+    loadFromTaxationMap(*gone, ui, {TGisType::gtQGIS, nullptr});
+    EXPECT_THAT(ui.messages.last().toStdString(), ::testing::StartsWith("Расчет успешно завершен."));
+    EXPECT_THAT(ui.messages.last().toStdString(),
+                ::testing::HasSubstr("нет файла слоя \"" + folder.path("нет.tab").toStdString()));
+    EXPECT_EQ(gone->tableByXSDPath(units)->rowCount(), 2);
+
+    // A cutting-area description is not filled from the map, and stays as it was.
+    const QString cutting = "/pilTaxationDescriptionCuttingArea";
+    auto description = open(
+        formOfKind(package("xsd/x.xsd", mapControls(cutting) +
+                                            grid("Выдела", cutting + "/taxationDescriptions/taxationDescription", 5)),
+                   "ForestTaxationDescriptionCuttingArea.xml"),
+        cutting, mapLayersMode, border, {{"", "", north}});
+    description->setCell(cutting + "/taxationDescriptions/taxationDescription/row/c0", 0, QString("своё"));
+    loadFromTaxationMap(*description, ui, {TGisType::gtQGIS, nullptr});
+    EXPECT_THAT(ui.messages.last().toStdString(), ::testing::HasSubstr("не заполняется"));
+    EXPECT_EQ(description->tableByXSDPath(cutting + "/taxationDescriptions/taxationDescription")->text(0, 0), "своё");
 }
 
 TEST_F(MapFill, APlotDesignGetsElementRowsCharacteristicsAndItsLandDistribution) {
     const QString root = "/forestPlotDesignDocumentation";
-    auto document = open(plotDesignForm(), root, mapLayersMode, border, {{"1=Северное", "2=Ключи", north}});
-    document->setValue(root + "/descriptionLocation/totalArea", "6");
-    loadFromTaxationMap(*document, ui, {TGisType::gtQGIS, nullptr});
-    ASSERT_EQ(ui.messages.last(), "Расчет успешно завершен.");
+    const QMap<QString, double> areas = areasByOgr(folder, border, north);
+    MapInfo mapInfo(startMapInfoServer(false));
+    for (const MapHost& host : {MapHost{TGisType::gtQGIS, nullptr}, MapHost{TGisType::gtMapInfo, &mapInfo}}) {
+        auto document = open(plotDesignForm(), root, mapLayersMode, border, {{"1=Северное", "2=Ключи", north}});
+        document->setValue(root + "/descriptionLocation/totalArea", "6");
+        loadFromTaxationMap(*document, ui, host);
+        ASSERT_EQ(ui.messages.last(), "Расчет успешно завершен.");
 
-    namespace p = plotColumn;
-    const Table& rates = *document->tableByXSDPath(root + "/objectTaxationRates");
-    ASSERT_EQ(rates.rowCount(), 3); // three elements of the first unit; the second has none
-    EXPECT_EQ(rates.text(0, p::location), "1=Северное#2=Ключи#12#1#;");
-    EXPECT_EQ(rates.text(0, p::totalArea), "6");
-    EXPECT_EQ(rates.text(0, p::tierComposition), "7С3Б");
-    EXPECT_EQ(rates.text(2, p::tierComposition), "единичные деревья Е");
-    EXPECT_EQ(rates.text(0, p::tierStock), "1000"); // (150 + 100) x 4 ha
-    EXPECT_EQ(rates.text(2, p::tierStock), "0");
-    EXPECT_EQ(rates.text(0, p::elementStock), "600");
-    EXPECT_TRUE(rates.cell(2, p::elementStock).isNull()); // no stock
-    EXPECT_EQ(rates.text(1, p::elementSpecies), "302600=БЕРЕЗА");
+        namespace p = plotColumn;
+        const Table& rates = *document->tableByXSDPath(root + "/objectTaxationRates");
+        ASSERT_EQ(rates.rowCount(), 3); // three elements of the first unit; the second has none
+        EXPECT_EQ(rates.text(0, p::location), "1=Северное#2=Ключи#12#1#;");
+        EXPECT_EQ(rates.text(0, p::totalArea), "6");
+        EXPECT_EQ(rates.text(0, p::tierComposition), "7С3Б");
+        EXPECT_EQ(rates.text(2, p::tierComposition), "единичные деревья Е");
+        EXPECT_EQ(rates.text(0, p::tierStock), "1000"); // (150 + 100) x 4 ha
+        EXPECT_EQ(rates.text(2, p::tierStock), "0");
+        EXPECT_EQ(rates.text(0, p::elementStock), "600");
+        EXPECT_TRUE(rates.cell(2, p::elementStock).isNull()); // no stock
+        EXPECT_EQ(rates.text(1, p::elementSpecies), "302600=БЕРЕЗА");
 
-    const Table& planting = *document->tableByXSDPath(root + "/characteristics/plantingCharacteristics");
-    ASSERT_EQ(planting.rowCount(), 1);
-    EXPECT_EQ(planting.text(0, 3), "7С3Б");
-    EXPECT_EQ(planting.text(0, 4), "4");
-    // The pine of 100 years is in class 4 (above 80), the birch of 40 in class 2 (20 < 40 <= 40).
-    EXPECT_EQ(planting.text(0, 13), "600");
-    EXPECT_EQ(planting.text(0, 9), "400");
-    const Table& averages = *document->tableByXSDPath(root + "/characteristics/averageTaxationRates");
-    ASSERT_EQ(averages.rowCount(), 1);
-    EXPECT_EQ(averages.text(0, 2), "100100=СОСНА");
+        const Table& planting = *document->tableByXSDPath(root + "/characteristics/plantingCharacteristics");
+        ASSERT_EQ(planting.rowCount(), 1);
+        EXPECT_EQ(planting.text(0, 3), "7С3Б");
+        EXPECT_EQ(planting.text(0, 4), "4");
+        // The pine of 100 years is in class 4 (above 80), the birch of 40 in class 2 (20 < 40 <= 40).
+        EXPECT_EQ(planting.text(0, 13), "600");
+        EXPECT_EQ(planting.text(0, 9), "400");
+        const Table& averages = *document->tableByXSDPath(root + "/characteristics/averageTaxationRates");
+        ASSERT_EQ(averages.rowCount(), 1);
+        EXPECT_EQ(averages.text(0, 2), "100100=СОСНА");
 
-    const Table& land = *document->tableByXSDPath(root + "/characteristics/landDistribution");
-    ASSERT_EQ(land.rowCount(), 1);
-    EXPECT_EQ(land.text(0, 0), "1=Защитные леса");
-    EXPECT_EQ(land.text(0, 1), "5=Зеленые зоны");
-    EXPECT_EQ(land.text(0, 3), "4"); // land category 1 counts in column "2"
-    EXPECT_EQ(land.text(0, 2), "4");
-    EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/location/quarter")->text(), "12");
-    EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/location/taxationUnit")->text(), "12(1)");
-    EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/descriptionProtections")->text(),
-              "Защитные леса, Зеленые зоны");
+        const Table& land = *document->tableByXSDPath(root + "/characteristics/landDistribution");
+        ASSERT_EQ(land.rowCount(), 1);
+        EXPECT_EQ(land.text(0, 0), "1=Защитные леса");
+        EXPECT_EQ(land.text(0, 1), "5=Зеленые зоны");
+        // Unit 12/1, of land category 1, counts in column "2" of the composition table; 12/2 has no elements.
+        EXPECT_NEAR(V2D(land.cell(0, 3)), areas["12/1"], 0.0001);
+        EXPECT_EQ(land.text(0, 2), "4");
+        EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/location/quarter")->text(), "12");
+        EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/location/taxationUnit")->text(), "12(1)");
+        EXPECT_EQ(document->ControlByXSDPath(root + "/descriptionLocation/descriptionProtections")->text(),
+                  "Защитные леса, Зеленые зоны");
+    }
 }
 
 TEST(StandDescriptors, StoreysBonitetsAndAgeClasses) {

@@ -11,6 +11,7 @@
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
+#include "platform/python/python_bridge.h"
 
 namespace kivo {
 namespace {
@@ -82,7 +83,7 @@ void saveForestWorkbookTemplate(TfrmTPlan& editor) {
 }
 
 void loadForestMap(TfrmTPlan& editor) {
-    forest::MapHost host{gisType(), nullptr};
+    forest::MapHost host{gisType(), nullptr, isPythonRunning()};
     if (host.gis == TGisType::gtMapInfo)
         host.mapInfo = forest::AttachRunningMapInfo();
     forest::loadFromTaxationMap(editor.document(), editor.ui(), host);

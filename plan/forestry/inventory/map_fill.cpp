@@ -275,6 +275,8 @@ void FillFromTaxationMap(ImportSession& session, Document& document, Ui& ui, con
         source = textExportUnits(Trim(borderPath));
     else if (host.gis == TGisType::gtMapInfo)
         source = mapInfoUnits(*host.mapInfo, borderPath);
+    else if (host.gis == TGisType::gtDadezu && host.python)
+        source = axipyUnits(borderPath);
     else
         source = directUnits(borderPath);
 

@@ -21,10 +21,12 @@ namespace kivo::forest {
 class ImportSession;
 class TaxationUnitSource;
 
-/// The GIS that holds the map. With MapInfo the layers are read there; in any other host they are read directly.
+/// The GIS that holds the map. With MapInfo the layers are read there, in our standalone host through its axipy, in
+/// QGIS directly from the files.
 struct MapHost {
     TGisType gis = TGisType::gtNone;
     MapInfo* mapInfo = nullptr; ///< the document's MapInfo, for gtMapInfo
+    bool python = false;        ///< the host's interpreter runs, with axipy for gtDadezu
 };
 
 /// The two kinds of inventory information that the fill reads.

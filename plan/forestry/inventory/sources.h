@@ -24,6 +24,9 @@ std::unique_ptr<TaxationUnitSource> mapInfoUnits(MapInfo& mapInfo, const QString
 /// The same with OGR, GEOS and PROJ on the files themselves, for hosts that are no MapInfo.
 std::unique_ptr<TaxationUnitSource> directUnits(const QString& borderPath);
 
+/// The same through the axipy of the host's Python, in our standalone host.
+std::unique_ptr<TaxationUnitSource> axipyUnits(const QString& borderPath);
+
 /// The units of a text export of the inventory map: column titles in the first line, values separated by tabs, a
 /// decimal comma read as a point; the area is the unit's own "Площадь". Every layer path gives the whole export.
 std::unique_ptr<TaxationUnitSource> textExportUnits(const QString& exportPath);

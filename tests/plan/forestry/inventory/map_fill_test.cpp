@@ -1,6 +1,8 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/quoting.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
@@ -9,6 +11,8 @@
 #include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/session/session.h"
 #include "platform/mapbasic/mapinfo.h"
+#include "platform/python/module_entry.h"
+#include "platform/python/python_bridge.h"
 #include "tests/plan/forestry/inventory/map_fixture.h"
 #include "tests/support/scripted_ui.h"
 #include "tests/support/test.h"
@@ -21,6 +25,23 @@ namespace {
 
 namespace c = projectColumn;
 const QString units = "/forestDevelopmentProject/allTaxationUnits";
+
+/// Our standalone host's interpreter, with its axipy; false when this machine cannot start it.
+bool startHostPython() {
+    static const bool started = [] {
+        runLegacyEntry({"forest_map_test"}, [] {});
+        if (!isPythonRunning())
+            return false;
+        try {
+            ExecuteString(Format("import sys; sys.path[:0] = [%s, %s]; import axipy", pythonString(productPath("")),
+                                 pythonString(productPath("hosts/standalone"))));
+            return true;
+        } catch (const EgxException&) {
+            return false;
+        }
+    }();
+    return started;
+}
 
 /// Border: 400 by 400 metres. Layer "north" in the border's metres, layer "south" in degrees.
 class MapFill : public ::testing::Test {
@@ -77,7 +98,11 @@ protected:
 
 TEST_F(MapFill, UnitsInsideTheBorderGetTheirAreaInItsPlaneInEveryHost) {
     MapInfo mapInfo(startMapInfoServer(false));
-    const MapHost hosts[] = {{TGisType::gtQGIS, nullptr}, {TGisType::gtMapInfo, &mapInfo}};
+    std::vector<MapHost> hosts = {{TGisType::gtQGIS, nullptr}, {TGisType::gtMapInfo, &mapInfo}};
+    if (startHostPython())
+        hosts.push_back({TGisType::gtDadezu, nullptr, true});
+    else
+        ADD_FAILURE() << "the standalone host's Python with axipy does not start";
     std::vector<QMap<QString, Row>> results;
     for (const MapHost& host : hosts) {
         auto document = project();
@@ -124,13 +149,14 @@ TEST_F(MapFill, UnitsInsideTheBorderGetTheirAreaInItsPlaneInEveryHost) {
         EXPECT_TRUE(open[c::category].isNull());
         EXPECT_EQ(V2S(rows["14/4"][c::subforestry]), "3=Южное");
     }
-    // Both hosts write the same rows but for the last digits of the areas.
-    for (const QString& key : results[0].keys())
-        for (int column = 0; column < c::count; ++column)
-            if (column != c::area && column != c::number) {
-                EXPECT_EQ(V2S(results[0][key][size_t(column)]), V2S(results[1][key][size_t(column)]))
-                    << key.toStdString() << " " << column;
-            }
+    // Every host writes the same rows but for the last digits of the areas.
+    for (size_t other = 1; other < results.size(); ++other)
+        for (const QString& key : results[0].keys())
+            for (int column = 0; column < c::count; ++column)
+                if (column != c::area && column != c::number) {
+                    EXPECT_EQ(V2S(results[0][key][size_t(column)]), V2S(results[other][key][size_t(column)]))
+                        << key.toStdString() << " " << column << " host " << other;
+                }
     // Nothing the fill opened stays open in MapInfo.
     EXPECT_EQ(mapInfo.miEvalInt("NumTables()"), 0);
 }
@@ -176,7 +202,10 @@ TEST_F(MapFill, AFailureNamesTheLayerAndColumnAndChangesNothing) {
         {badShare, "колонка \"Kf1\": не целое число (семь)"},
     };
     MapInfo mapInfo(startMapInfoServer(false));
-    for (const MapHost& host : {MapHost{TGisType::gtQGIS, nullptr}, MapHost{TGisType::gtMapInfo, &mapInfo}})
+    std::vector<MapHost> hosts = {{TGisType::gtQGIS, nullptr}, {TGisType::gtMapInfo, &mapInfo}};
+    if (startHostPython())
+        hosts.push_back({TGisType::gtDadezu, nullptr, true});
+    for (const MapHost& host : hosts)
         for (const Case& c : cases) {
             auto document = open(projectForm(), "/forestDevelopmentProject", mapLayersMode, border,
                                  {{"1=Северное", "", north}, {"1=Северное", "", c.layer}});
@@ -192,6 +221,9 @@ TEST_F(MapFill, AFailureNamesTheLayerAndColumnAndChangesNothing) {
             ASSERT_EQ(table.rowCount(), 1);
             EXPECT_EQ(table.text(0, 1), "прежний");
             EXPECT_EQ(mapInfo.miEvalInt("NumTables()"), 0);
+            if (host.python) {
+                EXPECT_EQ(EvaluateString("len(__import__('axipy').da.data_manager.tables)"), "0");
+            }
         }
 }
 
@@ -377,7 +409,10 @@ TEST(SampleMap, FillsAProjectInEveryHostAndFromItsTextExport) {
     QMap<QString, double> byOgr = areasByOgr(work, border, north);
     byOgr.insert(areasByOgr(work, border, south));
     MapInfo mapInfo(startMapInfoServer(false));
-    for (const MapHost& host : {MapHost{TGisType::gtDadezu, nullptr}, MapHost{TGisType::gtMapInfo, &mapInfo}}) {
+    std::vector<MapHost> hosts = {{TGisType::gtQGIS, nullptr}, {TGisType::gtMapInfo, &mapInfo}};
+    if (startHostPython())
+        hosts.push_back({TGisType::gtDadezu, nullptr, true});
+    for (const MapHost& host : hosts) {
         const QMap<QString, double> areas = fill(mapLayersMode, border, host);
         EXPECT_EQ(areas.keys(), (QStringList{"21/1", "21/2", "21/3", "22/1", "22/2"})); // 21/4 only touches it
         for (const QString& unit : areas.keys())

@@ -2,8 +2,8 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/inventory/rows.h"
-#include "plan/forestry/units/composition.h"
 #include "plan/forestry/units/taxation_units.h"
+#include "plan/print/content/composition.h"
 
 namespace kivo::forest {
 namespace {
@@ -27,13 +27,13 @@ double numberOf(const Table& table, int row, int column) {
     return TryStrToFloat(table.text(row, column)).value_or(0);
 }
 
-/// An area and six area-weighted sums, with the composition of the same rows.
+/// An area and six area-weighted sums, with the row of the compositions that holds the same stands.
 struct Sums {
+    explicit Sums(int compositionRow) : row(compositionRow) {}
     double area = 0;
     double weighted[6] = {};
-    CompositionSum composition;
+    int row;
 
-    void clear() { *this = Sums(); }
     void add(double rowArea, const double figures[6]) {
         area += rowArea;
         for (int i = 0; i < 6; ++i)
@@ -72,7 +72,7 @@ public:
         target_.setCell(row, rate::volume, generalNumber(roundDecimals(mean(3), 2)));
         target_.setCell(row, rate::ripeVolume, generalNumber(roundDecimals(mean(4), 2)));
         target_.setCell(row, rate::growth, generalNumber(roundDecimals(mean(5), 2)));
-        target_.setCell(row, rate::composition, sums.composition.CompositionText(a));
+        target_.setCell(row, rate::composition, compositions_.CompositionText(sums.row, a));
     }
 
     /// The figures of one source row: area, then age, bonitet, completeness, volume, ripe volume and growth.
@@ -93,9 +93,15 @@ public:
 
     /// One species group: its dominant species, each with its figures, then the group's total. Every row's figures
     /// also go into `outer`.
+    /// A level's sums, emptied with their composition row.
+    Sums start(int compositionRow) {
+        compositions_.ClearCompositionRow(compositionRow);
+        return Sums(compositionRow);
+    }
+
     void writeGroup(const QString& group, const std::vector<int>& rows, const QString& category,
                     std::vector<Sums*> outer) {
-        Sums groupSums;
+        Sums groupSums = start(2);
         append(group);
         std::vector<std::pair<QString, std::vector<int>>> bySpecies;
         for (const int row : rows) {
@@ -113,17 +119,16 @@ public:
             if (!category.isEmpty())
                 target_.setCell(written, rate::category, category + " леса");
             target_.setCell(written, rate::group, group);
-            Sums speciesSums;
+            Sums speciesSums = start(4);
             for (const int row : speciesRows) {
                 double values[6];
                 const double area = figures(row, values);
-                CompositionSum parsed;
-                parsed.ParseComposition(source_.text(row, c::composition), area);
+                compositions_.ParseComposition(source_.text(row, c::composition), area);
                 speciesSums.add(area, values);
-                parsed.AddCompositionToRow(speciesSums.composition);
+                compositions_.AddCompositionToRow(speciesSums.row);
                 for (Sums* sums : outer) {
                     sums->add(area, values);
-                    parsed.AddCompositionToRow(sums->composition);
+                    compositions_.AddCompositionToRow(sums->row);
                 }
             }
             write(written, speciesSums);
@@ -134,6 +139,7 @@ public:
 private:
     const Table& source_;
     Table& target_;
+    CompositionRows compositions_;
 };
 
 } // namespace
@@ -169,12 +175,14 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
         }
     }
 
+    // The rows of the compositions: 1 a category (in the second pass, all of it), 2 a species group, 3 all categories,
+    // 4 a dominant species.
     AverageRates rates(*source, *target);
-    Sums all, category;
+    Sums all = rates.start(3), category = rates.start(1);
     for (int k = 0; k < 3; ++k) {
         if (groups[3 * k].empty() && groups[3 * k + 1].empty() && groups[3 * k + 2].empty())
             continue;
-        category.clear();
+        category = rates.start(1);
         rates.append(categories[k] + " леса");
         for (int g = 0; g < 3; ++g)
             if (!groups[3 * k + g].empty())
@@ -184,7 +192,7 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
     if (target->rowCount() > 0)
         rates.write(rates.append("Всего на лесном участке"), all);
 
-    category.clear();
+    category = rates.start(1);
     for (int g = 0; g < 3; ++g)
         if (!groups[9 + g].empty())
             rates.writeGroup(speciesGroups[g], groups[9 + g], {}, {&category});

@@ -2,7 +2,6 @@
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/inventory/rows.h"
-#include "plan/forestry/units/composition.h"
 #include "plan/forestry/units/taxation_units.h"
 #include "tests/plan/forestry/inventory/map_fixture.h"
 #include "tests/support/scripted_ui.h"
@@ -134,32 +133,6 @@ TEST_F(TaxationUnits, AverageRatesGroupTheForestRowsByCategoryAndSpeciesGroup) {
     EXPECT_EQ(ratesTable().size(), 10);
     FillAverageTaxationRates(*document, rates, {2});
     EXPECT_EQ(ratesTable().size(), 19);
-}
-
-TEST(CompositionSum, CoefficientsAreRoundedOrderedAndMadeTen) {
-    struct Case {
-        std::vector<std::pair<const char*, double>> formulas;
-        double total;
-        const char* text;
-    };
-    const Case cases[] = {
-        {{{"7С3Б", 1}}, 1, "7С3Б"},
-        {{{"10С", 2}, {"5Е5Б", 2}}, 4, "6С2Е2Б"},          // 5, 2.5, 2.5 round to 5, 2, 2: the first is raised to 6
-        {{{"4С4Е2Б", 1}, {"4Б4Ос2С", 1}}, 2, "3С3Б2Е2Ос"}, // equal coefficients keep the order met
-        {{{"5С5Б", 1}}, 0.9, "6С+Б"},                      // 5.6 and 5.6 make 12: the last becomes an admixture
-        {{{"6С4Б/л/к", 1}}, 1, "6С4Б"},
-        {{{"7С3Б+Е", 1}}, 0, ""},
-        {{{"7С3Б", 0}}, 1, ""},
-    };
-    for (const Case& c : cases) {
-        CompositionSum sum;
-        for (const auto& [formula, weight] : c.formulas) {
-            CompositionSum parsed;
-            parsed.ParseComposition(QString::fromUtf8(formula), weight);
-            parsed.AddCompositionToRow(sum);
-        }
-        EXPECT_EQ(sum.CompositionText(c.total).toStdString(), c.text) << c.formulas.front().first;
-    }
 }
 
 } // namespace

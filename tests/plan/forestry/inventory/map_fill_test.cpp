@@ -24,7 +24,6 @@ using namespace kivo::test;
 namespace {
 
 namespace c = projectColumn;
-const QString units = "/forestDevelopmentProject/allTaxationUnits";
 
 /// Our standalone host's interpreter, with its axipy; false when this machine cannot start it.
 bool startHostPython() {

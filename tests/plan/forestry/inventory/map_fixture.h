@@ -14,6 +14,9 @@
 
 namespace kivo::test {
 
+/// The project's table of all taxation units, which the fill writes and the totals read.
+inline const QString units = "/forestDevelopmentProject/allTaxationUnits";
+
 /// Gauss-Krüger zone 7 on Pulkovo 1942, in which the border of the sample map is drawn.
 inline const QString borderSystem = "EPSG:28407";
 

@@ -14,7 +14,6 @@ using namespace kivo::test;
 namespace {
 
 namespace c = projectColumn;
-const QString units = "/forestDevelopmentProject/allTaxationUnits";
 const QString rates = "/forestDevelopmentProject/averageTaxationRates";
 
 /// A project with the table of all units, its location columns named as the project names them, and the rates.

@@ -1,4 +1,5 @@
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
@@ -77,4 +78,37 @@ TEST(ForestWorkbook, AnOpenDocumentBookFillsADeclarationThatTheAgencysSchemaAcce
         runTool("xmllint", {"--noout", "--nonet", "--schema",
                             agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
     EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+}
+
+TEST(ForestWorkbook, TheShippedSampleBookFillsTheDeclarationExample) {
+    const QString sample = productPath("XSDSchemes/Forest/Примеры") + "/Книга лесной декларации.";
+    ASSERT_TRUE(FileExists(sample + "xlsx"));
+    std::vector<QString> books = {sample + "xlsx"};
+    if (!office::findOffice().isEmpty())
+        books.push_back(sample + "fods");
+    for (const QString& path : books) {
+        Example example("ForestDeclaration");
+        const xlsx::Workbook book = forest::openImportBook(path);
+        const xlsx::Workbook pattern =
+            xlsx::Workbook::load(forest::workbookTemplatePath(example.document().description()));
+        forest::ImportSession session(example.document().description());
+        for (int number = 1; number <= book.sheetCount(); ++number)
+            if (book.sheet(number).name().startsWith("Приложение 1"))
+                forest::ImportExcelWorkbook(session, example.document(), book, number, pattern, example.ui);
+        EXPECT_EQ(session.errors().join('\n'), "") << path.toStdString();
+        const Table& wood = *example.document().tableByXSDPath("/forestDeclaration/harvestingWood");
+        ASSERT_EQ(wood.rowCount(), 2) << path.toStdString();
+        EXPECT_EQ(wood.text(1, 14), "80.5");
+        EXPECT_EQ(example.document().tableByXSDPath("/forestDeclaration/harvestingObject")->rowCount(), 1);
+
+        const ExportResult result = exportDocument(example.document(), {}, example.ui);
+        ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+        if (!haveAgencyData())
+            continue;
+        TempFolder schemas;
+        const ProcessResult lint =
+            runTool("xmllint", {"--noout", "--nonet", "--schema",
+                                agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
+        EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+    }
 }

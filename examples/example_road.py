@@ -59,7 +59,7 @@ async def command(host, editor, name, expected, seconds=60):
 
     await host.click(editor, name)
     said = await host.settle(agree, seconds)
-    assert set(said) <= set(expected), f"{name}: {said}"
+    assert expected is None or set(said) <= set(expected), f"{name}: {said}"
     return said
 
 
@@ -80,7 +80,8 @@ async def prepare(host, name, kind):
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])
     if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
-        assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
+        [said] = await command(host, editor, "exportXml", None)
+        assert said.startswith("Экспорт в XML успешно завершен.\nАрхив для подачи: "), said
     if host.find(editor, "printedView").isVisible():
         step("печатный вид XML")
         await show_printed_view(host, editor, name)

@@ -37,7 +37,8 @@ struct EditorMenu {
 
 // command_table.cpp: the one place where the layers below are joined to the editor.
 const std::vector<EditorMenu>& editorMenus();
-FormExtensions formExtensions(TfrmTPlan& editor);
+/// What the form of `document`, about to be shown in the editor, gets from the layers above.
+FormExtensions formExtensions(TfrmTPlan& editor, const Document& document);
 PrintExtensions printExtensions(TfrmTPlan& editor);
 
 // file_commands.cpp
@@ -77,6 +78,13 @@ void importForestWorkbook(TfrmTPlan& editor);
 void saveForestWorkbookTemplate(TfrmTPlan& editor);
 /// Fills the taxation tables from the inventory map, read in MapInfo when that is the GIS, else from its files.
 void loadForestMap(TfrmTPlan& editor);
+
+// autofill_commands.cpp
+/// Whether the kind has a table that the forest-inventory database fills.
+bool takesInventoryUnits(const Document& document);
+void distributeUnits(TfrmTPlan& editor);
+void distributeAutomatically(TfrmTPlan& editor);
+void loadInventoryUnits(TfrmTPlan& editor);
 
 // help_commands.cpp
 /// Opens a page of the shipped help in the user's browser.

@@ -1,4 +1,4 @@
-// What a project's table of all taxation units says as a whole: where its units lie, and their average figures.
+// The average figures of a project's taxation units by forest category, species group and dominant species.
 #pragma once
 
 #include <QString>
@@ -10,11 +10,6 @@ class Document;
 }
 
 namespace kivo::forest {
-
-/// The location of the units of a table section in one line: "forestry ТО, subforestry УЛ, tract ур.,quarter(units)",
-/// each value once in the order met, subforestries joined by "; ". Empty without the table, without one of its four
-/// location columns or without rows. Call LoadForestrys first, so that forestries are named.
-QString TaxationUnitsLocationText(const Document& document, const QString& tablePath);
 
 /// Rebuilds the table of average taxation rates at `targetPath` from the forest-land rows of the table of all
 /// taxation units: by forest category, species group and dominant species, then by species group alone, each level

@@ -52,14 +52,32 @@ TEST_F(Editor, ABookThatIsNoneChangesNothing) {
     EXPECT_EQ(editor().document().tableByXSDPath("/forestDeclaration/harvestingWood")->rowCount(), 0);
 }
 
-TEST_F(Editor, TheMapCommandIsOfferedForProjectsAndChecksTheFormFirst) {
+TEST_F(Editor, TheSampleMapFillsTheShippedProjectThroughTheCommand) {
     workspace.open({*DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml")});
     action("loadForestMap").trigger();
     ASSERT_EQ(ui.messages.size(), 1);
-    // Without map settings the form is refused; with them, the empty kind of information.
-    EXPECT_THAT(ui.messages.front().toStdString(),
-                ::testing::AnyOf("Ошибка в схеме проекта освоения лесов.",
-                                 "Недозволенный формат лесоустроительной информации."));
+    EXPECT_EQ(ui.messages.front(), "Не указана таблица границы проекта.");
+
+    Document& document = editor().document();
+    const QString root = "/forestDevelopmentProject";
+    const QString map = productPath("XSDSchemes/Forest/Примеры/Лесоустроительная карта") + "/";
+    document.setValue(root + "/ProjectBorder", map + "border.tab");
+    Table& layers = *document.tableByXSDPath(root + "/GraphicData");
+    layers.setRowCount(2);
+    layers.setCell(0, 2, map + "north.tab");
+    layers.setCell(1, 2, map + "south.tab");
+    const TGisType gis = gisType();
+    setGisType(TGisType::gtQGIS);
+    ui.messages.clear();
+    action("loadForestMap").trigger();
+    setGisType(gis);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.front(), "Расчет успешно завершен.");
+    const Table& units = *document.tableByXSDPath(root + "/allTaxationUnits");
+    ASSERT_EQ(units.rowCount(), 5); // 21/4 only touches the border
+    EXPECT_EQ(units.text(0, 3), "лесной");
+    EXPECT_EQ(units.text(2, 3), "нелесной"); // 21/3, a swamp
+    EXPECT_EQ(units.text(2, 22), "11");
 }
 
 TEST_F(Editor, TheSampleMapFillsTheShippedPlotDesignThroughTheCommand) {

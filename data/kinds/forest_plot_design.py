@@ -62,13 +62,7 @@ class PlotDesign:
         self.protections = memo("descriptionLocation/descriptionProtections", "Категории защитных лесов", 4000).to(
             "descriptionProtections")
         self.units = p.plot_units()
-        # Where the fill from the forest-inventory map finds the map; the XML carries none of it.
-        self.map = [file("ProjectBorder", "Граница проекта или текстовая выборка").unwritten(),
-                    select("GisType", "Вид лесоустроительной информации",
-                           {"Сильвагео": "Сильвагео", "Сильвагео текстовая выборка": "Сильвагео текстовая выборка"}
-                           ).unwritten(),
-                    table("GraphicData", "Таблицы таксационных выделов", p.subforestry("subforestry"), t.tract(),
-                          file("path", "Таблица выделов", ControlName=None)).unwritten()]
+        self.map = t.map_settings(p.subforestry("subforestry"))
         self.user_kind = select("forestUserType", "Сведения о лесопользователе",
                                 {SINGLE_USER: SINGLE_USER, USER_LIST: USER_LIST}).unwritten()
         self.partner = persons(PROJECT + "/general/partner", "Лесопользователь", "juridicalPerson", "physicalPerson",

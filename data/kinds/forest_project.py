@@ -125,13 +125,7 @@ class Project:
                          t.care_areas(new), t.protection_units()]
         self.uses = self.use_tables()
         self.units = t.all_units()
-        # Where the fill from the forest-inventory map finds the map; the XML carries none of it.
-        self.map = [file("ProjectBorder", "Граница проекта или текстовая выборка").unwritten(),
-                    select("GisType", "Вид лесоустроительной информации",
-                           {"Сильвагео": "Сильвагео", "Сильвагео текстовая выборка": "Сильвагео текстовая выборка"}
-                           ).unwritten(),
-                    table("GraphicData", "Таблицы таксационных выделов", t.subforestry("subforestry"), t.tract(),
-                          file("path", "Таблица выделов", ControlName=None)).unwritten()]
+        self.map = t.map_settings(t.subforestry("subforestry"))
         t.require_columns(table for tables in [self.info, self.measure_tables(), *self.uses.values()]
                           for table in tables if isinstance(table, Control) and table.kind == "ctGrid")
         t.require_columns(self.objects)

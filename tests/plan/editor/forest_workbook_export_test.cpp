@@ -24,6 +24,19 @@ QString agencySchema(const TempFolder& folder, const QString& schema) {
     return folder.path(schema);
 }
 
+/// Exports the declaration and lets xmllint judge it against the agency's schema, where that is at hand.
+void expectTheAgencyAccepts(Example& example) {
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+    if (!haveAgencyData())
+        return;
+    TempFolder schemas;
+    const ProcessResult lint =
+        runTool("xmllint", {"--noout", "--nonet", "--schema",
+                            agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
+    EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+}
+
 } // namespace
 
 TEST(ForestWorkbook, AnOpenDocumentBookFillsADeclarationThatTheAgencysSchemaAccepts) {
@@ -68,16 +81,7 @@ TEST(ForestWorkbook, AnOpenDocumentBookFillsADeclarationThatTheAgencysSchemaAcce
     EXPECT_EQ(rows.text(2, 8), "5");      // 2.5 + 2.5, recalculated
     EXPECT_EQ(rows.text(0, 14), "10.12"); // half to even
     EXPECT_EQ(rows.text(1, 14), "20.25");
-
-    const ExportResult result = exportDocument(example.document(), {}, example.ui);
-    ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
-    if (!haveAgencyData())
-        return;
-    TempFolder schemas;
-    const ProcessResult lint =
-        runTool("xmllint", {"--noout", "--nonet", "--schema",
-                            agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
-    EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+    expectTheAgencyAccepts(example);
 }
 
 TEST(ForestWorkbook, TheShippedSampleBookFillsTheDeclarationExample) {
@@ -100,15 +104,6 @@ TEST(ForestWorkbook, TheShippedSampleBookFillsTheDeclarationExample) {
         ASSERT_EQ(wood.rowCount(), 2) << path.toStdString();
         EXPECT_EQ(wood.text(1, 14), "80.5");
         EXPECT_EQ(example.document().tableByXSDPath("/forestDeclaration/harvestingObject")->rowCount(), 1);
-
-        const ExportResult result = exportDocument(example.document(), {}, example.ui);
-        ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
-        if (!haveAgencyData())
-            continue;
-        TempFolder schemas;
-        const ProcessResult lint =
-            runTool("xmllint", {"--noout", "--nonet", "--schema",
-                                agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
-        EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+        expectTheAgencyAccepts(example);
     }
 }

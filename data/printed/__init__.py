@@ -18,13 +18,17 @@ FORMS = {
     "ForestFireSecurity": forest_documents.report_forms,
     "ForestTaxationDescriptionCuttingArea": forest_documents.cutting_area_forms,
     "ForestPlotDesignDocumentation": forest_plot_design.forms,
+    "ForestDevelopmentProject": forest_documents.project_forms,
+    "ForestDevelopmentProject46": forest_documents.project_forms,
 }
 
 
 def add_printed_forms(kind, description):
     """Adds the kind's print description; gives its templates by their names below "Шаблоны"."""
     forms = FORMS.get(kind.name) or FORMS.get(kind.first.root.name)
-    return render(forms(kind), description) if forms else {}
+    files = render(forms(kind), description) if forms else {}
+    forest_documents.add_scheme(kind, description)
+    return files
 
 
 def check_paths():

@@ -7,6 +7,7 @@
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/autofill/location_text.h"
 #include "plan/forestry/autofill/run.h"
+#include "plan/forestry/autofill/taxation_totals.h"
 #include "plan/forestry/autofill/templates.h"
 
 #include <QHash>
@@ -89,15 +90,19 @@ void describeLocation(FillRun& run) {
         setFieldText(*field, text, keep);
 }
 
-// Step 2: the averages are totals of the units by category and species group, which the table shows by its
-// caption column.
-void presentTaxationRates(FillRun& run) {
-    Table* table = run.document.tableByXSDPath(root + "/averageTaxationRates");
+// Step 2: the averages are totals of the units by category and species group, which the table names in its caption
+// column.
+void taxationRates(FillRun& run) {
+    const QString path = root + "/averageTaxationRates";
+    const bool filled = run.document.tableByXSDPath(path) && run.document.tableByXSDPath(path)->rowCount() > 0;
+    Table* table = askTable(run, path);
     if (!table || table->columnCount() < 6)
         return;
     for (const int column : {0, 2, 3, 4, 5})
         table->setColumnVisible(column, false);
     table->setColumnCaption(1, "Название группы");
+    // Kept rows stay, and the totals follow them.
+    TaxationUnitTotals(run.document, path, run.selected, filled && table->rowCount() > 0);
 }
 
 // Step 3.
@@ -434,7 +439,7 @@ std::vector<Step> steps() {
     const QString use = root + "/forestUse/";
     return {
         {"Описание местоположения лесного участка", describeLocation},
-        {"Таксационная характеристика лесных насаждений на лесном участке", presentTaxationRates},
+        {"Таксационная характеристика лесных насаждений на лесном участке", taxationRates},
         {"Регламенты", writeRegulations},
         {"Целевое назначение", distributeSpecialPurposes},
         {"Классы пожарной опасности", distributeFireClasses},

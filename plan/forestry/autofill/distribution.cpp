@@ -6,6 +6,7 @@
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/forestry/autofill/run.h"
+#include "plan/forestry/autofill/taxation_totals.h"
 
 namespace kivo::forest {
 namespace {
@@ -172,6 +173,9 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
                 target.setColumnVisible(column, perUnit);
             target.setColumnCaption(1, perUnit ? "Номер лесосеки" : "Название группы");
         }
+        // The question before the table has emptied it or kept its rows; the totals follow what stays.
+        if (!perUnit)
+            TaxationUnitTotals(run.document, path, run.selected, true);
     } else if (EqualText(path, root + "/measures/listProtection")) {
         for (const int row : added) {
             put(target, row, 1, protectionMeasures);

@@ -343,27 +343,14 @@ TEST_F(AutoFill, TaxationRatesAreTotalsByCategoryAndSpeciesGroup) {
     QStringList captions;
     for (int row = 0; row < rates.rowCount(); ++row)
         captions << (rates.text(row, 1).isEmpty() ? "·" + rates.text(row, 8).section('=', 1) : rates.text(row, 1));
-    EXPECT_EQ(captions, QStringList({"Защитные леса",
-                                     "Хвойное",
-                                     "·СОСНА",
-                                     "Хвойное итого:",
-                                     "Защитные леса всего:",
-                                     "Эксплуатационные леса",
-                                     "Хвойное",
-                                     "·СОСНА",
-                                     "Хвойное итого:",
-                                     "Мягколиственное",
-                                     "·БЕРЕЗА",
-                                     "Мягколиственное итого:",
-                                     "Эксплуатационные леса всего:",
-                                     "Всего на лесном участке",
-                                     "Хвойное",
-                                     "·СОСНА",
-                                     "Хвойное итого:",
-                                     "Мягколиственное",
-                                     "·БЕРЕЗА",
-                                     "Мягколиственное итого:",
-                                     "ВСЕГО"}));
+    // Each species group: its heading, one row per dominant species, its total.
+    const QStringList pine = {"Хвойное", "·СОСНА", "Хвойное итого:"};
+    const QStringList birch = {"Мягколиственное", "·БЕРЕЗА", "Мягколиственное итого:"};
+    const QStringList expected = QStringList{"Защитные леса"} + pine +
+                                 QStringList{"Защитные леса всего:", "Эксплуатационные леса"} + pine + birch +
+                                 QStringList{"Эксплуатационные леса всего:", "Всего на лесном участке"} + pine + birch +
+                                 QStringList{"ВСЕГО"};
+    EXPECT_EQ(captions, expected);
     const int total = captions.indexOf("Всего на лесном участке");
     EXPECT_EQ(rates.text(total, 9), numberText(areas(true)));
     EXPECT_EQ(rates.text(captions.size() - 1, 9), numberText(areas(true)));

@@ -116,7 +116,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
         const RowLocations locations(source);
         for (const int from : run.selected) {
             gxPrint(Format("запись в исходной %d", from));
-            const int row = target.appendRow();
+            const int row = AppendGridRow(target);
             added.push_back(row);
             put(target, row, location, locations(from));
             applyColumnRules(source, from, target, row, int(added.size()));
@@ -130,7 +130,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
                                                                 {"location/cuttingArea", "row/cuttingArea"}};
     for (const int from : run.selected) {
         gxPrint(Format("запись в исходной %d", from));
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         added.push_back(row);
         for (int column = 0; column < target.columnCount(); ++column)
             for (const auto& [to, part] : parts)

@@ -106,6 +106,11 @@ QString GetIconsFolder() {
     return productPath("icons/drawing") + "/";
 }
 
+/// The saved workspace that the drawings start from; empty when the settings ask for none or its file is gone.
+QString savedWorkspace(const EditorSettings& settings) {
+    return settings.checkWs && !settings.pathWs.isEmpty() && FileExists(settings.pathWs) ? settings.pathWs : QString();
+}
+
 /// Draws in a host with the axipy interface, on tables made anew in the work folder.
 class DadezuScheme : public DadezuBackend {
 public:
@@ -132,9 +137,10 @@ public:
                << "tuchr.commit()"
                << "tnewp.commit()"
                << "tbinding.commit()"
-               << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d)", pythonString(work),
+               << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d, %s)", pythonString(work),
                          pythonString(window.attr("Caption")), intAttribute(window, "Width"),
-                         intAttribute(window, "Height"), variant.areaColor);
+                         intAttribute(window, "Height"), variant.areaColor,
+                         pythonString(savedWorkspace(print.form.settings)));
         AddDadezuReportScript(script, variant, values);
         AddDadezuToolButtons(script);
         return run(script);
@@ -160,11 +166,6 @@ private:
                          pythonString(GetIconsFolder()));
     }
 };
-
-/// The saved workspace that the drawings start from; empty when the settings ask for none or its file is gone.
-QString savedWorkspace(const EditorSettings& settings) {
-    return settings.checkWs && !settings.pathWs.isEmpty() && FileExists(settings.pathWs) ? settings.pathWs : QString();
-}
 
 /// The MapBasic drawing: the map window of the saved workspace or a new one, the tables in the work folder in the
 /// scheme's styles, and the application, whose routine saves the window and writes the page "Отчет.pdf".

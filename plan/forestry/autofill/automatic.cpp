@@ -8,6 +8,7 @@
 #include "plan/forestry/autofill/location_text.h"
 #include "plan/forestry/autofill/run.h"
 #include "plan/forestry/autofill/templates.h"
+#include "plan/forestry/units/taxation_units.h"
 
 #include <QHash>
 
@@ -98,6 +99,9 @@ void presentTaxationRates(FillRun& run) {
     for (const int column : {0, 2, 3, 4, 5})
         table->setColumnVisible(column, false);
     table->setColumnCaption(1, "Название группы");
+    // The totals replace the whole table, so rows that are there already are left to the user.
+    if (table->rowCount() == 0)
+        FillAverageTaxationRates(run.document, root + "/averageTaxationRates", run.selected);
 }
 
 // Step 3.

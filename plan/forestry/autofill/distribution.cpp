@@ -1,4 +1,5 @@
 #include "plan/forestry/autofill/distribution.h"
+#include "plan/forestry/units/taxation_units.h"
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -172,6 +173,9 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
                 target.setColumnVisible(column, perUnit);
             target.setColumnCaption(1, perUnit ? "Номер лесосеки" : "Название группы");
         }
+        // The totals take the whole table; rows the user chose to keep stay as they are.
+        if (!perUnit && target.rowCount() == 0)
+            FillAverageTaxationRates(run.document, path, run.selected);
     } else if (EqualText(path, root + "/measures/listProtection")) {
         for (const int row : added) {
             put(target, row, 1, protectionMeasures);

@@ -15,6 +15,9 @@ DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 NO_PRINT = "Для этой схемы нет печатных документов."
+# The kinds that the sample inventory map fills, by the root of their paths, and the pages of the map settings.
+MAP_FILLED = {"ForestDevelopmentProject": ("/forestDevelopmentProject", "Все выдела"),
+              "ForestPlotDesignDocumentation": ("/forestPlotDesignDocumentation", "Общие сведения")}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
@@ -96,6 +99,9 @@ async def prepare(host, name, kind):
     if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
+    if name in MAP_FILLED:
+        step("выдела с лесоустроительной карты")
+        await fill_from_map(host, editor, name, *MAP_FILLED[name])
     await close(host, editor)
 
 
@@ -117,6 +123,36 @@ async def draw_scheme(host, editor, name):
         await host.click(host.main_window, "reportEntireMap")
         await host.settle()
     await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
+
+
+async def fill_from_map(host, editor, name, root, page):
+    """The sample inventory map fills the taxation tables of the document, whose data file goes into mapfill/."""
+    sample = host.dist / "XSDSchemes/Forest/Примеры/Лесоустроительная карта"
+    await host.enter(editor, "pages", page)
+    await host.idle()
+    group = field(editor, root + "/ProjectBorder")
+    while not group.objectName().startswith("group_"):
+        group = group.parentWidget()
+    await host.enter(group, group.objectName() + "_check", True)
+    await host.idle()
+    await host.click(editor, "ProjectBorder_bt")
+    await host.choose_file(sample / "border.tab")
+    await host.idle()
+    layers = field(editor, root + "/GraphicData")
+    model = layers.model()
+    while model.rowCount() < 2:
+        await host.click(editor, layers.objectName() + "_AddBtn")
+        await host.idle()
+    for row, layer in enumerate(("north", "south")):
+        model.setData(model.index(row, 2), str(sample / f"{layer}.tab"), Qt.EditRole)
+    await command(host, editor, "loadForestMap", ["Расчет успешно завершен."])
+    # Saved as a data file of its own; the example's own stays as it was exported.
+    data = RESULTS / name / "Данные.xml"
+    exported = data.read_bytes()
+    await command(host, editor, "save", [])
+    (RESULTS / name / "mapfill").mkdir(exist_ok=True)
+    shutil.copy(data, RESULTS / name / "mapfill" / "Данные.xml")
+    data.write_bytes(exported)
 
 
 async def show_printed_view(host, editor, name):

@@ -102,6 +102,9 @@ async def prepare(host, name, kind):
     if name in MAP_FILLED:
         step("выдела с лесоустроительной карты")
         await fill_from_map(host, editor, name, *MAP_FILLED[name])
+    if name == "ForestDeclaration":
+        step("книга лесной декларации")
+        await import_sample_book(host, editor, name)
     await close(host, editor)
 
 
@@ -152,6 +155,33 @@ async def fill_from_map(host, editor, name, root, page):
     await command(host, editor, "save", [])
     (RESULTS / name / "mapfill").mkdir(exist_ok=True)
     shutil.copy(data, RESULTS / name / "mapfill" / "Данные.xml")
+    data.write_bytes(exported)
+
+
+async def import_sample_book(host, editor, name):
+    """The shipped sample book fills the declaration's tables; its data file and its export go into workbook/."""
+    book = host.dist / "XSDSchemes/Forest/Примеры/Книга лесной декларации.fods"
+    if not book.exists():  # written only where LibreOffice was at hand
+        book = book.with_suffix(".xlsx")
+    folder, out = RESULTS / name, RESULTS / name / "workbook"
+    data = folder / "Данные.xml"
+    exported, before = data.read_bytes(), set(folder.glob("forestDeclaration_*"))
+
+    async def tick_all(dialog):
+        await host.click(dialog, "ok")
+
+    await host.click(editor, "importWorkbook")
+    await host.choose_file(book)
+    said = await host.settle(tick_all, PRINT_SECONDS)
+    assert said == ["Импорт завершен..."], said
+    await command(host, editor, "save", [])
+    [said] = await command(host, editor, "exportXml", None)
+    assert said.startswith("Экспорт в XML успешно завершен."), said
+    out.mkdir(exist_ok=True)
+    for made in set(folder.glob("forestDeclaration_*")) - before:
+        shutil.move(made, out / made.name)
+    shutil.copy(book, out / book.name)
+    shutil.copy(data, out / "Данные.xml")
     data.write_bytes(exported)
 
 

@@ -1,5 +1,4 @@
 #include "plan/forestry/autofill/distribution.h"
-#include "plan/forestry/units/taxation_units.h"
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -7,6 +6,7 @@
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/forestry/autofill/run.h"
+#include "plan/forestry/units/taxation_units.h"
 
 namespace kivo::forest {
 namespace {
@@ -116,7 +116,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
         const RowLocations locations(source);
         for (const int from : run.selected) {
             gxPrint(Format("запись в исходной %d", from));
-            const int row = target.appendRow();
+            const int row = AppendGridRow(target);
             added.push_back(row);
             put(target, row, location, locations(from));
             applyColumnRules(source, from, target, row, int(added.size()));
@@ -130,7 +130,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
                                                                 {"location/cuttingArea", "row/cuttingArea"}};
     for (const int from : run.selected) {
         gxPrint(Format("запись в исходной %d", from));
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         added.push_back(row);
         for (int column = 0; column < target.columnCount(); ++column)
             for (const auto& [to, part] : parts)

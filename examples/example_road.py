@@ -159,30 +159,31 @@ async def fill_from_map(host, editor, name, root, page):
 
 
 async def import_sample_book(host, editor, name):
-    """The shipped sample book fills the declaration's tables; its data file and its export go into workbook/."""
+    """The shipped sample book fills the declaration's tables, in a work folder of its own: workbook/."""
     book = host.dist / "XSDSchemes/Forest/Примеры/Книга лесной декларации.fods"
     if not book.exists():  # written only where LibreOffice was at hand
         book = book.with_suffix(".xlsx")
     folder, out = RESULTS / name, RESULTS / name / "workbook"
-    data = folder / "Данные.xml"
-    exported, before = data.read_bytes(), set(folder.glob("forestDeclaration_*"))
+    out.mkdir(exist_ok=True)
+    for attachment in folder.glob("*.pdf"):
+        shutil.copy(attachment, out / attachment.name)
+    shutil.copy(book, out / book.name)
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(out / "Данные.xml")
+    await host.idle()
 
     async def tick_all(dialog):
         await host.click(dialog, "ok")
 
     await host.click(editor, "importWorkbook")
-    await host.choose_file(book)
+    await host.choose_file(out / book.name)
     said = await host.settle(tick_all, PRINT_SECONDS)
     assert said == ["Импорт завершен..."], said
     await command(host, editor, "save", [])
-    [said] = await command(host, editor, "exportXml", None)
-    assert said.startswith("Экспорт в XML успешно завершен."), said
-    out.mkdir(exist_ok=True)
-    for made in set(folder.glob("forestDeclaration_*")) - before:
-        shutil.move(made, out / made.name)
-    shutil.copy(book, out / book.name)
-    shutil.copy(data, out / "Данные.xml")
-    data.write_bytes(exported)
+    said = await command(host, editor, "exportXml", None)
+    assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
+        package.unlink()
 
 
 async def show_printed_view(host, editor, name):

@@ -225,6 +225,8 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
     if (column.nested)
         run.writeNested(text, *column.nested, element, false);
+    else if (column.column && column.column->xnode)
+        run.writeNested(text, column.column->xnode, element, false);
 }
 
 void UnwrapRow(XmlNode location) {

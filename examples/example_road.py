@@ -81,12 +81,25 @@ async def prepare(host, name, kind):
     await command(host, editor, "save", [])
     if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
         assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
+    if host.find(editor, "printedView").isVisible():
+        step("печатный вид XML")
+        await show_printed_view(host, editor, name)
     step("печатная форма")
     if host.name == "qgis":
         await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     await close(host, editor)
+
+
+async def show_printed_view(host, editor, name):
+    """A forest project's own export, as it reads on paper: a DOCX and a PDF beside it."""
+    [xml] = (RESULTS / name).glob("forestDevelopmentProject_*.xml")
+    await host.click(editor, "printedView")
+    await host.choose_file(xml)
+    said = await host.settle(seconds=PRINT_SECONDS)
+    assert not said, f"printedView: {said}"
+    await host.until(lambda: xml.with_suffix(".pdf").exists(), "the printed view")
 
 
 async def close(host, editor):

@@ -1,5 +1,5 @@
 """The printed forms of the document kinds: print descriptions and templates (docs/print-description.md)."""
-from . import boundary_plan, forest_declaration, servitude, technical_plan, territories, territory_plan
+from . import boundary_plan, forest_declaration, forest_documents, servitude, technical_plan, territories, territory_plan
 from .form import Fields, render
 
 # By the name of a kind, or else by the root element of its document.
@@ -13,6 +13,10 @@ FORMS = {
     "ServitudeScheme": servitude.forms,
     "ForestDeclaration": forest_declaration.forms,
     "ForestDeclaration44": forest_declaration.forms,
+    "ForestReproduction": forest_documents.report_forms,
+    "ForestProtection": forest_documents.report_forms,
+    "ForestFireSecurity": forest_documents.report_forms,
+    "ForestTaxationDescriptionCuttingArea": forest_documents.cutting_area_forms,
 }
 
 

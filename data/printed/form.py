@@ -58,6 +58,7 @@ class Form:
     sections: list
     by_files: bool = False  # built from hand-off files by the form generator
     to_pdf: bool = True  # the PDF file is named after the kind, so only its main form may make one
+    landscape: bool = False  # for wide tables
 
 
 @dataclass
@@ -72,7 +73,7 @@ class Sheet:
     """What the blocks of one form write to."""
 
     def __init__(self, form, fields, documents):
-        self.form, self.fields, self.template = form, fields, Template()
+        self.form, self.fields, self.template = form, fields, Template(form.landscape)
         style = {"Style": "styleOld"} if form.by_files else {"Style": "styleNew", "ToPDF": "" if form.to_pdf else None}
         self.item = add(documents, "Item", Caption=form.name, **style)
         self.expand = add(self.item, "Expand")

@@ -8,6 +8,7 @@ from xml.sax.saxutils import escape
 PAGE = (11906, 16838)  # A4, in twentieths of a point, like every length here
 MARGINS = {"top": 1020, "right": 567, "bottom": 850, "left": 1134, "header": 510, "footer": 510, "gutter": 0}
 TEXT_WIDTH = PAGE[0] - MARGINS["left"] - MARGINS["right"]
+ORIENT = ' w:orient="landscape"'
 
 HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 RELATIONS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -43,7 +44,9 @@ class Table:
 class Template:
     """A text document, written from top to bottom."""
 
-    def __init__(self):
+    def __init__(self, landscape=False):
+        self.page = PAGE[::-1] if landscape else PAGE
+        self.width = self.page[0] - MARGINS["left"] - MARGINS["right"]
         self.body = []
         self.marks = 0
         self.headings = []  # where in the body the latest run of headings stands
@@ -60,7 +63,7 @@ class Template:
     def section_properties(self, first):
         margins = " ".join(f'w:{side}="{size}"' for side, size in MARGINS.items())
         return ('<w:sectPr><w:headerReference w:type="default" r:id="header"/>'
-                f'<w:pgSz w:w="{PAGE[0]}" w:h="{PAGE[1]}"/><w:pgMar {margins}/>{"<w:titlePg/>" * first}</w:sectPr>')
+                f'<w:pgSz w:w="{self.page[0]}" w:h="{self.page[1]}"{ORIENT * (self.page != PAGE)}/><w:pgMar {margins}/>{"<w:titlePg/>" * first}</w:sectPr>')
 
     def section_break(self, first):
         self.headings = []
@@ -78,7 +81,7 @@ class Template:
                 f'<w:jc w:val="{cell.align}"/>{font}</w:pPr>{runs}</w:p></w:tc>')
 
     def table(self, table):
-        edges = [round(TEXT_WIDTH * sum(table.weights[:i]) / sum(table.weights)) for i in range(len(table.weights) + 1)]
+        edges = [round(self.width * sum(table.weights[:i]) / sum(table.weights)) for i in range(len(table.weights) + 1)]
         widths = [right - left for left, right in zip(edges, edges[1:])]
         borders = "".join(f'<w:{side} w:val="single" w:sz="4" w:space="0" w:color="000000"/>'
                           for side in ("top", "left", "bottom", "right", "insideH", "insideV"))
@@ -86,7 +89,7 @@ class Template:
         rows = "".join(f"<w:tr><w:trPr>{'<w:cantSplit/>' * (not table.breakable)}</w:trPr>"
                        + "".join(self.cell(cell, width, table.heading) for cell, width in zip(row, widths)) + "</w:tr>"
                        for row in table.rows)
-        self.body.append(f'<w:tbl><w:tblPr><w:tblW w:w="{TEXT_WIDTH}" w:type="dxa"/><w:tblBorders>{borders}'
+        self.body.append(f'<w:tbl><w:tblPr><w:tblW w:w="{self.width}" w:type="dxa"/><w:tblBorders>{borders}'
                          '</w:tblBorders><w:tblLayout w:type="fixed"/><w:tblCellMar><w:left w:w="70" w:type="dxa"/>'
                          '<w:right w:w="70" w:type="dxa"/></w:tblCellMar></w:tblPr><w:tblGrid>'
                          + "".join(f'<w:gridCol w:w="{width}"/>' for width in widths) + f"</w:tblGrid>{rows}</w:tbl>")

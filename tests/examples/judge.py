@@ -117,6 +117,10 @@ def judge_package(folder, description, dist):
             if document == "forestDevelopmentProject":
                 # Every grouped figure of the project, recomputed from its leaf rows.
                 tool(sys.executable, SOURCE / "tests/plan/xml/forest_sums.py", documents[document])
+            if document == "forestPlotDesignDocumentation":
+                # The grouped figures again, and each object's boundary measured against its typed area.
+                for check in ("sums", "boundaries"):
+                    tool(sys.executable, SOURCE / "tests/plan/xml/plot_design_checks.py", check, documents[document])
             checked[document] = official
     return checked, 1 + len(members)
 
@@ -142,6 +146,12 @@ def judge_print(folder, description):
         assert not re.search(r"#\w", text), "a placeholder was left in the print"
         for point in ElementTree.parse(folder / "Данные.xml").iterfind(".//NewParcel//Ordinate"):
             assert point.get("Y1") in text, f"the print lacks the coordinate {point.get('Y1')}"
+
+
+def judge_printed_view(folder):
+    """A forest project's printed view, read by pdftotext and held against the XML that it was printed from."""
+    for pdf in folder.glob("forestDevelopmentProject_*.pdf"):
+        tool(sys.executable, SOURCE / "tests/plan/forestry/printed_view/printed_pdf.py", pdf.with_suffix(".xml"), pdf)
 
 
 def report(checked, signatures):
@@ -176,6 +186,7 @@ def main():
                     checked |= {(folder.name, document): official for document, official in documents.items()}
                     signatures += verified + verify_signatures_beside(folder)
                     judge_print(folder, kinds[folder.name].description)
+                    judge_printed_view(folder)
                 except (AssertionError, ValueError, KeyError) as error:
                     print(f"{folder.name} in {host}: {error!r}", file=sys.stderr)
                     failed = True

@@ -84,6 +84,7 @@ GROUPS = {
     "other": ["SchemeDisp", "ServitudeScheme", "MapPlanZone", "MapPlanBoundary", "Territory", "MapPlanTerritory",
               "InteractEntryRealty"],
     "forest_projects": ["ForestDevelopmentProject", "ForestDevelopmentProject46"],
+    "forest_plot": ["ForestPlotDesignDocumentation"],
     "forest_documents": ["ForestDeclaration", "ForestDeclaration44", "ForestUsageReport", "ForestReproduction",
                          "ForestProtection", "ForestFireSecurity", "ForestReforestation",
                          "ForestTaxationDescriptionCuttingArea"],

@@ -93,4 +93,115 @@ KIVO_BENCHMARK(ForestProjectExport) {
     bench::reportRatio("the same with 50,000 rows a table / with 5,000", tenTimes, ours, 12);
 }
 
+namespace {
+
+/// A cell of the plot design's taxation rates: object `object`, its storey `storey` and its species `tree`.
+QString rateCell(const TGridRecord& column, int object, int storey, int tree) {
+    static const QStringList species{"100100=СОСНА", "100200=ЕЛЬ", "302600=БЕРЕЗА", "303100=ОСИНА"};
+    const QString& path = column.XSDPath;
+    if (path.endsWith("row/object"))
+        return Format("%d=Объект %d", object + 1, object + 1);
+    if (path.endsWith("treeStoreyInfo/row/treeStorey"))
+        return QString::number(storey + 1);
+    if (path.endsWith("treeInfo/row/tree"))
+        return species[tree];
+    if (column.keyword == "ctGrid")
+        return Format("12=Северное#3=Бор#%d#%d#;", object % 90 + 1, object % 40 + 1);
+    const QString step = path.section('/', -1);
+    if (step == "specialPurpose")
+        return "Эксплуатационные леса";
+    if (step == "farm")
+        return "Хвойное";
+    if (step == "tree")
+        return species[0];
+    if (step == "cadastralNumber")
+        return Format("99:01:0012003:%d", object + 1);
+    if (column.keyword == "ctPopupGrid")
+        return "1=Покрытые лесом";
+    return QString::number(1 + (object + storey + tree) % 13) + ".25";
+}
+
+/// A plot design with `objects` objects of three storeys of four species each, a layout row for each object and a
+/// coordinate table of 25 points an object.
+std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
+    EditorSettings settings;
+    settings.fSignFile = false;
+    std::unique_ptr<Document> document =
+        buildDocument(productPath("Apps64/Forest/ForestPlotDesignDocumentation.xml"), settings, ui);
+    document->setWorkFolder(work);
+    for (TGroupControl* group : document->groups())
+        group->setChecked(true);
+    const auto fill = [&](const char* path, auto cell, int rows) {
+        Table& table = *document->ControlByXSDPath(QString("/forestPlotDesignDocumentation/") + path)->table();
+        std::vector<Row> cells(rows);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < table.columnCount(); ++column)
+                cells[row].push_back(Cell(cell(table.column(column), row)));
+        table.setRows(std::move(cells));
+    };
+    fill(
+        "objectTaxationRates",
+        [](const TGridRecord& column, int row) { return rateCell(column, row / 12, row / 4 % 3, row % 4); },
+        objects * 12);
+    fill(
+        "layoutPlan",
+        [](const TGridRecord& column, int row) {
+            const QString step = column.XSDPath.section('/', -1);
+            return step == "object" ? Format("%d=Объект %d", row + 1, row + 1) : rateCell(column, row, 0, 0);
+        },
+        objects);
+    constexpr int points = 25;
+    fill(
+        "coordTable",
+        [](const TGridRecord& column, int row) {
+            const int object = row / (points + 1), point = row % (points + 1);
+            if (point == points)
+                return QString(); // the record that parts two objects
+            const QString step = column.XSDPath.section('/', -1);
+            if (step == "name")
+                return point == 0 ? Format("Объект %d", object + 1) : QString();
+            if (step == "numberBegin" || step == "numberEnd")
+                return QString::number(point + (step == "numberEnd" ? 2 : 1));
+            if (step == "longitude")
+                return Format("%.7f", 40 + object * 0.001 + point * 0.00001);
+            if (step == "latitude")
+                return Format("%.7f", 60 + object * 0.001 + point * 0.00001);
+            return QString("10.5");
+        },
+        objects * (points + 1));
+    return document;
+}
+
+/// Writes and validates the plot design, signing off, and returns the shortest time of a few runs.
+double plotSeconds(const Document& document, Ui& ui, int objects, QString* written) {
+    ExportResult result;
+    const double seconds = bench::seconds([&] { result = exportDocument(document, {}, ui); });
+    if (result.document.isEmpty() || readFile(result.document).count("<ns11:treeInfo>") < objects * 3)
+        throw EgxException("The plot design was not written in full. " + result.message());
+    *written = result.document;
+    return seconds;
+}
+
+} // namespace
+
+KIVO_BENCHMARK(ForestPlotDesignExport) {
+    test::ScriptedUi ui;
+    const test::TempFolder small, large;
+    QString document;
+    const double ours = plotSeconds(*plotDesign(ui, small.path(), 2000), ui, 2000, &document);
+    const QString schema =
+        productPath("XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd");
+    // The sections that the benchmark leaves empty make the document invalid; it is timed all the same.
+    const double xmllint = bench::seconds([&] {
+        const ProcessResult judged = ExecProcess("xmllint", {"--noout", "--nonet", "--schema", schema, document});
+        if (judged.exitCode != 3 && judged.exitCode != 0)
+            throw EgxException("xmllint failed: " + QString::fromUtf8(judged.errors.left(500)));
+    });
+    bench::reportRatio("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
+                       "validated / xmllint --schema",
+                       ours, xmllint, 3);
+    const double tenTimes = plotSeconds(*plotDesign(ui, large.path(), 20000), ui, 20000, &document);
+    bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 12);
+}
+
 } // namespace kivo

@@ -101,21 +101,47 @@ bool take(XmlNode element, const TGridRecord& column, QString& text) {
     return false;
 }
 
+// The agency writes a measure's total and annual volume as two flat elements ("sowing", "sowingAnnual") where the
+// form has one column for each below the measure ("sowing/volume", "sowing/annualVolume").
+QString flatVolumeElement(const QString& path) {
+    const QStringList parts = path.split('/');
+    if (parts.size() < 2 || parts[parts.size() - 2] == "row")
+        return {};
+    if (parts.last() == "volume")
+        return parts[parts.size() - 2];
+    if (parts.last() == "annualVolume")
+        return parts[parts.size() - 2] + "Annual";
+    return {};
+}
+
 QString GridCellText(XmlNode row, const Column& column) {
     if (column.element.isEmpty())
         return {};
     QString text;
+    bool found = false;
     for (XmlNode element : row.children()) {
-        if (matches(element, column.element) ||
-            (column.element == "location" && LocalName(element.name()) == "position")) {
+        if (matches(element, column.element)) {
+            found = true;
             if (take(element, *column.record, text))
                 break;
         } else {
-            for (XmlNode inner : element.children())
-                if (matches(inner, column.element) && take(inner, *column.record, text))
+            for (XmlNode inner : element.children()) {
+                if (!matches(inner, column.element))
+                    continue;
+                found = true;
+                if (take(inner, *column.record, text))
                     break;
+            }
         }
     }
+    if (found)
+        return text;
+    // A row without a location element gives its place as a text.
+    const QString flat = column.element == "location" ? QString("position") : flatVolumeElement(column.record->XSDPath);
+    if (!flat.isEmpty())
+        for (XmlNode element : row.children())
+            if (LocalName(element.name()) == flat && take(element, *column.record, text))
+                break;
     return text;
 }
 

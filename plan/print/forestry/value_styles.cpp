@@ -3,13 +3,63 @@
 // several can be added at once.
 
 #include "plan/print/forestry/disposition.h"
+#include "plan/print/forestry/reports.h"
+#include "plan/print/forestry/taxation.h"
+#include "plan/print/forestry/texts.h"
 #include "plan/print/styles.h"
 
 namespace kivo {
 
+namespace {
+
+/// A text made of the table section at the bookmark's "Source"; nothing without such a control.
+ValueStyle bySource(QString (*compose)(const Document&, const QString&)) {
+    return [compose](const BookmarkJob& job) -> std::optional<QString> {
+        if (!job.print.form.ControlByXSDPath(job.source))
+            return QString();
+        return compose(job.print.form, job.source);
+    };
+}
+
+ValueStyle report(ForestReportKind kind) {
+    return [kind](const BookmarkJob& job) -> std::optional<QString> {
+        FillForestReportTable(job.print, kind, job.markName, job.source);
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
 std::span<const PrintValueStyle> forestryValueStyles() {
     static const std::vector<PrintValueStyle> styles = {
         // Forest development projects.
+
+        // Any forest document.
+        {"stSelectSectionText",
+         [](const BookmarkJob& job) -> std::optional<QString> {
+             return SelectSectionText(job.print.form, job.source, GetAttrText(job.element, "Prefix"));
+         }},
+        {"stSigner", bySource(SignerText)},
+        {"stForestDoc", bySource(ForestDocText)},
+        {"stForestPlace", bySource(ForestPlaceText)},
+        {"stIntroduction",
+         [](const BookmarkJob& job) -> std::optional<QString> {
+             InsertIntroduction(job.print, job.markName, job.source);
+             return std::nullopt;
+         }},
+
+        // Reports of report rates.
+        {"stReproduction", report(ForestReportKind::Reproduction)},
+        {"stProtection", report(ForestReportKind::Protection)},
+        {"stFireSecurity", report(ForestReportKind::FireSecurity)},
+
+        // Cutting-area descriptions.
+        {"stTol",
+         [](const BookmarkJob& job) -> std::optional<QString> {
+             if (job.print.word().bookmark(job.markName).inTable())
+                 FillTaxationTable(job.print, job.print.word().bookmark(job.markName).table(), job.source);
+             return std::nullopt;
+         }},
 
         // Forest declarations and reports.
         {"stTableDisposition",

@@ -403,12 +403,26 @@ void WriteLayoutPlanPDLU(TObjXML& run, XmlNode node, XmlNode out) {
     }
 }
 
+namespace {
+
+/// The place of the area among the fields of a location entry, when the location column has an area of its own.
+int areaFieldOf(XmlNode locationColumn) {
+    const std::vector<XmlNode> fields = locationColumn.children();
+    for (int field = 0; field < int(fields.size()); ++field)
+        if (fields[field].attr("XPath").endsWith("/area"))
+            return field;
+    return -1;
+}
+
+} // namespace
+
 void WriteObjectsPDLU(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, plainRows);
     if (section.stopped)
         return;
     const Found location = findColumn(run, section, maybe("location"));
     const bool located = location && location.column->xnode;
+    const int areaField = located ? areaFieldOf(location.column->xnode) : -1;
     for (int row = 0; row < section.rowCount(); ++row) {
         const XmlNode element = section.rows.addChild("row");
         writeUsageType(element, "object", cellText(section, row, byNumber(run, section, 0)));
@@ -424,7 +438,13 @@ void WriteObjectsPDLU(TObjXML& run, XmlNode node, XmlNode out) {
             const XmlNode entryRow = list.addChild("row");
             writeLocationCell(run, entry, location, entryRow.addChild("location"));
             const QString bare = entry.left(entry.size() - 1);
-            entryRow.addChild("area", bare.contains('#') ? bare.mid(bare.lastIndexOf('#') + 1) : objectArea);
+            if (areaField >= 0) {
+                // A typed entry closes every field with "#", so its area is the field of the area's own column.
+                const QString area = Trim(bare.section('#', areaField, areaField));
+                entryRow.addChild("area", area.isEmpty() ? objectArea : area);
+            } else {
+                entryRow.addChild("area", bare.contains('#') ? bare.mid(bare.lastIndexOf('#') + 1) : objectArea);
+            }
         }
     }
 }

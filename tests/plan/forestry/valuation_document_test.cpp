@@ -1,3 +1,4 @@
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/settings.h"
@@ -11,8 +12,10 @@
 #include "tests/support/environment.h"
 #include "tests/support/scripted_ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,70 @@ TEST_F(ValuationDocumentTest, RefusalsSayWhyAndKeepThePreviousTables) {
     EXPECT_TRUE(ui.said("Не найден GUID графики для участка Участок."));
     EXPECT_TRUE(ui.messages.last().startsWith("Расчет МДО не выполнен")) << ui.messages.last().toStdString();
     EXPECT_EQ(readFile(work.path("Lots.dat")), before);
+}
+
+/// A copy of the shipped valuation folder, without the files that `leaveOut` names.
+QString copyOfValuationFolder(const test::TempFolder& into, const QStringList& leaveOut) {
+    const QString shipped = productPath("XSDSchemes") + "/Valuation/МДО/";
+    for (const QString& file : listFiles(shipped, {}, true)) {
+        const QString relative = QDir(shipped).relativeFilePath(file);
+        if (!leaveOut.contains(QFileInfo(relative).completeBaseName()))
+            into.write("МДО/" + relative, readFile(file));
+    }
+    return into.path("МДО/mdo.mbx");
+}
+
+TEST_F(ValuationDocumentTest, WhatIsMissingOrDamagedIsNamedTheDataFileSavedAndTheTablesKept) {
+    parcels({{1, "Участок", QRectF(1330500, 475300, 200, 200)}});
+    ASSERT_TRUE(CalcMdo(context()));
+    const QByteArray lots = readFile(work.path("Lots.dat")), species = readFile(work.path("Lots_structure.dat"));
+    const test::TempFolder copies;
+    const QString withoutStands = copyOfValuationFolder(copies, {"Les_Vydel"});
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString said;
+    };
+    const std::vector<Case> cases = {
+        {"a missing valuation folder",
+         [&] { document->setValue("/DovoToGKN/MdoPath", copies.path("нет такой/mdo.mbx")); }, "Не найдена папка МДО"},
+        {"a valuation folder without the stand layer", [&] { document->setValue("/DovoToGKN/MdoPath", withoutStands); },
+         "Les_Vydel"},
+        // Cancelling the choice of a work folder when the document is saved leaves it without one.
+        {"no work folder", [&] { document->setWorkFolder({}); }, "Не задана рабочая папка документа"},
+    };
+    const QString shipped = document->GetValueByXSDPath("/DovoToGKN/MdoPath", true, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        ui.messages.clear();
+        const int savedBefore = saved;
+        EXPECT_FALSE(CalcMdo(context()));
+        EXPECT_EQ(saved, savedBefore + 1);
+        EXPECT_TRUE(ui.messages.join('\n').contains(c.said)) << ui.messages.join('\n').toStdString();
+        EXPECT_EQ(readFile(work.path("Lots.dat")), lots);
+        EXPECT_EQ(readFile(work.path("Lots_structure.dat")), species);
+        document->setValue("/DovoToGKN/MdoPath", shipped);
+        document->setWorkFolder(work.path());
+    }
+
+    // A damaged stand table is named when the grid loads it, shows nothing and is not written over.
+    const QByteArray damaged = readFile(work.path("Lots.tab")).replace("Definition Table", "Definition Tab\x01le");
+    writeFile(work.path("Lots.tab"), damaged);
+    control.MdoPath = mdoFolder(*document);
+    try {
+        control.Load();
+        ADD_FAILURE() << "a damaged Lots.tab loaded";
+    } catch (const std::exception& error) {
+        const QString text = errorText(error);
+        EXPECT_TRUE(text.contains("Lots.tab")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("[а-яА-Я]"))) << text.toStdString();
+    }
+    EXPECT_TRUE(control.stands().records.empty());
+    EXPECT_TRUE(control.species().records.empty());
+    EXPECT_EQ(readFile(work.path("Lots.tab")), damaged);
+    EXPECT_EQ(readFile(work.path("Lots.dat")), lots);
 }
 
 } // namespace

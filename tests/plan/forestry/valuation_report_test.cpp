@@ -512,6 +512,40 @@ TEST_P(ValuationReportInLibreOffice, RecalculatesEveryFormulaToOurValueAndTheTab
     EXPECT_TRUE(formulaLike);
 }
 
+/// What LibreOffice asks when it opens the file as a user's double click does: a damaged package brings the
+/// "repair?" prompt, a read error its message. Nothing asked gives exit code 0.
+ProcessResult openInOffice(const QString& file, const QString& profile) {
+    return kivo::test::runTool("/usr/bin/python3",
+                               {kivo::test::sourcePath("tests/support/office_open.py"), file, profile});
+}
+
+TEST(ValuationReport, OpensInLibreOfficeWithoutAskingForARepair) {
+    if (office::findOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const kivo::test::PrivateHome home;
+    const kivo::test::TempFolder work;
+    std::vector<Stand> stands;
+    std::vector<SpeciesRow> rows;
+    test::sampleLots(30, stands, rows);
+    HandMadeControl control(stands, rows, true);
+    Quiet quiet;
+    buildValuationReport({.GroupCategoryProtect = true}, &control, quiet.progress).save(work.path("report.xlsx"));
+
+    const ProcessResult opened = openInOffice(work.path("report.xlsx"), work.path("profile"));
+    const QString said = QString::fromUtf8(opened.output);
+    EXPECT_EQ(opened.exitCode, 0) << said.toStdString() << opened.errors.toStdString();
+    EXPECT_TRUE(said.contains("opened: com.sun.star.sheet.SpreadsheetDocument")) << said.toStdString();
+    for (const char* sheet : {"Сведения об V древесины", "МДО", "Характеристики выделов"})
+        EXPECT_TRUE(said.contains(QString("sheet: ") + sheet)) << sheet;
+
+    // The same check sees a package whose directory is cut off: LibreOffice offers to repair it.
+    const QByteArray whole = readFile(work.path("report.xlsx"));
+    writeFile(work.path("cut.xlsx"), whole.left(whole.size() - 10));
+    const ProcessResult cut = openInOffice(work.path("cut.xlsx"), work.path("profile"));
+    EXPECT_EQ(cut.exitCode, 1) << cut.output.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(cut.output).contains("offers Approve, Disapprove")) << cut.output.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(ByProtectiveCategory, ValuationReportInLibreOffice, ::testing::Values(true, false));
 
 } // namespace

@@ -64,5 +64,35 @@ TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgre
     }
 }
 
+TEST(ForestPlotDesignExample, EachVersionIsCheckedWrittenAndAcceptedAndItsFiguresAndBoundariesAgree) {
+    Example example("ForestPlotDesignDocumentation");
+    LoadForestrys(example.document());
+    const QString root = "/forestPlotDesignDocumentation";
+    const TComplexControl* versions = example.document().ControlByXSDPath(root + "/version");
+    ASSERT_TRUE(versions);
+    EXPECT_EQ(versions->items, QStringList({"4.3", "4.4"}));
+    for (const QString& version : versions->items) {
+        example.document().setValue(root + "/version", version);
+        EXPECT_EQ(TestControls(example.document()).lines().join('\n'), "") << version.toStdString();
+        const ExportResult result = exportDocument(example.document(), {}, example.ui);
+        EXPECT_EQ(result.errors.join('\n'), "") << version.toStdString();
+        ASSERT_TRUE(FileExists(result.document)) << version.toStdString();
+        const QString xml = QString::fromUtf8(readFile(result.document));
+        EXPECT_THAT(xml, HasText("xmlns=\"http://rosleshoz.gov.ru/xmlns/forestPlotDesignDocumentation/" + version));
+        // Below 4.4 the use is one location and a list of usage types; from 4.4 each row lists its locations.
+        EXPECT_EQ(xml.contains("<ns8:usageTypeInfo>"), version < "4.4") << version.toStdString();
+        const QString schema = productPath(Format(
+            "XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/%s/forestPlotDesignDocumentation.xsd", version));
+        const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
+        EXPECT_EQ(lint.exitCode, 0) << version.toStdString() << ":\n" << lint.errors.toStdString();
+        for (const char* check : {"sums", "boundaries"}) {
+            const ProcessResult checked =
+                runTool("python3", {sourcePath("tests/plan/xml/plot_design_checks.py"), check, result.document});
+            EXPECT_EQ(checked.exitCode, 0) << version.toStdString() << " " << check << ":\n"
+                                           << checked.output.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace kivo::test

@@ -203,6 +203,20 @@ TEST(PlotDesign, ObjectsListTheirLocationsWithAnAreaEach) {
     EXPECT_THAT(written, HasText("<row><object name='Поляна'/><areaObject>4</areaObject><locationInfo/></row></S>"));
 }
 
+TEST(PlotDesign, ATypedLocationKeepsTheAreaOfItsOwnColumn) {
+    // The form closes every field of a nested cell with "#", the area too; the area is then its column's field, and an
+    // entry that leaves it empty takes the object's area.
+    const QString path = root + "/objects";
+    const QString location = locationColumn(path + "/row/locationInfo/location");
+    const QString withArea = QString(location).replace(
+        "</Column>", Format("<Column Caption='Площадь' XPath='%s/row/locationInfo/location/area'/></Column>", path));
+    Forest form = plot(projectTable(path, {"row/object", "row/areaObject"}).replace("</Item>", withArea + "</Item>"));
+    form.rows(path, {{"1=Опушка", "9", "12=Северное#3=Бор#5#1#2.5#;12=Северное#3=Бор#6##;"}});
+    const QString written = form.raw(styled("stObjectsPDLU", path));
+    EXPECT_THAT(written, HasText("</location><area>2.5</area></row><row><location>"));
+    EXPECT_THAT(written, HasText("</location><area>9</area></row></locationInfo>"));
+}
+
 } // namespace
 } // namespace kivo::test
 

@@ -46,7 +46,24 @@ const QStringList writerStyles{"stLQTU",
                                "stListForestCare",
                                "stListProtection",
                                "stSurveyWork",
-                               "stLocationMeasure"};
+                               "stLocationMeasure",
+                               "stTPU",
+                               "stDesigningUsePDLU",
+                               "stEncumbrancesPDLU",
+                               "stObjectTaxationRatesPDLU",
+                               "stlayoutPlanPDLU",
+                               "stObjectsPDLU",
+                               "stTVFU",
+                               "stCommodityStructurePDLU",
+                               "stATR2",
+                               "stPlantingCharacteristics"};
+
+/// The shipped descriptions of the project and the plot design, with the root of each.
+const std::pair<const char*, const char*> shipped[] = {
+    {"ForestDevelopmentProject.xml", "/forestDevelopmentProject"},
+    {"ForestDevelopmentProject46.xml", "/forestDevelopmentProject"},
+    {"ForestPlotDesignDocumentation.xml", "/forestPlotDesignDocumentation"},
+};
 
 /// What a cell holds, and the texts that must come out of it under the column's own element names.
 struct Typed {
@@ -109,20 +126,20 @@ const QStringList knownGaps{};
 
 /// Fills every styled table of the description with a distinct value in each cell, in each of its versions; gives the
 /// values that did not come out under their own names, and adds the columns that a style missed to `gaps`.
-QStringList misplacedValues(const char* name, QStringList& gaps) {
+QStringList misplacedValues(const char* name, const QString& root, QStringList& gaps) {
     ScriptedUi ui;
     const std::unique_ptr<Document> document = shippedProject(name, ui);
     if (!document)
         return {};
     for (int page = 0; page < int(document->pages().size()); ++page)
         document->setPageVisible(page, true);
-    TComplexControl* versions = document->ControlByXSDPath("/forestDevelopmentProject/version");
+    TComplexControl* versions = document->ControlByXSDPath(root + "/version");
     if (!versions)
         return {"no version list"};
 
     QStringList problems;
     for (const QString& version : versions->items) {
-        document->setValue("/forestDevelopmentProject/version", version);
+        document->setValue(root + "/version", version);
         for (const XmlNode& node : styledNodes(*document)) {
             TComplexControl* control = document->ControlByXSDPath(node.attr("Source"));
             if (!control || !control->table())
@@ -163,8 +180,8 @@ QStringList misplacedValues(const char* name, QStringList& gaps) {
 
 TEST(ShippedProjects, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
     QStringList gaps;
-    for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"})
-        EXPECT_EQ(misplacedValues(name, gaps).join('\n'), "") << name;
+    for (const auto& [name, root] : shipped)
+        EXPECT_EQ(misplacedValues(name, root, gaps).join('\n'), "") << name;
     gaps.sort();
     QStringList known = knownGaps;
     known.sort();
@@ -173,20 +190,82 @@ TEST(ShippedProjects, EveryCellOfEveryStyledTableComesOutUnderItsOwnName) {
 
 TEST(ShippedProjects, UseEveryProjectStyle) {
     QStringList used;
-    for (const char* name : {"ForestDevelopmentProject.xml", "ForestDevelopmentProject46.xml"}) {
+    for (const auto& description : shipped) {
         ScriptedUi ui;
-        const std::unique_ptr<Document> document = shippedProject(name, ui);
+        const std::unique_ptr<Document> document = shippedProject(description.first, ui);
         if (!document)
             GTEST_SKIP();
         for (const XmlNode& node : styledNodes(*document))
             used << node.attr("Style");
     }
-    // The plot design documentation brings these.
     QStringList missing;
     for (const QString& style : writerStyles)
-        if (!used.contains(style) && !QStringList{"stEPA", "stDSP2", "stLandDistribution"}.contains(style))
+        if (!used.contains(style))
             missing << style;
     EXPECT_EQ(missing.join(' '), "");
+}
+
+TEST(ShippedProjects, ThePlotDesignKeepsTheColumnOrdersThatItsWritersAndTheMapFillRelyOn) {
+    // The map fill writes the first four tables by position, the styles read the others by position; the taxation
+    // columns of the objects stand before their storey and tree columns.
+    const std::pair<const char*, QStringList> orders[] = {
+        {"/objectTaxationRates", {"object",
+                                  "area",
+                                  "cadastralNumber",
+                                  "location",
+                                  "specialPurpose",
+                                  "protectionCategory",
+                                  "farm",
+                                  "tree",
+                                  "nameLand",
+                                  "bonitet",
+                                  "taxationArea",
+                                  "volume",
+                                  "treeStorey",
+                                  "composition",
+                                  "completeness",
+                                  "age",
+                                  "volume",
+                                  "tree",
+                                  "coefficient",
+                                  "diameter",
+                                  "height",
+                                  "marketabilityClass",
+                                  "volume"}},
+        {"/characteristics/plantingCharacteristics",
+         {"specialPurpose", "protectionCategory", "location", "composition", "totalArea", "totalVolume", "youngArea",
+          "youngVolume", "middleArea", "middleVolume", "ripeningArea", "ripeningVolume", "ripeAndOverripeArea",
+          "ripeAndOverripeVolume"}},
+        {"/characteristics/averageTaxationRates",
+         {"specialPurpose", "farm", "tree", "composition", "age", "bonitet", "completeness", "middle", "ripening",
+          "ripeAndOverripe"}},
+        {"/characteristics/landDistribution",
+         {"specialPurpose", "protectionCategory", "totalArea", "landCoveredForest", "forestCrops", "forestPlantations",
+          "landNotCoveredForest", "forestLand", "roads", "glades", "swamps", "other", "notForestLand"}},
+        {"/commodityStructure", {"object", "specialPurpose", "tree", "large", "average", "small", "firewood", "waste"}},
+        {"/resources", {"purposeProvision", "usageType", "specialPurpose", "farm", "area", "unitType", "volume"}},
+        {"/layoutPlan",
+         {"location", "area", "usageType", "purposeProvision", "object", "specialMarks", "fileID", "scale",
+          "coordinateSystem"}},
+        {"/objects", {"object", "areaObject", "location"}},
+        {"/coordTable", {"name", "numberBegin", "numberEnd", "lineDirection", "lineLength", "longitude", "latitude"}},
+        {"/usageTypes", {"location", "usageType"}},
+        {"/designingUse", {"location", "usageType"}},
+        {"/encumbrances", {"location", "solution", "usageType", "date"}},
+        {"/especiallyProtectiveAreas", {"location", "especiallyProtectiveArea", "area"}},
+    };
+    ScriptedUi ui;
+    const std::unique_ptr<Document> document = shippedProject("ForestPlotDesignDocumentation.xml", ui);
+    if (!document)
+        GTEST_SKIP();
+    for (const auto& [path, order] : orders) {
+        const TComplexControl* control = document->ControlByXSDPath(QString("/forestPlotDesignDocumentation") + path);
+        ASSERT_TRUE(control && control->table()) << path;
+        QStringList steps;
+        for (int column = 0; column < control->table()->columnCount(); ++column)
+            steps << lastStep(control->table()->column(column).XSDPath);
+        EXPECT_EQ(steps, order) << path;
+    }
 }
 
 } // namespace

@@ -5,10 +5,17 @@
                                               one record a line, cells separated by "|"
     plot_design_checks.py sums document.xml   recomputes every grouped figure from the rows below it; prints what
                                               disagrees and exits with 1, or the number of checks
+    plot_design_checks.py boundaries document.xml
+                                              rebuilds each object's boundary of the layout plan from its longitudes
+                                              and latitudes and has GEOS (through GDAL's SQLite dialect) measure it in
+                                              an equal-area projection; the area must be the row's, to its rounding
 
 Element names are matched without their namespaces.
 """
+import json
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 checks = 0
@@ -120,13 +127,38 @@ def sums(root):
                               number(child(purpose, "resources"), name), mean, 0.005)
 
 
+def boundaries(root):
+    """Each layout row's explication as a ring, measured by GEOS in square metres of an equal-area projection."""
+    for row in root.iter():
+        courses = rows(row, "explicationInfo")
+        if local(row) != "row" or not courses:
+            continue
+        ring = [[number(course, "longitude"), number(course, "latitude")] for course in courses]
+        with tempfile.NamedTemporaryFile("w", suffix=".geojson") as shape:
+            json.dump({"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {}, "geometry": {
+                "type": "Polygon", "coordinates": [ring + ring[:1]]}}]}, shape)
+            shape.flush()
+            answer = subprocess.run(
+                ["ogrinfo", "-q", "-dialect", "SQLite", "-sql",
+                 "SELECT ST_Area(ST_Transform(SetSRID(geometry, 4326), 3035)) AS measured FROM " +
+                 shape.name.rsplit("/", 1)[-1].rsplit(".", 1)[0], shape.name],
+                capture_output=True, text=True, check=True).stdout
+        measured = float(answer.split("measured (Real) =")[1].split()[0]) / 10000
+        typed = text(row, "area")
+        decimals = len(typed.partition(".")[2])
+        # The typed area's last digit, or what six decimals of a degree move a boundary of this length.
+        perimeter = sum(abs(a[0] - b[0]) * 55000 + abs(a[1] - b[1]) * 111000 for a, b in zip(ring, ring[1:] + ring[:1]))
+        agree(f"boundary of {child(row, 'object').get('name') if child(row, 'object') is not None else '?'}",
+              float(typed), measured, max(0.5 * 10 ** -decimals if decimals else 0.5, perimeter * 0.11 / 10000))
+
+
 def main():
     mode, file = sys.argv[1], sys.argv[2]
     root = ET.parse(file).getroot()
     if mode == "grid":
         grid(root)
         return 0
-    sums(root)
+    boundaries(root) if mode == "boundaries" else sums(root)
     for fault in faults:
         print(fault)
     print(f"{checks} figures, {len(faults)} disagree")

@@ -75,7 +75,7 @@ bool resolveForestryKind(const QString& kindPath, KindProfile& profile) {
     profile.checkGroups = false;
     profile.recalculatesBounds = false;
     profile.writesAllSections = true;
-    profile.versionedConstants = forestry.developmentProject;
+    profile.versionedConstants = forestry.developmentProject || forestry.plotDesign;
     profile.fillsBlankCells = forestry.developmentProject;
     return true;
 }

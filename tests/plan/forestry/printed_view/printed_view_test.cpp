@@ -3,16 +3,20 @@
 #include "framework/core/paths.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "platform/office/docx/document.h"
 #include "tests/support/example.h"
 
+#include <QImage>
 #include <QRegularExpression>
 
 namespace kivo::test {
 namespace {
 
 using forest_print::printProject;
+
+const QString printedPdf = "tests/plan/forestry/printed_view/printed_pdf.py";
 
 QString templateFile() {
     return productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot");
@@ -38,6 +42,13 @@ QStringList rowValues(const QString& file) {
     return values;
 }
 
+// The paper, read by pdftotext, agrees with the file it was printed from.
+void expectPdfAgrees(const QString& xml, const forest_print::PrintedView& view, const std::string& where) {
+    ASSERT_TRUE(FileExists(view.pdf)) << where << " " << view.messages.join('\n').toStdString();
+    const ProcessResult judged = runTool("python3", {sourcePath(printedPdf), xml, view.pdf});
+    EXPECT_EQ(judged.exitCode, 0) << where << "\n" << judged.output.toStdString() << judged.errors.toStdString();
+}
+
 TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
     for (const auto& [kind, version] :
          {std::pair{"ForestDevelopmentProject46", "4.6"}, std::pair{"ForestDevelopmentProject46", "4.7"},
@@ -57,6 +68,29 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
         for (const QString& value : rowValues(file))
             EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
                 << kind << " " << version << ": " << value.toStdString();
+        // Each row's values together, the groups, the contents and its pages.
+        expectPdfAgrees(file, view, version);
+    }
+}
+
+TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        Example example(kind);
+        const QString first = exported(example, version);
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form =
+            buildDocument(DocumentKinds::shipped().bySchema(QString(kind) + ".xml").value().file, {}, ui);
+        form->setWorkFolder(work.path());
+        LoadForestrys(*form);
+        const forest::ImportResult imported = forest::importForestXml(*form, first);
+        ASSERT_TRUE(imported.imported) << version << imported.messages.join('\n').toStdString();
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << version << second.errors.join('\n').toStdString();
+        const forest_print::PrintedView view = printProject(second.document, *form, templateFile());
+        EXPECT_EQ(ExtractFilePath(view.docx), form->workFolder()) << version;
+        expectPdfAgrees(second.document, view, version);
     }
 }
 
@@ -77,20 +111,26 @@ TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection
         EXPECT_FALSE(ours.contains(absent)) << absent;
 }
 
+// The example as 4.6 with these texts and pictures before and after its first table, written as `name`.
+QString withContent(Example& example, const QString& name, const QString& before, const QString& after) {
+    QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
+    const int at = project.indexOf("<ns1:contentBeforeTable/>");
+    EXPECT_GT(at, 0);
+    project.replace(at, QString("<ns1:contentBeforeTable/><ns1:contentAfterTable/>").size(),
+                    "<ns1:contentBeforeTable>" + before + "</ns1:contentBeforeTable><ns1:contentAfterTable>" + after +
+                        "</ns1:contentAfterTable>");
+    return example.folder.write(name, project.toUtf8());
+}
+
 TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheWorkFolder) {
     Example example("ForestDevelopmentProject46");
-    QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
-    const QString before = "<ns1:contentBeforeTable><ns1:row><ns1:text>Первый абзац</ns1:text></ns1:row><ns1:row>"
-                           "<ns1:text>Второй абзац</ns1:text><ns1:image><ns0:name>../чужой.png</ns0:name>"
-                           "</ns1:image></ns1:row></ns1:contentBeforeTable>";
-    const QString after = "<ns1:contentAfterTable><ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
-                          "<ns1:text>Под таблицей два</ns1:text></ns1:row></ns1:contentAfterTable>";
-    const int at = project.indexOf("<ns1:contentBeforeTable/>");
-    ASSERT_GT(at, 0);
-    project.replace(at, QString("<ns1:contentBeforeTable/><ns1:contentAfterTable/>").size(), before + after);
-    example.folder.write("texts.xml", project.toUtf8());
-    const forest_print::PrintedView view =
-        printProject(example.folder.path("texts.xml"), example.document(), templateFile());
+    const QString file = withContent(example, "texts.xml",
+                                     "<ns1:row><ns1:text>Первый абзац</ns1:text></ns1:row><ns1:row>"
+                                     "<ns1:text>Второй абзац</ns1:text><ns1:image><ns0:name>../чужой.png</ns0:name>"
+                                     "</ns1:image></ns1:row>",
+                                     "<ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
+                                     "<ns1:text>Под таблицей два</ns1:text></ns1:row>");
+    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
     const QString text = docx::Document::load(view.docx).text();
     const int title = text.indexOf("Перечень кварталов и лесотаксационных выделов");
     const int first = text.indexOf("Первый абзац"), second = text.indexOf("Второй абзац");
@@ -99,6 +139,41 @@ TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheW
     EXPECT_TRUE(title >= 0 && title < first && first < second && second < table && table < below && below < last)
         << title << " " << first << " " << second << " " << table << " " << below << " " << last;
     EXPECT_TRUE(view.messages.join('\n').contains("../чужой.png")) << view.messages.join('\n').toStdString();
+}
+
+TEST(ForestPrintedView, PicturesOfTheWorkFolderTakeTheirResolutionsSizeAndFitTheText) {
+    Example example("ForestDevelopmentProject46");
+    const auto picture = [&](const QString& name, QSize pixels, int dpi) {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        ASSERT_TRUE(image.save(example.document().workFolder() + name, "PNG"));
+    };
+    picture("схема.png", {200, 100}, 144);
+    picture("план.png", {4000, 800}, 96);
+    const QString file = withContent(example, "pictures.xml",
+                                     "<ns1:row><ns1:text>Схема участка</ns1:text><ns1:image><ns0:name>схема.png"
+                                     "</ns0:name></ns1:image></ns1:row>",
+                                     "<ns1:row><ns1:image><ns0:name>план.png</ns0:name></ns1:image></ns1:row>");
+    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+    EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
+    const docx::Document printed = docx::Document::load(view.docx);
+    const std::vector<docx::Picture> pictures = printed.pictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    const QSizeF scheme = pictures[0].size(), plan = pictures[1].size();
+    EXPECT_NEAR(scheme.width(), 100, 1); // 200 points at 144 dots an inch
+    EXPECT_NEAR(scheme.height(), 50, 1);
+    const docx::Range page = pictures[1].range();
+    EXPECT_NEAR(plan.width(), printed.section(page.sectionNumber()).textWidth(), 1); // 3000 points shrunk
+    EXPECT_NEAR(plan.width() / plan.height(), 5, 0.05);
+    const std::vector<docx::Table> tables = printed.tables();
+    const auto numbered = std::find_if(tables.begin(), tables.end(), [](const docx::Table& table) {
+        return table.range().text().contains("Таблица №1");
+    });
+    ASSERT_NE(numbered, tables.end());
+    EXPECT_LT(pictures[0].range().start(), numbered->range().start());
+    EXPECT_GE(pictures[1].range().start(), numbered->range().end());
 }
 
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {

@@ -144,11 +144,17 @@ TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviou
 }
 
 TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
-    const char* kinds[] = {"ForestDeclaration",        "ForestDeclaration44",
-                           "ForestUsageReport",        "ForestReproduction",
-                           "ForestProtection",         "ForestFireSecurity",
-                           "ForestReforestation",      "ForestTaxationDescriptionCuttingArea",
-                           "ForestDevelopmentProject", "ForestDevelopmentProject46"};
+    const char* kinds[] = {"ForestDeclaration",
+                           "ForestDeclaration44",
+                           "ForestUsageReport",
+                           "ForestReproduction",
+                           "ForestProtection",
+                           "ForestFireSecurity",
+                           "ForestReforestation",
+                           "ForestTaxationDescriptionCuttingArea",
+                           "ForestDevelopmentProject",
+                           "ForestDevelopmentProject46",
+                           "ForestPlotDesignDocumentation"};
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const std::pair<const char*, std::function<void(Example&)>> failures[] = {

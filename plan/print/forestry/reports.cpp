@@ -1,0 +1,210 @@
+#include "plan/print/forestry/reports.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/print/forestry/texts.h"
+#include "plan/print/form_values.h"
+
+namespace kivo {
+
+namespace {
+
+struct TunitType {
+    QString id, name, abbr;
+};
+
+/// A row of the report's table section.
+struct Trr {
+    QString id, tree, subforestryId, subforestry, tract, quarter, taxationunit, unitName, value, note, codeLine,
+        repname;
+    /// The rate's text as the row names it, and the code line by which a row without a rate finds it.
+    const QString& rateText(bool reproduction) const { return reproduction ? repname : tree; }
+    const QString& lineCode(bool reproduction) const { return reproduction ? codeLine : note; }
+};
+
+struct Treprod {
+    QString id, np, name, codeLine, unitTypeAbbr;
+    int own = 0; ///< rows that name this rate itself; those of subordinate rates follow them
+    std::vector<Trr> arr;
+};
+
+struct KindOf {
+    const char* rateType;
+    int columns;
+    int unitColumn;
+};
+
+KindOf kindOf(ForestReportKind kind) {
+    switch (kind) {
+    case ForestReportKind::Reproduction:
+        return {"3", 12, 10};
+    case ForestReportKind::Protection:
+        return {"2", 10, 9};
+    case ForestReportKind::FireSecurity:
+        return {"1", 10, 9};
+    }
+    return {};
+}
+
+/// A classifier two folders above the form's schema.
+XmlDocument classifier(const Document& form, const QString& name) {
+    const QString file = resolvePath(form.description().XSDPath, "../../" + name);
+    if (!FileExists(file))
+        throw EgxException(Format("Не найден файл классификатора \"%s\". Таблица отчета не заполнена.", file));
+    return XmlDocument::load(file);
+}
+
+std::vector<XmlNode> rowsOf(const XmlDocument& file) {
+    std::vector<XmlNode> rows;
+    for (const XmlNode& child : file.root().children())
+        if (EqualText(child.name(), "Row"))
+            rows.push_back(child);
+    return rows;
+}
+
+std::pair<QString, QString> split(const QString& text) {
+    const int at = text.indexOf('=');
+    return at < 0 ? std::pair(QString(), text) : std::pair(text.left(at), text.mid(at + 1));
+}
+
+/// The rows of the section. A column is found by its path where the form has it, else at its place in the report's
+/// layout, so that forms with other columns in front of these read the same.
+std::vector<Trr> readRows(const Document& form, const QString& path, bool reproduction) {
+    const Table* table = gridAt(form, path);
+    std::vector<Trr> rows;
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        auto item = [&](const char* part, int position) {
+            const int column = ColumnIndexByPathPart(form, path, part);
+            const int at = column >= 0 ? column : position;
+            return at < table->columnCount() ? table->text(row, at) : QString();
+        };
+        Trr r;
+        const int shift = reproduction ? 1 : 0;
+        auto [id, rate] = split(item("row/reportRate", 1));
+        r.id = id;
+        rate.replace('$', '\n');
+        (reproduction ? r.repname : r.tree) = rate;
+        (reproduction ? r.codeLine : r.note) = item("row/codeLine", 2);
+        if (reproduction)
+            r.tree = ClassifierValueText(item("row/tree", 3));
+        std::tie(r.subforestryId, r.subforestry) = split(item("row/location/subforestry", 3 + shift));
+        r.tract = ClassifierValueText(item("row/location/tract", 4 + shift));
+        r.quarter = item("row/location/quarter", 5 + shift);
+        r.taxationunit = item("row/location/taxationUnit", 6 + shift);
+        r.unitName = item("row/unitType", 7 + shift);
+        if (!reproduction || r.unitName.contains('='))
+            r.unitName = ClassifierValueText(r.unitName);
+        r.value = item("row/value", 8 + shift);
+        if (reproduction)
+            r.note = item("row/note", 10);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+void FillForestReportTable(TObjPrint& print, ForestReportKind kind, const QString& bookmark, const QString& path) {
+    Document& form = print.form;
+    if (!form.ControlByXSDPath(path))
+        return;
+    const bool reproduction = kind == ForestReportKind::Reproduction;
+    const KindOf layout = kindOf(kind);
+    const std::vector<Trr> rows = readRows(form, path, reproduction);
+
+    std::vector<TunitType> units;
+    const XmlDocument unitFile = classifier(form, "unitType.xml");
+    for (const XmlNode& row : rowsOf(unitFile))
+        units.push_back({row.attr("id"), row.attr("name"), row.attr("abbreviation")});
+    const XmlDocument rateFile = classifier(form, "reportRate.xml");
+    std::vector<Treprod> rates;
+    for (const XmlNode& row : rowsOf(rateFile)) {
+        if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != layout.rateType)
+            continue;
+        Treprod rate{row.attr("id"), row.attr("np"), row.attr("name"), row.attr("codeLine"), {}, 0, {}};
+        const QString unit = row.attr("unitTypeId");
+        if (auto found = std::find_if(units.begin(), units.end(), [&](auto& each) { return EqualText(each.id, unit); });
+            found != units.end())
+            rate.unitTypeAbbr = found->abbr;
+        for (const Trr& r : rows) {
+            const bool named =
+                r.id.isEmpty() ? EqualText(r.lineCode(reproduction), rate.codeLine) : EqualText(r.id, rate.id);
+            if (named)
+                rate.arr.push_back(r);
+        }
+        rate.own = int(rate.arr.size());
+        rates.push_back(std::move(rate));
+    }
+    // A superior rate of the same unit repeats the own rows of each subordinate rate after it.
+    for (size_t e = 0; e < rates.size(); ++e) {
+        if (rates[e].own == 0)
+            continue;
+        for (size_t s = e; s-- > 0;)
+            if (rates[e].np.startsWith(rates[s].np + '.') && rates[e].unitTypeAbbr == rates[s].unitTypeAbbr)
+                rates[s].arr.insert(rates[s].arr.end(), rates[e].arr.begin(), rates[e].arr.begin() + rates[e].own);
+    }
+
+    int N = 0;
+    for (const Treprod& rate : rates)
+        N += std::max<int>(1, int(rate.arr.size()));
+    docx::Document& word = print.word();
+    docx::Table table = word.bookmark(bookmark).table();
+    if (N > 1)
+        table.addRows(N - 1);
+    int t = 0;
+    for (const Treprod& rate : rates) {
+        if (rate.arr.empty()) {
+            ++t;
+            for (int column = 1; column <= layout.columns; ++column)
+                table.cell(t, column).setText({});
+            table.cell(t, 1).setText(rate.np);
+            table.cell(t, 2).setText(rate.name);
+            table.cell(t, 3).setText(rate.codeLine);
+            table.cell(t, layout.unitColumn).setText(rate.unitTypeAbbr);
+            continue;
+        }
+        for (size_t index = 0; index < rate.arr.size(); ++index) {
+            const Trr& r = rate.arr[index];
+            ++t;
+            const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
+            std::vector<QString> cells = {rate.np, {}, {}};
+            if (index == 0) {
+                // A rate that has only its subordinates' rows keeps its own name.
+                cells[1] = rate.own > 0 ? r.rateText(reproduction) : rate.name;
+                cells[2] = rate.codeLine;
+            }
+            if (reproduction)
+                cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit,
+                                           rate.unitTypeAbbr, r.value, r.note});
+            else
+                cells.insert(cells.end(),
+                             {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, rate.unitTypeAbbr, r.value});
+            for (size_t column = 0; column < cells.size(); ++column)
+                table.cell(t, int(column) + 1).setText(cells[column]);
+        }
+        if (const int n = int(rate.arr.size()); n > 1)
+            for (const int column : {2, 3})
+                table.cell(t - n + 1, column).merge(table.cell(t, column));
+    }
+    // Equal line numbers share one cell.
+    for (int first = 1; first <= N;) {
+        int last = first;
+        while (last < N && table.cell(last + 1, 1).plainText() == table.cell(first, 1).plainText())
+            ++last;
+        if (last > first) {
+            for (int row = first + 1; row <= last; ++row)
+                table.cell(row, 1).setText({});
+            table.cell(first, 1).merge(table.cell(last, 1));
+        }
+        first = last + 1;
+    }
+    // The report's table is the document's second-last; it joins the one in front of it.
+    if (std::vector<docx::Table> tables = word.tables(); tables.size() >= 3)
+        tables[tables.size() - 2].joinToPrevious();
+}
+
+} // namespace kivo

@@ -1,0 +1,73 @@
+#include "framework/core/paths.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/print/print.h"
+#include "tests/data/filing.h"
+#include "tests/support/printed.h"
+
+#include <QRegularExpression>
+
+namespace kivo::test {
+
+namespace {
+
+/// The text of the PDF that the kind's first form makes, as pdftotext lays it out.
+QString printedText(Filing& filing, const QStringList& runs = {}) {
+    LoadForestrys(filing.document());
+    PrintExtensions extensions;
+    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+    PrintSession session(filing.document(), filing.ui, extensions);
+    session.print(runs);
+    EXPECT_EQ(filing.ui.messages.join('\n'), "");
+    return pdfText(session.last()->pdfPath);
+}
+
+} // namespace
+
+TEST(ForestForms, EveryReportPrintsEveryRateOfItsKindOnItsLine) {
+    for (const auto& [schema, type] : {std::pair("ForestReproduction", "3"), std::pair("ForestProtection", "2"),
+                                       std::pair("ForestFireSecurity", "1")}) {
+        Filing filing(schema);
+        const QStringList lines = printedText(filing).split('\n');
+        const XmlDocument rates =
+            XmlDocument::load(resolvePath(filing.document().description().XSDPath, "../../reportRate.xml"));
+        int count = 0;
+        for (const XmlNode& rate : rates.root().children("Row")) {
+            if (rate.attr("reportRateTypeId") != type)
+                continue;
+            ++count;
+            // The number of the line and its code stand on one line of the page, with the name between them.
+            const QRegularExpression line("^\\s*" + QRegularExpression::escape(rate.attr("np")) + "\\s.*\\s" +
+                                          QRegularExpression::escape(rate.attr("codeLine")) + "\\s");
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const QString& each) { return line.match(each).hasMatch(); }))
+                << schema << ": " << rate.attr("np") << ' ' << rate.attr("codeLine");
+        }
+        EXPECT_GT(count, 10) << schema;
+    }
+}
+
+TEST(ForestForms, TheCuttingAreaPrintsTheTaxationOfItsAllotments) {
+    Filing filing("ForestTaxationDescriptionCuttingArea");
+    const QString text = printedText(filing).simplified();
+    EXPECT_TRUE(text.contains("4 2.4 2.4 8С2Б лесной 22 С 90 23 28 2 0.7")) << text;
+    EXPECT_TRUE(text.contains(QRegularExpression("Всего по выделу( -)+ 600( -)+ 0"))) << text;
+    EXPECT_TRUE(text.contains(QRegularExpression("Итого по( -)+ 600( -)+ 0 - - - лесосеке"))) << text;
+    EXPECT_TRUE(text.contains("Лесосека № 1 ")) << text;
+}
+
+TEST(ForestForms, ARunOfOneCuttingAreaPrintsOnlyItsAllotments) {
+    Filing filing("ForestTaxationDescriptionCuttingArea");
+    Table& allotments =
+        *filing.document().ControlByXSDPath("/pilTaxationDescriptionCuttingArea/taxationDescriptions")->table();
+    allotments.setCell(0, 0, QString("2(4)"));
+    allotments.insertRow(1);
+    allotments.setCell(1, 0, QString("3(7)"));
+    allotments.setCell(1, 2, QString("1.5"));
+    const QString text = printedText(filing, {"3"}).simplified();
+    EXPECT_TRUE(text.contains("Лесосека № 3 ")) << text;
+    EXPECT_TRUE(text.contains("Итого по")) << text;
+    EXPECT_TRUE(text.contains(" 7 - 1.5 ")) << text;
+    EXPECT_FALSE(text.contains("8С2Б")) << text;
+}
+
+} // namespace kivo::test

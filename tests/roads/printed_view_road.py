@@ -1,0 +1,87 @@
+"""A forester reads a project's XML on paper: the example of each project kind is exported in a format of its own and
+shown through "Показать XML в печатном виде", which leaves a DOCX and a PDF in the work folder that agree with the
+file; a declaration chosen by mistake is refused and prints nothing."""
+
+import subprocess
+import sys
+
+from editor_steps import field, new_document
+
+HOSTS = ["standalone", "qgis"]
+TIMEOUT = 900
+VERSION = "/forestDevelopmentProject/version"
+PROJECTS = [("Проект освоения лесов (4.1-4.5)", "4.5"), ("Проект освоения лесов (4.6, 4.7)", "4.7")]
+DECLARATION = '<?xml version="1.0" encoding="UTF-8"?>\n<forestDeclaration><serviceInfo/></forestDeclaration>\n'
+
+
+def issue_certificate(host):
+    """A self-signed GOST certificate in the user's store, with which the export signs."""
+    store = host.home / ".local/share/vrKivo/MY"
+    store.mkdir(parents=True, mode=0o700, exist_ok=True)
+    command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
+    entry = subprocess.run([*command, "-subj", "/CN=Лесничий", "-keyout", "-"], capture_output=True, check=True)
+    (store / "forester.pem").write_bytes(entry.stdout)
+
+
+async def command(host, editor, name, file=None, seconds=240):
+    """Runs a command of the editor, choosing the file that it asks for; an error window fails the road."""
+
+    async def agree(dialog):
+        assert dialog.objectName() != "frmError", host.find(editor, "messages").toPlainText()
+        await host.click(dialog, "ok")
+
+    await host.click(editor, name)
+    if file is not None:
+        await host.choose_file(file)
+    return await host.settle(agree, seconds)
+
+
+def judge(host, xml, pdf):
+    """pdftotext reads the paper, and a script of the tests holds it against the XML."""
+    script = host.source / "tests/plan/forestry/printed_view/printed_pdf.py"
+    judged = subprocess.run([sys.executable, script, xml, pdf], capture_output=True, text=True)
+    assert judged.returncode == 0, judged.stdout + judged.stderr
+    print(f"{pdf.name}: {judged.stdout.strip().splitlines()[-1]}", flush=True)
+
+
+async def print_project(host, caption, version):
+    work = host.home / f"Проект {version}"
+    work.mkdir()
+    editor = await new_document(host, caption)
+    await host.click(editor, "example")
+    await host.idle()
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(work / "Данные.xml")
+    await host.idle()
+    await host.enter(field(editor, VERSION), None, version)
+    await host.idle()
+    await command(host, editor, "exportXml")
+    [xml] = [file for file in work.glob("*.xml") if file.name != "Данные.xml"]
+    assert f"<ns0:version>{version}</ns0:version>" in xml.read_text(encoding="utf-8"), xml
+
+    said = await command(host, editor, "printedView", xml)
+    docx, pdf = xml.with_suffix(".docx"), xml.with_suffix(".pdf")
+    assert docx.exists() and pdf.exists(), (said, sorted(work.iterdir()))
+    assert host.opened and host.opened[-1] == docx, host.opened
+    assert not said, said
+    judge(host, xml, pdf)
+
+    # Printed again, the first print stays and the second takes a numbered name.
+    await command(host, editor, "printedView", xml)
+    assert (work / f"{xml.stem} (1).docx").exists(), sorted(work.iterdir())
+
+    (work / "декларация.xml").write_text(DECLARATION, encoding="utf-8")
+    printed = sorted(work.glob("*.docx"))
+    assert await command(host, editor, "printedView", work / "декларация.xml") == [
+        "Выбранный xml - не проект освоения лесов."]
+    assert sorted(work.glob("*.docx")) == printed
+
+    await host.close(editor)
+    await host.settle()
+    await host.closed("editorWindow")
+
+
+async def road(host):
+    issue_certificate(host)
+    for caption, version in PROJECTS:
+        await print_project(host, caption, version)

@@ -69,7 +69,7 @@ std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
 /// Writes and validates the project, signing off, and returns the shortest time of a few runs and the document.
 double exportSeconds(const Document& document, Ui& ui, QString* written) {
     ExportResult result;
-    const double seconds = bench::seconds([&] { result = exportDocument(document, {}, ui); });
+    const double seconds = bench::coldSeconds([&] { result = exportDocument(document, {}, ui); });
     // Valid as filed, so that xmllint, too, checks every row rather than stopping at the first misplaced element.
     if (!result.errors.isEmpty() || readFile(result.document).count("ns7:treeInfo") < 6)
         throw EgxException("The project was not written in full. " + result.message());

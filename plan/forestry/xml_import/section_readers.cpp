@@ -193,24 +193,71 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         if (path.startsWith(prefix, Qt::CaseInsensitive))
             columns.emplace_back(column, path.mid(prefix.size()));
     }
+    // A section without a row element (a signer) is one record whose fields lie below the section's own element.
+    const bool single = columns.empty();
+    if (single)
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QString& path = table->column(column).XSDPath; path.startsWith(control.XSDPath + '/'))
+                columns.emplace_back(column, path.mid(control.XSDPath.size() + 1));
     std::vector<Row> read;
-    for (const XmlNode& row : rowsOf(element, "row")) {
+    for (const XmlNode& row : single ? std::vector{element} : rowsOf(element, "row")) {
         Row cells(table->columnCount());
+        bool any = false;
         for (const auto& [column, part] : columns) {
             const XmlNode cell = cellElement(row, part);
             if (!cell)
                 continue;
+            any = true;
             if (hasElementChildren(cell) && !cell.hasAttr("id"))
                 cells[column] = nestedCellText(table->column(column), cell);
+            else if (single && table->column(column).type_ == ctDateEdit)
+                cells[column] = QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy");
             else
                 cells[column] = elementValue(cell);
         }
-        read.push_back(std::move(cells));
+        if (any || !single)
+            read.push_back(std::move(cells));
     }
     (void)context;
     if (read.empty())
         return false;
     table->setRows(std::move(read));
+    return true;
+}
+
+bool readChoice(TComplexControl& control, XmlNode element) {
+    const QString base = control.XSDPath + '/';
+    int chosen = -1;
+    for (int alternative = 0; alternative < control.cntChoice(); ++alternative) {
+        Table* table = control.table(alternative);
+        if (!table)
+            continue;
+        Row cells(table->columnCount());
+        bool found = false;
+        for (int index = 0; index < table->columnCount(); ++index) {
+            const TGridRecord& column = table->column(index);
+            if (!column.XSDPath.startsWith(base, Qt::CaseInsensitive) || column.NoXML)
+                continue;
+            const XmlNode cell = findLocal(element, column.XSDPath.mid(base.size()));
+            if (!cell)
+                continue;
+            found = true;
+            if (column.type_ == ctCheckBox)
+                cells[index] = Cell(true);
+            else if (column.type_ == ctDateEdit)
+                cells[index] = Cell(QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy"));
+            else if (!hasElementChildren(cell))
+                cells[index] = Cell(elementValue(cell));
+        }
+        if (!found)
+            continue;
+        // Of several alternatives in one file the last is the one chosen, as the user would have left it.
+        table->setRows({std::move(cells)});
+        chosen = alternative;
+    }
+    if (chosen < 0)
+        return false;
+    control.setItemIndex(chosen);
     return true;
 }
 

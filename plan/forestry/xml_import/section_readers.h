@@ -35,6 +35,10 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
 /// its "table" in a numbered table. Returns whether any row was read.
 bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// A choice of one-record alternatives ("stChoice": the partner, the developer): the alternative whose first element
+/// the file holds is chosen, and its record filled by the paths of its columns. Returns whether one was found.
+bool readChoice(TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

@@ -91,6 +91,8 @@ private:
         bool filled = false;
         if (EqualText(style, "stGrid") && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
+        else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
+            filled = readChoice(control, element);
         else if (readFlatSection(context_, control, style, element, filled))
             ;
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))

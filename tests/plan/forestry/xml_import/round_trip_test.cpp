@@ -41,9 +41,6 @@ QString withoutNumber(const XmlNode& section) {
 const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
-    "general/partner",
-    "general/developer",
-    "general/usePeriod",
     "general/info/listQuartersTaxationUnit",
     "general/info/distributionSpecialPurpose",
     "general/info/averageTaxationRates",

@@ -261,6 +261,88 @@ bool readChoice(TComplexControl& control, XmlNode element) {
     return true;
 }
 
+bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const auto column = [&](const char* part) {
+        for (int index = 0; index < table->columnCount(); ++index)
+            if (table->column(index).XSDPath.contains(QLatin1String(part)))
+                return index;
+        return -1;
+    };
+    const int purposeColumn = column("specialPurpose"), categoryColumn = column("protectionCategory"),
+              areaColumn = column("row/area"), percentColumn = column("row/percent");
+    const auto put = [&](Row& cells, int index, const QString& value) {
+        if (index >= 0)
+            cells[index] = Cell(value);
+    };
+    const auto putResources = [&](Row& cells, XmlNode resources) {
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
+            if (EqualText(child.localName(), "area"))
+                put(cells, areaColumn, child.text());
+            else if (EqualText(child.localName(), "percent"))
+                put(cells, percentColumn, child.text());
+        }
+    };
+    std::vector<Row> read;
+    if (context.version < QLatin1String("4.6")) {
+        for (const XmlNode& row : rowsOf(element, "row")) {
+            Row& cells = read.emplace_back(table->columnCount());
+            put(cells, purposeColumn, findLocal(row, "specialPurpose").text());
+            if (const XmlNode category = childByLocalName(row, "protectionCategory"))
+                put(cells, categoryColumn,
+                    category.hasAttr("id") ? category.attr("id") + '=' + category.attr("name") : category.attr("name"));
+            put(cells, areaColumn, findLocal(row, "area").text());
+            put(cells, percentColumn, findLocal(row, "percent").text());
+        }
+    } else {
+        XmlNode parent = element;
+        if (const XmlNode tableElement = childByLocalName(element, "table"))
+            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling())
+                if (EqualText(child.localName(), "specialPurposeInfo"))
+                    parent = child;
+        const QString protective = QString::fromUtf8("Защитные леса");
+        for (XmlNode row = parent.firstChild(); row; row = row.nextSibling()) {
+            if (!EqualText(row.localName(), "row"))
+                continue;
+            QString purpose;
+            read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                const QString name = child.localName();
+                if (EqualText(name, "specialPurpose")) {
+                    purpose = child.text();
+                    put(read.back(), purposeColumn, purpose);
+                } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
+                    putResources(read.back(), child);
+                } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
+                    // The protective forests are told by their categories alone.
+                    read.pop_back();
+                    for (const XmlNode& group : rowsOf(child, "row"))
+                        for (const XmlNode& categories : group.children())
+                            for (const XmlNode& category : EqualText(categories.localName(), "protectionCategoryInfo")
+                                                               ? rowsOf(categories, "row")
+                                                               : std::vector<XmlNode>()) {
+                                Row& cells = read.emplace_back(table->columnCount());
+                                if (table->columnCount() > 0)
+                                    cells[0] = Cell(purpose);
+                                for (XmlNode part = category.firstChild(); part; part = part.nextSibling()) {
+                                    if (EqualText(part.localName(), "resources"))
+                                        putResources(cells, part);
+                                    else if (EqualText(part.localName(), "protectionCategory") &&
+                                             part.hasAttr("name") && table->columnCount() > 1)
+                                        cells[1] = Cell(part.hasAttr("id") ? part.attr("id") + '=' + part.attr("name")
+                                                                           : part.attr("name"));
+                                }
+                            }
+                }
+            }
+        }
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

@@ -39,6 +39,10 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
 /// the file holds is chosen, and its record filled by the paths of its columns. Returns whether one was found.
 bool readChoice(TComplexControl& control, XmlNode element);
 
+/// The distribution by special purpose ("stDSP"): one record a special purpose, and in the newer layout one a
+/// protection category of the protective forests instead of theirs. Returns whether any record was read.
+bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

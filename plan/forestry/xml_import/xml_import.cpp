@@ -46,6 +46,11 @@ bool declaresDocumentType(const QByteArray& bytes) {
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
 }
 
+/// Tables whose writers put each cell under the path of its column, the location's parts included.
+bool readsAsGrid(const QString& style) {
+    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination");
+}
+
 /// Walks the description's XML layout beside the file: each element of the layout names the control that its
 /// element of the file came from, and the style that wrote it.
 class LayoutWalk {
@@ -89,8 +94,10 @@ public:
 private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
         bool filled = false;
-        if (EqualText(style, "stGrid") && control.type_ == ctGrid)
+        if (readsAsGrid(style) && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
+        else if (EqualText(style, "stDSP") && control.type_ == ctGrid)
+            filled = ReadDistributionSpecialPurpose(context_, control, element);
         else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
             filled = readChoice(control, element);
         else if (readFlatSection(context_, control, style, element, filled))

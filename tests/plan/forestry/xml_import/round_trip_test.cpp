@@ -2,6 +2,7 @@
 #include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
@@ -36,15 +37,12 @@ QString withoutNumber(const XmlNode& section) {
     return copy.root().markup();
 }
 
-// What the import does not read yet: the grouped sections, the forest user, partner and developer, and the newer use
-// period; and the document's guid, which every export stamps anew.
+// What the import does not read yet: the grouped sections below and the forest user; and the document's guid, which
+// every export stamps anew.
 const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
-    "general/info/listQuartersTaxationUnit",
-    "general/info/distributionSpecialPurpose",
     "general/info/averageTaxationRates",
-    "general/info/contamination",
     "general/objects/locationObject",
     "general/measures/characteristicFireClasses",
     "general/measures/prevention",
@@ -196,6 +194,51 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
               QString::fromUtf8("Договор аренды"));
     EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
+}
+
+TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control =
+        *example.document().ControlByXSDPath("/forestDevelopmentProject/distributionSpecialPurpose");
+    const auto rows = [&](const char* version, const char* section) {
+        forest::ImportContext context;
+        context.version = version;
+        const XmlDocument file = XmlDocument::parse(QByteArray(section));
+        forest::ReadDistributionSpecialPurpose(context, control, file.root());
+        QStringList texts;
+        for (int row = 0; row < control.table()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < control.table()->columnCount(); ++column)
+                cells << control.table()->text(row, column);
+            texts << cells.join('|');
+        }
+        return texts.join('\n');
+    };
+    const char* protective = "<row><specialPurpose>Защитные леса</specialPurpose>"
+                             "<resources><area>9</area><percent>45</percent></resources><groupInfo><row>"
+                             "<group>g</group><protectionCategoryInfo>"
+                             "<row><protectionCategory id='3' name='Пояса'/><resources><area>5</area>"
+                             "<percent>25</percent></resources></row>"
+                             "<row><protectionCategory name='Полосы'/><resources><area>4</area></resources></row>"
+                             "</protectionCategoryInfo></row></groupInfo></row>";
+    EXPECT_EQ(rows("4.7", (QByteArray("<d><table><specialPurposeInfo>") + protective +
+                           "<row><specialPurpose>Эксплуатационные леса</specialPurpose><resources><area>11</area>"
+                           "<percent>55</percent></resources><groupInfo/></row>"
+                           "<row><groupInfo><row><protectionCategoryInfo><row><protectionCategory name='x'/></row>"
+                           "</protectionCategoryInfo></row></groupInfo><specialPurpose>Защитные леса</specialPurpose>"
+                           "</row>"
+                           "<row><specialPurpose>защитные леса</specialPurpose><resources><area>1</area></resources>"
+                           "</row></specialPurposeInfo></table></d>")
+                              .constData()),
+              "Защитные леса|3=Пояса|5|25\n"
+              "Защитные леса|Полосы|4|\n"
+              "Эксплуатационные леса||11|55\n"
+              "Защитные леса|||\n"
+              "защитные леса||1|")
+        << "a category per record; groupInfo only after the purpose; Cyrillic compared exactly";
+    EXPECT_EQ(rows("4.4", "<d><row><specialPurpose>Защитные леса</specialPurpose><protectionCategory id='3' "
+                          "name='Пояса'/><area>5</area><percent>25</percent></row></d>"),
+              "Защитные леса|3=Пояса|5|25");
 }
 
 } // namespace

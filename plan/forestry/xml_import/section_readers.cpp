@@ -343,6 +343,176 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
     return table->rowCount() > 0;
 }
 
+namespace {
+
+/// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone.
+QString rateClass(XmlNode element, bool completeness) {
+    QString name = element.attr("name");
+    if (completeness)
+        name.replace(',', '.');
+    return element.hasAttr("id") && !Trim(element.attr("id")).isEmpty() ? element.attr("id") + '=' + name : name;
+}
+
+/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.
+class RatesRecords {
+public:
+    explicit RatesRecords(const Table& table) : columns_(table.columnCount()) {}
+
+    Row& add() { return records_.emplace_back(columns_); }
+    void put(Row& record, int column, const QString& value) const {
+        if (column < columns_)
+            record[column] = Cell(value);
+    }
+    /// A resources block, into columns 9 to 16.
+    void putResources(Row& record, XmlNode resources) const {
+        static const char* const parts[] = {
+            "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling())
+            for (int part = 0; part < 8; ++part)
+                if (EqualText(child.localName(), parts[part]))
+                    put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : child.text());
+    }
+    /// The farms of a list, each with its species and its total.
+    void readFarms(XmlNode list, const QString& purpose) {
+        for (const XmlNode& row : rowsOf(list, "row")) {
+            QString farm;
+            XmlNode totals;
+            const size_t farmRecord = records_.size();
+            add();
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                if (EqualText(child.localName(), "farm")) {
+                    farm = child.text();
+                    put(records_[farmRecord], 1, farm);
+                } else if (EqualText(child.localName(), "resources")) {
+                    totals = child;
+                } else if (EqualText(child.localName(), "treeInfo")) {
+                    for (const XmlNode& stand : rowsOf(child, "row")) {
+                        Row& record = add();
+                        for (XmlNode part = stand.firstChild(); part; part = part.nextSibling()) {
+                            if (EqualText(part.localName(), "tree")) {
+                                put(record, 6, purpose);
+                                put(record, 7, farm);
+                                put(record, 8, elementValue(part));
+                            } else if (EqualText(part.localName(), "resources")) {
+                                putResources(record, part);
+                            }
+                        }
+                    }
+                }
+            }
+            if (totals) {
+                Row& record = add();
+                put(record, 1, farm + QString::fromUtf8(" итого:"));
+                putResources(record, totals);
+            }
+        }
+    }
+
+    std::vector<Row> records_;
+
+private:
+    int columns_;
+};
+
+} // namespace
+
+bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    RatesRecords records(*table);
+    if (context.version < QLatin1String("4.6")) {
+        // The old layout names its cells without a prefix.
+        const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
+                                                             {"farm", "farm"},
+                                                             {"tree", "tree"},
+                                                             {"area", "row/area"},
+                                                             {"age", "row/age"},
+                                                             {"bonitet", "bonitet"},
+                                                             {"completeness", "completeness"},
+                                                             {"volume", "row/volume"},
+                                                             {"ripeAndOverripe", "row/ripeAndOverripe"},
+                                                             {"growth", "row/growth"},
+                                                             {"composition", "row/composition"}};
+        std::vector<int> columns;
+        for (const auto& [name, part] : cells) {
+            int found = -1;
+            for (int index = 0; index < table->columnCount() && found < 0; ++index)
+                if (table->column(index).XSDPath.contains(QLatin1String(part)))
+                    found = index;
+            columns.push_back(found);
+        }
+        int number = 0;
+        for (const XmlNode& row : rowsOf(element, "row")) {
+            Row& record = records.add();
+            records.put(record, 0, QString::number(++number));
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                for (size_t cell = 0; cell < std::size(cells); ++cell)
+                    if (columns[cell] >= 0 && EqualText(child.name(), cells[cell].first))
+                        records.put(record, columns[cell],
+                                    cell == 2   ? elementValue(child)
+                                    : cell == 5 ? rateClass(child, false)
+                                    : cell == 6 ? rateClass(child, true)
+                                                : child.text());
+        }
+    } else {
+        XmlNode purposes, plotFarms, plotTotals;
+        if (const XmlNode tableElement = childByLocalName(element, "table"))
+            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
+                if (EqualText(child.localName(), "specialPurposeInfo"))
+                    purposes = child;
+                else if (EqualText(child.localName(), "farmInfo"))
+                    plotFarms = child;
+                else if (EqualText(child.localName(), "resources"))
+                    plotTotals = child;
+            }
+        QString purpose;
+        for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
+            purpose.clear();
+            XmlNode totals;
+            const size_t groupRecord = records.records_.size();
+            records.add();
+            for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
+                if (EqualText(child.localName(), "specialPurpose")) {
+                    purpose = child.text();
+                    records.put(records.records_[groupRecord], 1, purpose);
+                } else if (EqualText(child.localName(), "resources")) {
+                    totals = child;
+                } else if (EqualText(child.localName(), "farmInfo")) {
+                    records.readFarms(child, purpose);
+                }
+            }
+            if (totals) {
+                Row& record = records.add();
+                records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
+                records.putResources(record, totals);
+            }
+        }
+        // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
+        if (plotTotals) {
+            Row& record = records.add();
+            records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
+            records.putResources(record, plotTotals);
+        }
+        if (plotFarms)
+            records.readFarms(plotFarms, purpose);
+        if (plotTotals) {
+            Row& record = records.add();
+            records.put(record, 1, QString::fromUtf8("ВСЕГО"));
+            records.putResources(record, plotTotals);
+        }
+        const bool perUnit = control.document().settings.checkPol;
+        for (const int column : {0, 2, 3, 4, 5})
+            if (column < table->columnCount())
+                table->setColumnVisible(column, perUnit);
+        if (table->columnCount() > 1)
+            table->setColumnCaption(1, QString::fromUtf8(perUnit ? "Номер лесосеки" : "Название группы"));
+    }
+    const bool any = !records.records_.empty();
+    table->setRows(std::move(records.records_));
+    return any;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

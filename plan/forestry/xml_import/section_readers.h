@@ -43,6 +43,11 @@ bool readChoice(TComplexControl& control, XmlNode element);
 /// protection category of the protective forests instead of theirs. Returns whether any record was read.
 bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The average taxation rates ("stATR"): the old layout's flat rows, or the newer tree of special purposes, farms and
+/// species turned into the group, species and total records that its writer groups again. Returns whether any
+/// record was read.
+bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

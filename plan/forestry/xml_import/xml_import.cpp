@@ -96,6 +96,8 @@ private:
         bool filled = false;
         if (readsAsGrid(style) && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
+        else if (EqualText(style, "stATR") && control.type_ == ctGrid)
+            filled = ReadAverageTaxationRates(context_, control, element);
         else if (EqualText(style, "stDSP") && control.type_ == ctGrid)
             filled = ReadDistributionSpecialPurpose(context_, control, element);
         else if (EqualText(style, "stChoice") && control.type_ == ctChoice)

@@ -42,7 +42,6 @@ QString withoutNumber(const XmlNode& section) {
 const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
-    "general/info/averageTaxationRates",
     "general/objects/locationObject",
     "general/measures/characteristicFireClasses",
     "general/measures/prevention",
@@ -239,6 +238,42 @@ TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
     EXPECT_EQ(rows("4.4", "<d><row><specialPurpose>Защитные леса</specialPurpose><protectionCategory id='3' "
                           "name='Пояса'/><area>5</area><percent>25</percent></row></d>"),
               "Защитные леса|3=Пояса|5|25");
+}
+
+TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control = *example.document().ControlByXSDPath("/forestDevelopmentProject/averageTaxationRates");
+    forest::ImportContext context;
+    context.version = "4.7";
+    const XmlDocument file = XmlDocument::parse(QByteArray(
+        "<a><table><specialPurposeInfo><row><specialPurpose>Эксплуатационные леса</specialPurpose><farmInfo><row>"
+        "<farm>Хвойное</farm><treeInfo><row><tree id='1' name='СОСНА'/><resources><area>3</area>"
+        "<completeness id='3' name='0,7'/></resources></row><row><tree id='2' name='ЕЛЬ'/><resources>"
+        "<bonitet name='II'/></resources></row></treeInfo><resources><area>5</area></resources></row></farmInfo>"
+        "<resources><area>5</area></resources></row></specialPurposeInfo>"
+        "<resources><area>6</area><completeness id=' ' name='0,6'/></resources>"
+        "<farmInfo><row><treeInfo><row><tree id='3' name='БЕРЕЗА'/></row></treeInfo><farm>Мягколиственное</farm>"
+        "<resources><area>1</area></resources></row></farmInfo></table></a>"));
+    forest::ReadAverageTaxationRates(context, control, file.root());
+    const Table& table = *control.table();
+    QStringList records;
+    for (int row = 0; row < table.rowCount(); ++row)
+        records << QStringList{table.text(row, 1), table.text(row, 6),  table.text(row, 7), table.text(row, 8),
+                               table.text(row, 9), table.text(row, 11), table.text(row, 12)}
+                       .join('|');
+    EXPECT_EQ(records.join('\n'), "Эксплуатационные леса||||||\n"
+                                  "Хвойное||||||\n"
+                                  "|Эксплуатационные леса|Хвойное|1=СОСНА|3||3=0.7\n"
+                                  "|Эксплуатационные леса|Хвойное|2=ЕЛЬ||II|\n"
+                                  "Хвойное итого:||||5||\n"
+                                  "Эксплуатационные леса всего:||||5||\n"
+                                  "Всего на лесном участке||||6||0.6\n"
+                                  "Мягколиственное||||||\n"
+                                  "|Эксплуатационные леса||3=БЕРЕЗА|||\n"
+                                  "Мягколиственное итого:||||1||\n"
+                                  "ВСЕГО||||6||0.6");
+    EXPECT_EQ(table.columnCaption(1), "Название группы");
+    EXPECT_FALSE(table.isColumnVisible(0));
 }
 
 } // namespace

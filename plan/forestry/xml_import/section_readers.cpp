@@ -81,6 +81,14 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
     return rows;
 }
 
+/// The first column whose path contains the part, in the exact case; -1 when there is none.
+int columnContaining(const Table& table, const QString& part) {
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (table.column(column).XSDPath.contains(part))
+            return column;
+    return -1;
+}
+
 /// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
 XmlNode cellElement(XmlNode row, const QString& path) {
     const XmlNode cell = findLocal(row, path);
@@ -511,6 +519,130 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
     const bool any = !records.records_.empty();
     table->setRows(std::move(records.records_));
     return any;
+}
+
+bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int location = columnContaining(*table, "row/location");
+    std::vector<std::pair<QString, int>> values;
+    for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
+                             "areaFireClasses_V", "middleClass"})
+        values.emplace_back(QString::fromUtf8(part), columnContaining(*table, part));
+    int area = -1;
+    for (int column = 0; column < table->columnCount() && area < 0; ++column)
+        if (EqualText(table->column(column).XSDPath,
+                      "/forestDevelopmentProject/measures/characteristicFireClasses/row/area"))
+            area = column;
+    values.emplace_back("area", area);
+    const auto putValues = [&](Row& cells, XmlNode holder) {
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+            for (const auto& [name, column] : values)
+                if (column >= 0 && EqualText(child.localName(), name)) {
+                    cells[column] = Cell(child.text());
+                    break;
+                }
+    };
+    std::vector<Row> read;
+    const XmlNode tableElement = childByLocalName(element, "table");
+    const bool grouped = context.version >= QLatin1String("4.6") && tableElement;
+    std::vector<XmlNode> rows;
+    if (grouped) {
+        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
+            if (EqualText(group.localName(), "locationInfo"))
+                for (const XmlNode& row : rowsOf(group, "row"))
+                    rows.push_back(row);
+    } else {
+        rows = rowsOf(element, "row");
+    }
+    for (const XmlNode& row : rows) {
+        Row& cells = read.emplace_back(table->columnCount());
+        if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
+            cells[location] = Cell(nestedCellText(table->column(location), place));
+        if (grouped) {
+            if (const XmlNode amount = childByLocalName(row, "amount"))
+                putValues(cells, amount);
+        } else {
+            putValues(cells, row);
+        }
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
+}
+
+bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    // Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
+    struct Measure {
+        QString element;
+        int column;
+    };
+    std::vector<Measure> measures;
+    for (const char* name : {"treatmentTtrees", "pesticideApplication", "fertilizerUse", "improvingConditions",
+                             "habitatProtection", "sowing", "useFeromones", "usePheromones"}) {
+        const QString measure = QString::fromUtf8(name);
+        const QString other = measure == "useFeromones"    ? QString("usePheromones")
+                              : measure == "usePheromones" ? QString("useFeromones")
+                                                           : measure;
+        for (const auto& [suffix, column] :
+             {std::pair{QString(), QString("/volume")}, std::pair{QString("Annual"), QString("/annualVolume")}}) {
+            int found = columnContaining(*table, measure + column);
+            if (found < 0)
+                found = columnContaining(*table, other + column);
+            measures.push_back({measure + suffix, found});
+        }
+    }
+    const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+            for (const Measure& measure : measures)
+                if (measure.column >= 0 && EqualText(byLocalName ? child.localName() : child.name(), measure.element)) {
+                    cells[measure.column] = Cell(child.text());
+                    break;
+                }
+    };
+    const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    std::vector<Row> read;
+    if (context.version < QLatin1String("4.6")) {
+        // The old layout's names are compared as they stand, prefix and all.
+        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
+            if (!EqualText(row.name(), "row"))
+                continue;
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
+                    cells[purpose] = Cell(child.text());
+                else if (EqualText(child.name(), "location") && location >= 0)
+                    cells[location] = Cell(nestedCellText(table->column(location), child));
+            }
+            putMeasures(cells, row, false);
+        }
+    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+        QString specialPurpose;
+        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling()) {
+            if (!EqualText(group.localName(), "specialPurposeInfo"))
+                continue;
+            for (const XmlNode& groupRow : rowsOf(group, "row"))
+                for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
+                    if (EqualText(child.localName(), "specialPurpose"))
+                        specialPurpose = child.text();
+                    else if (EqualText(child.localName(), "locationInfo"))
+                        for (const XmlNode& row : rowsOf(child, "row")) {
+                            Row& cells = read.emplace_back(table->columnCount());
+                            if (table->columnCount() > 0 && row.firstChild())
+                                cells[0] = Cell(specialPurpose);
+                            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
+                                cells[location] = Cell(nestedCellText(table->column(location), place));
+                            if (const XmlNode resources = childByLocalName(row, "resources"))
+                                putMeasures(cells, resources, true);
+                        }
+                }
+        }
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
 }
 
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

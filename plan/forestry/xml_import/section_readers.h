@@ -48,6 +48,14 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
 /// record was read.
 bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The areas by fire class ("stCharacteristicFireClasses"): in the newer layout one record a row of each
+/// "locationInfo", its values in "amount". Returns whether any record was read.
+bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The preventive measures ("stPrevention"): in the newer layout one record a location row of each special purpose.
+/// The pheromones are read under either spelling. Returns whether any record was read.
+bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

@@ -96,6 +96,10 @@ private:
         bool filled = false;
         if (readsAsGrid(style) && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
+        else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
+            filled = ReadCharacteristicFireClasses(context_, control, element);
+        else if (EqualText(style, "stPrevention") && control.type_ == ctGrid)
+            filled = ReadPrevention(context_, control, element);
         else if (EqualText(style, "stATR") && control.type_ == ctGrid)
             filled = ReadAverageTaxationRates(context_, control, element);
         else if (EqualText(style, "stDSP") && control.type_ == ctGrid)

@@ -43,8 +43,6 @@ const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
     "general/objects/locationObject",
-    "general/measures/characteristicFireClasses",
-    "general/measures/prevention",
     "general/measures/sanitaryRecreationalMeasures",
     "general/measures/reforestationPlan",
     "general/measures/areaForestCare",
@@ -274,6 +272,39 @@ TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
                                   "ВСЕГО||||6||0.6");
     EXPECT_EQ(table.columnCaption(1), "Название группы");
     EXPECT_FALSE(table.isColumnVisible(0));
+}
+
+TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfThePheromones) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control = *example.document().ControlByXSDPath("/forestDevelopmentProject/measures/prevention");
+    const Table& table = *control.table();
+    const int purpose = table.columnIndex("/forestDevelopmentProject/measures/prevention/row/specialPurpose"),
+              sowing = table.columnIndex("/forestDevelopmentProject/measures/prevention/row/sowing/volume"),
+              pheromones =
+                  table.columnIndex("/forestDevelopmentProject/measures/prevention/row/usePheromones/annualVolume");
+    const auto read = [&](const char* version, const char* section) {
+        forest::ImportContext context;
+        context.version = version;
+        const XmlDocument file = XmlDocument::parse(QByteArray(section));
+        forest::ReadPrevention(context, control, file.root());
+        QStringList records;
+        for (int row = 0; row < table.rowCount(); ++row)
+            records << table.text(row, purpose) + '|' + table.text(row, sowing) + '|' + table.text(row, pheromones);
+        return records.join('\n');
+    };
+    EXPECT_EQ(read("4.7", "<p><table><specialPurposeInfo>"
+                          "<row><specialPurpose>А</specialPurpose><locationInfo><row><resources><sowing>1</sowing>"
+                          "<usePheromonesAnnual>2</usePheromonesAnnual></resources></row><row><sowing>9</sowing>"
+                          "</row></locationInfo></row>"
+                          "<row><locationInfo><row><resources><useFeromonesAnnual>3</useFeromonesAnnual></resources>"
+                          "</row></locationInfo><specialPurpose>Б</specialPurpose></row>"
+                          "</specialPurposeInfo><row><sowing>5</sowing></row></table></p>"),
+              "А|1|2\nА||\nА||3")
+        << "a record a location row; values only from its resources; the purpose as the rows before left it";
+    EXPECT_EQ(read("4.4", "<p><row><specialPurpose>В</specialPurpose><sowing>4</sowing>"
+                          "<useFeromonesAnnual>6</useFeromonesAnnual></row><ns:row xmlns:ns='urn:x'><sowing>7</sowing>"
+                          "</ns:row></p>"),
+              "В|4|6");
 }
 
 } // namespace

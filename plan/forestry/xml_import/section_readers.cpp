@@ -645,6 +645,93 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
     return table->rowCount() > 0;
 }
 
+bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const auto column = [&](const char* part) { return columnContaining(*table, QString::fromUtf8(part)); };
+    const int measure = column("sanritaryRecreationalMeasure"), purpose = column("specialPurpose"),
+              location = column("row/location"), year = column("year"), rationale = column("rationale");
+    const std::pair<QString, int> amounts[] = {{"area", column("area")},
+                                               {"volume", column("volume")},
+                                               {"liquidVolume", column("liquidVolume")},
+                                               {"businessVolume", column("businessVolume")}};
+    const auto put = [](Row& cells, int index, const QString& value) {
+        if (index >= 0)
+            cells[index] = Cell(value);
+    };
+    const auto classifier = [](XmlNode item) {
+        return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+    };
+    std::vector<Row> read;
+    if (context.version < QLatin1String("4.6")) {
+        // The old layout's names are compared as they stand, prefix and all.
+        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
+            if (!EqualText(row.name(), "row"))
+                continue;
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                const QString name = child.name();
+                if (EqualText(name, "sanritaryRecreationalMeasure"))
+                    put(cells, measure, classifier(child));
+                else if (EqualText(name, "specialPurpose"))
+                    put(cells, purpose, child.text());
+                else if (EqualText(name, "location") && location >= 0)
+                    cells[location] = Cell(nestedCellText(table->column(location), child));
+                else if (EqualText(name, "year"))
+                    put(cells, year, child.text());
+                else if (EqualText(name, "rationale"))
+                    put(cells, rationale, child.text());
+                else
+                    for (const auto& [amount, index] : amounts)
+                        if (EqualText(name, amount)) {
+                            put(cells, index, child.text());
+                            break;
+                        }
+            }
+        }
+    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+        QString specialPurpose;
+        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling()) {
+            if (!EqualText(group.localName(), "specialPurposeInfo"))
+                continue;
+            for (const XmlNode& groupRow : rowsOf(group, "row"))
+                for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
+                    if (EqualText(child.localName(), "specialPurpose")) {
+                        specialPurpose = child.text();
+                        continue;
+                    }
+                    if (!EqualText(child.localName(), "sanritaryRecreationalMeasureInfo"))
+                        continue;
+                    for (const XmlNode& row : rowsOf(child, "row")) {
+                        Row& cells = read.emplace_back(table->columnCount());
+                        put(cells, purpose, specialPurpose);
+                        for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
+                            const QString name = part.localName();
+                            if (EqualText(name, "sanritaryRecreationalMeasure"))
+                                put(cells, measure, classifier(part));
+                            else if (EqualText(name, "location") && location >= 0)
+                                cells[location] = Cell(nestedCellText(table->column(location), part));
+                            else if (EqualText(name, "year"))
+                                put(cells, year, part.text());
+                            else if (EqualText(name, "rationale"))
+                                put(cells, rationale, part.text());
+                            else if (EqualText(name, "resources"))
+                                for (XmlNode value = part.firstChild(); value; value = value.nextSibling())
+                                    for (const auto& [amount, index] : amounts)
+                                        if (EqualText(value.localName(), amount)) {
+                                            put(cells, index, value.text());
+                                            break;
+                                        }
+                        }
+                    }
+                }
+        }
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

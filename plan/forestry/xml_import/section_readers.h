@@ -56,6 +56,10 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
 /// The pheromones are read under either spelling. Returns whether any record was read.
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The sanitary and recreational measures ("stSanitaryRecreationalMeasures"): in the newer layout one record a
+/// measure row of each special purpose. Returns whether any record was read.
+bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

@@ -98,6 +98,8 @@ private:
             filled = readGrid(context_, control, element);
         else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
             filled = ReadCharacteristicFireClasses(context_, control, element);
+        else if (EqualText(style, "stSanitaryRecreationalMeasures") && control.type_ == ctGrid)
+            filled = ReadSanitaryRecreationalMeasures(context_, control, element);
         else if (EqualText(style, "stPrevention") && control.type_ == ctGrid)
             filled = ReadPrevention(context_, control, element);
         else if (EqualText(style, "stATR") && control.type_ == ctGrid)

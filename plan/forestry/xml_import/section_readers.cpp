@@ -732,6 +732,145 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     return table->rowCount() > 0;
 }
 
+namespace {
+
+constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
+
+/// A classifier reference: "id=name" whenever the element has an id, else the name.
+QString classifierOf(XmlNode item) {
+    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+}
+
+/// The six volumes of a reforestation row, by their names, into the columns that hold them.
+void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
+    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+        for (const char* volume : reforestationVolumes)
+            if (EqualText(byLocalName ? child.localName() : child.name(), volume))
+                if (const int column = columnContaining(table, volume); column >= 0)
+                    cells[column] = Cell(child.text());
+}
+
+} // namespace
+
+bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int category = columnContaining(*table, "landCategory");
+    std::vector<Row> read;
+    if (context.version < QLatin1String("4.6")) {
+        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
+            if (!EqualText(row.name(), "row"))
+                continue;
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                if (EqualText(child.name(), "landCategory") && category >= 0)
+                    cells[category] = Cell(Trim(child.attr("id")).isEmpty() ? child.attr("name") : classifierOf(child));
+            putVolumes(*table, cells, row, false);
+        }
+    } else {
+        const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+        TComplexControl* volumes =
+            control.document().ControlByXSDPath(context.rootPath + "measures/reforestationPlan/averageAnnualVolumes");
+        Table* volumesTable = volumes ? volumes->table() : nullptr;
+        std::vector<Row> annual;
+        for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
+            if (EqualText(child.localName(), "landCategoryInfo")) {
+                for (const XmlNode& row : rowsOf(child, "row")) {
+                    Row& cells = read.emplace_back(table->columnCount());
+                    if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
+                        cells[category] = Cell(classifierOf(item));
+                    if (const XmlNode resources = childByLocalName(row, "resources"))
+                        putVolumes(*table, cells, resources, true);
+                }
+            } else if (EqualText(child.localName(), "averageAnnualVolumes") && volumesTable) {
+                putVolumes(*volumesTable, annual.emplace_back(volumesTable->columnCount()), child, true);
+            }
+        }
+        if (volumesTable)
+            volumesTable->setRows(std::move(annual));
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
+}
+
+bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int farm = columnContaining(*table, "farm"), tree = columnContaining(*table, "row/tree"),
+              area = columnContaining(*table, "row/area"), annual = columnContaining(*table, "annualArea"),
+              care = columnContaining(*table, "typeCare");
+    const auto put = [](Row& cells, int index, const QString& value) {
+        if (index >= 0)
+            cells[index] = Cell(value);
+    };
+    std::vector<Row> read;
+    if (context.version < QLatin1String("4.6")) {
+        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
+            if (!EqualText(row.name(), "row"))
+                continue;
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                const QString name = child.name();
+                if (EqualText(name, "farm"))
+                    put(cells, farm, child.text());
+                else if (EqualText(name, "tree"))
+                    put(cells, tree, classifierOf(child));
+                else if (EqualText(name, "area"))
+                    put(cells, area, child.text());
+                else if (EqualText(name, "annualArea"))
+                    put(cells, annual, child.text());
+                else if (EqualText(name, "typeCare"))
+                    put(cells, care, child.text());
+            }
+        }
+    } else {
+        const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+        for (XmlNode farms = container.firstChild(); farms; farms = farms.nextSibling()) {
+            if (!EqualText(farms.localName(), "farmInfo"))
+                continue;
+            for (const XmlNode& farmRow : rowsOf(farms, "row")) {
+                // The farm's first tree fills the farm's own record; each further tree takes one of its own.
+                size_t current = read.size();
+                read.emplace_back(table->columnCount());
+                QString farmValue;
+                bool firstTree = true;
+                for (XmlNode child = farmRow.firstChild(); child; child = child.nextSibling()) {
+                    if (EqualText(child.localName(), "farm")) {
+                        farmValue = child.text();
+                        put(read[current], farm, farmValue);
+                    } else if (EqualText(child.localName(), "treeInfo")) {
+                        for (const XmlNode& treeRow : rowsOf(child, "row")) {
+                            if (!firstTree) {
+                                current = read.size();
+                                put(read.emplace_back(table->columnCount()), farm, farmValue);
+                            }
+                            firstTree = false;
+                            for (XmlNode part = treeRow.firstChild(); part; part = part.nextSibling()) {
+                                const QString name = part.localName();
+                                if (EqualText(name, "tree"))
+                                    put(read[current], tree, classifierOf(part));
+                                else if (EqualText(name, "typeCare"))
+                                    put(read[current], care, part.text());
+                                else if (EqualText(name, "resources"))
+                                    for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
+                                        if (EqualText(value.localName(), "area"))
+                                            put(read[current], area, value.text());
+                                        else if (EqualText(value.localName(), "annualArea"))
+                                            put(read[current], annual, value.text());
+                                    }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    table->setRows(std::move(read));
+    return table->rowCount() > 0;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

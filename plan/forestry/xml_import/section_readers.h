@@ -60,6 +60,14 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
 /// measure row of each special purpose. Returns whether any record was read.
 bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The reforestation plan ("stReforestationPlan") into its section by land category and, from 4.6, its average
+/// annual volumes. `element` is the plan's "forLandCategory" in the old layout, the plan itself in the newer one.
+bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The area of forest care ("stAreaForestCare"): from 4.6 one record a tree row of each farm. Returns whether any
+/// record was read.
+bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

@@ -98,6 +98,10 @@ private:
             filled = readGrid(context_, control, element);
         else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
             filled = ReadCharacteristicFireClasses(context_, control, element);
+        else if (EqualText(style, "stReforestationPlan") && control.type_ == ctGrid)
+            filled = ReadReforestationPlan(context_, control, element);
+        else if (EqualText(style, "stAreaForestCare") && control.type_ == ctGrid)
+            filled = ReadAreaForestCare(context_, control, element);
         else if (EqualText(style, "stSanitaryRecreationalMeasures") && control.type_ == ctGrid)
             filled = ReadSanitaryRecreationalMeasures(context_, control, element);
         else if (EqualText(style, "stPrevention") && control.type_ == ctGrid)

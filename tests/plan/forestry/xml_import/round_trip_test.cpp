@@ -43,8 +43,6 @@ const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
     "general/objects/locationObject",
-    "general/measures/reforestationPlan",
-    "general/measures/areaForestCare",
     "forestUse/woodHarvesting/volumeCuttingsWood",
     "forestUse/woodHarvesting/locationCuttingsWood",
 };

@@ -1,12 +1,16 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <QDate>
+#include <QHash>
+
+#include <map>
 
 namespace kivo::forest {
 namespace {
@@ -88,6 +92,31 @@ int columnContaining(const Table& table, const QString& part) {
             return column;
     return -1;
 }
+
+/// A picker's cell keeps "code=name": a name that the file gives alone is looked up in the column's classifier file,
+/// which is read once for the section.
+class PickedValues {
+public:
+    QString of(const TGridRecord& column, const QString& value) {
+        if (value.contains('=') || value.isEmpty() || column.source.isEmpty())
+            return value;
+        auto [codes, added] = byColumn_.try_emplace(&column);
+        if (added && FileExists(column.source))
+            try {
+                const XmlDocument file = XmlDocument::load(column.source);
+                for (const XmlNode& row : file.root().children())
+                    if (row.hasAttr("id") && !codes->second.contains(Trim(row.attr("name"))))
+                        codes->second.insert(Trim(row.attr("name")), Trim(row.attr("id")));
+            } catch (const EgxException&) {
+                // A damaged list leaves the name as the file gave it.
+            }
+        const auto code = codes->second.constFind(value);
+        return code == codes->second.constEnd() ? value : *code + '=' + value;
+    }
+
+private:
+    std::map<const TGridRecord*, QHash<QString, QString>> byColumn_;
+};
 
 /// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
 XmlNode cellElement(XmlNode row, const QString& path) {
@@ -207,6 +236,7 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         for (int column = 0; column < table->columnCount(); ++column)
             if (const QString& path = table->column(column).XSDPath; path.startsWith(control.XSDPath + '/'))
                 columns.emplace_back(column, path.mid(control.XSDPath.size() + 1));
+    PickedValues picked;
     std::vector<Row> read;
     for (const XmlNode& row : single ? std::vector{element} : rowsOf(element, "row")) {
         Row cells(table->columnCount());
@@ -221,7 +251,7 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
             else if (single && table->column(column).type_ == ctDateEdit)
                 cells[column] = QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy");
             else
-                cells[column] = elementValue(cell);
+                cells[column] = picked.of(table->column(column), elementValue(cell));
         }
         if (any || !single)
             read.push_back(std::move(cells));
@@ -869,6 +899,181 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
     }
     table->setRows(std::move(read));
     return table->rowCount() > 0;
+}
+
+namespace {
+
+/// How one element of a wood-harvesting row is kept: the column found by its key, and whether it names a classifier
+/// item or a location.
+struct HarvestCell {
+    const char* element;
+    const char* key;
+    enum { Plain, Classifier, Place } kind = Plain;
+};
+
+/// The cells of one record of a wood-harvesting table, each column found once.
+class HarvestRecords {
+public:
+    HarvestRecords(Table& table, std::span<const HarvestCell> cells) : table_(table), cells_(cells) {
+        for (const HarvestCell& cell : cells)
+            columns_.push_back(columnContaining(table, QString::fromUtf8(cell.key)));
+    }
+
+    Row& add() { return records.emplace_back(table_.columnCount()); }
+
+    /// The element's value, when it is one of the cells, into its column.
+    void put(Row& record, XmlNode element, bool byLocalName) const {
+        const QString name = byLocalName ? element.localName() : element.name();
+        for (size_t cell = 0; cell < cells_.size(); ++cell) {
+            if (!EqualText(name, cells_[cell].element))
+                continue;
+            if (const int column = columns_[cell]; column >= 0)
+                record[column] =
+                    Cell(cells_[cell].kind == HarvestCell::Place        ? nestedCellText(table_.column(column), element)
+                         : cells_[cell].kind == HarvestCell::Classifier ? classifierOf(element)
+                                                                        : element.text());
+            return;
+        }
+    }
+    void put(Row& record, const char* key, const QString& value) const {
+        if (const int column = columnContaining(table_, QString::fromUtf8(key)); column >= 0)
+            record[column] = Cell(value);
+    }
+
+    /// The old layout: a record a "row", names compared as they stand.
+    void readFlat(XmlNode section) {
+        for (XmlNode row = section.firstChild(); row; row = row.nextSibling())
+            if (EqualText(row.name(), "row")) {
+                Row& record = add();
+                for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                    put(record, child, false);
+            }
+    }
+
+    bool store() {
+        const bool any = !records.empty();
+        table_.setRows(std::move(records));
+        return any;
+    }
+
+    std::vector<Row> records;
+
+private:
+    Table& table_;
+    std::span<const HarvestCell> cells_;
+    std::vector<int> columns_;
+};
+
+/// The children of the section's table, or of the section when it has none.
+XmlNode rowContainer(XmlNode section) {
+    const XmlNode table = childByLocalName(section, "table");
+    return table ? table : section;
+}
+
+/// The "row" children of the named children of `parent`.
+std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
+    std::vector<XmlNode> rows;
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (EqualText(child.localName(), group))
+            for (XmlNode row = child.firstChild(); row; row = row.nextSibling())
+                if (EqualText(row.localName(), "row"))
+                    rows.push_back(row);
+    return rows;
+}
+
+} // namespace
+
+bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element) {
+    static constexpr HarvestCell cells[] = {{"specialPurpose", "specialPurpose"},
+                                            {"formCutting", "formCutting"},
+                                            {"typeCutting", "typeCutting"},
+                                            {"farm", "farm"},
+                                            {"area", "row/area"},
+                                            {"rootVolume", "rootVolume"},
+                                            {"liquidVolume", "liquidVolume"}};
+    Table* table = control.table();
+    if (!table)
+        return false;
+    HarvestRecords records(*table, cells);
+    if (context.version < QLatin1String("4.6")) {
+        records.readFlat(element);
+        return records.store();
+    }
+    // The group values hold from where they are read until the next of their name replaces them.
+    QString purpose, type, form;
+    for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
+        if (!EqualText(child.localName(), "specialPurposeInfo"))
+            continue;
+        for (const XmlNode& purposeRow : rowsOf(child, "row"))
+            for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
+                if (EqualText(part.localName(), "specialPurpose"))
+                    purpose = part.text();
+                else if (EqualText(part.localName(), "typeCuttingInfo"))
+                    for (const XmlNode& typeRow : rowsOf(part, "row"))
+                        for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
+                            if (EqualText(item.localName(), "typeCutting"))
+                                type = item.text();
+                            else if (EqualText(item.localName(), "formCutting"))
+                                form = item.text();
+                            else if (EqualText(item.localName(), "farmInfo"))
+                                for (const XmlNode& farmRow : rowsOf(item, "row")) {
+                                    Row& record = records.add();
+                                    records.put(record, "specialPurpose", purpose);
+                                    records.put(record, "typeCutting", type);
+                                    records.put(record, "formCutting", form);
+                                    for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
+                                        if (EqualText(cell.localName(), "farm"))
+                                            records.put(record, cell, true);
+                                        else if (EqualText(cell.localName(), "resources"))
+                                            for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                                                if (!EqualText(value.localName(), "farm"))
+                                                    records.put(record, value, true);
+                                    }
+                                }
+                        }
+            }
+    }
+    return records.store();
+}
+
+bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element) {
+    static constexpr HarvestCell cells[] = {{"specialPurpose", "specialPurpose"},
+                                            {"location", "row/location", HarvestCell::Place},
+                                            {"tree", "row/tree", HarvestCell::Classifier},
+                                            {"area", "row/area"},
+                                            {"averageVolume", "averageVolume"},
+                                            {"volume", "row/volume"},
+                                            {"formCutting", "formCutting"},
+                                            {"typeCutting", "typeCutting"},
+                                            {"samplePercentage", "samplePercentage"},
+                                            {"reforestationMethod", "reforestationMethod"}};
+    Table* table = control.table();
+    if (!table)
+        return false;
+    HarvestRecords records(*table, cells);
+    if (context.version < QLatin1String("4.6")) {
+        records.readFlat(element);
+        return records.store();
+    }
+    QString purpose;
+    for (const XmlNode& purposeRow : groupRows(rowContainer(element), "specialPurposeInfo"))
+        for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
+            if (EqualText(part.localName(), "specialPurpose"))
+                purpose = part.text();
+            else if (EqualText(part.localName(), "locationInfo"))
+                for (const XmlNode& row : rowsOf(part, "row")) {
+                    Row& record = records.add();
+                    records.put(record, "specialPurpose", purpose);
+                    for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+                        if (EqualText(cell.localName(), "resources"))
+                            for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                                records.put(record, value, true);
+                        else if (!EqualText(cell.localName(), "specialPurpose"))
+                            records.put(record, cell, true);
+                    }
+                }
+        }
+    return records.store();
 }
 
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

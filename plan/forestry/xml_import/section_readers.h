@@ -68,6 +68,12 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
 /// record was read.
 bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The volumes of timber harvesting ("stVolumeCuttingsWood") and the location of the cutting areas
+/// ("stLocationCuttings"): flat rows in the old layout; from 4.6 one record an innermost group row, carrying the
+/// special purpose (and the cutting's type and form) of the groups around it. Return whether any record was read.
+bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element);
+bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

@@ -98,6 +98,10 @@ private:
             filled = readGrid(context_, control, element);
         else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
             filled = ReadCharacteristicFireClasses(context_, control, element);
+        else if (EqualText(style, "stVolumeCuttingsWood") && control.type_ == ctGrid)
+            filled = ReadVolumeCuttingsWood(context_, control, element);
+        else if (EqualText(style, "stLocationCuttings") && control.type_ == ctGrid)
+            filled = ReadLocationCuttings(context_, control, element);
         else if (EqualText(style, "stReforestationPlan") && control.type_ == ctGrid)
             filled = ReadReforestationPlan(context_, control, element);
         else if (EqualText(style, "stAreaForestCare") && control.type_ == ctGrid)

@@ -37,14 +37,12 @@ QString withoutNumber(const XmlNode& section) {
     return copy.root().markup();
 }
 
-// What the import does not read yet: the grouped sections below and the forest user; and the document's guid, which
+// What the import does not read yet: the forest user and the infrastructure objects; and the document's guid, which
 // every export stamps anew.
 const QStringList notReadYet = {
     "serviceInfo/guid",
     "general/forestUser",
     "general/objects/locationObject",
-    "forestUse/woodHarvesting/volumeCuttingsWood",
-    "forestUse/woodHarvesting/locationCuttingsWood",
 };
 
 /// The path of an element below the root, in local names.

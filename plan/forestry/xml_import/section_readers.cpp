@@ -1076,6 +1076,61 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
     return records.store();
 }
 
+bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Document& document = control.document();
+    const QString root = context.rootPath;
+    if (const XmlNode list = childByLocalName(element, "partnerList")) {
+        control.setText(
+            QString::fromUtf8("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"));
+        TComplexControl* users = document.ControlByXSDPath(root + "partnerList");
+        Table* table = users ? users->table() : nullptr;
+        if (!table)
+            return true;
+        // Each column by the ending of its path below the row, the user's own fields below "partner".
+        std::vector<std::pair<int, QString>> columns;
+        const QString base = users->XSDPath + "/row/";
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QString& path = table->column(column).XSDPath; path.startsWith(base))
+                columns.emplace_back(column, path.mid(base.size()));
+        std::vector<Row> read;
+        for (const XmlNode& row : rowsOf(list, "row")) {
+            Row& cells = read.emplace_back(table->columnCount());
+            const XmlNode partner = childByLocalName(row, "partner");
+            for (const auto& [column, part] : columns) {
+                XmlNode cell = findLocal(row, part);
+                if (!cell && partner)
+                    cell = findLocal(partner, part);
+                if (cell && hasElementChildren(cell))
+                    cells[column] = Cell(nestedCellText(table->column(column), cell));
+                else if (cell)
+                    cells[column] = Cell(elementValue(cell));
+            }
+        }
+        table->setRows(std::move(read));
+        return true;
+    }
+    const XmlNode partner = childByLocalName(element, "partner");
+    if (!partner)
+        return false;
+    control.setText(QString::fromUtf8("Лесопользователь"));
+    if (TComplexControl* choice = document.ControlByXSDPath(root + "general/partner"))
+        readChoice(*choice, partner);
+    // Address and contacts are the form's own fields beside the choice.
+    for (XmlNode kind = partner.firstChild(); kind; kind = kind.nextSibling())
+        for (const char* field : {"address", "contactInformation"})
+            if (const XmlNode value = childByLocalName(kind, field))
+                if (TComplexControl* memo = document.ControlByXSDPath(root + "general/" + field))
+                    memo->setText(value.text());
+    // A signer of the user's own, other than the developer's, was written from the partner's signer.
+    const XmlNode signer = childByLocalName(element, "signerData");
+    const XmlNode developer = findLocal(element.parent(), "developer/signerData");
+    TComplexControl* own = document.ControlByXSDPath(root + "partner/signerData");
+    if (signer && own && (!developer || developer.markup() != signer.markup()) && readGrid(context, *own, signer))
+        if (TGroupControl* group = document.GroupByIndex(own->GroupNumber))
+            group->setChecked(true);
+    return true;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

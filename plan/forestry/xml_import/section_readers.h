@@ -74,6 +74,11 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
 bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element);
 bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The forest user of a project ("stForestUser", `control` its kind): one user, with the partner's choice, its address
+/// and contacts and its own signer when that differs from the developer's; or the list of users. Returns whether the
+/// file named one.
+bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

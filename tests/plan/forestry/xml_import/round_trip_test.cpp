@@ -41,7 +41,6 @@ QString withoutNumber(const XmlNode& section) {
 // every export stamps anew.
 const QStringList notReadYet = {
     "serviceInfo/guid",
-    "general/forestUser",
     "general/objects/locationObject",
 };
 
@@ -300,6 +299,42 @@ TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfTheP
                           "<useFeromonesAnnual>6</useFeromonesAnnual></row><ns:row xmlns:ns='urn:x'><sowing>7</sowing>"
                           "</ns:row></p>"),
               "В|4|6");
+}
+
+TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    LoadForestrys(document);
+    document.ControlByXSDPath("/forestDevelopmentProject/forestUserType")
+        ->setText("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)");
+    Table& users = *document.tableByXSDPath("/forestDevelopmentProject/partnerList");
+    const QString row = "/forestDevelopmentProject/partnerList/row/";
+    const std::pair<const char*, const char*> cells[] = {{"last_name", "Сосновская"},
+                                                         {"first_name", "Анна"},
+                                                         {"identity_document/name", "Паспорт"},
+                                                         {"identity_document/number", "99"},
+                                                         {"usageType", "Заготовка"},
+                                                         {"contract", "1=Аренда#7#01.02.2025#;"},
+                                                         {"position", "кв. 12"}};
+    Row user(users.columnCount());
+    for (const auto& [part, value] : cells)
+        user[users.columnIndex(row + part)] = Cell(QString(value));
+    users.setRows({user, user});
+    const ExportResult first = exportDocument(document, {}, example.ui);
+    ASSERT_TRUE(FileExists(first.document)) << first.errors.join('\n').toStdString();
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*form, first.document).imported);
+    EXPECT_EQ(form->tableByXSDPath("/forestDevelopmentProject/partnerList")->rowCount(), 2);
+    const ExportResult second = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(second.document)) << second.errors.join('\n').toStdString();
+    const auto forestUser = [](const QString& file) {
+        return canonical(file).root().select("//*[local-name()='forestUser']").front().markup();
+    };
+    EXPECT_EQ(forestUser(second.document), forestUser(first.document));
+    EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
 }
 
 } // namespace

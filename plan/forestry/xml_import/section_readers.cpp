@@ -1131,6 +1131,93 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     return true;
 }
 
+bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element) {
+    (void)context;
+    Table* table = control.table();
+    if (!table)
+        return false;
+    // The look-ups of "Row/..." in Latin letters of any case, as the form's paths spell "row"; the object by the ending
+    // of its path, so that the object type standing first does not take it.
+    const auto containing = [&](const QString& part) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (table->column(column).XSDPath.contains(part, Qt::CaseInsensitive))
+                return column;
+        return -1;
+    };
+    int object = -1;
+    for (int column = 0; column < table->columnCount() && object < 0; ++column)
+        if (table->column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
+            object = column;
+    const int type = containing("Row/objectType"), location = containing("Row/location");
+    const auto put = [](Row& cells, int index, const QString& value) {
+        if (index >= 0)
+            cells[index] = Cell(value);
+    };
+    const auto read = [&](Row& cells, XmlNode child, std::initializer_list<const char*> plain) {
+        const QString name = child.localName();
+        if (EqualText(name, "location")) {
+            if (location >= 0)
+                cells[location] = Cell(nestedCellText(table->column(location), child));
+        } else if (EqualText(name, "measure")) {
+            put(cells, containing("Row/measure"), classifierOf(child));
+        } else {
+            for (const char* field : plain)
+                if (EqualText(name, field)) {
+                    put(cells, containing(QString::fromUtf8(field)), child.text());
+                    return;
+                }
+        }
+    };
+    static const char* const types[] = {"Существующий объект лесной инфраструктуры",
+                                        "Существующий объект, не связанный с созданием лесной инфраструктуры",
+                                        "Проектируемый объект лесной инфраструктуры",
+                                        "Проектируемый объект, не связанный с созданием лесной инфраструктуры"};
+    std::vector<Row> records;
+    const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+    for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        if (EqualText(name, "row")) {
+            Row& cells = records.emplace_back(table->columnCount());
+            for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
+                if (EqualText(cell.localName(), "object"))
+                    put(cells, object, classifierOf(cell));
+                else
+                    read(cells, cell,
+                         {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume",
+                          "liquidConiferVolume"});
+            continue;
+        }
+        const int group = EqualText(name, "existingObjects") ? 0 : EqualText(name, "projectedObjects") ? 1 : -1;
+        if (group < 0)
+            continue;
+        for (XmlNode kind = child.firstChild(); kind; kind = kind.nextSibling()) {
+            const int nonforest = EqualText(kind.localName(), "forestInfrastructure")      ? 0
+                                  : EqualText(kind.localName(), "nonforestInfrastructure") ? 1
+                                                                                           : -1;
+            if (nonforest < 0)
+                continue;
+            for (const XmlNode& objectRow : rowsOf(kind, "row")) {
+                QString current;
+                for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
+                    if (EqualText(part.localName(), "object"))
+                        current = classifierOf(part);
+                    else if (EqualText(part.localName(), "locationInfo"))
+                        for (const XmlNode& place : rowsOf(part, "row")) {
+                            Row& cells = records.emplace_back(table->columnCount());
+                            put(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
+                            put(cells, object, current);
+                            for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
+                                read(cells, cell, {"area", "length", "characteristic", "year"});
+                        }
+                }
+            }
+        }
+    }
+    const bool any = !records.empty();
+    table->setRows(std::move(records));
+    return any;
+}
+
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled) {
     const auto found =

@@ -79,6 +79,11 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
 /// file named one.
 bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// The objects of forest infrastructure ("stObjectsForestType"): flat rows, or the four groups of existing and
+/// projected objects whose places become one record each, the group told by the object type. Returns whether any record
+/// was read.
+bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

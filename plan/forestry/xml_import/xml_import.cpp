@@ -98,6 +98,8 @@ private:
             filled = readGrid(context_, control, element);
         else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
             filled = ReadCharacteristicFireClasses(context_, control, element);
+        else if (EqualText(style, "stObjectsForestType") && control.type_ == ctGrid)
+            filled = ReadLocationObject(context_, control, element);
         else if (EqualText(style, "stForestUser"))
             filled = ReadForestUser(context_, control, element);
         else if (EqualText(style, "stVolumeCuttingsWood") && control.type_ == ctGrid)

@@ -37,11 +37,9 @@ QString withoutNumber(const XmlNode& section) {
     return copy.root().markup();
 }
 
-// What the import does not read yet: the forest user and the infrastructure objects; and the document's guid, which
-// every export stamps anew.
+// What every export stamps anew.
 const QStringList notReadYet = {
     "serviceInfo/guid",
-    "general/objects/locationObject",
 };
 
 /// The path of an element below the root, in local names.

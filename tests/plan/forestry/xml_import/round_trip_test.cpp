@@ -38,7 +38,7 @@ QString withoutNumber(const XmlNode& section) {
 }
 
 // What every export stamps anew.
-const QStringList notReadYet = {
+const QStringList stampedAnew = {
     "serviceInfo/guid",
 };
 
@@ -80,7 +80,7 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
                              "local-name()='objects' or local-name()='measures'])] | /*/general/info/* | "
                              "/*/general/objects/* | /*/general/measures/* | /*/forestUse/*/*")) {
             const QString path = localPath(section);
-            if (notReadYet.contains(path))
+            if (stampedAnew.contains(path))
                 continue;
             const std::vector<XmlNode> other = b.root().select(section.path());
             EXPECT_FALSE(other.empty()) << where << ": " << path.toStdString() << " is missing after the import";
@@ -90,6 +90,11 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
             ++compared;
         }
         EXPECT_GT(compared, 30) << where;
+        // And the files whole, table numbers too, but for the guid.
+        for (const XmlDocument* file : {&a, &b})
+            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
     }
 }
 

@@ -143,12 +143,21 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
     if (!subject || !subject->text().isEmpty())
         return;
-    for (const XmlNode& subforestry : root.select("//*[local-name()='subforestry'][@id]")) {
-        const QString found = subjectOfSubforestry(document, *subject, subforestry.attr("id"));
-        if (!found.isEmpty()) {
-            subject->setText(found);
-            return;
+    // Walked in document order up to the first subforestry that names its subject, not through the whole file.
+    std::vector<pugi::xml_node> pending{root.raw()};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (const XmlNode element(node); EqualText(element.localName(), "subforestry") && element.hasAttr("id")) {
+            if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
+                subject->setText(found);
+                return;
+            }
+            continue;
         }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            if (child.type() == pugi::node_element)
+                pending.push_back(child);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/store/database_destination.h"
 #include "plan/store/store_destination.h"
 
 namespace kivo {
@@ -10,14 +11,19 @@ namespace {
 
 using namespace kivo::conversion;
 
-/// Analyses and converts one extract into the store; false, with the reason told, when nothing was written.
-bool convertOne(const QString& file, const QString& store, const QString& coordSys, const CommandOutput& output) {
+/// Analyses and converts one extract into the store, or the database that the connection string names; false, with
+/// the reason told, when nothing was written.
+bool convertOne(const QString& file, const QString& store, const QString& database, const QString& coordSys,
+                const CommandOutput& output) {
     TgxConvertManager manager;
     const QString schemas = productPath("XSDSchemes");
     manager.Intialize(schemas, schemas);
-    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+    if (database.isEmpty())
+        manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+    else
+        manager.addDestination(std::make_unique<TgxDatabaseDestination>(&manager));
     TgxXMLProcessDestinationConfig& config = manager.ActiveDestination->Config();
-    config.FileName = store;
+    config.FileName = database.isEmpty() ? store : database;
     if (!coordSys.isEmpty()) {
         config.MapinfoProjClause = coordSys;
         config.IsProjected = true;
@@ -30,7 +36,8 @@ bool convertOne(const QString& file, const QString& store, const QString& coordS
         return false;
     }
     if (!manager.Convert()) {
-        output.err(Format("%s: конвертация прервана, хранилище не изменено.", file));
+        output.err(Format("%s: конвертация прервана, %s не изменено.", file,
+                          QString(database.isEmpty() ? "хранилище" : "содержимое базы данных")));
         return false;
     }
     output.out(file);
@@ -57,20 +64,23 @@ int convertExtracts(const QStringList& arguments, const CommandOutput& output) {
             files << argument;
     }
     if (files.isEmpty() || (store.isEmpty() && database.isEmpty())) {
-        output.err("Укажите выписки и папку хранилища: convert ВЫПИСКА... --store ПАПКА [--coordsys ПРОЕКЦИЯ]");
-        return 1;
-    }
-    if (!database.isEmpty()) {
-        output.err("Запись выписок в базу данных не поддерживается: укажите папку хранилища (--store).");
+        output.err("Укажите выписки и папку хранилища или базу данных: convert ВЫПИСКА... --store ПАПКА "
+                   "[--database СТРОКА_СОЕДИНЕНИЯ] [--coordsys ПРОЕКЦИЯ]");
         return 1;
     }
     bool all = true;
     for (const QString& file : files) {
-        try {
-            all = convertOne(file, store, coordSys, output) && all;
-        } catch (const std::exception& error) {
-            output.err(Format("%s: %s", file, errorText(error)));
-            all = false;
+        for (const bool intoDatabase : {false, true}) {
+            if ((intoDatabase ? database : store).isEmpty())
+                continue;
+            try {
+                all = convertOne(file, intoDatabase ? QString() : store, intoDatabase ? database : QString(), coordSys,
+                                 output) &&
+                      all;
+            } catch (const std::exception& error) {
+                output.err(Format("%s: %s", file, errorText(error)));
+                all = false;
+            }
         }
     }
     return all ? 0 : 1;

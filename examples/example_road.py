@@ -15,6 +15,9 @@ DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 NO_PRINT = "Для этой схемы нет печатных документов."
+# The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
+SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
+           "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
 
 
 async def load_example(host, editor, name):
@@ -59,7 +62,7 @@ async def command(host, editor, name, expected, seconds=60):
 
     await host.click(editor, name)
     said = await host.settle(agree, seconds)
-    assert set(said) <= set(expected), f"{name}: {said}"
+    assert expected is None or set(said) <= set(expected), f"{name}: {said}"
     return said
 
 
@@ -80,7 +83,8 @@ async def prepare(host, name, kind):
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])
     if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
-        assert await command(host, editor, "exportXml", ["Экспорт в XML успешно завершен."])
+        [said] = await command(host, editor, "exportXml", None)
+        assert said.startswith("Экспорт в XML успешно завершен.\nАрхив для подачи: "), said
     if host.find(editor, "printedView").isVisible():
         step("печатный вид XML")
         await show_printed_view(host, editor, name)
@@ -89,7 +93,30 @@ async def prepare(host, name, kind):
         await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
     if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
         await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
+    if name in SCHEMES:
+        step("схема и ее лист")
+        await draw_scheme(host, editor, name)
     await close(host, editor)
+
+
+async def draw_scheme(host, editor, name):
+    """Prints the scheme from the print menu; in our own host, then presses the ribbon button that writes its page,
+    which MapInfo's print writes by itself. QGIS draws no such scheme, and says so."""
+
+    async def choose(dialog):
+        forms = host.find(dialog, "forms")
+        forms.setCurrentRow(next(row for row in range(forms.count()) if forms.item(row).text() == SCHEMES[name]))
+        await host.click(dialog, "ok")
+
+    await host.click(editor, "print")
+    said = await host.settle(choose, PRINT_SECONDS)
+    if host.name == "qgis":
+        assert any("в этой ГИС схема не рисуется" in text for text in said), said
+        return
+    if host.name == "standalone":
+        await host.click(host.main_window, "reportEntireMap")
+        await host.settle()
+    await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
 
 
 async def show_printed_view(host, editor, name):

@@ -3,6 +3,8 @@ example. The tenant, the developer and their people are invented; the classifier
 
 The boundaries of the two objects are small rectangles whose areas, taken on the ground, are the typed areas.
 """
+from kinds.forest_plot_design import USE_CAPTION
+
 from .forest_project import (BOR, EXPLOITABLE, HEATH, LINE, NORTH, PINE, PINES, PROTECTIVE, ROAD, SIGNER, SPRUCE,
                              SUBJECT, BIRCH, HECTARE, place)
 
@@ -81,7 +83,7 @@ def plot():
         "general/address": "199998, Лесная область, г. Кедровск, ул. Энергетиков, д. 3",
         "general/contactInformation": "+7 900 000-44-55, svet@example.org",
         "developer": DEVELOPER, "general/signerData": PLOT_SIGNER,
-        "usageType": ["Строительство линейных объектов", "Заготовка древесины"],
+        "usageType": [USE_CAPTION + "Строительство линейных объектов", USE_CAPTION + "Заготовка древесины"],
         "usageTypes": [{"location": QUARTER_12, "usageType": LINE_USE},
                        {"location": QUARTER_12 + QUARTER_15, "usageType": ROAD_USE}],
         "designingUse": [{"location": QUARTER_12, "usageType": LINE_USE}],

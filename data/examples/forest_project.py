@@ -40,9 +40,46 @@ SIGNER = [{"last_name": "Елагина", "first_name": "Марина", "patroni
            "organization": "ООО «Лесной проектировщик»"}]
 
 
+def unit(number, quarter, taxation_unit, kind, code, area, **more):
+    """A row of "Все выдела": a forest stand when `kind` is "лесной", else a unit of other land, by its land code."""
+    where = {"location/subforestry": more.pop("subforestry", NORTH), "location/tract": more.pop("tract", PINES),
+             "location/quarter": quarter, "location/taxationUnit": taxation_unit}
+    stand = ({"composition": "8С2Б", "farm": "Хвойное", "tree": PINE, "specialPurpose": EXPLOITABLE, "age": "85",
+              "bonitet": "2=2", "completeness": "7=0.7", "zapasDrev": str(round(float(area) * 260, 2)),
+              "ripeAndOverripe": "240", "growth": "2.1", "liquidZapasAll": str(round(float(area) * 220, 2)),
+              "liquidZapasConifer": str(round(float(area) * 180, 2)), "fire_class": "2",
+              "landCategory": "1=Лесные земли, покрытые лесной растительностью"} if kind == "лесной"
+             else {"specialPurpose": EXPLOITABLE})
+    return {"number": str(number), "unitNumber": str(100 + number), "unitStyle": kind, "vydel_code_type": code,
+            **where, "row/area": area, "parcel_id": "ВЛ-1", **stand, **more}
+
+
+def all_units():
+    """A dozen taxation units of the plot; the distribution commands fill the project's tables from them."""
+    protective = {"specialPurpose": PROTECTIVE, "protectionCategory": "3=Леса расположенные в первом и втором поясах "
+                  "зон санитарной охраны источников питьевого и хозяйственно-бытового водоснабжения"}
+    return [
+        unit(1, "12", "3", "лесной", "1101", "4.5"),
+        unit(2, "12", "4", "лесной", "1101", "3.2", composition="6С4Е", fire_class="3"),
+        unit(3, "12", "5", "лесной", "1101", "2.4", farm="Мягколиственное", tree=BIRCH, composition="7Б3С",
+             col_name="5", fire_class=""),
+        unit(4, "12", "6", "нелесной", "2310", "0.6", vydel_code="Лесная дорога"),
+        unit(5, "12", "7", "нелесной", "2108", "0.4", vydel_code="Река Светлая", fire_class="5"),
+        unit(6, "14", "1", "лесной", "1101", "1.8", col_name="5"),
+        unit(7, "14", "2", "нелесной", "2201", "0.3", vydel_code="Пашня"),
+        unit(8, "15", "7", "лесной", "1101", "5.1", subforestry=HEATH, tract=BOR, **protective),
+        unit(9, "15", "8", "лесной", "1101", "2.9", subforestry=HEATH, tract=BOR, fire_class="4", **protective),
+        unit(10, "15", "9", "нелесной", "2507", "0.2", subforestry=HEATH, tract=BOR, vydel_code="Ручей Лесной"),
+        unit(11, "16", "2", "лесной", "1101", "1.4", subforestry=HEATH, tract=BOR, parcel_id="ВЛ-2"),
+        unit(12, "16", "3", "нелесной", "1341", "0.1", subforestry=HEATH, tract=BOR, vydel_code="Просека",
+             parcel_id="ВЛ-2"),
+    ]
+
+
 def info():
     """What is known of the plot; every table of the agency's schema has a row."""
     return {
+        "allTaxationUnits": all_units(),
         "listQuartersTaxationUnit": [in_columns(QUARTER_12, **{"row/area": "12.5"}),
                                      in_columns([place("15", "7", HEATH, BOR)], **{"row/area": "8"})],
         "distributionSpecialPurpose": [

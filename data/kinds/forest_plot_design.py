@@ -27,6 +27,7 @@ CTYPES = FOREST + "cTypes/4.2"
 COMMON = FOREST + "commonType/4.1"
 
 # The kinds of use that the plot may serve; the ticked ones are written as one text.
+USE_CAPTION = "Вид использования: "
 USES = ["Заготовка древесины", "Выполнение работ по геологическому изучению недр", "Строительство линейных объектов",
         "Осуществление рекреационной деятельности", "Ведение охотничьего хозяйства"]
 
@@ -72,11 +73,17 @@ class PlotDesign:
         self.signer = signer("general/signerData", "Подписывает документацию").unwritten()
         self.developer = persons("developer", "Разработчик", "juridicalPerson", "individualEntrepreneur",
                                  contacts=True).unwritten()
-        for alternative_ in self.developer.children:  # written by its style, from "4.4" on
+        # Its style takes the address and the contacts of an organisation from the columns 2 and 3, of an
+        # entrepreneur from 5 and 6, and writes them from "4.4" on; the agency's common types have no OGRNIP.
+        entrepreneur = self.developer.children[1].columns
+        entrepreneur.insert(4, text("ns0:individualEntrepreneur/ns0:ogrnip", "ОГРНИП", 15,
+                                    Pattern=r"^[1-5]\d{14}$").unwritten())
+        for alternative_ in self.developer.children:
             for column in alternative_.columns[-2:]:
                 column.unwritten()
-        self.uses = sections("usageType", "Виды использования лесов", USES)
-        self.uses.keywords.pop("Unique", None)
+        # The list shows no pages: its captions name none, and its titles are what the XML gets.
+        self.uses = Control("ctSelectSection", "usageType", "Виды использования лесов", [
+            Tag("Section", Caption=USE_CAPTION + use, Title=use, DefaultValue="false") for use in USES], {}).unwritten()
         self.use = [p.usage_types(), p.designed_use(), p.encumbrances(), p.protective_areas()]
         self.characteristics = [p.land_distribution(), p.planting_characteristics(), p.average_rates(),
                                 p.resources()]

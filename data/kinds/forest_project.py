@@ -124,6 +124,7 @@ class Project:
                          t.radioactive_units(), t.reforestation_need(), plan, t.reforestation_units(), t.care_units(),
                          t.care_areas(new), t.protection_units()]
         self.uses = self.use_tables()
+        self.units = t.all_units()
         t.require_columns(table for tables in [self.info, self.measure_tables(), *self.uses.values()]
                           for table in tables if isinstance(table, Control) and table.kind == "ctGrid")
         t.require_columns(self.objects)
@@ -207,6 +208,7 @@ class Project:
                  group("Общие сведения", self.usage, self.contract, self.period, self.authority, self.regulations,
                        self.validity, self.year)),
             page("Разработчик", developer, group("Подписывает за разработчика", self.developer_signer)),
+            page("Все выдела", group("Все выдела", self.units)),
             page("Сведения о лесном участке", [self.table_group(control) for control in self.info]),
             page("Лесная инфраструктура", [self.table_group(control) for control in self.objects]),
             page("Охрана, защита и воспроизводство", [self.table_group(table) for table in self.measure_tables()]),

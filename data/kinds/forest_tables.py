@@ -27,7 +27,9 @@ SUBFORESTRIES = literal("../../../ForestDevelopmentProject/subforestry.xml")
 
 
 def area(step="area", caption="Площадь, га", **keywords):
-    return text(step, caption, AREA, **keywords)
+    """The plain area of a row takes the area of a taxation unit when units are distributed over the tables."""
+    rule = {"OnLoad": "field"} if step == "area" else {}
+    return text(step, caption, AREA, **{**rule, **keywords})
 
 
 def amount(step, caption, **keywords):
@@ -72,7 +74,7 @@ def location_columns():
 
 
 def special_purpose(step="specialPurpose"):
-    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true")
+    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true", OnLoad="field")
 
 
 def numbered(path, caption, *columns, style, name=None, **keywords):
@@ -142,13 +144,18 @@ def taxation_rates(style):
     may have any number of decimals."""
     return numbered("averageTaxationRates", "Таксационная характеристика лесных насаждений", under(
         "row", location().unwritten(), text("groupName", "Название группы", 255).unwritten(),
-        text("quarter", "Квартал", 255).unwritten(), text("taxationUnit", "Выдел", 255).unwritten(),
-        text("cuttingArea", "Лесосека", 255).unwritten(), text("landKind", "Вид земель", 255).unwritten(),
-        special_purpose(), text("farm", "Хозяйство", 255), popup("tree", "Преобладающая порода", "tree"), area(),
-        text("age", "Возраст, лет", WHOLE), popup("bonitet", "Бонитет", "bonitet"),
-        popup("completeness", "Полнота", "completeness"),
-        amount("volume", "Средний запас на 1 га, м³"), amount("ripeAndOverripe", "Запас спелых и перестойных, м³/га"),
-        amount("growth", "Средний прирост на 1 га, м³"), text("composition", "Состав насаждения", 255)), style=style)
+        text("quarter", "Квартал", 255, OnLoad="row/location/quarter").unwritten(),
+        text("taxationUnit", "Выдел", 255, OnLoad="row/location/taxationUnit").unwritten(),
+        text("cuttingArea", "Лесосека", 255, OnLoad="field").unwritten(),
+        text("landKind", "Вид земель", 255, OnLoad="row/unitStyle").unwritten(),
+        special_purpose(), text("farm", "Хозяйство", 255, OnLoad="field"),
+        popup("tree", "Преобладающая порода", "tree", OnLoad="field"), area(),
+        text("age", "Возраст, лет", WHOLE, OnLoad="field"), popup("bonitet", "Бонитет", "bonitet", OnLoad="field"),
+        popup("completeness", "Полнота", "completeness", OnLoad="field"),
+        amount("volume", "Средний запас на 1 га, м³"),
+        amount("ripeAndOverripe", "Запас спелых и перестойных, м³/га", OnLoad="field"),
+        amount("growth", "Средний прирост на 1 га, м³", OnLoad="field"),
+        text("composition", "Состав насаждения", 255, OnLoad="field")), style=style)
 
 
 def protected_areas():
@@ -193,7 +200,7 @@ OBJECT_TYPES = ["Существующий объект лесной инфрас
 def object_columns():
     """The kind of object groups the newer table of infrastructure; the volumes go only into the older rows."""
     kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
-    return under("row", popup("object", "Объект", "object"), kinds, location(), area("area", "Площадь объекта, га"),
+    return under("row", popup("object", "Объект", "object", OnLoad="name"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
                  text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR),
                  volume_columns())
@@ -227,7 +234,8 @@ def fire_classes():
 
 def water_objects():
     return numbered("measures/characteristicWaterObjects", "Водные объекты", under(
-        "row", text("waterObject", "Водный объект", 1000), location(), area()), style="stCharacteristicWaterObjects")
+        "row", text("waterObject", "Водный объект", 1000, OnLoad="name"), location(), area()),
+        style="stCharacteristicWaterObjects")
 
 
 def fire_prevention():
@@ -442,3 +450,26 @@ def reclamation():
         "row", popup("measure", "Мероприятие", "measure"), location(), area(),
         popup("unitType", "Единица измерения", "unitType"), amount("volume", "Объём"), text("year", "Год", YEAR)),
         style="stLocationMeasure", name="locationMeasure")
+
+
+# The table of all taxation units, which the workbook import and the distribution commands share. The workbook puts
+# its columns by place and the distribution reads the land kind from the fourth column and the land code from the
+# twenty-third, so the order below is part of what they rely on.
+
+def all_units():
+    location = [subforestry("location/subforestry"), tract("location/tract"),
+                text("location/quarter", "Квартал", 255), text("location/taxationUnit", "Выдел", 255)]
+    return table("allTaxationUnits", "Все выдела", under(
+        "row", text("number", "№", 50), text("unitNumber", "Номер выдела в базе", 50),
+        text("landCategoryText", "Категория земель (текст)", 255), text("unitStyle", "Вид земель", 20),
+        text("composition", "Состав насаждения", 255), text("farm", "Хозяйство", 255),
+        popup("tree", "Преобладающая порода", "tree"), text("col_name", "Код вида выдела", 20), location,
+        special_purpose(), popup("protectionCategory", "Категория защитных лесов", "protectionCategory"), area(),
+        text("age", "Возраст, лет", 20), popup("bonitet", "Бонитет", "bonitet"),
+        popup("completeness", "Полнота", "completeness"), text("zapasDrev", "Запас на выделе, м³", 50),
+        text("ripeAndOverripe", "Запас спелых и перестойных, м³/га", 50), text("growth", "Средний прирост, м³", 50),
+        text("vydel_code", "Наименование объекта", 1000), text("vydel_code_type", "Код категории земель", 20),
+        text("liquidZapasAll", "Ликвидный запас, м³", 50), land_category(), text("note", "Примечание", 1000),
+        text("parcel_id", "Участок", 255), text("liquidZapasConifer", "Ликвидный хвойный запас, м³", 50),
+        text("fire_class", "Класс пожарной опасности", 20), text("cuttingArea", "Лесосека", 50)),
+        Height=400).unwritten()

@@ -86,13 +86,16 @@ def work_kind():
 
 def zone_uses():
     """Each main or conditional use opens a group, ancillary ones join the group above; the writer reads the kind
-    from the last column, and a first row of no kind is the main use."""
+    from the last column, and a first row of no kind is the main use. The map-plan codes a use by the classifier of
+    land utilizations, the zone's document by that of permitted uses."""
     def only_in(order, name):
         return Tag("SchemeFilter", Tag("Item", Order=order, SearchString=name))
     kinds = ["Основной вид разрешенного использования", "Условно разрешенный вид разрешенного использования",
              "Вспомогательный вид разрешенного использования"]
     return table("Zon1:TerritorialZone/Zon1:PermittedUses!", "Разрешённое использование",
                  text("Zon1:PermittedUse!", "Вид использования", 4000, only_in(1, "MapPlan_")),
+                 code("Zon1:LandUse", "По классификатору видов использования земель", "utilizations",
+                      only_in(1, "MapPlan_"), XPath="Utilization"),
                  code("Zon1:LandUse!", "По классификатору", "allowed_uses", only_in(2, "ZoneToGKN_")),
                  text("Zon1:LimitSize/Zon1:Max", "Наибольший участок, кв. м", HUNDREDTHS),
                  text("Zon1:LimitSize/Zon1:Min", "Наименьший участок, кв. м", HUNDREDTHS),

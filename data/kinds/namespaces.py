@@ -33,7 +33,8 @@ def declarations(of, **renamed):
 
 MAP_PLAN = schema(
     "MapPlan", "v01", "map-plan/1.0.7", "map_plan", {"first", "foreigners"},
-    {**OLD_ADDRESS_CODES, "documents": "dAllDocuments_v02.xsd", "zones": "dZone_v01.xsd"},
+    {**OLD_ADDRESS_CODES, "documents": "dAllDocuments_v02.xsd", "zones": "dZone_v01.xsd",
+     "utilizations": "dUtilizations_v01.xsd"},
     documents="DocumentInfo_v03 document-info/3.1.1", engineer="CadastralEngineer_v02 cadastral-engineer/2.0.1",
     spatial="Spatial_v01 entity-spatial/1.0.2", boundary="Boundary_v02 boundary/2.0.1", zone="Zone_v02 zone/2.1.1",
     address="AddressInp_v02 address-input/2.0.1")

@@ -1,5 +1,5 @@
 """The printed forms of the document kinds: print descriptions and templates (docs/print-description.md)."""
-from . import boundary_plan, forest_declaration, forest_documents, servitude, technical_plan, territories, territory_plan
+from . import boundary_plan, forest_declaration, forest_documents, forest_plot_design, servitude, technical_plan, territories, territory_plan
 from .form import Fields, render
 
 # By the name of a kind, or else by the root element of its document.
@@ -17,13 +17,18 @@ FORMS = {
     "ForestProtection": forest_documents.report_forms,
     "ForestFireSecurity": forest_documents.report_forms,
     "ForestTaxationDescriptionCuttingArea": forest_documents.cutting_area_forms,
+    "ForestPlotDesignDocumentation": forest_plot_design.forms,
+    "ForestDevelopmentProject": forest_documents.project_forms,
+    "ForestDevelopmentProject46": forest_documents.project_forms,
 }
 
 
 def add_printed_forms(kind, description):
     """Adds the kind's print description; gives its templates by their names below "Шаблоны"."""
     forms = FORMS.get(kind.name) or FORMS.get(kind.first.root.name)
-    return render(forms(kind), description) if forms else {}
+    files = render(forms(kind), description) if forms else {}
+    forest_documents.add_scheme(kind, description)
+    return files
 
 
 def check_paths():

@@ -1,23 +1,28 @@
 """The printed forms of the forest reports of report rates and of the cutting-area description: their facts, and the
 tables that the print engine builds from a one-row table behind a table of headings."""
-from .blocks import facts, heading, put_header, signature, title, with_bookmarks
+from .blocks import facts, heading, put_header, rows, title, with_bookmarks
 from .form import Form, Section, add
 from .packages import Cell, Mark, Table
 
 QUARTER = "Квартал1"  # the cutting area of a run of its own is written here
 
 
-def built_table(step, style, columns, after=()):
+def built_table(step, style, columns, after=(), surrounded=False):
     """The headings, then the row from which the engine's `style` builds the table of the section at `step`; `after`
-    are blocks that must follow that table directly."""
+    are blocks that must follow that table directly. A `surrounded` one has the places "<mark>_b" and "<mark>_a" for
+    the texts and pictures that the user puts before and after the section."""
     def write(sheet):
         for source in sheet.fields.find(sheet.base, step):
             captions, weights = zip(*columns)
-            put_header(sheet, list(captions), list(weights))
             mark = sheet.new_mark(style)
+            if surrounded:
+                sheet.template.gap(sheet.template.mark(mark.name + "_b"))
+            put_header(sheet, list(captions), list(weights))
             add(sheet.bookmarks, "Bookmark", MarkName=mark.name, Source=source, StyleSource=style)
             row = [Cell([mark], size=8)] + [Cell([], "center", size=8) for _ in weights[1:]]
             sheet.put(Table(list(weights), [row], breakable=True))
+            if surrounded:
+                sheet.template.gap(sheet.template.mark(mark.name + "_a"))
             sheet.write(after)
     return write
 
@@ -88,3 +93,72 @@ def cutting_area_forms(kind):
                                          "{inspector/employee/fullName/middle}"),
               ("Дата осмотра", "{inspector/inspector/date}")),
     ])])]
+
+
+STAND_COLUMNS = [("Преобладающая порода", 4), ("Площадь, га", 3), ("Средний возраст, лет", 2), ("Бонитет", 2),
+                 ("Полнота", 2), ("Средний запас на 1 га, м³", 3), ("Запас спелых и перестойных, м³/га", 3),
+                 ("Средний прирост на 1 га, м³", 3), ("Состав", 3)]
+HARVEST_COLUMNS = [("Хозяйство", 6), ("Площадь, га", 2), ("Запас корневой, тыс. м³", 2),
+                   ("Запас ликвидный, тыс. м³", 2)]
+
+
+# The kinds of use whose objects are made by cutting, with the pages of the form that they tick.
+OBJECT_USES = [("linearObjects", "Линейные объекты"), ("geology", "Геология"),
+               ("hydrology", "Водохранилища и гидротехнические сооружения"), ("recreation", "Рекреация"),
+               ("timberProcessing", "Лесоперерабатывающая инфраструктура")]
+
+
+def project_forms(kind):
+    """The stands of the plot on the first pages; then a page for each kind of use that the project takes, with its
+    volumes of wood."""
+    uses = [Section(page=caption, blocks=[
+        title(caption, size=11),
+        heading("Объем рубок лесных насаждений при создании объектов"),
+        rows(f"forestUse/{use}/volumeCuttings", ("Объект", 8, "{row/object}"),
+             ("Площадь, га", 2, "{row/area}"), ("Запас корневой, м³", 2, "{row/rootVolume}"),
+             ("Запас ликвидный, м³", 2, "{row/liquidVolume}"))]) for use, caption in OBJECT_USES]
+    return [Form("Таксационная характеристика и объем заготовки древесины", kind.name, landscape=True, sections=[
+        Section([
+            title("Проект освоения лесов"),
+            facts(("Наименование проекта", "{name}"), ("Местоположение", "{preamble/location}")),
+            heading("Таксационная характеристика лесных насаждений"),
+            built_table("averageTaxationRates", "stForestList", STAND_COLUMNS, surrounded=True)]),
+        Section(page="Заготовка древесины", blocks=[
+            title("Заготовка древесины", size=11),
+            heading("Установленный объем заготовки древесины"),
+            built_table("woodHarvesting/volumeCuttingsWood", "stvolumeCuttingsWood", HARVEST_COLUMNS,
+                        surrounded=True)]),
+        *uses])]
+
+
+# The schemes that the GIS lays out itself: the menu item, the values of "Data.txt" in their order (the page takes
+# lines 2 to 6 by their place), and the map window's size in points.
+DECLARATION_VALUES = [("Должность", "header/signerData/employee/post"),
+                      ("Фамилия", "header/signerData/employee/last_name"),
+                      ("Имя", "header/signerData/employee/first_name"),
+                      ("Отчество", "header/signerData/employee/patronimic_name"), ("Дата", "date")]
+SCHEMES = {
+    "ForestDeclaration": ("Схема к лесной декларации", DECLARATION_VALUES, (369, 369)),
+    "ForestDeclaration44": ("Схема к лесной декларации", DECLARATION_VALUES, (369, 369)),
+    "ForestTaxationDescriptionCuttingArea": (
+        "Абрис лесосеки", [("Субъект", "subject"), ("Лесничество", "forestry"), ("Участковое", "subforestry"),
+                           ("Урочище", "tract"), ("Кварталы", "taxationDescriptions/taxationDescription/taxationNumber")],
+        (454, 468)),
+}
+
+
+def add_scheme(kind, description):
+    """The menu item of the kind's scheme, printed by the route "stylePaint"; a value the kind lacks stays empty."""
+    if kind.name not in SCHEMES:
+        return
+    caption, values, (width, height) = SCHEMES[kind.name]
+    root = "/" + description.get("PrimaryXSDNodeName")
+    printing = description.find("Designer/PrintDocument")
+    add(printing.find("PrintMenu"), "Item", Caption=caption, Link=caption)
+    item = add(printing.find("Documents"), "Item", Caption=caption, Style="stylePaint")
+    definition = add(item, "Definition")
+    bookmarks = add(definition, "Bookmarks")
+    for name, step in values:
+        add(bookmarks, "Bookmark", MarkName=name, Source=f"{root}/{step}",
+            StyleSource="stKLASS" if step in ("subject", "forestry", "subforestry", "tract") else None)
+    add(add(definition, "Windows"), "Window", Caption=caption, Width=width, Height=height)

@@ -23,10 +23,11 @@ GENERAL = [
     ("Воспроизводство лесов", ["Лесовосстановление1", "ПлановыеОбъемы1", "ЕжегодныеОбъемы1",
                                "ВыделаЛесовосстановление1", "ВыделаУход1", "ВидыУходаЗаЛесами1", "ОхранаПрироды1"]),
 ]
-# The tables of the use kinds that have any; the three of agriculture begin with a Latin "C".
+# The tables of the use kinds that have any, in the order in which the project's XML holds them, which numbers them;
+# the three of agriculture begin with a Latin "C".
 USE_TABLES = {
     "woodHarvesting": ["ОбъемЗаготовкиДревесины1", "ВыделаЗаготовкиДревесины1"],
-    "agriculture": ["CХТехнологии1", "CХРасположение1", "CХОбъемы1"],
+    "agriculture": ["CХТехнологии1", "CХОбъемы1", "CХРасположение1"],
     "researchActivities": ["НаукаРаботы1", "НаукаОбъемы1"],
     "recreation": ["РекреацияВедомость1", "РекреацияОкс1", "РекреацияНеОкс1", "РекреацияОбъем1"],
     "geology": ["ГеологияРаботы1", "ГеологияОбъекты1", "ГеологияОбъем1", "ГеологияРекультивация1"],

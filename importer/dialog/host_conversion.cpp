@@ -7,11 +7,15 @@
 
 namespace kivo {
 
-void convertInHost(const QString& mif, const QString& tab) {
+void convertInHost(const QString& mif, const QString& tab, const RowProgress& progress) {
+    convertMifToTab(mif, tab, progress);
     if (runsInQgis())
-        return convertMifToTab(mif, tab);
-    ExecuteStrings({"import axipy", "file_path = " + pythonString(mif), "temp_file_path = " + pythonString(tab),
-                    "axipy.ProviderManager().mif.convert_to_tab(file_path, temp_file_path)"});
+        return;
+    // The rows were told from here, which the host's own conversion would not do; it is left only the closing.
+    ExecuteStrings({"import os, axipy", "tab_path = os.path.realpath(" + pythonString(tab) + ")",
+                    "for table in [table for table in axipy.data_manager.tables if table.path and "
+                    "os.path.realpath(table.path) == tab_path]:",
+                    "    table.close()"});
 }
 
 } // namespace kivo

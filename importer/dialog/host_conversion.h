@@ -1,10 +1,12 @@
 #pragma once
 
+#include "framework/geometry/tab/tab_writer.h"
+
 #include <QString>
 
 namespace kivo {
 
-/// Has the host make the TAB table, so that it lets go of an older one it has open; QGIS has no such call.
-void convertInHost(const QString& mif, const QString& tab);
+/// Makes the TAB table, telling its rows, and has the host let go of an older one of that name that it has open.
+void convertInHost(const QString& mif, const QString& tab, const RowProgress& progress);
 
 } // namespace kivo

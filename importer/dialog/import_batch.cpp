@@ -94,7 +94,13 @@ private:
         for (const QString& table : result.tables) {
             progress_.SetText("Создаем таблицы TAB", ExtractFileName(table));
             services_.protocol.Print(table + ".mif");
-            services_.convert(table + ".mif", table + '_' + suffix + ".tab");
+            qint64 steps = -1;
+            // Each row tells the bar, and a confirmed Cancel ends the import here too.
+            services_.convert(table + ".mif", table + '_' + suffix + ".tab", [&](qint64 done, qint64 total) {
+                if (total != steps)
+                    progress_.SetMax(steps = total);
+                progress_.SetPos(done);
+            });
         }
         services_.protocol.Print("после чтения mif/mid Dadezu");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/geometry/tab/tab_writer.h"
 #include "importer/dialog/import_settings.h"
 
 #include <functional>
@@ -9,7 +10,8 @@ namespace kivo {
 class TgxTrace;
 class Ui;
 
-using TableConverter = std::function<void(const QString& mif, const QString& tab)>;
+/// Makes the TAB table of a MIF/MID pair, telling its rows.
+using TableConverter = std::function<void(const QString& mif, const QString& tab, const RowProgress& progress)>;
 
 /// What an import needs of its surroundings.
 struct ImportServices {

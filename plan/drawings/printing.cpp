@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/drawings/contour_pictures.h"
+#include "plan/drawings/forest/scheme_route.h"
 #include "plan/drawings/legend.h"
 #include "plan/drawings/servitude/scheme.h"
 
@@ -209,6 +210,8 @@ void addDrawings(PrintExtensions& extensions, std::shared_ptr<DrawingHost> host)
         prepare(print, host);
         MakeGraphicWindows(print, windows);
     };
+    extensions.routes.emplace_back("stylePaint",
+                                   [host](TObjPrint& print, XmlNode item) { ExecuteStylePaint(print, item, *host); });
     extensions.RedrawReport = [host](TObjPrint& print) {
         prepare(print, host);
         RedrawReport(print);

@@ -20,4 +20,11 @@ QString pythonList(const std::vector<DrawnPoint>& points) {
     return text + "]";
 }
 
+QString pythonRing(const EntitySpatial& ring) {
+    QStringList points;
+    for (const Ordinate& point : ring.ordinates)
+        points << Format("(%.2f, %.2f)", point.at.x, point.at.y);
+    return "[" + points.join(", ") + "]";
+}
+
 } // namespace kivo

@@ -9,5 +9,7 @@ namespace kivo {
 QString pythonList(const std::vector<DrawnLine>& lines);
 /// Of (identifier, number, x, y).
 QString pythonList(const std::vector<DrawnPoint>& points);
+/// A ring's points as [(x, y), ...].
+QString pythonRing(const EntitySpatial& ring);
 
 } // namespace kivo

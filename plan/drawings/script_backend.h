@@ -20,11 +20,10 @@ protected:
     DrawingResult runDrawing(const Drawing& drawing, const QStringList& script);
     /// Runs a script that saves the drawing of this title again; false after a failure.
     bool runRedrawing(const QString& title, const QStringList& script);
-
-private:
     /// False after showing a failure that the script has put into words for the user.
     bool run(const QStringList& script);
 
+private:
     std::optional<bool> mayCloseWork_;
     std::map<QString, int> scales_; ///< as printed, by title
 };

@@ -77,6 +77,7 @@ QString layerFolder(const QString& store, const QString& quarter) {
 
 void TgxStoreDestination::BeginTransaction() {
     rows_.clear();
+    fields_.clear();
     quarter_.clear();
     outline_.Clear();
 }
@@ -85,27 +86,48 @@ void TgxStoreDestination::RollbackTransaction() {
     BeginTransaction(); // nothing is written before the commit
 }
 
-bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
-    schema::TjzSchema* dictionary = Manager() ? Manager()->GetSchema() : nullptr;
-    const QString tableName = tableOf(item.ItemPartType);
-    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(tableName) : nullptr;
+schema::TjzField* PartFields::find(schema::TjzTable& table, int part) {
+    const auto [at, added] = found_.try_emplace({&table, part}, nullptr);
+    if (added)
+        at->second = fieldOfPart(table, part);
+    return at->second;
+}
+
+StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item, PartFields& fields) {
+    schema::TjzSchema* dictionary = destination.Manager() ? destination.Manager()->GetSchema() : nullptr;
+    StorageRow row{tableOf(item.ItemPartType), {}};
+    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(row.table) : nullptr;
     if (!table)
-        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", tableName));
-    Row row;
+        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", row.table));
     for (int index = 0; index < item.Values.Count(); ++index) {
         const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
         // Parts are found by number: a constant formula carries the path of the formula before it.
         schema::TjzField* field =
-            value.PartType >= 0 ? fieldOfPart(*table, value.PartType) : FindField(*table, {}, 0, value);
+            value.PartType >= 0 ? fields.find(*table, value.PartType) : destination.FindField(*table, {}, 0, value);
         if (field)
             row.values.emplace_back(field->GetBaseName(), value.Value());
     }
+    return row;
+}
+
+std::vector<std::pair<QString, QString>> storageTables() {
+    std::vector<std::pair<QString, QString>> tables;
+    for (int part = 0; part < partCount; ++part)
+        if (part != static_cast<int>(TgxXMLPart::rrpSurvProj))
+            tables.emplace_back(TABNAMES[part], TABCAPTIONS[part]);
+    tables.emplace_back(pointsTable, pointsCaption);
+    return tables;
+}
+
+bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
+    StorageRow values = storageRow(*this, item, fields_);
+    Row row{std::move(values.values), {}};
     row.geometry.Assign(item.Geometry);
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
     }
-    rows_[tableName].push_back(std::move(row));
+    rows_[values.table].push_back(std::move(row));
     return true;
 }
 
@@ -114,13 +136,9 @@ void TgxStoreDestination::writeQuarter(const QString& folder) const {
     const TgxXMLProcessDestinationConfig& config = Config();
     const bool projected = !config.MapinfoProjClause.isEmpty();
     const QString coordSys = projected ? config.GetMapinfoCoordSystem() : QString("NonEarth Units \"m\"");
-    std::vector<std::pair<QString, QString>> tables;
-    for (int part = 0; part < partCount; ++part)
-        tables.emplace_back(TABNAMES[part], TABCAPTIONS[part]);
-    tables.emplace_back(pointsTable, pointsCaption);
-    for (const auto& [name, caption] : tables) {
+    for (const auto& [name, caption] : storageTables()) {
         schema::TjzTable* table = dictionary.TableByBaseName(name);
-        if (!table || caption == tabCaption(TgxXMLPart::rrpSurvProj))
+        if (!table)
             continue;
         TgxMapinfoTable writer;
         writer.FileName = joinPath(folder, caption + ".tab");
@@ -195,6 +213,12 @@ void TgxStoreDestination::CommitTransaction() {
     try {
         ForceDirectories(staging);
         writeQuarter(staging);
+    } catch (const EgxException& error) {
+        removeFolder(staging);
+        // The tables are written aside, under names the user never sees: the reason is what counts.
+        throw EgxCommonException(
+            Format("Квартал %s не записан в хранилище %s, прежние таблицы квартала сохранены.\n\n%s", quarter_, store,
+                   error.message().section("\n\n", -1)));
     } catch (...) {
         removeFolder(staging);
         throw;

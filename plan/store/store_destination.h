@@ -4,8 +4,24 @@
 
 #include <map>
 
+namespace kivo::schema {
+class TjzField;
+class TjzTable;
+} // namespace kivo::schema
+
 /// Converted registry files into the local store (docs/store.md).
 namespace kivo {
+
+/// The fields of the storage dictionary's tables by the part number that their property "Part" holds, each looked up
+/// once; valid while the dictionary is.
+class PartFields {
+public:
+    schema::TjzField* find(schema::TjzTable& table, int part);
+    void clear() { found_.clear(); }
+
+private:
+    std::map<std::pair<const schema::TjzTable*, int>, schema::TjzField*> found_;
+};
 
 /// Writes a converted quarter as the store's readers open it: a table for each layer in the quarter's folder, the
 /// points of its objects in "Точки.tab", the process's "conversion.inf" beside them, and the quarter's outline in
@@ -39,10 +55,22 @@ private:
     void writeQuarterTable(const QString& store) const;
 
     std::map<QString, std::vector<Row>> rows_; // by the dictionary's table names
+    PartFields fields_;
     QString quarter_;
     TgxGeometry outline_;
     int lastKey_ = 0;
 };
+
+/// A converted item as a row of the storage dictionary: the table's base name and the values by the fields' base names.
+struct StorageRow {
+    QString table;
+    std::vector<std::pair<QString, Variant>> values;
+};
+/// Raises when the dictionary has no table for the item.
+StorageRow storageRow(conversion::TgxXMLProcessDestination& destination, conversion::TgxXMLProcessSessionItem& item,
+                      PartFields& fields);
+/// The dictionary's tables that a quarter fills, each with its caption, the store's name for it.
+std::vector<std::pair<QString, QString>> storageTables();
 
 /// The store destination among the conversion's destinations.
 void registerStoreDestination();

@@ -10,8 +10,10 @@
 #include "plan/xml/engine/walker.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/package/zip_arc.h"
+#include "plan/xml/validation/finding_fields.h"
 #include "plan/xml/validation/xsd_validator.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -31,6 +33,8 @@ struct Output {
 
 /// Lists the files that an export is about to make, until their package is whole; a killed export leaves it behind.
 const QString pendingList = QStringLiteral(".vrKivo-export.txt");
+/// Where a whole export puts the packages that earlier exports of the document made.
+const QString earlierPackagesFolder = QStringLiteral("Прежние пакеты");
 
 /// The files that an unfinished export left in the work folder, as the list names them; only those of a package.
 QStringList leftovers(const QString& workFolder) {
@@ -150,8 +154,29 @@ private:
         finishSecondDocument(run_.document, run_.fSecondDe);
     }
 
+    /// The package files of this document, for this quarter, that earlier exports left in the work folder. Only a
+    /// name with a guid tells one export from another.
+    QStringList earlierPackages() const {
+        if (attribute("AddToFileNameGuid") != "1")
+            return {};
+        QStringList patterns;
+        for (const QString& prefix : {attribute("MainFilePrefix"), attribute("SecondFilePrefix")})
+            if (!prefix.isEmpty())
+                patterns << QRegularExpression::escape(prefix) + "[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}" +
+                                QRegularExpression::escape(
+                                    options_.quarter.isEmpty() ? QString() : '_' + safeFileName(options_.quarter));
+        const QRegularExpression ours("^(" + patterns.join('|') + R"()\.(xml|zip)(\.sig)?$)",
+                                      QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        for (const QString& file : listFiles(run_.WorkPath))
+            if (!patterns.isEmpty() && ours.match(ExtractFileName(file)).hasMatch())
+                found << file;
+        return found;
+    }
+
     /// The new files, named before the first of them is written; those of an earlier package are never listed.
-    void announceFiles() const {
+    void announceFiles() {
+        earlier_ = earlierPackages();
         QStringList names;
         for (const Output& output : outputs_)
             names << ExtractFileName(output.file) << ExtractFileName(output.file) + ".sig";
@@ -185,8 +210,12 @@ private:
         for (const Output& output : outputs_) {
             options_.status(output.checkingStatus);
             const QString findings = XMLValidator(output.schema, output.file);
-            if (!findings.isEmpty())
-                run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), findings));
+            if (findings.isEmpty())
+                continue;
+            QStringList named;
+            for (const QString& finding : findings.split('\n'))
+                named << namedFinding(run_.document, finding);
+            run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), named.join('\n')));
         }
         if (run_.fSecondDe) {
             options_.log(outputs_.back().schema);
@@ -212,13 +241,43 @@ private:
         run_.fErrors += package.errors();
         if (!result_.archive.isEmpty() && package.signer && !package.signer(result_.archive))
             run_.AddError(Format("Архив (%s) не подписан.", result_.archive));
+        else
+            packaged_ = !result_.archive.isEmpty();
     }
 
+public:
+    /// The archive was made and, where the document signs it, signed.
+    bool packaged() const { return packaged_; }
+
+    /// After a whole export the earlier packages of the document go into a sub-folder, so that beside the document
+    /// lies only what is to be filed. Nothing is deleted; a file that cannot be moved stays where it was.
+    void moveEarlierPackages() const {
+        if (earlier_.isEmpty())
+            return;
+        const QString folder = run_.WorkPath + earlierPackagesFolder + '/';
+        try {
+            ForceDirectories(folder);
+        } catch (const std::exception&) {
+            return;
+        }
+        for (const QString& file : earlier_) {
+            QString target = folder + ExtractFileName(file);
+            for (int number = 2; FileExists(target); ++number)
+                target = folder + Format("%s (%d)", ExtractFileName(file), number);
+            if (FileExists(file) && QFile::rename(file, target))
+                options_.log(
+                    Format("Прежний файл %s перенесен в папку «%s».", ExtractFileName(file), earlierPackagesFolder));
+        }
+    }
+
+private:
     TObjXML run_;
     XmlNode description_;
     const ExportOptions& options_;
     ExportResult& result_;
     std::deque<Output> outputs_;
+    QStringList earlier_;
+    bool packaged_ = false;
 };
 
 } // namespace
@@ -241,10 +300,23 @@ ExportResult exportDocument(const Document& document, const ExportOptions& optio
     } catch (const std::exception& error) {
         result.errors << errorText(error);
     }
-    // Whatever ended here was told to the user; only a killed export leaves its list for the next one.
-    if (!run.workFolder().isEmpty())
+    // Whatever ended here was told to the user; only a killed export leaves its list for the next one. An export
+    // that made no whole package takes its new files away again, so that none lies beside the signed ones.
+    if (!run.workFolder().isEmpty()) {
+        if (!run.packaged() && FileExists(run.workFolder() + pendingList)) {
+            for (const QString& file : leftovers(run.workFolder()))
+                removeFile(file);
+        }
+        if (!run.packaged()) {
+            for (QString* file : {&result.document, &result.secondDocument, &result.archive})
+                if (!FileExists(*file))
+                    file->clear();
+        }
         removeFile(run.workFolder() + pendingList);
+    }
     result.errors = run.errors() + result.errors;
+    if (run.packaged() && result.errors.isEmpty())
+        run.moveEarlierPackages();
     return result;
 }
 

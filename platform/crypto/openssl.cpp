@@ -17,10 +17,40 @@ void loadGost() {
         fail("Не найден модуль алгоритмов ГОСТ. Установите пакет libengine-gost-openssl");
 }
 
+namespace {
+
+/// What OpenSSL's most common reasons mean to the user of a key, a certificate or a signature file.
+QString reasonInWords(const QString& reason) {
+    static const std::pair<const char*, const char*> known[] = {
+        {"nested asn1 error", "данные повреждены или записаны в другом формате"},
+        {"wrong tag", "данные повреждены или записаны в другом формате"},
+        {"header too long", "данные повреждены или обрезаны"},
+        {"too long", "данные повреждены или обрезаны"},
+        {"not enough data", "данные обрезаны"},
+        {"asn1 parse error", "данные повреждены или записаны в другом формате"},
+        {"decode error", "данные повреждены или записаны в другом формате"},
+        {"no start line", "в файле нет данных в текстовом формате PEM"},
+        {"bad decrypt", "неверный пароль"},
+        {"mac verify failure", "неверный пароль"},
+        {"key values mismatch", "ключ и сертификат не составляют пару"},
+        {"unsupported private key algorithm", "алгоритм ключа не поддерживается"},
+        {"unsupported", "формат или алгоритм не поддерживается"},
+    };
+    for (const auto& [english, russian] : known)
+        if (reason.compare(QLatin1String(english), Qt::CaseInsensitive) == 0)
+            return russian;
+    return {};
+}
+
+} // namespace
+
 void fail(const QString& what) {
     const QString reason = ERR_reason_error_string(ERR_peek_last_error());
     ERR_clear_error();
-    throw EgxException(CombineStr(what, ": ", reason) + '.');
+    const QString words = reasonInWords(reason);
+    // The user reads what is wrong first; OpenSSL's own words follow for whoever helps them.
+    throw EgxException(words.isEmpty() ? CombineStr(what, ": ", reason) + '.'
+                                       : what + ": " + words + " (" + reason + ").");
 }
 
 Bio reading(const QByteArray& bytes) {

@@ -176,9 +176,13 @@ int interrupt(const QStringList& arguments) {
         waitpid(child, &status, 0);
         QFile::remove(filler);
         State state = inspect(work);
-        for (const auto& [file, content] : firstFiles)
-            if (readFile(file) != content)
+        for (const auto& [file, content] : firstFiles) {
+            // A later whole export moves the earlier packages, as they are, into a folder of their own.
+            const QString moved = work + "Прежние пакеты/" + ExtractFileName(file);
+            const QString now = FileExists(file) ? file : moved;
+            if (!FileExists(now) || readFile(now) != content)
                 state.damage << ExtractFileName(file) + " of the first export changed";
+        }
         const bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!kills && !ended)
             state.damage << QString("the process failed (%1)").arg(status);

@@ -1,5 +1,9 @@
+#include "framework/core/numbers.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/print/content/composition.h"
+#include "plan/print/form_values.h"
 #include "plan/print/print.h"
 #include "tests/data/filing.h"
 #include "tests/support/printed.h"
@@ -68,6 +72,39 @@ TEST(ForestForms, ARunOfOneCuttingAreaPrintsOnlyItsAllotments) {
     EXPECT_TRUE(text.contains("Итого по")) << text;
     EXPECT_TRUE(text.contains(" 7 - 1.5 ")) << text;
     EXPECT_FALSE(text.contains("8С2Б")) << text;
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+
+TEST(ForestForms, TheProjectPrintsTheTotalsOfItsStandGroups) {
+    for (const char* schema : {"ForestDevelopmentProject", "ForestDevelopmentProject46"}) {
+        Filing filing(schema);
+        const QString text = printedText(filing).simplified();
+        const Table& stands =
+            *filing.document().ControlByXSDPath("/forestDevelopmentProject/averageTaxationRates")->table();
+        // Recomputed from the data: the area, the area-weighted mean age and the composition of each species group.
+        std::map<QString, std::tuple<double, double, CompositionRows>> groups;
+        for (int row = 0; row < stands.rowCount(); ++row) {
+            auto& [area, age, composition] = groups[stands.text(row, 7)];
+            const double weight = stands.text(row, 9).toDouble();
+            area += weight;
+            age += weight * stands.text(row, 10).toDouble();
+            composition.ParseComposition(stands.text(row, 16), weight);
+            composition.AddCompositionToRow(1);
+        }
+        ASSERT_FALSE(groups.empty());
+        for (const auto& [group, sums] : groups) {
+            const auto& [area, age, composition] = sums;
+            const QString line = Format("%s итого: %s %d ", group, FormatFourDecimals(area), int(Round(age / area)));
+            EXPECT_EQ(text.count(line), 2) << schema << ": " << line << "\n" << text; // by category and in the whole
+            EXPECT_TRUE(text.contains(
+                QRegularExpression(QRegularExpression::escape(line) + ".* " +
+                                   QRegularExpression::escape(composition.CompositionText(1, area)) + " ")))
+                << schema << ": " << group;
+        }
+    }
 }
 
 } // namespace kivo::test

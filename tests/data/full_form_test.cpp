@@ -227,7 +227,8 @@ struct Written {
                                                        {"NameNeighbours2", "NameNeighbours"},
                                                        {"DateCadastral", "@DateCadastral"},
                                                        {"AddressOrLocation", "@AddressOrLocation"},
-                                                       {"fileId", "fileID"}};
+                                                       {"fileId", "fileID"},
+                                                       {"Utilization", "LandUse"}};
         const QString step = xsdPath.section('/', -1);
         // These stand beside the element that their XSD path goes through, not inside it.
         static const QRegularExpression standsApart(

@@ -23,8 +23,10 @@ TEST(ConvertCommand, PutsPlansIntoTheStoreAndRefusesOlderExtracts) {
     EXPECT_EQ(runDictionaryCommand({"convert", older, "--store", store}, output), 1);
     EXPECT_EQ(err.last(), older + ": Не определён тип файла");
     EXPECT_EQ(runDictionaryCommand({"convert", plan}, output), 1);
-    EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", "sqlite"}, output), 1);
     EXPECT_THAT(err.last(), HasText("--store"));
+    // A database is named by a connection string; anything else is refused with the reason.
+    EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", "sqlite"}, output), 1);
+    EXPECT_THAT(err.last(), HasText("не относится к провайдеру"));
 }
 
 } // namespace

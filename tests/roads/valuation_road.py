@@ -252,6 +252,29 @@ async def road(host):
     assert tested.returncode == 0, tested.stdout + tested.stderr
     opened = office_opens(host.home, workbook)
     assert opened.returncode == 0 and "window: shown" in opened.stdout, opened.stdout + opened.stderr
+
+    # Sorting writes an unsaved edit into the tables before it reloads them, so the edit survives.
+    await edit_cell(host, stands, 1, at, "0.55")
+    await command(host, editor, "SortBtn")
+    assert stocked(work / "Lots.tab", 0.55) == 1
+    assert "0,55" in [row[at] for row in rows(stands)] or "0.55" in [row[at] for row in rows(stands)], rows(stands)
+
+    # Deleting asks first: No leaves the stand, Yes takes it and its species rows from the grid and the tables.
+    last = stands.model().rowCount() - 1
+    gone = stands.model().index(last, column(stands, "Id")).data()
+    await host.do(lambda: stands.selectRow(last))
+    await host.click(editor, "DelBtn")
+    assert "удалить выдел" in await host.message("", QtWidgets.QMessageBox.No)
+    await host.idle()
+    assert stands.model().rowCount() == 6 and len(features(tables[0], "SELECT Id FROM Lots")) == 6
+    await host.click(editor, "DelBtn")
+    await host.message("удалить выдел", QtWidgets.QMessageBox.Yes)
+    await host.idle()
+    assert stands.model().rowCount() == 5, rows(stands)
+    assert stands.model().index(4, column(stands, "Id")).data() != gone
+    assert features(tables[0], f"SELECT Id FROM Lots WHERE Id = {gone}") == []
+    assert features(tables[1], f"SELECT Id FROM Lots_structure WHERE Lots_Id = {gone}") == []
+    assert len(features(tables[1], "SELECT Id FROM Lots_structure")) > 0
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")

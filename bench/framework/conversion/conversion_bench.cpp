@@ -1,3 +1,4 @@
+#include "bench/framework/conversion/repeated_plan.h"
 #include "bench/support/measure.h"
 #include "framework/conversion/core/manager.h"
 #include "framework/core/files.h"
@@ -9,8 +10,6 @@ using namespace kivo::conversion;
 
 namespace {
 
-constexpr int megabyte = 1'000'000;
-
 /// Takes every row, as a destination that writes nothing would.
 class Discarding : public TgxXMLProcessDestination {
 public:
@@ -21,16 +20,6 @@ public:
 private:
     int key_ = 0;
 };
-
-/// The real plan, its parcels repeated until the file has the size.
-QString repeatParcels(const test::TempFolder& folder, int size) {
-    const QByteArray plan = readFile(test::agencyPath("extracts/extract_cadastral_plan_territory.xml"));
-    const int first = plan.indexOf("<land_records>") + 14;
-    const int end = plan.indexOf("</land_records>");
-    const QByteArray records = plan.mid(first, end - first);
-    const int copies = (size - plan.size()) / records.size() + 1;
-    return folder.write(Format("%d.xml", size), plan.left(first) + records.repeated(copies) + plan.mid(end));
-}
 
 /// The analysis and the conversion of a file, as the window runs them.
 void convert(const QString& file) {
@@ -48,7 +37,8 @@ KIVO_BENCHMARK(planOfTerritory) {
     if (!test::haveAgencyData())
         return;
     test::TempFolder folder;
-    const QString small = repeatParcels(folder, 10 * megabyte), large = repeatParcels(folder, 100 * megabyte);
+    const QString small = bench::repeatParcels(folder, 10 * bench::megabyte);
+    const QString large = bench::repeatParcels(folder, 100 * bench::megabyte);
     const double ours = bench::seconds([&] { convert(large); }, 1);
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
     const double tenth = bench::seconds([&] { convert(small); }, 1);

@@ -1,8 +1,7 @@
-#include "bench/support/measure.h"
+#include "bench/plan/print/first_form.h"
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
 #include "plan/parcels/plan_geometry.h"
-#include "plan/print/document_route/document_route.h"
 #include "platform/office/libre_office.h"
 #include "tests/support/scripted_ui.h"
 
@@ -27,17 +26,9 @@ std::unique_ptr<Document> boundaryPlan(int parcels, Ui& ui) {
     return form;
 }
 
-/// The seconds it takes to fill and save the plan, at best of three, so that neither size pays alone for a cold heap.
 double printBoundaryPlan(int parcels, const QString& path) {
     test::ScriptedUi ui;
-    const auto form = boundaryPlan(parcels, ui);
-    const XmlNode item = form->description().Xde.find("Designer/PrintDocument/Documents/Item");
-    return bench::seconds([&] {
-        TObjPrint print(*form, ui);
-        print.setWord(docx::Document::load(print.templatePath(item.attr("Caption") + ".dot")));
-        BuildWordDocument(print, item);
-        print.word().save(path);
-    });
+    return bench::printFirstForm(*boundaryPlan(parcels, ui), ui, path);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #include "framework/geometry/tab/tab_writer.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/geometry/tab/gdal_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUuid>
 
+#include <cpl_vsi.h>
 #include <ogrsf_frmts.h>
 
 #include <cmath>
@@ -66,6 +69,50 @@ int storedRows(const OGRGeometry* geometry) {
     return rows;
 }
 
+/// A folder of GDAL's in-memory file system, removed with what it holds. The MapInfo driver reads, seeks and writes a
+/// few hundred bytes at a time, each a system call on a disk; in memory they cost nothing.
+class MemoryFolder {
+public:
+    MemoryFolder() : path_("/vsimem/kivo-table-" + QUuid::createUuid().toString(QUuid::Id128)) {}
+    ~MemoryFolder() { VSIRmdirRecursive(qUtf8Printable(path_)); }
+    Q_DISABLE_COPY(MemoryFolder)
+
+    QString file(const QString& name) const { return path_ + '/' + name; }
+
+    /// The number of records in the header of a dBase file; -1 when it has none.
+    qint64 recordCount(const QString& name) const {
+        vsi_l_offset size = 0;
+        const GByte* bytes = VSIGetMemFileBuffer(qUtf8Printable(file(name)), &size, false);
+        if (!bytes || size < 8)
+            return -1;
+        return qint64(bytes[4]) | qint64(bytes[5]) << 8 | qint64(bytes[6]) << 16 | qint64(bytes[7]) << 24;
+    }
+
+    /// Writes every file into the folder on the disk, each at once; a full disk or any other failure raises.
+    void copyTo(const QString& folder) const {
+        char** names = VSIReadDir(qUtf8Printable(path_));
+        const QStringList files = [&] {
+            QStringList all;
+            for (char** name = names; name && *name; ++name)
+                all << QString::fromUtf8(*name);
+            return all;
+        }();
+        CSLDestroy(names);
+        for (const QString& name : files) {
+            vsi_l_offset size = 0;
+            // The bytes stay the file system's; the copy reads them where they lie.
+            const GByte* bytes = VSIGetMemFileBuffer(qUtf8Printable(file(name)), &size, false);
+            if (!bytes && size > 0)
+                throw EgxException(QString("Не удалось прочитать из памяти файл %1.").arg(name));
+            writeFile(QDir(folder).filePath(name),
+                      QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size)));
+        }
+    }
+
+private:
+    QString path_;
+};
+
 } // namespace
 
 TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
@@ -98,11 +145,12 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
         throw EgxException(failure + "\n\n" + staging.errorString());
 
     const GdalErrors errors;
+    const MemoryFolder memory;
     const char* const options[] = {"ENCODING=CP1251", nullptr};
     DatasetPtr dataset(
         GetGDALDriverManager()
             ->GetDriverByName("MapInfo File")
-            ->Create(qUtf8Printable(staging.filePath("table.tab")), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
+            ->Create(qUtf8Printable(memory.file("table.tab")), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
     OGRLayer* layer = dataset ? createLayer(*dataset, coordSys, extent) : nullptr;
     if (!layer)
         errors.raise(failure);
@@ -127,14 +175,21 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
     }
     dataset.reset();
     errors.raiseIfFailed(failure);
-    // The driver does not check its last writes, so a full disk shows only on reading back.
-    if (openVectorFile(staging.filePath("table.tab"))->GetLayer(0)->GetFeatureCount() != written ||
-        !replaceTable(staging.filePath("table"), target))
+    // The driver does not check its last writes: the row count that the attribute file's header holds tells.
+    if (memory.recordCount("table.dat") != written)
+        errors.raise(failure);
+    try {
+        memory.copyTo(staging.path());
+    } catch (const EgxException& error) {
+        throw EgxException(failure + "\n\n" + error.message().section("\n\n", -1)); // the reason, not the aside file
+    }
+    if (!replaceTable(staging.filePath("table"), target))
         throw EgxException(failure);
 }
 
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
-                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed) {
+                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed,
+                      const std::function<void(size_t row)>& written) {
     for (const auto& feature : features) {
         if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
             OGREnvelope box;
@@ -151,23 +206,33 @@ void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const 
             feature.SetFieldsFrom(original.get(), samePositions.data());
             feature.SetStyleString(original->GetStyleString());
             feature.SetGeometryDirectly(original->StealGeometry());
+            if (written)
+                written(row);
         },
         indexed);
 }
 
-void convertMifToTab(const QString& mifPath, const QString& tabPath) {
+void convertMifToTab(const QString& mifPath, const QString& tabPath, const RowProgress& progress) {
     const DatasetPtr source = openVectorFile(mifPath);
     const GdalErrors errors;
     OGRLayer& layer = *source->GetLayer(0);
+    const qint64 steps = 2 * std::max<qint64>(layer.GetFeatureCount(), 0);
     std::vector<std::unique_ptr<OGRFeature>> features;
-    while (OGRFeature* feature = layer.GetNextFeature())
+    while (OGRFeature* feature = layer.GetNextFeature()) {
         features.emplace_back(feature);
+        if (progress)
+            progress(qint64(features.size()), steps);
+    }
     const QString failure = QString("Не удалось прочитать таблицу %1.").arg(mifPath);
     errors.raiseIfFailed(failure);
     if (layer.GetFeatureCount() > GIntBig(features.size())) // the reader stops at a broken object without a word
         throw EgxException(failure);
+    const qint64 rows = qint64(features.size());
     writeTabFeatures(tabPath, *layer.GetLayerDefn(), CoordSys::fromSpatialReference(layer.GetSpatialRef()), {},
-                     std::move(features));
+                     std::move(features), {}, [&](size_t row) {
+                         if (progress)
+                             progress(rows + qint64(row) + 1, steps);
+                     });
 }
 
 } // namespace kivo

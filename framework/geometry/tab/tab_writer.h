@@ -23,11 +23,16 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
                   const OGREnvelope& extent, size_t rowCount,
                   const std::function<void(size_t row, OGRFeature& feature)>& fill, const QStringList& indexed = {});
 
-/// The same for rows that are already made; their geometry widens `extent`.
+/// The same for rows that are already made; their geometry widens `extent`. `written` is told of each row.
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
-                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed = {});
+                      std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed = {},
+                      const std::function<void(size_t row)>& written = {});
+
+/// Told of each row read and written: `done` of `total` steps, two for each row. It may raise, which ends the
+/// conversion and leaves no new table.
+using RowProgress = std::function<void(qint64 done, qint64 total)>;
 
 /// Converts a MIF/MID pair, keeping Cyrillic column names, styles and centimetres, whatever bounds the MIF declares.
-void convertMifToTab(const QString& mifPath, const QString& tabPath);
+void convertMifToTab(const QString& mifPath, const QString& tabPath, const RowProgress& progress = {});
 
 } // namespace kivo

@@ -87,7 +87,7 @@ void bindTables(py::module_& module) {
 
     module.def("open_table", &openTable);
     module.def("count_layers", &countLayers);
-    module.def("convert_mif_to_tab", &convertMifToTab);
+    module.def("convert_mif_to_tab", [](const QString& mif, const QString& tab) { convertMifToTab(mif, tab); });
 }
 
 } // namespace

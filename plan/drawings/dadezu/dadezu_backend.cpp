@@ -23,13 +23,6 @@ constexpr AxTable drawingTables[] = {
     {DrawingLayer::OldPoints, "toldp", "OldPoints"},
 };
 
-QString pythonRing(const EntitySpatial& ring) {
-    QStringList points;
-    for (const Ordinate& point : ring.ordinates)
-        points << Format("(%.2f, %.2f)", point.at.x, point.at.y);
-    return "[" + points.join(", ") + "]";
-}
-
 class AxLayerWriter : public LayerWriter {
 public:
     explicit AxLayerWriter(QStringList& script) : script_(script) {}

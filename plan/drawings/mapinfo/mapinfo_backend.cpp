@@ -91,9 +91,11 @@ QString MiSaveWindowPicture(TObjPrint& print, const MiMapWindow& window, const Q
     return writeSideFile(print, name, {size.width(), size.height()}) ? path : QString();
 }
 
-void RunMapBasicApp(TObjPrint& print, MapInfo& mapInfo, bool isExternal) {
-    // Our map windows can be edited as they are, so the application has nothing to prepare.
-    registerApplication(drawingApplication, [](MapInfo&, const QString&) { gxPrint("Чертежи открыты для правки"); });
+void RunMapBasicApp(TObjPrint& print, MapInfo& mapInfo, bool isExternal, MapBasicApplication routine) {
+    // Our map windows can be edited as they are, so the application has nothing to prepare for that.
+    if (!routine)
+        routine = [](MapInfo&, const QString&) { gxPrint("Чертежи открыты для правки"); };
+    registerApplication(drawingApplication, std::move(routine));
     const QString schemaFolder = print.form.description().fSchemaPath;
     if (!writeHandOffFile(print, "MiVrKivo.ini", {print.WorkPath, schemaFolder}))
         return;

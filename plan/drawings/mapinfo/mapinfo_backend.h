@@ -20,10 +20,11 @@ public:
     std::vector<DrawingWindow> windows() override;
     bool saveAgain(const DrawingWindow& window, DrawingSize size) override;
     double pointsPerUnit() const override { return pointsPerCentimetre; }
+    /// The instance in which this print draws.
+    MapInfo& mapInfo();
 
 private:
     bool usesReportInstance() const;
-    MapInfo& mapInfo();
 
     std::map<int, int> scales_; ///< as printed, by window
     /// Whether the tables that this print has made hold lines or regions; nothing before it has made any.
@@ -34,7 +35,8 @@ private:
 /// path; empty when the side file could not be written.
 QString MiSaveWindowPicture(TObjPrint& print, const MiMapWindow& window, const QString& name, QSizeF size);
 
-/// Writes "MiVrKivo.ini" and hands the finished drawings over to the MapBasic application that reads it.
-void RunMapBasicApp(TObjPrint& print, MapInfo& mapInfo, bool isExternal);
+/// Writes "MiVrKivo.ini" and hands the finished drawings over to the MapBasic application that reads it; `routine` is
+/// what that application does with them, unless they are only to be opened for editing.
+void RunMapBasicApp(TObjPrint& print, MapInfo& mapInfo, bool isExternal, MapBasicApplication routine = {});
 
 } // namespace kivo

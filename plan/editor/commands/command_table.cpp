@@ -3,6 +3,7 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
+#include "plan/forestry/copy_paste/dialog.h"
 #include "plan/forestry/declaration/copy.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
@@ -151,6 +152,18 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Сохранить образец книги Excel",
          .run = saveForestWorkbookTemplate,
          .isOffered = takesWorkbooks},
+        {.name = "distributeUnits",
+         .caption = "Разноска данных из выделов по таблицам",
+         .run = distributeUnits,
+         .isOffered = isForestProject},
+        {.name = "autoFill",
+         .caption = "Автоматическая разноска",
+         .run = distributeAutomatically,
+         .isOffered = isForestProject},
+        {.name = "loadInventoryUnits",
+         .caption = "Загрузить лесные выдела из БД ТАВО",
+         .run = loadInventoryUnits,
+         .isOffered = [](const OpenDocument& opened) { return takesInventoryUnits(*opened.document); }},
     };
 }
 
@@ -193,11 +206,15 @@ const std::vector<EditorMenu>& editorMenus() {
     return menus;
 }
 
-FormExtensions formExtensions(TfrmTPlan& editor) {
+FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
     extensions.CopyDeclarationTable = [&editor](int destination, int source) {
         forest::CopyDeclarationTable(editor.document(), destination, source);
     };
+    if (document.kind().family == Family::Forestry)
+        extensions.ShowCopyPaste = [&editor](TComplexControl& section) {
+            forest::ShowCopyPaste(section, editor.ui(), &editor);
+        };
     forest::registerValuationProgram();
     forest::addValuation(extensions, [&editor](Document&) { forest::RecalcMdo(valuationContext(editor)); });
     addGraphics(extensions,

@@ -37,7 +37,8 @@ struct EditorMenu {
 
 // command_table.cpp: the one place where the layers below are joined to the editor.
 const std::vector<EditorMenu>& editorMenus();
-FormExtensions formExtensions(TfrmTPlan& editor);
+/// What the form of `document`, about to be shown in the editor, gets from the layers above.
+FormExtensions formExtensions(TfrmTPlan& editor, const Document& document);
 PrintExtensions printExtensions(TfrmTPlan& editor);
 
 // file_commands.cpp
@@ -75,6 +76,13 @@ void showFormNavigator(TfrmTPlan& editor);
 bool takesWorkbooks(const Document& document);
 void importForestWorkbook(TfrmTPlan& editor);
 void saveForestWorkbookTemplate(TfrmTPlan& editor);
+
+// autofill_commands.cpp
+/// Whether the kind has a table that the forest-inventory database fills.
+bool takesInventoryUnits(const Document& document);
+void distributeUnits(TfrmTPlan& editor);
+void distributeAutomatically(TfrmTPlan& editor);
+void loadInventoryUnits(TfrmTPlan& editor);
 
 // help_commands.cpp
 /// Opens a page of the shipped help in the user's browser.

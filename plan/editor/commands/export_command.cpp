@@ -1,3 +1,4 @@
+#include "framework/core/paths.h"
 #include "framework/core/ui.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/editor/commands/commands.h"
@@ -27,16 +28,25 @@ void exportXml(TfrmTPlan& editor) {
 
     const QStringList quarters = chooseQuarters(document);
     ExportResult total;
+    QStringList archives;
     for (const QString& quarter : quarters) {
         options.quarter = quarter;
         const ExportResult result = exportDocument(document, options, ui);
         for (const QString& error : result.errors)
             total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
+        if (!result.archive.isEmpty())
+            archives << ExtractFileName(result.archive);
         if (result.cancelled)
             break;
     }
-    if (!quarters.isEmpty())
-        ui.Note(total.message(), total.errors.isEmpty() ? DialogType::Information : DialogType::Warning);
+    if (quarters.isEmpty())
+        return;
+    // Earlier packages went aside, so the one named here is the one to file.
+    const QString toFile =
+        total.errors.isEmpty() && !archives.isEmpty()
+            ? (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + archives.join(", ") + '.'
+            : QString();
+    ui.Note(total.message() + toFile, total.errors.isEmpty() ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo

@@ -412,9 +412,11 @@ const UseKind useKinds[] = {
     {"nonTimberResourcesHarvesting", {}},
     {"foodForestrResourcesHarvesting", {}},
     {"hunting", {}},
+    // From 4.6 on the locations of agricultural resources are written as "volumeMeasure".
     {"agriculture",
      {{"locationResource", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"},
-      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"}}},
+      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"},
+      {"volumeMeasure", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"}}},
     {"fishing", {}},
     {"researchActivities",
      {{"characteristicsWork", "/forestDevelopmentProject/forestUse/researchActivities/characteristicsWork",
@@ -485,6 +487,18 @@ void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
         run.word.section(mark->range().sectionNumber()).remove();
 }
 
+// The tables of one use kind; a kind without tables prints nothing into its section.
+void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
+    for (XmlNode element : kind.children()) {
+        if (QLatin1String(use.element) == QLatin1String("agriculture") && contains(element, "technologies")) {
+            if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
+                mark->setText(element.text());
+            continue;
+        }
+        dispatch(run, element, use.tables);
+    }
+}
+
 } // namespace
 
 void printTableSections(PrintRun& run, XmlNode group) {
@@ -524,14 +538,7 @@ void PrintForestUse(PrintRun& run) {
                 removeUseKind(run, captions, index);
                 continue;
             }
-            for (XmlNode element : kind.children()) {
-                if (index == 5 && contains(element, "technologies")) {
-                    if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
-                        mark->setText(element.text());
-                    continue;
-                }
-                dispatch(run, element, useKinds[index].tables);
-            }
+            PrintForestUseKind(run, kind, useKinds[index]);
         }
     }
     if (!any)
@@ -578,7 +585,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
     return result;
 }
 
-PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile) {
+PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile) {
     PrintedView result = writeDocx(xmlFile, form, templateFile);
     if (office::findOffice().isEmpty()) {
         result.messages << "LibreOffice не найден: номера страниц оглавления не обновлены, PDF не создан.";
@@ -601,7 +608,7 @@ void showPrintedView(Document& form, Ui& ui) {
         return;
     TObjPrint engine(form, ui);
     try {
-        const PrintedView view = printProject(file, form, engine.templatePath(templateName));
+        const PrintedView view = MakePol(file, form, engine.templatePath(templateName));
         if (!view.messages.isEmpty())
             ui.Note(view.messages.join('\n'));
         ui.openDocument(view.docx);

@@ -76,7 +76,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
 /// Prints `xmlFile` by the open form `form` and the template `templateFile` into the form's work folder (a numbered
 /// name when "<file>.docx" exists), refreshes the contents and exports a PDF beside it when LibreOffice is at hand.
 /// Bad input raises EgxCommonException with a Russian message, and then no DOCX is left behind.
-PrintedView printProject(const QString& xmlFile, const Document& form, const QString& templateFile);
+PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile);
 
 /// The editor's command: asks for the file, prints it and opens the DOCX.
 void showPrintedView(Document& form, Ui& ui);

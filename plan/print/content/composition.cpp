@@ -18,7 +18,7 @@ bool isShareDigit(QChar c) {
 } // namespace
 
 void CompositionRows::ParseComposition(const QString& formula, double weight) {
-    std::vector<Entry>& scratch = rows_[0];
+    TtaArray& scratch = rows_[0];
     scratch.clear();
     QString main = textBefore(formula, "/");
     if (const int plus = main.indexOf('+'); plus >= 0) {
@@ -44,10 +44,10 @@ void CompositionRows::ParseComposition(const QString& formula, double weight) {
 }
 
 void CompositionRows::AddCompositionToRow(int row) {
-    std::vector<Entry>& target = rows_.at(size_t(row));
-    for (const Entry& entry : rows_[0]) {
+    TtaArray& target = rows_.at(size_t(row));
+    for (const TTreeArea& entry : rows_[0]) {
         auto same = std::find_if(target.begin(), target.end(),
-                                 [&](const Entry& held) { return EqualText(held.tree, entry.tree); });
+                                 [&](const TTreeArea& held) { return EqualText(held.tree, entry.tree); });
         if (same != target.end())
             same->area += entry.area;
         else
@@ -60,7 +60,7 @@ void CompositionRows::ClearCompositionRow(int row) {
 }
 
 QString CompositionRows::CompositionText(int row, double total) const {
-    const std::vector<Entry>& entries = rows_.at(size_t(row));
+    const TtaArray& entries = rows_.at(size_t(row));
     if (!(total > 0) || entries.empty())
         return {};
     struct Share {
@@ -68,7 +68,7 @@ QString CompositionRows::CompositionText(int row, double total) const {
         qint64 tenths;
     };
     std::vector<Share> shares;
-    for (const Entry& entry : entries)
+    for (const TTreeArea& entry : entries)
         shares.push_back({entry.tree, Round(entry.area * 10 / total)});
     // Largest first; of equal shares the earlier one.
     std::stable_sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.tenths > b.tenths; });

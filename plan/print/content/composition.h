@@ -12,10 +12,11 @@ namespace kivo {
 /// written back as a formula at the end of its group. Which row stands for which group is the caller's convention.
 class CompositionRows {
 public:
-    struct Entry {
+    struct TTreeArea {
         QString tree; ///< the species code as the formula writes it
         double area;  ///< share in tenths × weight / 10, summed
     };
+    using TtaArray = std::vector<TTreeArea>;
     /// Row 0 is the scratch row; 1 to 4 accumulate.
     static constexpr int rowCount = 5;
 
@@ -28,12 +29,12 @@ public:
     /// The row's formula with shares in tenths, largest first, for the row's total weight; empty when nothing counts.
     QString CompositionText(int row, double total) const;
 
-    const std::vector<Entry>& entries(int row) const { return rows_.at(size_t(row)); }
+    const TtaArray& entries(int row) const { return rows_.at(size_t(row)); }
     /// The text after the first "+" of the formula parsed last.
     const QString& minorSpecies() const { return addstr_; }
 
 private:
-    std::array<std::vector<Entry>, rowCount> rows_;
+    std::array<TtaArray, rowCount> rows_;
     QString addstr_;
 };
 

@@ -77,7 +77,18 @@ private:
         return sections_.at(number);
     }
 
-    /// The tables with the paragraph marks around them, but never a section break.
+    /// Whether an empty paragraph ends at the position, one that only parts two tables or a table from the section's
+    /// edge; the section's closing mark does not count.
+    bool emptyParagraphAt(int position, const docx::Range& section) const {
+        if (position < section.start() || position >= section.end() - 1 ||
+            word_.range(position, position + 1).text() != "\r")
+            return false;
+        const QString before = position == section.start() ? QString() : word_.range(position - 1, position).text();
+        return before.isEmpty() || before.endsWith('\r') || before.endsWith('\a') || before == "\f";
+    }
+
+    /// The tables with the empty paragraphs that part them from their neighbours; never a character of a paragraph
+    /// that holds text, nor a section break.
     Pattern patternOf(const Bounds& bounds, int record) {
         const docx::Table first = tableNumber(opened(bounds.section).tables, bounds.first, bounds.section);
         const docx::Table last = tableNumber(opened(bounds.section).tables, bounds.last, bounds.section);
@@ -86,8 +97,9 @@ private:
                 return known;
         }
         const docx::Range section = word_.section(bounds.section).range();
-        const docx::Range range = word_.range(std::max(first.range().start() - 1, section.start()),
-                                              std::min(last.range().end() + 1, section.end() - 1));
+        const int start = first.range().start(), end = last.range().end();
+        const docx::Range range = word_.range(emptyParagraphAt(start - 1, section) ? start - 1 : start,
+                                              emptyParagraphAt(end, section) ? end + 1 : end);
         const Pattern pattern{first, last, range, range.copy()};
         // The first copy may give a pattern that ends its section a closing mark of its own, and copies in another
         // section would move it.

@@ -7,6 +7,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/print/document_route/document_route.h"
+#include "plan/print/forestry/forest_tables.h"
 #include "plan/print/form_values.h"
 #include "plan/print/styles.h"
 #include "platform/office/picture_file.h"
@@ -77,8 +78,12 @@ bool skipsTable(const TObjPrint& print, XmlNode table) {
 
 /// The texts and pictures around a project's table.
 void tableFilled(TObjPrint& print, XmlNode table) {
-    if (print.form.kind().forestry.developmentProject && print.extensions.InsertTableContent)
+    if (!print.form.kind().forestry.developmentProject)
+        return;
+    if (print.extensions.InsertTableContent)
         print.extensions.InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
+    else
+        InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
 }
 
 /// "CheckLoc": a row of non-forest land gives its cadastral number in place of the five cells of its location.

@@ -3,6 +3,7 @@
 // several can be added at once.
 
 #include "plan/print/forestry/disposition.h"
+#include "plan/print/forestry/forest_tables.h"
 #include "plan/print/forestry/reports.h"
 #include "plan/print/forestry/taxation.h"
 #include "plan/print/forestry/texts.h"
@@ -21,6 +22,13 @@ ValueStyle bySource(QString (*compose)(const Document&, const QString&)) {
     };
 }
 
+ValueStyle tableFilling(void (*fill)(TObjPrint&, const QString&, const QString&)) {
+    return [fill](const BookmarkJob& job) -> std::optional<QString> {
+        fill(job.print, job.markName, job.source);
+        return std::nullopt;
+    };
+}
+
 ValueStyle report(ForestReportKind kind) {
     return [kind](const BookmarkJob& job) -> std::optional<QString> {
         FillForestReportTable(job.print, kind, job.markName, job.source);
@@ -33,6 +41,8 @@ ValueStyle report(ForestReportKind kind) {
 std::span<const PrintValueStyle> forestryValueStyles() {
     static const std::vector<PrintValueStyle> styles = {
         // Forest development projects.
+        {"stForestList", tableFilling(FillForestCategoryTable)},
+        {"stvolumeCuttingsWood", tableFilling(FillForestCuttingTable)},
 
         // Any forest document.
         {"stSelectSectionText",

@@ -23,6 +23,13 @@ bool marksNewPoints(const TObjXML& run) {
     return type && type->itemIndex() == 1;
 }
 
+/// A fixing typed in the graphics as it stands; a point without one, as the map-plan has always filed it, by the
+/// registry's code of an absent fixing.
+QString mapPlanFixing(const Ordinate& point) {
+    const QString typed = typedFixing(point).trimmed();
+    return typed.isEmpty() || typed == parcel_text::noMarking ? QStringLiteral("626003000000") : typed;
+}
+
 void WriteMapPlanSpatialElement(const TObjXML& run, const EntitySpatial& ring, XmlNode element) {
     const bool marksNew = marksNewPoints(run);
     for (size_t index = 0; index < ring.ordinates.size(); ++index) {
@@ -30,7 +37,7 @@ void WriteMapPlanSpatialElement(const TObjXML& run, const EntitySpatial& ring, X
         const XmlNode ordinate = addPointUnit(element, "Spa1:SpelementUnit")
                                      .setAttr("SuNmb", unitNumber(ring, index))
                                      .addChild("Spa1:Ordinate");
-        ordinate.setAttr("GeopointZacrep", "626003000000").setAttr("GeopointOpred", GeopointMethodCode(point));
+        ordinate.setAttr("GeopointZacrep", mapPlanFixing(point)).setAttr("GeopointOpred", GeopointMethodCode(point));
         ordinate.setAttr("NumGeopoint", point.bareNumber());
         if (marksNew && point.isNew())
             ordinate.setAttr("PointPref", parcel_text::newPointPrefix);

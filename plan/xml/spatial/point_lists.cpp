@@ -71,8 +71,12 @@ XmlNode addOldAndNew(const TObjXML& run, const Ordinate& point, XmlNode parent) 
     return addOrdinate(run, point, parent, "NewOrdinate");
 }
 
+QString typedFixing(const Ordinate& point) {
+    return point.other.attr(fixingName);
+}
+
 void addFixing(const Ordinate& point, XmlNode ordinate) {
-    if (const QString fixing = point.other.attr(fixingName); !fixing.isEmpty())
+    if (const QString fixing = typedFixing(point); !fixing.isEmpty())
         ordinate.setAttr("GeopointZacrep", fixing);
 }
 

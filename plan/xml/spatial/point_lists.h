@@ -25,6 +25,8 @@ void addOldOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent);
 XmlNode addOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name);
 /// "OldOrdinate" unless the point is new, then "NewOrdinate", which is returned.
 XmlNode addOldAndNew(const TObjXML& run, const Ordinate& point, XmlNode parent);
+/// The point's fixing as the user typed it in the graphics; empty when the cell is.
+QString typedFixing(const Ordinate& point);
 /// The point's fixing as the user typed it ("Закрепление отсутствует" too); nothing when the cell is empty.
 void addFixing(const Ordinate& point, XmlNode ordinate);
 /// A child that stands for one point.

@@ -19,8 +19,8 @@ protected:
 
     void press() {
         TgxTrace protocol;
-        importExtracts(settings, {ui, protocol, productPath("XSDSchemes"), [&](const QString& line) { listed << line; },
-                                  convertMifToTab});
+        importExtracts(
+            settings, {ui, protocol, productPath("XSDSchemes"), [&](const QString& line) { listed << line; }, convert});
     }
 
     /// "table:first parcel" for each table of parcels.
@@ -33,6 +33,7 @@ protected:
 
     TempFolder folder;
     ScriptedUi ui;
+    TableConverter convert = convertMifToTab;
     ImportSettings settings{.MiText = folder.path("new/out.mif"), .chkBounds = true, .chkPacket = true};
     QStringList listed;
 };
@@ -82,6 +83,42 @@ TEST_F(ImportBatch, CancelClaimsNoSuccess) {
     EXPECT_FALSE(ui.said("успешно"));
     EXPECT_EQ(listed, QStringList{"Импорт прерван."});
     EXPECT_EQ(parcelTables(), QStringList());
+}
+
+TEST_F(ImportBatch, TheTabTablesTellTheirRowsAndCancelEndsThemToo) {
+    settings.XMLText = productPath("Examples/КПТ.xml");
+    settings.chkPacket = false;
+    std::vector<std::pair<qint64, qint64>> told;
+    convert = [&](const QString& mif, const QString& tab, const RowProgress& progress) {
+        convertMifToTab(mif, tab, [&](qint64 done, qint64 total) {
+            told.emplace_back(done, total);
+            progress(done, total);
+        });
+    };
+    press();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().first, told.back().second) << "the last table ends its bar";
+    EXPECT_GT(told.size(), 16u) << "a step for each row read and written";
+
+    // Cancelled on its second row, the first table is left unmade and the import says so.
+    const QStringList before = listFiles(settings.MiText, ".tab");
+    told.clear();
+    ui.messages.clear();
+    convert = [&](const QString& mif, const QString& tab, const RowProgress& progress) {
+        convertMifToTab(mif, tab, [&](qint64 done, qint64 total) {
+            if (told.empty())
+                ui.cancelAtUpdate = ui.progressUpdates + 1;
+            told.emplace_back(done, total);
+            progress(done, total);
+        });
+    };
+    settings.MiText = folder.path("again/out.mif");
+    EXPECT_THROW(press(), EAbort);
+    EXPECT_FALSE(ui.said("успешно"));
+    EXPECT_EQ(listed.last(), "Импорт прерван.");
+    EXPECT_EQ(listFiles(settings.MiText, ".tab"), QStringList());
+    EXPECT_LT(told.size(), 4u);
+    EXPECT_FALSE(before.isEmpty());
 }
 
 TEST_F(ImportBatch, AnEarthProjectionReachesTheTables) {

@@ -89,6 +89,22 @@ TEST_F(Editor, DescriptionAddsAndHidesCommands) {
     EXPECT_EQ(editor().form().currentPage(), 1);
 }
 
+TEST_F(Editor, TheNavigatorTellsEveryTableApart) {
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    inDialog(command("navigator"), [](QDialog& dialog) {
+        auto& sections = *dialog.findChild<QListWidget*>();
+        QStringList entries;
+        for (int row = 0; row < sections.count(); ++row)
+            entries << sections.item(row)->text();
+        ASSERT_GT(entries.size(), 3);
+        QStringList once = entries;
+        once.removeDuplicates();
+        EXPECT_EQ(once, entries);
+        dialog.reject();
+    });
+}
+
 TEST_F(Editor, CheckListsErrorsAndCanStopTheCommand) {
     workspace.open({makeKind()});
     editor().form().showPage(1);

@@ -18,7 +18,9 @@ TEST_F(Editor, ExampleBecomesASignedPackageWithTheCertificateChosenOnTheWay) {
         ASSERT_EQ(dialog.objectName(), "certificateChooser");
         click(dialog, "ok");
     });
-    EXPECT_EQ(ui.messages, QStringList{"Экспорт в XML успешно завершен."});
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.front().startsWith("Экспорт в XML успешно завершен.\nАрхив для подачи: "))
+        << ui.messages.front().toStdString();
     EXPECT_EQ(editor().findChild<QLabel*>("activityPanel")->text(), "") << "no step of the export is shown after it";
 
     const QString workFolder = editor().document().workFolder();
@@ -26,6 +28,7 @@ TEST_F(Editor, ExampleBecomesASignedPackageWithTheCertificateChosenOnTheWay) {
     EXPECT_TRUE(FileExists(workFolder + "Данные.xml"));
     const QStringList archives = listFiles(workFolder, ".zip");
     ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(ui.messages.front().endsWith(ExtractFileName(archives.front()) + '.'));
     EXPECT_TRUE(signatureVerifies(archives.front()));
 
     ASSERT_TRUE(editor().close());

@@ -8,7 +8,7 @@ namespace {
 
 QString entriesOf(const CompositionRows& rows, int row = 0) {
     QStringList texts;
-    for (const CompositionRows::Entry& entry : rows.entries(row))
+    for (const CompositionRows::TTreeArea& entry : rows.entries(row))
         texts << entry.tree + ':' + QString::number(entry.area);
     return texts.join(' ');
 }

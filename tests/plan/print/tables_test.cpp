@@ -201,3 +201,34 @@ TEST(RecordTables, AWrongDescriptionNamesItsTable) {
     EXPECT_THAT(errorOf([&] { form.print(); }), testing::AllOf(HasText("Точки"), HasText("вне таблицы")));
     EXPECT_FALSE(form.ui.said("Документ готов."));
 }
+
+TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
+    const QString filler = R"(<Table Style='VirtualGridTable' Source='/p' Type='2'
+        Bookmark='Таблица_раздел1_2_запись%Rec1'><Column TableSource='/p/name' SearchString='Участок'/></Table>)";
+    for (const bool textBetween : {false, true}) {
+        SCOPED_TRACE(textBetween ? "text between" : "tables side by side");
+        PrintedForm form(records,
+                         "<Expand><Item Source='/p'><Bounds Section='1' Start='2' End='2' FooterCount='1'/></Item>"
+                         "</Expand>" +
+                             definition({}, filler));
+        for (const char* name : {"А", "Б", "В"})
+            addRecord(form, name, {});
+        appendTable(form.layout, "Заголовок");
+        if (textBetween)
+            form.layout.appendParagraph().append("Перед участками");
+        appendTable(form.layout, "Участок");
+        if (textBetween)
+            form.layout.appendParagraph().append("После участков");
+        appendTable(form.layout, "Подпись");
+        const docx::Document printed = form.print();
+        QStringList blocks;
+        for (const docx::Table& table : printed.section(1).tables())
+            blocks << tableText(table);
+        EXPECT_EQ(blocks.join('/'), "Заголовок/Участок А/Участок Б/Участок В/Подпись");
+        if (textBetween) {
+            const QString text = printed.text();
+            EXPECT_EQ(text.count("Перед участками"), 1) << text.toStdString();
+            EXPECT_EQ(text.count("После участков"), 1) << text.toStdString();
+        }
+    }
+}

@@ -4,9 +4,14 @@
 #include "plan/store/store_destination.h"
 #include "platform/map/model/table_file.h"
 #include "tests/framework/conversion/invented_plan.h"
+#include "tests/plan/store/converting.h"
 #include "tests/support/test.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kivo;
 using namespace kivo::conversion;
@@ -16,26 +21,10 @@ namespace {
 
 /// Converts a file into the store; false when the conversion did not end, with the message in `error`.
 bool convertIntoStore(const QString& file, const QString& store, QString& error, bool cancelAtRecords = false) {
-    TgxConvertManager manager;
-    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
-    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
-    manager.ActiveDestination->Config().FileName = store;
-    bool buildings = false;
-    if (cancelAtRecords)
-        manager.OnStatusProcedure = [&](const QString& text, qint64, TgxStatusType type, bool& cancel) {
-            buildings = buildings || text.startsWith("Обработка здания");
-            cancel = buildings && type == TgxStatusType::stSetPos;
-        };
-    manager.SetFilename(file);
-    try {
-        manager.UpdateInfo(true);
-        if (!manager.CheckProcess(error))
-            return false;
-        return manager.Convert();
-    } catch (const std::exception& failure) {
-        error = errorText(failure);
-        return false;
-    }
+    const MakeDestination intoStore = [](TgxConvertManager* manager) -> std::unique_ptr<TgxXMLProcessDestination> {
+        return std::make_unique<TgxStoreDestination>(manager);
+    };
+    return convertInto(intoStore, file, store, error, cancelAtRecords);
 }
 
 TEST(StoreDestination, WritesAQuarterThatTheStoreReads) {
@@ -89,6 +78,40 @@ TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
     // Converted again, the quarter is replaced and not added twice.
     ASSERT_TRUE(convertIntoStore(plan, store, error));
     EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
+}
+
+/// Every file below the folder, hidden ones too, with its bytes.
+std::map<QString, QByteArray> everyFile(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        files[file] = readFile(file);
+    }
+    return files;
+}
+
+TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertIntoStore(plan, store, error)) << error.toStdString();
+    const std::map<QString, QByteArray> before = everyFile(store);
+
+    // A file size limit stands in for a full disk: the table files of the quarter outgrow it.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1200, unlimited.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool converted = convertIntoStore(plan, store, error);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(converted);
+    EXPECT_THAT(error, HasText("Недостаточно места на диске"));
+    EXPECT_THAT(error, HasText("Квартал 50:21:0100101 не записан в хранилище " + store)) << error.toStdString();
+    EXPECT_TRUE(everyFile(store) == before) << "the store changed";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/core/archive.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "platform/crypto/signing_client.h"
 #include "platform/crypto/throwaway.h"
 #include "tests/support/openssl_tool.h"
@@ -188,8 +189,48 @@ TEST_F(Export, TheNextExportOffersToRemoveWhatAKilledOneLeft) {
     EXPECT_FALSE(now.contains("R_killed.xml") || now.contains("R_killed.xml.sig") ||
                  now.contains(".vrKivo-export.txt"));
     EXPECT_TRUE(now.contains("Схема.pdf") && FileExists(outside.path("a.xml")));
+    // The earlier package, signed and whole, went aside with the new one's success; the attachments stay.
     for (const QString& name : signedPackage.keys())
-        EXPECT_TRUE(now.contains(name)) << name;
+        if (name.startsWith("R_"))
+            EXPECT_EQ(readFile(work.path("Прежние пакеты/" + name)), signedPackage[name]) << name.toStdString();
+        else
+            EXPECT_TRUE(now.contains(name)) << name.toStdString();
+}
+
+TEST_F(Export, BesideTheDocumentLiesOnlyThePackageToFileAndTheEarlierOnesGoAside) {
+    open("AddToFileNameGuid='1'");
+    options.signer = [](const QString& file) {
+        writeFile(file + ".sig", "signature");
+        return true;
+    };
+    const auto packageFiles = [&] {
+        QStringList names = files().keys().filter(QRegularExpression(R"(^R_.*\.(xml|zip)(\.sig)?$)"));
+        names.sort();
+        return names;
+    };
+    const ExportResult first = run();
+    ASSERT_EQ(first.message(), success);
+    const QStringList firstPackage = packageFiles();
+    ASSERT_EQ(firstPackage.size(), 4) << firstPackage.join(' ').toStdString();
+
+    // A failed export adds nothing beside the package and moves nothing.
+    (*form)->setCell("/R/Files/AppliedFile/@Name", 1, "нет.pdf");
+    const ExportResult failed = run();
+    EXPECT_THAT(failed.message(), HasText("Не найден приложенный файл"));
+    EXPECT_EQ(failed.document, "");
+    EXPECT_EQ(packageFiles(), firstPackage);
+    EXPECT_FALSE(DirectoryExists(work.path("Прежние пакеты")));
+
+    (*form)->setCell("/R/Files/AppliedFile/@Name", 1, "b.pdf");
+    const ExportResult third = run();
+    ASSERT_EQ(third.message(), success);
+    const QStringList beside = packageFiles();
+    ASSERT_EQ(beside.size(), 4);
+    EXPECT_TRUE(beside.contains(ExtractFileName(third.archive)));
+    for (const QString& name : firstPackage) {
+        EXPECT_FALSE(beside.contains(name)) << name.toStdString();
+        EXPECT_TRUE(FileExists(work.path("Прежние пакеты/" + name))) << name.toStdString();
+    }
 }
 
 TEST_F(Export, AnUnsignedArchiveIsAnError) {

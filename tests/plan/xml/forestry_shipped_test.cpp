@@ -268,5 +268,42 @@ TEST(ShippedProjects, ThePlotDesignKeepsTheColumnOrdersThatItsWritersAndTheMapFi
     }
 }
 
+TEST(ShippedProjects, ThePlotDesignsDeveloperGivesTheAddressAndContactsOfEitherKind) {
+    // The developer's style reads an organisation's address and contacts from its columns 2 and 3, an
+    // entrepreneur's from 5 and 6, and writes them from the format 4.4 on.
+    const QString root = "/forestPlotDesignDocumentation";
+    for (const QString version : {"4.3", "4.4"})
+        for (int kind = 0; kind < 2; ++kind) {
+            ScriptedUi ui;
+            const std::unique_ptr<Document> document = shippedProject("ForestPlotDesignDocumentation.xml", ui);
+            if (!document)
+                GTEST_SKIP();
+            document->setValue(root + "/version", version);
+            TComplexControl& developer = *document->ControlByXSDPath(root + "/developer");
+            developer.setItemIndex(kind);
+            Table& table = *developer.table();
+            Row row;
+            for (int column = 0; column < table.columnCount(); ++column)
+                row.push_back(Cell(lastStep(table.column(column).XSDPath) + " " + QString::number(column)));
+            table.setRows({row});
+            TObjXML run(*document, ui, {});
+            const XmlDocument out("partner");
+            const XmlDocument node = XmlDocument::parse("<P Style='stPartner'/>");
+            WriteStyle(run, "stPartner", node.root(), out.root());
+            const QString written = out.root().markup();
+            const QString where = version + (kind ? " entrepreneur" : " organisation");
+            EXPECT_THAT(written, HasText(kind ? "ns0:inn>inn 3<" : "ns0:inn>inn 1<")) << where.toStdString();
+            if (version == "4.3") {
+                EXPECT_FALSE(written.contains("ns0:address")) << where.toStdString();
+            } else {
+                EXPECT_THAT(written, HasText(kind ? "address 5<" : "address 2<")) << where.toStdString();
+                EXPECT_EQ(written.count("<ns0:address>"), 1) << where.toStdString();
+                EXPECT_THAT(written, HasText(kind ? "contactInformation 6<" : "contactInformation 3<"))
+                    << where.toStdString();
+            }
+            EXPECT_FALSE(written.contains("ogrnip")) << where.toStdString();
+        }
+}
+
 } // namespace
 } // namespace kivo::test

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the PDF of a forest development project's printed view with pdftotext and holds it against the project's XML.
 
-- every value of every table row of the XML is on the paper (dates as dd.mm.yyyy); a cell's text may wrap over lines,
+- every value of every table row of the XML is on the paper (dates as dd.mm.yyyy), but for the use kinds whose
+  sections have headings only; a cell's text may wrap over lines,
   and a narrow column may break a word, so a value counts as found when its words, or pieces of them, follow one
   another in the text within a few lines;
 - the tables are numbered "Таблица №1" to "Таблица №n" without a gap; a number may come again only at the top of a
@@ -36,6 +37,9 @@ GROUPED = ["distributionSpecialPurpose", "averageTaxationRates", "volumeCuttings
            "prevention", "sanitaryRecreationalMeasures", "areaForestCare", "reforestationPlan"]
 # Rows that say where things stand in the file, not what it holds.
 NOT_PRINTED = {"documentStructure", "attachments", "serviceInfo"}
+# The use kinds whose sections the print keeps under their headings without tables.
+HEADINGS_ONLY = {"resinHarvesting", "nonTimberResourcesHarvesting", "foodForestrResourcesHarvesting", "hunting",
+                 "fishing", "forestPlantations", "forestNurseries", "plantGrowing", "hydrology"}
 LINES_OF_A_CELL = 12
 
 checks = 0
@@ -79,7 +83,7 @@ def row_values(root):
     rows = []
 
     def walk(element, path):
-        if local(element) in NOT_PRINTED:
+        if local(element) in NOT_PRINTED or (path.endswith("/forestUse") and local(element) in HEADINGS_ONLY):
             return
         path = f"{path}/{local(element)}"
         if local(element) == "row":

@@ -1,6 +1,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/xml_import/xml_import.h"
@@ -14,7 +15,7 @@
 namespace kivo::test {
 namespace {
 
-using forest_print::printProject;
+using forest_print::MakePol;
 
 const QString printedPdf = "tests/plan/forestry/printed_view/printed_pdf.py";
 
@@ -55,7 +56,7 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
           std::pair{"ForestDevelopmentProject", "4.5"}}) {
         Example example(kind);
         const QString file = exported(example, version);
-        const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+        const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
         ASSERT_TRUE(FileExists(view.docx)) << version;
         EXPECT_EQ(ExtractFilePath(view.docx), example.document().workFolder());
         const QString text = docx::Document::load(view.docx).text();
@@ -88,9 +89,54 @@ TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
         ASSERT_TRUE(imported.imported) << version << imported.messages.join('\n').toStdString();
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_TRUE(FileExists(second.document)) << version << second.errors.join('\n').toStdString();
-        const forest_print::PrintedView view = printProject(second.document, *form, templateFile());
+        const forest_print::PrintedView view = MakePol(second.document, *form, templateFile());
         EXPECT_EQ(ExtractFilePath(view.docx), form->workFolder()) << version;
         expectPdfAgrees(second.document, view, version);
+    }
+}
+
+// A cell of a table that the example leaves empty, in the form that its column takes.
+QString sampleCell(const TGridRecord& column, int row, int index) {
+    if (column.type_ == TControlType::ctGrid || column.XSDPath.endsWith("/location"))
+        return Format("G_U9901=Сосновское#G_99101=Урочище Светлое#%d#%d#;", 40 + row, 10 + index);
+    if (column.type_ == TControlType::ctButtonEdit)
+        return Format("%d=Вид %d-%d", row + 1, index, row + 1);
+    if (column.type_ == TControlType::ctDateEdit)
+        return Format("%.2d.03.2026", row + 10);
+    if (column.XSDPattern.contains("\\d"))
+        return Format("%d.%d", 100 + index, row + 1);
+    return Format("Запись %d-%d", index, row + 1);
+}
+
+// The example with every use kind ticked, and two rows in every table that it leaves empty.
+void fillEverySection(Document& form) {
+    TComplexControl* usage = form.ControlByXSDPath("/forestDevelopmentProject/usageType");
+    ASSERT_TRUE(usage && usage->oss);
+    for (int row = 0; row < usage->oss->GetCount(); ++row)
+        usage->oss->SetValue(row, true);
+    for (TComplexControl* control : form.controls()) {
+        const Table* table = form.tableByXSDPath(control->XSDPath);
+        if (control->type_ != TControlType::ctGrid || !control->XSDgr || !table ||
+            std::any_of(table->rows().begin(), table->rows().end(), [](const Row& row) {
+                return std::any_of(row.begin(), row.end(), [](const Cell& cell) { return !V2S(cell).isEmpty(); });
+            }))
+            continue;
+        for (int row = 0; row < 2; ++row) {
+            int index = 0;
+            for (const TGridRecord& column : control->XSDgr->columns())
+                form.setCell(column.XSDPath, row, Cell(sampleCell(column, row, index++)));
+        }
+    }
+}
+
+TEST(ForestPrintedView, PrintsAProjectWithEverySectionFilled) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        Example example(kind);
+        fillEverySection(example.document());
+        const QString file = exported(example, version);
+        const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
+        expectPdfAgrees(file, view, version);
     }
 }
 
@@ -101,9 +147,9 @@ TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection
     renamed.replace(QRegularExpression("(</?|xmlns:)ns(\\d+)"), "\\1p\\2x");
     ASSERT_NE(renamed, QString::fromUtf8(readFile(file)));
     example.folder.write("renamed.xml", renamed.toUtf8());
-    const QString ours = docx::Document::load(printProject(file, example.document(), templateFile()).docx).text();
+    const QString ours = docx::Document::load(MakePol(file, example.document(), templateFile()).docx).text();
     const QString theirs =
-        docx::Document::load(printProject(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
+        docx::Document::load(MakePol(example.folder.path("renamed.xml"), example.document(), templateFile()).docx)
             .text();
     EXPECT_EQ(theirs, ours);
     EXPECT_TRUE(ours.contains("Заготовка древесины"));
@@ -130,7 +176,7 @@ TEST(ForestPrintedView, PlacesTextsAndPicturesAroundATableAndKeepsPicturesInTheW
                                      "</ns1:image></ns1:row>",
                                      "<ns1:row><ns1:text>Под таблицей раз</ns1:text></ns1:row><ns1:row>"
                                      "<ns1:text>Под таблицей два</ns1:text></ns1:row>");
-    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+    const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
     const QString text = docx::Document::load(view.docx).text();
     const int title = text.indexOf("Перечень кварталов и лесотаксационных выделов");
     const int first = text.indexOf("Первый абзац"), second = text.indexOf("Второй абзац");
@@ -156,7 +202,7 @@ TEST(ForestPrintedView, PicturesOfTheWorkFolderTakeTheirResolutionsSizeAndFitThe
                                      "<ns1:row><ns1:text>Схема участка</ns1:text><ns1:image><ns0:name>схема.png"
                                      "</ns0:name></ns1:image></ns1:row>",
                                      "<ns1:row><ns1:image><ns0:name>план.png</ns0:name></ns1:image></ns1:row>");
-    const forest_print::PrintedView view = printProject(file, example.document(), templateFile());
+    const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
     EXPECT_TRUE(view.messages.isEmpty()) << view.messages.join('\n').toStdString();
     const docx::Document printed = docx::Document::load(view.docx);
     const std::vector<docx::Picture> pictures = printed.pictures();
@@ -182,7 +228,7 @@ TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     example.folder.write("broken.xml", "<forestDevelopmentProject><general>");
     const auto message = [&](const QString& file, const QString& templateName) {
         try {
-            printProject(example.folder.path(file), example.document(), templateName);
+            MakePol(example.folder.path(file), example.document(), templateName);
         } catch (const EgxCommonException& error) {
             return error.message();
         }

@@ -55,6 +55,7 @@ class MapReportItem:
         viewport.scale = self.scale or viewport.scale
         painter.save()
         painter.translate(frame.topLeft())
+        painter.setClipRect(QRectF(0, 0, frame.width(), frame.height()))  # the map stays in its frame
         _native.draw_map(_events.address(painter), self.map.native, viewport)
         painter.restore()
 

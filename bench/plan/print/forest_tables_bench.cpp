@@ -1,0 +1,53 @@
+#include "bench/plan/print/first_form.h"
+#include "framework/core/paths.h"
+#include "plan/document/description/builder.h"
+#include "platform/office/libre_office.h"
+#include "tests/support/scripted_ui.h"
+
+using namespace kivo;
+
+namespace {
+
+/// A development project whose table of stands has that many rows, over both forest categories and the three
+/// species groups.
+std::unique_ptr<Document> project(int stands, Ui& ui) {
+    auto form = buildDocument(productPath("Apps64/Forest/ForestDevelopmentProject46.xml"), {}, ui);
+    const QString categories[] = {"1=Защитные леса", "2=Эксплуатационные леса"};
+    const QString groups[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
+    const QString formulas[] = {"8С2Б", "6Д4Лп+Кл", "7Б3Ос+Е"};
+    std::vector<Row> rows;
+    for (int stand = 0; stand < stands; ++stand) {
+        Row row(17);
+        row[6] = categories[stand % 2];
+        row[7] = groups[stand % 3];
+        row[8] = "100100=СОСНА";
+        row[9] = QString::number(1 + stand % 7 * 0.5);
+        row[10] = QString::number(40 + stand % 60);
+        row[11] = "2=2";
+        row[12] = "7=0.7";
+        row[13] = "250";
+        row[14] = "180";
+        row[15] = "2.1";
+        row[16] = formulas[stand % 3];
+        rows.push_back(std::move(row));
+    }
+    form->ControlByXSDPath("/forestDevelopmentProject/averageTaxationRates")->table()->setRows(std::move(rows));
+    return form;
+}
+
+double printProject(int stands, const QString& path) {
+    test::ScriptedUi ui;
+    return bench::printFirstForm(*project(stands, ui), ui, path);
+}
+
+} // namespace
+
+KIVO_BENCHMARK(forestTablesOfManyStands) {
+    test::TempFolder folder;
+    const QString file = folder.path("project.docx");
+    const double tenfold = printProject(30000, file);
+    const double ours = printProject(3000, file);
+    const double exported = bench::seconds([&] { office::exportPdf(file, folder.path("project.pdf")); }, 1);
+    bench::reportRatio("the forest tables of 3,000 stands / LibreOffice's export to PDF", ours, exported, 0.05);
+    bench::reportRatio("30,000 stands / 3,000", tenfold, ours, 11);
+}

@@ -1,0 +1,43 @@
+#include "bench/framework/conversion/repeated_plan.h"
+#include "bench/support/measure.h"
+#include "framework/core/errors.h"
+#include "framework/core/paths.h"
+#include "plan/store/store_destination.h"
+
+using namespace kivo;
+using namespace kivo::conversion;
+
+namespace {
+
+/// The analysis and the conversion of a file into a store of its own, as `convert --store` runs them.
+void convertIntoStore(const QString& file, const QString& store) {
+    TgxConvertManager manager;
+    const QString schemas = productPath("XSDSchemes");
+    manager.Intialize(schemas, schemas);
+    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+    manager.ActiveDestination->Config().FileName = store;
+    manager.SetFilename(file);
+    manager.UpdateInfo(true);
+    if (!manager.Convert())
+        throw EgxException("the plan did not go into the store");
+}
+
+} // namespace
+
+KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
+    if (!test::haveAgencyData())
+        return;
+    test::TempFolder folder;
+    const QString small = bench::repeatParcels(folder, 10 * bench::megabyte);
+    const QString large = bench::repeatParcels(folder, 100 * bench::megabyte);
+    int run = 0;
+    const auto into = [&](const QString& file) {
+        return [&, file] { convertIntoStore(file, folder.path(Format("store %d", ++run))); };
+    };
+    const double ours = bench::seconds(into(large), 1);
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
+    const double tenth = bench::seconds(into(small), 1);
+    bench::reportRatio("a plan of 100 MB into the store / xmllint --noout", ours, xmllint, 2);
+    const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
+    bench::reportRatio("100 MB / 10 MB into the store, for ten times the input", ours, tenth * sizes / 10, 11);
+}

@@ -1,0 +1,78 @@
+// What the steps of the distribution commands share: the run, its targets and how they write.
+#pragma once
+
+#include "framework/core/variant.h"
+#include "plan/forestry/autofill/question.h"
+#include "plan/forestry/autofill/units.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kivo {
+class Document;
+class Table;
+class TComplexControl;
+class Ui;
+} // namespace kivo
+
+namespace kivo::forest {
+
+/// The user cancelled at a question: the command ends, what it did stays.
+struct FillCancelled {};
+
+/// One run of a distribution command.
+struct FillRun {
+    Document& document;
+    Ui& ui;
+    const Table& source;
+    std::vector<int> selected;
+    TFillAnswerMode mode = TFillAnswerMode::famAsk;
+
+    /// The selected rows, or all when none is.
+    std::vector<int> groupRows() const { return rowsOrAll(source, selected); }
+    std::vector<int> allRows() const { return rowsOrAll(source, {}); }
+};
+
+/// The title of the section that holds the control, else its caption.
+QString sectionTitle(const Document& document, const TComplexControl& control);
+
+/// The table at the path, emptied or kept as the user answers; null when the form lacks it or the user skips it.
+/// Raises FillCancelled on Cancel.
+Table* askTable(FillRun& run, const QString& path);
+
+/// Sets the cell when the column was found.
+void put(Table& table, int row, int column, const Variant& value);
+/// Sets the cell when the column was found and is not the first.
+void putNotFirst(Table& table, int row, int column, const Variant& value);
+
+/// 0 neither, 1 "Геология", 2 "Линейные объекты" (which wins when both are ticked); nothing when the form has no
+/// list of usage types.
+std::optional<int> UsageKind(const Document& document);
+/// Whether the linear objects are "для иных целей".
+bool forOtherPurposes(const Document& document);
+/// The text of "/forestDevelopmentProject/name"; empty when the form lacks it.
+QString projectName(const Document& document);
+
+/// Adds a text after the table, each run again.
+void AddTextAfterTable(Table& table, const QString& text);
+
+/// The fire equipment of the kind of use (1 geology, 2 linear objects) from the template's table, as rows appended
+/// to `target`, each with "ПСПИ" for its place. The rows appended.
+std::vector<int> fillFireEquipment(FillRun& run, Table& target, int kind, bool otherPurposes);
+
+/// The fire classes of `rows` of the source: one row per unit (`perUnit`) or per group, appended to `target`.
+void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& rows, bool perUnit);
+
+/// Lands that need reforestation: one appended row per group of the rows that pass `filter`.
+void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<int>& rows, const QString& filter);
+
+/// The protection measures of a group or a unit: name, fixed text, volume in hectares.
+void writeProtection(Table& target, int row, const QString& name);
+extern const char* const protectionMeasures;
+
+/// The special purposes and protection categories of all rows with their areas, appended to `target`.
+void fillSpecialPurposes(const FillRun& run, Table& target);
+
+} // namespace kivo::forest

@@ -1,0 +1,391 @@
+#include "plan/print/forestry/forest_tables.h"
+
+#include "framework/core/files.h"
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/print/content/composition.h"
+#include "plan/print/form_values.h"
+
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+const QStringList categories = {"Защитные", "Эксплуатационные", "Резервные"};
+const QStringList farms = {"Хвойное", "Твердолиственное", "Мягколиственное"};
+
+/// A classification entry: the grid records of a category (or none) and a species group, in grid order.
+struct TForestList {
+    QString mean;
+    QString farm;
+    QString cut;
+    std::vector<int> arrec;
+    int nrec() const { return int(arrec.size()); }
+};
+
+double number(const QString& text) {
+    return TryStrToFloat(text).value_or(0);
+}
+
+/// A row whose nine cells are one, centred.
+void headerRow(docx::Table table, int row, int columns, const QString& text) {
+    docx::Cell cell = table.cell(row, 1);
+    cell.merge(table.cell(row, columns));
+    cell.setText(text);
+    cell.setFormat({.alignment = docx::Alignment::Center});
+    cell.setVerticalAlignment(docx::VerticalAlignment::Center);
+}
+
+/// Inserts rows above the anchor, which stays the last row.
+void insertAboveLast(docx::Table table, int count) {
+    if (count > 0)
+        table.insertRows(table.rowCount(), count);
+}
+
+int bonitetValue(const QString& text) {
+    if (const std::optional<int> value = TryStrToInt(text))
+        return *value;
+    if (EqualText(text, QString("5А")))
+        return 6;
+    if (EqualText(text, QString("5Б")))
+        return 7;
+    return 0;
+}
+
+QString bonitetText(double mean) {
+    const int value = int(std::trunc(mean));
+    if (value < 6)
+        return QString::number(value);
+    return value == 6 ? "5А" : value == 7 ? "5Б" : QString();
+}
+
+/// Sums of one block of stands.
+struct Totals {
+    double area = 0, age = 0, bonitet = 0, completeness = 0, stock = 0, ripe = 0, growth = 0;
+};
+
+class CategoryTable {
+public:
+    CategoryTable(const Table& grid, docx::Table table) : grid_(grid), table_(table) {}
+
+    QString at(int record, int column) const { return grid_.text(record, column); }
+
+    void writeStand(int record, int row) {
+        table_.cell(row, 1).setText(ClassifierValueText(at(record, 8)));
+        table_.cell(row, 2).setText(FormatFourDecimals(number(at(record, 9))));
+        table_.cell(row, 3).setText(at(record, 10));
+        table_.cell(row, 4).setText(ClassifierValueText(at(record, 11)));
+        table_.cell(row, 5).setText(ClassifierValueText(at(record, 12)));
+        for (int column = 6; column <= 8; ++column)
+            table_.cell(row, column).setText(FloatToStr(number(at(record, column + 7))));
+        table_.cell(row, 9).setText(at(record, 16));
+    }
+
+    /// Adds the stand to the blocks it counts in, and its composition to rows 1 and 2.
+    void count(int record, std::initializer_list<Totals*> blocks) {
+        const double area = number(at(record, 9));
+        const double values[] = {number(at(record, 10)),
+                                 double(bonitetValue(ClassifierValueText(at(record, 11)))),
+                                 number(ClassifierValueText(at(record, 12))),
+                                 number(at(record, 13)),
+                                 number(at(record, 14)),
+                                 number(at(record, 15))};
+        for (Totals* block : blocks) {
+            block->area += area;
+            block->age += values[0] * area;
+            block->bonitet += values[1] * area;
+            block->completeness += values[2] * area;
+            block->stock += values[3] * area;
+            block->ripe += values[4] * area;
+            block->growth += values[5] * area;
+        }
+        composition.ParseComposition(at(record, 16), area);
+        composition.AddCompositionToRow(1);
+        composition.AddCompositionToRow(2);
+    }
+
+    void writeTotal(const Totals& block, int row, int compositionRow, bool truncatedAge = false) {
+        table_.cell(row, 2).setText(FormatFourDecimals(block.area));
+        if (!(block.area > 0))
+            return;
+        const double area = block.area;
+        const double age = block.age / area;
+        table_.cell(row, 3).setText(QString::number(truncatedAge ? qint64(std::trunc(age)) : Round(age)));
+        table_.cell(row, 4).setText(bonitetText(block.bonitet / area));
+        table_.cell(row, 5).setText(FloatToStr(roundDecimals(block.completeness / area, 1)));
+        table_.cell(row, 6).setText(FloatToStr(roundDecimals(block.stock / area, 2)));
+        table_.cell(row, 7).setText(FloatToStr(roundDecimals(block.ripe / area, 2)));
+        table_.cell(row, 8).setText(FloatToStr(roundDecimals(block.growth / area, 2)));
+        table_.cell(row, 9).setText(composition.CompositionText(compositionRow, area));
+        FillTotalComposition(row);
+    }
+
+    /// A total record that the auto-fill wrote into the grid, with this label and area, gives its own composition.
+    void FillTotalComposition(int row) {
+        const QString label = Trim(table_.cell(row, 1).plainText());
+        const QString area = Trim(table_.cell(row, 2).plainText());
+        for (int record = 0; record < grid_.rowCount(); ++record)
+            if (EqualText(Trim(at(record, 1)), label) && EqualText(Trim(at(record, 9)), area)) {
+                table_.cell(row, 9).setText(at(record, 16));
+                return;
+            }
+    }
+
+    CompositionRows composition;
+
+private:
+    const Table& grid_;
+    docx::Table table_;
+};
+
+} // namespace
+
+void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QString& path) {
+    const Table* grid = gridAt(print.form, path);
+    if (grid && grid->rowCount() > 0 && grid->columnCount() > 16) {
+        std::vector<TForestList> lists;
+        for (const QString& category : categories)
+            for (const QString& farm : farms)
+                lists.push_back({category, farm, {}, {}});
+        for (const QString& farm : farms)
+            lists.push_back({{}, farm, {}, {}});
+        for (int record = 0; record < grid->rowCount(); ++record) {
+            if (grid->text(record, 6).isEmpty())
+                continue;
+            const QString category = ClassifierValueText(grid->text(record, 6)), farm = grid->text(record, 7);
+            for (TForestList& list : lists)
+                if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm))
+                    list.arrec.push_back(record);
+        }
+
+        docx::Table table = print.word().bookmark(bookmark).table();
+        CategoryTable filler(*grid, table);
+        filler.composition.ClearCompositionRow(3);
+        int q = 0;
+        for (int c = 0; c < 3; ++c) {
+            const TForestList* own = &lists[size_t(c * 3)];
+            if (own[0].arrec.empty() && own[1].arrec.empty() && own[2].arrec.empty())
+                continue;
+            Totals category;
+            filler.composition.ClearCompositionRow(1);
+            int n = 2;
+            for (int g = 0; g < 3; ++g)
+                if (own[g].nrec() > 0)
+                    n += own[g].nrec() + 2;
+            insertAboveLast(table, n);
+            headerRow(table, q + 1, 9, categories[c] + " леса");
+            table.cell(q + n, 1).setText(categories[c] + " леса всего:");
+            int offset = 0;
+            for (int g = 0; g < 3; ++g) {
+                Totals group;
+                filler.composition.ClearCompositionRow(2);
+                if (own[g].nrec() == 0)
+                    continue;
+                headerRow(table, q + offset + 2, 9, farms[g]);
+                for (int j = 0; j < own[g].nrec(); ++j) {
+                    filler.writeStand(own[g].arrec[size_t(j)], q + offset + j + 3);
+                    filler.count(own[g].arrec[size_t(j)], {&group, &category});
+                }
+                const int total = q + offset + own[g].nrec() + 3;
+                table.cell(total, 1).setText(farms[g] + " итого:");
+                filler.writeTotal(group, total, 2);
+                offset += own[g].nrec() + 2;
+            }
+            q += n;
+            filler.writeTotal(category, q, 1);
+        }
+
+        Totals whole;
+        filler.composition.ClearCompositionRow(1);
+        insertAboveLast(table, 1);
+        headerRow(table, ++q, 9, "Всего на лесном участке");
+        for (int g = 9; g < 12; ++g) {
+            const TForestList& list = lists[size_t(g)];
+            if (list.nrec() == 0)
+                continue;
+            Totals group;
+            filler.composition.ClearCompositionRow(2);
+            insertAboveLast(table, 1);
+            headerRow(table, ++q, 9, list.farm);
+            for (const int record : list.arrec) {
+                insertAboveLast(table, 1);
+                filler.writeStand(record, ++q);
+                filler.count(record, {&group, &whole});
+            }
+            insertAboveLast(table, 1);
+            table.cell(++q, 1).setText(list.farm + " итого:");
+            filler.writeTotal(group, q, 2);
+        }
+        insertAboveLast(table, 1);
+        table.cell(++q, 1).setText("ВСЕГО");
+        filler.writeTotal(whole, q, 1, true);
+        table.deleteRow(table.rowCount());
+    }
+    InsertTableContent(print, bookmark, path);
+    JoinWithPreviousTable(print, bookmark);
+}
+
+namespace {
+
+struct Purpose {
+    const char* key;
+    const char* heading;
+};
+
+const Purpose purposes[] = {
+    {"спелых", "при рубке спелых и перестойных насаждений"},
+    {"уход", "при уходе за лесами"},
+    {"погибших", "при вырубке погибших и поврежденных лесных насаждений"},
+    {"инфра", "при рубке лесных насаждений на лесных участках, предназначенных для строительства, реконструкции и "
+              "эксплуатации объектов лесной, лесоперерабатывающей инфраструктуры и объектов, не связанных с созданием "
+              "лесной инфраструктуры"},
+};
+
+struct Sums {
+    double area = 0, root = 0, liquid = 0;
+    Sums& operator+=(const Sums& other) {
+        area += other.area;
+        root += other.root;
+        liquid += other.liquid;
+        return *this;
+    }
+};
+
+} // namespace
+
+void FillForestCuttingTable(TObjPrint& print, const QString& bookmark, const QString& path) {
+    const Table* grid = gridAt(print.form, path);
+    if (grid && grid->columnCount() > 6) {
+        // Entry = category × 12 + purpose × 3 + group; 24 to 35 stand for any category.
+        std::vector<TForestList> lists;
+        for (const QString& category : {categories[0], categories[1], QString()})
+            for (const Purpose& purpose : purposes)
+                for (const QString& farm : farms)
+                    lists.push_back({category, farm, purpose.key, {}});
+        for (int record = 0; record < grid->rowCount(); ++record) {
+            const QString category = ClassifierValueText(grid->text(record, 0));
+            const QString purpose = ClassifierValueText(grid->text(record, 2)), farm = grid->text(record, 3);
+            for (TForestList& list : lists)
+                if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm) &&
+                    purpose.contains(list.cut))
+                    list.arrec.push_back(record);
+        }
+        auto sumOf = [&](const TForestList& list) {
+            Sums sums;
+            for (const int record : list.arrec) {
+                // A value that is no number adds nothing.
+                sums.area += TryStrToFloat(grid->text(record, 4)).value_or(0);
+                sums.root += TryStrToFloat(grid->text(record, 5)).value_or(0);
+                sums.liquid += TryStrToFloat(grid->text(record, 6)).value_or(0);
+            }
+            return sums;
+        };
+
+        docx::Table table = print.word().bookmark(bookmark).table();
+        int u = 0;
+        auto figures = [&](const QString& label, const Sums& sums) {
+            ++u;
+            table.cell(u, 1).setText(label);
+            if (sums.area > 0)
+                table.cell(u, 2).setText(FormatFourDecimals(sums.area));
+            if (sums.root > 0)
+                table.cell(u, 3).setText(FloatToStr(sums.root));
+            if (sums.liquid > 0)
+                table.cell(u, 4).setText(FloatToStr(sums.liquid));
+        };
+        Sums grand;
+        for (int c = 0; c < 2; ++c) {
+            int count = 0;
+            for (int p = 0; p < 4; ++p) {
+                int groups = 0;
+                for (int g = 0; g < 3; ++g)
+                    groups += lists[size_t(c * 12 + p * 3 + g)].nrec() > 0 ? 1 : 0;
+                count += groups > 0 ? groups + 2 : 0;
+            }
+            if (count == 0)
+                continue;
+            count += 2;
+            insertAboveLast(table, count + 2);
+            headerRow(table, ++u, 4, categories[c] + " леса");
+            Sums category;
+            for (int p = 0; p < 4; ++p) {
+                const TForestList* entries = &lists[size_t(c * 12 + p * 3)];
+                if (entries[0].arrec.empty() && entries[1].arrec.empty() && entries[2].arrec.empty())
+                    continue;
+                headerRow(table, ++u, 4, purposes[p].heading);
+                Sums purpose;
+                for (int g = 0; g < 3; ++g) {
+                    if (entries[g].arrec.empty())
+                        continue;
+                    const Sums group = sumOf(entries[g]);
+                    figures(farms[g], group);
+                    purpose += group;
+                }
+                figures("Итого:", purpose);
+                category += purpose;
+            }
+            figures(categories[c] + " всего", category);
+            grand += category;
+        }
+        insertAboveLast(table, 23);
+        headerRow(table, ++u, 4, "Всего в защитных и эксплуатационных лесах");
+        for (int p = 0; p < 4; ++p) {
+            headerRow(table, ++u, 4, purposes[p].heading);
+            Sums purpose;
+            for (int g = 0; g < 3; ++g) {
+                const Sums group = sumOf(lists[size_t(24 + p * 3 + g)]);
+                figures(farms[g], group);
+                purpose += group;
+            }
+            figures("Итого", purpose);
+        }
+        figures("Всего на лесном участке:", grand);
+        while (table.rowCount() > u)
+            table.deleteRow(table.rowCount());
+    }
+    InsertTableContent(print, bookmark, path);
+    JoinWithPreviousTable(print, bookmark);
+}
+
+void InsertTableContent(TObjPrint& print, const QString& bookmark, const QString& path) {
+    if (!print.form.description().fFileSchema.contains("ForestDevelopmentProject"))
+        return;
+    docx::Document& word = print.word();
+    if (!word.hasBookmark(bookmark + "_b") || !word.hasBookmark(bookmark + "_a"))
+        return;
+    const TComplexControl* control = print.form.ControlByXSDPath(path);
+    if (!control || !control->XSDgr)
+        return;
+    const std::pair<const std::vector<TrecElem>&, QString> sides[] = {
+        {control->XSDgr->frecArrayBefore(), bookmark + "_b"}, {control->XSDgr->frecArrayAfter(), bookmark + "_a"}};
+    for (const auto& [elements, mark] : sides) {
+        // Each goes in front of the ones after it, so they keep their order.
+        for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
+            const int at = word.bookmark(mark).range().start();
+            if (element->style == 0) {
+                word.range(at, at).insertAfter(QString(element->text).replace("$$", "\r") + '\r');
+            } else if (element->style == 1) {
+                const std::optional<QString> file = confinedPath(print.WorkPath, element->path);
+                if (file && FileExists(*file)) {
+                    word.range(at, at).insertAfter("\r");
+                    word.range(at, at).addPicture(*file);
+                }
+            }
+        }
+    }
+}
+
+void JoinWithPreviousTable(TObjPrint& print, const QString& bookmark) {
+    docx::Document& word = print.word();
+    const std::optional<docx::Bookmark> mark = word.findBookmark(bookmark);
+    if (!mark || !mark->inTable())
+        return;
+    docx::Table table = mark->table();
+    if (table.previous())
+        table.joinToPrevious();
+}
+
+} // namespace kivo

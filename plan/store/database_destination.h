@@ -1,0 +1,58 @@
+#pragma once
+
+#include "plan/store/store_destination.h"
+
+#include <memory>
+
+namespace kivo::db {
+class Connection;
+}
+
+namespace kivo {
+
+/// Writes converted quarters into a database: SQLite or PostgreSQL, through the connection string that the
+/// configuration's FileName holds. Each table of the storage dictionary gets its fields as columns and three of ours:
+/// "ID", the row's key, which the points of an object name as theirs; "QUARTER_NUMBER", the quarter the row came with;
+/// and "GEOMETRY_WKT", the row's outline as well-known text. Missing tables are made. Values are bound, never put into
+/// the SQL. A quarter converted again replaces its earlier rows; one transaction a file: all of it or none.
+class TgxDatabaseDestination : public conversion::TgxXMLProcessDestination {
+public:
+    static constexpr auto className = "TgxXMLProcessDestinationDatabase";
+
+    explicit TgxDatabaseDestination(conversion::TgxConvertManager* manager);
+    ~TgxDatabaseDestination() override;
+
+    QString ClassName() const override { return className; }
+    QString GetTitle() const override { return "База данных"; }
+    conversion::TgxXMLProcessDestinationType GetType() const override {
+        return conversion::TgxXMLProcessDestinationType::ddtSQL;
+    }
+
+    void BeginTransaction() override;
+    void RollbackTransaction() override;
+    /// Replaces the quarter's rows; raises, leaving the database as it was, when that fails.
+    void CommitTransaction() override;
+    bool CommitSession(conversion::TgxXMLProcessSessionItem& item, bool allowBatchCommit) override;
+    /// Keys go on from the largest that the database holds.
+    Variant GetKey(int, const QString&) override;
+
+private:
+    struct Row {
+        QString table;
+        std::vector<std::pair<QString, Variant>> values;
+        qint64 key = 0;
+        QString geometry;
+    };
+    void open();
+
+    std::unique_ptr<db::Connection> connection_;
+    std::vector<Row> rows_;
+    PartFields fields_;
+    QString quarter_;
+    qint64 lastKey_ = 0;
+};
+
+/// The database destination among the conversion's destinations.
+void registerDatabaseDestination();
+
+} // namespace kivo

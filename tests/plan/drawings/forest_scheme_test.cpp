@@ -1,0 +1,111 @@
+#include "framework/core/files.h"
+#include "framework/core/settings.h"
+#include "framework/core/text.h"
+#include "plan/drawings/forest/scheme_route.h"
+#include "plan/drawings/printing.h"
+#include "plan/print/print.h"
+#include "platform/mapbasic/mapinfo.h"
+#include "tests/support/example.h"
+#include "tests/support/printed.h"
+
+namespace kivo::test {
+
+namespace {
+
+/// "Data.txt" as lines.
+QStringList dataLines() {
+    return fromAnsi(readFile(GetTempPath2() + "Data.txt")).split("\r\n", Qt::SkipEmptyParts);
+}
+
+class SchemeInQgis : public testing::Test {
+protected:
+    SchemeInQgis() { setGisType(TGisType::gtQGIS); }
+    ~SchemeInQgis() override { setGisType(previous_); }
+
+    void printScheme(Example& example, const QString& caption) {
+        PrintExtensions extensions;
+        addDrawings(extensions, std::make_shared<DrawingHost>());
+        extensions.chooseForm = [caption](const QStringList& captions) {
+            return PrintMenuChoice{int(captions.indexOf(caption)), false};
+        };
+        PrintSession(example.document(), example.ui, extensions).print();
+    }
+
+private:
+    const TGisType previous_ = gisType();
+};
+
+} // namespace
+
+TEST_F(SchemeInQgis, WritesTheValuesAndSaysThatThisGisDrawsNoScheme) {
+    Example example("ForestDeclaration");
+    QFile::remove(GetTempPath2() + "Data.txt");
+    printScheme(example, "Схема к лесной декларации");
+    ASSERT_EQ(example.ui.messages.size(), 1) << example.ui.messages.join('\n').toStdString();
+    EXPECT_TRUE(example.ui.messages[0].contains("в этой ГИС схема не рисуется"));
+    EXPECT_EQ(dataLines(), QStringList({"5", "Должность,Директор", "Фамилия,Сосновский", "Имя,Пётр", "Отчество,Ильич",
+                                        "Дата,15.03.2024"}));
+    EXPECT_FALSE(FileExists(example.folder.path("Лесосеки.tab"))) << "no drawing, no tables";
+}
+
+TEST(SchemeData, CountsWhatItWritesAndKeepsEachValueOnOneLine) {
+    Example example("ForestDeclaration");
+    TObjPrint print(example.document(), example.ui);
+    example.document().ControlByXSDPath("/forestDeclaration/number")->setText("12\r\nА");
+    const XmlDocument item = XmlDocument::parse(R"(<Bookmarks><!-- a note -->
+        <Bookmark MarkName="Номер" Source="/forestDeclaration/number"/><Other/>
+        <Bookmark MarkName="СНИЛС" Source="/forestDeclaration/none" StyleSource="stSNILS"/>
+        <Bookmark MarkName="Пусто" Source="/forestDeclaration/none" StyleSource="stEMPTY"/>
+        <Bookmark MarkName="Дата" Source="#нет" StyleSource="stDateText"/>
+        <Bookmark MarkName="Лесничество" Source="/forestDeclaration/header/forestry" StyleSource="stKLASS"/>
+        </Bookmarks>)");
+    EXPECT_EQ(schemeDataLines(print, item.root()),
+              QStringList({"5", "Номер,12 А", "СНИЛС,", "Пусто,Empty", "Дата,", "Лесничество,Северное"}));
+}
+
+TEST(SchemeGeometry, ComesFromTheCoordinateTableWithItsBindingLines) {
+    Example example("ForestTaxationDescriptionCuttingArea");
+    TObjPrint print(example.document(), example.ui);
+    const std::optional<SchemeGeometry> scheme = schemeGeometry(print);
+    ASSERT_TRUE(scheme);
+    EXPECT_FALSE(scheme->fromParcels);
+    ASSERT_EQ(scheme->areas.parcels.size(), 1u);
+    EXPECT_EQ(scheme->areas.parcels[0].contours[0].rings[0].ordinates.size(), 4u) << "three corners, closed";
+    EXPECT_EQ(scheme->bindings.parcels.size(), 1u) << "from point 0 to the first corner";
+    EXPECT_TRUE(scheme->clause.startsWith("CoordSys Earth Projection 8,")) << scheme->clause;
+    EXPECT_GT(scheme->areas.parcels[0].contours[0].rings[0].ordinates[0].at.x, 1000) << "in metres";
+
+    example.document().ControlByXSDPath("/pilTaxationDescriptionCuttingArea/coordTable")->table()->setRows({});
+    EXPECT_FALSE(schemeGeometry(print));
+    EXPECT_EQ(example.ui.messages, QStringList("Не заполнены сведения о расположении."));
+}
+
+} // namespace kivo::test
+
+namespace kivo::test {
+
+TEST(SchemeInMapInfo, MakesTheTablesAndTheWindowInTheReportInstance) {
+    const TGisType previous = gisType();
+    setGisType(TGisType::gtMapInfo);
+    Example example("ForestTaxationDescriptionCuttingArea");
+    TObjPrint print(example.document(), example.ui);
+    print.formMenuName = "Схема участка"; // neither of the two pages: nothing for the application to write
+    DrawingHost host;
+    host.isExternal = false;
+    const XmlNode documents = example.document().description().Xde.find("Designer/PrintDocument/Documents");
+    const std::vector<XmlNode> items = documents.children();
+    const XmlNode item = *std::ranges::find_if(items, [](XmlNode each) { return each.attr("Style") == "stylePaint"; });
+    ExecuteStylePaint(print, item, host);
+    setGisType(previous);
+    EXPECT_EQ(example.ui.messages, QStringList());
+    ASSERT_TRUE(host.miReport);
+    EXPECT_EQ(host.miReport->miEval("WindowInfo(FrontWindow(), 1)"), "Абрис лесосеки");
+    for (const auto& [table, count] : {std::pair("Лесосеки", 1), std::pair("Точки", 3), std::pair("Привязки", 1)}) {
+        host.miReport->miDo("Close Table %s", table); // which writes what the instance holds of it
+        const QString info = runTool("ogrinfo", {"-so", "-al", example.folder.path(QString(table) + ".tab")}).output;
+        EXPECT_TRUE(info.contains(Format("Feature Count: %d", count))) << table << info;
+    }
+    EXPECT_FALSE(FileExists(example.folder.path("Отчет.pdf")));
+}
+
+} // namespace kivo::test

@@ -1,0 +1,98 @@
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/store/database_destination.h"
+#include "plan/store/storage.h"
+#include "plan/store/store_destination.h"
+#include "platform/map/model/table_file.h"
+#include "tests/framework/conversion/invented_plan.h"
+#include "tests/framework/database/servers.h"
+#include "tests/plan/store/converting.h"
+#include "tests/support/test.h"
+
+using namespace kivo;
+using namespace kivo::conversion;
+using namespace kivo::test;
+
+namespace {
+
+std::unique_ptr<TgxXMLProcessDestination> intoStore(TgxConvertManager* manager) {
+    return std::make_unique<TgxStoreDestination>(manager);
+}
+std::unique_ptr<TgxXMLProcessDestination> intoDatabase(TgxConvertManager* manager) {
+    return std::make_unique<TgxDatabaseDestination>(manager);
+}
+
+/// How many rows each of the store's tables of the quarter holds, by the dictionary's table name.
+std::map<QString, int> storeCounts(const QString& store, const QString& quarter) {
+    std::map<QString, int> counts;
+    const QString folder = ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
+    for (const auto& [table, caption] : storageTables())
+        if (const QString file = joinPath(folder, caption + ".tab"); FileExists(file))
+            counts[table] = int(gis::openTable(file)->rows().size());
+    return counts;
+}
+
+/// The same counts, as the database's own client gives them.
+using Counter = std::function<int(const QString& sql)>;
+std::map<QString, int> databaseCounts(const Counter& count, const QString& quarter) {
+    std::map<QString, int> counts;
+    for (const auto& [table, caption] : storageTables())
+        counts[table] = count(Format("SELECT COUNT(*) FROM %s WHERE QUARTER_NUMBER = '%s'", table, quarter));
+    return counts;
+}
+
+/// Converts the invented plan into the store and into the database, twice into the database, once more with a
+/// Cancel, and compares what the database's client counts with the store.
+void convertsLikeTheStore(const QString& connection, const Counter& count, const Counter& number) {
+    const TempFolder folder;
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    ASSERT_TRUE(convertInto(intoStore, plan, folder.path("store"), error)) << error.toStdString();
+    ASSERT_TRUE(convertInto(intoDatabase, plan, connection, error)) << error.toStdString();
+    const std::map<QString, int> store = storeCounts(folder.path("store"), "50:21:0100101");
+    EXPECT_EQ(store.at("UCHASTKI_ROSREESTR"), 1);
+    EXPECT_GT(store.at("POINTS_ROSREESTR"), 25);
+    EXPECT_EQ(databaseCounts(count, "50:21:0100101"), store);
+
+    // Values are the store's, Cyrillic included; every point names a row of its object's table by its key.
+    EXPECT_EQ(number("SELECT COUNT(*) FROM UCHASTKI_ROSREESTR WHERE Кадастровый_номер = '50:21:0100101:25' AND "
+                     "GEOMETRY_WKT LIKE 'MULTIPOLYGON%'"),
+              1);
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT ID) FROM POINTS_ROSREESTR"), store.at("POINTS_ROSREESTR"));
+
+    // Converted again, the quarter replaces its rows; a Cancel leaves them as they were.
+    ASSERT_TRUE(convertInto(intoDatabase, plan, connection, error)) << error.toStdString();
+    EXPECT_EQ(databaseCounts(count, "50:21:0100101"), store);
+    const int keys = number("SELECT MAX(ID) FROM POINTS_ROSREESTR");
+    EXPECT_FALSE(convertInto(intoDatabase, plan, connection, error, true));
+    EXPECT_EQ(databaseCounts(count, "50:21:0100101"), store);
+    EXPECT_EQ(number("SELECT MAX(ID) FROM POINTS_ROSREESTR"), keys);
+}
+
+TEST(DatabaseDestination, PutsTheStoresRowsIntoSQLite) {
+    const TempFolder folder;
+    const QString file = folder.path("Хранилище.sqlite");
+    const auto count = [&](const QString& sql) { return sqliteRows(file, sql).value(0).toInt(); };
+    convertsLikeTheStore(sqliteSettings(file).connectionString(), count, count);
+}
+
+TEST(DatabaseDestination, PutsTheStoresRowsIntoPostgreSQL) {
+    const PgCluster& cluster = PgCluster::instance();
+    const db::ConnectionSettings settings = cluster.createDatabase("kivo_store_rows");
+    const auto count = [&](const QString& sql) { return cluster.rows("kivo_store_rows", sql).value(0).toInt(); };
+    convertsLikeTheStore(settings.connectionString(), count, count);
+}
+
+TEST(DatabaseDestination, ABadConnectionIsToldInRussian) {
+    const TempFolder folder;
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    QString error;
+    EXPECT_FALSE(convertInto(intoDatabase, plan, "DBMS=SQLite;FileName=x;", error));
+    EXPECT_THAT(error, HasText("не относится к провайдеру"));
+    EXPECT_FALSE(
+        convertInto(intoDatabase, plan, sqliteSettings(folder.path("нет папки/x.sqlite")).connectionString(), error));
+    EXPECT_THAT(error, HasText("Не удалось открыть базу данных"));
+}
+
+} // namespace

@@ -15,6 +15,11 @@ namespace {
 
 const QString success = "Экспорт в XML успешно завершен.";
 
+/// Whether the user was told of success: the one box, which then names the archive to file.
+bool toldSuccess(const QStringList& messages) {
+    return messages.size() == 1 && messages.front().startsWith(success);
+}
+
 /// The contents of the files in a work folder, below it too.
 QMap<QString, QByteArray> contents(const QString& folder) {
     QMap<QString, QByteArray> files;
@@ -92,7 +97,8 @@ TEST_F(ForestProjectWindow, EachFormatPickedInTheSelectorExportsValidAgainstItsS
                     removeFile(file);
             ui.messages.clear();
             exportXml();
-            EXPECT_EQ(ui.messages, QStringList{success}) << schema << " " << version.toStdString();
+            EXPECT_TRUE(toldSuccess(ui.messages))
+                << schema << " " << version.toStdString() << " " << ui.messages.join('\n').toStdString();
             expectValidDocumentOf(version);
         }
     }
@@ -136,7 +142,7 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
         openExample(kind, work);
         ui.messages.clear();
         exportXml();
-        ASSERT_EQ(ui.messages, QStringList{success});
+        ASSERT_TRUE(toldSuccess(ui.messages)) << ui.messages.join('\n').toStdString();
         QMap<QString, QByteArray> before = contents(work.path());
         damage();
         openExample(kind, work);
@@ -144,7 +150,7 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
         ui.answers = {Button::Yes}; // the data file of the earlier window's document may be replaced
         action("exportXml").trigger();
         EXPECT_THAT(ui.messages.join('\n'), HasText(told));
-        EXPECT_FALSE(ui.messages.contains(success)) << told;
+        EXPECT_FALSE(ui.messages.join('\n').contains(success)) << told;
         QMap<QString, QByteArray> after = contents(work.path());
         after.remove(work.path("Данные.xml"));
         before.remove(work.path("Данные.xml"));

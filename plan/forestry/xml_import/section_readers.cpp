@@ -85,12 +85,44 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
     return rows;
 }
 
+/// A classifier reference: "id=name" whenever the element has an id, else the name.
+QString classifierOf(XmlNode item) {
+    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+}
+
+/// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.
+std::vector<XmlNode> rowsAsNamed(XmlNode section) {
+    std::vector<XmlNode> rows;
+    for (XmlNode row = section.firstChild(); row; row = row.nextSibling())
+        if (EqualText(row.name(), "row"))
+            rows.push_back(row);
+    return rows;
+}
+
+/// The records replace the table's; whether there are any.
+bool storeRows(Table& table, std::vector<Row> records) {
+    table.setRows(std::move(records));
+    return table.rowCount() > 0;
+}
+
+/// The value into the record's column, when the table has one.
+void putCell(Row& cells, int column, const QString& value) {
+    if (column >= 0)
+        cells[column] = Cell(value);
+}
+
 /// The first column whose path contains the part, in the exact case; -1 when there is none.
 int columnContaining(const Table& table, const QString& part) {
     for (int column = 0; column < table.columnCount(); ++column)
         if (table.column(column).XSDPath.contains(part))
             return column;
     return -1;
+}
+
+/// The children of the section's table, or of the section when it has none.
+XmlNode rowContainer(XmlNode section) {
+    const XmlNode table = childByLocalName(section, "table");
+    return table ? table : section;
 }
 
 /// A picker's cell keeps "code=name": a name that the file gives alone is looked up in the column's classifier file,
@@ -303,36 +335,28 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
     Table* table = control.table();
     if (!table)
         return false;
-    const auto column = [&](const char* part) {
-        for (int index = 0; index < table->columnCount(); ++index)
-            if (table->column(index).XSDPath.contains(QLatin1String(part)))
-                return index;
-        return -1;
-    };
+    const auto column = [&](const char* part) { return columnContaining(*table, QString::fromUtf8(part)); };
     const int purposeColumn = column("specialPurpose"), categoryColumn = column("protectionCategory"),
               areaColumn = column("row/area"), percentColumn = column("row/percent");
-    const auto put = [&](Row& cells, int index, const QString& value) {
-        if (index >= 0)
-            cells[index] = Cell(value);
-    };
     const auto putResources = [&](Row& cells, XmlNode resources) {
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             if (EqualText(child.localName(), "area"))
-                put(cells, areaColumn, child.text());
+                putCell(cells, areaColumn, child.text());
             else if (EqualText(child.localName(), "percent"))
-                put(cells, percentColumn, child.text());
+                putCell(cells, percentColumn, child.text());
         }
     };
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsOf(element, "row")) {
             Row& cells = read.emplace_back(table->columnCount());
-            put(cells, purposeColumn, findLocal(row, "specialPurpose").text());
+            putCell(cells, purposeColumn, findLocal(row, "specialPurpose").text());
             if (const XmlNode category = childByLocalName(row, "protectionCategory"))
-                put(cells, categoryColumn,
-                    category.hasAttr("id") ? category.attr("id") + '=' + category.attr("name") : category.attr("name"));
-            put(cells, areaColumn, findLocal(row, "area").text());
-            put(cells, percentColumn, findLocal(row, "percent").text());
+                putCell(cells, categoryColumn,
+                        category.hasAttr("id") ? category.attr("id") + '=' + category.attr("name")
+                                               : category.attr("name"));
+            putCell(cells, areaColumn, findLocal(row, "area").text());
+            putCell(cells, percentColumn, findLocal(row, "percent").text());
         }
     } else {
         XmlNode parent = element;
@@ -350,7 +374,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
                 const QString name = child.localName();
                 if (EqualText(name, "specialPurpose")) {
                     purpose = child.text();
-                    put(read.back(), purposeColumn, purpose);
+                    putCell(read.back(), purposeColumn, purpose);
                 } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
                     putResources(read.back(), child);
                 } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
@@ -377,8 +401,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
             }
         }
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 namespace {
@@ -597,8 +620,7 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
             putValues(cells, row);
         }
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -637,9 +659,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
         // The old layout's names are compared as they stand, prefix and all.
-        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
-            if (!EqualText(row.name(), "row"))
-                continue;
+        for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
@@ -671,8 +691,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
                 }
         }
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -686,36 +705,27 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                                {"volume", column("volume")},
                                                {"liquidVolume", column("liquidVolume")},
                                                {"businessVolume", column("businessVolume")}};
-    const auto put = [](Row& cells, int index, const QString& value) {
-        if (index >= 0)
-            cells[index] = Cell(value);
-    };
-    const auto classifier = [](XmlNode item) {
-        return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
-    };
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
         // The old layout's names are compared as they stand, prefix and all.
-        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
-            if (!EqualText(row.name(), "row"))
-                continue;
+        for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 const QString name = child.name();
                 if (EqualText(name, "sanritaryRecreationalMeasure"))
-                    put(cells, measure, classifier(child));
+                    putCell(cells, measure, classifierOf(child));
                 else if (EqualText(name, "specialPurpose"))
-                    put(cells, purpose, child.text());
+                    putCell(cells, purpose, child.text());
                 else if (EqualText(name, "location") && location >= 0)
                     cells[location] = Cell(nestedCellText(table->column(location), child));
                 else if (EqualText(name, "year"))
-                    put(cells, year, child.text());
+                    putCell(cells, year, child.text());
                 else if (EqualText(name, "rationale"))
-                    put(cells, rationale, child.text());
+                    putCell(cells, rationale, child.text());
                 else
                     for (const auto& [amount, index] : amounts)
                         if (EqualText(name, amount)) {
-                            put(cells, index, child.text());
+                            putCell(cells, index, child.text());
                             break;
                         }
             }
@@ -735,22 +745,22 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                         continue;
                     for (const XmlNode& row : rowsOf(child, "row")) {
                         Row& cells = read.emplace_back(table->columnCount());
-                        put(cells, purpose, specialPurpose);
+                        putCell(cells, purpose, specialPurpose);
                         for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
                             const QString name = part.localName();
                             if (EqualText(name, "sanritaryRecreationalMeasure"))
-                                put(cells, measure, classifier(part));
+                                putCell(cells, measure, classifierOf(part));
                             else if (EqualText(name, "location") && location >= 0)
                                 cells[location] = Cell(nestedCellText(table->column(location), part));
                             else if (EqualText(name, "year"))
-                                put(cells, year, part.text());
+                                putCell(cells, year, part.text());
                             else if (EqualText(name, "rationale"))
-                                put(cells, rationale, part.text());
+                                putCell(cells, rationale, part.text());
                             else if (EqualText(name, "resources"))
                                 for (XmlNode value = part.firstChild(); value; value = value.nextSibling())
                                     for (const auto& [amount, index] : amounts)
                                         if (EqualText(value.localName(), amount)) {
-                                            put(cells, index, value.text());
+                                            putCell(cells, index, value.text());
                                             break;
                                         }
                         }
@@ -758,18 +768,12 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                 }
         }
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 namespace {
 
 constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
-
-/// A classifier reference: "id=name" whenever the element has an id, else the name.
-QString classifierOf(XmlNode item) {
-    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
-}
 
 /// The six volumes of a reforestation row, by their names, into the columns that hold them.
 void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
@@ -789,9 +793,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
     const int category = columnContaining(*table, "landCategory");
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
-        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
-            if (!EqualText(row.name(), "row"))
-                continue;
+        for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
                 if (EqualText(child.name(), "landCategory") && category >= 0)
@@ -799,7 +801,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
             putVolumes(*table, cells, row, false);
         }
     } else {
-        const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+        const XmlNode container = rowContainer(element);
         TComplexControl* volumes =
             control.document().ControlByXSDPath(context.rootPath + "measures/reforestationPlan/averageAnnualVolumes");
         Table* volumesTable = volumes ? volumes->table() : nullptr;
@@ -820,8 +822,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
         if (volumesTable)
             volumesTable->setRows(std::move(annual));
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -831,32 +832,26 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
     const int farm = columnContaining(*table, "farm"), tree = columnContaining(*table, "row/tree"),
               area = columnContaining(*table, "row/area"), annual = columnContaining(*table, "annualArea"),
               care = columnContaining(*table, "typeCare");
-    const auto put = [](Row& cells, int index, const QString& value) {
-        if (index >= 0)
-            cells[index] = Cell(value);
-    };
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
-        for (XmlNode row = element.firstChild(); row; row = row.nextSibling()) {
-            if (!EqualText(row.name(), "row"))
-                continue;
+        for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 const QString name = child.name();
                 if (EqualText(name, "farm"))
-                    put(cells, farm, child.text());
+                    putCell(cells, farm, child.text());
                 else if (EqualText(name, "tree"))
-                    put(cells, tree, classifierOf(child));
+                    putCell(cells, tree, classifierOf(child));
                 else if (EqualText(name, "area"))
-                    put(cells, area, child.text());
+                    putCell(cells, area, child.text());
                 else if (EqualText(name, "annualArea"))
-                    put(cells, annual, child.text());
+                    putCell(cells, annual, child.text());
                 else if (EqualText(name, "typeCare"))
-                    put(cells, care, child.text());
+                    putCell(cells, care, child.text());
             }
         }
     } else {
-        const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+        const XmlNode container = rowContainer(element);
         for (XmlNode farms = container.firstChild(); farms; farms = farms.nextSibling()) {
             if (!EqualText(farms.localName(), "farmInfo"))
                 continue;
@@ -869,26 +864,26 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                 for (XmlNode child = farmRow.firstChild(); child; child = child.nextSibling()) {
                     if (EqualText(child.localName(), "farm")) {
                         farmValue = child.text();
-                        put(read[current], farm, farmValue);
+                        putCell(read[current], farm, farmValue);
                     } else if (EqualText(child.localName(), "treeInfo")) {
                         for (const XmlNode& treeRow : rowsOf(child, "row")) {
                             if (!firstTree) {
                                 current = read.size();
-                                put(read.emplace_back(table->columnCount()), farm, farmValue);
+                                putCell(read.emplace_back(table->columnCount()), farm, farmValue);
                             }
                             firstTree = false;
                             for (XmlNode part = treeRow.firstChild(); part; part = part.nextSibling()) {
                                 const QString name = part.localName();
                                 if (EqualText(name, "tree"))
-                                    put(read[current], tree, classifierOf(part));
+                                    putCell(read[current], tree, classifierOf(part));
                                 else if (EqualText(name, "typeCare"))
-                                    put(read[current], care, part.text());
+                                    putCell(read[current], care, part.text());
                                 else if (EqualText(name, "resources"))
                                     for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
                                         if (EqualText(value.localName(), "area"))
-                                            put(read[current], area, value.text());
+                                            putCell(read[current], area, value.text());
                                         else if (EqualText(value.localName(), "annualArea"))
-                                            put(read[current], annual, value.text());
+                                            putCell(read[current], annual, value.text());
                                     }
                             }
                         }
@@ -897,8 +892,7 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
             }
         }
     }
-    table->setRows(std::move(read));
-    return table->rowCount() > 0;
+    return storeRows(*table, std::move(read));
 }
 
 namespace {
@@ -942,12 +936,11 @@ public:
 
     /// The old layout: a record a "row", names compared as they stand.
     void readFlat(XmlNode section) {
-        for (XmlNode row = section.firstChild(); row; row = row.nextSibling())
-            if (EqualText(row.name(), "row")) {
-                Row& record = add();
-                for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                    put(record, child, false);
-            }
+        for (const XmlNode& row : rowsAsNamed(section)) {
+            Row& record = add();
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                put(record, child, false);
+        }
     }
 
     bool store() {
@@ -964,10 +957,19 @@ private:
     std::vector<int> columns_;
 };
 
-/// The children of the section's table, or of the section when it has none.
-XmlNode rowContainer(XmlNode section) {
-    const XmlNode table = childByLocalName(section, "table");
-    return table ? table : section;
+/// A wood-harvesting table: the old layout's flat rows, or the newer layout's groups, which `walk` reads.
+template <typename Walk>
+bool readHarvesting(const ImportContext& context, TComplexControl& control, XmlNode element,
+                    std::span<const HarvestCell> cells, Walk walk) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    HarvestRecords records(*table, cells);
+    if (context.version < QLatin1String("4.6"))
+        records.readFlat(element);
+    else
+        walk(records);
+    return records.store();
 }
 
 /// The "row" children of the named children of `parent`.
@@ -991,49 +993,43 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
                                             {"area", "row/area"},
                                             {"rootVolume", "rootVolume"},
                                             {"liquidVolume", "liquidVolume"}};
-    Table* table = control.table();
-    if (!table)
-        return false;
-    HarvestRecords records(*table, cells);
-    if (context.version < QLatin1String("4.6")) {
-        records.readFlat(element);
-        return records.store();
-    }
-    // The group values hold from where they are read until the next of their name replaces them.
-    QString purpose, type, form;
-    for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
-        if (!EqualText(child.localName(), "specialPurposeInfo"))
-            continue;
-        for (const XmlNode& purposeRow : rowsOf(child, "row"))
-            for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
-                if (EqualText(part.localName(), "specialPurpose"))
-                    purpose = part.text();
-                else if (EqualText(part.localName(), "typeCuttingInfo"))
-                    for (const XmlNode& typeRow : rowsOf(part, "row"))
-                        for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
-                            if (EqualText(item.localName(), "typeCutting"))
-                                type = item.text();
-                            else if (EqualText(item.localName(), "formCutting"))
-                                form = item.text();
-                            else if (EqualText(item.localName(), "farmInfo"))
-                                for (const XmlNode& farmRow : rowsOf(item, "row")) {
-                                    Row& record = records.add();
-                                    records.put(record, "specialPurpose", purpose);
-                                    records.put(record, "typeCutting", type);
-                                    records.put(record, "formCutting", form);
-                                    for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
-                                        if (EqualText(cell.localName(), "farm"))
-                                            records.put(record, cell, true);
-                                        else if (EqualText(cell.localName(), "resources"))
-                                            for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
-                                                if (!EqualText(value.localName(), "farm"))
-                                                    records.put(record, value, true);
+    return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
+        // The group values hold from where they are read until the next of their name replaces them.
+        QString purpose, type, form;
+        for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
+            if (!EqualText(child.localName(), "specialPurposeInfo"))
+                continue;
+            for (const XmlNode& purposeRow : rowsOf(child, "row"))
+                for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
+                    if (EqualText(part.localName(), "specialPurpose"))
+                        purpose = part.text();
+                    else if (EqualText(part.localName(), "typeCuttingInfo"))
+                        for (const XmlNode& typeRow : rowsOf(part, "row"))
+                            for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
+                                if (EqualText(item.localName(), "typeCutting"))
+                                    type = item.text();
+                                else if (EqualText(item.localName(), "formCutting"))
+                                    form = item.text();
+                                else if (EqualText(item.localName(), "farmInfo"))
+                                    for (const XmlNode& farmRow : rowsOf(item, "row")) {
+                                        Row& record = records.add();
+                                        records.put(record, "specialPurpose", purpose);
+                                        records.put(record, "typeCutting", type);
+                                        records.put(record, "formCutting", form);
+                                        for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
+                                            if (EqualText(cell.localName(), "farm"))
+                                                records.put(record, cell, true);
+                                            else if (EqualText(cell.localName(), "resources"))
+                                                for (XmlNode value = cell.firstChild(); value;
+                                                     value = value.nextSibling())
+                                                    if (!EqualText(value.localName(), "farm"))
+                                                        records.put(record, value, true);
+                                        }
                                     }
-                                }
-                        }
-            }
-    }
-    return records.store();
+                            }
+                }
+        }
+    });
 }
 
 bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -1047,33 +1043,26 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
                                             {"typeCutting", "typeCutting"},
                                             {"samplePercentage", "samplePercentage"},
                                             {"reforestationMethod", "reforestationMethod"}};
-    Table* table = control.table();
-    if (!table)
-        return false;
-    HarvestRecords records(*table, cells);
-    if (context.version < QLatin1String("4.6")) {
-        records.readFlat(element);
-        return records.store();
-    }
-    QString purpose;
-    for (const XmlNode& purposeRow : groupRows(rowContainer(element), "specialPurposeInfo"))
-        for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
-            if (EqualText(part.localName(), "specialPurpose"))
-                purpose = part.text();
-            else if (EqualText(part.localName(), "locationInfo"))
-                for (const XmlNode& row : rowsOf(part, "row")) {
-                    Row& record = records.add();
-                    records.put(record, "specialPurpose", purpose);
-                    for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
-                        if (EqualText(cell.localName(), "resources"))
-                            for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
-                                records.put(record, value, true);
-                        else if (!EqualText(cell.localName(), "specialPurpose"))
-                            records.put(record, cell, true);
+    return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
+        QString purpose;
+        for (const XmlNode& purposeRow : groupRows(rowContainer(element), "specialPurposeInfo"))
+            for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
+                if (EqualText(part.localName(), "specialPurpose"))
+                    purpose = part.text();
+                else if (EqualText(part.localName(), "locationInfo"))
+                    for (const XmlNode& row : rowsOf(part, "row")) {
+                        Row& record = records.add();
+                        records.put(record, "specialPurpose", purpose);
+                        for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+                            if (EqualText(cell.localName(), "resources"))
+                                for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                                    records.put(record, value, true);
+                            else if (!EqualText(cell.localName(), "specialPurpose"))
+                                records.put(record, cell, true);
+                        }
                     }
-                }
-        }
-    return records.store();
+            }
+    });
 }
 
 bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -1149,21 +1138,17 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
         if (table->column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
             object = column;
     const int type = containing("Row/objectType"), location = containing("Row/location");
-    const auto put = [](Row& cells, int index, const QString& value) {
-        if (index >= 0)
-            cells[index] = Cell(value);
-    };
     const auto read = [&](Row& cells, XmlNode child, std::initializer_list<const char*> plain) {
         const QString name = child.localName();
         if (EqualText(name, "location")) {
             if (location >= 0)
                 cells[location] = Cell(nestedCellText(table->column(location), child));
         } else if (EqualText(name, "measure")) {
-            put(cells, containing("Row/measure"), classifierOf(child));
+            putCell(cells, containing("Row/measure"), classifierOf(child));
         } else {
             for (const char* field : plain)
                 if (EqualText(name, field)) {
-                    put(cells, containing(QString::fromUtf8(field)), child.text());
+                    putCell(cells, containing(QString::fromUtf8(field)), child.text());
                     return;
                 }
         }
@@ -1173,14 +1158,14 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
                                         "Проектируемый объект лесной инфраструктуры",
                                         "Проектируемый объект, не связанный с созданием лесной инфраструктуры"};
     std::vector<Row> records;
-    const XmlNode container = childByLocalName(element, "table") ? childByLocalName(element, "table") : element;
+    const XmlNode container = rowContainer(element);
     for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
         const QString name = child.localName();
         if (EqualText(name, "row")) {
             Row& cells = records.emplace_back(table->columnCount());
             for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
                 if (EqualText(cell.localName(), "object"))
-                    put(cells, object, classifierOf(cell));
+                    putCell(cells, object, classifierOf(cell));
                 else
                     read(cells, cell,
                          {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume",
@@ -1204,8 +1189,8 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
                     else if (EqualText(part.localName(), "locationInfo"))
                         for (const XmlNode& place : rowsOf(part, "row")) {
                             Row& cells = records.emplace_back(table->columnCount());
-                            put(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
-                            put(cells, object, current);
+                            putCell(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
+                            putCell(cells, object, current);
                             for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
                                 read(cells, cell, {"area", "length", "characteristic", "year"});
                         }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
 
 namespace kivo::forest {
@@ -45,6 +46,27 @@ bool declaresDocumentType(const QByteArray& bytes) {
     const QByteArray prolog = bytes.left(root);
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
 }
+
+/// The readers of the sections that their writers group or nest, by the writers' styles; all but the forest user read
+/// a table.
+struct GroupedReader {
+    const char* style;
+    bool (*read)(ImportContext& context, TComplexControl& control, XmlNode element);
+    bool anyControl = false;
+};
+constexpr GroupedReader groupedReaders[] = {
+    {"stDSP", ReadDistributionSpecialPurpose},
+    {"stATR", ReadAverageTaxationRates},
+    {"stObjectsForestType", ReadLocationObject},
+    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
+    {"stPrevention", ReadPrevention},
+    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
+    {"stReforestationPlan", ReadReforestationPlan},
+    {"stAreaForestCare", ReadAreaForestCare},
+    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
+    {"stLocationCuttings", ReadLocationCuttings},
+    {"stForestUser", ReadForestUser, true},
+};
 
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
 bool readsAsGrid(const QString& style) {
@@ -94,30 +116,13 @@ public:
 private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
         bool filled = false;
+        const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
+            return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
+        });
         if (readsAsGrid(style) && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
-        else if (EqualText(style, "stCharacteristicFireClasses") && control.type_ == ctGrid)
-            filled = ReadCharacteristicFireClasses(context_, control, element);
-        else if (EqualText(style, "stObjectsForestType") && control.type_ == ctGrid)
-            filled = ReadLocationObject(context_, control, element);
-        else if (EqualText(style, "stForestUser"))
-            filled = ReadForestUser(context_, control, element);
-        else if (EqualText(style, "stVolumeCuttingsWood") && control.type_ == ctGrid)
-            filled = ReadVolumeCuttingsWood(context_, control, element);
-        else if (EqualText(style, "stLocationCuttings") && control.type_ == ctGrid)
-            filled = ReadLocationCuttings(context_, control, element);
-        else if (EqualText(style, "stReforestationPlan") && control.type_ == ctGrid)
-            filled = ReadReforestationPlan(context_, control, element);
-        else if (EqualText(style, "stAreaForestCare") && control.type_ == ctGrid)
-            filled = ReadAreaForestCare(context_, control, element);
-        else if (EqualText(style, "stSanitaryRecreationalMeasures") && control.type_ == ctGrid)
-            filled = ReadSanitaryRecreationalMeasures(context_, control, element);
-        else if (EqualText(style, "stPrevention") && control.type_ == ctGrid)
-            filled = ReadPrevention(context_, control, element);
-        else if (EqualText(style, "stATR") && control.type_ == ctGrid)
-            filled = ReadAverageTaxationRates(context_, control, element);
-        else if (EqualText(style, "stDSP") && control.type_ == ctGrid)
-            filled = ReadDistributionSpecialPurpose(context_, control, element);
+        else if (grouped != std::end(groupedReaders))
+            filled = grouped->read(context_, control, element);
         else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
             filled = readChoice(control, element);
         else if (readFlatSection(context_, control, style, element, filled))

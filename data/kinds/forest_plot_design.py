@@ -62,6 +62,7 @@ class PlotDesign:
         self.protections = memo("descriptionLocation/descriptionProtections", "Категории защитных лесов", 4000).to(
             "descriptionProtections")
         self.units = p.plot_units()
+        self.map = t.map_settings(p.subforestry("subforestry"))
         self.user_kind = select("forestUserType", "Сведения о лесопользователе",
                                 {SINGLE_USER: SINGLE_USER, USER_LIST: USER_LIST}).unwritten()
         self.partner = persons(PROJECT + "/general/partner", "Лесопользователь", "juridicalPerson", "physicalPerson",
@@ -115,7 +116,7 @@ class PlotDesign:
             page("Общие сведения", work_folder(), group("Проектная документация", self.version, self.name),
                  group("Местоположение лесного участка", self.subject, self.place, self.area, self.land,
                        self.protections),
-                 self.section(self.units)),
+                 self.section(self.units), group("Лесоустроительная карта", self.map, ticked=False)),
             page("Лесопользователь", group("Вид сведений", self.user_kind), group(SINGLE_USER, self.partner),
                  group("Адресная информация", self.address, self.contacts),
                  group("Представитель лесопользователя", self.representative, ticked=False),

@@ -125,6 +125,7 @@ class Project:
                          t.care_areas(new), t.protection_units()]
         self.uses = self.use_tables()
         self.units = t.all_units()
+        self.map = t.map_settings(t.subforestry("subforestry"))
         t.require_columns(table for tables in [self.info, self.measure_tables(), *self.uses.values()]
                           for table in tables if isinstance(table, Control) and table.kind == "ctGrid")
         t.require_columns(self.objects)
@@ -208,7 +209,8 @@ class Project:
                  group("Общие сведения", self.usage, self.contract, self.period, self.authority, self.regulations,
                        self.validity, self.year)),
             page("Разработчик", developer, group("Подписывает за разработчика", self.developer_signer)),
-            page("Все выдела", group("Все выдела", self.units)),
+            page("Все выдела", group("Все выдела", self.units),
+                 group("Лесоустроительная карта", self.map, ticked=False)),
             page("Сведения о лесном участке", [self.table_group(control) for control in self.info]),
             page("Лесная инфраструктура", [self.table_group(control) for control in self.objects]),
             page("Охрана, защита и воспроизводство", [self.table_group(table) for table in self.measure_tables()]),

@@ -452,6 +452,16 @@ def reclamation():
         style="stLocationMeasure", name="locationMeasure")
 
 
+def map_settings(subforestry_column):
+    """Where the fill from the forest-inventory map finds the map: the border, the kind of information and one row per
+    layer of units; the XML carries none of it."""
+    kinds = {"Сильвагео": "Сильвагео", "Сильвагео текстовая выборка": "Сильвагео текстовая выборка"}
+    return [file("ProjectBorder", "Граница проекта или текстовая выборка").unwritten(),
+            select("GisType", "Вид лесоустроительной информации", kinds).unwritten(),
+            table("GraphicData", "Таблицы таксационных выделов", subforestry_column, tract(),
+                  file("path", "Таблица выделов", ControlName=None)).unwritten()]
+
+
 # The table of all taxation units, which the workbook import and the distribution commands share. The workbook puts
 # its columns by place and the distribution reads the land kind from the fourth column and the land code from the
 # twenty-third, so the order below is part of what they rely on.

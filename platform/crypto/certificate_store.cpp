@@ -20,6 +20,13 @@ bool passes(const TgxCerificateWrapper& certificate, int filter) {
            ((filter & gost2012Certificates) && CText(algorithm, {"1.2.643.7.1.1.3.2", "1.2.643.7.1.1.3.3"}));
 }
 
+/// A text file of keys signs only with a private key in it; a container always holds one.
+QString signingProblem(const QString& keyFile) {
+    if (!CText(ExtractFileExt(keyFile), ".pem") || readFile(keyFile).contains("PRIVATE KEY-----"))
+        return {};
+    return "в файле нет закрытого ключа";
+}
+
 } // namespace
 
 void TgxCerificateStoreWrapper::OpenSystemStore(const QString& name) {
@@ -32,7 +39,7 @@ void TgxCerificateStoreWrapper::OpenSystemStore(const QString& name) {
             continue;
         try {
             if (const auto certificate = readCertificate(file))
-                entries_.push_back({*certificate, file});
+                entries_.push_back({*certificate, file, signingProblem(file)});
             else
                 lockedFiles_ << file;
         } catch (const EgxException& error) {
@@ -49,11 +56,18 @@ void TgxCerificateStoreWrapper::FilterStore(int filter) {
 std::optional<StoreEntry> FindCertificateBySerial(const QString& storeName, const QString& serial) {
     TgxCerificateStoreWrapper store;
     store.OpenSystemStore(storeName);
-    // The stored order first: one certificate's number may be another's read backwards.
-    auto found = std::ranges::find(store.entries(), UpperCase(serial), &StoreEntry::SerialNumber);
-    if (found == store.entries().end())
-        found = std::ranges::find_if(store.entries(), [&](const StoreEntry& entry) { return entry.hasSerial(serial); });
-    return found == store.entries().end() ? std::nullopt : std::optional(*found);
+    // The stored order first: one certificate's number may be another's read backwards. Of two files of one
+    // certificate, the one that can sign.
+    const auto first = [&](const auto& matches) -> std::optional<StoreEntry> {
+        std::optional<StoreEntry> found;
+        for (const StoreEntry& entry : store.entries())
+            if (matches(entry) && (!found || (!found->cannotSign.isEmpty() && entry.cannotSign.isEmpty())))
+                found = entry;
+        return found;
+    };
+    if (auto found = first([&](const StoreEntry& entry) { return entry.SerialNumber() == UpperCase(serial); }))
+        return found;
+    return first([&](const StoreEntry& entry) { return entry.hasSerial(serial); });
 }
 
 std::optional<QString> askPassphrase(const QString& keyFile, Ui& ui) {

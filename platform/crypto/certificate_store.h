@@ -21,6 +21,8 @@ enum CertificateFilter {
 /// A certificate and the file that holds its key.
 struct StoreEntry : TgxCerificateWrapper {
     QString keyFile;
+    /// Why the entry cannot sign, such as a file that holds the certificate alone; empty when it can.
+    QString cannotSign;
 };
 
 /// A store of the user's certificates: the private folder $XDG_DATA_HOME/vrKivo/<name>/, one file an entry.

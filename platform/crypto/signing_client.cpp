@@ -1,15 +1,20 @@
 #include "platform/crypto/signing_client.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/process.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
+#include "platform/crypto/key_file.h"
 #include "platform/crypto/signature_file.h"
 
 namespace kivo {
 namespace {
+
+const QString whereToChoose =
+    QStringLiteral("Другой сертификат выбирается в окне «Настройки», кнопкой «Сертификат ЭЦП».");
 
 void keepBackup(const QString& signatureFile) {
     QString backup = signatureFile + ".bak";
@@ -42,9 +47,20 @@ int FileSigner::SignAttachedFile(const QString& file) {
 bool FileSigner::findCertificate() {
     if (!certificate_)
         certificate_ = FindCertificateBySerial("MY", choice_.serial);
+    // A remembered certificate that cannot sign brings the choice back.
+    if (certificate_ && !certificate_->cannotSign.isEmpty()) {
+        log_(Format("Сертификат %s не подходит для подписи: %s (%s).", certificate_->GetSubjectPartName("CN"),
+                    certificate_->cannotSign, ExtractFileName(certificate_->keyFile)));
+        certificate_.reset();
+    }
     if (!certificate_ && choice_.choose) {
         if (const auto chosen = choice_.choose())
             certificate_ = FindCertificateBySerial("MY", chosen->SerialNumber());
+    }
+    if (certificate_ && !certificate_->cannotSign.isEmpty()) {
+        ui_.Note(Format("Сертификат %s не подходит для подписи: %s (%s). %s", certificate_->GetSubjectPartName("CN"),
+                        certificate_->cannotSign, ExtractFileName(certificate_->keyFile), whereToChoose));
+        certificate_.reset();
     }
     return certificate_.has_value();
 }
@@ -56,8 +72,14 @@ bool FileSigner::hasForeignSignature(const QString& signatureFile) const {
 }
 
 bool FileSigner::gxCAPISignFileCmd(const QString& file, const QString& signatureFile, bool cosign) {
-    if (!passphrase_)
-        passphrase_ = askPassphrase(certificate_->keyFile, ui_);
+    try {
+        if (!passphrase_)
+            passphrase_ = askPassphrase(certificate_->keyFile, ui_);
+    } catch (const EPassphraseError&) {
+        throw;
+    } catch (const EgxException& error) {
+        throw EgxException(error.message() + ' ' + whereToChoose);
+    }
     if (!passphrase_)
         return false;
     // The serial is the certificate's own, never the text of a settings or data file.

@@ -69,7 +69,7 @@ private:
     int row() const { return list_->currentIndex().row(); }
 
     void enableButtons() {
-        okButton().setEnabled(row() >= 0);
+        okButton().setEnabled(row() >= 0 && (!current() || current()->cannotSign.isEmpty()));
         view_->setEnabled(current() != nullptr);
     }
 
@@ -77,19 +77,28 @@ private:
         list_->clear();
         store_.OpenSystemStore(storeName_);
         store_.FilterStore(filter_);
+        QTreeWidgetItem* first = nullptr;
         for (const StoreEntry& entry : store_.entries()) {
-            new QTreeWidgetItem(list_, {entry.GetSubjectPartName("CN"), entry.issuerCommonName(), validityText(entry),
-                                        ExtractFileName(entry.keyFile)});
+            // One that cannot sign is shown greyed, with the reason, and cannot be chosen.
+            const QString file = ExtractFileName(entry.keyFile);
+            auto* item = new QTreeWidgetItem(
+                list_,
+                {entry.GetSubjectPartName("CN"), entry.issuerCommonName(), validityText(entry),
+                 entry.cannotSign.isEmpty() ? file : file + " (не подходит для подписи: " + entry.cannotSign + ")"});
+            item->setDisabled(!entry.cannotSign.isEmpty());
+            if (!first && entry.cannotSign.isEmpty())
+                first = item;
         }
-        for (const QString& file : store_.lockedFiles())
-            new QTreeWidgetItem(list_, {"(защищён паролем)", "", "", ExtractFileName(file)});
-        list_->setCurrentItem(list_->topLevelItem(0));
+        for (const QString& file : store_.lockedFiles()) {
+            auto* item = new QTreeWidgetItem(list_, {"(защищён паролем)", "", "", ExtractFileName(file)});
+            first = first ? first : item;
+        }
+        list_->setCurrentItem(first);
         enableButtons();
 
         const QString where =
             Format("Поместите файл .pem (сертификат и закрытый ключ) или .p12 в папку %s", store_.folder());
-        const QString state =
-            list_->topLevelItemCount() == 0 ? "Подходящих сертификатов нет." : "Нет нужного сертификата?";
+        const QString state = first == nullptr ? "Подходящих сертификатов нет." : "Нет нужного сертификата?";
         hint_->setText(CombineStr(state + ' ' + where, "\n", store_.problems().join('\n')));
     }
 

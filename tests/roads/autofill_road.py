@@ -15,6 +15,16 @@ KEPT = ["distributionSpecialPurpose", "measures/characteristicFireClasses", "mea
         "listQuartersTaxationUnit", "measures/listProtection"]
 
 
+def issue_certificate(home):
+    """A self-signed GOST certificate in the store of the home folder, with which the export signs the package."""
+    store = home / ".local/share/vrKivo/MY"
+    store.mkdir(parents=True, mode=0o700, exist_ok=True)
+    command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
+    entry = subprocess.run([*command, "-subj", "/CN=Проверочный сертификат", "-keyout", "-"], capture_output=True)
+    assert entry.returncode == 0, entry.stderr.decode(errors="replace")
+    (store / "road.pem").write_bytes(entry.stdout)
+
+
 def xpath(file, path):
     return subprocess.run(["xmllint", "--xpath", path, str(file)], capture_output=True, text=True).stdout.strip()
 
@@ -60,13 +70,15 @@ async def road(host):
     assert len(await distribute(host, editor, QtWidgets.QMessageBox.YesToAll)) == 1
     await save(host, editor)
 
-    async def go_on(window):  # the list of what the user has yet to complete
-        await host.click(window, "cancel")  # "Продолжить"
+    async def go_on(window):
+        # The list of what the user has yet to complete: "Продолжить"; the choice of a certificate: the one there is.
+        await host.click(window, "cancel" if window.objectName() == "frmError" else "ok")
 
+    issue_certificate(host.home)
     await host.click(editor, "exportXml")
     said = await host.settle(go_on, seconds=240)
     written = list(data.parent.glob("forestDevelopmentProject_*.xml"))
-    assert len(written) == 1, (said, sorted(path.name for path in data.parent.iterdir()))
+    assert len(written) == 1, sorted(path.name for path in data.parent.iterdir())
     [exported] = written
     units = sum(float(value) for value in xpath(
         data, f"//*[@XSDPath='{UNITS}']/Record/Item[@XSDPath='{UNITS}/row/area']/@Text").replace('"', " ").split()

@@ -5,6 +5,7 @@
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/copy_paste/dialog.h"
 #include "plan/forestry/declaration/copy.h"
+#include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/calculation_command.h"
@@ -152,6 +153,10 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Сохранить образец книги Excel",
          .run = saveForestWorkbookTemplate,
          .isOffered = takesWorkbooks},
+        {.name = "loadForestMap",
+         .caption = "Загрузить лесные выдела из лесоустроительной карты",
+         .run = loadForestMap,
+         .isOffered = [](const OpenDocument& opened) { return forest::takesTaxationMap(*opened.document); }},
         {.name = "distributeUnits",
          .caption = "Разноска данных из выделов по таблицам",
          .run = distributeUnits,

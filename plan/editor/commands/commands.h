@@ -76,6 +76,8 @@ void showFormNavigator(TfrmTPlan& editor);
 bool takesWorkbooks(const Document& document);
 void importForestWorkbook(TfrmTPlan& editor);
 void saveForestWorkbookTemplate(TfrmTPlan& editor);
+/// Fills the taxation tables from the inventory map, read in MapInfo when that is the GIS, else from its files.
+void loadForestMap(TfrmTPlan& editor);
 
 // autofill_commands.cpp
 /// Whether the kind has a table that the forest-inventory database fills.

@@ -1,18 +1,22 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
+#include "plan/forestry/inventory/map_fill.h"
+#include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
+#include "platform/python/python_bridge.h"
 
 namespace kivo {
 namespace {
 
-const char* const bookFilter = "Книги (*.xlsx *.xls *.ods *.fods);;Все файлы (*)";
+const char* const bookFilter = "Все файлы (*.xls*);;Книги (*.xlsx *.xls *.ods *.fods);;Любые файлы (*)";
 
 /// The kind's template, or empty after telling the user that it is missing.
 QString templateOf(const Document& document, Ui& ui) {
@@ -36,7 +40,7 @@ void importForestWorkbook(TfrmTPlan& editor) {
     const QString templatePath = templateOf(document, ui);
     if (templatePath.isEmpty())
         return;
-    const QString path = ui.openFile("Книга с данными лесной декларации", document.workFolder(), bookFilter);
+    const QString path = ui.openFile("Введите имя файла MS Excel для импорта", document.workFolder(), bookFilter);
     if (path.isEmpty())
         return;
     // Both books are read whole first: a damaged one ends the command before anything changes.
@@ -76,6 +80,13 @@ void saveForestWorkbookTemplate(TfrmTPlan& editor) {
         target += ".xlsx";
     copyFile(templatePath, target);
     ui.Note(Format("Образец книги сохранён в \"%s\".", target));
+}
+
+void loadForestMap(TfrmTPlan& editor) {
+    forest::MapHost host{gisType(), nullptr, isPythonRunning()};
+    if (host.gis == TGisType::gtMapInfo)
+        host.mapInfo = forest::AttachRunningMapInfo();
+    forest::loadFromTaxationMap(editor.document(), editor.ui(), host);
 }
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "plan/editor/settings/settings_dialog.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -13,6 +14,7 @@
 #include "plan/editor/settings/choosers.h"
 #include "plan/editor/settings/tolerance_page.h"
 #include "plan/editor/widgets.h"
+#include "platform/crypto/certificate_store.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -136,14 +138,26 @@ private:
         addBox("chkBreak", "Оставлять разрывы разделов в межевых планах в редакторе", values_.fChkBreak);
     }
 
+    /// The owner's name beside the serial, so that the user sees whose key signs.
+    static QString certificateText(const EditorSettings& values) {
+        QString owner;
+        try {
+            if (const auto found = FindCertificateBySerial("MY", values.SerSert))
+                owner = found->GetSubjectPartName("CN");
+        } catch (const EgxException&) {
+            // A store that cannot be read leaves the serial alone.
+        }
+        return "S/N: " + values.SerSert + (owner.isEmpty() ? QString() : " — " + owner);
+    }
+
     void addCertificate() {
         const QString hint = "Выбор сертификата электронной цифровой подписи (ЭЦП)";
         SertBtn = addRow<QPushButton>("SertBtn", "Сертификат ЭЦП", hint);
         SertBtn->setAutoDefault(false);
-        SertBtn->setText(values_.SerSert.isEmpty() ? hint : "S/N: " + values_.SerSert);
+        SertBtn->setText(values_.SerSert.isEmpty() ? hint : certificateText(values_));
         connectGuarded(SertBtn, &QPushButton::clicked, this, ui_, [this] {
             if (chooseCertificate(values_))
-                SertBtn->setText("S/N: " + values_.SerSert);
+                SertBtn->setText(certificateText(values_));
         });
     }
 

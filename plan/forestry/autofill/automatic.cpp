@@ -8,6 +8,7 @@
 #include "plan/forestry/autofill/location_text.h"
 #include "plan/forestry/autofill/run.h"
 #include "plan/forestry/autofill/templates.h"
+#include "plan/forestry/units/taxation_units.h"
 
 #include <QHash>
 
@@ -89,15 +90,19 @@ void describeLocation(FillRun& run) {
         setFieldText(*field, text, keep);
 }
 
-// Step 2: the averages are totals of the units by category and species group, which the table shows by its
-// caption column.
-void presentTaxationRates(FillRun& run) {
-    Table* table = run.document.tableByXSDPath(root + "/averageTaxationRates");
+// Step 2: the averages are totals of the units by category and species group, which the table names in its caption
+// column.
+void taxationRates(FillRun& run) {
+    const QString path = root + "/averageTaxationRates";
+    Table* table = askTable(run, path);
     if (!table || table->columnCount() < 6)
         return;
     for (const int column : {0, 2, 3, 4, 5})
         table->setColumnVisible(column, false);
     table->setColumnCaption(1, "Название группы");
+    // The totals replace the whole table, so rows the user chose to keep are left as they are.
+    if (table->rowCount() == 0)
+        FillAverageTaxationRates(run.document, path, run.selected);
 }
 
 // Step 3.
@@ -156,7 +161,7 @@ void copyObjects(FillRun& run, const QString& path, const QSet<QString>& codes, 
     for (int from = 0; from < source.rowCount(); ++from) {
         if (!codes.contains(landCode(source, from)))
             continue;
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         put(*target, row, location, locations(from));
         if (code >= 0)
             put(*target, row, name, source.text(from, code));
@@ -186,7 +191,7 @@ void volumesOfCuttings(FillRun& run, const QString& path, bool forestLand) {
         const std::optional<double> stock = cellNumber(source, from, stockFrom);
         if (forestLand ? !isForestLand(source, from) : !(stock && *stock > 0))
             continue;
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         put(*target, row, location, locations(from));
         put(*target, row, object, source.text(from, parcel));
         put(*target, row, areaTo, source.text(from, area));
@@ -221,7 +226,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         const qint64 land = landCode(source, from).toLongLong();
         if (land < 2000 || land > 9999 || notPlots.contains(QString::number(land)))
             continue;
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         put(*target, row, kindColumn, kindText);
         put(*target, row, location, locations(from));
         if (code >= 0)
@@ -237,6 +242,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         QString parcel_id, subforestry, tract;
         double area = 0;
         std::vector<std::pair<QString, QString>> taxar;
+        int taxcnt() const { return int(taxar.size()); }
     };
     std::vector<TsumParcel> parcels;
     QHash<QString, size_t> index;
@@ -260,7 +266,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
     for (TsumParcel& parcel : parcels) {
         std::stable_sort(parcel.taxar.begin(), parcel.taxar.end());
         QStringList quarters, units;
-        for (size_t i = 0; i < parcel.taxar.size(); ++i) {
+        for (size_t i = 0; i < size_t(parcel.taxcnt()); ++i) {
             const auto& [q, u] = parcel.taxar[i];
             if (i == 0 || q != parcel.taxar[i - 1].first) {
                 quarters << q;
@@ -271,7 +277,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         }
         for (QString& entry : units)
             entry += ')';
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         put(*target, row, object, parcel.parcel_id);
         put(*target, row, characteristic, "Проектируемый участок");
         put(*target, row, measure, "Строительство и эксплуатация объекта");
@@ -297,7 +303,7 @@ void firePreventionMeasures(FillRun& run) {
         if (measure.kind != 0 && measure.kind != *kind)
             continue;
         for (const TtaxUnitsRec& group : groups.groups()) {
-            const int row = target->appendRow();
+            const int row = AppendGridRow(*target);
             put(*target, row, location, GroupLocationRecord(group));
             put(*target, row, object, name);
             put(*target, row, event, measure.text);
@@ -330,7 +336,7 @@ void reclamation(FillRun& run) {
     for (const auto& [filter, stage] : stages) {
         const TtaxUnits groups(run.source, rows, filter);
         for (const TtaxUnitsRec& group : groups.groups()) {
-            const int row = target->appendRow();
+            const int row = AppendGridRow(*target);
             if (!columns)
                 continue;
             put(*target, row, measure, stage);
@@ -356,7 +362,7 @@ void protectionOfObjects(FillRun& run) {
     const int location = columnContaining(*target, "row/location"), area = columnContaining(*target, "row/area");
     const int unit = columnContaining(*target, "row/unitType"), volume = columnContaining(*target, "row/volume");
     for (const TtaxUnitsRec& group : groups.groups()) {
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         const QString hectares = numberText(areaOf(run.source, group.trecs));
         writeProtection(*target, row, name);
         putNotFirst(*target, row, location, GroupLocationRecord(group));
@@ -381,7 +387,7 @@ void listQuarters(FillRun& run) {
     for (const auto& [to, from] : columns)
         pairs.emplace_back(columnEndingWith(*target, to), columnContaining(source, from));
     for (int from = 0; from < source.rowCount(); ++from) {
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         for (const auto& [to, column] : pairs)
             if (column >= 0)
                 put(*target, row, to, source.text(from, column));
@@ -396,7 +402,7 @@ void reforestationPlan(FillRun& run) {
     const TtaxUnits groups(run.source, run.groupRows(), "#5");
     const int category = columnContaining(*target, "row/landCategory"), total = columnContaining(*target, "row/total");
     for (const TtaxUnitsRec& group : groups.groups()) {
-        const int row = target->appendRow();
+        const int row = AppendGridRow(*target);
         put(*target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
         if (category > 0)
             put(*target, row, total, numberText(areaOf(run.source, group.trecs)));
@@ -409,7 +415,7 @@ void characteristicsOfWorks(FillRun& run, const QString& path) {
     if (!target)
         return;
     const int work = columnEndingWith(*target, "row/typeWork"), volume = columnContaining(*target, "row/volume");
-    const int first = target->appendRow();
+    const int first = AppendGridRow(*target);
     put(*target, first, work, "Рубка лесных насаждений");
     const std::optional<QString> text = ReadBookmarkRange(templateDocument(run.document.description(), lawsDocument),
                                                           "ПриложениеНачало", "ПриложениеКонец", run.ui);
@@ -420,7 +426,7 @@ void characteristicsOfWorks(FillRun& run, const QString& path) {
     for (const TtaxUnitsRec& group : forestGroups.groups())
         forest += areaOf(run.source, group.trecs);
     put(*target, first, volume, numberText(roundDecimals(forest, 6)));
-    const int second = target->appendRow();
+    const int second = AppendGridRow(*target);
     put(*target, second, work, "Строительство и эксплуатация");
     put(*target, second, volume, numberText(roundDecimals(areaOf(run.source, run.groupRows()), 6)));
 }
@@ -434,7 +440,7 @@ std::vector<Step> steps() {
     const QString use = root + "/forestUse/";
     return {
         {"Описание местоположения лесного участка", describeLocation},
-        {"Таксационная характеристика лесных насаждений на лесном участке", presentTaxationRates},
+        {"Таксационная характеристика лесных насаждений на лесном участке", taxationRates},
         {"Регламенты", writeRegulations},
         {"Целевое назначение", distributeSpecialPurposes},
         {"Классы пожарной опасности", distributeFireClasses},

@@ -6,6 +6,7 @@
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/forestry/autofill/run.h"
+#include "plan/forestry/units/taxation_units.h"
 
 namespace kivo::forest {
 namespace {
@@ -115,7 +116,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
         const RowLocations locations(source);
         for (const int from : run.selected) {
             gxPrint(Format("запись в исходной %d", from));
-            const int row = target.appendRow();
+            const int row = AppendGridRow(target);
             added.push_back(row);
             put(target, row, location, locations(from));
             applyColumnRules(source, from, target, row, int(added.size()));
@@ -129,7 +130,7 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
                                                                 {"location/cuttingArea", "row/cuttingArea"}};
     for (const int from : run.selected) {
         gxPrint(Format("запись в исходной %d", from));
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         added.push_back(row);
         for (int column = 0; column < target.columnCount(); ++column)
             for (const auto& [to, part] : parts)
@@ -172,6 +173,9 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
                 target.setColumnVisible(column, perUnit);
             target.setColumnCaption(1, perUnit ? "Номер лесосеки" : "Название группы");
         }
+        // The totals take the whole table; rows the user chose to keep stay as they are.
+        if (!perUnit && target.rowCount() == 0)
+            FillAverageTaxationRates(run.document, path, run.selected);
     } else if (EqualText(path, root + "/measures/listProtection")) {
         for (const int row : added) {
             put(target, row, 1, protectionMeasures);

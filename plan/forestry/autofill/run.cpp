@@ -46,6 +46,10 @@ Table* askTable(FillRun& run, const QString& path) {
     throw FillCancelled{};
 }
 
+int AppendGridRow(Table& table) {
+    return table.appendRow();
+}
+
 void put(Table& table, int row, int column, const Variant& value) {
     if (column >= 0)
         table.setCell(row, column, value);
@@ -115,7 +119,7 @@ std::vector<int> fillFireEquipment(FillRun& run, Table& target, int kind, bool o
 
     std::vector<int> added;
     for (const QStringList& cells : *rows) {
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         added.push_back(row);
         put(target, row, name, cellOf(cells, 1));
         if (cells.size() > 1) {
@@ -166,7 +170,7 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
         const int location = columnEndingWith(target, "/location"), total = columnEndingWith(target, "area");
         const RowLocations locations(source);
         for (const int from : rows) {
-            const int row = target.appendRow();
+            const int row = AppendGridRow(target);
             put(target, row, location, locations(from));
             const QString text = source.text(from, area);
             const int c = fireClassOf(run, from, classColumn);
@@ -191,7 +195,7 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
                 weighted += c * *value;
             }
         }
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         for (int c = 0; c < 5; ++c)
             putNotFirst(target, row, classes[c], numberText(sums[c]));
         if (classes[4] >= 0)
@@ -208,7 +212,7 @@ void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<
     const int category = columnContaining(target, "row/landCategory");
     const int location = columnContaining(target, "row/location"), area = columnContaining(target, "row/area");
     for (const TtaxUnitsRec& group : groups.groups()) {
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         put(target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
         putNotFirst(target, row, location, GroupLocationRecord(group));
         putNotFirst(target, row, area, numberText(areaOf(run.source, group.trecs)));
@@ -249,7 +253,7 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
     const int categoryTo = columnContaining(target, "row/protectionCategory");
     const int areaTo = columnContaining(target, "row/area"), percent = columnContaining(target, "row/percent");
     for (const TspecialPurpose& entry : entries) {
-        const int row = target.appendRow();
+        const int row = AppendGridRow(target);
         put(target, row, purposeTo, entry.s1);
         put(target, row, categoryTo, entry.s2);
         put(target, row, areaTo, entry.area);

@@ -42,6 +42,9 @@ QString sectionTitle(const Document& document, const TComplexControl& control);
 /// Raises FillCancelled on Cancel.
 Table* askTable(FillRun& run, const QString& path);
 
+/// Appends an empty row at the end of the table and gives its index; every cell a step writes for it goes there.
+int AppendGridRow(Table& table);
+
 /// Sets the cell when the column was found.
 void put(Table& table, int row, int column, const Variant& value);
 /// Sets the cell when the column was found and is not the first.

@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/forestry/session/session.h"
 
 namespace kivo::forest {
 namespace {
@@ -39,12 +40,45 @@ QString UnitComposition(std::span<const StandElement> elements, const QString& l
         else
             formula += (formula.isEmpty() ? "" : "+") + speciesCode(element.species);
     }
+    return formula + landCategorySuffix(landCategory);
+}
+
+QString landCategorySuffix(const QString& landCategory) {
     const QString zk = landCategory.trimmed();
     if (zk == "1108")
-        formula += "/л/к";
-    else if (zk == "1201")
-        formula += "/н/к";
-    return formula;
+        return "/л/к";
+    if (zk == "1201")
+        return "/н/к";
+    return {};
+}
+
+QString TierComposition(std::span<const StandElement> elements, const QString& tier, const QString& landCategory) {
+    const QString code = tier.trimmed();
+    const QString prefix = CText(code, {"1", "2", "3"}) ? QString() : LayerNameByCode(code) + " ";
+    QString formula;
+    for (const StandElement& element : elements) {
+        if (!EqualText(element.tier.trimmed(), code) || !isValidSpeciesCode(element.species))
+            continue;
+        if (element.share > 0) {
+            if (formula.isEmpty())
+                formula = prefix;
+            formula += QString::number(element.share) + element.species;
+        } else {
+            formula += (formula.isEmpty() ? prefix : QString("+")) + speciesCode(element.species);
+        }
+    }
+    return formula + landCategorySuffix(landCategory);
+}
+
+int BonitetClassNumber(const QString& text) {
+    for (int number = 1; number <= 5; ++number)
+        if (CText(text, QString::number(number)))
+            return number;
+    if (EqualText(text, "5А"))
+        return 6;
+    if (EqualText(text, "5Б"))
+        return 7;
+    return 0;
 }
 
 } // namespace kivo::forest

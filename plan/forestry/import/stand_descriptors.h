@@ -34,4 +34,14 @@ ForestCategory forestCategory(const QString& code);
 /// elements and those without a share after "+", all ten elements walked; "Zk" 1108 and 1201 add "/л/к" and "/н/к".
 QString UnitComposition(std::span<const StandElement> elements, const QString& landCategory);
 
+/// The composition formula of one storey: the storey's name and a blank before it unless the storey is "1", "2" or
+/// "3"; elements of that storey with their share, those without one after "+"; the same "Zk" suffix.
+QString TierComposition(std::span<const StandElement> elements, const QString& tier, const QString& landCategory);
+
+/// A bonitet's class as a number: "1" to "5" themselves, "5А" 6 and "5Б" 7; 0 for anything else.
+int BonitetClassNumber(const QString& text);
+
+/// "/л/к" for the land category 1108, "/н/к" for 1201, else empty.
+QString landCategorySuffix(const QString& landCategory);
+
 } // namespace kivo::forest

@@ -300,14 +300,19 @@ bool MdoControl::Save(TgxProgress* progress) {
     mapInfo_.miCloseTable(lotsStructureTable);
     if (progress)
         progress->Open("Сохранение данных", "Сохранение данных по выделам");
-    mapInfo_.miDo("Open Table %s As Lots", mapBasicString(lots));
-    writeBack(stands_, lotsTable, editedStands_, {"Parcel_Id", "Id"}, progress);
-    mapInfo_.miCloseTable(lotsTable);
+    // A table without edits is not opened: reading it would cost more than the edits of the other.
+    if (!editedStands_.empty()) {
+        mapInfo_.miDo("Open Table %s As Lots", mapBasicString(lots));
+        writeBack(stands_, lotsTable, editedStands_, {"Parcel_Id", "Id"}, progress);
+        mapInfo_.miCloseTable(lotsTable);
+    }
     if (progress)
         progress->SetText("Сохранение данных", "Сохранение данных по породам");
-    mapInfo_.miDo("Open Table %s As Lots_structure", mapBasicString(structure));
-    writeBack(species_, lotsStructureTable, editedSpecies_, {"Lots_Id", "Id"}, progress);
-    mapInfo_.miCloseTable(lotsStructureTable);
+    if (!editedSpecies_.empty()) {
+        mapInfo_.miDo("Open Table %s As Lots_structure", mapBasicString(structure));
+        writeBack(species_, lotsStructureTable, editedSpecies_, {"Lots_Id", "Id"}, progress);
+        mapInfo_.miCloseTable(lotsStructureTable);
+    }
     if (progress)
         progress->Close();
     editedStands_.clear();

@@ -15,7 +15,7 @@ bool dependsOn(const Evaluator& evaluator, const Evaluator::Source& source, cons
     return std::ranges::any_of(expression.operands, [&](const auto& e) { return dependsOn(evaluator, source, e); });
 }
 
-/// For "Obj <spatial operator> x" and "RowId = x", where x is the same for all rows.
+/// For "Obj <spatial operator> x", "RowId = x" and "<number column> = <number>", where x is the same for all rows.
 std::optional<Rows> lookUp(Evaluator& evaluator, const Evaluator::Source& source, const Expression& comparison) {
     for (const size_t side : {0, 1}) {
         const Expression& column = comparison.operands[side];
@@ -29,6 +29,22 @@ std::optional<Rows> lookUp(Evaluator& evaluator, const Evaluator::Source& source
             const size_t index = size_t(evaluator.evaluate(other).integer()) - 1;
             return index < table.rows().size() ? Rows{index} : Rows{};
         }
+        // A number cell equals a number as its value does (an empty one as 0): the cells are compared directly,
+        // which spares evaluating the whole condition on every row of a large table.
+        const std::optional<size_t> at = comparison.isSpatial() ? std::nullopt : table.findColumn(column.name);
+        using Type = gis::Column::Type;
+        if (const Type type = at ? table.columns()[*at].type : Type::Text;
+            type == Type::Integer || type == Type::Float) {
+            const Value wanted = evaluator.evaluate(other);
+            if (!wanted.is<double>())
+                return {};
+            const double number = wanted.as<double>();
+            Rows rows;
+            for (size_t row = 0; row < table.rows().size(); ++row)
+                if (V2D(table.rows()[row].values[*at]) == number)
+                    rows.push_back(row);
+            return rows;
+        }
     }
     return {};
 }
@@ -38,10 +54,13 @@ std::optional<Rows> candidates(Evaluator& evaluator, const Evaluator::Source& so
     if (condition.isSpatial() || condition.kind == Kind::Equal)
         return lookUp(evaluator, source, condition);
     if (condition.kind == Kind::And) {
+        // Every operand must hold: the fewest candidates that one of them leaves will do.
+        std::optional<Rows> fewest;
         for (const Expression& operand : condition.operands) {
-            if (auto rows = candidates(evaluator, source, operand))
-                return rows;
+            if (auto rows = candidates(evaluator, source, operand); rows && (!fewest || rows->size() < fewest->size()))
+                fewest = std::move(rows);
         }
+        return fewest;
     } else if (condition.kind == Kind::Or) {
         std::set<size_t> all;
         for (const Expression& operand : condition.operands) {

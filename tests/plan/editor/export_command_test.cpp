@@ -5,6 +5,7 @@
 #include "tests/support/openssl_tool.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -33,4 +34,30 @@ TEST_F(Editor, ExampleBecomesASignedPackageWithTheCertificateChosenOnTheWay) {
 
     ASSERT_TRUE(editor().close());
     EXPECT_EQ(loadEditorSettings().SerSert, certificate.SerialNumber());
+}
+
+TEST_F(Editor, ACertificateWithoutAKeyIsOfferedNoMoreAndTheChoiceComesBack) {
+    const StoreEntry good = makeThrowawayCertificate("Иванов");
+    const StoreEntry keyless = makeThrowawayCertificate("Петров");
+    const QByteArray pem = readFile(keyless.keyFile);
+    writeFile(keyless.keyFile, pem.left(pem.indexOf("-----BEGIN PRIVATE KEY")));
+    workspace.open({*DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml")});
+    action("example").trigger();
+    editor().document().settings.SerSert = keyless.SerialNumber();
+    inDialog(command("exportXml"), [&](QDialog& dialog) {
+        ASSERT_EQ(dialog.objectName(), "certificateChooser");
+        auto& list = *dialog.findChild<QTreeWidget*>("certificates");
+        ASSERT_EQ(list.topLevelItemCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QTreeWidgetItem& item = *list.topLevelItem(row);
+            const bool isKeyless = item.text(0) == "Петров";
+            EXPECT_EQ(item.isDisabled(), isKeyless);
+            EXPECT_EQ(item.text(3).contains("нет закрытого ключа"), isKeyless);
+        }
+        EXPECT_EQ(list.currentItem()->text(0), "Иванов");
+        click(dialog, "ok");
+    });
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.front().startsWith("Экспорт в XML успешно завершен.")) << ui.messages.front().toStdString();
+    EXPECT_EQ(editor().document().settings.SerSert, good.SerialNumber());
 }

@@ -2,10 +2,13 @@
 #include "plan/forestry/autofill/units.h"
 #include "plan/form/form.h"
 #include "plan/form/sections/section_view.h"
+#include "platform/office/libre_office.h"
+#include "platform/office/xlsx/workbook.h"
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 
 using namespace kivo;
@@ -84,6 +87,32 @@ TEST_F(ForestAutoFill, TheInventoryCommandOnlyAsks) {
     action("loadInventoryUnits").trigger();
     EXPECT_TRUE(ui.said("Удалять ранее введенные данные в таблице Все выдела?"));
     EXPECT_EQ(document().tableByXSDPath(forest::allUnitsPath)->rows(), rows);
+}
+
+TEST_F(Editor, ADeclarationBookThatLibreOfficeSavedIsImportedAndItsRemarksListed) {
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestDeclaration.xml")});
+    ui.paths = {folder.path("Образец.xlsx")};
+    action("saveWorkbookTemplate").trigger();
+    xlsx::Workbook book = xlsx::Workbook::load(folder.path("Образец.xlsx"));
+    xlsx::Sheet& wood = *book.findSheet("Приложение 1 Объем");
+    wood.setValue(4, 1, QString("1"));
+    wood.setValue(4, 2, QString("Нет такого лесничества"));
+    wood.setValue(4, 6, 1.5);
+    book.save(folder.path("Наша.xlsx"));
+    const QStringList saved = office::convertWorkbook(folder.path("Наша.xlsx"), "xlsx", folder.path("Calc"));
+    ASSERT_EQ(saved.size(), 1);
+
+    int woodSheet = 0;
+    for (int number = 1; number <= book.sheetCount(); ++number)
+        if (book.sheet(number).name() == "Приложение 1 Объем")
+            woodSheet = number - 1;
+    ui.paths = {saved.front()};
+    ui.ticks = {{woodSheet}};
+    ui.messages.clear();
+    action("importWorkbook").trigger();
+    EXPECT_EQ(editor().document().tableByXSDPath("/forestDeclaration/harvestingWood")->rowCount(), 1);
+    EXPECT_THAT(ui.messages.join('\n'), HasText("Замечаний: 1"));
+    EXPECT_THAT(editor().form().messages().toPlainText(), HasText("Нет такого лесничества"));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/settings.h"
 #include "plan/document/document.h"
 #include "platform/office/xlsx/workbook.h"
 #include "tests/plan/editor/editor_fixture.h"
@@ -48,4 +50,59 @@ TEST_F(Editor, ABookThatIsNoneChangesNothing) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_THAT(ui.messages.front(), HasText("Книга.xlsx"));
     EXPECT_EQ(editor().document().tableByXSDPath("/forestDeclaration/harvestingWood")->rowCount(), 0);
+}
+
+TEST_F(Editor, TheSampleMapFillsTheShippedProjectThroughTheCommand) {
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml")});
+    action("loadForestMap").trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.front(), "Не указана таблица границы проекта.");
+
+    Document& document = editor().document();
+    const QString root = "/forestDevelopmentProject";
+    const QString map = productPath("XSDSchemes/Forest/Примеры/Лесоустроительная карта") + "/";
+    document.setValue(root + "/ProjectBorder", map + "border.tab");
+    Table& layers = *document.tableByXSDPath(root + "/GraphicData");
+    layers.setRowCount(2);
+    layers.setCell(0, 2, map + "north.tab");
+    layers.setCell(1, 2, map + "south.tab");
+    const TGisType gis = gisType();
+    setGisType(TGisType::gtQGIS);
+    ui.messages.clear();
+    action("loadForestMap").trigger();
+    setGisType(gis);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.front(), "Расчет успешно завершен.");
+    const Table& units = *document.tableByXSDPath(root + "/allTaxationUnits");
+    ASSERT_EQ(units.rowCount(), 5); // 21/4 only touches the border
+    EXPECT_EQ(units.text(0, 3), "лесной");
+    EXPECT_EQ(units.text(2, 3), "нелесной"); // 21/3, a swamp
+    EXPECT_EQ(units.text(2, 22), "11");
+}
+
+TEST_F(Editor, TheSampleMapFillsTheShippedPlotDesignThroughTheCommand) {
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestPlotDesignDocumentation.xml")});
+    Document& document = editor().document();
+    const QString root = "/forestPlotDesignDocumentation";
+    const QString map = productPath("XSDSchemes/Forest/Примеры/Лесоустроительная карта") + "/";
+    document.setValue(root + "/ProjectBorder", map + "border.tab");
+    document.setValue(root + "/GisType", "Сильвагео");
+    Table& layers = *document.tableByXSDPath(root + "/GraphicData");
+    layers.setRowCount(2);
+    layers.setCell(0, 2, map + "north.tab");
+    layers.setCell(1, 2, map + "south.tab");
+    document.tableByXSDPath(root + "/objectTaxationRates")->setRowCount(1);
+    const TGisType gis = gisType();
+    setGisType(TGisType::gtQGIS);
+    action("loadForestMap").trigger();
+    setGisType(gis);
+
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.front(), "Расчет успешно завершен.");
+    // Three elements in 21/1 and in 21/2, two in 22/1 and one in 22/2; 21/3 has none, 21/4 only touches the border.
+    EXPECT_EQ(document.tableByXSDPath(root + "/objectTaxationRates")->rowCount(), 9);
+    EXPECT_EQ(document.tableByXSDPath(root + "/characteristics/averageTaxationRates")->rowCount(), 4);
+    EXPECT_EQ(document.ControlByXSDPath(root + "/descriptionLocation/location/taxationUnit")->text(),
+              "21(1,2),22(1,2)");
+    EXPECT_GT(document.tableByXSDPath(root + "/characteristics/landDistribution")->rowCount(), 0);
 }

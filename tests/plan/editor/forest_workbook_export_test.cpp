@@ -1,4 +1,5 @@
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
@@ -21,6 +22,19 @@ QString agencySchema(const TempFolder& folder, const QString& schema) {
         folder.write(file.mid(from.size() + 1), QString::fromUtf8(readFile(file)).replace('\\', '/').toUtf8());
     }
     return folder.path(schema);
+}
+
+/// Exports the declaration and lets xmllint judge it against the agency's schema, where that is at hand.
+void expectTheAgencyAccepts(Example& example) {
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
+    if (!haveAgencyData())
+        return;
+    TempFolder schemas;
+    const ProcessResult lint =
+        runTool("xmllint", {"--noout", "--nonet", "--schema",
+                            agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
+    EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
 }
 
 } // namespace
@@ -67,14 +81,29 @@ TEST(ForestWorkbook, AnOpenDocumentBookFillsADeclarationThatTheAgencysSchemaAcce
     EXPECT_EQ(rows.text(2, 8), "5");      // 2.5 + 2.5, recalculated
     EXPECT_EQ(rows.text(0, 14), "10.12"); // half to even
     EXPECT_EQ(rows.text(1, 14), "20.25");
+    expectTheAgencyAccepts(example);
+}
 
-    const ExportResult result = exportDocument(example.document(), {}, example.ui);
-    ASSERT_TRUE(FileExists(result.document)) << result.errors.join('\n').toStdString();
-    if (!haveAgencyData())
-        return;
-    TempFolder schemas;
-    const ProcessResult lint =
-        runTool("xmllint", {"--noout", "--nonet", "--schema",
-                            agencySchema(schemas, "forestDeclaration/4.3/forestDeclaration.xsd"), result.document});
-    EXPECT_EQ(lint.exitCode, 0) << QString::fromUtf8(lint.errors).toStdString();
+TEST(ForestWorkbook, TheShippedSampleBookFillsTheDeclarationExample) {
+    const QString sample = productPath("XSDSchemes/Forest/Примеры") + "/Книга лесной декларации.";
+    ASSERT_TRUE(FileExists(sample + "xlsx"));
+    std::vector<QString> books = {sample + "xlsx"};
+    if (!office::findOffice().isEmpty())
+        books.push_back(sample + "fods");
+    for (const QString& path : books) {
+        Example example("ForestDeclaration");
+        const xlsx::Workbook book = forest::openImportBook(path);
+        const xlsx::Workbook pattern =
+            xlsx::Workbook::load(forest::workbookTemplatePath(example.document().description()));
+        forest::ImportSession session(example.document().description());
+        for (int number = 1; number <= book.sheetCount(); ++number)
+            if (book.sheet(number).name().startsWith("Приложение 1"))
+                forest::ImportExcelWorkbook(session, example.document(), book, number, pattern, example.ui);
+        EXPECT_EQ(session.errors().join('\n'), "") << path.toStdString();
+        const Table& wood = *example.document().tableByXSDPath("/forestDeclaration/harvestingWood");
+        ASSERT_EQ(wood.rowCount(), 2) << path.toStdString();
+        EXPECT_EQ(wood.text(1, 14), "80.5");
+        EXPECT_EQ(example.document().tableByXSDPath("/forestDeclaration/harvestingObject")->rowCount(), 1);
+        expectTheAgencyAccepts(example);
+    }
 }

@@ -129,6 +129,31 @@ TEST_F(Tables, AJoinTriesOnlyTheRowsThatTheIndexGives) {
     EXPECT_EQ(walk("R") + walk("S", "Id_2"), "22");
 }
 
+TEST_F(Tables, NumberColumnsEqualToANumberFindTheSameRowsAsTheWholeCondition) {
+    createTable("T");
+    mi.miDo("Insert Into T(Id, X) Values(1, 2.5)");
+    mi.miDo("Insert Into T(Id, X) Values(2, 0)");
+    mi.miDo("Insert Into T(Номер) Values(\"без номера\")"); // an empty Id is 0, an empty X too
+    mi.miDo("Insert Into T(Id, X) Values(2, 2.5)");
+    mi.miDo("Commit Table T");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Id = 2", "2 2"},
+        {"Id = 0", "0"},
+        {"Id = 2 And X = 2.5", "2"},
+        {"X = 2.5 And Id = 1 + 1", "2"},
+        {"Id = 1 Or X = 0", "1 2 0"},
+        {"Id = \"2\"", "2 2"},
+        {"Id = 3 And 1 / 0 > 1", ""}, // no row is left to try the division on
+    };
+    for (const auto& [condition, found] : cases) {
+        mi.miDo("Select * From T Where %s Into Q NoSelect", condition);
+        EXPECT_EQ(walk("Q"), found) << condition;
+    }
+    mi.miDo("Update T Set X = 7 Where Id = 2 And X = 0");
+    mi.miDo("Select * From T Where X = 7 Into Q NoSelect");
+    EXPECT_EQ(walk("Q"), "2");
+}
+
 TEST_F(Tables, RegisterATextFile) {
     const QString path = folder.write("Список.txt", toAnsi("Квартал\tВыдел\r\n12\t\"3а\"\r\n14\r\n"));
     mi.miDo("Register Table %s Type \"ASCII\" Titles", mapBasicString(path));

@@ -336,6 +336,32 @@ TEST_F(AutoFill, SectionPassesTouchOnlyTheRowsOfTheirRun) {
     EXPECT_EQ(kit.text(int(equipmentBefore.size()), columnEndingWith(kit, "position")), "ПСПИ");
 }
 
+TEST_F(AutoFill, TaxationRatesAreTotalsByCategoryAndSpeciesGroup) {
+    example.ui.answers = {Button::YesToAll};
+    AutomaticDistribution(document, {}, example.ui);
+    const Table& rates = table("/averageTaxationRates");
+    QStringList captions;
+    for (int row = 0; row < rates.rowCount(); ++row)
+        captions << (rates.text(row, 1).isEmpty() ? "·" + rates.text(row, 8).section('=', 1) : rates.text(row, 1));
+    // Each species group: its heading, one row per dominant species, its total.
+    const QStringList pine = {"Хвойное", "·СОСНА", "Хвойное итого:"};
+    const QStringList birch = {"Мягколиственное", "·БЕРЕЗА", "Мягколиственное итого:"};
+    const QStringList expected = QStringList{"Защитные леса"} + pine +
+                                 QStringList{"Защитные леса всего:", "Эксплуатационные леса"} + pine + birch +
+                                 QStringList{"Эксплуатационные леса всего:", "Всего на лесном участке"} + pine + birch +
+                                 QStringList{"ВСЕГО"};
+    EXPECT_EQ(captions, expected);
+    const int total = captions.indexOf("Всего на лесном участке");
+    EXPECT_EQ(rates.text(total, 9), numberText(areas(true)));
+    EXPECT_EQ(rates.text(captions.size() - 1, 9), numberText(areas(true)));
+    EXPECT_EQ(rates.text(total, 10), "85"); // every stand is 85 years old
+    EXPECT_EQ(rates.text(total, 11), "2");
+    EXPECT_EQ(rates.text(total, 12), "0.7");
+    EXPECT_EQ(rates.text(2, 6), "Защитные леса");
+    EXPECT_FALSE(rates.isColumnVisible(0));
+    EXPECT_EQ(rates.columnCaption(1), "Название группы");
+}
+
 TEST_F(AutoFill, InventoryCommandAsksAndLoadsNothing) {
     const std::vector<Row> rows = source.rows();
     example.ui.answers = {Button::Yes};

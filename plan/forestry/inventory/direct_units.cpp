@@ -1,0 +1,187 @@
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_sys.h"
+#include "framework/geometry/tab/gdal_support.h"
+#include "plan/forestry/inventory/sources.h"
+#include "plan/parcels/zones.h"
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <QHash>
+
+#include <limits>
+
+namespace kivo::forest {
+namespace {
+
+using GeometryPtr = std::unique_ptr<OGRGeometry>;
+using TransformPtr = std::unique_ptr<OGRCoordinateTransformation>;
+
+/// The spatial reference of a layer with x as the easting, or null for a layer without one.
+std::unique_ptr<OGRSpatialReference> referenceOf(OGRLayer& layer) {
+    const OGRSpatialReference* reference = layer.GetSpatialRef();
+    if (!reference)
+        return nullptr;
+    auto copy = std::make_unique<OGRSpatialReference>(*reference);
+    copy->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    return copy;
+}
+
+OGRLayer& firstLayer(GDALDataset& dataset, const QString& path) {
+    OGRLayer* layer = dataset.GetLayer(0);
+    if (!layer)
+        throw EgxCommonException(Format("В файле \"%s\" нет слоя.", path));
+    return *layer;
+}
+
+/// Reads the units with OGR and measures them with GEOS on the plane of the border: its own projected system, or the
+/// Gauss-Krüger zone of its western edge when it is in degrees, as in MapInfo.
+class DirectUnits final : public TaxationUnitSource {
+public:
+    explicit DirectUnits(const QString& borderPath) {
+        registerGdalDrivers();
+        GdalErrors errors;
+        DatasetPtr dataset = openVectorFile(borderPath);
+        OGRLayer& layer = firstLayer(*dataset, borderPath);
+        std::vector<GeometryPtr> parts;
+        double minX = std::numeric_limits<double>::max(), minY = minX;
+        for (auto& feature : layer) {
+            if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
+                OGREnvelope box;
+                geometry->getEnvelope(&box);
+                minX = std::min(minX, box.MinX), minY = std::min(minY, box.MinY);
+                parts.emplace_back(geometry->clone());
+            }
+        }
+        if (parts.empty())
+            throw EgxCommonException(Format("В таблице границы проекта \"%s\" нет объектов.", borderPath));
+
+        plane_ = referenceOf(layer);
+        if (const QString clause = GetZoneProjection(minX, minY); !clause.isEmpty()) {
+            const CoordSys zone = CoordSys::fromClause("Earth Projection " + clause);
+            auto reference = std::make_unique<OGRSpatialReference>(*zone.spatialReference());
+            reference->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+            if (plane_) {
+                TransformPtr into(OGRCreateCoordinateTransformation(plane_.get(), reference.get()));
+                if (!into)
+                    errors.raise(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
+                for (GeometryPtr& part : parts)
+                    if (part->transform(into.get()) != OGRERR_NONE)
+                        errors.raise(Format("Не удаётся перевести границу проекта \"%s\" в зону.", borderPath));
+            }
+            plane_ = std::move(reference);
+        }
+        border_.reset(parts.front().release());
+        for (size_t i = 1; i < parts.size(); ++i)
+            border_.reset(border_->Union(parts[i].get()));
+        if (!border_)
+            errors.raise(Format("Не удаётся объединить объекты границы проекта \"%s\".", borderPath));
+        border_->getEnvelope(&borderBox_);
+    }
+
+    int selectUnits(const QString& path) override {
+        layerPath_ = path;
+        units_.clear();
+        current_ = nullptr;
+        fields_.clear();
+        GdalErrors errors;
+        DatasetPtr dataset = openVectorFile(path);
+        OGRLayer& layer = firstLayer(*dataset, path);
+        OGRFeatureDefn* definition = layer.GetLayerDefn();
+        for (int i = 0; i < definition->GetFieldCount(); ++i)
+            fields_.insert(UCase(QString::fromUtf8(definition->GetFieldDefn(i)->GetNameRef())), i);
+
+        TransformPtr into;
+        const std::unique_ptr<OGRSpatialReference> own = referenceOf(layer);
+        if (own && plane_ && !own->IsSame(plane_.get())) {
+            into.reset(OGRCreateCoordinateTransformation(own.get(), plane_.get()));
+            if (!into)
+                errors.raise(Format("Слой \"%s\" не переводится в систему координат границы.", path));
+        }
+        for (auto& feature : layer) {
+            OGRGeometry* geometry = feature->GetGeometryRef();
+            if (!geometry || geometry->IsEmpty())
+                continue;
+            if (into && geometry->transform(into.get()) != OGRERR_NONE)
+                errors.raise(Format("Слой \"%s\" не переводится в систему координат границы.", path));
+            OGREnvelope box;
+            geometry->getEnvelope(&box);
+            if (!box.Intersects(borderBox_) || !border_->Intersects(geometry))
+                continue;
+            double area = 0;
+            if (isSurface(*geometry))
+                if (const GeometryPtr inside{border_->Intersection(geometry)}; inside && isSurface(*inside))
+                    area = surfaceArea(*inside) / 10000;
+            units_.push_back({std::unique_ptr<OGRFeature>(feature.release()), area});
+        }
+        return int(units_.size());
+    }
+
+    void fetchUnit(int number) override {
+        if (number < 1 || size_t(number) > units_.size())
+            throw EgxCommonException(Format("В выборке слоя \"%s\" нет выдела %d.", layerPath_, number));
+        current_ = &units_[size_t(number - 1)];
+    }
+
+    QString text(const QString& column) override {
+        const int field = fieldOf(column);
+        if (!current_ || !current_->feature->IsFieldSetAndNotNull(field))
+            return {};
+        return QString::fromUtf8(current_->feature->GetFieldAsString(field));
+    }
+
+    bool hasColumn(const QString& column) override { return fields_.contains(UCase(column)); }
+    double area() override { return current_ ? current_->area : 0; }
+    QString layerName() const override { return layerPath_; }
+
+private:
+    struct Unit {
+        std::unique_ptr<OGRFeature> feature;
+        double area = 0;
+    };
+
+    static bool isSurface(const OGRGeometry& geometry) {
+        const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+        return type == wkbPolygon || type == wkbMultiPolygon || type == wkbCurvePolygon || type == wkbMultiSurface ||
+               type == wkbGeometryCollection;
+    }
+
+    /// The area of the regions of a geometry; lines and points of a collection count nothing.
+    static double surfaceArea(const OGRGeometry& geometry) {
+        if (const auto* surface = dynamic_cast<const OGRSurface*>(&geometry))
+            return surface->get_Area();
+        if (const auto* collection = dynamic_cast<const OGRGeometryCollection*>(&geometry)) {
+            double sum = 0;
+            for (const OGRGeometry* part : *collection)
+                sum += surfaceArea(*part);
+            return sum;
+        }
+        return 0;
+    }
+
+    int fieldOf(const QString& column) const {
+        const auto found = fields_.find(UCase(column));
+        if (found == fields_.end())
+            throw EgxCommonException(Format("В слое \"%s\" нет колонки \"%s\".", layerPath_, column));
+        return *found;
+    }
+
+    std::unique_ptr<OGRSpatialReference> plane_;
+    GeometryPtr border_;
+    OGREnvelope borderBox_;
+    QString layerPath_;
+    QHash<QString, int> fields_;
+    std::vector<Unit> units_;
+    const Unit* current_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<TaxationUnitSource> directUnits(const QString& borderPath) {
+    return std::make_unique<DirectUnits>(borderPath);
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,1 @@
+"""The forestry tools' Python side in the standalone host."""

@@ -105,6 +105,58 @@ bool storeRows(Table& table, std::vector<Row> records) {
     return table.rowCount() > 0;
 }
 
+/// A cell of the old layout: the element's name as it stands, its column, and how its value is kept.
+struct OldCell {
+    const char* name;
+    int column;
+    enum { Text, Classifier, Place } kind = Text;
+};
+
+/// The old layout's rows, a record each, their cells by the names of the rules.
+std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializer_list<OldCell> rules) {
+    std::vector<Row> read;
+    for (const XmlNode& row : rowsAsNamed(section)) {
+        Row& cells = read.emplace_back(table.columnCount());
+        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+            for (const OldCell& rule : rules)
+                if (EqualText(child.name(), rule.name)) {
+                    if (rule.column >= 0)
+                        cells[rule.column] =
+                            Cell(rule.kind == OldCell::Place        ? nestedCellText(table.column(rule.column), child)
+                                 : rule.kind == OldCell::Classifier ? classifierOf(child)
+                                                                    : child.text());
+                    break;
+                }
+    }
+    return read;
+}
+
+/// The "row" children of the named children of `parent`.
+std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
+    std::vector<XmlNode> rows;
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (EqualText(child.localName(), group))
+            for (XmlNode row = child.firstChild(); row; row = row.nextSibling())
+                if (EqualText(row.localName(), "row"))
+                    rows.push_back(row);
+    return rows;
+}
+
+/// The innermost rows of a table grouped by special purpose: each row of each `info` of each group row, with the
+/// special purpose in force when it is reached (one that follows its rows counts only for later ones).
+template <typename Read>
+void forEachPurposeRow(XmlNode table, const char* info, Read read) {
+    QString purpose;
+    for (const XmlNode& groupRow : groupRows(table, "specialPurposeInfo"))
+        for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
+            if (EqualText(child.localName(), "specialPurpose"))
+                purpose = child.text();
+            else if (EqualText(child.localName(), info))
+                for (const XmlNode& row : rowsOf(child, "row"))
+                    read(purpose, row);
+        }
+}
+
 /// The value into the record's column, when the table has one.
 void putCell(Row& cells, int column, const QString& value) {
     if (column >= 0)
@@ -670,26 +722,15 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             putMeasures(cells, row, false);
         }
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
-        QString specialPurpose;
-        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling()) {
-            if (!EqualText(group.localName(), "specialPurposeInfo"))
-                continue;
-            for (const XmlNode& groupRow : rowsOf(group, "row"))
-                for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
-                    if (EqualText(child.localName(), "specialPurpose"))
-                        specialPurpose = child.text();
-                    else if (EqualText(child.localName(), "locationInfo"))
-                        for (const XmlNode& row : rowsOf(child, "row")) {
-                            Row& cells = read.emplace_back(table->columnCount());
-                            if (table->columnCount() > 0 && row.firstChild())
-                                cells[0] = Cell(specialPurpose);
-                            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
-                                cells[location] = Cell(nestedCellText(table->column(location), place));
-                            if (const XmlNode resources = childByLocalName(row, "resources"))
-                                putMeasures(cells, resources, true);
-                        }
-                }
-        }
+        forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
+            Row& cells = read.emplace_back(table->columnCount());
+            if (table->columnCount() > 0 && row.firstChild())
+                cells[0] = Cell(specialPurpose);
+            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
+                cells[location] = Cell(nestedCellText(table->column(location), place));
+            if (const XmlNode resources = childByLocalName(row, "resources"))
+                putMeasures(cells, resources, true);
+        });
     }
     return storeRows(*table, std::move(read));
 }
@@ -707,66 +748,40 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                                {"businessVolume", column("businessVolume")}};
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
-        // The old layout's names are compared as they stand, prefix and all.
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                const QString name = child.name();
-                if (EqualText(name, "sanritaryRecreationalMeasure"))
-                    putCell(cells, measure, classifierOf(child));
-                else if (EqualText(name, "specialPurpose"))
-                    putCell(cells, purpose, child.text());
-                else if (EqualText(name, "location") && location >= 0)
-                    cells[location] = Cell(nestedCellText(table->column(location), child));
-                else if (EqualText(name, "year"))
-                    putCell(cells, year, child.text());
-                else if (EqualText(name, "rationale"))
-                    putCell(cells, rationale, child.text());
-                else
-                    for (const auto& [amount, index] : amounts)
-                        if (EqualText(name, amount)) {
-                            putCell(cells, index, child.text());
-                            break;
-                        }
-            }
-        }
+        read = readOldRows(*table, element,
+                           {{"sanritaryRecreationalMeasure", measure, OldCell::Classifier},
+                            {"specialPurpose", purpose},
+                            {"location", location, OldCell::Place},
+                            {"area", amounts[0].second},
+                            {"volume", amounts[1].second},
+                            {"liquidVolume", amounts[2].second},
+                            {"businessVolume", amounts[3].second},
+                            {"year", year},
+                            {"rationale", rationale}});
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
-        QString specialPurpose;
-        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling()) {
-            if (!EqualText(group.localName(), "specialPurposeInfo"))
-                continue;
-            for (const XmlNode& groupRow : rowsOf(group, "row"))
-                for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
-                    if (EqualText(child.localName(), "specialPurpose")) {
-                        specialPurpose = child.text();
-                        continue;
-                    }
-                    if (!EqualText(child.localName(), "sanritaryRecreationalMeasureInfo"))
-                        continue;
-                    for (const XmlNode& row : rowsOf(child, "row")) {
-                        Row& cells = read.emplace_back(table->columnCount());
-                        putCell(cells, purpose, specialPurpose);
-                        for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-                            const QString name = part.localName();
-                            if (EqualText(name, "sanritaryRecreationalMeasure"))
-                                putCell(cells, measure, classifierOf(part));
-                            else if (EqualText(name, "location") && location >= 0)
-                                cells[location] = Cell(nestedCellText(table->column(location), part));
-                            else if (EqualText(name, "year"))
-                                putCell(cells, year, part.text());
-                            else if (EqualText(name, "rationale"))
-                                putCell(cells, rationale, part.text());
-                            else if (EqualText(name, "resources"))
-                                for (XmlNode value = part.firstChild(); value; value = value.nextSibling())
-                                    for (const auto& [amount, index] : amounts)
-                                        if (EqualText(value.localName(), amount)) {
-                                            putCell(cells, index, value.text());
-                                            break;
-                                        }
-                        }
-                    }
-                }
-        }
+        forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
+                          [&](const QString& specialPurpose, XmlNode row) {
+                              Row& cells = read.emplace_back(table->columnCount());
+                              putCell(cells, purpose, specialPurpose);
+                              for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
+                                  const QString name = part.localName();
+                                  if (EqualText(name, "sanritaryRecreationalMeasure"))
+                                      putCell(cells, measure, classifierOf(part));
+                                  else if (EqualText(name, "location") && location >= 0)
+                                      cells[location] = Cell(nestedCellText(table->column(location), part));
+                                  else if (EqualText(name, "year"))
+                                      putCell(cells, year, part.text());
+                                  else if (EqualText(name, "rationale"))
+                                      putCell(cells, rationale, part.text());
+                                  else if (EqualText(name, "resources"))
+                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling())
+                                          for (const auto& [amount, index] : amounts)
+                                              if (EqualText(value.localName(), amount)) {
+                                                  putCell(cells, index, value.text());
+                                                  break;
+                                              }
+                              }
+                          });
     }
     return storeRows(*table, std::move(read));
 }
@@ -834,22 +849,12 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
               care = columnContaining(*table, "typeCare");
     std::vector<Row> read;
     if (context.version < QLatin1String("4.6")) {
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                const QString name = child.name();
-                if (EqualText(name, "farm"))
-                    putCell(cells, farm, child.text());
-                else if (EqualText(name, "tree"))
-                    putCell(cells, tree, classifierOf(child));
-                else if (EqualText(name, "area"))
-                    putCell(cells, area, child.text());
-                else if (EqualText(name, "annualArea"))
-                    putCell(cells, annual, child.text());
-                else if (EqualText(name, "typeCare"))
-                    putCell(cells, care, child.text());
-            }
-        }
+        read = readOldRows(*table, element,
+                           {{"farm", farm},
+                            {"tree", tree, OldCell::Classifier},
+                            {"area", area},
+                            {"annualArea", annual},
+                            {"typeCare", care}});
     } else {
         const XmlNode container = rowContainer(element);
         for (XmlNode farms = container.firstChild(); farms; farms = farms.nextSibling()) {
@@ -972,17 +977,6 @@ bool readHarvesting(const ImportContext& context, TComplexControl& control, XmlN
     return records.store();
 }
 
-/// The "row" children of the named children of `parent`.
-std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
-    std::vector<XmlNode> rows;
-    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-        if (EqualText(child.localName(), group))
-            for (XmlNode row = child.firstChild(); row; row = row.nextSibling())
-                if (EqualText(row.localName(), "row"))
-                    rows.push_back(row);
-    return rows;
-}
-
 } // namespace
 
 bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -1044,24 +1038,17 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
                                             {"samplePercentage", "samplePercentage"},
                                             {"reforestationMethod", "reforestationMethod"}};
     return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
-        QString purpose;
-        for (const XmlNode& purposeRow : groupRows(rowContainer(element), "specialPurposeInfo"))
-            for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
-                if (EqualText(part.localName(), "specialPurpose"))
-                    purpose = part.text();
-                else if (EqualText(part.localName(), "locationInfo"))
-                    for (const XmlNode& row : rowsOf(part, "row")) {
-                        Row& record = records.add();
-                        records.put(record, "specialPurpose", purpose);
-                        for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
-                            if (EqualText(cell.localName(), "resources"))
-                                for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
-                                    records.put(record, value, true);
-                            else if (!EqualText(cell.localName(), "specialPurpose"))
-                                records.put(record, cell, true);
-                        }
-                    }
+        forEachPurposeRow(rowContainer(element), "locationInfo", [&](const QString& purpose, XmlNode row) {
+            Row& record = records.add();
+            records.put(record, "specialPurpose", purpose);
+            for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+                if (EqualText(cell.localName(), "resources"))
+                    for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                        records.put(record, value, true);
+                else if (!EqualText(cell.localName(), "specialPurpose"))
+                    records.put(record, cell, true);
             }
+        });
     });
 }
 

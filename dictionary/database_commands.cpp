@@ -95,6 +95,8 @@ int loadDatabase(const QString& connection, const QString& out, const CommandOut
     const auto schema = db::openSchema(connection);
     const QString full = QFileInfo(resolvePath(out)).absoluteFilePath();
     ForceDirectories(ExtractFilePath(full));
+    // The file is the one the user named: a "%s" in it is no place for the server's prefix.
+    schema->SetPrefixName({});
     schema->SaveAs(GenXmlConnectionStr(full), false);
     output.err(Format("Словарь базы данных записан в \"%s\".", out));
     return 0;

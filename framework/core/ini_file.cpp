@@ -31,6 +31,10 @@ int IniFile::indexOf(const QString& section, const QString& name) const {
     return found == entries_.end() ? -1 : static_cast<int>(found - entries_.begin());
 }
 
+void IniFile::EraseSection(const QString& section) {
+    std::erase_if(entries_, [&](const Entry& entry) { return CText(entry.section, section); });
+}
+
 QStringList IniFile::sections() const {
     QStringList result;
     for (const Entry& entry : entries_) {

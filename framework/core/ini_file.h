@@ -22,6 +22,8 @@ public:
     void WriteString(const QString& section, const QString& name, const QString& value);
     void WriteInteger(const QString& section, const QString& name, int value);
     void WriteBool(const QString& section, const QString& name, bool value);
+    /// Removes every name of the section.
+    void EraseSection(const QString& section);
 
     void save(TextEncoding encoding = TextEncoding::Utf8) const;
 

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <limits>
 
 namespace kivo::db {
 namespace {
@@ -17,14 +18,69 @@ QString parameter(const QString& connectStr, const QString& name) {
     return schema::unquoteParameter(ExtractParam(connectStr, name));
 }
 
-QString serverText(const QSqlError& error) {
+} // namespace
+
+QVariant toSqlValue(const Variant& value) {
+    switch (value.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+    case VarType::Missing:
+        return QVariant(QVariant::String);
+    case VarType::Boolean:
+        return V2B(value) ? 1 : 0;
+    case VarType::Integer:
+        return V2I(value);
+    case VarType::Int64:
+        return V2I64(value);
+    case VarType::Double:
+    case VarType::Currency:
+        return V2D(value);
+    case VarType::Date:
+        return VarToDateTime(value);
+    case VarType::Bytes:
+        return *value.get<QByteArray>();
+    default:
+        return V2S(value);
+    }
+}
+
+Variant fromSqlValue(const QVariant& value) {
+    if (value.isNull())
+        return Variant::null();
+    switch (static_cast<QMetaType::Type>(value.type())) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+        return value.toInt();
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        // Keys of the dictionary are 32-bit: a wider driver value that fits is narrowed, so that keys compare.
+        const qint64 number = value.toLongLong();
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return static_cast<int>(number);
+        return number;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return value.toDateTime();
+    case QMetaType::QByteArray:
+        return Variant(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QString serverErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     return text;
 }
-
-} // namespace
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
     if (parameter(connectStr, "jzProvider").compare(providerName, Qt::CaseInsensitive) != 0)
@@ -95,7 +151,7 @@ Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms
             database_.setPassword(settings.password);
     }
     if (!database_.open()) {
-        const QString text = serverText(database_.lastError());
+        const QString text = serverErrorText(database_.lastError());
         database_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw EgxException(Format("Не удалось открыть базу данных \"%s\": %s",
@@ -115,11 +171,11 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
     return query;
 }
 
@@ -128,7 +184,7 @@ void Connection::exec(const QString& sql, const QVariantList& values) {
         // Statements of a script carry no values; running them unprepared lets one text hold a whole DDL statement.
         QSqlQuery query(database_);
         if (!query.exec(sql))
-            throw EgxException(Format("Ошибка SQL: %s\n%s", serverText(query.lastError()), sql));
+            throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
         return;
     }
     select(sql, values);
@@ -136,12 +192,12 @@ void Connection::exec(const QString& sql, const QVariantList& values) {
 
 void Connection::begin() {
     if (!database_.transaction())
-        throw EgxException(Format("Не удалось начать транзакцию: %s", serverText(database_.lastError())));
+        throw EgxException(Format("Не удалось начать транзакцию: %s", serverErrorText(database_.lastError())));
 }
 
 void Connection::commit() {
     if (!database_.commit())
-        throw EgxException(Format("Не удалось завершить транзакцию: %s", serverText(database_.lastError())));
+        throw EgxException(Format("Не удалось завершить транзакцию: %s", serverErrorText(database_.lastError())));
 }
 
 void Connection::rollback() {

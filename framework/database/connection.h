@@ -4,7 +4,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include "framework/core/variant.h"
+
 class QSqlQuery;
+class QSqlError;
 
 /// A connection to the dictionary's database: SQLite in a file, the embedded default, or a PostgreSQL server.
 namespace kivo::db {
@@ -31,6 +34,14 @@ struct ConnectionSettings {
     static ConnectionSettings parse(const QString& connectStr);
     QString connectionString() const;
 };
+
+/// A dictionary value as the SQL driver binds it: nothing becomes a null text, money a number.
+QVariant toSqlValue(const Variant& value);
+/// A value read from the driver as the dictionary holds it; null stays null.
+Variant fromSqlValue(const QVariant& value);
+
+/// The server's own text of an error, else the driver's.
+QString serverErrorText(const QSqlError& error);
 
 /// The name of our provider in connection strings.
 inline constexpr char providerName[] = "kivoSQL";

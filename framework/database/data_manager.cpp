@@ -1,7 +1,9 @@
 #include "framework/database/data_manager.h"
 
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/database/connection.h"
+#include "framework/schema/core/extended.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/rights.h"
@@ -71,7 +73,78 @@ bool readOnlyTableType(TjzTableType type) {
     }
 }
 
+/// A column's text hook that asks the schema's event; none when the event is unset.
+std::function<QString(const QVariant&)> textHook(const TjzSchema::TjzFieldGetText& event, const TjzField& field) {
+    if (!event)
+        return {};
+    return [event, &field](const QVariant& value) { return event(field, value); };
+}
+
+/// A flag of an extended property: a number, a Boolean or the words true and false; anything else does not fit.
+bool flagOf(const Variant& value) {
+    if (value.isText()) {
+        const QString text = V2S(value).trimmed();
+        if (CText(text, {"true", "1"}))
+            return true;
+        if (CText(text, {"false", "0"}))
+            return false;
+        throw EConvertError(Format("\"%s\" не является логическим значением", text));
+    }
+    return V2B(value);
+}
+
+/// The column's properties that an extended property "Field.<name>" may set.
+const std::vector<std::pair<QString, std::function<void(DataField&, const Variant&)>>>& fieldProperties() {
+    static const std::vector<std::pair<QString, std::function<void(DataField&, const Variant&)>>> properties{
+        {"DisplayLabel", [](DataField& f, const Variant& v) { f.caption = V2S(v); }},
+        {"DisplayWidth", [](DataField& f, const Variant& v) { f.displayWidth = V2I(v); }},
+        {"DisplayFormat", [](DataField& f, const Variant& v) { f.displayFormat = V2S(v); }},
+        {"EditFormat", [](DataField& f, const Variant& v) { f.editFormat = V2S(v); }},
+        {"EditMask", [](DataField& f, const Variant& v) { f.editMask = V2S(v); }},
+        {"ReadOnly", [](DataField& f, const Variant& v) { f.readOnly = flagOf(v); }},
+        {"Required", [](DataField& f, const Variant& v) { f.required = flagOf(v); }},
+        {"Visible", [](DataField& f, const Variant& v) { f.visible = flagOf(v); }},
+        {"Alignment",
+         [](DataField& f, const Variant& v) {
+             f.alignment = static_cast<TAlignment>(enumerationOrdinal(alignmentNames, v));
+         }},
+    };
+    return properties;
+}
+
 } // namespace
+
+void SchemaDataManager::ProcessExtendedRTTI(DataField& field, const TjzField& schemaField) const {
+    auto& source = const_cast<TjzField&>(schemaField);
+    if (!source.HasExtendedProperties() || !source.ExtendedProperties() || !source.ExtendedProperties()->HasEnabled())
+        return;
+    for (const auto& [name, set] : fieldProperties()) {
+        TjzExtendedProperty* extended = source.ExtendedProperties()->GetItemByName("Field." + name);
+        if (!extended || !extended->Enabled())
+            continue;
+        try {
+            set(field, extended->Value());
+            gxPrint(name + "=" + V2S(extended->Value()));
+        } catch (const EgxException& error) {
+            gxPrint("Ошибка TjzSchemaDataManager.ApplyProperty RTTI: " + error.message());
+        }
+    }
+}
+
+QString SchemaDataManager::FieldGetText(const DataField& field, const QVariant& value) const {
+    if (schema_.OnFieldGetText && field.tag)
+        return schema_.OnFieldGetText(*field.tag, value);
+    return value.toString();
+}
+
+void SchemaDataManager::InternalApplyProperties(DataSet& dataSet, const TjzObject* object) const {
+    const auto* table = dynamic_cast<const TjzTable*>(object);
+    if (!table)
+        return;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        if (const TjzField* found = GetSchemaField(dataSet.field(i), table))
+            ApplyProperty(dataSet.field(i), *found, DataMode::Browse, {});
+}
 
 const TjzUser* connectionUser(const TjzSchema& schema, Connection& connection, const ConnectionSettings& settings) {
     QString login = settings.userName;
@@ -141,8 +214,15 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
         if (fieldMode->ReadOnly())
             field.readOnly = true;
         field.visible = fieldMode->Visible();
-        if (showsLookup(fieldMode->Represent()))
+        field.attributeSet = fieldMode->Title();
+        field.customConstraint = fieldMode->CustomConstraint();
+        field.constraintErrorMessage = fieldMode->ConstraintMessage();
+        if (showsLookup(fieldMode->Represent())) {
             field.alignment = TAlignment::taLeftJustify;
+            field.getText = textHook(schema_.OnLookupFieldGetText, schemaField);
+        } else if (fieldMode->Represent() == TjzRepresentation::rpArea) {
+            field.getText = textHook(schema_.OnAreaFieldGetText, schemaField);
+        }
         if (field.type == QMetaType::QDateTime || field.type == QMetaType::QDate || isNumeric(field.type))
             field.displayFormat = fieldMode->DisplayFormat();
         if (isNumeric(field.type))
@@ -152,11 +232,18 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
             field.minValue = integer ? std::nearbyint(fieldMode->MinValue()) : fieldMode->MinValue();
             field.maxValue = integer ? std::nearbyint(fieldMode->MaxValue()) : fieldMode->MaxValue();
         }
+        if (isNumeric(field.type) && !isInteger(field.type)) {
+            if (schemaField.DataType() != TjzFieldDataType::fdInteger)
+                field.precision = fieldMode->Precision();
+            field.currency = fieldMode->Currency();
+        }
     } else {
         field.caption = schemaField.Title();
         if (schemaField.DataType() == TjzFieldDataType::fdImage ||
-            schemaField.DataType() == TjzFieldDataType::fdSmallImage)
+            schemaField.DataType() == TjzFieldDataType::fdSmallImage) {
             field.alignment = TAlignment::taRightJustify;
+            field.getText = textHook(schema_.OnLookupFieldGetText, schemaField);
+        }
         if (!options.notSetRequired)
             field.required = !schemaField.Allownull();
     }
@@ -170,6 +257,7 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
         else if (mode == DataMode::Insert)
             field.readOnly = !checkRight(TjzRightType::rtGrantInsert, schemaField, false);
     }
+    ProcessExtendedRTTI(field, schemaField);
     if (table && field.name.compare("ATTACHMENT", Qt::CaseInsensitive) == 0)
         field.readOnly = !checkRight(TjzRightType::rtGrantInsertAttachFile, *table, true);
     if (options.addTableTitle && table)

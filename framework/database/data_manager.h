@@ -24,6 +24,8 @@ const schema::TjzUser* connectionUser(const schema::TjzSchema& schema, Connectio
 /// The state a data set's fields are prepared for.
 enum class DataMode { Browse, Insert, Other };
 
+enum class TjzApplyPropertyOption : std::uint8_t { aoAddTableTitle, aoNotSetRequired };
+
 struct ApplyOptions {
     /// Appends the table's title to the caption: the data set joins several tables.
     bool addTableTitle = false;
@@ -44,6 +46,17 @@ public:
                        ApplyOptions options) const;
     /// The schema field of a data set's column, or null.
     const schema::TjzField* GetSchemaField(const DataField& field, const schema::TjzTable* table) const;
+    const schema::TjzField* InternalGetSchemaField(const DataField& field, const schema::TjzTable* table) const {
+        return GetSchemaField(field, table);
+    }
+    /// Every column of a table's data set prepared in the mode Browse, without options.
+    void InternalApplyProperties(DataSet& dataSet, const schema::TjzObject* object) const;
+    /// The enabled extended properties "Field.<property>" of the schema field set on the column: DisplayLabel,
+    /// DisplayWidth, DisplayFormat, EditFormat, EditMask, ReadOnly, Required, Visible, Alignment. A value that does
+    /// not fit is traced and skipped.
+    void ProcessExtendedRTTI(DataField& field, const schema::TjzField& schemaField) const;
+    /// The schema's own text hook for a column, or none.
+    QString FieldGetText(const DataField& field, const QVariant& value) const;
 
 private:
     bool checkRight(schema::TjzRightType right, const schema::TjzObject& object, bool tableFromFields) const;

@@ -33,6 +33,14 @@ struct DataField {
     schema::TAlignment alignment = schema::TAlignment::taLeftJustify;
     std::optional<double> minValue;
     std::optional<double> maxValue;
+    /// The field mode's title, kept beside the caption.
+    QString attributeSet;
+    /// A condition on the value, and what is said when it fails.
+    QString customConstraint;
+    QString constraintErrorMessage;
+    /// Digits of a float, and whether it is money.
+    int precision = 15;
+    bool currency = false;
     /// The text shown for a value; none shows the value itself.
     std::function<QString(const QVariant&)> getText;
     /// The schema field applied to this column.

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/database/metadata.h"
+#include "framework/database/provider.h"
 
 namespace kivo::db {
 
@@ -20,6 +21,7 @@ void runScript(Connection& connection, const Script& script) {
 GenerateOutcome generateSchema(const schema::TjzSchema& schema, const ConnectionSettings& settings) {
     GenerateOutcome outcome{schemaScript(schema, settings.dbms), false};
     outcome.script.statements << metadataScript(schema, settings.dbms).statements;
+    outcome.script.statements << grantScript(schema, settings.dbms);
     if (settings.realMode) {
         Connection connection(settings);
         runScript(connection, outcome.script);

@@ -55,7 +55,18 @@ constexpr Rename renames[] = {
     {"TjzTableCoordSystem", "", "RCOORDSYSTABLE"},
 };
 constexpr char indexLinkTable[] = "rIndexLink";
+/// The four classifier tables that the look-ups read: classifiers, their attribute columns, elements, values.
+constexpr char klassNamesTable[] = "KLASSNAMES";
+constexpr char klassFieldDefsTable[] = "KLASSFIELDDEFS";
 constexpr char klassElementsTable[] = "KLASSELEMENTS";
+constexpr char klassFieldsTable[] = "klassFields";
+
+/// A classifier's key as the look-ups compare it: an integer; nothing is Null.
+QString klassKey(const Variant& key) {
+    if (key.isNothing())
+        return "Null";
+    return QString::number(V2I64(key));
+}
 /// The properties of the root collections themselves (whether MapInfo projections are supported, …).
 constexpr char collectionsTable[] = "RCOLLECTIONPROPERTIES";
 
@@ -220,22 +231,23 @@ Script metadataScript(const TjzSchema& schema, Dbms dbms) {
                 static_cast<int>(index->GetIndexField(j).SortOrder()));
     }
     script.statements << Format(
-        "CREATE TABLE %s (\n    SEQ_NO integer NOT NULL PRIMARY KEY,\n    KLASS_ID text NOT NULL,\n"
-        "    ID text NOT NULL,\n    IDK bigint NOT NULL,\n    PARENT_ID text,\n"
-        "    SHORTNAME text,\n    BASENAME text\n)",
+        "CREATE TABLE %s (\n    ID bigint NOT NULL PRIMARY KEY,\n    NAME text,\n    DESCRIPT text\n)",
+        QString(klassNamesTable));
+    script.statements << Format(
+        "CREATE TABLE %s (\n    SEQ_NO integer NOT NULL PRIMARY KEY,\n    ID bigint NOT NULL,\n    KLASS_ID bigint NOT "
+        "NULL,\n    IDK bigint NOT NULL,\n    PARENT_ID bigint,\n    NAME text,\n    SHORTNAME text\n)",
         QString(klassElementsTable));
+    // Attribute columns and their values are data of the database, not of the dictionary: made once, never dropped.
+    script.statements << Format("CREATE TABLE IF NOT EXISTS %s (\n    ID bigint NOT NULL PRIMARY KEY,\n    KLASS_ID "
+                                "bigint NOT NULL,\n    NAME text,\n    DESCRIPT text,\n    DATATYPE integer\n)",
+                                QString(klassFieldDefsTable));
+    script.statements << Format("CREATE TABLE IF NOT EXISTS %s (\n    ID bigint NOT NULL PRIMARY KEY,\n    ELEMENT_ID "
+                                "bigint NOT NULL,\n    FIELDDEF_ID bigint NOT NULL,\n    DATAVALUE text\n)",
+                                QString(klassFieldsTable));
     TjzKlasses& klasses = schema.Klasses();
-    for (int i = 0, seq = 0; i < klasses.GetCount(); ++i) {
-        auto* klass = static_cast<TjzKlass*>(klasses.GetItem(i));
-        for (int j = 0; klass && j < klass->KlassElements().GetCount(); ++j)
-            if (const TjzKlassElement* element = klass->KlassElements().GetItem(j))
-                script.statements << Format(
-                    "INSERT INTO %s (SEQ_NO, KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, BASENAME) "
-                    "VALUES (%d, %s, %s, %s, %s, %s, %s)",
-                    QString(klassElementsTable), ++seq, sqlString(V2S(klass->ID())), sqlString(V2S(element->ID())),
-                    QString::number(element->IDK()), sqlString(V2S(element->GetParentID())),
-                    sqlString(element->ShortName()), sqlString(element->GetBaseName()));
-    }
+    for (int i = 0; i < klasses.GetCount(); ++i)
+        if (auto* klass = static_cast<TjzKlass*>(klasses.GetItem(i)))
+            script.statements << klassElementStatements(*klass, true).mid(2);
     (void)dbms;
     return script;
 }
@@ -252,7 +264,7 @@ void dropCollection(Script& script, TjzObjects& objects) {
 
 Script dropMetadataScript(const TjzSchema& schema) {
     Script script;
-    for (const char* table : {collectionsTable, indexLinkTable, klassElementsTable})
+    for (const char* table : {collectionsTable, indexLinkTable, klassNamesTable, klassElementsTable})
         script.statements << QString("DROP TABLE IF EXISTS ") + table;
     for (int r = 0; r < schema.GetRootObjectsCount(); ++r)
         dropCollection(script, *schema.GetRootObjectItem(r));
@@ -298,7 +310,7 @@ void loadCollection(Connection& connection, TjzObjects& objects) {
     readCollection(connection, objects);
     if (objects.GetObjectClass().name() == "TjzKlass" && tableExists(connection, klassElementsTable)) {
         QSqlQuery elements =
-            connection.select(Format("SELECT KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, BASENAME FROM %s ORDER BY SEQ_NO",
+            connection.select(Format("SELECT KLASS_ID, ID, IDK, PARENT_ID, SHORTNAME, NAME FROM %s ORDER BY SEQ_NO",
                                      QString(klassElementsTable)));
         while (elements.next()) {
             auto* klass = static_cast<TjzKlass*>(objects.GetItemByID(keyOfText(elements.value(0).toString())));
@@ -310,7 +322,8 @@ void loadCollection(Connection& connection, TjzObjects& objects) {
             element->SetIDK(elements.value(2).toLongLong());
             element->SetKlass(klass);
             element->SetKlassID(klass->ID());
-            element->SetParentID(keyOfText(elements.value(3).toString()));
+            if (!elements.value(3).isNull())
+                element->SetParentID(keyOfText(elements.value(3).toString()));
             element->SetShortName(elements.value(4).toString());
             klass->KlassElements().Add(*element);
         }
@@ -323,6 +336,71 @@ void loadCollection(Connection& connection, TjzObjects& objects) {
         if (auto* index = static_cast<TjzIndex*>(objects.GetItemByID(keyOfText(links.value(0).toString()))))
             index->AddIndexField(keyOfText(links.value(1).toString()),
                                  links.value(2).toInt() == 1 ? TjzSortOrder::soDesc : TjzSortOrder::soAsc);
+}
+
+const ClassDescriptor* metadataItemClass(const TjzObjects& objects) {
+    return &objects.GetObjectClass();
+}
+
+QString metadataTableOf(const ClassDescriptor& itemClass) {
+    return renamed(itemClass.name(), "", 'r' + QString(itemClass.name()).remove(QRegularExpression("^Tjz")) + 's');
+}
+
+std::vector<const Property*> metadataProperties(const ClassDescriptor& itemClass) {
+    return storedProperties(itemClass);
+}
+
+QString metadataColumn(const ClassDescriptor& itemClass, const Property& property) {
+    return physicalName(renamed(itemClass.name(), property.name, property.name));
+}
+
+QString metadataStoredText(TjzObject& object, const Property& property) {
+    if (property.holdsStream()) {
+        StreamProperty* stream = property.stream(object);
+        const QByteArray bytes = stream ? stream->content() : QByteArray();
+        return QString::fromLatin1(StreamToHex(bytes));
+    }
+    if (property.name == QLatin1String("Name"))
+        return object.GetBaseName();
+    const Variant value = property.get(object);
+    return value.isNull() ? QString() : storedText(property, value);
+}
+
+std::vector<TjzObjects*> metadataSubLists(TjzObjects& objects) {
+    return subLists(objects);
+}
+
+QStringList indexLinkStatements(const TjzIndex& index) {
+    QStringList statements{
+        Format("DELETE FROM %s WHERE INDEX_ID = %s", QString(indexLinkTable), sqlString(V2S(index.ID())))};
+    for (int j = 0; j < index.IndexFieldCount(); ++j)
+        statements << Format(
+            "INSERT INTO %s (SEQ_NO, INDEX_ID, FIELD_ID, SORT_ORDER) VALUES ((SELECT COALESCE(MAX(SEQ_NO), "
+            "0) + 1 FROM %s), %s, %s, %d)",
+            QString(indexLinkTable), QString(indexLinkTable), sqlString(V2S(index.ID())),
+            sqlString(V2S(index.GetIndexField(j).FieldID())), static_cast<int>(index.GetIndexField(j).SortOrder()));
+    return statements;
+}
+
+QStringList klassElementStatements(TjzKlass& klass, bool withRows) {
+    const QString key = klassKey(klass.ID());
+    QStringList statements{Format("DELETE FROM %s WHERE KLASS_ID = %s", QString(klassElementsTable), key),
+                           Format("DELETE FROM %s WHERE ID = %s", QString(klassNamesTable), key)};
+    if (!withRows)
+        return statements;
+    statements << Format("INSERT INTO %s (ID, NAME, DESCRIPT) VALUES (%s, %s, %s)", QString(klassNamesTable), key,
+                         sqlString(klass.GetBaseName()), sqlString(klass.Hint()));
+    for (int j = 0; j < klass.KlassElements().GetCount(); ++j)
+        if (const TjzKlassElement* element = klass.KlassElements().GetItem(j)) {
+            const Variant parent = element->GetParentID();
+            statements << Format("INSERT INTO %s (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) VALUES "
+                                 "((SELECT COALESCE(MAX(SEQ_NO), 0) + 1 FROM %s), %s, %s, %s, %s, %s, %s)",
+                                 QString(klassElementsTable), QString(klassElementsTable), klassKey(element->ID()), key,
+                                 QString::number(element->IDK()),
+                                 V2I64(parent) <= 0 ? QString("Null") : klassKey(parent),
+                                 sqlString(element->GetBaseName()), sqlString(element->ShortName()));
+        }
+    return statements;
 }
 
 std::shared_ptr<TjzSchema> openSchema(const QString& connectStr) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "framework/core/objects/class_descriptor.h"
 #include "framework/database/ddl.h"
 
 #include <memory>
 
 namespace kivo::schema {
 class TjzObjects;
+class TjzObject;
+class TjzIndex;
+class TjzKlass;
 } // namespace kivo::schema
 
 /// The dictionary's own tables: one per root collection, a row per object and a column per stored property, so
@@ -29,6 +33,19 @@ Script dropMetadataScript(const schema::TjzSchema& schema);
 /// Reads one root collection back from its metadata table (and the index links for the indices); a collection
 /// without a table stays empty. Raises EgxException when the database holds no dictionary at all.
 void loadCollection(Connection& connection, schema::TjzObjects& objects);
+
+/// The metadata table of an item class, its stored properties and their columns: what the metadata handlers write.
+QString metadataTableOf(const ClassDescriptor& itemClass);
+std::vector<const Property*> metadataProperties(const ClassDescriptor& itemClass);
+QString metadataColumn(const ClassDescriptor& itemClass, const Property& property);
+/// The value as the metadata table stores it (the schema file's form; streams in hex); empty for null.
+QString metadataStoredText(schema::TjzObject& object, const Property& property);
+/// The lists with metadata tables of their own that a root collection owns beside its items.
+std::vector<schema::TjzObjects*> metadataSubLists(schema::TjzObjects& objects);
+/// The rows of one index's fields, written anew.
+QStringList indexLinkStatements(const schema::TjzIndex& index);
+/// The rows of one classifier's elements: the old ones deleted, with `withRows` the current ones inserted.
+QStringList klassElementStatements(schema::TjzKlass& klass, bool withRows);
 
 /// A dictionary read back from a database through the provider; raises EgxException with the reason.
 std::shared_ptr<schema::TjzSchema> openSchema(const QString& connectStr);

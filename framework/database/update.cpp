@@ -2,11 +2,14 @@
 
 #include "framework/core/text.h"
 #include "framework/database/metadata.h"
+#include "framework/database/provider.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 
 namespace kivo::db {
 
@@ -62,27 +65,60 @@ std::map<QString, const TjzIndex*> secondaryIndices(const TjzTable& table) {
     return indices;
 }
 
-/// SQLite alters a table's constraints only by making it again: a new table, its rows, the old one gone.
 void rebuild(Script& script, const TjzTable& wanted, const TjzTable& stored) {
-    const QString name = physicalName(wanted.GetBaseName());
     QStringList kept;
     for (int i = 0; i < wanted.Fields().GetCount(); ++i)
         if (const auto* field = static_cast<const TjzField*>(wanted.Fields().GetItem(i));
             field && fieldOf(stored, field->GetBaseName()))
             kept << physicalName(field->GetBaseName());
-    // The order that SQLite prescribes: the new table beside the old one, the rows, the old one dropped, the new one
-    // renamed; the deferred keys of other tables then find it under its name.
-    QString create = createTable(wanted, Dbms::SQLite).value(0);
-    create.replace(0, QString("CREATE TABLE " + name).size(), "CREATE TABLE " + name + "_new");
-    script.statements << create;
-    script.statements << Format("INSERT INTO %s_new (%s) SELECT %s FROM %s", name, kept.join(", "), kept.join(", "),
-                                name);
-    script.statements << "DROP TABLE " + name;
-    script.statements << "ALTER TABLE " + name + "_new RENAME TO " + name;
-    createIndices(script, wanted);
+    script.statements << rebuildTableStatements(wanted, kept);
+}
+
+/// The grants that the database holds and the dictionary no longer has are revoked (unless their table went), and
+/// the dictionary's grants are given again: giving a grant twice changes nothing.
+QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
+    const QStringList now = grantScript(wanted, dbms);
+    QStringList statements;
+    for (TjzObjects* objects :
+         {static_cast<TjzObjects*>(&stored.Rights()), static_cast<TjzObjects*>(&stored.UsersRolesLinks())})
+        for (int i = 0; i < objects->GetCount(); ++i) {
+            TjzObject* object = objects->GetItem(i);
+            if (!object)
+                continue;
+            if (const auto* right = dynamic_cast<const TjzRight*>(object)) {
+                const QString tableName = right->ObjectFullName().section('.', 0, 0);
+                if (const TjzTable* table = wanted.TableByBaseName(tableName); !table || !isGenerated(*table))
+                    continue;
+            }
+            bool kept = true;
+            for (const QString& grant : grantStatements(*object, false, dbms))
+                if (!grant.contains("CREATE ROLE") && !now.contains(grant))
+                    kept = false;
+            if (!kept)
+                statements << grantStatements(*object, true, dbms);
+        }
+    return statements << now;
 }
 
 } // namespace
+
+QStringList rebuildTableStatements(const TjzTable& table, const QStringList& keptColumns) {
+    Script script;
+    const QString name = physicalName(table.GetBaseName());
+    // The order that SQLite prescribes: the new table beside the old one, the rows, the old one dropped, the new one
+    // renamed; the deferred keys of other tables then find it under its name.
+    QString create = createTable(table, Dbms::SQLite).value(0);
+    create.replace(0, QString("CREATE TABLE " + name).size(), "CREATE TABLE " + name + "_new");
+    script.statements << create;
+    script.statements << Format("INSERT INTO %s_new (%s) SELECT %s FROM %s", name, keptColumns.join(", "),
+                                keptColumns.join(", "), name);
+    script.statements << "DROP TABLE " + name;
+    script.statements << "ALTER TABLE " + name + "_new RENAME TO " + name;
+    createIndices(script, table);
+    return script.statements;
+}
+
+namespace {} // namespace
 
 Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
     Script script = dropMetadataScript(stored);
@@ -142,6 +178,7 @@ Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms)
     }
     script.statements << addedKeys;
     script.statements << metadataScript(wanted, dbms).statements;
+    script.statements << grantChanges(wanted, stored, dbms);
     return script;
 }
 

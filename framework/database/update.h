@@ -10,4 +10,8 @@ namespace kivo::db {
 /// describes. SQLite changes a table's foreign keys by rebuilding the table with its rows.
 Script updateScript(const schema::TjzSchema& wanted, const schema::TjzSchema& stored, Dbms dbms);
 
+/// SQLite changes a table's constraints only by making it anew: a new table as the dictionary has it, the rows of
+/// the kept columns copied, the old table dropped, the new one renamed, its indices made again.
+QStringList rebuildTableStatements(const schema::TjzTable& table, const QStringList& keptColumns);
+
 } // namespace kivo::db

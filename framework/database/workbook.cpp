@@ -126,38 +126,68 @@ std::shared_ptr<TgxFileDataSet> TgxFileDataSet::open(const QString& fileName) {
     const QString path = resolvePath(fileName);
     if (!FileExists(path))
         throw EgxException(Format("Файл \"%s\" не найден.", fileName));
-    std::shared_ptr<TgxFileDataSet> source(new TgxFileDataSet);
-    source->fileName_ = path;
     const QString extension = ExtractFileExt(path);
-    GDALAllRegister();
-    if (CText(extension, ".mdb") || CText(extension, ".accdb")) {
-        source->access_ = true;
-        source->sheets_ =
-            QString::fromUtf8(runMdb("mdb-tables", {"-1", path}, fileName)).split('\n', Qt::SkipEmptyParts);
-    } else if (CText(extension, ".xls") || CText(extension, ".xlsx")) {
-        source->sheets_ = gdalSheets(path);
-    } else {
+    std::shared_ptr<TgxFileDataSet> source;
+    if (CText(extension, ".mdb") || CText(extension, ".accdb"))
+        source = std::make_shared<TgxAccessDataSet>();
+    else if (CText(extension, ".xls") || CText(extension, ".xlsx"))
+        source = std::make_shared<TgxExcelDataSet>();
+    else
         throw EgxException(Format("Файл \"%s\" не является книгой Excel или базой Access.", fileName));
-    }
+    source->SetFilePath(path);
+    return source;
+}
+
+TgxFileDataSet::TgxFileDataSet() {
     ConnectionSettings memory;
     memory.fileName = ":memory:";
-    source->memory_ = std::make_unique<Connection>(memory);
-    return source;
+    memory_ = std::make_unique<Connection>(memory);
 }
 
 TgxFileDataSet::~TgxFileDataSet() = default;
 
+QString TgxFileDataSet::ConString() const {
+    ConnectionSettings memory;
+    memory.fileName = ":memory:";
+    return memory.connectionString();
+}
+
+void TgxExcelDataSet::SetFilePath(const QString& path) {
+    fileName_ = path;
+    GDALAllRegister();
+    sheets_ = gdalSheets(path);
+}
+
+std::vector<QStringList> TgxExcelDataSet::readRows(const QString& sheet) {
+    return readGdalSheet(fileName_, sheet);
+}
+
+void TgxAccessDataSet::SetFilePath(const QString& path) {
+    fileName_ = path;
+    sheets_ = QString::fromUtf8(runMdb("mdb-tables", {"-1", path}, path)).split('\n', Qt::SkipEmptyParts);
+}
+
+std::vector<QStringList> TgxAccessDataSet::readRows(const QString& sheet) {
+    if (!sheets_.contains(sheet))
+        throw EgxException(Format("В файле \"%s\" нет таблицы \"%s\".", fileName_, sheet));
+    return parseCsv(QString::fromUtf8(runMdb("mdb-export", {fileName_, sheet}, fileName_)));
+}
+
+void TgxFileDataSet::CreateFields(DataSet& set) const {
+    for (int i = 0; i < set.fieldCount(); ++i) {
+        DataField& field = set.field(i);
+        field.readOnly = true;
+        if (field.name.size() > 1 && field.name[0] == 'F' && field.name.mid(1).toInt() > 0)
+            field.caption = columnLetters(field.name.mid(1).toInt() - 1);
+        else if (CText(field.name, "RowId"))
+            field.caption = "RowId";
+    }
+}
+
 void TgxFileDataSet::load(const QString& sheet) {
     if (loaded_ == sheet && !loaded_.isNull())
         return;
-    Sheet rows;
-    if (access_) {
-        if (!sheets_.contains(sheet))
-            throw EgxException(Format("В файле \"%s\" нет таблицы \"%s\".", fileName_, sheet));
-        rows = parseCsv(QString::fromUtf8(runMdb("mdb-export", {fileName_, sheet}, fileName_)));
-    } else {
-        rows = readGdalSheet(fileName_, sheet);
-    }
+    const Sheet rows = readRows(sheet);
     int width = 0;
     for (const QStringList& row : rows)
         width = std::max(width, static_cast<int>(row.size()));
@@ -188,12 +218,7 @@ DataSet TgxFileDataSet::read(const QString& sheet, const QString& command) {
     load(sheet.isEmpty() ? sheets_.value(0) : sheet);
     DataSet set;
     set.open(*memory_, command.isEmpty() ? "SELECT * FROM Sheet ORDER BY RowId" : command);
-    for (int i = 0; i < set.fieldCount(); ++i) {
-        DataField& field = set.field(i);
-        field.readOnly = true;
-        if (field.name.size() > 1 && field.name[0] == 'F' && field.name.mid(1).toInt() > 0)
-            field.caption = columnLetters(field.name.mid(1).toInt() - 1);
-    }
+    CreateFields(set);
     return set;
 }
 

@@ -154,6 +154,24 @@ def judge_printed_view(folder):
         tool(sys.executable, SOURCE / "tests/plan/forestry/printed_view/printed_pdf.py", pdf.with_suffix(".xml"), pdf)
 
 
+def judge_dictionary(folder, dist):
+    """The dictionary read back from the SQLite file and from the cluster equals the shipped one, by Python's reader."""
+    shipped = dist / "Examples/Словарь/Реестр участков.xml"
+    same = SOURCE / "tests/dictionary/same_schema.py"
+    for loaded in ("Из SQLite.xml", "Из PostgreSQL.xml"):
+        done = subprocess.run([sys.executable, same, shipped, folder / loaded], capture_output=True, text=True)
+        if done.returncode:
+            print(f"dictionary: {loaded} differs from the example\n{done.stdout}{done.stderr}", file=sys.stderr)
+            return False
+    tables = subprocess.run(["sqlite3", folder / "Реестр участков.sqlite", "SELECT count(*) FROM rTables"],
+                            capture_output=True, text=True)
+    if tables.stdout.strip() in ("", "0"):
+        print(f"dictionary: no tables in the SQLite file {tables.stderr}", file=sys.stderr)
+        return False
+    print("dictionary: read back equal from SQLite and PostgreSQL")
+    return True
+
+
 def report(checked, signatures):
     print(f"\n{signatures} signatures verified.")
     if not OFFICIAL.exists():
@@ -181,6 +199,9 @@ def main():
             command = [SOURCE / "examples/run", *which, "--host", host, "--dist", dist, "--out", results]
             subprocess.run([*command, "--home", home_name], env=environment | locale, check=True)
             for folder in sorted(results.iterdir()):
+                if folder.name == "dictionary":
+                    failed = not judge_dictionary(folder, dist) or failed
+                    continue
                 try:
                     documents, verified = judge_package(folder, kinds[folder.name].description, dist)
                     checked |= {(folder.name, document): official for document, official in documents.items()}

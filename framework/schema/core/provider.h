@@ -27,6 +27,11 @@ struct ProviderClassInfo {
     std::function<void(const QString& connectStr, const QString& userName, const QString& oldPassword,
                        const QString& newPassword)>
         changePassword;
+    /// The connection string with the user name, the password or integrated login written into the class's own
+    /// parameters (what a login puts in); null for a class without credentials.
+    std::function<QString(const QString& connectStr, const QString& value)> ChangeUserName;
+    std::function<QString(const QString& connectStr, const QString& value)> ChangePassWord;
+    std::function<QString(const QString& connectStr, bool value)> ChangeInternalAuth;
 };
 
 /// What a handler class answers without an instance: the classes it serves.
@@ -195,6 +200,8 @@ public:
 protected:
     /// The second step of construction: the handlers of the class's registration, in order.
     virtual void Create(TjzCustomSchema* schema);
+    /// A handler that the provider makes itself (one per collection of its own tables), after the registered ones.
+    void AddHandler(std::unique_ptr<TjzCustomHandler> handler) { handlers_.push_back(std::move(handler)); }
 
 private:
     std::shared_ptr<SchemaLink> link_;

@@ -17,7 +17,7 @@ KIVO_MEMBERS(TjzSchemaState, "ssAfterCreating", "ssDestroy", "ssClosed", "ssConn
              "ssLoaded", "ssOpen", "ssSave", "ssAnalizing")
 KIVO_MEMBERS(TjzSaveMode, "smOnlyMetadata", "smMetaDataPhisical")
 KIVO_MEMBERS(TjzDBMSType, "dbFile", "dbUniversal", "dbOracle", "dbMSSQL", "dbPostgreSQL", "dbMySQL", "dbInterBase",
-             "dbAccess")
+             "dbAccess", "dbSQLite")
 KIVO_MEMBERS(TjzPoviderType, "ptFile", "ptDatabase", "ptAll")
 KIVO_MEMBERS(TjzDBObjectStatus, "osdbNotAnalizing", "osdbNormal", "osdbRunTimeDeleted", "osdbRunTimeAdded",
              "osdbNotCreated", "osdbModify", "osdbNotCorrected")

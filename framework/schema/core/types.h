@@ -34,7 +34,9 @@ enum class TjzDBMSType : std::uint8_t {
     dbPostgreSQL,
     dbMySQL,
     dbInterBase,
-    dbAccess
+    dbAccess,
+    /// Appended after the others, whose ordinals are stored: the embedded database of the SQL provider.
+    dbSQLite
 };
 enum class TjzPoviderType : std::uint8_t { ptFile, ptDatabase, ptAll };
 enum class TjzDBProviderWorkMode : std::uint8_t { wmOnlySQL, wmRealMode };

@@ -35,7 +35,14 @@ bool isPasswordParameter(const QString& name) {
     return CText(name, {"Password", "PWD", "UserPassword", "Pass"});
 }
 
-/// A connection string with the value of each password parameter passed through `change`.
+/// Names as the descriptors spell them.
+bool isConnectionProperty(const QString& name) {
+    return name == QLatin1String("ConnectionStr") || name == QLatin1String("ConnectionString");
+}
+
+/// The text of a value as the file stores it: numbers with "." and 15 significant digits, Booleans as 1 and 0.
+} // namespace
+
 QString withPasswords(const QString& connectStr, const std::function<QString(const QString&)>& change) {
     QStringList pieces = StrToList(connectStr, ";", true, true);
     for (QString& piece : pieces) {
@@ -47,14 +54,6 @@ QString withPasswords(const QString& connectStr, const std::function<QString(con
     }
     return pieces.join(';');
 }
-
-/// Names as the descriptors spell them.
-bool isConnectionProperty(const QString& name) {
-    return name == QLatin1String("ConnectionStr") || name == QLatin1String("ConnectionString");
-}
-
-/// The text of a value as the file stores it: numbers with "." and 15 significant digits, Booleans as 1 and 0.
-} // namespace
 
 QString storedText(const Property& property, const Variant& value) {
     if (property.kind == PropertyKind::Boolean)
@@ -925,8 +924,10 @@ void TjzXMLProvider::SetActive(bool value) {
     oldXml_ = false;
     if (value) {
         QString name = GetConnectParametr("FileName");
-        if (name.contains("%s"))
-            name = Format(name, Schema() ? Schema()->PrefixName() : QString());
+        // "%s" stands for the prefix of a schema opened through a server; without one a "%s" is part of the name.
+        if (const QString prefix = Schema() ? Schema()->PrefixName() : QString();
+            !prefix.isEmpty() && name.contains("%s"))
+            name = Format(name, prefix);
         if (TjzCustomSchema* schema = Schema())
             schema->Debug().Print(Format("Файл XML - \"%s\"", name), TjzDebugElementType::detNote);
         readErrors_.clear();

@@ -25,6 +25,8 @@ public:
 /// The connection string of the schema-file provider for a file; a quote in the name is doubled.
 /// A property's value as stored files and the database's metadata tables keep it: Booleans 1/0, floats with ".".
 QString storedText(const Property& property, const Variant& value);
+/// A connection string with the value of each password parameter passed through `change` (protect or unprotect).
+QString withPasswords(const QString& connectStr, const std::function<QString(const QString&)>& change);
 
 QString GenXmlConnectionStr(const QString& fileName);
 

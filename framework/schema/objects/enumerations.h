@@ -168,8 +168,8 @@ inline const QStringList dbmsResultTypeNames{
     "rtDateTime", "rtCollectionInteger", "rtCollectionFloat", "rtCollectionString"};
 
 /// The database systems, as a body of a DBMS object names its own.
-inline const QStringList dbmsTypeNames{"dbFile",       "dbUniversal", "dbOracle",    "dbMSSQL",
-                                       "dbPostgreSQL", "dbMySQL",     "dbInterBase", "dbAccess"};
+inline const QStringList dbmsTypeNames{"dbFile",  "dbUniversal", "dbOracle", "dbMSSQL", "dbPostgreSQL",
+                                       "dbMySQL", "dbInterBase", "dbAccess", "dbSQLite"};
 
 enum class TjzCalculatedFieldType { cfDBMSSubQuery };
 inline const QStringList calculatedFieldTypeNames{"cfDBMSSubQuery"};

@@ -33,6 +33,13 @@ public:
     /// A new schema with every root collection, in the order that files keep them.
     static std::shared_ptr<TjzSchema> createSchema(TjzSchemaWorkMode workMode);
 
+    /// The text that a window shows for a field's value: the looked-up text of a reference, an area in its unit,
+    /// or any field's text. Data sets ask them through the data manager; unset, the value itself is shown.
+    using TjzFieldGetText = std::function<QString(const TjzField& field, const QVariant& value)>;
+    TjzFieldGetText OnLookupFieldGetText;
+    TjzFieldGetText OnAreaFieldGetText;
+    TjzFieldGetText OnFieldGetText;
+
     TjzTables& Tables() const;
     TjzFields& Fields() const;
     TjzFieldModes& FieldModes() const;

@@ -285,6 +285,30 @@ const ClassDescriptor& TjzUsers::staticDescriptor() {
     return descriptor;
 }
 
+const IjzUserHandler* TjzUser::UserHandler() const {
+    return dynamic_cast<const IjzUserHandler*>(GetHandler());
+}
+
+QString TjzUser::FullName() const {
+    const IjzUserHandler* handler = UserHandler();
+    return handler ? handler->GetFullName(*this) : GetBaseName();
+}
+
+bool TjzUser::Exist() const {
+    const IjzUserHandler* handler = UserHandler();
+    return handler && handler->GetExist(*this);
+}
+
+bool TjzUser::GetCurrent() const {
+    const IjzUserHandler* handler = UserHandler();
+    return handler && handler->GetIsCurrent(*this);
+}
+
+bool TjzUser::IsDBA() const {
+    const IjzUserHandler* handler = UserHandler();
+    return handler && handler->GetIsDBA(*this);
+}
+
 TjzUser* TjzUsers::GetCurrentUser() {
     for (int i = 0; i < GetCount(); ++i)
         if (TjzUser* user = GetItem(i); user && user->GetCurrent())

@@ -38,12 +38,26 @@ private:
     QStringList internalFunctions_;
 };
 
+class TjzUser;
+
+/// What the handler of a database's users knows of a dictionary user: whether the login exists, its full name,
+/// whether it is the connected one and whether it administers the database.
+class IjzUserHandler {
+public:
+    virtual ~IjzUserHandler() = default;
+    virtual bool GetExist(const TjzUser& user) const = 0;
+    virtual QString GetFullName(const TjzUser& user) const = 0;
+    virtual bool GetIsCurrent(const TjzUser& user) const = 0;
+    virtual bool GetIsDBA(const TjzUser& user) const = 0;
+};
+
 class TjzUser : public TjzSystemObject {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
 
-    QString FullName() const { return GetBaseName(); }
+    /// The handler's full name when it knows the database's users, else the base name.
+    QString FullName() const;
     int DepartmentID() const { return departmentId_; }
     void SetDepartmentID(int value) { setLogged("DepartmentID", departmentId_, value); }
     bool Standard() const { return standard_; }
@@ -73,16 +87,18 @@ public:
     bool Locked() const { return locked_; }
     void SetLocked(bool value) { setLogged("Locked", locked_, value); }
     /// Asked of a handler that knows the database's users; no such handler reads false.
-    bool Exist() const { return false; }
+    bool Exist() const;
     void SetExist(bool) {}
     bool ToGenerate() const { return toGenerate_; }
     void SetToGenerate(bool value) { setLogged("ToGenerate", toGenerate_, value); }
     bool UserDeleted() const { return userDeleted_; }
     void SetUserDeleted(bool value) { setLogged("Deleted", userDeleted_, value); }
     /// Only a handler that knows the connected user tells; a schema file has no current user.
-    bool GetCurrent() const { return false; }
+    bool GetCurrent() const;
     /// A database administrator: only a database's handler knows.
-    bool IsDBA() const { return false; }
+    bool IsDBA() const;
+    /// The handler of the users when it knows the database's users, else null.
+    const IjzUserHandler* UserHandler() const;
     TjzUsersRolesLinks& UsersRolesLinks() const { return *links_; }
     TjzGraphSchema* GetGraphSchema() const;
     TjzGraphSchema* GraphSchema() const { return GetGraphSchema(); }

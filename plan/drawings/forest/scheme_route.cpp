@@ -7,6 +7,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/geometry/coordsys/coord_sys.h"
+#include "plan/document/settings/editor_settings.h"
 #include "plan/drawings/dadezu/dadezu_backend.h"
 #include "plan/drawings/layers.h"
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
@@ -105,6 +106,11 @@ QString GetIconsFolder() {
     return productPath("icons/drawing") + "/";
 }
 
+/// The saved workspace that the drawings start from; empty when the settings ask for none or its file is gone.
+QString savedWorkspace(const EditorSettings& settings) {
+    return settings.checkWs && !settings.pathWs.isEmpty() && FileExists(settings.pathWs) ? settings.pathWs : QString();
+}
+
 /// Draws in a host with the axipy interface, on tables made anew in the work folder.
 class DadezuScheme : public DadezuBackend {
 public:
@@ -131,9 +137,10 @@ public:
                << "tuchr.commit()"
                << "tnewp.commit()"
                << "tbinding.commit()"
-               << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d)", pythonString(work),
+               << Format("map_wnd, layr = forest_scheme.openScheme(%s, %s, %d, %d, %d, %s)", pythonString(work),
                          pythonString(window.attr("Caption")), intAttribute(window, "Width"),
-                         intAttribute(window, "Height"), variant.areaColor);
+                         intAttribute(window, "Height"), variant.areaColor,
+                         pythonString(savedWorkspace(print.form.settings)));
         AddDadezuReportScript(script, variant, values);
         AddDadezuToolButtons(script);
         return run(script);
@@ -160,7 +167,7 @@ private:
     }
 };
 
-/// The MapBasic drawing: the tables made in the work folder by the instance that draws, the map window in the
+/// The MapBasic drawing: the map window of the saved workspace or a new one, the tables in the work folder in the
 /// scheme's styles, and the application, whose routine saves the window and writes the page "Отчет.pdf".
 class MapInfoScheme : public MapInfoBackend {
 public:
@@ -169,17 +176,64 @@ public:
     bool drawWindow(const SchemeGeometry& scheme, XmlNode window, const SchemeVariant& variant,
                     const QStringList& values) {
         MapInfo& mi = mapInfo();
-        const CoordSys coordSys = CoordSys::fromClause(scheme.clause);
-        for (const char* table : {"Лесосеки", "Точки", "Привязки"})
-            CreateMiTable(mi, print.WorkPath, table, coordSys, "Id Integer, Number Char(50), X Float, Y Float");
+        const QString workspace = savedWorkspace(print.form.settings);
+        std::optional<MiMapWindow> map;
+        if (!workspace.isEmpty()) {
+            mi.miDo("Close All Interactive");
+            mi.miDo("Run Application %s", mapBasicString(workspace));
+            map.emplace(mi, mi.miEvalInt("FrontWindow()"));
+        }
+        // The workspace's map of parcels takes the cutting areas in the colour of the declaration and no lines.
+        const bool shortStyles = !workspace.isEmpty() && scheme.fromParcels;
         MapBasicVariables styles(mi);
         styles.dim("BrushLes1", "Brush", "MakeBrush(1, 0, -1)");
-        styles.dim("PenLes1", "Pen", MakePen(3, 2, variant.areaColor));
-        styles.dim("PenBinding", "Pen", MakePen(2, 7, 16711935));
+        styles.dim("PenLes1", "Pen", MakePen(3, 2, shortStyles ? 16776960 : variant.areaColor));
+        if (!shortStyles)
+            styles.dim("PenBinding", "Pen", MakePen(2, 7, 16711935));
         styles.dim("FontNew", "Font", MakeFont(serifFont, 0, 8, 0));
         styles.dim("SymbolNew", "Symbol", MakeSymbol(40, 0, 4));
-        styles.dim("O1", "Object");
-        styles.dim("O2", "Object");
+        const bool bindings = !scheme.fromParcels || (variant.outline && workspace.isEmpty());
+        if (scheme.fromParcels)
+            writeTables(mi, scheme, bindings);
+        else
+            writeCoordTables(mi, scheme);
+
+        if (map)
+            map->addLayer("Лесосеки");
+        else
+            map.emplace(MiMapWindow::open(mi, "Лесосеки"));
+        for (const char* clause : {"Layer Лесосеки Display Global", "Layer Лесосеки Global Brush BrushLes1",
+                                   "Layer Лесосеки Global Pen PenLes1"})
+            map->set(clause);
+        if (variant.outline && !scheme.fromParcels) {
+            map->addLayer("Привязки");
+            map->set("Layer Привязки Display Global");
+            map->set("Layer Привязки Global Line PenBinding");
+        }
+        map->addLayer("Точки");
+        map->set("Layer Точки Display Graphic");
+        map->set("Layer Точки Label Line Simple Position Above Right Font FontNew With Number Visibility On Auto On "
+                 "Overlap On Offset 3");
+        const QString caption = window.attr("Caption");
+        map->arrange(centimetres(intAttribute(window, "Width"), intAttribute(window, "Height")), caption, "Точки");
+        RunMapBasicApp(print, mi, host.isExternal,
+                       [&](MapInfo&, const QString&) { writePage(*map, caption, variant, values); });
+        return !print.fWasError;
+    }
+
+private:
+    /// Makes the tables "Лесосеки", "Точки" and, with `bindings`, "Привязки" in the work folder and fills them.
+    /// `ownSymbol`: the instance is not the one with the scheme's styles.
+    void writeTables(MapInfo& mi, const SchemeGeometry& scheme, bool bindings, bool ownSymbol = false) {
+        const CoordSys coordSys = CoordSys::fromClause(scheme.clause);
+        for (const char* table : {"Лесосеки", "Точки", "Привязки"})
+            if (bindings || QString(table) != "Привязки")
+                CreateMiTable(mi, print.WorkPath, table, coordSys, "Id Integer, Number Char(50), X Float, Y Float");
+        MapBasicVariables objects(mi);
+        objects.dim("O1", "Object");
+        objects.dim("O2", "Object");
+        if (ownSymbol)
+            objects.dim("SymbolNew", "Symbol", MakeSymbol(40, 0, 4));
         mi.miDo("Set %s", coordSys.text());
         PointRegister register_;
         int id = 0;
@@ -197,34 +251,31 @@ public:
             }
             mi.miDo("Commit Table Точки");
         }
+        if (!bindings)
+            return;
         int line = 0;
         for (const DrawnLine& binding : bindingLines(scheme.bindings)) {
             mi.miDo("O1 = CreateLine(%.2f,%.2f,%.2f,%.2f)", binding.from.x, binding.from.y, binding.to.x, binding.to.y);
             mi.miDo("Insert Into Привязки(Obj, Id) Values(O1, %d)", ++line);
         }
         mi.miDo("Commit Table Привязки");
-
-        MiMapWindow map = MiMapWindow::open(mi, "Лесосеки");
-        for (const char* clause : {"Layer Лесосеки Display Global", "Layer Лесосеки Global Brush BrushLes1",
-                                   "Layer Лесосеки Global Pen PenLes1"})
-            map.set(clause);
-        if (variant.outline) {
-            map.addLayer("Привязки");
-            map.set("Layer Привязки Display Global");
-            map.set("Layer Привязки Global Line PenBinding");
-        }
-        map.addLayer("Точки");
-        map.set("Layer Точки Display Graphic");
-        map.set("Layer Точки Label Line Simple Position Above Right Font FontNew With Number Visibility On Auto On "
-                "Overlap On Offset 3");
-        const QString caption = window.attr("Caption");
-        map.arrange(centimetres(intAttribute(window, "Width"), intAttribute(window, "Height")), caption, "Точки");
-        RunMapBasicApp(print, mi, host.isExternal,
-                       [&](MapInfo&, const QString&) { writePage(map, caption, variant, values); });
-        return !print.fWasError;
     }
 
-private:
+    /// The tables of the coordinate table are made where the document's geometry lives; a drawing of its own instance,
+    /// or a form beside the boundary-plan templates, reopens them there from their files.
+    void writeCoordTables(MapInfo& mi, const SchemeGeometry& scheme) {
+        MapInfo& document = host.isExternal ? mi : attachMapInfo();
+        writeTables(document, scheme, true, &document != &mi);
+        if (host.isExternal && !UpperCase(print.form.description().fSchemaPath).contains("TEMPLATES/MP"))
+            return;
+        for (const char* table : {"Лесосеки", "Точки", "Привязки"}) {
+            document.miCloseTable(table);
+            if (mi.miIsTableOpen(table))
+                mi.miCloseTable(table);
+            mi.miDo("Open Table %s As %s", mapBasicString(print.WorkPath + table), table);
+        }
+    }
+
     /// What our application makes of the drawing: its page, with a picture of the window at the frame's size.
     void writePage(const MiMapWindow& map, const QString& caption, const SchemeVariant& variant,
                    const QStringList& values) {

@@ -58,14 +58,6 @@ XmlDocument classifier(const Document& form, const QString& name) {
     return XmlDocument::load(file);
 }
 
-std::vector<XmlNode> rowsOf(const XmlDocument& file) {
-    std::vector<XmlNode> rows;
-    for (const XmlNode& child : file.root().children())
-        if (EqualText(child.name(), "Row"))
-            rows.push_back(child);
-    return rows;
-}
-
 std::pair<QString, QString> split(const QString& text) {
     const int at = text.indexOf('=');
     return at < 0 ? std::pair(QString(), text) : std::pair(text.left(at), text.mid(at + 1));
@@ -118,11 +110,11 @@ void FillForestReportTable(TObjPrint& print, ForestReportKind kind, const QStrin
 
     std::vector<TunitType> units;
     const XmlDocument unitFile = classifier(form, "unitType.xml");
-    for (const XmlNode& row : rowsOf(unitFile))
+    for (const XmlNode& row : childrenNamed(unitFile.root(), "Row"))
         units.push_back({row.attr("id"), row.attr("name"), row.attr("abbreviation")});
     const XmlDocument rateFile = classifier(form, "reportRate.xml");
     std::vector<Treprod> rates;
-    for (const XmlNode& row : rowsOf(rateFile)) {
+    for (const XmlNode& row : childrenNamed(rateFile.root(), "Row")) {
         if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != layout.rateType)
             continue;
         Treprod rate{row.attr("id"), row.attr("np"), row.attr("name"), row.attr("codeLine"), {}, 0, {}};

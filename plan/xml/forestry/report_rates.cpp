@@ -14,15 +14,6 @@ QString key(const QString& id) {
     return UpperCase(id);
 }
 
-/// The "Row" children of a classifier file's root.
-std::vector<XmlNode> rowsOf(const XmlDocument& file) {
-    std::vector<XmlNode> rows;
-    for (const XmlNode& child : file.root().children())
-        if (EqualText(child.name(), "Row"))
-            rows.push_back(child);
-    return rows;
-}
-
 XmlDocument readClassifier(const QString& path) {
     if (!FileExists(path))
         throw EgxException(Format("Не найден файл классификатора \"%s\". XML не сформирован.", path));
@@ -39,10 +30,10 @@ XmlDocument readClassifier(const QString& path) {
 void ReportRates::load(const TStorage& description) {
     const XmlDocument rates = readClassifier(resolvePath(description.XSDPath, "../../reportRate.xml"));
     const XmlDocument units = readClassifier(resolvePath(description.XSDPath, "../../unitType.xml"));
-    for (const XmlNode& row : rowsOf(units))
+    for (const XmlNode& row : childrenNamed(units.root(), "Row"))
         if (!units_.contains(key(row.attr("id"))))
             units_.insert(key(row.attr("id")), {row.attr("name"), row.attr("abbreviation")});
-    for (const XmlNode& row : rowsOf(rates)) {
+    for (const XmlNode& row : childrenNamed(rates.root(), "Row")) {
         const QString id = key(row.attr("id"));
         if (rates_.contains(id))
             continue;

@@ -1,7 +1,11 @@
 #include "framework/core/errors.h"
 #include "framework/database/data_manager.h"
 #include "framework/database/generate.h"
+#include "framework/schema/core/extended.h"
+#include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
@@ -74,9 +78,9 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
 
 TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
     const PgCluster& pg = PgCluster::instance();
-    pg.rows(database, "DROP ROLE IF EXISTS ivanov");
-    pg.rows(database, "CREATE ROLE ivanov LOGIN");
-    pg.rows(database, "GRANT SELECT ON owners TO ivanov");
+    // The generation made the dictionary's users the server's logins, members of their roles, which hold the
+    // dictionary's rights: ivanov reads OWNERS as an engineer.
+    EXPECT_EQ(pg.rows(database, "SELECT has_table_privilege('ivanov', 'owners', 'SELECT')"), QStringList{"t"});
     db::ConnectionSettings asIvanov = databases[1];
     asIvanov.userName = "ivanov";
     db::Connection engineer(asIvanov);
@@ -85,8 +89,6 @@ TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {
     // The superuser of the cluster is nobody in the dictionary.
     db::Connection superuser(databases[1]);
     EXPECT_EQ(db::connectionUser(*dictionary, superuser, databases[1]), nullptr);
-    pg.rows(database, "DROP OWNED BY ivanov");
-    pg.rows(database, "DROP ROLE ivanov");
 }
 
 TEST_F(DataManager, ValuesReachBothDatabasesUnchangedAndAFailureChangesNothing) {
@@ -130,6 +132,55 @@ TEST_F(DataManager, TheFilterAndTheModelShowWhatTheDictionarySays) {
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Текст");
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 1), "x", Qt::EditRole));
+}
+
+TEST_F(DataManager, TextHooksAndExtendedFieldPropertiesReachTheColumns) {
+    schema::TjzTable& parcels = *dictionary->TableByBaseName("PARCELS");
+    const schema::TjzField* area = nullptr;
+    const schema::TjzField* lookup = nullptr;
+    for (int i = 0; i < parcels.Fields().GetCount(); ++i) {
+        const auto* field = static_cast<const schema::TjzField*>(parcels.Fields().GetItem(i));
+        if (const schema::TjzFieldMode* mode = field->FieldMode()) {
+            if (mode->Represent() == schema::TjzRepresentation::rpArea)
+                area = field;
+            else if (mode->Represent() == schema::TjzRepresentation::rpClassificator ||
+                     mode->Represent() == schema::TjzRepresentation::rpAddress)
+                lookup = field;
+        }
+    }
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(lookup, nullptr);
+    // Without hooks the value itself is shown.
+    db::DataField plain{.name = area->GetBaseName(), .type = QMetaType::Double};
+    db::SchemaDataManager(*dictionary, user("ivanov")).ApplyProperty(plain, *area, DataMode::Browse, {});
+    EXPECT_FALSE(plain.getText);
+
+    dictionary->OnAreaFieldGetText = [](const schema::TjzField&, const QVariant& value) {
+        return QString::number(value.toDouble() / 10000, 'f', 4) + " га";
+    };
+    dictionary->OnLookupFieldGetText = [](const schema::TjzField& field, const QVariant& value) {
+        return field.GetBaseName() + ":" + value.toString();
+    };
+    auto& edited = const_cast<schema::TjzField&>(*area);
+    edited.Edit();
+    auto& extended = *edited.ExtendedProperties();
+    extended.SetValueByName("Field.DisplayWidth", 20);
+    extended.SetValueByName("Field.DisplayLabel", "Площадь участка");
+    extended.SetValueByName("Field.Visible", "не число");
+    edited.Post();
+    db::DataField shown{.name = area->GetBaseName(), .type = QMetaType::Double};
+    db::DataField looked{.name = lookup->GetBaseName(), .type = QMetaType::Int};
+    const db::SchemaDataManager manager(*dictionary, user("ivanov"));
+    manager.ApplyProperty(shown, *area, DataMode::Browse, {});
+    manager.ApplyProperty(looked, *lookup, DataMode::Browse, {});
+    ASSERT_TRUE(shown.getText);
+    EXPECT_EQ(shown.getText(12500.0), "1.2500 га");
+    ASSERT_TRUE(looked.getText);
+    EXPECT_EQ(looked.getText(7), lookup->GetBaseName() + ":7");
+    EXPECT_EQ(shown.displayWidth, 20);
+    EXPECT_EQ(shown.caption, "Площадь участка");
+    // A value that does not fit is skipped.
+    EXPECT_TRUE(shown.visible);
 }
 
 } // namespace

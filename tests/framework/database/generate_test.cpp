@@ -3,8 +3,15 @@
 #include "framework/core/quoting.h"
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
+#include "framework/database/provider.h"
+#include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
@@ -189,6 +196,222 @@ TEST(Connection, ConnectionStringsReadBackWholeAndRefuseOtherProviders) {
     } catch (const EgxException& error) {
         EXPECT_TRUE(error.message().startsWith("Не удалось открыть базу данных \"d\"")) << error.what();
         EXPECT_FALSE(error.message().contains("secret1"));
+    }
+}
+
+/// Reads one query's rows from either database.
+QStringList rowsOf(const db::ConnectionSettings& settings, const QString& sql) {
+    return settings.dbms == Dbms::SQLite ? sqliteRows(settings.fileName, sql)
+                                         : PgCluster::instance().rows(settings.database, sql);
+}
+
+TEST(SaveThroughProvider, AnOpenedDictionaryWritesOnlyItsChangesAndTheirTablesColumnsAndKeys) {
+    TempFolder folder;
+    for (db::ConnectionSettings settings :
+         {sqliteSettings(folder.path("changes.sqlite")), PgCluster::instance().createDatabase("save_changes")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        db::generateSchema(*exampleSchema(), settings);
+        const auto opened = db::openSchema(settings.connectionString());
+        schema::TjzTable& parcels = *opened->TableByBaseName("PARCELS");
+        parcels.Edit();
+        parcels.SetTitle("Участки 'с кавычкой'; \\ и ещё");
+        auto note = std::static_pointer_cast<schema::TjzField>(
+            parcels.Fields().GetNewObject(schema::TjzObjectMode::omPersistent));
+        note->SetBaseName("NOTE");
+        note->SetTitle("Примечание");
+        note->SetDataType(schema::TjzFieldDataType::fdString);
+        note->SetLength(200);
+        parcels.Fields().Add(*note);
+        parcels.Post();
+        schema::TjzRelations& relations = opened->Relations();
+        ASSERT_EQ(relations.GetCount(), 1);
+        relations.Edit();
+        relations.Delete(0);
+        relations.Post();
+        opened->Save(true);
+
+        auto* provider = dynamic_cast<db::TjzKivoSQLProvider*>(opened->GetProvider());
+        ASSERT_NE(provider, nullptr);
+        const QString text = provider->ProviderCommands().GetText();
+        EXPECT_TRUE(text.startsWith("--Скрипт сохранение метаданных схемы\r\n;\n")) << text.toStdString();
+        EXPECT_EQ(rowsOf(settings, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+                  QStringList{"Участки 'с кавычкой'; \\ и ещё"});
+        EXPECT_EQ(rowsOf(settings, "SELECT Title FROM rFields WHERE BaseName = 'NOTE'"), QStringList{"Примечание"});
+        EXPECT_TRUE(rowsOf(settings, "SELECT ID FROM rRelations").isEmpty());
+        if (settings.dbms == Dbms::SQLite) {
+            EXPECT_EQ(
+                sqliteRows(settings.fileName, "SELECT type FROM pragma_table_info('PARCELS') WHERE name = 'NOTE'"),
+                QStringList{"varchar(200)"});
+            EXPECT_TRUE(sqliteRows(settings.fileName, "SELECT 1 FROM pragma_foreign_key_list('PARCELS')").isEmpty());
+        } else {
+            EXPECT_EQ(PgCluster::instance().rows(settings.database, "SELECT character_maximum_length FROM "
+                                                                    "information_schema.columns WHERE table_name = "
+                                                                    "'parcels' AND column_name = 'note'"),
+                      QStringList{"200"});
+            EXPECT_TRUE(PgCluster::instance()
+                            .rows(settings.database, "SELECT conname FROM pg_constraint WHERE contype = 'f'")
+                            .isEmpty());
+        }
+        // The saved objects are settled: a second save writes nothing but its header.
+        opened->Save(true);
+        EXPECT_EQ(provider->ProviderCommands().Count(), 2);
+        // Reading the database back gives the changes.
+        const auto reread = db::openSchema(settings.connectionString());
+        EXPECT_NE(reread->TableByBaseName("PARCELS")->FieldByBaseName("NOTE"), nullptr);
+        EXPECT_EQ(reread->Relations().GetCount(), 0);
+    }
+}
+
+TEST(SaveThroughProvider, AFailingStatementChangesNothingAndKeepsTheObjectsModified) {
+    TempFolder folder;
+    for (db::ConnectionSettings settings :
+         {sqliteSettings(folder.path("failing.sqlite")), PgCluster::instance().createDatabase("save_failing")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        db::generateSchema(*exampleSchema(), settings);
+        {
+            db::Connection connection(settings);
+            connection.exec("INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванов')");
+        }
+        const auto opened = db::openSchema(settings.connectionString());
+        schema::TjzTable& owners = *opened->TableByBaseName("OWNERS");
+        owners.Edit();
+        owners.SetTitle("Владельцы (новые)");
+        // A required column on a table that has rows cannot be added.
+        auto required = std::static_pointer_cast<schema::TjzField>(
+            owners.Fields().GetNewObject(schema::TjzObjectMode::omPersistent));
+        required->SetBaseName("PASSPORT");
+        required->SetTitle("Паспорт");
+        required->SetDataType(schema::TjzFieldDataType::fdString);
+        required->SetLength(20);
+        required->SetAllownull(false);
+        owners.Fields().Add(*required);
+        owners.Post();
+        const QStringList before = rowsOf(settings, "SELECT Title FROM rTables ORDER BY SEQ_NO");
+        try {
+            opened->Save(true);
+            ADD_FAILURE() << "the save went through";
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().contains("Ошибка SQL")) << error.what();
+        }
+        EXPECT_EQ(rowsOf(settings, "SELECT Title FROM rTables ORDER BY SEQ_NO"), before);
+        EXPECT_TRUE(rowsOf(settings, "SELECT ID FROM rFields WHERE BaseName = 'PASSPORT'").isEmpty());
+        EXPECT_FALSE(opened->ModifitedObjects().mainItems().empty());
+        // In OnlySQL nothing runs and the save is not committed.
+        if (settings.dbms == Dbms::SQLite) {
+            db::ConnectionSettings scriptOnly = settings;
+            scriptOnly.realMode = false;
+            const auto onlySql = db::openSchema(scriptOnly.connectionString());
+            schema::TjzTable& table = *onlySql->TableByBaseName("OWNERS");
+            table.Edit();
+            table.SetTitle("Только скрипт");
+            table.Post();
+            onlySql->Save(true);
+            EXPECT_FALSE(onlySql->ModifitedObjects().mainItems().empty());
+            EXPECT_EQ(rowsOf(settings, "SELECT Title FROM rTables ORDER BY SEQ_NO"), before);
+        }
+    }
+}
+
+TEST(SaveThroughProvider, RightsAreTheServersGrantsAndARevokedOneGoes) {
+    db::ConnectionSettings settings = PgCluster::instance().createDatabase("save_grants");
+    settings.realMode = true;
+    db::generateSchema(*exampleSchema(), settings);
+    const PgCluster& pg = PgCluster::instance();
+    const auto privilege = [&](const QString& role, const QString& what) {
+        return pg.rows(settings.database, Format("SELECT has_table_privilege('%s', 'parcels', '%s')", role, what));
+    };
+    EXPECT_EQ(privilege("engineers", "UPDATE"), QStringList{"t"});
+    EXPECT_EQ(privilege("viewers", "UPDATE"), QStringList{"f"});
+    EXPECT_EQ(pg.rows(settings.database, "SELECT pg_has_role('sidorov', 'viewers', 'MEMBER')"), QStringList{"t"});
+    EXPECT_EQ(pg.rows(settings.database, "SELECT has_column_privilege('viewers', 'owners', 'name', 'SELECT')"),
+              QStringList{"t"});
+
+    const auto opened = db::openSchema(settings.connectionString());
+    schema::TjzRights& rights = opened->Rights();
+    schema::TjzRight* update = nullptr;
+    for (int i = 0; i < rights.GetCount(); ++i)
+        if (auto* right = static_cast<schema::TjzRight*>(rights.GetItem(i));
+            right->RightType() == schema::TjzRightType::rtGrantUpdate && right->ObjectFullName() == "PARCELS")
+            update = right;
+    ASSERT_NE(update, nullptr);
+    schema::TjzRole& engineers = *update->Role();
+    engineers.Edit();
+    engineers.Rights().Delete(*update);
+    engineers.Post();
+    opened->Save(true);
+    EXPECT_EQ(privilege("engineers", "UPDATE"), QStringList{"f"});
+    EXPECT_EQ(privilege("engineers", "SELECT"), QStringList{"t"});
+    EXPECT_TRUE(pg.rows(settings.database, "SELECT ID FROM rRights WHERE ID = '3'").isEmpty());
+    // The users' handler answers from the server.
+    const schema::TjzUser* sidorov = static_cast<schema::TjzUser*>(opened->Users().GetItemByBaseName("sidorov"));
+    ASSERT_NE(sidorov, nullptr);
+    EXPECT_TRUE(sidorov->Exist());
+    EXPECT_FALSE(sidorov->GetCurrent());
+    EXPECT_FALSE(sidorov->IsDBA());
+}
+
+TEST(SaveThroughProvider, StatementsKeepTheirPairOrderQuoteKeysAndSkipTemporaryObjects) {
+    TempFolder folder;
+    db::ConnectionSettings settings = sqliteSettings(folder.path("statements.sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*exampleSchema(), settings);
+    const auto opened = db::openSchema(settings.connectionString());
+    auto& provider = dynamic_cast<db::TjzKivoSQLProvider&>(*opened->GetProvider());
+    schema::TjzTable& parcels = *opened->TableByBaseName("PARCELS");
+    auto& handler = dynamic_cast<db::TjzKivoSQLHandler&>(*provider.GetHandlerByObject(parcels));
+    EXPECT_EQ(handler.GetSectionName(), "rTables");
+
+    parcels.Edit();
+    parcels.SetTitle("Участки");
+    parcels.SetHint("О'Нил");
+    parcels.Post();
+    // The pairs stand in the reverse order of the property list; the key is not among them.
+    EXPECT_EQ(handler.PrepareUpdateSQL(parcels, "ID,Title,Hint", true, nullptr),
+              "UPDATE rTables SET Hint = 'О''Нил',Title = 'Участки' WHERE ID = CAST(1 AS text);");
+    EXPECT_EQ(handler.PrepareUpdateSQL(parcels, "ID,Nothing", true, nullptr), "");
+    EXPECT_EQ(handler.KeyText(Variant(5)), "5");
+    EXPECT_EQ(handler.KeyText(Variant("1; DROP TABLE rTables")), "'1; DROP TABLE rTables'");
+    EXPECT_EQ(handler.PrepareDeleteSQL(parcels, false, nullptr), "DELETE FROM rTables WHERE ID = CAST(1 AS text)");
+
+    // A temporary object is left out with one hint; its statements never reach the script.
+    auto scratch =
+        std::static_pointer_cast<schema::TjzTable>(opened->Tables().GetNewObject(schema::TjzObjectMode::omTemporary));
+    QStringList hints;
+    opened->Debug().SetOnPrint(
+        [&](const QString& text, schema::TjzDebugElementType type, const schema::TjzCustomObject*) {
+            if (type == schema::TjzDebugElementType::detHint)
+                hints << text;
+        });
+    const QString text = handler.SaveSQL(*scratch, false);
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(hints, QStringList{"Временнный объект \"Table\" пропущен"});
+    EXPECT_THROW(handler.SQL(nullptr, provider.ProviderCommands()), EgxException);
+}
+
+TEST(Generate, ClassifiersLieInTheFourTablesThatTheLookUpsRead) {
+    TempFolder folder;
+    const auto example = exampleSchema();
+    ASSERT_GT(example->Klasses().GetCount(), 0);
+    const auto* klass = static_cast<const schema::TjzKlass*>(example->Klasses().GetItem(0));
+    const QString id = V2S(klass->ID());
+    for (db::ConnectionSettings settings :
+         {sqliteSettings(folder.path("klass.sqlite")), PgCluster::instance().createDatabase("generate_klass")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        db::generateSchema(*example, settings);
+        // The look-ups' own statements, integers formatted in.
+        EXPECT_EQ(rowsOf(settings, Format("Select NAME From KLASSNAMES Where ID=%s", id)),
+                  QStringList{klass->GetBaseName()});
+        EXPECT_EQ(rowsOf(settings, Format("Select count(*) From KLASSELEMENTS Where KLASS_ID=%s", id)),
+                  QStringList{QString::number(const_cast<schema::TjzKlass*>(klass)->KlassElements().GetCount())});
+        EXPECT_TRUE(rowsOf(settings, Format("Select A.KLASS_ID, B.ID, B.ELEMENT_ID, B.FIELDDEF_ID, B.DATAVALUE  From "
+                                            "KLASSFIELDDEFS A, klassFields B  Where A.ID = B.FIELDDEF_ID And "
+                                            "A.KLASS_ID=%s",
+                                            id))
+                        .isEmpty());
+        EXPECT_TRUE(rowsOf(settings, "SELECT ID FROM KLASSELEMENTS WHERE PARENT_ID = -1").isEmpty());
     }
 }
 

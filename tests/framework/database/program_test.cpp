@@ -55,7 +55,14 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     const QString file = changed();
     // Rows already written survive the update.
     pg.rows("program_update", "INSERT INTO owners (id, name) VALUES (1, 'Иванов')");
+    EXPECT_EQ(pg.rows("program_update", "SELECT has_table_privilege('engineers', 'owners', 'UPDATE')"),
+              QStringList({"t"}));
     ASSERT_EQ(run({"update", file, postgres}).exitCode, 0);
+    // The revoked right is the server's no longer; the others stay.
+    EXPECT_EQ(pg.rows("program_update", "SELECT has_table_privilege('engineers', 'owners', 'UPDATE')"),
+              QStringList({"f"}));
+    EXPECT_EQ(pg.rows("program_update", "SELECT has_table_privilege('engineers', 'owners', 'SELECT')"),
+              QStringList({"t"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT title FROM rtables WHERE basename = 'PARCELS'"),
               QStringList({"Участки"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT column_name FROM information_schema.columns WHERE table_name = "

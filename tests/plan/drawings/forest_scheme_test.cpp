@@ -1,11 +1,15 @@
 #include "framework/core/files.h"
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/drawings/forest/scheme_route.h"
 #include "plan/drawings/printing.h"
 #include "plan/print/print.h"
+#include "plan/store/parcel_tables.h"
 #include "platform/mapbasic/mapinfo.h"
+#include "platform/mapbasic/session/session.h"
 #include "tests/support/example.h"
+#include "tests/support/parcels.h"
 #include "tests/support/printed.h"
 
 namespace kivo::test {
@@ -83,6 +87,67 @@ TEST(SchemeGeometry, ComesFromTheCoordinateTableWithItsBindingLines) {
 } // namespace kivo::test
 
 namespace kivo::test {
+
+namespace {
+
+/// The first "stylePaint" item of the example's print description.
+XmlNode paintItem(Example& example) {
+    const XmlNode documents = example.document().description().Xde.find("Designer/PrintDocument/Documents");
+    const std::vector<XmlNode> items = documents.children();
+    return *std::ranges::find_if(items, [](XmlNode each) { return each.attr("Style") == "stylePaint"; });
+}
+
+QString layersOf(MapInfo& mapInfo, int window) {
+    QStringList names;
+    const mapbasic::MapWindow& map = dynamic_cast<mapbasic::Session&>(*mapInfo.server()).window(window);
+    for (int layer = 1; layer <= map.layerCount(); ++layer)
+        names << map.layer(layer)->table()->name;
+    return names.join(' ');
+}
+
+} // namespace
+
+TEST(SchemeInMapInfo, StartsFromTheSavedWorkspaceAndReopensTheTablesOfTheCoordinateTable) {
+    const TGisType previous = gisType();
+    setGisType(TGisType::gtMapInfo);
+    // No forest kind has a map of its own yet: the parcels come from a boundary plan's.
+    Example declaration("ForestDeclaration");
+    for (const QString kind : {"ForestTaxationDescriptionCuttingArea", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind.toStdString());
+        Example example(kind);
+        // The backdrop: a table of the user's in a workspace of the settings.
+        EditorSettings& settings = example.document().settings;
+        settings.checkWs = true;
+        settings.pathWs = example.folder.write("подложка/фон.wor", toAnsi("!Workspace\n"
+                                                                          "Open Table \"Кварталы\" As Кварталы "
+                                                                          "Interactive\nMap From Кварталы\n"));
+        MapInfo& document = attachMapInfo();
+        CreateMiTable(document, example.folder.path("подложка") + "/", "Кварталы",
+                      CoordSys::fromClause(R"(CoordSys NonEarth Units "m" Bounds (0,0) (10000000,10000000))"));
+        document.miCloseTable("Кварталы");
+        const bool fromParcels = kind == "MPFormParcels_v08";
+        if (fromParcels)
+            *example.document().geometryByName("NewParcel") = geometryOf({parcelOf("1", {box(100, 100, 300, 200)})});
+        TObjPrint print(example.document(), example.ui);
+        print.formMenuName = "Схема участка";
+        DrawingHost host;
+        host.isExternal = false;
+        ExecuteStylePaint(print, paintItem(fromParcels ? declaration : example), host);
+        EXPECT_EQ(example.ui.messages, QStringList());
+        ASSERT_TRUE(host.miReport);
+        const int window = host.miReport->miEvalInt("FrontWindow()");
+        // The parcels' map has no binding lines; the coordinate table's lines are shown only in an outline.
+        EXPECT_EQ(layersOf(*host.miReport, window), "Точки Лесосеки Кварталы");
+        EXPECT_EQ(FileExists(example.folder.path("Привязки.tab")), !fromParcels);
+        if (fromParcels)
+            continue;
+        for (const auto& [table, count] : {std::pair("Лесосеки", 1), std::pair("Точки", 3), std::pair("Привязки", 1)}) {
+            EXPECT_FALSE(document.miIsTableOpen(table)) << table << " is closed where it was made";
+            EXPECT_EQ(host.miReport->miTableRowCount(table), count) << table << " is opened from its file";
+        }
+    }
+    setGisType(previous);
+}
 
 TEST(SchemeInMapInfo, MakesTheTablesAndTheWindowInTheReportInstance) {
     const TGisType previous = gisType();

@@ -26,18 +26,9 @@ struct Report : PrintedForm {
         appendTable(layout, "Подпись");
     }
 
-    static QString grid() {
-        QString xml = "<Item Caption='Поле' ControlType='ctGrid' XPath='/r/lines'>";
-        for (const QString& column : protectionColumns)
-            xml += "<Column Caption='к' XPath='/r/lines/row/" + column + "'/>";
-        return xml + "</Item>";
-    }
+    static QString grid() { return gridOf("/r/lines", "/r/lines/row", protectionColumns); }
 
-    void setLines(std::vector<Row> rows) {
-        for (Row& row : rows)
-            row.resize(size_t(protectionColumns.size()));
-        setRows("/r/lines", std::move(rows));
-    }
+    void setLines(std::vector<Row> rows) { setFullRows("/r/lines", std::move(rows), protectionColumns.size()); }
 
     QStringList printed() {
         const docx::Document document = print();

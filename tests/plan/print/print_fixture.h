@@ -31,6 +31,20 @@ public:
     }
 
     void setRows(const QString& path, std::vector<Row> rows) { (*this)[path].table()->setRows(std::move(rows)); }
+    /// As setRows, each row made as long as the grid is wide.
+    void setFullRows(const QString& path, std::vector<Row> rows, qsizetype columns) {
+        for (Row& row : rows)
+            row.resize(size_t(columns));
+        setRows(path, std::move(rows));
+    }
+
+    /// A grid at `path` whose columns are `rowPath` + "/" + each part.
+    static QString gridOf(const QString& path, const QString& rowPath, const QStringList& parts) {
+        QString xml = "<Item Caption='Поле' ControlType='ctGrid' XPath='" + path + "'>";
+        for (const QString& part : parts)
+            xml += "<Column Caption='к' XPath='" + rowPath + "/" + part + "'/>";
+        return xml + "</Item>";
+    }
 
     /// A parcel for each text: contours parted by "|", rings by "/", points "number:x:y" by blanks.
     void addParcel(const QString& designation, const QString& outline, const QString& type = "Земельный участок") {

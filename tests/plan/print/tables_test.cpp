@@ -1,6 +1,7 @@
 #include "tests/plan/print/print_fixture.h"
 
 #include "plan/document/forestry/extension.h"
+#include "platform/office/libre_office.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -230,5 +231,13 @@ TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
             EXPECT_EQ(text.count("Перед участками"), 1) << text.toStdString();
             EXPECT_EQ(text.count("После участков"), 1) << text.toStdString();
         }
+        // What a word processor makes of the file: every table, each separating text once and whole. The copies go
+        // in front of the closing tables, so behind a text that follows the block.
+        const QString pdf = form.folder.path("печать.pdf");
+        office::exportPdf(form.ui.opened.value(0), pdf);
+        EXPECT_EQ(pdfText(pdf).simplified().toStdString(), textBetween
+                                                               ? "Заголовок Перед участками После участков Участок А "
+                                                                 "Участок Б Участок В Подпись"
+                                                               : "Заголовок Участок А Участок Б Участок В Подпись");
     }
 }

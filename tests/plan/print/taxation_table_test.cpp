@@ -38,17 +38,10 @@ struct Description : PrintedForm {
     }
 
     static QString grid() {
-        QString xml = "<Item Caption='Поле' ControlType='ctGrid' XPath='/c/taxationDescriptions'>";
-        for (const QString& part : parts)
-            xml += "<Column Caption='к' XPath='/c/taxationDescriptions/taxationDescription/" + part + "'/>";
-        return xml + "</Item>";
+        return gridOf("/c/taxationDescriptions", "/c/taxationDescriptions/taxationDescription", parts);
     }
 
-    void setAllotments(std::vector<Row> rows) {
-        for (Row& row : rows)
-            row.resize(size_t(parts.size()));
-        setRows("/c/taxationDescriptions", std::move(rows));
-    }
+    void setAllotments(std::vector<Row> rows) { setFullRows("/c/taxationDescriptions", std::move(rows), parts.size()); }
 
     /// The rows of the joined table after the heading row, and the text before it.
     std::pair<QStringList, QString> printed(const QString& quarter = {}) {

@@ -4,6 +4,7 @@ centimetres from the top left corner: left, top, right, bottom."""
 
 from dataclasses import dataclass, field
 
+import axipy
 from axipy import provider_manager
 from axipy.cs import Unit
 from axipy.da import Line, Style
@@ -81,12 +82,21 @@ def openLayer(workPath, name, style):
     return layer
 
 
-def openScheme(workPath, title, width, height, areaColor):
-    """The map window of the three tables, sized in points and zoomed to the points."""
+def openScheme(workPath, title, width, height, areaColor, workspace=""):
+    """The map window of the three tables, sized in points and zoomed to the points. With a saved workspace the
+    tables go on top of the last map that it opens."""
     layp = openLayer(workPath, "Точки", POINT_SYMBOL)
     layr = openLayer(workPath, "Лесосеки", f"Pen (3, 2, {areaColor}) Brush (1, 0, -1)")
     layb = openLayer(workPath, "Привязки", BINDING_PEN)
-    map_wnd = view_manager.create_mapview(Map([layp]))
+    map_wnd = None
+    if workspace:
+        axipy.app.mainwindow.load_workspace(workspace)
+        for v in view_manager.mapviews:
+            map_wnd = v
+    if map_wnd is None:
+        map_wnd = view_manager.create_mapview(Map([layp]))
+    else:
+        map_wnd.map.layers.append(layp)
     map_wnd.title = title
     # In the plane of the tables, so that the scheme keeps its shape and its scale holds both ways.
     map_wnd.coordsystem = layp.data_object.coordsystem

@@ -103,6 +103,13 @@ TEST_F(SchemaFile, TakesThePrefixIntoTheFileName) {
     schema->OpenFile(folder.path("%s.xml"));
     EXPECT_EQ(schema->Tables().GetCount(), 2);
     EXPECT_TRUE(schema->Loaded()) << "a schema file passes the work-mode check in every mode";
+
+    // Without a prefix a "%s" is part of the file's name.
+    const QString literal = registerFile("Отчёт 100%s.xml");
+    auto plain = open(literal);
+    EXPECT_EQ(plain->Tables().GetCount(), 2);
+    plain->Save(true);
+    EXPECT_TRUE(FileExists(literal));
 }
 
 TEST_F(SchemaFile, OpensAndSavesInEveryWorkMode) {

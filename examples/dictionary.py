@@ -1,0 +1,75 @@
+"""Учебный словарь данных в настоящих базах: файл SQLite и кластер PostgreSQL, который пример запускает сам."""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+SCHEMA = Path("Examples/Словарь/Реестр участков.xml")
+
+
+def quoted(value):
+    """A value of a connection string: in double quotes, inner quotes doubled, when it holds a ";", a quote or a blank."""
+    text = str(value)
+    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';" ') else text
+
+
+# The program keeps its secret store in the home folder: the example lends it one of its own.
+HOME = {}
+
+
+def run(program, *arguments):
+    environment = {name: value for name, value in os.environ.items() if not name.startswith("XDG_")} | HOME
+    done = subprocess.run([str(program), *map(str, arguments)], capture_output=True, text=True, env=environment)
+    if done.returncode:
+        sys.exit(f"Пример словаря не выполнен: {Path(program).name} {arguments[0]}\n{done.stderr}")
+    return done.stdout
+
+
+@contextlib.contextmanager
+def cluster():
+    """A throw-away PostgreSQL cluster, stopped whatever happens: (its folder, its port).
+
+    The folder lies in the system's temporary folder, which the server's own account can enter wherever the example
+    goes, and which keeps the socket's path within its limit."""
+    folder = Path(tempfile.mkdtemp(prefix="kivo-example-pg-"))
+    run(ROOT / "tools/pg-cluster", "start", folder)
+    try:
+        yield folder, int((folder / "port").read_text())
+    finally:
+        subprocess.run([str(ROOT / "tools/pg-cluster"), "stop", str(folder)], capture_output=True)
+
+
+def prepare(dist, out):
+    """Generates the shipped dictionary into both databases, reads it back from each and keeps their scripts."""
+    with tempfile.TemporaryDirectory(prefix="kivo-example-home-") as home:
+        HOME["HOME"] = home
+        try:
+            return prepare_in(dist, out)
+        finally:
+            HOME.clear()
+
+
+def prepare_in(dist, out):
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    program = dist / "vrKivoDictionary"
+    schema = dist / SCHEMA
+    sqlite = f"jzProvider=kivoSQL;DBMS=SQLite;FileName={quoted(out / 'Реестр участков.sqlite')};WorkMode=RealMode;"
+    run(program, "generate", schema, sqlite, "--script", out / "SQLite.sql")
+    run(program, "load", sqlite, out / "Из SQLite.xml")
+    with cluster() as (folder, port):
+        postgres = (
+            f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={quoted(folder)};Port={port};DataBase=kivo;"
+            "User_Name=kivo;OSAuthent=0;WorkMode=RealMode;"
+        )
+        run(program, "generate", schema, postgres, "--script", out / "PostgreSQL.sql")
+        run(program, "load", postgres, out / "Из PostgreSQL.xml")
+        bin_folder = sorted(Path("/usr/lib/postgresql").glob("*/bin"))[-1]
+        dump = run(bin_folder / "pg_dump", "-h", folder, "-p", port, "-U", "kivo", "kivo")
+        (out / "kivo.pg_dump.sql").write_text(dump)
+    return out

@@ -1,0 +1,182 @@
+#include "framework/core/errors.h"
+#include "framework/database/connections.h"
+#include "framework/database/generate.h"
+#include "framework/database/provider.h"
+#include "framework/database/sql_data_manager.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+
+namespace kivo::test {
+namespace {
+
+using namespace kivo::db;
+
+TEST(Queries, DescriptionsParametersAndListsFindWhatTheyHold) {
+    TjzCustomQueryInfo fresh(nullptr, TjzQueryType::qtSQL);
+    EXPECT_EQ(fresh.CursorType(), TjzCursorType::ctStatic);
+    EXPECT_EQ(fresh.LockType(), TjzLockType::ltOptimistic);
+    EXPECT_EQ(fresh.CursorLocation(), TjzCursorLocation::clUseClient);
+    EXPECT_EQ(fresh.CacheSize(), 1);
+    EXPECT_FALSE(fresh.AutoOpen());
+    EXPECT_TRUE(fresh.SQLText().isEmpty());
+
+    TjzCustomQueryInfo upper(nullptr, TjzQueryType::qtSQL);
+    upper.SetSQLText("SELECT 1");
+    TjzCustomQueryInfo lower(nullptr, TjzQueryType::qtSQL);
+    lower.SetSQLText("select 1");
+    EXPECT_FALSE(upper.IsEqual(lower));
+    schema::registerDictionary();
+    auto table = schema::TjzObject::create<schema::TjzTable>(nullptr);
+    TjzCustomQueryInfo first(nullptr, TjzQueryType::qtInfo);
+    TjzCustomQueryInfo second(nullptr, TjzQueryType::qtInfo);
+    first.SetMainSchemaObject(table.get());
+    second.SetMainSchemaObject(table.get());
+    second.SetSQLText("whatever");
+    EXPECT_TRUE(first.IsEqual(second));
+    EXPECT_FALSE(first.IsEqual(upper));
+
+    TjzQueryParametrs parameters;
+    parameters.AddParametr("ID", QMetaType::Int, 1);
+    parameters.AddParametr("id", QMetaType::QString, "2");
+    ASSERT_EQ(parameters.Count(), 1);
+    EXPECT_EQ(parameters.GetItem(0).DataType(), QMetaType::Int);
+    EXPECT_EQ(V2S(parameters.GetParametr("Id")->Value()), "2");
+
+    parameters.AddParametr("name", QMetaType::QString, "О'Брайен");
+    const auto [text, values] =
+        bindNamed("SELECT ':id', x::text FROM t WHERE a = :ID AND b = :name AND c = :id", parameters);
+    EXPECT_EQ(text, "SELECT ':id', x::text FROM t WHERE a = ? AND b = ? AND c = ?");
+    EXPECT_EQ(values, QVariantList({"2", "О'Брайен", "2"}));
+    EXPECT_THROW(bindNamed("SELECT :missing", parameters), EgxException);
+
+    TgxQuerylinks links;
+    TjzQueryLink outside;
+    links.Unlink(outside);
+    EXPECT_EQ(links.Count(), 0);
+}
+
+/// The database messages of a connection, as the status panel would see them.
+struct Heard : TgxMessageHandler {
+    void ProcessMessage(TgxMessage& message) override {
+        if (const auto* database = dynamic_cast<const TgxDatabaseMessage*>(&message);
+            database && database->State() <= TgxConnectionState::jzsOpen) {
+            states << database->State();
+            if (!database->ErrorString.isEmpty())
+                errors << database->ErrorString;
+        }
+    }
+    QList<TgxConnectionState> states;
+    QStringList errors;
+};
+
+TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
+    registerDatabaseProvider();
+    TempFolder folder;
+    for (ConnectionSettings settings :
+         {sqliteSettings(folder.path("connection.sqlite")), PgCluster::instance().createDatabase("connections")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+        settings.realMode = true;
+        generateSchema(*example, settings);
+        {
+            Connection writer(settings);
+            writer.exec("INSERT INTO OWNERS (ID, NAME) VALUES (1, ?), (2, ?)", {"О'Брайен; \\ \"кавычки\"", "Петров"});
+        }
+
+        TgxConnectionManager manager;
+        ASSERT_EQ(manager.ConnectionCount(), 1);
+        TgxConnection& connection = *manager.DefaultConnection();
+        EXPECT_EQ(connection.Schema()->WorkMode(), schema::TjzSchemaWorkMode::wmSystem);
+        EXPECT_FALSE(connection.Active());
+        EXPECT_EQ(manager.DefaultDataManager(), nullptr);
+        EXPECT_EQ(connection.GetNewID("OWNERS"), -1);
+
+        Heard heard;
+        EXPECT_TRUE(connection.Open(settings.connectionString(), false));
+        EXPECT_EQ(connection.State(), TgxConnectionState::jzsOpen);
+        EXPECT_TRUE(heard.states.contains(TgxConnectionState::jzsLoading));
+        EXPECT_EQ(heard.states.value(heard.states.size() - 1), TgxConnectionState::jzsOpen);
+        ASSERT_NE(connection.DataManager(), nullptr);
+
+        TjzCustomQuery* owners = connection.OpenQuery(*connection.Schema()->TableByBaseName("OWNERS"));
+        ASSERT_NE(owners, nullptr);
+        ASSERT_TRUE(owners->GetActive());
+        DataSet& rows = *owners->Dataset();
+        ASSERT_EQ(rows.rowCount(), 2);
+        const int name = rows.fieldIndex("NAME");
+        EXPECT_EQ(rows.value(0, name).toString(), "О'Брайен; \\ \"кавычки\"");
+        EXPECT_EQ(rows.field(name).caption, "Текст");
+        owners->SetGUID("{OWNERS}");
+        std::unique_ptr<TjzQueryLink> link = connection.GetQueryLink("{owners}", true);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetDataSet()->rowCount(), 2);
+        link->SetFilterText("петр");
+        link->SetFiltered(true);
+        EXPECT_EQ(link->GetDataSet()->rowCount(), 1);
+        EXPECT_EQ(link->DataSource()->rowCount(), 1);
+        EXPECT_EQ(owners->QueryLinks().Count(), 1);
+        EXPECT_EQ(connection.GetQueryLink(owners->Info(), false), nullptr);
+
+        // Values of a user are bound, never put into the text.
+        TjzCustomQuery* found =
+            connection.OpenQuery("SELECT ID FROM OWNERS WHERE NAME = ?", {"О'Брайен; \\ \"кавычки\""}, {}, true);
+        ASSERT_EQ(found->Dataset()->rowCount(), 1);
+        EXPECT_EQ(found->Dataset()->value(0, 0).toInt(), 1);
+        EXPECT_EQ(V2S(connection.GetSQLResult("SELECT NAME FROM OWNERS WHERE ID = ?", {2}, "NAME", true)), "Петров");
+        EXPECT_EQ(connection.GetSQLListResult("SELECT NAME FROM OWNERS ORDER BY ID", ";", false, "NAME", true),
+                  "О'Брайен; \\ \"кавычки\";Петров");
+        EXPECT_EQ(connection.GetNewID("OWNERS"), 3);
+        EXPECT_THROW(connection.GetSQLResult("SELECT nothing FROM nowhere", "x", true), EgxException);
+        EXPECT_TRUE(connection.GetSQLResult("SELECT nothing FROM nowhere", "x", false).isNull());
+        // Blobs travel as bound values, every byte kept.
+        connection.ExecuteSQL(QString("CREATE TABLE DOCS (ID integer PRIMARY KEY, BODY %1)")
+                                  .arg(settings.dbms == Dbms::SQLite ? "blob" : "bytea"));
+        connection.ExecuteSQL("INSERT INTO DOCS (ID) VALUES (1)");
+        const QByteArray bytes("\x00\xff'\\;\n\x01", 7);
+        connection.DataManager()->WriteRecordBlob("DOCS", "BODY", "ID = 1", bytes, {}, {});
+        QByteArray back;
+        connection.DataManager()->ReadRecordBlob("DOCS", "BODY", "ID = 1", back, {}, {});
+        EXPECT_EQ(back, bytes);
+        EXPECT_THROW(connection.DataManager()->WriteRecordBlob("DOCS", "BODY", "ID = 2", bytes, {}, {}), EgxException);
+        connection.CloseQuery(found);
+        EXPECT_EQ(connection.Queries().Count(), 1);
+        link.reset();
+        EXPECT_EQ(owners->QueryLinks().Count(), 0);
+        connection.Close();
+        EXPECT_EQ(connection.Queries().Count(), 0);
+        EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
+    }
+}
+
+TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClosed) {
+    registerDatabaseProvider();
+    TgxConnectionManager manager;
+    try {
+        manager.Add(nullptr, "jzProvider=Nobody;Password=secret7;", false);
+        ADD_FAILURE();
+    } catch (const EgxException& error) {
+        EXPECT_TRUE(error.message().startsWith("Не найден провайдер для строки соединения")) << error.what();
+        EXPECT_FALSE(error.message().contains("secret7"));
+    }
+    EXPECT_EQ(manager.ConnectionCount(), 1);
+    TgxConnection& connection = manager.Add(nullptr, {}, false);
+    manager.SetDefaultConnection(&connection);
+    EXPECT_EQ(manager.DefaultConnection(), &connection);
+    TgxConnectionManager other;
+    manager.SetDefaultConnection(other.DefaultConnection());
+    EXPECT_EQ(manager.DefaultConnection(), nullptr);
+
+    Heard heard;
+    TempFolder folder;
+    EXPECT_THROW(connection.Open(sqliteSettings(folder.path("empty.sqlite")).connectionString(), false), EgxException);
+    EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
+    ASSERT_FALSE(heard.errors.isEmpty());
+    EXPECT_TRUE(heard.errors.back().contains("rTables")) << heard.errors.back().toStdString();
+    EXPECT_TRUE(manager.InitPoviders(folder.path()).isEmpty());
+}
+
+} // namespace
+} // namespace kivo::test

@@ -1,0 +1,90 @@
+#include "framework/lookups/tree_elements.h"
+#include "tests/support/test.h"
+
+namespace kivo::lookups {
+namespace {
+
+/// A tree of the rows a loader reads: row keys, codes, parents by row key, names.
+class Forest : public TgxTreeElements {
+public:
+    struct Row {
+        qint64 rawId;
+        qint64 id;
+        qint64 parentRawId;
+        const char* name;
+    };
+    std::vector<Row> rows;
+    int loads = 0;
+
+protected:
+    void DoLoad() override {
+        ++loads;
+        Clear();
+        for (const Row& row : rows) {
+            std::unique_ptr<TgxTreeElement> element = NewElement();
+            element->SetRawId(row.rawId);
+            element->SetId(row.id);
+            element->SetParentRawId(row.parentRawId);
+            element->SetName(QString::fromUtf8(row.name));
+            Append(std::move(element));
+        }
+        LinkParents();
+    }
+};
+
+TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
+    Forest forest;
+    EXPECT_EQ(forest.GetMaxId(), 1);
+    forest.rows = {{10, 5, -1, "лес"},    {11, 6, -1, "поле"},   {12, 8, 10, "ель"},           {13, 9, 10, "сосна"},
+                   {14, 7, 99, "болото"}, {15, 20, 16, "петля"}, {16, 21, 15, "петля обратно"}};
+    EXPECT_EQ(forest.ElementCount(), 7);
+    EXPECT_EQ(forest.loads, 1);
+    EXPECT_EQ(forest.GetMaxId(), 22);
+    TgxTreeElement& root = forest.Root();
+    // An unknown parent and a loop of parents hang under the root; nothing is lost.
+    EXPECT_EQ(forest.FindElement(7)->Parent(), &root);
+    int underRoot = 0;
+    for (int i = 0; i < forest.ElementCount(); ++i)
+        underRoot += forest.Elements(i).Parent() == &root;
+    EXPECT_GE(underRoot, 4);
+    TgxTreeElement& wood = *forest.FindElement(5);
+    EXPECT_EQ(wood.ItemsAsString(false), "8,9");
+    EXPECT_EQ(forest.FindByRawId(13)->Parent(), &wood);
+    EXPECT_EQ(wood.NextElement(), forest.FindElement(8));
+    EXPECT_EQ(forest.FindElement(9)->NextElement(), forest.FindElement(6));
+
+    forest.SetDisplayTextInsertId(true);
+    forest.SetDisplayTextAlignId(true);
+    forest.SetMaxIdLength(3);
+    EXPECT_EQ(forest.FindElement(5)->DisplayText(), "[005] Лес");
+
+    // Search: every word of a leaf's text, or a quoted phrase; ancestors of what was found are marked too.
+    forest.SetDisplayTextInsertId(false);
+    forest.Find("ЕЛЬ");
+    EXPECT_TRUE(forest.FindElement(8)->Found());
+    EXPECT_TRUE(wood.Found());
+    EXPECT_FALSE(forest.FindElement(9)->Found());
+    forest.Find("\"петля обратно\"");
+    EXPECT_FALSE(forest.FindElement(8)->Found());
+    forest.Find(qint64(404));
+    for (int i = 0; i < forest.ElementCount(); ++i)
+        EXPECT_FALSE(forest.Elements(i).Found());
+    forest.LocateReset();
+    EXPECT_TRUE(forest.Locate("сосн"));
+    EXPECT_TRUE(forest.Locate("сосн"));
+    EXPECT_EQ(forest.Located(), forest.FindElement(9));
+
+    // A new element gets the next code; removing a branch keeps its stored elements among the deleted.
+    TgxTreeElement& added = forest.AddNew(&wood);
+    EXPECT_EQ(added.Id(), 22);
+    EXPECT_EQ(wood.ItemsAsString(false), "8,9,22");
+    forest.Remove(wood);
+    EXPECT_EQ(forest.FindElement(8), nullptr);
+    EXPECT_EQ(forest.DeletedCount(), 3);
+    EXPECT_EQ(forest.ElementCount(), 4);
+    forest.Clear();
+    EXPECT_EQ(forest.DeletedCount(), 3);
+}
+
+} // namespace
+} // namespace kivo::lookups

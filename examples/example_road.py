@@ -7,7 +7,7 @@ from pathlib import Path
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
 from import_steps import import_extract
 from kinds import shipped_kinds
-from road import Qt
+from road import Qt, QtCore, QtWidgets
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
 RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
@@ -169,7 +169,12 @@ async def import_sample_book(host, editor, name):
         shutil.copy(attachment, out / attachment.name)
     shutil.copy(book, out / book.name)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(out / "Данные.xml")
+    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
+    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
+                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
+    dialog.setDirectory(str(out))
+    host.find(dialog, "fileNameEdit").setText("Данные.xml")
+    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
     await host.idle()
 
     async def tick_all(dialog):

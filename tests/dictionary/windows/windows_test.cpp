@@ -1,0 +1,131 @@
+#include "dictionary/windows/login_dialog.h"
+#include "framework/core/files.h"
+#include "framework/database/connections.h"
+#include "framework/database/generate.h"
+#include "framework/database/provider.h"
+#include "framework/schema/connect/database_list.h"
+#include "framework/schema/objects/schema.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+#include "tests/support/windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kivo::test {
+namespace {
+
+using dictionary::LoginDialog;
+using schema::TDBCustomInformations;
+using schema::TDBInfo;
+
+std::unique_ptr<TDBInfo> entry(TDBCustomInformations& list, const QString& name, const QString& connection) {
+    auto info = std::make_unique<TDBInfo>(&list);
+    info->SetDBName(name);
+    info->SetConnectionString(connection);
+    return info;
+}
+
+/// The shipped example generated into a database; its connection string.
+QString generateExample(db::ConnectionSettings settings) {
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+    settings.realMode = false;
+    settings.userName.clear();
+    settings.password.clear();
+    return settings.connectionString();
+}
+
+void fillLogin(QDialog& dialog, const QString& user, const QString& password) {
+    control<QLineEdit>(dialog, "UserEdit").setText(user);
+    control<QLineEdit>(dialog, "PassEdit").setText(password);
+}
+
+TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
+    TDBCustomInformations empty;
+    LoginDialog nothing(empty, 0xF);
+    // Without a database the entries are of no use, but the edits still take a name.
+    EXPECT_FALSE(control<QComboBox>(nothing, "DatabaseList").isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(nothing, "WindowsAuthChk").isEnabled());
+
+    TDBCustomInformations list;
+    list.Add(entry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Add(entry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
+    list.SetDefaultDBName("архив");
+    list.SetUserName("ivanov");
+    LoginDialog dialog(list, 0xF);
+    dialog.show();
+    EXPECT_EQ(control<QComboBox>(dialog, "DatabaseList").currentText(), "Архив");
+    EXPECT_EQ(control<QLineEdit>(dialog, "UserEdit").text(), "ivanov");
+    EXPECT_EQ(control<QLineEdit>(dialog, "PassEdit").echoMode(), QLineEdit::Password);
+    int connects = 0;
+    dialog.setOnConnect([&](QString&) { return ++connects > 0; });
+    const struct {
+        QString user, password, message;
+    } cases[] = {
+        {"", "секрет", "Введите имя пользователя."},
+        {"ivanov", "", "Введите пароль."},
+    };
+    for (const auto& step : cases) {
+        fillLogin(dialog, step.user, step.password);
+        dialog.accept();
+        EXPECT_EQ(dialog.message(), step.message);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(connects, 0);
+    fillLogin(dialog, "petrov", "секрет");
+    control<QComboBox>(dialog, "DatabaseList").setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(list.UserName(), "petrov");
+    EXPECT_EQ(list.UserPass(), "секрет");
+    EXPECT_EQ(list.DefaultDB()->DBName(), "Реестр");
+
+    // The system's account stands in for the user; its password is never shown.
+    LoginDialog integrated(list, 0xF);
+    control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(true);
+    EXPECT_EQ(control<QLineEdit>(integrated, "UserEdit").text(), dictionary::systemAccountText());
+    EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), QString(15, '*'));
+    EXPECT_FALSE(control<QLineEdit>(integrated, "PassEdit").isEnabled());
+    control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(false);
+    EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), "секрет");
+}
+
+TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    const QString connection = generateExample(PgCluster::instance().createDatabase("dictionary_login"));
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(entry(list, "Кластер", connection));
+    QStringList told;
+    inDialog([&] { EXPECT_TRUE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) {
+                 fillLogin(dialog, "nobody", "пароль;не тот");
+                 click(dialog, "OkBtn");
+                 told << static_cast<LoginDialog&>(dialog).message();
+                 EXPECT_TRUE(dialog.isVisible());
+                 fillLogin(dialog, "kivo", "пароль;не тот");
+                 click(dialog, "OkBtn");
+             });
+    EXPECT_EQ(told, QStringList{"Ошибка подключения: Не верно введены имя или пароль."});
+    EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+    const QString saved = QString::fromUtf8(readFile(schema::databaseListFile()));
+    EXPECT_TRUE(saved.contains("Кластер"));
+    EXPECT_FALSE(saved.contains("не тот"));
+    EXPECT_FALSE(saved.contains("%D0%BD%D0%B5"));
+
+    // Cancelled, the login leaves the connection closed.
+    manager.DefaultConnection()->Close();
+    inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) { click(dialog, "CancelBtn"); });
+    EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+}
+
+} // namespace
+} // namespace kivo::test

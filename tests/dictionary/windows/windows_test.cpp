@@ -1,3 +1,4 @@
+#include "dictionary/windows/dictionary_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "framework/core/files.h"
 #include "framework/database/connections.h"
@@ -12,10 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
 
 namespace kivo::test {
 namespace {
 
+using dictionary::DictionaryWindow;
 using dictionary::LoginDialog;
 using schema::TDBCustomInformations;
 using schema::TDBInfo;
@@ -125,6 +129,47 @@ TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword
     inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
              [&](QDialog& dialog) { click(dialog, "CancelBtn"); });
     EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+}
+
+TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    TempFolder folder;
+    const QString file = folder.path("реестр.sqlite");
+    const QString connection = generateExample(sqliteSettings(file));
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'О''Брайен'), (2, 'Иванова')");
+    DictionaryWindow window;
+    window.connections().DBInformations().Add(entry(window.connections().DBInformations(), "Учебная", connection));
+    window.resize(1366, 768);
+    activate(window);
+    inDialog([&] { EXPECT_TRUE(window.connectDatabase()); },
+             [&](QDialog& dialog) {
+                 screenshot(dialog, "dictionary-login");
+                 fillLogin(dialog, "ivanov", "секрет");
+                 click(dialog, "OkBtn");
+             });
+    auto& tables = control<QListWidget>(window, "TablesList");
+    EXPECT_GT(tables.count(), 1);
+    EXPECT_TRUE(window.showTable("OWNERS"));
+    auto& rows = control<QTableView>(window, "RowsView");
+    ASSERT_NE(rows.model(), nullptr);
+    ASSERT_EQ(rows.model()->rowCount(), 2);
+    QStringList names;
+    for (int column = 0; column < rows.model()->columnCount(); ++column)
+        for (int row = 0; row < 2; ++row)
+            names << rows.model()->index(row, column).data().toString();
+    EXPECT_TRUE(names.contains("О'Брайен"));
+    EXPECT_EQ(rows.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(window.showTable("NO_SUCH_TABLE"));
+    EXPECT_EQ(rows.model()->rowCount(), 2);
+    screenshot(window, "dictionary-rows");
+
+    window.closeDatabase();
+    EXPECT_EQ(tables.count(), 0);
+    EXPECT_EQ(rows.model(), nullptr);
+    EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+    EXPECT_FALSE(window.showTable("OWNERS"));
 }
 
 } // namespace

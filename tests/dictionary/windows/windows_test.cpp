@@ -24,13 +24,6 @@ using dictionary::LoginDialog;
 using schema::TDBCustomInformations;
 using schema::TDBInfo;
 
-std::unique_ptr<TDBInfo> entry(TDBCustomInformations& list, const QString& name, const QString& connection) {
-    auto info = std::make_unique<TDBInfo>(&list);
-    info->SetDBName(name);
-    info->SetConnectionString(connection);
-    return info;
-}
-
 /// The shipped example generated into a database; its connection string.
 QString generateExample(db::ConnectionSettings settings) {
     auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
@@ -56,8 +49,8 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_FALSE(control<QCheckBox>(nothing, "WindowsAuthChk").isEnabled());
 
     TDBCustomInformations list;
-    list.Add(entry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
-    list.Add(entry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
+    list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
     list.SetDefaultDBName("архив");
     list.SetUserName("ivanov");
     LoginDialog dialog(list, 0xF);
@@ -106,7 +99,7 @@ TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword
     const QString connection = generateExample(PgCluster::instance().createDatabase("dictionary_login"));
     db::TgxConnectionManager manager;
     TDBCustomInformations& list = manager.DBInformations();
-    list.Add(entry(list, "Кластер", connection));
+    list.Add(listEntry(list, "Кластер", connection));
     QStringList told;
     inDialog([&] { EXPECT_TRUE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
              [&](QDialog& dialog) {
@@ -140,7 +133,7 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     const QString connection = generateExample(sqliteSettings(file));
     sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'О''Брайен'), (2, 'Иванова')");
     DictionaryWindow window;
-    window.connections().DBInformations().Add(entry(window.connections().DBInformations(), "Учебная", connection));
+    window.connections().DBInformations().Add(listEntry(window.connections().DBInformations(), "Учебная", connection));
     window.resize(1366, 768);
     activate(window);
     inDialog([&] { EXPECT_TRUE(window.connectDatabase()); },

@@ -1,5 +1,7 @@
 #include "dictionary/windows/login_dialog.h"
 
+#include "dictionary/windows/database_list_dialog.h"
+
 #include "framework/core/errors.h"
 #include "framework/schema/connect/database_list.h"
 
@@ -9,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,7 +78,17 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     form->addRow(userLabel, userEdit_);
     form->addRow(passLabel, passEdit_);
     form->addRow(windowsAuth_);
-    form->addRow(databaseLabel, databaseList_);
+    auto* setup = new QPushButton("…", this);
+    setup->setObjectName("DatabaseSetupBtn");
+    setup->setToolTip("Список баз данных");
+    setup->setAutoDefault(false);
+    setup->setFixedWidth(setup->fontMetrics().horizontalAdvance("…") + 24);
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->addWidget(databaseList_, 1);
+    databaseRow->addWidget(setup);
+    form->addRow(databaseLabel, databaseRow);
+    setup->setVisible(visibleParts & lpDatabase);
+    connect(setup, &QPushButton::clicked, this, &LoginDialog::editDatabaseList);
     windowsAuth_->setVisible(visibleParts & lpWindowsAuth);
     databaseLabel->setVisible(visibleParts & lpDatabase);
     databaseList_->setVisible(visibleParts & lpDatabase);
@@ -124,6 +137,18 @@ void LoginDialog::load() {
             databaseList_->setCurrentIndex(i);
     }
     updateControls();
+}
+
+void LoginDialog::editDatabaseList() {
+    save();
+    DatabaseListDialog editor(list_, this);
+    editor.exec();
+    try {
+        list_.Save();
+    } catch (const EgxException& error) {
+        tell(nullptr, {}, error.message());
+    }
+    load();
 }
 
 void LoginDialog::updateControls() {

@@ -40,6 +40,9 @@ public:
     void accept() override;
     void done(int result) override;
 
+    /// The list editor; the list is saved when it closes and the dialog shows it again.
+    void editDatabaseList();
+
 private:
     void load();
     void save();

@@ -68,7 +68,5 @@ async def road(host):
     await host.idle()
 
     await host.menu("kivoDictionaryAbout")
-    box = await host.until(QtWidgets.QApplication.activeModalWidget, "the about box")
-    assert any("Версия" in label.text() for label in box.findChildren(QtWidgets.QLabel))
-    await host.close(box)
+    await host.message("Словарь данных")
     await host.idle()

@@ -1,3 +1,4 @@
+#include "dictionary/windows/database_list_dialog.h"
 #include "dictionary/windows/dictionary_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "framework/core/files.h"
@@ -14,13 +15,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
 
 namespace kivo::test {
 namespace {
 
 using dictionary::DictionaryWindow;
 using dictionary::LoginDialog;
+constexpr unsigned lpAll = 0xF;
 using schema::TDBCustomInformations;
 using schema::TDBInfo;
 
@@ -43,7 +48,7 @@ void fillLogin(QDialog& dialog, const QString& user, const QString& password) {
 
 TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     TDBCustomInformations empty;
-    LoginDialog nothing(empty, 0xF);
+    LoginDialog nothing(empty, lpAll);
     // Without a database the entries are of no use, but the edits still take a name.
     EXPECT_FALSE(control<QComboBox>(nothing, "DatabaseList").isEnabled());
     EXPECT_FALSE(control<QCheckBox>(nothing, "WindowsAuthChk").isEnabled());
@@ -53,7 +58,7 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
     list.SetDefaultDBName("архив");
     list.SetUserName("ivanov");
-    LoginDialog dialog(list, 0xF);
+    LoginDialog dialog(list, lpAll);
     dialog.show();
     EXPECT_EQ(control<QComboBox>(dialog, "DatabaseList").currentText(), "Архив");
     EXPECT_EQ(control<QLineEdit>(dialog, "UserEdit").text(), "ivanov");
@@ -83,7 +88,7 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_EQ(list.DefaultDB()->DBName(), "Реестр");
 
     // The system's account stands in for the user; its password is never shown.
-    LoginDialog integrated(list, 0xF);
+    LoginDialog integrated(list, lpAll);
     control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(true);
     EXPECT_EQ(control<QLineEdit>(integrated, "UserEdit").text(), dictionary::systemAccountText());
     EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), QString(15, '*'));
@@ -122,6 +127,41 @@ TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword
     inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
              [&](QDialog& dialog) { click(dialog, "CancelBtn"); });
     EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+}
+
+TEST(DatabaseListDialog, RenamesDeletesAndReordersAndTheLoginSavesTheList) {
+    PrivateHome home;
+    TDBCustomInformations list;
+    for (const char* name : {"Реестр", "Архив", "Учебная"})
+        list.Add(listEntry(list, name, "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    LoginDialog login(list, lpAll);
+    inDialog([&] { login.editDatabaseList(); },
+             [&](QDialog& dialog) {
+                 auto& tree = control<QTreeWidget>(dialog, "vtDatabaseList");
+                 ASSERT_EQ(tree.topLevelItemCount(), 3);
+                 tree.setCurrentItem(tree.topLevelItem(2));
+                 EXPECT_FALSE(control<QPushButton>(dialog, "DownBtn").isEnabled());
+                 click(dialog, "UpBtn");
+                 // The moved entry becomes the default one.
+                 EXPECT_EQ(list.Items(1).DBName(), "Учебная");
+                 EXPECT_EQ(list.DefaultDB()->DBName(), "Учебная");
+                 inDialog([&] { tree.topLevelItem(0)->setText(0, "  "); },
+                          [](QDialog& box) {
+                              EXPECT_EQ(static_cast<QMessageBox&>(box).text(), "Требуется назначить имя БД");
+                          });
+                 EXPECT_EQ(list.Items(0).DBName(), "Реестр");
+                 tree.topLevelItem(0)->setText(0, "Реестр 2026");
+                 tree.setCurrentItem(tree.topLevelItem(2));
+                 click(dialog, "DelBtn");
+                 EXPECT_EQ(tree.topLevelItemCount(), 2);
+                 click(dialog, "CloseBtn");
+             });
+    EXPECT_EQ(control<QComboBox>(login, "DatabaseList").currentText(), "Учебная");
+    TDBCustomInformations saved;
+    saved.Load();
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Items(0).DBName(), "Реестр 2026");
+    EXPECT_EQ(saved.Items(1).DBName(), "Учебная");
 }
 
 TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {

@@ -1,4 +1,4 @@
-"""What both hosts share: the menu that starts the two modules, and the start-up script."""
+"""What both hosts share: the menu that starts the modules, and the start-up script."""
 
 import importlib
 import os
@@ -10,9 +10,11 @@ PRODUCT_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 ITEMS = [
     ("kivoEditor", "Редактор документов", "vrKivoPlanLib", "ShowPlanForm"),
     ("kivoImport", "Импорт из XML Росреестра", "vrKivoImportLib", "ShowImportForm"),
+    ("kivoDictionary", "Словарь данных", "vrKivoDictionaryLib", "ShowDictionaryForm"),
     None,
     ("kivoEditorAbout", "О редакторе", "vrKivoPlanLib", "ShowPlanAbout"),
     ("kivoImportAbout", "О модуле импорта", "vrKivoImportLib", "ShowImportAbout"),
+    ("kivoDictionaryAbout", "О словаре данных", "vrKivoDictionaryLib", "ShowDictionaryAbout"),
 ]
 
 

@@ -148,7 +148,11 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
             TvrDBInformations& list = manager_->DBInformations();
             list.SetConnectionSchema(schema_.get());
             list.SetActiveConnection(this);
-            list.ShowLoginDialog(manager_->LoginVisibleParts(), true, true);
+            // A login given up leaves the connection closed.
+            if (!list.ShowLoginDialog(manager_->LoginVisibleParts(), true, true)) {
+                setState(TgxConnectionState::jzsClosed);
+                return false;
+            }
         } else {
             schema_->Open(connectionString, true);
         }

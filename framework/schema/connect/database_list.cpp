@@ -103,6 +103,12 @@ void TDBCustomInformations::Delete(int index) {
         modify_ = true;
 }
 
+void TDBCustomInformations::Exchange(int first, int second) {
+    std::swap(items_.at(first), items_.at(second));
+    if (state_ == TDBState::stNormal)
+        modify_ = true;
+}
+
 void TDBCustomInformations::Delete(const TDBInfo& info) {
     for (int i = 0; i < Count(); ++i)
         if (items_[i].get() == &info) {

@@ -85,6 +85,8 @@ public:
     int Add(std::unique_ptr<TDBInfo> info);
     void Delete(int index);
     void Delete(const TDBInfo& info);
+    /// Swaps two entries (the list editor's reordering).
+    void Exchange(int first, int second);
 
     bool Modify() const { return modify_; }
     void SetModify(bool value) { modify_ = value; }

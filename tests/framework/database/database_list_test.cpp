@@ -16,13 +16,6 @@ using schema::TDBCustomInformations;
 using schema::TDBInfo;
 using schema::TvrDBInformations;
 
-std::unique_ptr<TDBInfo> entry(TDBCustomInformations& list, const QString& name, const QString& connection) {
-    auto info = std::make_unique<TDBInfo>(&list);
-    info->SetDBName(name);
-    info->SetConnectionString(connection);
-    return info;
-}
-
 TEST(DatabaseList, DefaultEntryAndChangesFollowTheNamesInAnyCase) {
     TDBCustomInformations list;
     EXPECT_EQ(list.DefaultDB(), nullptr);
@@ -31,8 +24,8 @@ TEST(DatabaseList, DefaultEntryAndChangesFollowTheNamesInAnyCase) {
     list.UpdateConnectionString(untouched);
     EXPECT_EQ(untouched, "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;");
 
-    list.Add(entry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
-    list.Add(entry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
+    list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
     list.SetModify(false);
     ASSERT_NE(list.DefaultDB(), nullptr);
     EXPECT_EQ(list.DefaultDBName(), "Реестр");
@@ -53,7 +46,7 @@ TEST(DatabaseList, TheFileKeepsNoPasswordInTheClearAndIsNeverReplacedByAnUnreadL
         list.SetFileName(file);
         list.Load();
         EXPECT_TRUE(list.Modify()); // a missing file: the next save makes it
-        list.Add(entry(list, "Сервер", "jzProvider=kivoSQL;DBMS=PostgreSQL;DataBase=d;Password=\"se;cret\";"));
+        list.Add(listEntry(list, "Сервер", "jzProvider=kivoSQL;DBMS=PostgreSQL;DataBase=d;Password=\"se;cret\";"));
         list.SetUserName("ivanov");
         list.SetUserPass("p;a\"ss");
         list.Save();
@@ -66,7 +59,7 @@ TEST(DatabaseList, TheFileKeepsNoPasswordInTheClearAndIsNeverReplacedByAnUnreadL
         // A list that was never read saves what the file held as well.
         TDBCustomInformations fresh;
         fresh.SetFileName(file);
-        fresh.Add(entry(fresh, "Новая", "jzProvider=kivoSQL;DBMS=SQLite;FileName=n.db;"));
+        fresh.Add(listEntry(fresh, "Новая", "jzProvider=kivoSQL;DBMS=SQLite;FileName=n.db;"));
         fresh.Save();
     }
     TDBCustomInformations read;
@@ -150,7 +143,7 @@ TEST(DatabaseList, TheDefaultEntryOpensWithTheLoginsCredentials) {
 
     TDBCustomInformations list;
     list.SetFileName(folder.path("databaseinfo.xml"));
-    list.Add(entry(list, "Кластер", settings.connectionString()));
+    list.Add(listEntry(list, "Кластер", settings.connectionString()));
     list.SetUserName("kivo");
     list.SetUserPass("любой;пароль");
     QString connection = settings.connectionString();
@@ -187,7 +180,7 @@ TEST(DatabaseList, ALoginPromptOpensTheListsDefaultDatabaseAndSavesTheList) {
 
     db::TgxConnectionManager manager;
     TDBCustomInformations& list = manager.DBInformations();
-    list.Add(entry(list, "Учебная", settings.connectionString()));
+    list.Add(listEntry(list, "Учебная", settings.connectionString()));
     list.SetUserName("ivanov");
     db::TgxConnection& connection = *manager.DefaultConnection();
     EXPECT_TRUE(connection.Open(nullptr, {}, true));
@@ -197,7 +190,7 @@ TEST(DatabaseList, ALoginPromptOpensTheListsDefaultDatabaseAndSavesTheList) {
     EXPECT_EQ(db::ConnectionSettings::parse(list.ActiveConnectionString()).userName, "ivanov");
 
     db::ConnectionSettings refused = PgCluster::instance().createDatabase("database_list_login");
-    list.Add(entry(list, "Чужая", refused.connectionString()));
+    list.Add(listEntry(list, "Чужая", refused.connectionString()));
     list.SetDefaultDBName("Чужая");
     // The login's user name goes into the entry's string.
     list.SetUserName("nobody");

@@ -71,4 +71,12 @@ QStringList sqliteRows(const QString& fileName, const QString& sql) {
     return lines(result.output);
 }
 
+std::unique_ptr<schema::TDBInfo> listEntry(schema::TDBCustomInformations& list, const QString& name,
+                                           const QString& connection) {
+    auto info = std::make_unique<schema::TDBInfo>(&list);
+    info->SetDBName(name);
+    info->SetConnectionString(connection);
+    return info;
+}
+
 } // namespace kivo::test

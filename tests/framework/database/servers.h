@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/database/connection.h"
+#include "framework/schema/connect/database_list.h"
 #include "tests/support/environment.h"
 
 #include <QStringList>
@@ -25,6 +26,9 @@ public:
 };
 
 db::ConnectionSettings sqliteSettings(const QString& fileName);
+/// An entry of the database list, not yet added to it.
+std::unique_ptr<schema::TDBInfo> listEntry(schema::TDBCustomInformations& list, const QString& name,
+                                           const QString& connection);
 /// The rows of a query as `sqlite3` prints them, columns joined by "|".
 QStringList sqliteRows(const QString& fileName, const QString& sql);
 

@@ -1,0 +1,126 @@
+#include "dictionary/windows/database_list_dialog.h"
+
+#include "framework/core/errors.h"
+#include "framework/schema/connect/database_list.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kivo::dictionary {
+
+DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWidget* parent)
+    : QDialog(parent), list_(list) {
+    setObjectName("DBListForm");
+    setWindowTitle("Список баз данных");
+
+    auto* userBox = new QGroupBox(" Текущий пользователь    ", this);
+    userBox->setObjectName("UserNameGbx");
+    auto* userLabel = new QLabel("(нет)", userBox);
+    userLabel->setObjectName("UserNameLbl");
+    (new QVBoxLayout(userBox))->addWidget(userLabel);
+
+    auto* listBox = new QGroupBox(" Базы данных   ", this);
+    listBox->setObjectName("DBListGbx");
+    tree_ = new QTreeWidget(listBox);
+    tree_->setObjectName("vtDatabaseList");
+    tree_->setRootIsDecorated(false);
+    tree_->setHeaderLabels({"Название", "Тип"});
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    auto* buttons = new QVBoxLayout;
+    const auto button = [&](const char* name, const QString& text) {
+        auto* made = new QPushButton(text, listBox);
+        made->setObjectName(name);
+        made->setAutoDefault(false);
+        buttons->addWidget(made);
+        return made;
+    };
+    delButton_ = button("DelBtn", "&Удалить");
+    upButton_ = button("UpBtn", "&Вверх");
+    downButton_ = button("DownBtn", "В&низ");
+    buttons->addStretch();
+    auto* listLayout = new QHBoxLayout(listBox);
+    listLayout->addWidget(tree_, 1);
+    listLayout->addLayout(buttons);
+
+    auto* close = new QPushButton("&Закрыть", this);
+    close->setObjectName("CloseBtn");
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(userBox);
+    layout->addWidget(listBox, 1);
+    layout->addLayout(closeRow);
+
+    connect(delButton_, &QPushButton::clicked, this, &DatabaseListDialog::deleteItem);
+    connect(upButton_, &QPushButton::clicked, this, [this] { moveItem(-1); });
+    connect(downButton_, &QPushButton::clicked, this, [this] { moveItem(+1); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { updateControls(); });
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != 0)
+            return;
+        schema::TDBInfo& info = list_.Items(tree_->indexOfTopLevelItem(item));
+        if (item->text(0).trimmed().isEmpty()) {
+            QMessageBox::information(this, windowTitle(), "Требуется назначить имя БД");
+            const QSignalBlocker blocking(tree_);
+            item->setText(0, info.DBName());
+            return;
+        }
+        info.SetDBName(item->text(0));
+    });
+    refresh(list_.Count() > 0 ? list_.ItemIndex() : -1);
+    resize(480, 320);
+}
+
+int DatabaseListDialog::focusedIndex() const {
+    return tree_->currentItem() ? tree_->indexOfTopLevelItem(tree_->currentItem()) : -1;
+}
+
+void DatabaseListDialog::refresh(int focused) {
+    const QSignalBlocker blocking(tree_);
+    tree_->clear();
+    for (int i = 0; i < list_.Count(); ++i) {
+        const schema::TDBInfo& info = list_.Items(i);
+        auto* item = new QTreeWidgetItem(tree_, {info.DBName(), info.VisibleProviderName()});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    if (focused >= 0 && focused < tree_->topLevelItemCount())
+        tree_->setCurrentItem(tree_->topLevelItem(focused));
+    updateControls();
+}
+
+void DatabaseListDialog::updateControls() {
+    const int index = focusedIndex();
+    delButton_->setEnabled(index >= 0);
+    upButton_->setEnabled(index > 0);
+    downButton_->setEnabled(index >= 0 && index < list_.Count() - 1);
+}
+
+void DatabaseListDialog::moveItem(int delta) {
+    const int index = focusedIndex();
+    const int target = index + delta;
+    if (index < 0 || target < 0 || target >= list_.Count())
+        return;
+    list_.Exchange(index, target);
+    list_.SetItemIndex(target);
+    refresh(target);
+}
+
+void DatabaseListDialog::deleteItem() {
+    const int index = focusedIndex();
+    if (index < 0)
+        return;
+    list_.Delete(index);
+    refresh(std::min(index, list_.Count() - 1));
+}
+
+} // namespace kivo::dictionary

@@ -1,0 +1,209 @@
+#include "dictionary/windows/database_list_dialog.h"
+#include "dictionary/windows/dictionary_window.h"
+#include "dictionary/windows/login_dialog.h"
+#include "framework/core/files.h"
+#include "framework/database/connections.h"
+#include "framework/database/generate.h"
+#include "framework/database/provider.h"
+#include "framework/schema/connect/database_list.h"
+#include "framework/schema/objects/schema.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+#include "tests/support/windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace kivo::test {
+namespace {
+
+using dictionary::DictionaryWindow;
+using dictionary::LoginDialog;
+constexpr unsigned lpAll = 0xF;
+using schema::TDBCustomInformations;
+using schema::TDBInfo;
+
+/// The shipped example generated into a database; its connection string.
+QString generateExample(db::ConnectionSettings settings) {
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+    settings.realMode = false;
+    settings.userName.clear();
+    settings.password.clear();
+    return settings.connectionString();
+}
+
+void fillLogin(QDialog& dialog, const QString& user, const QString& password) {
+    control<QLineEdit>(dialog, "UserEdit").setText(user);
+    control<QLineEdit>(dialog, "PassEdit").setText(password);
+}
+
+TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
+    TDBCustomInformations empty;
+    LoginDialog nothing(empty, lpAll);
+    // Without a database the entries are of no use, but the edits still take a name.
+    EXPECT_FALSE(control<QComboBox>(nothing, "DatabaseList").isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(nothing, "WindowsAuthChk").isEnabled());
+
+    TDBCustomInformations list;
+    list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
+    list.SetDefaultDBName("архив");
+    list.SetUserName("ivanov");
+    LoginDialog dialog(list, lpAll);
+    dialog.show();
+    EXPECT_EQ(control<QComboBox>(dialog, "DatabaseList").currentText(), "Архив");
+    EXPECT_EQ(control<QLineEdit>(dialog, "UserEdit").text(), "ivanov");
+    EXPECT_EQ(control<QLineEdit>(dialog, "PassEdit").echoMode(), QLineEdit::Password);
+    int connects = 0;
+    dialog.setOnConnect([&](QString&) { return ++connects > 0; });
+    const struct {
+        QString user, password, message;
+    } cases[] = {
+        {"", "секрет", "Введите имя пользователя."},
+        {"ivanov", "", "Введите пароль."},
+    };
+    for (const auto& step : cases) {
+        fillLogin(dialog, step.user, step.password);
+        dialog.accept();
+        EXPECT_EQ(dialog.message(), step.message);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(connects, 0);
+    fillLogin(dialog, "petrov", "секрет");
+    control<QComboBox>(dialog, "DatabaseList").setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(list.UserName(), "petrov");
+    EXPECT_EQ(list.UserPass(), "секрет");
+    EXPECT_EQ(list.DefaultDB()->DBName(), "Реестр");
+
+    // The system's account stands in for the user; its password is never shown.
+    LoginDialog integrated(list, lpAll);
+    control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(true);
+    EXPECT_EQ(control<QLineEdit>(integrated, "UserEdit").text(), dictionary::systemAccountText());
+    EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), QString(15, '*'));
+    EXPECT_FALSE(control<QLineEdit>(integrated, "PassEdit").isEnabled());
+    control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(false);
+    EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), "секрет");
+}
+
+TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    const QString connection = generateExample(PgCluster::instance().createDatabase("dictionary_login"));
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(listEntry(list, "Кластер", connection));
+    QStringList told;
+    inDialog([&] { EXPECT_TRUE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) {
+                 fillLogin(dialog, "nobody", "пароль;не тот");
+                 click(dialog, "OkBtn");
+                 told << static_cast<LoginDialog&>(dialog).message();
+                 EXPECT_TRUE(dialog.isVisible());
+                 fillLogin(dialog, "kivo", "пароль;не тот");
+                 click(dialog, "OkBtn");
+             });
+    EXPECT_EQ(told, QStringList{"Ошибка подключения: Не верно введены имя или пароль."});
+    EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+    const QString saved = QString::fromUtf8(readFile(schema::databaseListFile()));
+    EXPECT_TRUE(saved.contains("Кластер"));
+    EXPECT_FALSE(saved.contains("не тот"));
+    EXPECT_FALSE(saved.contains("%D0%BD%D0%B5"));
+
+    // Cancelled, the login leaves the connection closed.
+    manager.DefaultConnection()->Close();
+    inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) { click(dialog, "CancelBtn"); });
+    EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+}
+
+TEST(DatabaseListDialog, RenamesDeletesAndReordersAndTheLoginSavesTheList) {
+    PrivateHome home;
+    TDBCustomInformations list;
+    for (const char* name : {"Реестр", "Архив", "Учебная"})
+        list.Add(listEntry(list, name, "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    LoginDialog login(list, lpAll);
+    inDialog([&] { login.editDatabaseList(); },
+             [&](QDialog& dialog) {
+                 auto& tree = control<QTreeWidget>(dialog, "vtDatabaseList");
+                 ASSERT_EQ(tree.topLevelItemCount(), 3);
+                 tree.setCurrentItem(tree.topLevelItem(2));
+                 EXPECT_FALSE(control<QPushButton>(dialog, "DownBtn").isEnabled());
+                 click(dialog, "UpBtn");
+                 // The moved entry becomes the default one.
+                 EXPECT_EQ(list.Items(1).DBName(), "Учебная");
+                 EXPECT_EQ(list.DefaultDB()->DBName(), "Учебная");
+                 inDialog([&] { tree.topLevelItem(0)->setText(0, "  "); },
+                          [](QDialog& box) {
+                              EXPECT_EQ(static_cast<QMessageBox&>(box).text(), "Требуется назначить имя БД");
+                          });
+                 EXPECT_EQ(list.Items(0).DBName(), "Реестр");
+                 tree.topLevelItem(0)->setText(0, "Реестр 2026");
+                 tree.setCurrentItem(tree.topLevelItem(2));
+                 click(dialog, "DelBtn");
+                 EXPECT_EQ(tree.topLevelItemCount(), 2);
+                 click(dialog, "CloseBtn");
+             });
+    EXPECT_EQ(control<QComboBox>(login, "DatabaseList").currentText(), "Учебная");
+    TDBCustomInformations saved;
+    saved.Load();
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved.Items(0).DBName(), "Реестр 2026");
+    EXPECT_EQ(saved.Items(1).DBName(), "Учебная");
+}
+
+TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    TempFolder folder;
+    const QString file = folder.path("реестр.sqlite");
+    const QString connection = generateExample(sqliteSettings(file));
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'О''Брайен'), (2, 'Иванова')");
+    DictionaryWindow window;
+    window.connections().DBInformations().Add(listEntry(window.connections().DBInformations(), "Учебная", connection));
+    window.resize(1366, 768);
+    activate(window);
+    inDialog([&] { EXPECT_TRUE(window.connectDatabase()); },
+             [&](QDialog& dialog) {
+                 screenshot(dialog, "dictionary-login");
+                 fillLogin(dialog, "ivanov", "секрет");
+                 click(dialog, "OkBtn");
+             });
+    auto& tables = control<QListWidget>(window, "TablesList");
+    EXPECT_GT(tables.count(), 1);
+    EXPECT_TRUE(window.showTable("OWNERS"));
+    auto& rows = control<QTableView>(window, "RowsView");
+    ASSERT_NE(rows.model(), nullptr);
+    ASSERT_EQ(rows.model()->rowCount(), 2);
+    QStringList names;
+    for (int column = 0; column < rows.model()->columnCount(); ++column)
+        for (int row = 0; row < 2; ++row)
+            names << rows.model()->index(row, column).data().toString();
+    EXPECT_TRUE(names.contains("О'Брайен"));
+    EXPECT_EQ(rows.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(window.showTable("NO_SUCH_TABLE"));
+    EXPECT_EQ(rows.model()->rowCount(), 2);
+    screenshot(window, "dictionary-rows");
+
+    window.closeDatabase();
+    EXPECT_EQ(tables.count(), 0);
+    EXPECT_EQ(rows.model(), nullptr);
+    EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
+    EXPECT_FALSE(window.showTable("OWNERS"));
+}
+
+} // namespace
+} // namespace kivo::test

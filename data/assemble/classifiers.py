@@ -3,7 +3,7 @@
 They have the paths of the registry's own files, which may be copied over them. The twelfth, "MP_v06/dMethod_v02.xsd",
 is written with the schema of the boundary plan.
 """
-from .xsd import Expansion, Schema
+from .xsd import Expansion, Schema, registry_list
 
 KPT, KVZU = "KPT_v09/SchemaCommon/", "KVZU_v06/SchemaCommon/"
 
@@ -28,7 +28,7 @@ class Classifier(Schema):
         merged = {}
         for name in CLASSIFIERS[self.path]:
             merged.update(super().code_list(name))
-        return dict(sorted(merged.items()))
+        return registry_list(self.path, dict(sorted(merged.items())))
 
 
 def classifier_files():

@@ -63,11 +63,28 @@ class Schema:
                 yield indent + rest
 
     def code_list(self, codes):
-        return dict(line.split(" ", 1) for line in self.lines(DATA / "codes" / f"{codes}.txt"))
+        ours = dict(line.split(" ", 1) for line in self.lines(DATA / "codes" / f"{codes}.txt"))
+        return registry_list(self.code_file(codes), ours) if codes in self.codes else ours
 
     def files(self):
         """{path below XSDSchemes: root element}"""
         return Expansion(self).run()
+
+
+def registry_list(path, ours):
+    """The registry's whole list of the code list file `path` (below XSDSchemes), where tools/agency-codes wrote it,
+    in its order; a code that both have keeps our name, and a code of ours that the registry lacks stays at the end."""
+    whole = DATA / "codes" / "agency" / posixpath.splitext(path)[0]
+    whole = whole.with_name(whole.name + ".txt")
+    if not whole.is_file():
+        return ours
+    merged = {}
+    for line in whole.read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            code, _, name = line.partition(" ")
+            merged[code] = ours.get(code, name)
+    merged.update((code, name) for code, name in ours.items() if code not in merged)
+    return merged
 
 
 class Expansion:

@@ -85,6 +85,55 @@ TEST(Kinds, SchemaFilesAndCodesAreTheRegistrys) {
     }
 }
 
+// Every code of the registry's published lists is accepted by our schema (the list file holds it) and offered by
+// every picker that takes its items from that file.
+TEST(Kinds, OfferEveryCodeOfTheRegistrysLists) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const auto kinds = DocumentKinds::shipped();
+    int lists = 0;
+    for (const DocumentKind& kind : kinds.all()) {
+        const QString folder = QFileInfo(kind.file).dir().dirName();
+        if (!DirectoryExists(agencyPath("xsd/" + folder)))
+            continue;
+        const QString name = QFileInfo(kind.file).completeBaseName();
+        SCOPED_TRACE(name);
+        Filing filing(name, kinds);
+        const XmlDocument description = XmlDocument::load(kind.file);
+        for (XmlNode field :
+             description.root().select("//*[substring(@Source, string-length(@Source) - 3) = '.xsd']")) {
+            const QString source = field.attr("Source");
+            if (!ExtractFileName(source).startsWith('d'))
+                continue;
+            const QString below = QDir::cleanPath(folder + '/' + source);
+            const QString official = agencyPath("xsd/" + below);
+            if (!FileExists(official))
+                continue;
+            SCOPED_TRACE(below.toStdString());
+            ++lists;
+            QSet<QString> ours;
+            for (const ValueList::Item& item : readEnumeration(productPath("XSDSchemes/" + below)))
+                ours << item.Code;
+            const std::vector<ValueList::Item> codes = readEnumeration(official);
+            QStringList refused;
+            for (const ValueList::Item& item : codes)
+                if (!ours.contains(item.Code))
+                    refused << item.Code;
+            EXPECT_EQ(refused.join(' '), "");
+            if (field.name() != "Column")
+                continue;
+            for (const auto& column : filing.document().columnsByXSDPath(field.attr("XPath"))) {
+                ASSERT_TRUE(column.column->xdoc) << field.attr("XPath").toStdString();
+                QStringList notOffered;
+                for (const ValueList::Item& item : codes)
+                    if (!column.column->xdoc->FindItemByCode(item.Code))
+                        notOffered << item.Code;
+                EXPECT_EQ(notOffered.join(' '), "") << field.attr("XPath").toStdString();
+            }
+        }
+    }
+    EXPECT_GT(lists, 100);
+}
+
 TEST(Kinds, UseEveryCadastralStyle) {
     QString descriptions;
     const auto kinds = DocumentKinds::shipped();

@@ -2,12 +2,13 @@
 
 import os
 import shutil
+import subprocess
 from pathlib import Path
 
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
 from import_steps import import_extract
 from kinds import shipped_kinds
-from road import Qt
+from road import Qt, QtWidgets
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
 RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
@@ -15,6 +16,8 @@ DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 NO_PRINT = "Для этой схемы нет печатных документов."
+# The kinds whose distributed tables "Автоматическая разноска" fills from their taxation units.
+AUTO_FILLED = {"ForestDevelopmentProject", "ForestDevelopmentProject46"}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
@@ -96,6 +99,9 @@ async def prepare(host, name, kind):
     if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
+    if name in AUTO_FILLED:
+        step("автоматическая разноска")
+        await distribute_automatically(host, editor, name)
     await close(host, editor)
 
 
@@ -117,6 +123,62 @@ async def draw_scheme(host, editor, name):
         await host.click(host.main_window, "reportEntireMap")
         await host.settle()
     await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
+
+
+async def distribute_automatically(host, editor, name):
+    """"Автоматическая разноска" fills the project's distributed tables from its units, answered with Yes to All, in a
+    work folder of its own: autofill/. The draft is saved and exported there; what the user has yet to complete goes
+    into Замечания.txt beside it, and the exported areas must add up to those of the units."""
+    folder, out = RESULTS / name, RESULTS / name / "autofill"
+    out.mkdir(exist_ok=True)
+    for attachment in folder.glob("*.pdf"):
+        shutil.copy(attachment, out / attachment.name)
+    await host.click(editor, "WorkPath_bt")
+    dialog = await host._modal(QtWidgets.QFileDialog, PRINT_SECONDS)
+    dialog.setDirectory(str(out))  # the dialog opens in the example's folder, whose data file it would replace
+    await host.choose_file("Данные.xml")
+    await host.idle()
+    await host.click(editor, "autoFill")
+    asked = []
+    while (window := await host.until(host._question_or_end, "the distribution to end", PRINT_SECONDS)) is not True:
+        asked.append(await host.message("уже есть информация", QtWidgets.QMessageBox.YesToAll))
+    assert len(asked) == 1, asked
+    await command(host, editor, "save", [])
+    assert (out / "Данные.xml").exists(), sorted(path.name for path in out.iterdir())
+
+    async def go_on(window):
+        # The list of what is yet to complete: "Продолжить"; the choice of a certificate: the one there is.
+        if window.objectName() == "frmError":
+            (out / "Замечания.txt").write_text(host.find(editor, "messages").toPlainText() + "\n", encoding="utf-8")
+        await host.click(window, "cancel" if window.objectName() == "frmError" else "ok")
+
+    await host.click(editor, "exportXml")
+    said = await host.settle(go_on, PRINT_SECONDS)
+    # The draft is written even where the agency's schema still finds elements to complete; they are listed too.
+    findings = [text for text in said if text.startswith("Обнаружены ошибки при формировании XML.")]
+    assert findings or any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    with open(out / "Замечания.txt", "a", encoding="utf-8") as remarks:
+        remarks.writelines(text + "\n" for text in findings)
+    [exported] = out.glob("forestDevelopmentProject_*.xml")
+    if name == "ForestDevelopmentProject":  # the 4.6 format adds its own totals rows to both tables
+        check_distributed_areas(out / "Данные.xml", exported)
+    for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
+        package.unlink()
+
+
+def xpath(file, path):
+    return subprocess.run(["xmllint", "--xpath", path, str(file)], capture_output=True, text=True).stdout.strip()
+
+
+def check_distributed_areas(data, exported):
+    """The special-purpose and fire-class areas of the export are the units' areas, summed from the data file."""
+    units = "/forestDevelopmentProject/allTaxationUnits"
+    areas = xpath(data, f"//*[@XSDPath='{units}']/Record/Item[@XSDPath='{units}/row/area']/@Text")
+    total = sum(float(value) for value in areas.replace('"', " ").split() if value.replace(".", "").isdigit())
+    special = float(xpath(exported, "sum(//*[local-name()='distributionSpecialPurpose']//*[local-name()='area'])"))
+    fire = float(xpath(exported, "sum(//*[local-name()='characteristicFireClasses']//*"
+                                 "[starts-with(local-name(),'areaFireClasses_')])"))
+    assert total > 0 and abs(special - total) < 1e-6 and abs(fire - total) < 1e-6, (total, special, fire)
 
 
 async def show_printed_view(host, editor, name):

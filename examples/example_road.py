@@ -8,7 +8,7 @@ from pathlib import Path
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
 from import_steps import import_extract
 from kinds import shipped_kinds
-from road import Qt, QtWidgets
+from road import Qt, QtCore, QtWidgets
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
 RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
@@ -16,6 +16,9 @@ DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 NO_PRINT = "Для этой схемы нет печатных документов."
+# The kinds that the sample inventory map fills, by the root of their paths, and the pages of the map settings.
+MAP_FILLED = {"ForestDevelopmentProject": ("/forestDevelopmentProject", "Все выдела"),
+              "ForestPlotDesignDocumentation": ("/forestPlotDesignDocumentation", "Общие сведения")}
 # The kinds whose distributed tables "Автоматическая разноска" fills from their taxation units.
 AUTO_FILLED = {"ForestDevelopmentProject", "ForestDevelopmentProject46"}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
@@ -99,6 +102,12 @@ async def prepare(host, name, kind):
     if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
+    if name in MAP_FILLED:
+        step("выдела с лесоустроительной карты")
+        await fill_from_map(host, editor, name, *MAP_FILLED[name])
+    if name == "ForestDeclaration":
+        step("книга лесной декларации")
+        await import_sample_book(host, editor, name)
     if name in AUTO_FILLED:
         step("автоматическая разноска")
         await distribute_automatically(host, editor, name)
@@ -125,19 +134,85 @@ async def draw_scheme(host, editor, name):
     await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
 
 
+async def fill_from_map(host, editor, name, root, page):
+    """The sample inventory map fills the taxation tables of the document, whose data file goes into mapfill/."""
+    sample = host.dist / "XSDSchemes/Forest/Примеры/Лесоустроительная карта"
+    await host.enter(editor, "pages", page)
+    await host.idle()
+    group = field(editor, root + "/ProjectBorder")
+    while not group.objectName().startswith("group_"):
+        group = group.parentWidget()
+    await host.enter(group, group.objectName() + "_check", True)
+    await host.idle()
+    await host.click(editor, "ProjectBorder_bt")
+    await host.choose_file(sample / "border.tab")
+    await host.idle()
+    layers = field(editor, root + "/GraphicData")
+    model = layers.model()
+    while model.rowCount() < 2:
+        await host.click(editor, layers.objectName() + "_AddBtn")
+        await host.idle()
+    for row, layer in enumerate(("north", "south")):
+        model.setData(model.index(row, 2), str(sample / f"{layer}.tab"), Qt.EditRole)
+    await command(host, editor, "loadForestMap", ["Расчет успешно завершен."])
+    # Saved as a data file of its own; the example's own stays as it was exported.
+    data = RESULTS / name / "Данные.xml"
+    exported = data.read_bytes()
+    await command(host, editor, "save", [])
+    (RESULTS / name / "mapfill").mkdir(exist_ok=True)
+    shutil.copy(data, RESULTS / name / "mapfill" / "Данные.xml")
+    data.write_bytes(exported)
+
+
+async def move_work_folder(host, editor, out):
+    """The document's data file goes into this folder from now on."""
+    await host.click(editor, "WorkPath_bt")
+    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
+    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
+                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
+    dialog.setDirectory(str(out))
+    host.find(dialog, "fileNameEdit").setText("Данные.xml")
+    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
+    await host.idle()
+
+
+async def import_sample_book(host, editor, name):
+    """The shipped sample book fills the declaration's tables, in a work folder of its own: workbook/."""
+    book = host.dist / "XSDSchemes/Forest/Примеры/Книга лесной декларации.fods"
+    if not book.exists():  # written only where LibreOffice was at hand
+        book = book.with_suffix(".xlsx")
+    folder, out = RESULTS / name, RESULTS / name / "workbook"
+    out.mkdir(exist_ok=True)
+    for attachment in folder.glob("*.pdf"):
+        shutil.copy(attachment, out / attachment.name)
+    shutil.copy(book, out / book.name)
+    await move_work_folder(host, editor, out)
+
+    async def tick_all(dialog):
+        await host.click(dialog, "ok")
+
+    await host.click(editor, "importWorkbook")
+    await host.choose_file(out / book.name)
+    said = await host.settle(tick_all, PRINT_SECONDS)
+    assert said == ["Импорт завершен..."], said
+    await command(host, editor, "save", [])
+    said = await command(host, editor, "exportXml", None)
+    assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
+        package.unlink()
+
+
 async def distribute_automatically(host, editor, name):
     """"Автоматическая разноска" fills the project's distributed tables from its units, answered with Yes to All, in a
     work folder of its own: autofill/. The draft is saved and exported there; what the user has yet to complete goes
     into Замечания.txt beside it, and the exported areas must add up to those of the units."""
+    await host.click(editor, "example")  # the example's own units, not those of the map
+    await host.idle()
     folder, out = RESULTS / name, RESULTS / name / "autofill"
     out.mkdir(exist_ok=True)
     for attachment in folder.glob("*.pdf"):
         shutil.copy(attachment, out / attachment.name)
-    await host.click(editor, "WorkPath_bt")
-    dialog = await host._modal(QtWidgets.QFileDialog, PRINT_SECONDS)
-    dialog.setDirectory(str(out))  # the dialog opens in the example's folder, whose data file it would replace
-    await host.choose_file("Данные.xml")
-    await host.idle()
+    await move_work_folder(host, editor, out)
     await host.click(editor, "autoFill")
     asked = []
     while (window := await host.until(host._question_or_end, "the distribution to end", PRINT_SECONDS)) is not True:

@@ -41,6 +41,9 @@ TgxConnection::~TgxConnection() {
     queries_.reset();
     if (schema_)
         schema_->Debug().UnregisterProcessNotificator(*schemaDebug_);
+    // The schema tells of its closing as it goes; by then this connection no longer listens (at the program's end
+    // the trace it would print to may be gone already).
+    const std::shared_ptr<TjzSchema> closing = std::move(schema_);
 }
 
 void TgxConnection::watch() {
@@ -139,6 +142,7 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
     else if (!schema_)
         SetSchema(TjzSchema::createSchema(TjzSchemaWorkMode::wmApplication));
     setState(TgxConnectionState::jzsConnecting);
+    lastError_.clear();
     try {
         if (loginPrompt && manager_) {
             TvrDBInformations& list = manager_->DBInformations();
@@ -156,6 +160,7 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
         }
         setState(TgxConnectionState::jzsOpen);
     } catch (const EgxException& error) {
+        lastError_ = error.message();
         publish(TgxConnectionState::jzsClosed, 0, error.message());
         setState(TgxConnectionState::jzsClosed);
         throw;

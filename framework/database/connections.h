@@ -86,6 +86,8 @@ public:
     }
     bool Open(bool loginPrompt);
     void Close();
+    /// Why the last Open failed; empty when it succeeded or none was tried.
+    const QString& LastError() const { return lastError_; }
     void InitSchema(schema::TjzSchemaWorkMode workMode);
     void SetConnectionString(const QString& connectionString);
     void SetProviderByName(const QString& providerName);
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<TgxQueres> queries_;
     bool default_ = false;
     bool active_ = false;
+    QString lastError_;
     TgxConnectionManager* manager_ = nullptr;
     TgxConnectionState state_ = TgxConnectionState::jzsClosed;
     std::unique_ptr<schema::TjzProcessStatus> schemaDebug_;

@@ -7,6 +7,9 @@
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "framework/database/connections.h"
+#include "framework/schema/application/settings.h"
+#include "framework/schema/objects/schema.h"
 #include "platform/map/model/table_file.h"
 #include "platform/mapbasic/mapinfo.h"
 
@@ -39,9 +42,31 @@ std::shared_ptr<gis::Table> readTable(const QString& path) {
 
 } // namespace
 
+namespace {
+
+/// The store folder that the dictionary of the default connection names; empty when there is no such dictionary or
+/// it names none. A database that failed to open cannot say where its store is: that is told rather than passed
+/// over for another folder.
+QString connectionStoragePath() {
+    const db::TgxConnection* connection = db::gxDefaultConnection();
+    if (!connection || !connection->Schema())
+        return {};
+    if (!connection->LastError().isEmpty())
+        throw EgxException("Путь к хранилищу XML не определён: словарь соединения по умолчанию не открылся.\n\n" +
+                           connection->LastError());
+    if (connection->Active() && connection->Loaded())
+        return Trim(V2S(connection->Schema()->Settings().GetSettingValue("XMLSTORAGE_PATH")));
+    return {};
+}
+
+} // namespace
+
 QString GetXMLStoragePath(const QString& chosenFolder) {
-    const QString setting = Trim(V2S(gxSettings().GetValues({}, "XMLSTORAGE_PATH")));
-    const QString folder = setting.isEmpty() ? Trim(chosenFolder) : setting;
+    QString folder = Trim(V2S(gxSettings().GetValues({}, "XMLSTORAGE_PATH")));
+    if (folder.isEmpty())
+        folder = connectionStoragePath();
+    if (folder.isEmpty())
+        folder = Trim(chosenFolder);
     return folder.isEmpty() ? folder : AddSlash(resolvePath(folder), '/');
 }
 

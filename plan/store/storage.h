@@ -21,8 +21,9 @@ constexpr auto storageNumberColumn = "Кадастровый_номер";
 /// The MapInfo name of the table of quarters.
 constexpr auto storageQuartersAlias = "Кварталы_ЕГРЗ_BL";
 
-/// The store's folder, ending with "/": the process-wide setting "XMLSTORAGE_PATH", or else the one that the user
-/// chose in the editor's settings. Empty when there is no store.
+/// The store's folder, ending with "/": the process-wide setting "XMLSTORAGE_PATH", or else the setting of that name
+/// in the dictionary of the default connection, or else the one that the user chose in the editor's settings. Empty
+/// when there is no store; raises when the default connection was given a database that is not open.
 QString GetXMLStoragePath(const QString& chosenFolder);
 
 // Both files are found in any letter case, and need not exist.

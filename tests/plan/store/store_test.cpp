@@ -9,6 +9,10 @@
 #include "tests/framework/conversion/invented_plan.h"
 #include "tests/platform/mapbasic/mapinfo_fixture.h"
 
+#include <QXmlStreamReader>
+#include <geos_c.h>
+#include <set>
+
 using namespace kivo;
 using namespace kivo::test;
 using enum TgxRosreestrStorageLayer;
@@ -47,6 +51,20 @@ protected:
             quarters << quarter.KadNum + '>' + queries.join(',');
         }
         return quarters;
+    }
+
+    /// Converts the plan into the store below the test folder, in the system of the source objects.
+    bool convert(const QString& plan, const QString& store) {
+        conversion::TgxConvertManager manager;
+        manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+        manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
+        conversion::TgxXMLProcessDestinationConfig& config = manager.ActiveDestination->Config();
+        config.FileName = folder.path(store);
+        config.MapinfoProjClause = QString(zone7).remove("CoordSys Earth Projection ");
+        config.IsProjected = true;
+        manager.SetFilename(plan);
+        manager.UpdateInfo(true);
+        return manager.Convert();
     }
 
     /// The description that a conversion of the quarter leaves beside its tables.
@@ -162,22 +180,108 @@ TEST_F(Store, FindsEachQuarterOnceWhateverItIsCalledAndWritesNothing) {
 
 TEST_F(Store, FindsTheParcelsOfAConvertedQuarter) {
     // The plan lies where the source objects are: the registry's x is the north.
-    const QString plan = folder.write("plan.xml", inventedPlan(origin.y(), origin.x()));
-    conversion::TgxConvertManager manager;
-    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
-    manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
-    conversion::TgxXMLProcessDestinationConfig& config = manager.ActiveDestination->Config();
-    config.FileName = folder.path("converted");
-    config.MapinfoProjClause = QString(zone7).remove("CoordSys Earth Projection ");
-    config.IsProjected = true;
-    manager.SetFilename(plan);
-    manager.UpdateInfo(true);
-    ASSERT_TRUE(manager.Convert());
+    ASSERT_TRUE(convert(folder.write("plan.xml", inventedPlan(origin.y(), origin.x())), "converted"));
 
     EXPECT_EQ(find("converted", {slUch, slOKS}), QStringList("50:21:0100101>RR50_21_0100101Участкиres"));
     EXPECT_TRUE(found);
     // A join: the parcel meets both source objects.
     EXPECT_EQ(walk("RR50_21_0100101Участкиres", storageNumberColumn), "50:21:0100101:25 50:21:0100101:25");
+}
+
+namespace {
+
+/// The parcels of a registry plan that meet the box (in the store's axes: x the east, y the north), found by GEOS from
+/// the extract's own ordinates: each contour is its rings taken even-odd, so a box in a hole meets nothing.
+std::set<QString> parcelsMeeting(const QString& plan, const QRectF& box, QPointF& somewhere) {
+    QFile file(plan);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    const GEOSContextHandle_t geos = GEOS_init_r();
+    const auto polygon = [&](const std::vector<QPointF>& ring) {
+        GEOSCoordSequence* points = GEOSCoordSeq_create_r(geos, static_cast<unsigned>(ring.size()), 2);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            GEOSCoordSeq_setX_r(geos, points, static_cast<unsigned>(i), ring[i].x());
+            GEOSCoordSeq_setY_r(geos, points, static_cast<unsigned>(i), ring[i].y());
+        }
+        return GEOSGeom_createPolygon_r(geos, GEOSGeom_createLinearRing_r(geos, points), nullptr, 0);
+    };
+    GEOSGeometry* query = polygon({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()});
+    std::set<QString> meeting;
+    QString number;
+    std::vector<QPointF> ring;
+    GEOSGeometry* contour = nullptr;
+    double x = 0;
+    bool inParcel = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (name == u"land_record")
+                inParcel = true, number.clear();
+            else if (!inParcel)
+                continue;
+            else if (name == u"cad_number" && number.isEmpty())
+                number = xml.readElementText();
+            else if (name == u"x")
+                x = xml.readElementText().toDouble();
+            else if (name == u"y")
+                ring.emplace_back(xml.readElementText().toDouble(), x);
+        } else if (xml.isEndElement() && inParcel) {
+            if (name == u"spatial_element") {
+                if (ring.size() >= 4) {
+                    GEOSGeometry* area = polygon(ring);
+                    if (contour) {
+                        GEOSGeometry* both = GEOSSymDifference_r(geos, contour, area);
+                        GEOSGeom_destroy_r(geos, contour);
+                        GEOSGeom_destroy_r(geos, area);
+                        contour = both;
+                    } else {
+                        contour = area;
+                    }
+                    somewhere = ring.front();
+                }
+                ring.clear();
+            } else if (name == u"contour" || name == u"entity_spatial") {
+                if (contour && GEOSIntersects_r(geos, contour, query) == 1)
+                    meeting.insert(number);
+                if (contour)
+                    GEOSGeom_destroy_r(geos, contour);
+                contour = nullptr;
+            } else if (name == u"land_record") {
+                inParcel = false;
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    GEOSGeom_destroy_r(geos, query);
+    GEOS_finish_r(geos);
+    return meeting;
+}
+
+} // namespace
+
+// The registry's real plan of a quarter: a new object drawn across its parcels finds, through the store, exactly the
+// parcels that GEOS finds in the extract itself.
+TEST_F(Store, ANewObjectAcrossTheRealPlanFindsTheParcelsItMeets) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const QString plan = agencyPath("extracts/extract_cadastral_plan_territory.xml");
+    ASSERT_TRUE(convert(plan, "real"));
+    QPointF somewhere; // a corner of the plan's last parcel
+    parcelsMeeting(plan, QRectF(0, 0, 1, 1), somewhere);
+    const QRectF box(somewhere - QPointF(100, 75), QSizeF(200, 150));
+    const std::set<QString> expected = parcelsMeeting(plan, box, somewhere);
+    ASSERT_GE(expected.size(), 3u) << "the box should lie across several parcels";
+
+    mi.miCloseTable("Источник");
+    createTable("Источник", zone7);
+    insertBox("Источник", 1, box);
+    TgxRosreestrStorageFinder finder(mi, GetXMLStoragePath(folder.path("real")), ui);
+    ASSERT_TRUE(finder.Find("Источник", "res", {slKvartal, slUch, slZone, slBorder}));
+    ASSERT_EQ(finder.FindInfo.FinderKvartals.size(), 1u);
+    EXPECT_EQ(finder.FindInfo.FinderKvartals.front().KadNum, "11:19:0801020");
+    const QStringList rows = walk("RR11_19_0801020Участкиres", storageNumberColumn).split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.size(), static_cast<int>(expected.size())) << "one row for each parcel met";
+    EXPECT_EQ(std::set<QString>(rows.begin(), rows.end()), expected);
 }
 
 TEST_F(Store, AnotherStoreIsNotAnsweredFromTheTablesOfTheFirst) {

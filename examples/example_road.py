@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import subprocess
 from pathlib import Path
 
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
@@ -18,6 +19,8 @@ NO_PRINT = "Для этой схемы нет печатных документ�
 # The kinds that the sample inventory map fills, by the root of their paths, and the pages of the map settings.
 MAP_FILLED = {"ForestDevelopmentProject": ("/forestDevelopmentProject", "Все выдела"),
               "ForestPlotDesignDocumentation": ("/forestPlotDesignDocumentation", "Общие сведения")}
+# The kinds whose distributed tables "Автоматическая разноска" fills from their taxation units.
+AUTO_FILLED = {"ForestDevelopmentProject", "ForestDevelopmentProject46"}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
@@ -105,6 +108,9 @@ async def prepare(host, name, kind):
     if name == "ForestDeclaration":
         step("книга лесной декларации")
         await import_sample_book(host, editor, name)
+    if name in AUTO_FILLED:
+        step("автоматическая разноска")
+        await distribute_automatically(host, editor, name)
     await close(host, editor)
 
 
@@ -158,6 +164,18 @@ async def fill_from_map(host, editor, name, root, page):
     data.write_bytes(exported)
 
 
+async def move_work_folder(host, editor, out):
+    """The document's data file goes into this folder from now on."""
+    await host.click(editor, "WorkPath_bt")
+    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
+    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
+                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
+    dialog.setDirectory(str(out))
+    host.find(dialog, "fileNameEdit").setText("Данные.xml")
+    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
+    await host.idle()
+
+
 async def import_sample_book(host, editor, name):
     """The shipped sample book fills the declaration's tables, in a work folder of its own: workbook/."""
     book = host.dist / "XSDSchemes/Forest/Примеры/Книга лесной декларации.fods"
@@ -168,14 +186,7 @@ async def import_sample_book(host, editor, name):
     for attachment in folder.glob("*.pdf"):
         shutil.copy(attachment, out / attachment.name)
     shutil.copy(book, out / book.name)
-    await host.click(editor, "WorkPath_bt")
-    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
-    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
-                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
-    dialog.setDirectory(str(out))
-    host.find(dialog, "fileNameEdit").setText("Данные.xml")
-    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
-    await host.idle()
+    await move_work_folder(host, editor, out)
 
     async def tick_all(dialog):
         await host.click(dialog, "ok")
@@ -189,6 +200,60 @@ async def import_sample_book(host, editor, name):
     assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
     for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
         package.unlink()
+
+
+async def distribute_automatically(host, editor, name):
+    """"Автоматическая разноска" fills the project's distributed tables from its units, answered with Yes to All, in a
+    work folder of its own: autofill/. The draft is saved and exported there; what the user has yet to complete goes
+    into Замечания.txt beside it, and the exported areas must add up to those of the units."""
+    await host.click(editor, "example")  # the example's own units, not those of the map
+    await host.idle()
+    folder, out = RESULTS / name, RESULTS / name / "autofill"
+    out.mkdir(exist_ok=True)
+    for attachment in folder.glob("*.pdf"):
+        shutil.copy(attachment, out / attachment.name)
+    await move_work_folder(host, editor, out)
+    await host.click(editor, "autoFill")
+    asked = []
+    while (window := await host.until(host._question_or_end, "the distribution to end", PRINT_SECONDS)) is not True:
+        asked.append(await host.message("уже есть информация", QtWidgets.QMessageBox.YesToAll))
+    assert len(asked) == 1, asked
+    await command(host, editor, "save", [])
+    assert (out / "Данные.xml").exists(), sorted(path.name for path in out.iterdir())
+
+    async def go_on(window):
+        # The list of what is yet to complete: "Продолжить"; the choice of a certificate: the one there is.
+        if window.objectName() == "frmError":
+            (out / "Замечания.txt").write_text(host.find(editor, "messages").toPlainText() + "\n", encoding="utf-8")
+        await host.click(window, "cancel" if window.objectName() == "frmError" else "ok")
+
+    await host.click(editor, "exportXml")
+    said = await host.settle(go_on, PRINT_SECONDS)
+    # The draft is written even where the agency's schema still finds elements to complete; they are listed too.
+    findings = [text for text in said if text.startswith("Обнаружены ошибки при формировании XML.")]
+    assert findings or any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    with open(out / "Замечания.txt", "a", encoding="utf-8") as remarks:
+        remarks.writelines(text + "\n" for text in findings)
+    [exported] = out.glob("forestDevelopmentProject_*.xml")
+    if name == "ForestDevelopmentProject":  # the 4.6 format adds its own totals rows to both tables
+        check_distributed_areas(out / "Данные.xml", exported)
+    for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
+        package.unlink()
+
+
+def xpath(file, path):
+    return subprocess.run(["xmllint", "--xpath", path, str(file)], capture_output=True, text=True).stdout.strip()
+
+
+def check_distributed_areas(data, exported):
+    """The special-purpose and fire-class areas of the export are the units' areas, summed from the data file."""
+    units = "/forestDevelopmentProject/allTaxationUnits"
+    areas = xpath(data, f"//*[@XSDPath='{units}']/Record/Item[@XSDPath='{units}/row/area']/@Text")
+    total = sum(float(value) for value in areas.replace('"', " ").split() if value.replace(".", "").isdigit())
+    special = float(xpath(exported, "sum(//*[local-name()='distributionSpecialPurpose']//*[local-name()='area'])"))
+    fire = float(xpath(exported, "sum(//*[local-name()='characteristicFireClasses']//*"
+                                 "[starts-with(local-name(),'areaFireClasses_')])"))
+    assert total > 0 and abs(special - total) < 1e-6 and abs(fire - total) < 1e-6, (total, special, fire)
 
 
 async def show_printed_view(host, editor, name):

@@ -355,8 +355,9 @@ TEST_F(AutoFill, TaxationRatesAreTotalsByCategoryAndSpeciesGroup) {
     EXPECT_EQ(rates.text(total, 9), numberText(areas(true)));
     EXPECT_EQ(rates.text(captions.size() - 1, 9), numberText(areas(true)));
     EXPECT_EQ(rates.text(total, 10), "85"); // every stand is 85 years old
-    EXPECT_EQ(rates.text(total, 11), "2");
-    EXPECT_EQ(rates.text(total, 12), "0.7");
+    // The means are the classifiers' items, as a pick writes them: the check takes them as chosen.
+    EXPECT_EQ(rates.text(total, 11), "2=2");
+    EXPECT_EQ(rates.text(total, 12), "7=0.7");
     EXPECT_EQ(rates.text(2, 6), "Защитные леса");
     EXPECT_FALSE(rates.isColumnVisible(0));
     EXPECT_EQ(rates.columnCaption(1), "Название группы");

@@ -29,11 +29,24 @@ protected:
                            .arg(units, named.count(column) ? named.at(column) : "c" + QString::number(column));
         const QString items =
             QString(R"(<Item Caption="Все выдела" ControlType="ctGrid" XPath="%1">%2</Item>)").arg(units, columns) +
-            grid("Средние", rates, 17);
+            averages();
         document =
             buildDocument(formOfKind(package("xsd/forestDevelopmentProject/4.5/forestDevelopmentProject.xsd", items),
                                      "ForestDevelopmentProject.xml"),
                           EditorSettings(), ui);
+    }
+
+    /// The rates, whose bonitet and completeness are picked from the shipped classifiers as in the project's form.
+    static QString averages() {
+        QString columns = gridColumns(rates, 17);
+        for (const auto& [column, name] : {std::pair{11, "bonitet"}, {12, "completeness"}})
+            columns.replace(
+                QString(R"(<Column Caption="%1" ControlType="ctTextEdit" XPath="%2/row/c%1"/>)").arg(column).arg(rates),
+                QString(R"(<Column Caption="%1" ControlType="ctPopupGrid" XPath="%2/row/%3" )"
+                        R"(Source="../../%3.xml"><Column XPath="id"/><Column XPath="name"/></Column>)")
+                    .arg(column)
+                    .arg(rates, name));
+        return QString(R"(<Item Caption="Средние" ControlType="ctGrid" XPath="%1">%2</Item>)").arg(rates, columns);
     }
 
     void add(const std::map<int, QString>& cells) {
@@ -109,23 +122,23 @@ TEST_F(TaxationUnits, AverageRatesGroupTheForestRowsByCategoryAndSpeciesGroup) {
     EXPECT_EQ(ratesTable(), (QStringList{
                                 "Защитные леса",
                                 "Хвойное",
-                                "|Защитные леса|Хвойное|100100=СОСНА|4|50|3|0.7|200|0|0|8С2Б+Е",
-                                "Хвойное итого:||||4|50|3|0.7|200|0|0|8С2Б+Е",
-                                "Защитные леса всего:||||4|50|3|0.7|200|0|0|8С2Б+Е",
+                                "|Защитные леса|Хвойное|100100=СОСНА|4|50|3=3|7=0.7|200|0|0|8С2Б+Е",
+                                "Хвойное итого:||||4|50|3=3|7=0.7|200|0|0|8С2Б+Е",
+                                "Защитные леса всего:||||4|50|3=3|7=0.7|200|0|0|8С2Б+Е",
                                 "Эксплуатационные леса",
                                 "Мягколиственное",
-                                "|Эксплуатационные леса|Мягколиственное|302600=БЕРЕЗА|2|30|3|0.7|200|0|0|8Б2Ос",
-                                "Мягколиственное итого:||||2|30|3|0.7|200|0|0|8Б2Ос",
-                                "Эксплуатационные леса всего:||||2|30|3|0.7|200|0|0|8Б2Ос",
-                                "Всего на лесном участке||||6|43|3|0.7|200|0|0|5С4Б1Ос",
+                                "|Эксплуатационные леса|Мягколиственное|302600=БЕРЕЗА|2|30|3=3|7=0.7|200|0|0|8Б2Ос",
+                                "Мягколиственное итого:||||2|30|3=3|7=0.7|200|0|0|8Б2Ос",
+                                "Эксплуатационные леса всего:||||2|30|3=3|7=0.7|200|0|0|8Б2Ос",
+                                "Всего на лесном участке||||6|43|3=3|7=0.7|200|0|0|5С4Б1Ос",
                                 "Хвойное",
-                                "||Хвойное|100100=СОСНА|4|50|3|0.7|200|0|0|8С2Б+Е",
+                                "||Хвойное|100100=СОСНА|4|50|3=3|7=0.7|200|0|0|8С2Б+Е",
                                 "||Хвойное|100200=ЕЛЬ|0",
-                                "Хвойное итого:||||4|50|3|0.7|200|0|0|8С2Б", // the spruce's formula was read last
+                                "Хвойное итого:||||4|50|3=3|7=0.7|200|0|0|8С2Б", // the spruce's formula was read last
                                 "Мягколиственное",
-                                "||Мягколиственное|302600=БЕРЕЗА|2|30|3|0.7|200|0|0|8Б2Ос",
-                                "Мягколиственное итого:||||2|30|3|0.7|200|0|0|8Б2Ос",
-                                "ВСЕГО||||6|43|3|0.7|200|0|0|5С4Б1Ос",
+                                "||Мягколиственное|302600=БЕРЕЗА|2|30|3=3|7=0.7|200|0|0|8Б2Ос",
+                                "Мягколиственное итого:||||2|30|3=3|7=0.7|200|0|0|8Б2Ос",
+                                "ВСЕГО||||6|43|3=3|7=0.7|200|0|0|5С4Б1Ос",
                             }));
 
     // Two selected rows restrict the totals to them; one does not.

@@ -15,6 +15,9 @@ DIVISION = Path(__file__).with_name("Раздел.mif")
 EXTRACT = Path(__file__).with_name("КПТ.xml")
 PRINT_SECONDS = 240
 NO_PRINT = "Для этой схемы нет печатных документов."
+# The kinds that the sample inventory map fills, by the root of their paths, and the pages of the map settings.
+MAP_FILLED = {"ForestDevelopmentProject": ("/forestDevelopmentProject", "Все выдела"),
+              "ForestPlotDesignDocumentation": ("/forestPlotDesignDocumentation", "Общие сведения")}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
@@ -96,6 +99,12 @@ async def prepare(host, name, kind):
     if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
+    if name in MAP_FILLED:
+        step("выдела с лесоустроительной карты")
+        await fill_from_map(host, editor, name, *MAP_FILLED[name])
+    if name == "ForestDeclaration":
+        step("книга лесной декларации")
+        await import_sample_book(host, editor, name)
     await close(host, editor)
 
 
@@ -117,6 +126,64 @@ async def draw_scheme(host, editor, name):
         await host.click(host.main_window, "reportEntireMap")
         await host.settle()
     await host.until(lambda: (RESULTS / name / "Отчет.pdf").exists(), "the page of the scheme")
+
+
+async def fill_from_map(host, editor, name, root, page):
+    """The sample inventory map fills the taxation tables of the document, whose data file goes into mapfill/."""
+    sample = host.dist / "XSDSchemes/Forest/Примеры/Лесоустроительная карта"
+    await host.enter(editor, "pages", page)
+    await host.idle()
+    group = field(editor, root + "/ProjectBorder")
+    while not group.objectName().startswith("group_"):
+        group = group.parentWidget()
+    await host.enter(group, group.objectName() + "_check", True)
+    await host.idle()
+    await host.click(editor, "ProjectBorder_bt")
+    await host.choose_file(sample / "border.tab")
+    await host.idle()
+    layers = field(editor, root + "/GraphicData")
+    model = layers.model()
+    while model.rowCount() < 2:
+        await host.click(editor, layers.objectName() + "_AddBtn")
+        await host.idle()
+    for row, layer in enumerate(("north", "south")):
+        model.setData(model.index(row, 2), str(sample / f"{layer}.tab"), Qt.EditRole)
+    await command(host, editor, "loadForestMap", ["Расчет успешно завершен."])
+    # Saved as a data file of its own; the example's own stays as it was exported.
+    data = RESULTS / name / "Данные.xml"
+    exported = data.read_bytes()
+    await command(host, editor, "save", [])
+    (RESULTS / name / "mapfill").mkdir(exist_ok=True)
+    shutil.copy(data, RESULTS / name / "mapfill" / "Данные.xml")
+    data.write_bytes(exported)
+
+
+async def import_sample_book(host, editor, name):
+    """The shipped sample book fills the declaration's tables, in a work folder of its own: workbook/."""
+    book = host.dist / "XSDSchemes/Forest/Примеры/Книга лесной декларации.fods"
+    if not book.exists():  # written only where LibreOffice was at hand
+        book = book.with_suffix(".xlsx")
+    folder, out = RESULTS / name, RESULTS / name / "workbook"
+    out.mkdir(exist_ok=True)
+    for attachment in folder.glob("*.pdf"):
+        shutil.copy(attachment, out / attachment.name)
+    shutil.copy(book, out / book.name)
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(out / "Данные.xml")
+    await host.idle()
+
+    async def tick_all(dialog):
+        await host.click(dialog, "ok")
+
+    await host.click(editor, "importWorkbook")
+    await host.choose_file(out / book.name)
+    said = await host.settle(tick_all, PRINT_SECONDS)
+    assert said == ["Импорт завершен..."], said
+    await command(host, editor, "save", [])
+    said = await command(host, editor, "exportXml", None)
+    assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
+        package.unlink()
 
 
 async def show_printed_view(host, editor, name):

@@ -1,11 +1,15 @@
 #include "bench/support/measure.h"
+#include "framework/core/paths.h"
 #include "framework/core/process.h"
+#include "framework/core/quoting.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/session/session.h"
 #include "platform/mapbasic/mapinfo.h"
+#include "platform/python/module_entry.h"
+#include "platform/python/python_bridge.h"
 #include "tests/plan/forestry/inventory/map_fixture.h"
 #include "tests/support/scripted_ui.h"
 
@@ -61,11 +65,18 @@ KIVO_BENCHMARK(mapFill) {
     const double direct = fillSeconds(five, {TGisType::gtQGIS, nullptr});
     MapInfo mapInfo(startMapInfoServer(false));
     const double inMapInfo = fillSeconds(five, {TGisType::gtMapInfo, &mapInfo});
+    // Our standalone host's axipy, in this process's own interpreter.
+    runLegacyEntry({"map_fill_bench"}, [] {});
+    ExecuteString(Format("import sys; sys.path[:0] = [%s, %s]; import axipy", pythonString(productPath("")),
+                         pythonString(productPath("hosts/standalone"))));
+    const double inAxipy = fillSeconds(five, {TGisType::gtDadezu, nullptr, true});
     const double thousand = fillSeconds(small, {TGisType::gtQGIS, nullptr});
     const double tenThousand = fillSeconds(large, {TGisType::gtQGIS, nullptr});
     bench::reportRatio("filling 5000 units, read directly / ogrinfo's SQLite intersection of the same tables", direct,
                        sql, 1);
     bench::reportRatio("filling 5000 units through the MapInfo layer / ogrinfo's SQLite intersection", inMapInfo, sql,
                        6);
+    bench::reportRatio("filling 5000 units through the standalone host's axipy / ogrinfo's SQLite intersection",
+                       inAxipy, sql, 6);
     bench::reportRatio("filling 10000 units / 1000 units", tenThousand, thousand, 11);
 }

@@ -54,7 +54,7 @@ double written(int harvesting, int coordinates, double* validation = nullptr) {
     const test::TempFolder work;
     const std::unique_ptr<Document> document = declaration(ui, work.path(), harvesting, coordinates);
     ExportResult result;
-    const double seconds = bench::seconds([&] { result = exportDocument(*document, {}, ui); });
+    const double seconds = bench::coldSeconds([&] { result = exportDocument(*document, {}, ui); });
     if (!result.errors.isEmpty() || readFile(result.document).count("<numberBegin>") < coordinates * 9 / 10)
         throw EgxException("The declaration was not written in full. " + result.message());
     if (validation)

@@ -4,7 +4,9 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/description/builder.h"
+#include "plan/document/description/kinds.h"
 #include "plan/document/document.h"
+#include "plan/document/storage/data_file.h"
 #include "plan/xml/export.h"
 #include "tests/support/scripted_ui.h"
 
@@ -39,11 +41,13 @@ QString cellOf(const TGridRecord& column, int row) {
     return QString::number(1 + row % 13) + ".25";
 }
 
+/// The shipped example, its grouped tables replaced by as many stands as asked.
 std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
     EditorSettings settings;
     settings.fSignFile = false;
-    std::unique_ptr<Document> document =
-        buildDocument(productPath("Apps64/Forest/ForestDevelopmentProject46.xml"), settings, ui);
+    const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value();
+    std::unique_ptr<Document> document = buildDocument(kind.file, settings, ui);
+    readData(*document, loadDataFile(kind.example).root());
     document->setWorkFolder(work);
     document->setValue("/forestDevelopmentProject/version", "4.6");
     for (TGroupControl* group : document->groups())
@@ -65,8 +69,9 @@ std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
 /// Writes and validates the project, signing off, and returns the shortest time of a few runs and the document.
 double exportSeconds(const Document& document, Ui& ui, QString* written) {
     ExportResult result;
-    const double seconds = bench::seconds([&] { result = exportDocument(document, {}, ui); });
-    if (result.document.isEmpty() || readFile(result.document).count("ns7:treeInfo") < 6)
+    const double seconds = bench::coldSeconds([&] { result = exportDocument(document, {}, ui); });
+    // Valid as filed, so that xmllint, too, checks every row rather than stopping at the first misplaced element.
+    if (!result.errors.isEmpty() || readFile(result.document).count("ns7:treeInfo") < 6)
         throw EgxException("The project was not written in full. " + result.message());
     *written = result.document;
     return seconds;
@@ -81,12 +86,7 @@ KIVO_BENCHMARK(ForestProjectExport) {
     const double ours = exportSeconds(*project(ui, small.path(), 5000), ui, &document);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/forestDevelopmentProject.xsd");
-    // The project has fields that the benchmark leaves empty, so xmllint finds it invalid; it is timed all the same.
-    const double xmllint = bench::seconds([&] {
-        const ProcessResult judged = ExecProcess("xmllint", {"--noout", "--nonet", "--schema", schema, document});
-        if (judged.exitCode != 3 && judged.exitCode != 0)
-            throw EgxException("xmllint failed: " + QString::fromUtf8(judged.errors.left(500)));
-    });
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     bench::reportRatio("forest project of 9 grouped tables of 5,000 rows, written and validated / xmllint --schema",
                        ours, xmllint, 3);
     const double tenTimes = exportSeconds(*project(ui, large.path(), 50000), ui, &document);

@@ -1,5 +1,6 @@
 #include "plan/document/forestry/lists.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -64,9 +65,14 @@ void LoadForestrys(Document& document) {
         return;
     forest->fForestrys.clear();
     const QString subject = subjectCode(document);
-    const QString forestryFile = listFile(document, "forestry.xml");
-    if (subject.isEmpty() || !FileExists(forestryFile))
+    const QString forestryFile = listFile(document, "forestry.xml"),
+                  subforestryFile = listFile(document, "subforestry.xml");
+    if (subject.isEmpty() || forestryFile.isEmpty())
         return;
+    // Without them every forestry would be written nameless, and the document would pass for whole.
+    for (const QString& file : {forestryFile, subforestryFile})
+        if (!FileExists(file))
+            throw EgxException(Format("Не найден классификатор лесничеств (%s).", file));
 
     const RowFile forestries(forestryFile);
     QHash<QString, QString> names;
@@ -74,7 +80,7 @@ void LoadForestrys(Document& document) {
         if (const QString id = UpperCase(row.attr("id")); !names.contains(id))
             names.insert(id, row.attr("name"));
 
-    const RowFile subforestries(listFile(document, "subforestry.xml"));
+    const RowFile subforestries(subforestryFile);
     for (XmlNode row : subforestries.where("subjectId", subject)) {
         const QString forestry = row.attr("forestryId");
         forest->fForestrys.push_back({forestry, names.value(UpperCase(forestry)), row.attr("id"), row.attr("name"),

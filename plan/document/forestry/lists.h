@@ -21,7 +21,7 @@ struct TSubForestry {
 };
 
 /// Refills `forestPart(document)->fForestrys` with the subforestries of the document's subject. Other than forest kinds
-/// are left alone.
+/// are left alone. Throws when the kind's list of forestries or of subforestries is missing or damaged.
 void LoadForestrys(Document& document);
 
 /// The entry of the document's `fForestrys` with this subforestry id; all its fields are empty when there is none.

@@ -11,7 +11,7 @@ namespace kivo::grid_text {
 struct Source {
     const Document& document;
     XmlNode description;
-    std::vector<XmlNode> columns;
+    const std::vector<XmlNode>& columns;
     std::vector<QStringList> rows; ///< each with a value for every column
     QString workFolder;
 

@@ -39,8 +39,7 @@ bool takesPickedItemsAsText(const Document& document, XmlNode out) {
     });
 }
 
-std::vector<TVirtualGridCell> writeRows(const Source& source, XmlNode out, bool combined) {
-    const QString basePath = outputPath(source.description, "/");
+std::vector<TVirtualGridCell> writeRows(const Source& source, const NestedLayout& layout, XmlNode out, bool combined) {
     const bool shareRowElement = combined && !out.name().contains("identity_document");
     const bool pickedAsText = takesPickedItemsAsText(source.document, out);
     std::vector<TVirtualGridCell> cells;
@@ -48,23 +47,19 @@ std::vector<TVirtualGridCell> writeRows(const Source& source, XmlNode out, bool 
     for (int row = 0; row < int(source.rows.size()); ++row) {
         bool rowIsOpen = false;
         for (int col = 0; col < int(source.columns.size()); ++col) {
-            const XmlNode column = source.columns[col];
-            if (source.rows[row][col].isEmpty() || column.hasAttr("NoXML"))
+            const NestedLayout::Placed& column = layout.placed[col];
+            if (source.rows[row][col].isEmpty() || !column.written)
                 continue;
-            const QString path = outputPath(column).remove(basePath);
-            QStringList steps = path.split('/');
-            const bool joinsLastElement = steps.size() > 1 && path.contains('#');
-            const QString rowName = steps.takeFirst();
-            if (!rowIsOpen && !joinsLastElement) {
-                rowElement = out.addChild(rowName);
+            if (!rowIsOpen && !column.joinsLastElement) {
+                rowElement = out.addChild(column.rowName);
                 rowIsOpen = shareRowElement;
             }
             if (!rowElement)
                 continue;
 
             const TVirtualGridCell& cell = cells.emplace_back(source.cell(row, col));
-            const XmlNode target = placeBySteps(source, rowElement, steps, cell.value);
-            if (EqualText(column.attr("ControlType"), "ctPopupGrid"))
+            const XmlNode target = placeBySteps(source, rowElement, column.steps, cell.value);
+            if (column.picked)
                 writePickedItem(target, cell.value, pickedAsText);
             else
                 target.setText(cell.value);
@@ -135,19 +130,33 @@ XmlNode findOrAddBranch(XmlNode parent, const QString& name) {
     return found ? found : parent.addChild(name);
 }
 
+NestedLayout::NestedLayout(XmlNode description)
+    : description(description), columns(childrenNamed(description, "Column")) {
+    const QString basePath = outputPath(description, "/");
+    for (const XmlNode& column : columns) {
+        const QString path = outputPath(column).remove(basePath);
+        QStringList steps = path.split('/');
+        const bool joinsLastElement = steps.size() > 1 && path.contains('#');
+        const QString rowName = steps.takeFirst();
+        placed.push_back({rowName, steps, joinsLastElement, !column.hasAttr("NoXML"),
+                          EqualText(column.attr("ControlType"), "ctPopupGrid")});
+    }
+}
+
 TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out,
-                                 bool combined, const OutputNames& names, const std::optional<QString>& workFolder) {
-    Source source{document,
-                  description,
-                  childrenNamed(description, "Column"),
-                  {},
-                  workFolder ? *workFolder : document.workFolder()};
+                                 bool combined, const OutputNames& names, const std::optional<QString>& workFolder)
+    : TVirtualGridXML(document, text, NestedLayout(description), out, combined, names,
+                      workFolder ? *workFolder : document.workFolder()) {}
+
+TVirtualGridXML::TVirtualGridXML(const Document& document, const QString& text, const NestedLayout& layout, XmlNode out,
+                                 bool combined, const OutputNames& names, const QString& workFolder) {
+    Source source{document, layout.description, layout.columns, {}, workFolder};
     source.rows = parseNestedList(Trim(text), int(source.columns.size()));
     if (EqualText(out.name(), "Zon1:PermittedUses")) {
         cells_ = writePermittedUses(source, out, names);
         return;
     }
-    cells_ = writeRows(source, out, combined);
+    cells_ = writeRows(source, layout, out, combined);
     for (const FamilyNestedLists* family : familyNestedLists())
         if (family->written)
             family->written(document, out);

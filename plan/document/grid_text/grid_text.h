@@ -27,6 +27,23 @@ struct OutputNames {
     QString fSecondName; ///< empty while the first document is written
 };
 
+/// A nested table's description read once, for a writer that hands it the many cells of one column: where each of its
+/// columns goes below the row element.
+struct NestedLayout {
+    explicit NestedLayout(XmlNode description);
+
+    struct Placed {
+        QString rowName;
+        QStringList steps; ///< below the row element
+        bool joinsLastElement = false;
+        bool written = false; ///< false for a "NoXML" column
+        bool picked = false;  ///< a picker's "code=name"
+    };
+    XmlNode description;
+    std::vector<XmlNode> columns;
+    std::vector<Placed> placed;
+};
+
 /// Reads the text of a nested table against its description: into XML elements, and into cells for printing.
 class TVirtualGridXML {
 public:
@@ -34,6 +51,9 @@ public:
     /// passes the work folder that it has, so that it is not sought for each of them.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description, XmlNode out, bool combined,
                     const OutputNames& names = {}, const std::optional<QString>& workFolder = std::nullopt);
+    /// The same by a layout that the writer read once.
+    TVirtualGridXML(const Document& document, const QString& text, const NestedLayout& layout, XmlNode out,
+                    bool combined, const OutputNames& names, const QString& workFolder);
     /// Only reads the cells.
     TVirtualGridXML(const Document& document, const QString& text, XmlNode description);
 

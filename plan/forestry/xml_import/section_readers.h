@@ -35,6 +35,55 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
 /// its "table" in a numbered table. Returns whether any row was read.
 bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element);
 
+/// A choice of one-record alternatives ("stChoice": the partner, the developer): the alternative whose first element
+/// the file holds is chosen, and its record filled by the paths of its columns. Returns whether one was found.
+bool readChoice(TComplexControl& control, XmlNode element);
+
+/// The distribution by special purpose ("stDSP"): one record a special purpose, and in the newer layout one a
+/// protection category of the protective forests instead of theirs. Returns whether any record was read.
+bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The average taxation rates ("stATR"): the old layout's flat rows, or the newer tree of special purposes, farms and
+/// species turned into the group, species and total records that its writer groups again. Returns whether any
+/// record was read.
+bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The areas by fire class ("stCharacteristicFireClasses"): in the newer layout one record a row of each
+/// "locationInfo", its values in "amount". Returns whether any record was read.
+bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The preventive measures ("stPrevention"): in the newer layout one record a location row of each special purpose.
+/// The pheromones are read under either spelling. Returns whether any record was read.
+bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The sanitary and recreational measures ("stSanitaryRecreationalMeasures"): in the newer layout one record a
+/// measure row of each special purpose. Returns whether any record was read.
+bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The reforestation plan ("stReforestationPlan") into its section by land category and, from 4.6, its average
+/// annual volumes. `element` is the plan's "forLandCategory" in the old layout, the plan itself in the newer one.
+bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The area of forest care ("stAreaForestCare"): from 4.6 one record a tree row of each farm. Returns whether any
+/// record was read.
+bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The volumes of timber harvesting ("stVolumeCuttingsWood") and the location of the cutting areas
+/// ("stLocationCuttings"): flat rows in the old layout; from 4.6 one record an innermost group row, carrying the
+/// special purpose (and the cutting's type and form) of the groups around it. Return whether any record was read.
+bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element);
+bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The forest user of a project ("stForestUser", `control` its kind): one user, with the partner's choice, its address
+/// and contacts and its own signer when that differs from the developer's; or the list of users. Returns whether the
+/// file named one.
+bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// The objects of forest infrastructure ("stObjectsForestType"): flat rows, or the four groups of existing and
+/// projected objects whose places become one record each, the group told by the object type. Returns whether any record
+/// was read.
+bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element);
+
 /// A table of forest rows written by one of the writers' column tables, read by walking the same table back.
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,

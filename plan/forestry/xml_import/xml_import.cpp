@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
 
 namespace kivo::forest {
@@ -44,6 +45,32 @@ bool declaresDocumentType(const QByteArray& bytes) {
         }
     const QByteArray prolog = bytes.left(root);
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
+}
+
+/// The readers of the sections that their writers group or nest, by the writers' styles; all but the forest user read
+/// a table.
+struct GroupedReader {
+    const char* style;
+    bool (*read)(ImportContext& context, TComplexControl& control, XmlNode element);
+    bool anyControl = false;
+};
+constexpr GroupedReader groupedReaders[] = {
+    {"stDSP", ReadDistributionSpecialPurpose},
+    {"stATR", ReadAverageTaxationRates},
+    {"stObjectsForestType", ReadLocationObject},
+    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
+    {"stPrevention", ReadPrevention},
+    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
+    {"stReforestationPlan", ReadReforestationPlan},
+    {"stAreaForestCare", ReadAreaForestCare},
+    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
+    {"stLocationCuttings", ReadLocationCuttings},
+    {"stForestUser", ReadForestUser, true},
+};
+
+/// Tables whose writers put each cell under the path of its column, the location's parts included.
+bool readsAsGrid(const QString& style) {
+    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination");
 }
 
 /// Walks the description's XML layout beside the file: each element of the layout names the control that its
@@ -89,8 +116,15 @@ public:
 private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
         bool filled = false;
-        if (EqualText(style, "stGrid") && control.type_ == ctGrid)
+        const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
+            return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
+        });
+        if (readsAsGrid(style) && control.type_ == ctGrid)
             filled = readGrid(context_, control, element);
+        else if (grouped != std::end(groupedReaders))
+            filled = grouped->read(context_, control, element);
+        else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
+            filled = readChoice(control, element);
         else if (readFlatSection(context_, control, style, element, filled))
             ;
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
@@ -114,12 +148,21 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     TComplexControl* subject = document.ControlByXSDPath("/forestDevelopmentProject/general/subject");
     if (!subject || !subject->text().isEmpty())
         return;
-    for (const XmlNode& subforestry : root.select("//*[local-name()='subforestry'][@id]")) {
-        const QString found = subjectOfSubforestry(document, *subject, subforestry.attr("id"));
-        if (!found.isEmpty()) {
-            subject->setText(found);
-            return;
+    // Walked in document order up to the first subforestry that names its subject, not through the whole file.
+    std::vector<pugi::xml_node> pending{root.raw()};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (const XmlNode element(node); EqualText(element.localName(), "subforestry") && element.hasAttr("id")) {
+            if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
+                subject->setText(found);
+                return;
+            }
+            continue;
         }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+            if (child.type() == pugi::node_element)
+                pending.push_back(child);
     }
 }
 

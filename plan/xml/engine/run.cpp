@@ -72,4 +72,8 @@ void TObjXML::writeNested(const QString& text, XmlNode column, XmlNode out, bool
     TVirtualGridXML(document, text, column, out, combined, names, WorkPath);
 }
 
+void TObjXML::writeNested(const QString& text, const NestedLayout& layout, XmlNode out, bool combined) const {
+    TVirtualGridXML(document, text, layout, out, combined, names, WorkPath);
+}
+
 } // namespace kivo

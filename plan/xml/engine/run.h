@@ -63,6 +63,8 @@ public:
 
     /// Writes a nested table's text under `out` by the description of its column.
     void writeNested(const QString& text, XmlNode column, XmlNode out, bool combined = true) const;
+    /// The same by a layout read once for the many cells of a column.
+    void writeNested(const QString& text, const NestedLayout& layout, XmlNode out, bool combined) const;
 
     /// What a family's writers keep for the length of one run, made on first use: each family's engine state stays in
     /// its own folder.

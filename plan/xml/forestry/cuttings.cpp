@@ -68,7 +68,8 @@ constexpr Column cuttingColumns[] = {
 
 void writeGroupedCuttings(TObjXML& run, const Section& section) {
     const Found purpose = findColumn(run, section, "row/specialPurpose");
-    const Found place = {1, findColumn(run, section, "row/location").column};
+    Found place = findColumn(run, section, "row/location");
+    place.index = 1;
     const Found tree = findColumn(run, section, "row/tree"), form = findColumn(run, section, "row/formCutting"),
                 type = findColumn(run, section, "row/typeCutting"),
                 method = findColumn(run, section, "row/reforestationMethod");

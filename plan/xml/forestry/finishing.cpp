@@ -9,6 +9,7 @@
 #include "plan/xml/finishing/namespaces.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kivo {
 namespace {
@@ -110,26 +111,27 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
                 InsertMissingNodes(document, XmlNode(child));
         return;
     }
-    XmlNode subforestry;
-    for (const XmlNode& child : element.children()) {
-        if (child.name().contains(":forestry"))
+    pugi::xml_node subforestry;
+    for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling()) {
+        if (std::strstr(child.name(), ":forestry"))
             return;
-        if (child.name().contains(":subforestry"))
+        if (std::strstr(child.name(), ":subforestry"))
             subforestry = child;
     }
     if (subforestry)
-        insertForestryOf(document, subforestry, document.kind().forestry.tablePrefix + "forestry");
+        insertForestryOf(document, XmlNode(subforestry), document.kind().forestry.tablePrefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.
 void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
-    for (const XmlNode& child : element.children()) {
-        if (!child.raw().first_child())
+    for (pugi::xml_node child = element.raw().first_child(), next; child; child = next) {
+        next = child.next_sibling();
+        if (child.type() != pugi::node_element || !child.first_child())
             continue;
-        if (isNamed(child.raw(), "location") && startsWithText(child))
-            RenameNodeNS(child, "position", projectNamespace);
+        if (isNamed(child, "location") && startsWithText(XmlNode(child)))
+            RenameNodeNS(XmlNode(child), "position", projectNamespace);
         else
-            FixForestNamespaces(child, projectNamespace);
+            FixForestNamespaces(XmlNode(child), projectNamespace);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/section_table.h"
 
+#include <QDir>
+
 namespace kivo::forest {
 namespace {
 
@@ -84,7 +86,9 @@ void writeContent(const TObjXML& run, const std::vector<TrecElem>& elements, Xml
 } // namespace
 
 QString relativeToWorkFolder(const TObjXML& run, const QString& path) {
-    if (run.WorkPath.isEmpty())
+    // A name that is already relative is the work folder's: seeking it from the current folder would only cost a
+    // listing of that folder.
+    if (run.WorkPath.isEmpty() || QDir::isRelativePath(normalPath(path)))
         return path;
     return relativePath(run.WorkPath, path).value_or(path);
 }

@@ -124,6 +124,8 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look, s
     }
     if (found.index >= 0) {
         found.column = &section.table->column(found.index);
+        if (found.column->xnode && found.column->xnode.firstChild())
+            found.nested = std::make_shared<const NestedLayout>(found.column->xnode);
         return found;
     }
     // Only a cell that is read needs its column: an empty table asks for none.
@@ -221,7 +223,9 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
 }
 
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
-    if (column.column && column.column->xnode)
+    if (column.nested)
+        run.writeNested(text, *column.nested, element, false);
+    else if (column.column && column.column->xnode)
         run.writeNested(text, column.column->xnode, element, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "plan/xml/engine/run.h"
 
+#include <memory>
 #include <span>
 
 // The frame that every forest section writer shares: where its table comes from, when it writes nothing, the numbered
@@ -149,7 +150,8 @@ bool isProject(const TObjXML& run);
 /// A column that a writer found once for the whole section.
 struct Found {
     int index = -1;
-    const TGridRecord* column = nullptr; ///< null for a missing optional column
+    const TGridRecord* column = nullptr;        ///< null for a missing optional column
+    std::shared_ptr<const NestedLayout> nested; ///< of a column that holds a nested table, read once
 
     explicit operator bool() const { return column != nullptr; }
 };

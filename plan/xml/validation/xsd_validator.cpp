@@ -230,9 +230,41 @@ bool TXSDValidator::Valid() {
     return false;
 }
 
+bool TXSDValidator::ValidStream(const QString& fileName) {
+    QFile file(fileName);
+    if (state_->schemas.size() != 1 || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    Libxml2Session session(false);
+    const std::unique_ptr<xmlSchemaValidCtxt, Release<xmlSchemaFreeValidCtxt>> check(
+        xmlSchemaNewValidCtxt(state_->schemas.front().get()));
+    const std::unique_ptr<xmlParserCtxt, Release<xmlFreeParserCtxt>> parser(
+        xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
+    if (!check || !parser)
+        return false;
+    xmlSchemaSetValidStructuredErrors(check.get(), Libxml2Session::record, &session);
+    xmlCtxtUseOptions(parser.get(), parseOptions);
+    // With no handler of the parser's own behind the schema's, the document is checked as it is read, and no tree is
+    // built.
+    xmlSAXHandler* const builder = parser->sax;
+    parser->sax = nullptr;
+    const xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(check.get(), &parser->sax, &parser->userData);
+    if (plug) {
+        xmlParseDocument(parser.get());
+        xmlSchemaSAXUnplug(plug);
+    }
+    parser->sax = builder;
+    return plug && parser->wellFormed && xmlSchemaIsValid(check.get()) == 1 && session.findings().isEmpty();
+}
+
 QString XMLValidator(const QString& schema, const QString& xmlName) {
     TXSDValidator validator;
-    const bool valid = validator.AddXsdFile(schema) && validator.ParseXmlFile(xmlName) && validator.Valid();
+    if (!validator.AddXsdFile(schema))
+        return validator.Error();
+    // Most files are valid: those are read once without a tree, and only the others again for their findings.
+    if (validator.ValidStream(xmlName))
+        return {};
+    const bool valid = validator.ParseXmlFile(xmlName) && validator.Valid();
     return valid ? QString() : validator.Error();
 }
 

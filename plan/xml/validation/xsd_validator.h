@@ -23,6 +23,10 @@ public:
     /// Checks the loaded document against the schema of its root's namespace.
     bool Valid();
 
+    /// Reads and checks the file in one pass, building no tree, against the one schema added. True only when the file
+    /// is well formed and valid; it records no findings, for which ParseXmlFile and Valid are run.
+    bool ValidStream(const QString& fileName);
+
     /// What the last failure was, one finding a line; a later success does not clear it.
     QString Error() const { return errors_.join('\n'); }
     const QStringList& Errors() const { return errors_; }

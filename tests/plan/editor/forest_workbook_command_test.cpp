@@ -78,6 +78,17 @@ TEST_F(Editor, TheSampleMapFillsTheShippedProjectThroughTheCommand) {
     EXPECT_EQ(units.text(0, 3), "лесной");
     EXPECT_EQ(units.text(2, 3), "нелесной"); // 21/3, a swamp
     EXPECT_EQ(units.text(2, 22), "11");
+
+    // The border's own table is no layer of units: the command says so and the units stay.
+    layers.setCell(1, 2, map + "border.tab");
+    setGisType(TGisType::gtQGIS);
+    ui.messages.clear();
+    action("loadForestMap").trigger();
+    setGisType(gis);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_THAT(ui.messages.front(), HasText("border.tab"));
+    EXPECT_THAT(ui.messages.front(), HasText("нет колонки"));
+    EXPECT_EQ(units.rowCount(), 5);
 }
 
 TEST_F(Editor, TheSampleMapFillsTheShippedPlotDesignThroughTheCommand) {

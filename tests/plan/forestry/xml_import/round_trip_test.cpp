@@ -2,6 +2,7 @@
 #include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
@@ -36,26 +37,9 @@ QString withoutNumber(const XmlNode& section) {
     return copy.root().markup();
 }
 
-// What the import does not read yet: the grouped sections, the forest user, partner and developer, and the newer use
-// period; and the document's guid, which every export stamps anew.
-const QStringList notReadYet = {
+// What every export stamps anew.
+const QStringList stampedAnew = {
     "serviceInfo/guid",
-    "general/forestUser",
-    "general/partner",
-    "general/developer",
-    "general/usePeriod",
-    "general/info/listQuartersTaxationUnit",
-    "general/info/distributionSpecialPurpose",
-    "general/info/averageTaxationRates",
-    "general/info/contamination",
-    "general/objects/locationObject",
-    "general/measures/characteristicFireClasses",
-    "general/measures/prevention",
-    "general/measures/sanitaryRecreationalMeasures",
-    "general/measures/reforestationPlan",
-    "general/measures/areaForestCare",
-    "forestUse/woodHarvesting/volumeCuttingsWood",
-    "forestUse/woodHarvesting/locationCuttingsWood",
 };
 
 /// The path of an element below the root, in local names.
@@ -96,7 +80,7 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
                              "local-name()='objects' or local-name()='measures'])] | /*/general/info/* | "
                              "/*/general/objects/* | /*/general/measures/* | /*/forestUse/*/*")) {
             const QString path = localPath(section);
-            if (notReadYet.contains(path))
+            if (stampedAnew.contains(path))
                 continue;
             const std::vector<XmlNode> other = b.root().select(section.path());
             EXPECT_FALSE(other.empty()) << where << ": " << path.toStdString() << " is missing after the import";
@@ -106,6 +90,11 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
             ++compared;
         }
         EXPECT_GT(compared, 30) << where;
+        // And the files whole, table numbers too, but for the guid.
+        for (const XmlDocument* file : {&a, &b})
+            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
     }
 }
 
@@ -199,6 +188,156 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
               QString::fromUtf8("Договор аренды"));
     EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
+}
+
+TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control =
+        *example.document().ControlByXSDPath("/forestDevelopmentProject/distributionSpecialPurpose");
+    const auto rows = [&](const char* version, const char* section) {
+        forest::ImportContext context;
+        context.version = version;
+        const XmlDocument file = XmlDocument::parse(QByteArray(section));
+        forest::ReadDistributionSpecialPurpose(context, control, file.root());
+        QStringList texts;
+        for (int row = 0; row < control.table()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < control.table()->columnCount(); ++column)
+                cells << control.table()->text(row, column);
+            texts << cells.join('|');
+        }
+        return texts.join('\n');
+    };
+    const char* protective = "<row><specialPurpose>Защитные леса</specialPurpose>"
+                             "<resources><area>9</area><percent>45</percent></resources><groupInfo><row>"
+                             "<group>g</group><protectionCategoryInfo>"
+                             "<row><protectionCategory id='3' name='Пояса'/><resources><area>5</area>"
+                             "<percent>25</percent></resources></row>"
+                             "<row><protectionCategory name='Полосы'/><resources><area>4</area></resources></row>"
+                             "</protectionCategoryInfo></row></groupInfo></row>";
+    EXPECT_EQ(rows("4.7", (QByteArray("<d><table><specialPurposeInfo>") + protective +
+                           "<row><specialPurpose>Эксплуатационные леса</specialPurpose><resources><area>11</area>"
+                           "<percent>55</percent></resources><groupInfo/></row>"
+                           "<row><groupInfo><row><protectionCategoryInfo><row><protectionCategory name='x'/></row>"
+                           "</protectionCategoryInfo></row></groupInfo><specialPurpose>Защитные леса</specialPurpose>"
+                           "</row>"
+                           "<row><specialPurpose>защитные леса</specialPurpose><resources><area>1</area></resources>"
+                           "</row></specialPurposeInfo></table></d>")
+                              .constData()),
+              "Защитные леса|3=Пояса|5|25\n"
+              "Защитные леса|Полосы|4|\n"
+              "Эксплуатационные леса||11|55\n"
+              "Защитные леса|||\n"
+              "защитные леса||1|")
+        << "a category per record; groupInfo only after the purpose; Cyrillic compared exactly";
+    EXPECT_EQ(rows("4.4", "<d><row><specialPurpose>Защитные леса</specialPurpose><protectionCategory id='3' "
+                          "name='Пояса'/><area>5</area><percent>25</percent></row></d>"),
+              "Защитные леса|3=Пояса|5|25");
+}
+
+TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control = *example.document().ControlByXSDPath("/forestDevelopmentProject/averageTaxationRates");
+    forest::ImportContext context;
+    context.version = "4.7";
+    const XmlDocument file = XmlDocument::parse(QByteArray(
+        "<a><table><specialPurposeInfo><row><specialPurpose>Эксплуатационные леса</specialPurpose><farmInfo><row>"
+        "<farm>Хвойное</farm><treeInfo><row><tree id='1' name='СОСНА'/><resources><area>3</area>"
+        "<completeness id='3' name='0,7'/></resources></row><row><tree id='2' name='ЕЛЬ'/><resources>"
+        "<bonitet name='II'/></resources></row></treeInfo><resources><area>5</area></resources></row></farmInfo>"
+        "<resources><area>5</area></resources></row></specialPurposeInfo>"
+        "<resources><area>6</area><completeness id=' ' name='0,6'/></resources>"
+        "<farmInfo><row><treeInfo><row><tree id='3' name='БЕРЕЗА'/></row></treeInfo><farm>Мягколиственное</farm>"
+        "<resources><area>1</area></resources></row></farmInfo></table></a>"));
+    forest::ReadAverageTaxationRates(context, control, file.root());
+    const Table& table = *control.table();
+    QStringList records;
+    for (int row = 0; row < table.rowCount(); ++row)
+        records << QStringList{table.text(row, 1), table.text(row, 6),  table.text(row, 7), table.text(row, 8),
+                               table.text(row, 9), table.text(row, 11), table.text(row, 12)}
+                       .join('|');
+    EXPECT_EQ(records.join('\n'), "Эксплуатационные леса||||||\n"
+                                  "Хвойное||||||\n"
+                                  "|Эксплуатационные леса|Хвойное|1=СОСНА|3||3=0.7\n"
+                                  "|Эксплуатационные леса|Хвойное|2=ЕЛЬ||II|\n"
+                                  "Хвойное итого:||||5||\n"
+                                  "Эксплуатационные леса всего:||||5||\n"
+                                  "Всего на лесном участке||||6||0.6\n"
+                                  "Мягколиственное||||||\n"
+                                  "|Эксплуатационные леса||3=БЕРЕЗА|||\n"
+                                  "Мягколиственное итого:||||1||\n"
+                                  "ВСЕГО||||6||0.6");
+    EXPECT_EQ(table.columnCaption(1), "Название группы");
+    EXPECT_FALSE(table.isColumnVisible(0));
+}
+
+TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfThePheromones) {
+    Example example("ForestDevelopmentProject46");
+    TComplexControl& control = *example.document().ControlByXSDPath("/forestDevelopmentProject/measures/prevention");
+    const Table& table = *control.table();
+    const int purpose = table.columnIndex("/forestDevelopmentProject/measures/prevention/row/specialPurpose"),
+              sowing = table.columnIndex("/forestDevelopmentProject/measures/prevention/row/sowing/volume"),
+              pheromones =
+                  table.columnIndex("/forestDevelopmentProject/measures/prevention/row/usePheromones/annualVolume");
+    const auto read = [&](const char* version, const char* section) {
+        forest::ImportContext context;
+        context.version = version;
+        const XmlDocument file = XmlDocument::parse(QByteArray(section));
+        forest::ReadPrevention(context, control, file.root());
+        QStringList records;
+        for (int row = 0; row < table.rowCount(); ++row)
+            records << table.text(row, purpose) + '|' + table.text(row, sowing) + '|' + table.text(row, pheromones);
+        return records.join('\n');
+    };
+    EXPECT_EQ(read("4.7", "<p><table><specialPurposeInfo>"
+                          "<row><specialPurpose>А</specialPurpose><locationInfo><row><resources><sowing>1</sowing>"
+                          "<usePheromonesAnnual>2</usePheromonesAnnual></resources></row><row><sowing>9</sowing>"
+                          "</row></locationInfo></row>"
+                          "<row><locationInfo><row><resources><useFeromonesAnnual>3</useFeromonesAnnual></resources>"
+                          "</row></locationInfo><specialPurpose>Б</specialPurpose></row>"
+                          "</specialPurposeInfo><row><sowing>5</sowing></row></table></p>"),
+              "А|1|2\nА||\nА||3")
+        << "a record a location row; values only from its resources; the purpose as the rows before left it";
+    EXPECT_EQ(read("4.4", "<p><row><specialPurpose>В</specialPurpose><sowing>4</sowing>"
+                          "<useFeromonesAnnual>6</useFeromonesAnnual></row><ns:row xmlns:ns='urn:x'><sowing>7</sowing>"
+                          "</ns:row></p>"),
+              "В|4|6");
+}
+
+TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    LoadForestrys(document);
+    document.ControlByXSDPath("/forestDevelopmentProject/forestUserType")
+        ->setText("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)");
+    Table& users = *document.tableByXSDPath("/forestDevelopmentProject/partnerList");
+    const QString row = "/forestDevelopmentProject/partnerList/row/";
+    const std::pair<const char*, const char*> cells[] = {{"last_name", "Сосновская"},
+                                                         {"first_name", "Анна"},
+                                                         {"identity_document/name", "Паспорт"},
+                                                         {"identity_document/number", "99"},
+                                                         {"usageType", "Заготовка"},
+                                                         {"contract", "1=Аренда#7#01.02.2025#;"},
+                                                         {"position", "кв. 12"}};
+    Row user(users.columnCount());
+    for (const auto& [part, value] : cells)
+        user[users.columnIndex(row + part)] = Cell(QString(value));
+    users.setRows({user, user});
+    const ExportResult first = exportDocument(document, {}, example.ui);
+    ASSERT_TRUE(FileExists(first.document)) << first.errors.join('\n').toStdString();
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*form, first.document).imported);
+    EXPECT_EQ(form->tableByXSDPath("/forestDevelopmentProject/partnerList")->rowCount(), 2);
+    const ExportResult second = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(second.document)) << second.errors.join('\n').toStdString();
+    const auto forestUser = [](const QString& file) {
+        return canonical(file).root().select("//*[local-name()='forestUser']").front().markup();
+    };
+    EXPECT_EQ(forestUser(second.document), forestUser(first.document));
+    EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
 }
 
 } // namespace

@@ -185,5 +185,35 @@ TEST(ForestExportFailures, AFullDiskOrCancelKeepsEachKindsPreviousFiles) {
         }
 }
 
+TEST(ForestExportFailures, AnAttachmentRemovedBeforeTheExportIsNamedAndThePreviousPackageStays) {
+    int attaching = 0;
+    for (const char* kind :
+         {"ForestDeclaration", "ForestDeclaration44", "ForestUsageReport", "ForestReproduction", "ForestProtection",
+          "ForestFireSecurity", "ForestReforestation", "ForestTaxationDescriptionCuttingArea",
+          "ForestDevelopmentProject", "ForestDevelopmentProject46"}) {
+        Example example(kind);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.message(), success) << kind;
+        // The example's files that its document refers to.
+        QStringList attached;
+        for (const QString& file : listFiles(example.folder.path(), ".pdf"))
+            if (readFile(first.document).contains(ExtractFileName(file).toUtf8()))
+                attached << ExtractFileName(file);
+        if (attached.isEmpty())
+            continue;
+        ++attaching;
+        removeFile(example.folder.path(attached.front()));
+        const QMap<QString, QByteArray> before = contents(example.folder.path());
+        const ExportResult second = exportDocument(example.document(), {}, example.ui);
+        EXPECT_THAT(second.message(), HasText(attached.front())) << kind;
+        EXPECT_NE(second.message(), success) << kind;
+        // The new document lies beside the earlier package, which stays as it was.
+        QMap<QString, QByteArray> after = contents(example.folder.path());
+        for (const QString& file : before.keys())
+            EXPECT_EQ(after.value(file), before.value(file)) << kind << " " << file;
+    }
+    EXPECT_GE(attaching, 8) << "the examples that carry attachments";
+}
+
 } // namespace
 } // namespace kivo::test

@@ -112,7 +112,7 @@ TEST(LocationInformation, EachAreasExplicationEnclosesItsUsageArea) {
     form.rows(harvesting, {{"1", "1", "", "", "12", "1", "", "", "0.6"},
                            {"2", "1", "", "", "12", "2", "", "", "0.4"},
                            {"3", "2", "", "", "15", "3", "", "", "0.06138125"}});
-    form.write(WriteLocationInformation, "<n/>");
+    const QString written = form.write(WriteLocationInformation, "<n/>");
     for (const XmlNode& row : form.output.root().select("row")) {
         QStringList ring;
         for (const XmlNode& point : row.select("explication/row"))
@@ -121,6 +121,15 @@ TEST(LocationInformation, EachAreasExplicationEnclosesItsUsageArea) {
         EXPECT_NEAR(geosArea(ring) / 10000, usage, 5e-7) << row.child("objectNumber").text();
     }
     EXPECT_EQ(form.values("row/usageArea"), "1 0.061381");
+
+    // The same, judged by OGR from the written XML alone.
+    const TempFolder folder;
+    const QString file =
+        folder.write("declaration.xml", ("<R xmlns:ct='urn:c' xmlns:ns1='urn:n'>" + written + "</R>").toUtf8());
+    const ProcessResult judged =
+        runTool("/usr/bin/python3", {sourcePath("tests/plan/xml/cutting_area_rings.py"), file});
+    EXPECT_EQ(judged.exitCode, 0) << judged.output.toStdString() << judged.errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(judged.output).count(" points)"), 2) << judged.output.toStdString();
 }
 
 } // namespace

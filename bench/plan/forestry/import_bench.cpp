@@ -1,0 +1,69 @@
+#include "bench/support/measure.h"
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
+#include "framework/core/xml.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/description/kinds.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/export.h"
+#include "tests/support/example.h"
+
+using namespace kivo;
+
+namespace {
+
+/// The shipped newer project, exported, with every top-level row of its tables repeated until the file holds about
+/// `megabytes`.
+QString largeProject(const test::TempFolder& folder, int megabytes) {
+    test::Example example("ForestDevelopmentProject46");
+    LoadForestrys(example.document());
+    const ExportResult exported = exportDocument(example.document(), {}, example.ui);
+    if (!exported.errors.isEmpty())
+        throw EgxException(exported.message());
+    const QByteArray bytes = readFile(exported.document);
+    const XmlDocument project = XmlDocument::parse(bytes);
+    std::vector<XmlNode> rows;
+    for (const XmlNode& row : project.root().select("//*[local-name()='row'][not(ancestor::*[local-name()='row'])]"))
+        rows.push_back(row);
+    double rowBytes = 0;
+    for (const XmlNode& row : rows)
+        rowBytes += row.markup().toUtf8().size();
+    const int copies = std::max(1, int((megabytes * 1e6 - bytes.size()) / rowBytes) + 1);
+    for (const XmlNode& row : rows)
+        for (int copy = 1; copy < copies; ++copy)
+            row.parent().addCopy(row);
+    const QString file = folder.path(QString("project%1.xml").arg(megabytes));
+    writeFile(file, project.toBytes(XmlLayout::Compact));
+    return file;
+}
+
+double importSeconds(const QString& file) {
+    test::ScriptedUi ui;
+    const test::TempFolder work;
+    std::unique_ptr<Document> form =
+        buildDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
+    form->setWorkFolder(work.path());
+    return bench::coldSeconds(
+        [&] {
+            const forest::ImportResult result = forest::importForestXml(*form, file);
+            if (!result.imported)
+                throw EgxException(result.messages.join('\n'));
+        },
+        2);
+}
+
+} // namespace
+
+KIVO_BENCHMARK(ForestProjectImport) {
+    const test::TempFolder folder;
+    const QString large = largeProject(folder, 50), small = largeProject(folder, 5);
+    const double ours = importSeconds(large);
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
+    bench::reportRatio(
+        Format("forest project of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6), ours,
+        xmllint, 1);
+    bench::reportRatio("the same / one of a tenth of its rows", ours, importSeconds(small), 11);
+}

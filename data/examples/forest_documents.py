@@ -1,4 +1,6 @@
 """The forest declarations and reports of an invented forest user in the sample region's forestries."""
+from assemble.example import shape
+
 SUBJECT = "99=Лесная область (образец)"
 AUTHORITY = "9901=Министерство лесного хозяйства Лесной области (образец)"
 FORESTRY = "G_99001=Северное"
@@ -27,6 +29,14 @@ def place(cutting, subforestry=SOSNOVSKOE, tract=SVETLOE, quarter="12", unit="4"
     if tract:
         row["location/tract"] = tract
     return row
+
+
+def cutting_areas():
+    """The two cutting areas of the declaration as parcels, in metres from the examples' origin: 2.4 ha in quarter 12,
+    unit 4, and 1.1 ha in quarter 15, unit 7. Their "quarter(unit)" lets a run for one quarter draw only its own."""
+    def area(number, outline, quarter):
+        return shape(outline, {"ObjectType": "Лесосека", "Definition": number, "CadastralNumber": quarter})
+    return [area("1", "0 0, 0 120, 200 120, 200 0", "12(4)"), area("2", "400 300, 400 400, 510 400, 510 300", "15(7)")]
 
 
 def declaration(format44):
@@ -66,6 +76,8 @@ def declaration(format44):
                        {"numberBegin": "2", "numberEnd": "3", "longitude": "37.602", "latitude": "55.801"},
                        {"numberBegin": "3", "numberEnd": "1", "longitude": "37.602", "latitude": "55.802"}],
         "attachments": [{"name": "Схема лесосек.pdf"}, {"name": "Схема объектов.pdf"}],
+        # The declaration of 4.3 draws its scheme from these; the other keeps to its coordinate table.
+        **({} if format44 else {"Graphics/NewParcel": cutting_areas()}),
         **({"usePeriod": [{"perpetual": "false", "amountYears": "1", "amountMonths": "0", "amountDays": "0"}]}
            if format44 else {}),
     }

@@ -4,7 +4,8 @@ project and the taxation description of a cutting area.
 Their tables are written by section styles that find columns by parts of their XSD paths, so a column's path is part of
 what the styles rely on. The four tables of a declaration share one layout, that of the workbook import: row number,
 cutting area, subforestry, tract, quarter, taxation unit, outside the forest fund, cadastral number, then the rest.
-The coordinate tables are read by position.
+The coordinate tables are read by position. A declaration's scheme is drawn from its graphics where these hold cutting
+areas (each named "quarter(unit)" in its cadastral number), and from its coordinate table otherwise.
 """
 from assemble.form import *
 from assemble.kind import Kind, Output
@@ -278,6 +279,7 @@ def declaration(format44):
                   group("Иные объекты", other_objects)),
              page("Схемы", group("Схемы мест заготовки", wood_schemes), group("Схемы объектов", object_schemes)),
              page("Расположение", group("Сведения о расположении", coordinates())),
+             page("Графика", group("Лесосеки", graphics("Graphics/NewParcel", "Лесосеки", "NewParcel", Height=420))),
              page("Вложения", group("Файлы", files))]
     schema = DECLARATION44 if format44 else agency("forestDeclaration", version, "forest_declaration", {"d43"}, "4.1")
     return Kind(GROUP, "Лесная декларация" + (" (44)" if format44 else ""), name, pages,

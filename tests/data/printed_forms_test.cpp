@@ -44,7 +44,10 @@ TEST_P(EveryKind, ExamplePrintsItsValuesAndEveryPoint) {
     const QString pages = printPdf(filing);
     const QString text = squeezed(pages);
 
-    const PlanGeometry* drawn = document.geometryByName(newParcelsControl); // forest kinds have none
+    // The cutting areas of a forest declaration are drawn on its scheme by the GIS, not listed in the printed form.
+    const std::vector<XmlNode> forms = document.description().Xde.find("Designer/PrintDocument/Documents").children();
+    const bool gisScheme = std::ranges::any_of(forms, [](XmlNode form) { return form.attr("Style") == "stylePaint"; });
+    const PlanGeometry* drawn = gisScheme ? nullptr : document.geometryByName(newParcelsControl);
     for (const Parcel& parcel : drawn ? drawn->parcels : std::vector<Parcel>()) {
         forEachRing(parcel, [&](const EntitySpatial& ring) {
             for (const Ordinate& point : ring.ordinates) {

@@ -134,18 +134,34 @@ def verify_signatures_beside(folder):
 
 
 def judge_print(folder, description):
-    form = ElementTree.parse(description).find(".//PrintDocument/Documents/Item")
+    printed = ElementTree.parse(description)
+    form = printed.find(".//PrintDocument/Documents/Item")
     if form is None:
         return
     documents = list(folder.rglob("*.docx"))
     assert documents, "nothing was printed"
     for document in documents:
         tool("unzip", "-tq", document)
-    if form.get("ToPDF") is not None:
+    parcels = ElementTree.parse(folder / "Данные.xml").findall(".//NewParcel//Parcel")
+    if printed.find(".//PrintDocument/Documents/Item[@Style='stylePaint']") is not None:
+        judge_scheme(folder, parcels)  # the GIS draws the parcels: the printed form lists none of their points
+    elif form.get("ToPDF") is not None:
         text = tool("pdftotext", "-enc", "UTF-8", folder / f"{description.stem}.pdf", "-")
         assert not re.search(r"#\w", text), "a placeholder was left in the print"
-        for point in ElementTree.parse(folder / "Данные.xml").iterfind(".//NewParcel//Ordinate"):
+        for point in (point for parcel in parcels for point in parcel.iterfind(".//Ordinate")):
             assert point.get("Y1") in text, f"the print lacks the coordinate {point.get('Y1')}"
+
+
+def judge_scheme(folder, parcels):
+    """A scheme drawn from the parcels has one cutting area for each, named by its cadastral number, and no binding
+    line; without parcels it is drawn from the coordinate table, and its binding lines come with it."""
+    if not parcels or not (folder / "Лесосеки.tab").exists():
+        return
+    areas = tool("ogrinfo", "-al", "-q", folder / "Лесосеки.tab")
+    names = re.findall(r"^\s*NAME \(String\) = (.*)$", areas, re.MULTILINE)
+    assert names == [parcel.get("CadastralNumber") for parcel in parcels], f"the scheme's cutting areas: {names}"
+    bindings = tool("ogrinfo", "-so", "-al", folder / "Привязки.tab")
+    assert "Feature Count: 0" in bindings, "the scheme of the parcels has binding lines"
 
 
 def judge_printed_view(folder):

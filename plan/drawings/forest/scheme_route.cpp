@@ -222,6 +222,11 @@ public:
     }
 
 private:
+    /// A run for one quarter draws the cutting areas whose "quarter(unit)" lies in it.
+    bool inSelectedQuarter(const Parcel& area) const {
+        return print.fSelQuart.isEmpty() || Trim(area.attr("CadastralNumber")).startsWith(print.fSelQuart + '(');
+    }
+
     /// Makes the tables "Лесосеки", "Точки" and, with `bindings`, "Привязки" in the work folder and fills them.
     /// `ownSymbol`: the instance is not the one with the scheme's styles.
     void writeTables(MapInfo& mi, const SchemeGeometry& scheme, bool bindings, bool ownSymbol = false) {
@@ -238,7 +243,9 @@ private:
         PointRegister register_;
         int id = 0;
         for (const Parcel& area : scheme.areas.parcels) {
-            ++id;
+            ++id; // a parcel of another quarter keeps its number
+            if (scheme.fromParcels && !inSelectedQuarter(area))
+                continue;
             if (miBuildRegion(mi, area.contours, "O2")) {
                 mi.miDo("Insert Into Лесосеки(Obj, Id) Values(O2, %d)", id);
                 mi.miDo("Commit Table Лесосеки");

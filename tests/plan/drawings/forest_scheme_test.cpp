@@ -9,7 +9,6 @@
 #include "platform/mapbasic/mapinfo.h"
 #include "platform/mapbasic/session/session.h"
 #include "tests/support/example.h"
-#include "tests/support/parcels.h"
 #include "tests/support/printed.h"
 
 namespace kivo::test {
@@ -110,9 +109,8 @@ QString layersOf(MapInfo& mapInfo, int window) {
 TEST(SchemeInMapInfo, StartsFromTheSavedWorkspaceAndReopensTheTablesOfTheCoordinateTable) {
     const TGisType previous = gisType();
     setGisType(TGisType::gtMapInfo);
-    // No forest kind has a map of its own yet: the parcels come from a boundary plan's.
-    Example declaration("ForestDeclaration");
-    for (const QString kind : {"ForestTaxationDescriptionCuttingArea", "MPFormParcels_v08"}) {
+    // The cutting area's example has a coordinate table only, the declaration's its cutting areas as parcels too.
+    for (const QString kind : {"ForestTaxationDescriptionCuttingArea", "ForestDeclaration"}) {
         SCOPED_TRACE(kind.toStdString());
         Example example(kind);
         // The backdrop: a table of the user's in a workspace of the settings.
@@ -125,14 +123,12 @@ TEST(SchemeInMapInfo, StartsFromTheSavedWorkspaceAndReopensTheTablesOfTheCoordin
         CreateMiTable(document, example.folder.path("подложка") + "/", "Кварталы",
                       CoordSys::fromClause(R"(CoordSys NonEarth Units "m" Bounds (0,0) (10000000,10000000))"));
         document.miCloseTable("Кварталы");
-        const bool fromParcels = kind == "MPFormParcels_v08";
-        if (fromParcels)
-            *example.document().geometryByName("NewParcel") = geometryOf({parcelOf("1", {box(100, 100, 300, 200)})});
+        const bool fromParcels = kind == "ForestDeclaration";
         TObjPrint print(example.document(), example.ui);
         print.formMenuName = "Схема участка";
         DrawingHost host;
         host.isExternal = false;
-        ExecuteStylePaint(print, paintItem(fromParcels ? declaration : example), host);
+        ExecuteStylePaint(print, paintItem(example), host);
         EXPECT_EQ(example.ui.messages, QStringList());
         ASSERT_TRUE(host.miReport);
         const int window = host.miReport->miEvalInt("FrontWindow()");
@@ -145,6 +141,49 @@ TEST(SchemeInMapInfo, StartsFromTheSavedWorkspaceAndReopensTheTablesOfTheCoordin
             EXPECT_FALSE(document.miIsTableOpen(table)) << table << " is closed where it was made";
             EXPECT_EQ(host.miReport->miTableRowCount(table), count) << table << " is opened from its file";
         }
+    }
+    setGisType(previous);
+}
+
+TEST(SchemeInMapInfo, DrawsTheDeclarationFromItsParcelsAndARunOfOneQuarterOnlyItsAreas) {
+    const TGisType previous = gisType();
+    setGisType(TGisType::gtMapInfo);
+    // Two cutting areas of four corners each, in quarters 12 and 15; the other edition keeps to its coordinate table.
+    struct Case {
+        const char* kind;
+        QString quarter;
+        std::vector<int> areas;
+        int points;
+    };
+    for (const Case& run : {Case{"ForestDeclaration", "", {1, 2}, 8}, Case{"ForestDeclaration", "15", {2}, 4},
+                            Case{"ForestDeclaration44", "", {1, 2}, 6}}) {
+        SCOPED_TRACE(Format("%s, quarter \"%s\"", run.kind, run.quarter).toStdString());
+        Example example(run.kind);
+        TObjPrint print(example.document(), example.ui, {}, run.quarter);
+        print.formMenuName = "Схема участка"; // no page: the tables alone
+        const std::optional<SchemeGeometry> scheme = schemeGeometry(print);
+        ASSERT_TRUE(scheme);
+        const bool fromParcels = QString(run.kind) == "ForestDeclaration";
+        EXPECT_EQ(scheme->fromParcels, fromParcels);
+        EXPECT_EQ(scheme->bindings.parcels.size(), fromParcels ? 0u : 1u);
+        DrawingHost host;
+        host.isExternal = false;
+        ExecuteStylePaint(print, paintItem(example), host);
+        EXPECT_EQ(example.ui.messages, QStringList());
+        ASSERT_TRUE(host.miReport);
+        host.miReport->miDo("Close Table Лесосеки"); // which writes what the instance holds of it
+        host.miReport->miDo("Close Table Точки");
+        const QString areas = runTool("ogrinfo", {"-al", "-q", example.folder.path("Лесосеки.tab")}).output;
+        QStringList ids;
+        for (const QString& line : areas.split('\n'))
+            if (line.trimmed().startsWith("Id (Integer)"))
+                ids << line.section('=', 1).trimmed();
+        QStringList expected;
+        for (int id : run.areas)
+            expected << QString::number(id);
+        EXPECT_EQ(ids, expected) << "an area of another quarter keeps its number" << areas;
+        const QString points = runTool("ogrinfo", {"-so", "-al", example.folder.path("Точки.tab")}).output;
+        EXPECT_TRUE(points.contains(Format("Feature Count: %d", run.points))) << points;
     }
     setGisType(previous);
 }

@@ -92,7 +92,8 @@ void TfrmTPlan::run(const EditorCommand& command) {
 }
 
 void TfrmTPlan::showDocument(std::unique_ptr<OpenDocument> opened) {
-    auto form = std::make_unique<Form>(*opened->document, opened->prompts, ui_, formExtensions(*this, *opened->document));
+    auto form =
+        std::make_unique<Form>(*opened->document, opened->prompts, ui_, formExtensions(*this, *opened->document));
     form_ = std::move(form);
     opened_ = std::move(opened);
     setCentralWidget(form_.get());

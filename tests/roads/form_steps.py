@@ -473,9 +473,7 @@ def _shown_values(editor):
             values[name,] = widget.isChecked()
         elif isinstance(widget, QtWidgets.QPlainTextEdit):
             values[name,] = widget.toPlainText()
-        elif isinstance(widget, QtWidgets.QTableView) and isinstance(widget.model(), QtCore.QAbstractItemModel):
-            # A model replaced while the page settles can come back as another object's wrapper: the next round reads
-            # the new one.
+        elif isinstance(widget, QtWidgets.QTableView) and widget.model():
             values[name,] = rows(widget)
     return values
 

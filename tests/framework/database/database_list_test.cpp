@@ -103,8 +103,8 @@ TEST(DatabaseList, TheIniFormKeepsTheDefaultProviderAndTheWorkspaces) {
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.GetDBInfo(0).ConnectionString(), "Data Source=orcl;jzProvider=jzADOOracleProvider");
     EXPECT_EQ(list.DefaultDBName(), "Старая");
-    list.Workspaces() = QStringList{"По умолчанию", "Восстановить прошлый сеанс", "/work/a.wsp"};
-    EXPECT_EQ(list.AddWorkspace("/work/a.wsp"), 0);
+    list.Workspaces() = QStringList{"По умолчанию", "Восстановить прошлый сеанс", "/home/lesnik/Проекты/участок.wsp"};
+    EXPECT_EQ(list.AddWorkspace("/home/lesnik/Проекты/участок.wsp"), 0);
     list.Workspaces().move(0, 2);
     list.SaveIniFile(ini);
     EXPECT_EQ(ini.ReadString("Connections", "Старая"), "Data Source=orcl");

@@ -22,6 +22,14 @@ def database_list(host, database):
     return folder / "databaseinfo.xml"
 
 
+def balloon():
+    """The balloon tip shown now, or None."""
+    for widget in QtWidgets.QApplication.topLevelWidgets():
+        if widget.objectName() == "BalloonTip" and widget.isVisible():
+            return widget
+    return None
+
+
 async def road(host):
     database = host.home / f"Реестр {host.name}.sqlite"
     example = host.dist / "Examples" / "Словарь" / "Реестр участков.xml"
@@ -41,8 +49,8 @@ async def road(host):
     await host.enter(login, "UserEdit", "ivanov")
     await host.enter(login, "PassEdit", "")
     await host.click(login, "OkBtn")
-    await host.until(lambda: host.find(login, "MessageLbl").isVisible(), "the hint")
-    assert host.find(login, "MessageLbl").text() == "Введите пароль."
+    tip = await host.until(balloon, "the hint")
+    assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Введите пароль."
     assert login.isVisible()
     await host.enter(login, "PassEdit", "тайное слово")
     host.screenshot("dictionary-login", login)

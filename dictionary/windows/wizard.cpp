@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -22,13 +23,26 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool wrap 
     return made;
 }
 
-/// The picture at the side of the welcome and finish pages.
-QLabel* waterMark(QWidget* parent, const char* name) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(name);
-    picture->setPixmap(icon("wizard-watermark").pixmap(QSize(96, 240)));
-    picture->setAlignment(Qt::AlignTop);
-    return picture;
+/// The picture at the side of the welcome and finish pages: standing on the bottom edge, the sky above it in the
+/// colour of the picture's top.
+class WaterMark : public QWidget {
+public:
+    WaterMark(QWidget* parent, const char* name) : QWidget(parent) {
+        setObjectName(name);
+        setFixedWidth(96);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0x2f, 0x5f, 0x8f));
+        const int height = width() * 5 / 2;
+        icon("wizard-watermark").paint(&painter, QRect(0, this->height() - height, width(), height));
+    }
+};
+
+QWidget* waterMark(QWidget* parent, const char* name) {
+    return new WaterMark(parent, name);
 }
 
 /// A page in the window's own colour with a picture on the left.

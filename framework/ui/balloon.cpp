@@ -62,7 +62,10 @@ public:
         textLabel->setObjectName("BalloonText");
         textLabel->setTextFormat(Qt::PlainText);
         textLabel->setWordWrap(true);
-        textLabel->setMaximumWidth(textLabel->fontMetrics().averageCharWidth() * 60);
+        // As wide as the text up to sixty letters, then wrapped.
+        const int widest = textLabel->fontMetrics().averageCharWidth() * 60;
+        textLabel->setMaximumWidth(widest);
+        textLabel->setMinimumWidth(std::min(widest, textLabel->fontMetrics().horizontalAdvance(text) + 2));
         layout->addWidget(textLabel);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }

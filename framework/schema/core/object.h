@@ -360,6 +360,8 @@ protected:
         AddModifyProperty(name, Variant(field), Variant(value));
         field = value;
     }
+    /// Merges `source` by assigning its properties, inside an edit of its own when none is open.
+    void mergeByAssigning(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode);
     /// Logs an enumeration's change by ordinals, then stores it; an unchanged value logs nothing.
     template <typename Enumeration>
     void setLoggedEnum(const QString& name, Enumeration& field, Enumeration value) {

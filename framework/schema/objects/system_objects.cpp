@@ -113,16 +113,6 @@ void TjzSystemObjectWithGlyph::AssignObject(TjzObject& source, TjzOldNewObjects*
     }
 }
 
-void TjzSystemObjectWithGlyph::mergeByAssigning(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
-    TjzSystemObjectWithGlyph::MergeObject(source, oldNew, mode);
-    const bool edit = ObjectStatus() == TjzObjectStatus::osNormal;
-    if (edit)
-        Edit();
-    AssignObject(source, oldNew, mode, {});
-    if (edit)
-        Post();
-}
-
 void TjzSystemObjectWithGlyph::checkBaseName(const QString& name, const Variant& value) {
     TjzSystemObjectWithGlyph::ValidatePropertyValue(name, value);
     if (CText(name, "Basename") && StrgCheck(V2S(value)))

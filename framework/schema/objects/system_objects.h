@@ -77,8 +77,6 @@ public:
                       const TjzObjectAssignCheck& check) override;
 
 protected:
-    /// Merges `source` by assigning its properties, inside an edit of its own when none is open.
-    void mergeByAssigning(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode);
     /// Refuses a base name that holds anything but letters and digits.
     void checkBaseName(const QString& name, const Variant& value);
 

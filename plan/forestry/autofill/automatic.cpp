@@ -397,7 +397,8 @@ void reforestationPlan(FillRun& run) {
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(*target);
         put(run, *target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
-        if (category > 0)
+        // Our table begins with the land category, so "found" is all the total waits for.
+        if (category >= 0)
             put(run, *target, row, total, numberText(areaOf(run.source, group.trecs)));
     }
 }

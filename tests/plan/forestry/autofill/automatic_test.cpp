@@ -97,6 +97,15 @@ TEST_F(AutoFill, YesToAllClearsEveryTargetAndFillsItFromTheUnitsAndTheTemplates)
     EXPECT_EQ(Trim(field("/general/regulations")), Trim(regulations).replace("$$", "\n"));
     EXPECT_TRUE(field("/preamble/location").contains("Сосновское УЛ, Урочище Светлое ур.,12(3,4,5,6,7),14(1,2)"));
 
+    // The plan's totals are the groups' areas of the units of kind 5.
+    double felled = 0;
+    for (int row = 0; row < source.rowCount(); ++row)
+        if (source.text(row, columnContaining(source, "row/col_name")) == "5")
+            felled += source.text(row, source.columnIndex(allUnitsPath + QString("/row/area"))).toDouble();
+    ASSERT_GT(table("/measures/reforestationPlan/forLandCategory").rowCount(), 0);
+    EXPECT_NEAR(column("/measures/reforestationPlan/forLandCategory", "row/total"), felled, 1e-9);
+    EXPECT_GT(felled, 0);
+
     const Table& works = table("/forestUse/linearObjects/characteristicsWork");
     ASSERT_EQ(works.rowCount(), 2);
     EXPECT_EQ(works.text(0, columnEndingWith(works, "volume")), numberText(areas(true)));

@@ -1,4 +1,5 @@
 #include "framework/core/files.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/storage/data_file.h"
@@ -6,6 +7,7 @@
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
+#include "tests/support/test.h"
 
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
 // canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
@@ -95,6 +97,129 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
             for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
                 guid.remove();
         EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+    }
+}
+
+TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
+    for (const char* kind : {"ForestDeclaration", "ForestDeclaration44"}) {
+        Example example(kind);
+        LoadForestrys(example.document());
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << kind;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+
+        // Imported where the example's files lie, as a user imports a filing from its folder.
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
+        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        ASSERT_TRUE(imported.imported) << kind << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(imported.messages.join('\n'), "") << kind;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << kind << second.errors.join('\n').toStdString();
+
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        for (const XmlDocument* file : {&a, &b})
+            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        for (const char* table : {"harvestingWood", "harvestingObject", "otherUsageTypes", "otherUsageObjects",
+                                  "locationInformation", "attachments"})
+            EXPECT_FALSE(a.root().select(QString("/*/*[local-name()='%1']/*").arg(table)).empty())
+                << kind << ": the example fills " << table;
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << kind;
+    }
+}
+
+/// The values of the elements below the first match of `xpath`, as xmllint reads them from the file: (local name,
+/// text or else the attribute "name").
+std::vector<std::pair<QString, QString>> valuesBelow(const QString& file, const QString& xpath) {
+    const ProcessResult read = runTool("xmllint", {"--xpath", xpath + "//*[not(*)]", file});
+    if (read.exitCode != 0)
+        return {};
+    const XmlDocument leaves = XmlDocument::parse("<leaves>" + read.output + "</leaves>");
+    std::vector<std::pair<QString, QString>> values;
+    for (const XmlNode& leaf : leaves.root().children())
+        if (const QString value = leaf.text().isEmpty() ? leaf.attr("name") : leaf.text(); !value.isEmpty())
+            values.emplace_back(leaf.localName(), value);
+    return values;
+}
+
+/// Whether an element of this local name below `under` holds the value, numbers compared as numbers and texts without
+/// the spaces around them, which the writers drop.
+bool holds(const XmlNode& under, const QString& name, const QString& value) {
+    for (const XmlNode& element : under.select(".//*[local-name()='" + name + "']")) {
+        const QString text = element.text().isEmpty() ? element.attr("name") : element.text();
+        const std::optional<double> a = TryStrToFloat(text), b = TryStrToFloat(value);
+        if (text.trimmed() == value.trimmed() || (a && b && *a == *b))
+            return true;
+    }
+    return false;
+}
+
+TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const QString file = agencyPath("documents/ForestDeclaration.xml");
+    // What this layout has and the forms keep nowhere: the partner's phone, the contract's registration, the
+    // easement and the region; the purpose and protection category of a harvesting row; an object's own unit and
+    // volume. The schemes of the older layout are not read at all.
+    const QStringList nowhere = {"phone",  "registrationNumber", "easement",
+                                 "region", "specialPurpose",     "protectionCategory"};
+    const struct {
+        const char* kind;
+        const char* root;
+        std::vector<std::pair<const char*, const char*>> tables; // the file's and the form's
+        QStringList alsoNowhere;
+    } forms[] = {
+        {"ForestDeclaration",
+         "forestDeclaration",
+         {{"harvestingWood", "harvestingWood"},
+          {"harvestingObject", "harvestingObject"},
+          {"otherUsageTypes", "otherUsageTypes"},
+          {"otherUsageObjects", "otherUsageObjects"}},
+         {"ogrn", "address"}},
+        {"ForestUsageReport", "forestUsageReport", {{"harvestingWood", "woodHarvesting"}}, {"subject"}},
+    };
+    for (const auto& form : forms) {
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
+        const forest::ImportResult imported = forest::importForestXml(*document, file);
+        ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
+        // The attached files are not beside the file: they are named, and nothing else is.
+        EXPECT_EQ(imported.messages.size(), 2) << imported.messages.join('\n').toStdString();
+        EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+        const ExportResult exported = exportDocument(*document, {}, ui);
+        ASSERT_TRUE(FileExists(exported.document)) << form.kind;
+        const XmlDocument out = XmlDocument::load(exported.document);
+
+        const XmlNode header = out.root().select("*[local-name()='header']").front();
+        for (const auto& [name, value] : valuesBelow(file, "/*/*[local-name()='header']")) {
+            if (nowhere.contains(name) || form.alsoNowhere.contains(name))
+                continue;
+            EXPECT_TRUE(holds(header, name, value))
+                << form.kind << ": header " << name.toStdString() << " " << value.toStdString();
+        }
+        for (const auto& [from, into] : form.tables) {
+            const QString rows = QString("/*/*[local-name()='%1']/*[local-name()='row']").arg(from);
+            const std::vector<XmlNode> written = out.root().select(QString("*[local-name()='%1']/*").arg(into));
+            const int count = runTool("xmllint", {"--xpath", "count(" + rows + ")", file}).output.toInt();
+            ASSERT_EQ(int(written.size()), count) << form.kind << ": " << from;
+            EXPECT_EQ(document->ControlByXSDPath(QString("/%1/%2").arg(form.root, into))->table()->rowCount(), count);
+            if (QString(form.kind) != "ForestDeclaration")
+                continue;
+            for (int row = 0; row < count; ++row)
+                for (auto [name, value] : valuesBelow(file, QString("%1[%2]").arg(rows).arg(row + 1))) {
+                    const bool objectsOwn = from != QLatin1String("harvestingWood") &&
+                                            from != QLatin1String("otherUsageTypes") &&
+                                            (name == "unitType" || name == "volume");
+                    if (nowhere.contains(name) || objectsOwn)
+                        continue;
+                    if (name == "treeVolume")
+                        name = "volume"; // the cutting's, which the form writes in its cutting block
+                    EXPECT_TRUE(holds(written[row], name, value))
+                        << from << " row " << row + 1 << ": " << name.toStdString() << " " << value.toStdString();
+                }
+        }
     }
 }
 

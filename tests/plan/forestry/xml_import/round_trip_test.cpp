@@ -2,6 +2,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
@@ -59,6 +60,18 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
         Example example(kind);
         LoadForestrys(example.document());
         example.document().setValue("/forestDevelopmentProject/version", version);
+        // Texts and pictures before and after every numbered table.
+        int surrounded = 0;
+        for (TComplexControl* control : example.document().controls())
+            if (control->XSDgr && control->IsNumberedTable) {
+                const QString name = LastXPathPart(control->XSDPath).remove('/');
+                control->XSDgr->setElementsBefore(
+                    {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
+                     {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
+                control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
+                ++surrounded;
+            }
+        EXPECT_GT(surrounded, 10) << where;
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_EQ(first.errors.join('\n'), "") << where;
         const QString file = example.folder.path("first.xml");
@@ -76,6 +89,8 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
 
         // Every field and every section of the file, down to the tables of the general part and of each use.
         const XmlDocument a = canonical(file), b = canonical(second.document);
+        EXPECT_GT(a.root().select("//*[local-name()='contentBeforeTable']/*[*[local-name()='image']]").size(), 10u)
+            << where << ": the texts and pictures are written";
         int compared = 0;
         for (const XmlNode& section :
              a.root().select("/*/*/*[not(*/*)] | /*/general/*[*/* and not(self::*[local-name()='info' or "

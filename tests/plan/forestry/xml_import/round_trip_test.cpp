@@ -10,6 +10,8 @@
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
+#include <QFileInfo>
+
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
 // canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
 
@@ -279,6 +281,129 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     EXPECT_FALSE(result.imported);
     EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8("не является файлом лесной декларации")));
     EXPECT_EQ(WriteToXML(*declaration), empty);
+}
+
+/// The cells of a section, a record a line, "|" between the cells of the named columns.
+QString cells(const Document& document, const QString& section, const QStringList& columns) {
+    const Table* table = document.ControlByXSDPath(section)->table();
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList values;
+        for (const QString& column : columns)
+            values << table->text(row, table->columnIndex(section + "/" + column));
+        rows << values.join('|');
+    }
+    return rows.join('\n');
+}
+
+// A declaration of odd rows: numbers that the file numbers otherwise, values that are no numbers, prefixed and
+// capitalised names, two cutting blocks, a subforestry without a name, and files beside it, in its "files", in both,
+// in neither and outside its folder.
+const char* oddDeclaration = R"(<forestDeclaration xmlns:ct="c">
+  <harvestingWood>
+    <row><number>5</number><area>abc</area><ct:TYPECUTTING id="1" name="Рубка"/><farm>Хвойное</farm>
+      <location><ct:subforestry id="7"/><ct:quarter>12</ct:quarter><ct:cuttingArea>3</ct:cuttingArea></location>
+      <volume>1.50</volume></row>
+    <row><number>9</number><area>2.5</area><tree name="Дуб"/></row>
+  </harvestingWood>
+  <harvestingObject>
+    <row><object id="9" name="Склад"/><area>3</area><cutting><area>x</area><volume>4</volume></cutting>
+      <cutting><ct:volume>6</ct:volume></cutting></row>
+  </harvestingObject>
+  <locationInformation>
+    <row><overallArea>7</overallArea><explication><row><numberBegin>1</numberBegin><lineLength>2,5</lineLength></row>
+      <row><numberBegin>2</numberBegin></row><row><numberBegin>3</numberBegin></row></explication></row>
+    <row><explication><row><numberBegin>4</numberBegin></row><row><numberBegin>5</numberBegin></row>
+      <row><numberBegin>6</numberBegin></row></explication></row>
+  </locationInformation>
+  <schemeObject>
+    <row><number>8</number><scale>1:5000</scale><fileId>scheme.pdf</fileId></row>
+    <row><location/><FILEID>files\inner.pdf</FILEID></row>
+    <row><location><ct:quarter>4</ct:quarter><ct:cuttingArea>9</ct:cuttingArea></location>
+      <fileID>../../x.pdf</fileID></row>
+  </schemeObject>
+  <attachments><ct:file><ct:name>both.pdf</ct:name></ct:file><file><name>missing.pdf</name></file>
+    <file><name>/etc/passwd</name></file><file/></attachments>
+</forestDeclaration>)";
+
+TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", oddDeclaration);
+    for (const char* name : {"scheme.pdf", "files/inner.pdf", "both.pdf", "files/both.pdf"})
+        files.write(name, "%PDF");
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    const TempFolder work;
+    ScriptedUi ui;
+
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::importForestXml(*declaration, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'),
+                testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
+    const QString root = "/forestDeclaration/";
+    EXPECT_EQ(cells(*declaration, root + "harvestingWood",
+                    {"row/number", "row/area", "row/typeCutting", "row/location/subforestry", "row/location/quarter",
+                     "row/location/cuttingArea", "row/volume", "row/tree"}),
+              QString::fromUtf8("1||1=Рубка||12|3|1.50|\n2|2.5||||||Дуб"));
+    // The cutting's area is no number, and the row's own stays; the later block's volume wins.
+    EXPECT_EQ(cells(*declaration, root + "harvestingObject",
+                    {"row/object", "row/area", "row/cutting/area", "row/cutting/volume"}),
+              QString::fromUtf8("9=Склад|3||6"));
+    // Two objects of three points each, an empty record between them; texts are kept as they stand.
+    EXPECT_EQ(cells(*declaration, root + "coordTable", {"row/numberBegin", "row/lineLength", "row/overallArea"}),
+              "1|2,5|7\n2||\n3||\n||\n4||\n5||\n6||");
+    EXPECT_EQ(
+        cells(*declaration, root + "schemeObject",
+              {"row/includePlace", "row/location/quarter", "row/location/cuttingArea", "row/scale", "row/fileId"}),
+        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
+    EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
+
+    // A usage report takes the tables into its own sections; its measure keeps the cutting's area as it stands and
+    // its volume as the row's.
+    std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*report, file).imported);
+    EXPECT_EQ(cells(*report, "/forestUsageReport/woodHarvesting", {"row/number", "row/areaSquare", "row/tree"}),
+              "1||\n2|2.5|");
+    EXPECT_EQ(
+        cells(*report, "/forestUsageReport/measure", {"row/object", "row/area", "row/value", "row/commercialValue"}),
+        QString::fromUtf8("9=Склад|x|6|6"));
+
+    // Any other form that takes a declaration takes its header alone.
+    std::unique_ptr<Document> fire = emptyForm("ForestFireSecurity", work, ui);
+    const QString attachments = cells(*fire, "/forestFireSecurity/attachments", {"file/name"});
+    ASSERT_TRUE(forest::importForestXml(*fire, file).imported);
+    EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
+}
+
+TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
+    const TempFolder files;
+    const QString file = files.write(
+        "project.xml", R"(<forestDevelopmentProject><serviceInfo><version>4.7</version></serviceInfo><general><info>
+          <rarePlantsAnimals><ns1:content xmlns:ns1="c"><ns1:contentBeforeTable>
+            <row><text>Первая$$вторая</text></row><row><image><name>files\a.png</name></image></row>
+            <row><image><name>C:\Старая папка\files\b.png</name></image></row><row><image><name>c.png</name></image></row>
+          </ns1:contentBeforeTable><ns1:contentAfterTable>
+            <row><image><name>../../d.png</name></image></row><row><image><name>/etc/e.png</name></image></row>
+            <row><text>После</text><image><name>f.png</name></image></row>
+          </ns1:contentAfterTable></ns1:content><table/></rarePlantsAnimals></info></general>
+        </forestDevelopmentProject>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    const forest::ImportResult imported = forest::importForestXml(*form, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("../../d.png"), HasText("/etc/e.png")));
+    const TXSDGridRec& grid = *form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->XSDgr;
+    const QString folder = form->workFolder();
+    const std::vector<TrecElem> before = {{.text = QString::fromUtf8("Первая$$вторая")},
+                                          {.style = 1, .path = folder + "files/a.png"},
+                                          {.style = 1, .path = folder + "files/b.png"},
+                                          {.style = 1, .path = "c.png"}};
+    EXPECT_EQ(grid.frecArrayBefore(), before);
+    // A name that leads out of the folders is not taken; a row with a text and a picture is the picture.
+    const std::vector<TrecElem> after = {{.style = 1}, {.style = 1}, {.style = 1, .path = "f.png"}};
+    EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
 TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {

@@ -5,6 +5,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/settings.h"
+#include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/schema/connect/database_list.h"
 #include "framework/ui/balloon.h"
 #include "framework/ui/qt_ui.h"
@@ -235,6 +236,8 @@ void LoginDialog::done(int result) {
 
 void installLoginDialog() {
     installDatabaseWizard();
+    // The data windows choose classifier elements and addresses in their dialogs.
+    lookups::installLookupDialogs();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
         LoginDialog dialog(list, visibleParts, QApplication::activeWindow());

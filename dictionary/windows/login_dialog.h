@@ -67,7 +67,8 @@ private:
 /// the account cannot be read.
 QString systemAccountText();
 
-/// Makes the database list's login open this dialog (over the active window).
+/// Makes the database list's login open this dialog (over the active window), its list editor the connection
+/// wizard, and the choices of classifier elements and addresses their dialogs.
 void installLoginDialog();
 
 } // namespace kivo::dictionary

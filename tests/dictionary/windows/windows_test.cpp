@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace kivo::test {
@@ -203,6 +204,81 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     EXPECT_EQ(rows.model(), nullptr);
     EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
     EXPECT_FALSE(window.showTable("OWNERS"));
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// What the login tells the bus of the workspaces.
+class WorkspaceNews : public TgxMessageHandler {
+public:
+    void ProcessMessage(TgxMessage& message) override {
+        if (auto* login = dynamic_cast<dictionary::TgxLoginFormMessage*>(&message))
+            told << QString(login->kind == dictionary::TgxLoginFormMessage::lmAddWorkSpace ? "+" : "-") + login->path;
+    }
+    QStringList told;
+};
+
+QStringList items(const QListWidget& list) {
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i)
+        shown << list.item(i)->text();
+    return shown;
+}
+
+TEST(LoginDialog, KeepsTheUsersWorkspacesAfterTheTwoFixedOnesAndAtMostTen) {
+    schema::TvrDBInformations list;
+    list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Workspaces() = QStringList{"/работа/один.wko", "Восстановить прошлый сеанс", "", "/работа/два.wko"};
+    list.SetLastWorkspace("/работа/два.wko");
+    list.SetOpenBuildSQL(true);
+    WorkspaceNews news;
+    {
+        LoginDialog dialog(list, lpAll);
+        auto& workspaces = control<QListWidget>(dialog, "WorkspaceList");
+        EXPECT_EQ(items(workspaces),
+                  (QStringList{"По умолчанию", "Восстановить прошлый сеанс", "/работа/два.wko", "/работа/один.wko"}));
+        EXPECT_EQ(workspaces.currentRow(), 2);
+        EXPECT_TRUE(control<QCheckBox>(dialog, "OpenBuildSQLChk").isChecked());
+        auto& remove = control<QToolButton>(dialog, "WorkspaceDeleteBtn");
+        EXPECT_TRUE(remove.isEnabled());
+        for (int fixed : {0, 1}) {
+            workspaces.setCurrentRow(fixed);
+            EXPECT_FALSE(remove.isEnabled());
+        }
+
+        // A known path moves to the head of the user's ones; an eleventh entry drops off the end.
+        dialog.addWorkspace("/РАБОТА/ОДИН.wko");
+        EXPECT_EQ(workspaces.item(2)->text(), "/работа/один.wko");
+        EXPECT_EQ(workspaces.count(), 4);
+        for (int i = 0; i < 7; ++i)
+            dialog.addWorkspace(QString("/новые/%1.wko").arg(i));
+        EXPECT_EQ(workspaces.count(), 10);
+        EXPECT_EQ(workspaces.item(9)->text(), "/работа/один.wko");
+        dialog.addWorkspace("/новые/ещё.wko");
+        EXPECT_EQ(workspaces.count(), 10);
+        EXPECT_EQ(workspaces.findItems("/работа/один.wko", Qt::MatchExactly).size(), 0);
+        workspaces.setCurrentRow(2);
+        dialog.deleteWorkspace();
+        EXPECT_EQ(workspaces.item(2)->text(), "/новые/6.wko");
+        EXPECT_EQ(news.told.first(), "+/РАБОТА/ОДИН.wko");
+        EXPECT_EQ(news.told.last(), "-/новые/ещё.wko");
+        control<QCheckBox>(dialog, "OpenBuildSQLChk").setChecked(false);
+        click(dialog, "CancelBtn");
+    }
+    EXPECT_EQ(list.Workspaces().size(), 9);
+    EXPECT_EQ(list.Workspaces().first(), "По умолчанию");
+    EXPECT_EQ(list.LastWorkspace(), "/новые/6.wko");
+    EXPECT_FALSE(list.OpenBuildSQL());
+
+    // The restored session is no path of the user's: the default stays selected.
+    list.SetLastWorkspace("Восстановить прошлый сеанс");
+    LoginDialog again(list, lpAll);
+    EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").currentRow(), 0);
+    EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").count(), 9);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "dictionary/windows/dictionary_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -279,6 +282,48 @@ TEST(LoginDialog, KeepsTheUsersWorkspacesAfterTheTwoFixedOnesAndAtMostTen) {
     LoginDialog again(list, lpAll);
     EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").currentRow(), 0);
     EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").count(), 9);
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+TEST(LoginDialog, ADamagedListAndAServerThatIsDownAreToldInRussianAndTheListFileStays) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    const QByteArray damaged = "<?xml version=\"1.0\"?>\n<DatabasesParametrs><DataBases><Items><Item Name=\"Уч";
+    ForceDirectories(ExtractFilePath(schema::databaseListFile()));
+    writeFile(schema::databaseListFile(), damaged);
+    {
+        db::TgxConnectionManager manager;
+        const QString error = errorOf([&] { manager.DefaultConnection()->Open(nullptr, {}, true); });
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QRegularExpression("[а-яА-Я]"))) << error.toStdString();
+        EXPECT_THROW(manager.DBInformations().Save(), EgxException);
+    }
+    EXPECT_EQ(readFile(schema::databaseListFile()), damaged);
+
+    // A server nobody listens at: the balloon tells it, the dialog stays, the entry is kept.
+    QFile::remove(schema::databaseListFile());
+    TempFolder folder;
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(listEntry(list, "Выключенный",
+                       Format("jzProvider=kivoSQL;DBMS=PostgreSQL;Host=%s;Port=1;DataBase=kivo;", folder.path())));
+    QString told;
+    inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) {
+                 fillLogin(dialog, "kivo", "пароль");
+                 click(dialog, "OkBtn");
+                 told = static_cast<LoginDialog&>(dialog).message();
+                 EXPECT_TRUE(dialog.isVisible());
+                 click(dialog, "CancelBtn");
+             });
+    EXPECT_TRUE(told.startsWith("Не удалось открыть базу данных")) << told.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readFile(schema::databaseListFile())).contains("Выключенный"));
 }
 
 } // namespace

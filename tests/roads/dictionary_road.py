@@ -32,17 +32,21 @@ def balloon():
     return None
 
 
+def pg_cluster(host, action, folder):
+    # The server runs as its own account, which may not enter the home folder.
+    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
+                   stdout=subprocess.DEVNULL, cwd="/")
+
+
 @contextlib.contextmanager
 def cluster(host):
     """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
     folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
-    tool = str(host.source / "tools" / "pg-cluster")
-    # The server runs as its own account, which may not enter the home folder.
-    subprocess.run([tool, "start", str(folder)], check=True, stdout=subprocess.DEVNULL, cwd="/")
+    pg_cluster(host, "start", folder)
     try:
         yield folder, int((folder / "port").read_text())
     finally:
-        subprocess.run([tool, "stop", str(folder)], check=False, stdout=subprocess.DEVNULL, cwd="/")
+        pg_cluster(host, "stop", folder)
 
 
 async def add_entry(host, editor, name, fill):
@@ -169,6 +173,22 @@ async def walk(host, socket, port):
     assert "Кластер" in text and "не тот" not in text and "тайное" not in text, text
     await host.click(window, "CloseAction")
     await host.until(lambda: tables.count() == 0, "the tables to go")
+
+    # The server gone: the balloon says so in Russian, and the list keeps every entry.
+    pg_cluster(host, "stop", socket)
+    await host.click(window, "ConnectAction")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the third login")
+    await host.enter(login, "DatabaseList", "Кластер")
+    await host.enter(login, "UserEdit", "kivo")
+    await host.enter(login, "PassEdit", "тест")
+    await host.click(login, "OkBtn")
+    tip = await host.until(balloon, "the server's absence")
+    said = tip.findChild(QtWidgets.QLabel, "BalloonText").text()
+    assert said.startswith("Не удалось открыть базу данных"), said
+    await host.click(login, "CancelBtn")
+    await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is None, "the login to close")
+    text = listed.read_text(encoding="utf-8")
+    assert all(name in text for name in ("Учебная", "Копия учебной", "Кластер")), text
     await host.close(window)
     await host.idle()
 

@@ -69,6 +69,17 @@ async def add_entry(host, editor, name, fill):
     await host.until(lambda: host.find(editor, "vtDatabaseList").topLevelItemCount() == entries + 1, "the entry")
 
 
+async def refused_login(host, window, user, password):
+    """Logs in to the server's entry from the window's menu; the login and the balloon that refuses it."""
+    await host.click(window, "ConnectAction")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    await host.enter(login, "DatabaseList", "Кластер")
+    await host.enter(login, "UserEdit", user)
+    await host.enter(login, "PassEdit", password)
+    await host.click(login, "OkBtn")
+    return login, await host.until(balloon, "the refusal")
+
+
 async def road(host):
     with cluster(host) as (socket, port):
         await walk(host, socket, port)
@@ -153,13 +164,7 @@ async def walk(host, socket, port):
     await host.until(lambda: tables.count() == 0, "the tables to go")
 
     # The server's entry: an unknown user is refused in the balloon, the right one opens the example.
-    await host.click(window, "ConnectAction")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the second login")
-    await host.enter(login, "DatabaseList", "Кластер")
-    await host.enter(login, "UserEdit", "nobody")
-    await host.enter(login, "PassEdit", "не тот пароль")
-    await host.click(login, "OkBtn")
-    tip = await host.until(balloon, "the refusal")
+    login, tip = await refused_login(host, window, "nobody", "не тот пароль")
     assert tip.findChild(QtWidgets.QLabel, "BalloonTitle").text() == "Ошибка подключения"
     assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Не верно введены имя или пароль."
     moment = time.monotonic()
@@ -176,13 +181,7 @@ async def walk(host, socket, port):
 
     # The server gone: the balloon says so in Russian, and the list keeps every entry.
     pg_cluster(host, "stop", socket)
-    await host.click(window, "ConnectAction")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the third login")
-    await host.enter(login, "DatabaseList", "Кластер")
-    await host.enter(login, "UserEdit", "kivo")
-    await host.enter(login, "PassEdit", "тест")
-    await host.click(login, "OkBtn")
-    tip = await host.until(balloon, "the server's absence")
+    login, tip = await refused_login(host, window, "kivo", "тест")
     said = tip.findChild(QtWidgets.QLabel, "BalloonText").text()
     assert said.startswith("Не удалось открыть базу данных"), said
     await host.click(login, "CancelBtn")

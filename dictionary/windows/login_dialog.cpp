@@ -167,8 +167,14 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
             list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
     });
     LoadDBInformations();
-    // The password first when the user is known.
-    (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    // The workspaces first with the system's account, the password when the user is known, else the user.
+    if (windowsAuth_->isChecked() && workspaceList_->isVisibleTo(this))
+        workspaceList_->setFocus();
+    else
+        (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    // Only the workspace list may grow; without it the dialog keeps its height.
+    if (!(visibleParts & lpWorkspace))
+        setFixedHeight(sizeHint().height());
 }
 
 QString LoginDialog::message() const {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -205,6 +206,15 @@ void TTreeElementsForm::SetCurrentId(qint64 value) {
     if (node)
         tree_->scrollToItem(node);
     TreeChange(node);
+}
+
+void TTreeElementsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    formPages_->setCurrentIndex(0);
+    tree_->setFocus();
+    UpdateCaption();
 }
 
 bool TTreeElementsForm::FindMode() const {

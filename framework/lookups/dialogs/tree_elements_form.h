@@ -45,6 +45,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Each showing starts on the tree.
+    void showEvent(QShowEvent* event) override;
     /// The dialog's own keys; true when handled.
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     virtual QString captionText() const;

@@ -425,76 +425,102 @@ bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
 void ElementTreeModel::setElements(TgxTreeElements* elements) {
     beginResetModel();
     elements_ = elements;
-    search_.clear();
+    nodes_.clear();
     rows_.clear();
     rowOf_.clear();
     words_.clear();
     foundCount_ = 0;
     if (elements_) {
         const int width = elements_->MaxIdLength();
-        const int count = elements_->ElementCount();
-        search_.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const TgxTreeElement& element = elements_->Elements(i);
-            search_.insert(&element, {StrZero(element.Id(), width).toCaseFolded(), element.Name().toCaseFolded()});
+        nodes_.reserve(elements_->ElementCount());
+        // In pre-order, so that marking runs through memory once, children before their parents when run backwards.
+        std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), -1}};
+        std::vector<int> next{0};
+        while (!path.empty()) {
+            TgxTreeElement* element = path.back().first;
+            int& child = next.back();
+            if (child >= element->ItemCount()) {
+                path.pop_back();
+                next.pop_back();
+                continue;
+            }
+            TgxTreeElement& item = element->Items(child++);
+            // The code and the name in one text, apart by a character that no word holds.
+            nodes_.push_back({&item, path.back().second,
+                              StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded(),
+                              item.Found()});
+            path.emplace_back(&item, static_cast<int>(nodes_.size()) - 1);
+            next.push_back(0);
         }
-        mark(elements_->Root());
+        mark();
     }
     endResetModel();
 }
 
-bool ElementTreeModel::matches(const TgxTreeElement& element) const {
-    const auto found = search_.constFind(&element);
-    if (found == search_.constEnd())
-        return false;
+bool ElementTreeModel::matches(const Node& node) const {
     for (const QString& word : words_)
-        if (!found->code.contains(word) && !found->name.contains(word))
+        if (!node.text.contains(word))
             return false;
     return true;
 }
 
-bool ElementTreeModel::mark(TgxTreeElement& element) {
-    bool found = false;
-    if (element.ItemCount() > 0) {
-        // Every child is marked, found or not.
-        for (int i = 0; i < element.ItemCount(); ++i)
-            found = mark(element.Items(i)) || found;
-        if (!found && !element.IsRoot())
-            found = matches(element);
-    } else {
-        found = !element.IsRoot() && matches(element);
-    }
-    element.SetFound(found);
-    if (found && !element.IsRoot())
+void ElementTreeModel::mark() {
+    // An element with children is found when one of them is, else when it matches by itself; a leaf when it matches.
+    std::vector<char> childFound(nodes_.size(), 0);
+    bool topFound = false;
+    foundCount_ = 0;
+    for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+        Node& node = nodes_[i];
+        const bool found = childFound[i] || matches(node);
+        // Written only when it changes: each key changes few of them.
+        if (found != node.found) {
+            node.found = found;
+            node.element->SetFound(found);
+        }
+        if (!found)
+            continue;
         ++foundCount_;
-    return found;
+        if (node.parent >= 0)
+            childFound[node.parent] = 1;
+        else
+            topFound = true;
+    }
+    if (elements_)
+        elements_->Root().SetFound(topFound);
 }
 
 void ElementTreeModel::narrow(const QStringList& words) {
     beginResetModel();
     words_.clear();
     for (const QString& word : words)
-        if (!word.isEmpty())
+        if (!word.isEmpty() && !word.contains(QChar(0)))
             words_ << word.toCaseFolded();
     rows_.clear();
     rowOf_.clear();
-    foundCount_ = 0;
-    if (elements_)
-        mark(elements_->Root());
+    mark();
     endResetModel();
 }
 
 TgxTreeElement* ElementTreeModel::firstLeaf() const {
     if (!elements_)
         return nullptr;
-    for (TgxTreeElement* element = elements_->Root().NextElement(); element; element = element->NextElement()) {
-        if (!element->Found())
+    // Depth first in element order, by the children's lists: walking by siblings would seek each one among them.
+    std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), 0}};
+    while (!path.empty()) {
+        auto& [element, next] = path.back();
+        if (next >= element->ItemCount()) {
+            path.pop_back();
+            continue;
+        }
+        TgxTreeElement& child = element->Items(next++);
+        if (!child.Found())
             continue;
         bool foundChild = false;
-        for (int i = 0; i < element->ItemCount() && !foundChild; ++i)
-            foundChild = element->Items(i).Found();
+        for (int i = 0; i < child.ItemCount() && !foundChild; ++i)
+            foundChild = child.Items(i).Found();
         if (!foundChild)
-            return element;
+            return &child;
+        path.emplace_back(&child, 0);
     }
     return nullptr;
 }

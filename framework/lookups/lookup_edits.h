@@ -163,18 +163,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Search {
-        QString code;
-        QString name;
+    /// An element with what a search compares, folded once; `parent` is the node of its parent, -1 for the root.
+    struct Node {
+        TgxTreeElement* element;
+        int parent;
+        QString text;
+        bool found;
     };
     const std::vector<TgxTreeElement*>& rows(TgxTreeElement* parent) const;
-    bool mark(TgxTreeElement& element);
-    bool matches(const TgxTreeElement& element) const;
+    void mark();
+    bool matches(const Node& node) const;
 
     TgxTreeElements* elements_ = nullptr;
     QStringList words_;
     int foundCount_ = 0;
-    QHash<const TgxTreeElement*, Search> search_;
+    std::vector<Node> nodes_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;
     mutable QHash<const TgxTreeElement*, int> rowOf_;
 };

@@ -33,9 +33,13 @@ struct EditorContext {
 
 /// A registered editor: its name, what it is for, and how it is made.
 struct EditorRegistration {
+    using Factory = std::function<BoundEdit*(QWidget* parent, const EditorContext& context)>;
+    /// From the registration text: the name and the description joined by "|".
+    EditorRegistration(const QString& text, Factory factory);
+
     QString name;
     QString description;
-    std::function<BoundEdit*(QWidget* parent, const EditorContext& context)> create;
+    Factory create;
 };
 
 /// The editors by name: "vrLookupTree", "vrDBLookupGrid", "vrDBBlobEdit", "vrDBUnitEdit".
@@ -69,6 +73,6 @@ enum class FilterOperator {
     NotInList
 };
 /// By the editor's name, whether the column holds text, and whether the extended set is asked for.
-std::vector<FilterOperator> supportedFilterOperators(const QString& editorName, bool textValue, bool extended);
+std::vector<FilterOperator> GetSupportedFilterOperators(const QString& editorName, bool textValue, bool extended);
 
 } // namespace kivo::lookups

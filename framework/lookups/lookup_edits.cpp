@@ -222,7 +222,7 @@ void LookupEditBase::setValue(const QVariant& value) {
     refreshText();
 }
 
-QVariant LookupEditBase::editValue() const {
+QVariant LookupEditBase::PrepareEditValue() const {
     return line_->text() == GetDisplayLookupText(value_) ? value_ : QVariant();
 }
 
@@ -245,7 +245,7 @@ bool LookupEditBase::CanDropDown() const {
     return !(field && field->readOnly);
 }
 
-bool LookupEditBase::isLookupField() const {
+bool LookupEditBase::IsLookupField() const {
     return TgxLookupService::IsFieldLookup(SchemaField());
 }
 
@@ -300,7 +300,7 @@ void LookupEditBase::DropDown(bool filtered) {
 void LookupEditBase::CloseUp(bool accept) {
     if (!droppedDown_)
         return;
-    if (accept && !canSelectItem())
+    if (accept && !CanSelectItem())
         return;
     const QVariant key = accept ? selectedKey() : QVariant();
     changeHandlerEnabled_ = false;
@@ -346,7 +346,7 @@ void LookupEditBase::DoButtonDown(int index) {
 void LookupEditBase::textEdited(const QString& text) {
     if (droppedDown_)
         applySearchFilter(text);
-    else if (isLookupField())
+    else if (IsLookupField())
         DropDown(true);
 }
 
@@ -624,11 +624,11 @@ QVariant ElementTreeModel::data(const QModelIndex& index, int role) const {
 
 // ------------------------------------------------------------------------------------------------------- tree editor
 
-LookupTree::LookupTree(QWidget* parent) : LookupEditBase(parent) {
+TgxLookupTree::TgxLookupTree(QWidget* parent) : LookupEditBase(parent) {
     setObjectName("LookupTree");
 }
 
-LookupTree::TreeType LookupTree::treeType() const {
+TgxLookupTree::TreeType TgxLookupTree::treeType() const {
     if (dynamic_cast<TgxKlass*>(elements_))
         return TreeType::ttKlass;
     if (dynamic_cast<TgxAddressList*>(elements_))
@@ -638,7 +638,7 @@ LookupTree::TreeType LookupTree::treeType() const {
     return TreeType::ttUnknown;
 }
 
-QWidget* LookupTree::createPopupContent(QWidget* parent) {
+QWidget* TgxLookupTree::createPopupContent(QWidget* parent) {
     tree_ = new QTreeView(parent);
     tree_->setObjectName("LookupTreeView");
     model_ = new ElementTreeModel(tree_);
@@ -653,11 +653,11 @@ QWidget* LookupTree::createPopupContent(QWidget* parent) {
     return tree_;
 }
 
-QWidget* LookupTree::popupView() const {
+QWidget* TgxLookupTree::popupView() const {
     return tree_;
 }
 
-bool LookupTree::PrepareTree() {
+bool TgxLookupTree::PrepareTree() {
     if (!LookupService())
         return false;
     if (!tree_)
@@ -696,11 +696,11 @@ bool LookupTree::PrepareTree() {
     return true;
 }
 
-bool LookupTree::preparePopup() {
+bool TgxLookupTree::preparePopup() {
     return PrepareTree();
 }
 
-void LookupTree::ApplySearchFilter(const QString& text) {
+void TgxLookupTree::ApplySearchFilter(const QString& text) {
     if (!model_ || treeType() == TreeType::ttUnknown)
         return;
     model_->narrow(searchWords(text));
@@ -714,23 +714,23 @@ void LookupTree::ApplySearchFilter(const QString& text) {
         tree_->scrollTo(current);
 }
 
-bool LookupTree::canSelectItem() const {
+bool TgxLookupTree::CanSelectItem() const {
     if (!tree_)
         return false;
     const QModelIndex current = tree_->currentIndex();
     const TgxTreeElement* element = model_->element(current);
     const TjzField* field = SchemaField();
-    if (isLookupField() && field && field->PropertyExists(onlyLeaves))
+    if (IsLookupField() && field && field->PropertyExists(onlyLeaves))
         return element && element->ItemCount() == 0;
     return element != nullptr;
 }
 
-QVariant LookupTree::selectedKey() const {
+QVariant TgxLookupTree::selectedKey() const {
     const TgxTreeElement* element = tree_ ? model_->element(tree_->currentIndex()) : nullptr;
     return element ? QVariant(element->Id()) : QVariant();
 }
 
-void LookupTree::selectKey(const QVariant& key) {
+void TgxLookupTree::selectKey(const QVariant& key) {
     if (!tree_ || !elements_)
         return;
     const std::optional<qint64> id = keyOf(key);
@@ -782,7 +782,7 @@ private:
 
 } // namespace
 
-LookupGrid::LookupGrid(QWidget* parent) : LookupEditBase(parent) {
+TgxLookupGrid::TgxLookupGrid(QWidget* parent) : LookupEditBase(parent) {
     setObjectName("LookupGrid");
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -790,13 +790,13 @@ LookupGrid::LookupGrid(QWidget* parent) : LookupEditBase(parent) {
     connect(changeTimer_, &QTimer::timeout, this, [this] { ApplySearchFilter(line_->text()); });
 }
 
-LookupGrid::~LookupGrid() {
+TgxLookupGrid::~TgxLookupGrid() {
     ClearParentFilter();
     if (search_)
         search_->setSourceModel(nullptr);
 }
 
-QWidget* LookupGrid::createPopupContent(QWidget* parent) {
+QWidget* TgxLookupGrid::createPopupContent(QWidget* parent) {
     grid_ = new QTableView(parent);
     grid_->setObjectName("LookupGridView");
     search_ = new WordsProxy(grid_);
@@ -810,21 +810,21 @@ QWidget* LookupGrid::createPopupContent(QWidget* parent) {
     return grid_;
 }
 
-QWidget* LookupGrid::popupView() const {
+QWidget* TgxLookupGrid::popupView() const {
     return grid_;
 }
 
-void LookupGrid::ClearParentFilter() {
+void TgxLookupGrid::ClearParentFilter() {
     if (filtered_)
         filtered_->SetFilter({}, Variant::null());
     filtered_ = nullptr;
 }
 
-void LookupGrid::ApplyParentFilter(TgxLookup* lookup) {
+void TgxLookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     ClearParentFilter();
     if (!lookup || lookup->FilterSourceFieldName().isEmpty() || lookup->FilterDestFieldName().isEmpty())
         return;
-    const FieldBinding& bound = const_cast<LookupGrid*>(this)->binding();
+    const FieldBinding& bound = const_cast<TgxLookupGrid*>(this)->binding();
     if (!inGrid() || !bound.dataSource || bound.row < 0 || bound.row >= bound.dataSource->rowCount())
         return;
     const int source = bound.dataSource->fieldIndex(lookup->FilterSourceFieldName());
@@ -835,7 +835,7 @@ void LookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     filtered_ = lookup;
 }
 
-bool LookupGrid::PrepareGrid() {
+bool TgxLookupGrid::PrepareGrid() {
     if (!LookupService())
         return false;
     if (!grid_)
@@ -883,18 +883,18 @@ bool LookupGrid::PrepareGrid() {
     return true;
 }
 
-void LookupGrid::textEdited(const QString& text) {
+void TgxLookupGrid::textEdited(const QString& text) {
     if (droppedDown())
         changeTimer_->start();
     else
         LookupEditBase::textEdited(text);
 }
 
-void LookupGrid::applySearchFilter(const QString& text) {
+void TgxLookupGrid::applySearchFilter(const QString& text) {
     ApplySearchFilter(text);
 }
 
-void LookupGrid::ApplySearchFilter(const QString& text) {
+void TgxLookupGrid::ApplySearchFilter(const QString& text) {
     if (!droppedDown() || !search_)
         return;
     static_cast<WordsProxy*>(search_)->setWords(searchWords(text), listColumns_);
@@ -902,21 +902,21 @@ void LookupGrid::ApplySearchFilter(const QString& text) {
         grid_->setCurrentIndex(search_->index(0, listColumns_.empty() ? 0 : listColumns_.front()));
 }
 
-int LookupGrid::shownRows() const {
+int TgxLookupGrid::shownRows() const {
     return search_ ? search_->rowCount() : 0;
 }
 
-bool LookupGrid::canSelectItem() const {
+bool TgxLookupGrid::CanSelectItem() const {
     return grid_ && grid_->currentIndex().isValid();
 }
 
-QVariant LookupGrid::selectedKey() const {
-    if (!canSelectItem() || keyColumn_ < 0)
+QVariant TgxLookupGrid::selectedKey() const {
+    if (!CanSelectItem() || keyColumn_ < 0)
         return {};
     return search_->index(grid_->currentIndex().row(), keyColumn_).data(Qt::EditRole);
 }
 
-void LookupGrid::selectKey(const QVariant& key) {
+void TgxLookupGrid::selectKey(const QVariant& key) {
     if (!rows_ || key.isNull() || keyColumn_ < 0)
         return;
     const int row = rows_->dataSet().locate(keyColumn_, key);
@@ -931,7 +931,7 @@ void LookupGrid::selectKey(const QVariant& key) {
 
 // ------------------------------------------------------------------------------------------------------- blob editor
 
-BlobEdit::BlobEdit(QWidget* parent) : BoundEdit(parent) {
+TgxBlobEdit::TgxBlobEdit(QWidget* parent) : BoundEdit(parent) {
     setObjectName("BlobEdit");
     line_->setReadOnly(true);
     line_->installEventFilter(this);
@@ -962,17 +962,17 @@ BlobEdit::BlobEdit(QWidget* parent) : BoundEdit(parent) {
     });
 }
 
-void BlobEdit::SetLookupService(TgxLookupService* service) {
+void TgxBlobEdit::SetLookupService(TgxLookupService* service) {
     service_ = service;
     refreshText();
 }
 
-void BlobEdit::setValue(const QVariant& value) {
+void TgxBlobEdit::setValue(const QVariant& value) {
     value_ = value;
     refreshText();
 }
 
-void BlobEdit::refreshText() {
+void TgxBlobEdit::refreshText() {
     if (const db::DataField* field = Field(); field && field->getText && !value_.isNull())
         line_->setText(service_ ? service_->GetDisplayLookupText(*field, db::fromSqlValue(value_))
                                 : field->getText(value_));
@@ -982,7 +982,7 @@ void BlobEdit::refreshText() {
         line_->setText(value_.isNull() ? QString() : FormatBytes(value_.toByteArray().size()));
 }
 
-void BlobEdit::loadFile(const QString& fileName) {
+void TgxBlobEdit::loadFile(const QString& fileName) {
     const db::DataField* field = Field();
     if (field && field->readOnly)
         return;
@@ -996,13 +996,13 @@ void BlobEdit::loadFile(const QString& fileName) {
     Q_EMIT edited();
 }
 
-bool BlobEdit::eventFilter(QObject* watched, QEvent* event) {
+bool TgxBlobEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == line_ && event->type() == QEvent::FocusOut)
         forwardFocusOut(static_cast<QFocusEvent*>(event));
     return false;
 }
 
-void BlobEdit::saveFile(const QString& fileName) const {
+void TgxBlobEdit::saveFile(const QString& fileName) const {
     QFile file(fileName);
     const QByteArray bytes = value_.toByteArray();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -1011,7 +1011,7 @@ void BlobEdit::saveFile(const QString& fileName) const {
 
 // ------------------------------------------------------------------------------------------------------- unit editor
 
-UnitEdit::UnitEdit(QWidget* parent) : BoundEdit(parent) {
+TgxUnitEdit::TgxUnitEdit(QWidget* parent) : BoundEdit(parent) {
     setObjectName("UnitEdit");
     line_->installEventFilter(this);
     line_->setAlignment(Qt::AlignRight);
@@ -1027,13 +1027,13 @@ UnitEdit::UnitEdit(QWidget* parent) : BoundEdit(parent) {
     });
 }
 
-void UnitEdit::SetUnits(TgxUnits* units) {
+void TgxUnitEdit::SetUnits(TgxUnits* units) {
     units_ = units;
     unitButton_->setText(GetButtonCaption());
     refreshText(line_->hasFocus());
 }
 
-int UnitEdit::GetUnitIndex() {
+int TgxUnitEdit::GetUnitIndex() {
     const TjzField* field = SchemaField();
     const TjzFieldMode* mode = field ? field->FieldMode() : nullptr;
     if (mode && mode->Represent() == TjzRepresentation::rpArea)
@@ -1043,7 +1043,7 @@ int UnitEdit::GetUnitIndex() {
     return unitIndex_;
 }
 
-void UnitEdit::SetUnitIndex(int index) {
+void TgxUnitEdit::SetUnitIndex(int index) {
     if (!units_ || units_->Count() == 0)
         unitIndex_ = -1;
     else if (index < 0 || index >= units_->Count())
@@ -1060,12 +1060,12 @@ void UnitEdit::SetUnitIndex(int index) {
     Q_EMIT unitChanged();
 }
 
-QString UnitEdit::GetButtonCaption() {
+QString TgxUnitEdit::GetButtonCaption() {
     const int index = GetUnitIndex();
     return index < 0 ? "нет ед.изм." : units_->GetItem(index).Name();
 }
 
-QString UnitEdit::GetLabelCaption() {
+QString TgxUnitEdit::GetLabelCaption() {
     const db::DataField* field = Field();
     const TjzFieldMode* mode = SchemaField() ? SchemaField()->FieldMode() : nullptr;
     QString caption;
@@ -1078,20 +1078,20 @@ QString UnitEdit::GetLabelCaption() {
     return UCaseFirst(caption);
 }
 
-void UnitEdit::UpdateDataSetUnitIndex() {
+void TgxUnitEdit::UpdateDataSetUnitIndex() {
     db::DataField* field = Field();
     if (!field || !binding().dataSource || binding().dataSource->state() == db::DataSetState::Inactive)
         return;
     field->caption = GetLabelCaption();
 }
 
-void UnitEdit::setValue(const QVariant& value) {
+void TgxUnitEdit::setValue(const QVariant& value) {
     value_ = value;
     lastError_.clear();
     refreshText(line_->hasFocus());
 }
 
-void UnitEdit::refreshText(bool focused) {
+void TgxUnitEdit::refreshText(bool focused) {
     const int index = units_ ? GetUnitIndex() : -1;
     if (value_.isNull() || value_.toString().isEmpty()) {
         line_->clear();
@@ -1110,7 +1110,7 @@ void UnitEdit::refreshText(bool focused) {
     }
 }
 
-bool UnitEdit::acceptText() {
+bool TgxUnitEdit::acceptText() {
     lastError_.clear();
     QString text = line_->text().trimmed();
     if (text.isEmpty()) {
@@ -1141,7 +1141,7 @@ bool UnitEdit::acceptText() {
     return true;
 }
 
-bool UnitEdit::eventFilter(QObject* watched, QEvent* event) {
+bool TgxUnitEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == line_ && event->type() == QEvent::FocusIn) {
         refreshText(true);
         line_->selectAll();

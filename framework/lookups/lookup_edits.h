@@ -89,7 +89,7 @@ public:
     QVariant value() const override;
     void setValue(const QVariant& value) override;
     /// The key when the line shows its text, else null: a text typed and never chosen is no value.
-    QVariant editValue() const;
+    QVariant PrepareEditValue() const;
     QString GetDisplayLookupText(const QVariant& key) const;
 
     /// False for a read-only column.
@@ -112,14 +112,14 @@ protected:
     /// Chooses the rows for the bound field; false when there is nothing to show.
     virtual bool preparePopup() = 0;
     virtual void applySearchFilter(const QString& text) = 0;
-    virtual bool canSelectItem() const = 0;
+    virtual bool CanSelectItem() const = 0;
     virtual QVariant selectedKey() const = 0;
     /// Selects the item of the key, if shown.
     virtual void selectKey(const QVariant& key) = 0;
     /// The content that takes the list's keys.
     virtual QWidget* popupView() const = 0;
     virtual void textEdited(const QString& text);
-    bool isLookupField() const;
+    bool IsLookupField() const;
     void refreshText();
 
 private:
@@ -187,12 +187,12 @@ private:
 QStringList searchWords(const QString& text);
 
 /// Chooses an element of a classifier, of the address system or of a look-up whose rows form a tree.
-class LookupTree : public LookupEditBase {
+class TgxLookupTree : public LookupEditBase {
     Q_OBJECT
 public:
     enum class TreeType { ttUnknown, ttKlass, ttAddress, ttLookup };
 
-    explicit LookupTree(QWidget* parent = nullptr);
+    explicit TgxLookupTree(QWidget* parent = nullptr);
     TgxTreeElements* Elements() const { return elements_; }
     TreeType treeType() const;
     QTreeView* Tree() const { return tree_; }
@@ -205,7 +205,7 @@ protected:
     QWidget* createPopupContent(QWidget* parent) override;
     bool preparePopup() override;
     void applySearchFilter(const QString& text) override { ApplySearchFilter(text); }
-    bool canSelectItem() const override;
+    bool CanSelectItem() const override;
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
@@ -217,11 +217,11 @@ private:
 };
 
 /// Chooses a row of a look-up in a grid: the key first, then the text, narrowed by the words typed.
-class LookupGrid : public LookupEditBase {
+class TgxLookupGrid : public LookupEditBase {
     Q_OBJECT
 public:
-    explicit LookupGrid(QWidget* parent = nullptr);
-    ~LookupGrid() override;
+    explicit TgxLookupGrid(QWidget* parent = nullptr);
+    ~TgxLookupGrid() override;
     QTableView* Grid() const { return grid_; }
     TgxLookup* lookup() const { return lookup_; }
     /// The column of the rows that gives the text.
@@ -237,7 +237,7 @@ protected:
     bool preparePopup() override { return PrepareGrid(); }
     void applySearchFilter(const QString& text) override;
     void textEdited(const QString& text) override;
-    bool canSelectItem() const override;
+    bool CanSelectItem() const override;
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
@@ -258,10 +258,10 @@ private:
 };
 
 /// A picture or a file stored in a column: shows its size, loads it from a file, saves it into one, clears it.
-class BlobEdit : public BoundEdit {
+class TgxBlobEdit : public BoundEdit {
     Q_OBJECT
 public:
-    explicit BlobEdit(QWidget* parent = nullptr);
+    explicit TgxBlobEdit(QWidget* parent = nullptr);
     void SetLookupService(TgxLookupService* service);
     QVariant value() const override { return value_; }
     void setValue(const QVariant& value) override;
@@ -280,12 +280,12 @@ private:
 };
 
 /// A number kept in the base unit and shown in a unit of measure, with a button that steps to the next unit.
-class UnitEdit : public BoundEdit {
+class TgxUnitEdit : public BoundEdit {
     Q_OBJECT
 public:
     static constexpr int unitButtonTag = 1215;
 
-    explicit UnitEdit(QWidget* parent = nullptr);
+    explicit TgxUnitEdit(QWidget* parent = nullptr);
     void SetUnits(TgxUnits* units);
     TgxUnits* Units() const { return units_; }
     /// The unit of the field's area mode, else the one last set; -1 without units.
@@ -294,7 +294,7 @@ public:
     void SetUnitIndex(int index);
     QString GetButtonCaption();
     QString GetLabelCaption();
-    QToolButton* unitButton() const { return unitButton_; }
+    QToolButton* GetUnitButton() const { return unitButton_; }
 
     /// The stored value; null when cleared.
     QVariant value() const override { return value_; }

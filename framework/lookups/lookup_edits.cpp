@@ -1149,6 +1149,11 @@ bool TgxUnitEdit::eventFilter(QObject* watched, QEvent* event) {
         if (!inGrid() && acceptText())
             refreshText(false);
         forwardFocusOut(static_cast<QFocusEvent*>(event));
+    } else if (watched == line_ && event->type() == QEvent::KeyPress && inGrid()) {
+        // In a cell, a text that is no number keeps the editor open with its message, and the typing is not lost.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !acceptText())
+            return true;
     } else if (watched == line_ && event->type() == QEvent::MouseButtonDblClick && units_) {
         SetUnitIndex(GetUnitIndex() + 1);
         return true;

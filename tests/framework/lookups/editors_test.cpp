@@ -456,6 +456,52 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
     EXPECT_EQ(GetSupportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
 }
 
+TEST(FieldEditors, AnAreaCellRefusesATextThatIsNoNumberAndKeepsItsValue) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    registry.field("AREA").FieldMode()->SetClassChapter(2);
+    db::DataSet rows = registry.rows();
+    db::DataSetModel model(rows);
+    QTableView view;
+    view.setModel(&model);
+    installFieldDelegates(view, rows, {registry.service.get(), &units});
+    view.show();
+    QApplication::setActiveWindow(&view);
+    const int area = rows.fieldIndex("AREA");
+    EXPECT_EQ(model.index(0, area).data().toString(), "12,3457");
+    // A text that is no number keeps the editor open with what was typed; Escape leaves the cell as it was.
+    view.edit(model.index(0, area));
+    auto* refused = view.findChild<TgxUnitEdit*>("UnitEditCell");
+    ASSERT_NE(refused, nullptr);
+    refused->lineEdit()->setText("полтора");
+    refused->lineEdit()->setModified(true);
+    press(refused->lineEdit(), Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_EQ(view.findChild<TgxUnitEdit*>("UnitEditCell"), refused);
+    EXPECT_EQ(refused->lineEdit()->text(), "полтора");
+    EXPECT_EQ(refused->lastError(), "Значение «полтора» не является числом.");
+    press(refused->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<TgxUnitEdit*>("UnitEditCell"); }));
+    EXPECT_EQ(rows.value(0, area).toDouble(), 123456.7);
+
+    const struct {
+        const char* typed;
+        QVariant stored;
+    } entries[] = {{"1,5", 15000.0}, {"", QVariant()}};
+    for (const auto& entry : entries) {
+        view.edit(model.index(0, area));
+        auto* edit = view.findChild<TgxUnitEdit*>("UnitEditCell");
+        ASSERT_NE(edit, nullptr) << entry.typed;
+        edit->lineEdit()->setText(entry.typed);
+        edit->lineEdit()->setModified(true);
+        press(edit->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<TgxUnitEdit*>("UnitEditCell"); }));
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+}
+
 TEST(TgxBlobEdit, APictureLoadedShowsItsSize) {
     Registry registry;
     db::DataSet rows = registry.rows();

@@ -183,7 +183,6 @@ LookupEditBase::LookupEditBase(QWidget* parent) : BoundEdit(parent) {
     popup_->setMinimumWidth(500);
     auto* layout = new QVBoxLayout(popup_);
     layout->setContentsMargins(1, 1, 1, 1);
-    qApp->installEventFilter(this);
 }
 
 LookupEditBase::~LookupEditBase() {
@@ -295,6 +294,8 @@ void LookupEditBase::DropDown(bool filtered) {
         return;
     }
     showPopup();
+    // Only while the list is open: a click anywhere else closes it.
+    qApp->installEventFilter(this);
 }
 
 void LookupEditBase::CloseUp(bool accept) {
@@ -304,6 +305,7 @@ void LookupEditBase::CloseUp(bool accept) {
         return;
     const QVariant key = accept ? selectedKey() : QVariant();
     changeHandlerEnabled_ = false;
+    qApp->removeEventFilter(this);
     popup_->hide();
     droppedDown_ = false;
     changeHandlerEnabled_ = true;

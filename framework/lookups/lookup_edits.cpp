@@ -651,6 +651,8 @@ QWidget* TgxLookupTree::createPopupContent(QWidget* parent) {
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setRootIsDecorated(true);
+    tree_->header()->setStretchLastSection(false);
+    tree_->setTextElideMode(Qt::ElideNone);
     connect(tree_, &QTreeView::clicked, this, [this] { CloseUp(true); });
     return tree_;
 }
@@ -710,6 +712,14 @@ void TgxLookupTree::ApplySearchFilter(const QString& text) {
     // Every node of a narrowed tree is opened, as long as the tree stays small enough to read.
     if (!model_->words().isEmpty() && model_->foundCount() <= 1000)
         tree_->expandAll();
+    // Long names scroll rather than being cut, while the shown tree is small enough to measure.
+    const int room = tree_->viewport()->width();
+    if (model_->foundCount() <= 2000) {
+        tree_->resizeColumnToContents(0);
+        tree_->setColumnWidth(0, std::max(room, tree_->columnWidth(0)));
+    } else {
+        tree_->setColumnWidth(0, room);
+    }
     const QModelIndex current = model_->indexOf(leaf);
     tree_->setCurrentIndex(current);
     if (current.isValid())

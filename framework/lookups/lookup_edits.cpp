@@ -134,8 +134,21 @@ void BoundEdit::bind(db::DataSet* dataSet, const QString& fieldName, int row) {
     binding_.dataSource = dataSet;
     binding_.fieldName = fieldName;
     binding_.row = row;
-    if (const db::DataField* field = Field())
+    if (const db::DataField* field = Field()) {
         line_->setReadOnly(field->readOnly);
+        // The line aligns its text as the column does.
+        switch (field->alignment) {
+        case TAlignment::taRightJustify:
+            line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        case TAlignment::taCenter:
+            line_->setAlignment(Qt::AlignCenter);
+            break;
+        case TAlignment::taLeftJustify:
+            line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+    }
 }
 
 db::DataField* BoundEdit::Field() const {

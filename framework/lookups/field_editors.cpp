@@ -3,6 +3,7 @@
 #include "framework/database/dataset.h"
 #include "framework/lookups/lookup_edits.h"
 #include "framework/lookups/lookup_service.h"
+#include "framework/lookups/units.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/ui/cell_editors.h"
@@ -44,6 +45,13 @@ void prepare(BoundEdit& edit, db::DataSet& dataSet, int column, int row, bool in
 }
 
 } // namespace
+
+SchemaEditors::SchemaEditors(TjzSchema* schema)
+    : service_(std::make_unique<TgxLookupService>(schema)), units_(std::make_unique<TgxUnits>(schema)) {
+    addAreaUnits(*units_);
+}
+
+SchemaEditors::~SchemaEditors() = default;
 
 EditorRegistration::EditorRegistration(const QString& text, Factory factory)
     : name(text.section('|', 0, 0)), description(text.section('|', 1)), create(std::move(factory)) {}

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -12,6 +13,10 @@ class QWidget;
 namespace kivo {
 class CellDelegate;
 } // namespace kivo
+
+namespace kivo::schema {
+class TjzSchema;
+} // namespace kivo::schema
 
 namespace kivo::db {
 class DataSet;
@@ -29,6 +34,24 @@ class BoundEdit;
 struct EditorContext {
     TgxLookupService* service = nullptr;
     TgxUnits* units = nullptr;
+};
+
+/// What a window keeps for the editors of one schema: its look-up service and its units of area (square metres,
+/// ares, hectares). Raises for no schema.
+class SchemaEditors {
+public:
+    explicit SchemaEditors(schema::TjzSchema* schema);
+    ~SchemaEditors();
+    SchemaEditors(const SchemaEditors&) = delete;
+    SchemaEditors& operator=(const SchemaEditors&) = delete;
+
+    TgxLookupService& service() const { return *service_; }
+    TgxUnits& units() const { return *units_; }
+    EditorContext context() const { return {service_.get(), units_.get()}; }
+
+private:
+    std::unique_ptr<TgxLookupService> service_;
+    std::unique_ptr<TgxUnits> units_;
 };
 
 /// A registered editor: its name, what it is for, and how it is made.

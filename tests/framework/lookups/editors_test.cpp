@@ -458,14 +458,15 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
 
 TEST(FieldEditors, AnAreaCellRefusesATextThatIsNoNumberAndKeepsItsValue) {
     Registry registry;
-    TgxUnits units(registry.dictionary.get());
-    addAreaUnits(units);
+    registry.service.reset();
+    // What a window keeps for its schema: the service and the units of area.
+    SchemaEditors editors(registry.dictionary.get());
     registry.field("AREA").FieldMode()->SetClassChapter(2);
     db::DataSet rows = registry.rows();
     db::DataSetModel model(rows);
     QTableView view;
     view.setModel(&model);
-    installFieldDelegates(view, rows, {registry.service.get(), &units});
+    installFieldDelegates(view, rows, editors.context());
     view.show();
     QApplication::setActiveWindow(&view);
     const int area = rows.fieldIndex("AREA");

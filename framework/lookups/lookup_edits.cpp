@@ -386,6 +386,13 @@ bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
             DoButtonDown(TgxLookupService::GetButtonIndex(buttons_, LookupButton::DropDown));
         return false;
     }
+    if (event->type() == QEvent::Wheel) {
+        // The wheel scrolls an open list; a closed one is not turned through.
+        if (droppedDown_)
+            if (QWidget* view = popupView())
+                QCoreApplication::sendEvent(static_cast<QAbstractScrollArea*>(view)->viewport(), event);
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         CloseUp(false);
         forwardFocusOut(static_cast<QFocusEvent*>(event));

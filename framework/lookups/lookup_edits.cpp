@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
@@ -263,7 +264,7 @@ bool LookupEditBase::IsLookupField() const {
 
 void LookupEditBase::showPopup() {
     const QPoint below = mapToGlobal(QPoint(0, height()));
-    const int width = std::max(this->width(), popup_->minimumWidth());
+    int width = std::max({this->width(), popup_->minimumWidth(), contentWidth()});
     const int rowHeight = std::max(fontMetrics().height() + 4, 16);
     QSize size(width, rowHeight * 10 + 4);
     QRect place(below, size);
@@ -272,6 +273,8 @@ void LookupEditBase::showPopup() {
         const QRect free = screen->availableGeometry();
         if (place.bottom() > free.bottom())
             place.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        if (place.width() > free.width())
+            place.setWidth(free.width());
         if (place.right() > free.right())
             place.moveRight(free.right());
         if (place.left() < free.left())
@@ -359,9 +362,11 @@ void LookupEditBase::DoButtonDown(int index) {
 }
 
 void LookupEditBase::textEdited(const QString& text) {
-    if (droppedDown_)
+    if (droppedDown_) {
         applySearchFilter(text);
-    else if (IsLookupField())
+        // Wide enough for what is shown now.
+        showPopup();
+    } else if (IsLookupField())
         DropDown(true);
 }
 
@@ -679,6 +684,12 @@ QWidget* TgxLookupTree::createPopupContent(QWidget* parent) {
 
 QWidget* TgxLookupTree::popupView() const {
     return tree_;
+}
+
+int TgxLookupTree::contentWidth() const {
+    if (!tree_)
+        return 0;
+    return tree_->columnWidth(0) + tree_->verticalScrollBar()->sizeHint().width() + 2 * tree_->frameWidth() + 2;
 }
 
 bool TgxLookupTree::PrepareTree() {

@@ -118,6 +118,8 @@ protected:
     virtual void selectKey(const QVariant& key) = 0;
     /// The content that takes the list's keys.
     virtual QWidget* popupView() const = 0;
+    /// The width that shows the list's texts whole; 0 when the list does not know.
+    virtual int contentWidth() const { return 0; }
     virtual void textEdited(const QString& text);
     bool IsLookupField() const;
     void refreshText();
@@ -209,6 +211,7 @@ protected:
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
+    int contentWidth() const override;
 
 private:
     TgxTreeElements* elements_ = nullptr;

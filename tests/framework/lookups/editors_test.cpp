@@ -300,6 +300,13 @@ TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     other.setFocus();
     EXPECT_FALSE(tree->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
+    // So does a click elsewhere, whatever has the focus.
+    tree->setFocus();
+    press(tree->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(tree->droppedDown());
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, window.height() - 5));
+    EXPECT_FALSE(tree->droppedDown());
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
 
     // Ctrl+Del clears to nothing; a text typed and never chosen is no value.
     tree->setFocus();

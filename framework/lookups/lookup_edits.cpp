@@ -453,6 +453,7 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
     beginResetModel();
     elements_ = elements;
     nodes_.clear();
+    texts_.clear();
     rows_.clear();
     rowOf_.clear();
     words_.clear();
@@ -473,9 +474,10 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
             }
             TgxTreeElement& item = element->Items(child++);
             // The code and the name in one text, apart by a character that no word holds.
-            nodes_.push_back({&item, path.back().second,
-                              StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded(),
+            const QString text = StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded();
+            nodes_.push_back({&item, path.back().second, static_cast<int>(texts_.size()), static_cast<int>(text.size()),
                               item.Found()});
+            texts_ += text;
             path.emplace_back(&item, static_cast<int>(nodes_.size()) - 1);
             next.push_back(0);
         }
@@ -485,8 +487,9 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
 }
 
 bool ElementTreeModel::matches(const Node& node) const {
+    const QStringView text = QStringView(texts_).mid(node.start, node.length);
     for (const QString& word : words_)
-        if (!node.text.contains(word))
+        if (!text.contains(word))
             return false;
     return true;
 }

@@ -169,7 +169,9 @@ private:
     struct Node {
         TgxTreeElement* element;
         int parent;
-        QString text;
+        /// Where its text lies in `texts_`.
+        int start;
+        int length;
         bool found;
     };
     const std::vector<TgxTreeElement*>& rows(TgxTreeElement* parent) const;
@@ -180,6 +182,8 @@ private:
     QStringList words_;
     int foundCount_ = 0;
     std::vector<Node> nodes_;
+    /// The texts of every node one after another, so that a search reads through memory once.
+    QString texts_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;
     mutable QHash<const TgxTreeElement*, int> rowOf_;
 };

@@ -103,11 +103,13 @@ double narrowKlass(const QString& file) {
     lookups::ElementTreeModel model;
     model.setElements(klass);
     const QString word = "застройка 77";
+    // Typed five times over, so that the smaller classifier takes long enough to be measured.
     return bench::seconds([&] {
-        for (int typed = 1; typed <= word.size(); ++typed) {
-            model.narrow(lookups::searchWords(word.left(typed)));
-            model.firstLeaf();
-        }
+        for (int round = 0; round < 5; ++round)
+            for (int typed = 1; typed <= word.size(); ++typed) {
+                model.narrow(lookups::searchWords(word.left(typed)));
+                model.firstLeaf();
+            }
         if (model.foundCount() == 0)
             throw EgxException("Ничего не найдено.");
     });
@@ -143,6 +145,7 @@ KIVO_BENCHMARK(narrowClassifier) {
     const double ours = narrowKlass(small);
     const double tool =
         bench::toolSeconds("sqlite3", {"-csv", small, "SELECT * FROM KLASSELEMENTS WHERE KLASS_ID = 1"});
-    bench::reportRatio("a classifier of 10000 elements narrowed key by key / sqlite3 reading them", ours, tool, 2);
+    // One typing of the word against one reading of the rows.
+    bench::reportRatio("a classifier of 10000 elements narrowed key by key / sqlite3 reading them", ours / 5, tool, 2);
     bench::reportRatio("100000 elements / 10000 elements, narrowed key by key", narrowKlass(large), ours, 11);
 }

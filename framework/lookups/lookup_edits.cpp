@@ -453,6 +453,7 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
     beginResetModel();
     elements_ = elements;
     nodes_.clear();
+    nodeOf_.clear();
     texts_.clear();
     rows_.clear();
     rowOf_.clear();
@@ -475,8 +476,9 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
             TgxTreeElement& item = element->Items(child++);
             // The code and the name in one text, apart by a character that no word holds.
             const QString text = StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded();
+            nodeOf_.insert(&item, static_cast<int>(nodes_.size()));
             nodes_.push_back({&item, path.back().second, static_cast<int>(texts_.size()), static_cast<int>(text.size()),
-                              item.Found()});
+                              false, false});
             texts_ += text;
             path.emplace_back(&item, static_cast<int>(nodes_.size()) - 1);
             next.push_back(0);
@@ -496,27 +498,34 @@ bool ElementTreeModel::matches(const Node& node) const {
 
 void ElementTreeModel::mark() {
     // An element with children is found when one of them is, else when it matches by itself; a leaf when it matches.
-    std::vector<char> childFound(nodes_.size(), 0);
-    bool topFound = false;
+    // The marks stay in the nodes: an element learns its own when it is shown.
+    for (Node& node : nodes_)
+        node.foundChild = false;
+    rootFound_ = false;
     foundCount_ = 0;
     for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
         Node& node = nodes_[i];
-        const bool found = childFound[i] || matches(node);
-        // Written only when it changes: each key changes few of them.
-        if (found != node.found) {
-            node.found = found;
-            node.element->SetFound(found);
-        }
-        if (!found)
+        node.found = node.foundChild || matches(node);
+        if (!node.found)
             continue;
         ++foundCount_;
         if (node.parent >= 0)
-            childFound[node.parent] = 1;
+            nodes_[node.parent].foundChild = true;
         else
-            topFound = true;
+            rootFound_ = true;
     }
-    if (elements_)
-        elements_->Root().SetFound(topFound);
+}
+
+bool ElementTreeModel::isFound(const TgxTreeElement* element) const {
+    const auto found = nodeOf_.constFind(element);
+    return found != nodeOf_.constEnd() && nodes_[*found].found;
+}
+
+bool ElementTreeModel::hasFoundChild(const TgxTreeElement* element) const {
+    if (elements_ && element == &elements_->Root())
+        return rootFound_;
+    const auto found = nodeOf_.constFind(element);
+    return found != nodeOf_.constEnd() && nodes_[*found].foundChild;
 }
 
 void ElementTreeModel::narrow(const QStringList& words) {
@@ -532,26 +541,10 @@ void ElementTreeModel::narrow(const QStringList& words) {
 }
 
 TgxTreeElement* ElementTreeModel::firstLeaf() const {
-    if (!elements_)
-        return nullptr;
-    // Depth first in element order, by the children's lists: walking by siblings would seek each one among them.
-    std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), 0}};
-    while (!path.empty()) {
-        auto& [element, next] = path.back();
-        if (next >= element->ItemCount()) {
-            path.pop_back();
-            continue;
-        }
-        TgxTreeElement& child = element->Items(next++);
-        if (!child.Found())
-            continue;
-        bool foundChild = false;
-        for (int i = 0; i < child.ItemCount() && !foundChild; ++i)
-            foundChild = child.Items(i).Found();
-        if (!foundChild)
-            return &child;
-        path.emplace_back(&child, 0);
-    }
+    // The nodes lie depth first in element order.
+    for (const Node& node : nodes_)
+        if (node.found && !node.foundChild)
+            return node.element;
     return nullptr;
 }
 
@@ -565,9 +558,12 @@ const std::vector<TgxTreeElement*>& ElementTreeModel::rows(TgxTreeElement* paren
     if (found != rows_.end())
         return *found;
     std::vector<TgxTreeElement*> children;
-    for (int i = 0; i < parent->ItemCount(); ++i)
-        if (parent->Items(i).Found())
-            children.push_back(&parent->Items(i));
+    for (int i = 0; i < parent->ItemCount(); ++i) {
+        TgxTreeElement& child = parent->Items(i);
+        child.SetFound(isFound(&child));
+        if (child.Found())
+            children.push_back(&child);
+    }
     // Shown in the order of their texts, in the Russian alphabet.
     std::vector<std::pair<QCollatorSortKey, TgxTreeElement*>> keyed;
     keyed.reserve(children.size());
@@ -612,16 +608,12 @@ int ElementTreeModel::rowCount(const QModelIndex& parent) const {
 bool ElementTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!elements_)
         return false;
-    const TgxTreeElement* owner = parent.isValid() ? element(parent) : &elements_->Root();
     // Answered without making the rows: a branch is filled when it is opened.
-    for (int i = 0; i < owner->ItemCount(); ++i)
-        if (owner->Items(i).Found())
-            return true;
-    return false;
+    return hasFoundChild(parent.isValid() ? element(parent) : &elements_->Root());
 }
 
 QModelIndex ElementTreeModel::indexOf(TgxTreeElement* target) const {
-    if (!elements_ || !target || target->IsRoot() || !target->Found())
+    if (!elements_ || !target || target->IsRoot() || !isFound(target))
         return {};
     std::vector<TgxTreeElement*> path;
     for (TgxTreeElement* step = target; step && !step->IsRoot(); step = step->Parent())

@@ -173,7 +173,10 @@ private:
         int start;
         int length;
         bool found;
+        bool foundChild;
     };
+    bool isFound(const TgxTreeElement* element) const;
+    bool hasFoundChild(const TgxTreeElement* element) const;
     const std::vector<TgxTreeElement*>& rows(TgxTreeElement* parent) const;
     void mark();
     bool matches(const Node& node) const;
@@ -182,6 +185,8 @@ private:
     QStringList words_;
     int foundCount_ = 0;
     std::vector<Node> nodes_;
+    QHash<const TgxTreeElement*, int> nodeOf_;
+    bool rootFound_ = false;
     /// The texts of every node one after another, so that a search reads through memory once.
     QString texts_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;

@@ -103,16 +103,19 @@ double narrowKlass(const QString& file) {
     lookups::ElementTreeModel model;
     model.setElements(klass);
     const QString word = "застройка 77";
-    // Typed five times over, so that the smaller classifier takes long enough to be measured.
-    return bench::seconds([&] {
-        for (int round = 0; round < 5; ++round)
-            for (int typed = 1; typed <= word.size(); ++typed) {
-                model.narrow(lookups::searchWords(word.left(typed)));
-                model.firstLeaf();
-            }
-        if (model.foundCount() == 0)
-            throw EgxException("Ничего не найдено.");
-    });
+    // Typed five times over, so that the smaller classifier takes long enough to be measured; the shortest of nine
+    // runs, since a shared machine's other work lands on a few of them.
+    return bench::seconds(
+        [&] {
+            for (int round = 0; round < 5; ++round)
+                for (int typed = 1; typed <= word.size(); ++typed) {
+                    model.narrow(lookups::searchWords(word.left(typed)));
+                    model.firstLeaf();
+                }
+            if (model.foundCount() == 0)
+                throw EgxException("Ничего не найдено.");
+        },
+        9);
 }
 
 } // namespace

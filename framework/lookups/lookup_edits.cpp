@@ -264,12 +264,16 @@ bool LookupEditBase::IsLookupField() const {
 
 void LookupEditBase::showPopup() {
     const QPoint below = mapToGlobal(QPoint(0, height()));
+    // At least 500 wide, as far as the screen allows.
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() : 500;
+    popup_->setMinimumWidth(std::min(500, widest));
     int width = std::max({this->width(), popup_->minimumWidth(), contentWidth()});
     const int rowHeight = std::max(fontMetrics().height() + 4, 16);
     QSize size(width, rowHeight * 10 + 4);
     QRect place(below, size);
     // Kept on the screen: above the editor when there is no room below.
-    if (const QScreen* screen = this->screen()) {
+    if (screen) {
         const QRect free = screen->availableGeometry();
         if (place.bottom() > free.bottom())
             place.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);

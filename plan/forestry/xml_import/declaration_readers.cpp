@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include <QHash>
@@ -112,15 +113,15 @@ constexpr Rule otherUsageObjectsCutting[] = {
 class Records {
 public:
     Records(ImportContext& context, Document& document, const QString& name)
-        : context_(context), rootPath_(context.rootPath),
-          control_(context.kind == 0 ? nullptr : document.ControlByXSDPath(context.rootPath + name)),
+        : context_(context), rootPath_(context.ImportRootPath),
+          control_(context.ImportDocKind == 0 ? nullptr : document.ControlByXSDPath(context.ImportRootPath + name)),
           table_(control_ ? control_->table() : nullptr) {}
 
     explicit operator bool() const { return table_ != nullptr; }
     ImportContext& context() { return context_; }
 
     /// The first column whose path contains the key, in the exact case; -1 when there is none.
-    int column(const QString& key) {
+    int GridColumnIndex(const QString& key) {
         const auto found = columns_.constFind(key);
         if (found != columns_.constEnd())
             return *found;
@@ -132,7 +133,7 @@ public:
         return index;
     }
     /// The column of this whole path below the root path.
-    int exactColumn(const QString& path) {
+    int GridColumnIndexExact(const QString& path) {
         const QString key = '=' + path;
         const auto found = columns_.constFind(key);
         if (found != columns_.constEnd())
@@ -158,15 +159,15 @@ public:
             if (!EqualText(element.localName(), rule.element))
                 continue;
             named = true;
-            if (rule.declarationOnly && context_.kind != 1)
+            if (rule.declarationOnly && context_.ImportDocKind != 1)
                 continue;
-            const int index = rule.exact ? exactColumn(rule.key) : column(rule.key);
+            const int index = rule.exact ? GridColumnIndexExact(rule.key) : GridColumnIndex(rule.key);
             if (index < 0)
                 continue;
             const std::optional<QString> value = valueOf(element, rule.kind, index);
             if (!value)
                 continue;
-            if (rule.secondary && context_.kind == 1 && !V2S(row[index]).isEmpty())
+            if (rule.secondary && context_.ImportDocKind == 1 && !V2S(row[index]).isEmpty())
                 continue;
             row[index] = *value;
         }
@@ -184,7 +185,7 @@ public:
                 continue;
             apply(row, child, locationRules);
             if (EqualText(name, "cadastralNumber"))
-                put(row, column("noForest"), true);
+                put(row, GridColumnIndex("noForest"), true);
         }
     }
 
@@ -226,7 +227,7 @@ private:
 
 /// The section names of the four tables in a declaration form and in a usage report form.
 QString tableSection(const ImportContext& context, const char* declaration, const char* usageReport) {
-    return QString::fromUtf8(context.kind == 2 ? usageReport : declaration);
+    return QString::fromUtf8(context.ImportDocKind == 2 ? usageReport : declaration);
 }
 
 /// The shared walk of the four tables: a record a row, numbered in file order, then its own elements, its place and
@@ -240,7 +241,7 @@ TComplexControl* readTable(ImportContext& context, Document& document, XmlNode t
         if (!EqualText(element.localName(), "row"))
             continue;
         Row& record = records.append();
-        records.put(record, records.column("number"), QString::number(records.count()));
+        records.put(record, records.GridColumnIndex("number"), QString::number(records.count()));
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             if (EqualText(child.localName(), "location"))
                 records.location(record, child);
@@ -262,18 +263,18 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
         if (!EqualText(element.localName(), "row"))
             continue;
         Row& record = records.append();
-        records.put(record, records.column("row/number"), records.count());
-        records.put(record, records.column("row/includePlace"), false);
+        records.put(record, records.GridColumnIndex("row/number"), records.count());
+        records.put(record, records.GridColumnIndex("row/includePlace"), false);
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             const QString name = child.localName();
             if (EqualText(name, "location")) {
-                records.put(record, records.column("row/includePlace"), true);
+                records.put(record, records.GridColumnIndex("row/includePlace"), true);
                 records.location(record, child, false);
             } else if (EqualText(name, "scale")) {
-                records.put(record, records.column("row/scale"), child.text());
+                records.put(record, records.GridColumnIndex("row/scale"), child.text());
             } else if (EqualText(name, "fileID")) {
                 if (const std::optional<QString> file = importedFile(context, child.text()))
-                    records.put(record, records.column("row/fileId"), *file);
+                    records.put(record, records.GridColumnIndex("row/fileId"), *file);
             }
         }
     }
@@ -318,8 +319,8 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
     if (!records)
         return nullptr;
     const auto columnOf = [&](const char* element, const char* key) {
-        const int column = records.column(key);
-        return column >= 0 ? column : records.column(QString("coordTable/row/") + element);
+        const int column = records.GridColumnIndex(key);
+        return column >= 0 ? column : records.GridColumnIndex(QString("coordTable/row/") + element);
     };
     for (XmlNode object = locationInformation.firstChild(); object; object = object.nextSibling()) {
         if (!EqualText(object.localName(), "row"))
@@ -345,7 +346,7 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
             continue;
         for (const char* area : {"overallArea", "usageArea"})
             if (const XmlNode value = childByLocalName(object, area))
-                records.putAt(first, records.column(QString("coordTable/row/") + area), value.text());
+                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), value.text());
     }
     return records.store();
 }
@@ -361,7 +362,7 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
         for (XmlNode name = file.firstChild(); name; name = name.nextSibling())
             if (EqualText(name.localName(), "name"))
                 if (const std::optional<QString> path = importedFile(context, name.text()))
-                    records.put(record, records.column("file/name"), *path);
+                    records.put(record, records.GridColumnIndex("file/name"), *path);
     }
     return records.store();
 }
@@ -388,16 +389,16 @@ constexpr PartReader partReaders[] = {
 /// tables: the header takes them from there when it names none itself.
 void completeHeader(const ImportContext& context, Document& document, XmlNode root,
                     std::vector<TComplexControl*>& filled) {
-    if (TComplexControl* forestry = document.ControlByXSDPath(context.rootPath + "header/forestry");
+    if (TComplexControl* forestry = document.ControlByXSDPath(context.ImportRootPath + "header/forestry");
         forestry && forestry->text().isEmpty() && !forestry->XSDgr) {
         const std::vector<XmlNode> named =
             root.select("*/*[local-name()='row']/*[local-name()='location']/*[local-name()='forestry'][@name!='']");
         if (!named.empty())
             forestry->setText(elementValue(named.front()));
     }
-    TComplexControl* usageTypes = document.ControlByXSDPath(context.rootPath + "header/usageTypes");
+    TComplexControl* usageTypes = document.ControlByXSDPath(context.ImportRootPath + "header/usageTypes");
     Table* table = usageTypes ? usageTypes->table() : nullptr;
-    const int column = table ? table->columnIndex(context.rootPath + "header/usageTypes/row/usageType") : -1;
+    const int column = table ? table->columnIndex(context.ImportRootPath + "header/usageTypes/row/usageType") : -1;
     if (column < 0)
         return;
     for (int row = 0; row < table->rowCount(); ++row)
@@ -422,7 +423,7 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     if (isBlank(name))
         return std::nullopt;
     const QString relative = QString(name).replace('\\', '/');
-    const std::optional<QString> beside = confinedPath(context.folder, relative);
+    const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
@@ -431,7 +432,7 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     }
     if (FileExists(*beside))
         return *beside;
-    if (const std::optional<QString> inFiles = confinedPath(context.folder, "files/" + relative);
+    if (const std::optional<QString> inFiles = confinedPath(context.ImportFolder, "files/" + relative);
         inFiles && FileExists(*inFiles))
         return *inFiles;
     context.messages
@@ -439,9 +440,11 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     return std::nullopt;
 }
 
-std::vector<TComplexControl*> readDeclarationParts(ImportContext& context, Document& document, XmlNode root) {
+std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
     std::vector<TComplexControl*> filled;
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
+        if (EqualText(child.localName(), "documentStructure"))
+            ReadDocumentStructure(context, document, child);
         for (const PartReader& reader : partReaders)
             if (EqualText(child.localName(), reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))

@@ -29,7 +29,7 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
         if (const int at = slashed.indexOf("files/"); at >= 0)
             return workFolder + slashed.mid(at);
     if (QDir::isAbsolutePath(slashed) || (slashed.size() > 1 && slashed[1] == ':')) {
-        for (const QString& folder : {workFolder, context.folder})
+        for (const QString& folder : {workFolder, context.ImportFolder})
             if (!folder.isEmpty() && relativePath(folder, slashed))
                 return slashed;
         return refuse();

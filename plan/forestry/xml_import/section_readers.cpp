@@ -375,7 +375,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
         }
     };
     std::vector<Row> read;
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsOf(element, "row")) {
             Row& cells = read.emplace_back(table->columnCount());
             putCell(cells, purposeColumn, findLocal(row, "specialPurpose").text());
@@ -510,7 +510,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
     if (!table)
         return false;
     RatesRecords records(*table);
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         // The old layout names its cells without a prefix.
         const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
                                                              {"farm", "farm"},
@@ -627,7 +627,7 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     };
     std::vector<Row> read;
     const XmlNode tableElement = childByLocalName(element, "table");
-    const bool grouped = context.version >= QLatin1String("4.6") && tableElement;
+    const bool grouped = context.ImportVersion >= QLatin1String("4.6") && tableElement;
     std::vector<XmlNode> rows;
     if (grouped) {
         for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
@@ -685,7 +685,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
     };
     const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
     std::vector<Row> read;
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         // The old layout's names are compared as they stand, prefix and all.
         for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
@@ -723,7 +723,7 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                                {"liquidVolume", column("liquidVolume")},
                                                {"businessVolume", column("businessVolume")}};
     std::vector<Row> read;
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         read = readOldRows(*table, element,
                            {{"sanritaryRecreationalMeasure", measure, OldCell::Classifier},
                             {"specialPurpose", purpose},
@@ -783,7 +783,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
         return false;
     const int category = columnContaining(*table, "landCategory");
     std::vector<Row> read;
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
@@ -793,8 +793,8 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
         }
     } else {
         const XmlNode container = rowContainer(element);
-        TComplexControl* volumes =
-            control.document().ControlByXSDPath(context.rootPath + "measures/reforestationPlan/averageAnnualVolumes");
+        TComplexControl* volumes = control.document().ControlByXSDPath(
+            context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
         Table* volumesTable = volumes ? volumes->table() : nullptr;
         std::vector<Row> annual;
         for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
@@ -824,7 +824,7 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
               area = columnContaining(*table, "row/area"), annual = columnContaining(*table, "annualArea"),
               care = columnContaining(*table, "typeCare");
     std::vector<Row> read;
-    if (context.version < QLatin1String("4.6")) {
+    if (context.ImportVersion < QLatin1String("4.6")) {
         read = readOldRows(*table, element,
                            {{"farm", farm},
                             {"tree", tree, OldCell::Classifier},
@@ -946,7 +946,7 @@ bool readHarvesting(const ImportContext& context, TComplexControl& control, XmlN
     if (!table)
         return false;
     HarvestRecords records(*table, cells);
-    if (context.version < QLatin1String("4.6"))
+    if (context.ImportVersion < QLatin1String("4.6"))
         records.readFlat(element);
     else
         walk(records);
@@ -1030,7 +1030,7 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
 
 bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element) {
     Document& document = control.document();
-    const QString root = context.rootPath;
+    const QString root = context.ImportRootPath;
     if (const XmlNode list = childByLocalName(element, "partnerList")) {
         control.setText(
             QString::fromUtf8("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"));
@@ -1186,7 +1186,7 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     };
     std::vector<Reading> readings;
     for (const Column& column : spec.columns) {
-        if (column.value == Value::Container || !column.versions.admits(context.version))
+        if (column.value == Value::Container || !column.versions.admits(context.ImportVersion))
             continue;
         const int index = lookUp(*table, column.look, spec.prefixes);
         if (index >= 0)

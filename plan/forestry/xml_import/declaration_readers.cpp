@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
@@ -62,14 +63,17 @@ constexpr Rule harvestingObjectRow[] = {
     {"measure", "row/measure", Kind::Classifier},
     {"area", "row/area", Kind::Number},
 };
-constexpr Rule harvestingObjectCutting[] = {
+// A cutting block reads alike in every table; some tables copy its values into the row's own columns too.
+constexpr Rule cuttingRules[] = {
     {"area", "cutting/area", Kind::Number},
-    {"area", "row/area", Kind::Text, false, true},
     {"formCutting", "cutting/formCutting", Kind::Text},
     {"typeCutting", "cutting/typeCutting", Kind::Classifier},
     {"farm", "cutting/farm", Kind::Text},
     {"tree", "cutting/tree", Kind::Classifier},
     {"volume", "cutting/volume", Kind::Number},
+};
+constexpr Rule harvestingObjectCopies[] = {
+    {"area", "row/area", Kind::Text, false, true},
     {"volume", "row/value", Kind::Number, false, true},
     {"volume", "row/commercialValue", Kind::Number, false, true},
 };
@@ -81,13 +85,7 @@ constexpr Rule otherUsageTypesRow[] = {
     {"volume", "row/volume", Kind::Number},
     {"treeVolume", "cutting/volume", Kind::Number},
 };
-constexpr Rule otherUsageTypesCutting[] = {
-    {"area", "cutting/area", Kind::Number},
-    {"formCutting", "cutting/formCutting", Kind::Text},
-    {"typeCutting", "cutting/typeCutting", Kind::Classifier},
-    {"farm", "cutting/farm", Kind::Text},
-    {"tree", "cutting/tree", Kind::Classifier},
-    {"volume", "cutting/volume", Kind::Number},
+constexpr Rule otherUsageTypesCopies[] = {
     {"volume", "row/volume", Kind::Number, false, true},
 };
 
@@ -100,15 +98,6 @@ constexpr Rule otherUsageObjectsRow[] = {
     {"volume", "row/volume", Kind::Number},
     {"treeVolume", "cutting/volume", Kind::Number},
 };
-constexpr Rule otherUsageObjectsCutting[] = {
-    {"area", "cutting/area", Kind::Number},
-    {"formCutting", "cutting/formCutting", Kind::Text},
-    {"typeCutting", "cutting/typeCutting", Kind::Classifier},
-    {"farm", "cutting/farm", Kind::Text},
-    {"tree", "cutting/tree", Kind::Classifier},
-    {"volume", "cutting/volume", Kind::Number},
-};
-
 /// The records of one section, built apart and stored whole; columns are found once for the section.
 class Records {
 public:
@@ -125,10 +114,7 @@ public:
         const auto found = columns_.constFind(key);
         if (found != columns_.constEnd())
             return *found;
-        int index = -1;
-        for (int at = 0; at < table_->columnCount() && index < 0; ++at)
-            if (table_->column(at).XSDPath.contains(key))
-                index = at;
+        const int index = columnContaining(*table_, key);
         columns_.insert(key, index);
         return index;
     }
@@ -172,6 +158,12 @@ public:
             row[index] = *value;
         }
         return named;
+    }
+
+    /// A value of a cutting block, and its copies into the row's own columns.
+    void cutting(Row& row, XmlNode element, std::span<const Rule> copies) {
+        apply(row, element, cuttingRules);
+        apply(row, element, copies);
     }
 
     /// The place of a row; a plot outside the forest fund is told by its cadastral number. A scheme's place has no
@@ -233,7 +225,7 @@ QString tableSection(const ImportContext& context, const char* declaration, cons
 /// The shared walk of the four tables: a record a row, numbered in file order, then its own elements, its place and
 /// its cutting blocks.
 TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, const QString& section,
-                           std::span<const Rule> row, std::span<const Rule> cutting) {
+                           std::span<const Rule> row, std::span<const Rule> copies, bool cuttings = true) {
     Records records(context, document, section);
     if (!records)
         return nullptr;
@@ -245,11 +237,11 @@ TComplexControl* readTable(ImportContext& context, Document& document, XmlNode t
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             if (EqualText(child.localName(), "location"))
                 records.location(record, child);
-            else if (EqualText(child.localName(), "cutting"))
+            else if (cuttings && EqualText(child.localName(), "cutting"))
                 for (XmlNode value = child.firstChild(); value; value = value.nextSibling())
-                    records.apply(record, value, cutting);
-            else if (!records.apply(record, child, row))
-                records.apply(record, child, cutting);
+                    records.cutting(record, value, copies);
+            else if (!records.apply(record, child, row) && cuttings)
+                records.cutting(record, child, copies);
         }
     }
     return records.store();
@@ -289,18 +281,18 @@ struct PartReader {
 
 TComplexControl* harvestingWood(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "harvestingWood", "woodHarvesting"),
-                     harvestingWoodRow, {});
+                     harvestingWoodRow, {}, false);
 }
 TComplexControl* harvestingObject(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "harvestingObject", "measure"),
-                     harvestingObjectRow, harvestingObjectCutting);
+                     harvestingObjectRow, harvestingObjectCopies);
 }
 TComplexControl* otherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "otherUsageTypes", "notWoodHarvesting"),
-                     otherUsageTypesRow, otherUsageTypesCutting);
+                     otherUsageTypesRow, otherUsageTypesCopies);
 }
 TComplexControl* otherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, "otherUsageObjects", otherUsageObjectsRow, otherUsageObjectsCutting);
+    return readTable(context, document, table, "otherUsageObjects", otherUsageObjectsRow, {});
 }
 
 /// The coordinate columns: by the names that other descriptions give them, else by the element's own name.

@@ -142,7 +142,7 @@ public:
     bool apply(Row& row, XmlNode element, std::span<const Rule> rules) {
         bool named = false;
         for (const Rule& rule : rules) {
-            if (!EqualText(element.localName(), rule.element))
+            if (!hasLocalName(element, rule.element))
                 continue;
             named = true;
             if (rule.declarationOnly && context_.ImportDocKind != 1)
@@ -230,14 +230,14 @@ TComplexControl* readTable(ImportContext& context, Document& document, XmlNode t
     if (!records)
         return nullptr;
     for (XmlNode element = table.firstChild(); element; element = element.nextSibling()) {
-        if (!EqualText(element.localName(), "row"))
+        if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
         records.put(record, records.GridColumnIndex("number"), QString::number(records.count()));
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "location"))
+            if (hasLocalName(child, "location"))
                 records.location(record, child);
-            else if (cuttings && EqualText(child.localName(), "cutting"))
+            else if (cuttings && hasLocalName(child, "cutting"))
                 for (XmlNode value = child.firstChild(); value; value = value.nextSibling())
                     records.cutting(record, value, copies);
             else if (!records.apply(record, child, row) && cuttings)
@@ -252,7 +252,7 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
     if (!records)
         return nullptr;
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
-        if (!EqualText(element.localName(), "row"))
+        if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
         records.put(record, records.GridColumnIndex("row/number"), records.count());
@@ -315,22 +315,22 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
         return column >= 0 ? column : records.GridColumnIndex(QString("coordTable/row/") + element);
     };
     for (XmlNode object = locationInformation.firstChild(); object; object = object.nextSibling()) {
-        if (!EqualText(object.localName(), "row"))
+        if (!hasLocalName(object, "row"))
             continue;
         // Objects stand apart by an empty record, and the first point of each carries the object's areas.
         if (records.count() > 0)
             records.append();
         const int first = records.count();
         for (XmlNode part = object.firstChild(); part; part = part.nextSibling()) {
-            if (!EqualText(part.localName(), "binding") && !EqualText(part.localName(), "explication"))
+            if (!hasLocalName(part, "binding") && !hasLocalName(part, "explication"))
                 continue;
             for (XmlNode point = part.firstChild(); point; point = point.nextSibling()) {
-                if (!EqualText(point.localName(), "row"))
+                if (!hasLocalName(point, "row"))
                     continue;
                 Row& record = records.append();
                 for (XmlNode value = point.firstChild(); value; value = value.nextSibling())
                     for (const CoordCell& cell : coordCells)
-                        if (EqualText(value.localName(), cell.element))
+                        if (hasLocalName(value, cell.element))
                             records.put(record, columnOf(cell.element, cell.key), value.text());
             }
         }
@@ -348,11 +348,11 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
     if (!records)
         return nullptr;
     for (XmlNode file = element.firstChild(); file; file = file.nextSibling()) {
-        if (!EqualText(file.localName(), "file"))
+        if (!hasLocalName(file, "file"))
             continue;
         Row& record = records.append();
         for (XmlNode name = file.firstChild(); name; name = name.nextSibling())
-            if (EqualText(name.localName(), "name"))
+            if (hasLocalName(name, "name"))
                 if (const std::optional<QString> path = importedFile(context, name.text()))
                     records.put(record, records.GridColumnIndex("file/name"), *path);
     }
@@ -435,10 +435,10 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
     std::vector<TComplexControl*> filled;
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
-        if (EqualText(child.localName(), "documentStructure"))
+        if (hasLocalName(child, "documentStructure"))
             ReadDocumentStructure(context, document, child);
         for (const PartReader& reader : partReaders)
-            if (EqualText(child.localName(), reader.element)) {
+            if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))
                     filled.push_back(section);
                 break;

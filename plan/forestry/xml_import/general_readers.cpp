@@ -17,9 +17,9 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
               areaColumn = column("row/area"), percentColumn = column("row/percent");
     const auto putResources = [&](Row& cells, XmlNode resources) {
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "area"))
+            if (hasLocalName(child, "area"))
                 putCell(cells, areaColumn, child.text());
-            else if (EqualText(child.localName(), "percent"))
+            else if (hasLocalName(child, "percent"))
                 putCell(cells, percentColumn, child.text());
         }
     };
@@ -39,11 +39,11 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
         XmlNode parent = element;
         if (const XmlNode tableElement = childByLocalName(element, "table"))
             for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling())
-                if (EqualText(child.localName(), "specialPurposeInfo"))
+                if (hasLocalName(child, "specialPurposeInfo"))
                     parent = child;
         const QString protective = QString::fromUtf8("Защитные леса");
         for (XmlNode row = parent.firstChild(); row; row = row.nextSibling()) {
-            if (!EqualText(row.localName(), "row"))
+            if (!hasLocalName(row, "row"))
                 continue;
             QString purpose;
             read.emplace_back(table->columnCount());
@@ -59,17 +59,17 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
                     read.pop_back();
                     for (const XmlNode& group : rowsOf(child, "row"))
                         for (const XmlNode& categories : group.children())
-                            for (const XmlNode& category : EqualText(categories.localName(), "protectionCategoryInfo")
+                            for (const XmlNode& category : hasLocalName(categories, "protectionCategoryInfo")
                                                                ? rowsOf(categories, "row")
                                                                : std::vector<XmlNode>()) {
                                 Row& cells = read.emplace_back(table->columnCount());
                                 if (table->columnCount() > 0)
                                     cells[0] = Cell(purpose);
                                 for (XmlNode part = category.firstChild(); part; part = part.nextSibling()) {
-                                    if (EqualText(part.localName(), "resources"))
+                                    if (hasLocalName(part, "resources"))
                                         putResources(cells, part);
-                                    else if (EqualText(part.localName(), "protectionCategory") &&
-                                             part.hasAttr("name") && table->columnCount() > 1)
+                                    else if (hasLocalName(part, "protectionCategory") && part.hasAttr("name") &&
+                                             table->columnCount() > 1)
                                         cells[1] = Cell(part.hasAttr("id") ? part.attr("id") + '=' + part.attr("name")
                                                                            : part.attr("name"));
                                 }
@@ -107,8 +107,10 @@ public:
             "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling())
             for (int part = 0; part < 8; ++part)
-                if (EqualText(child.localName(), parts[part]))
+                if (hasLocalName(child, parts[part])) {
                     put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : child.text());
+                    break;
+                }
     }
     /// The farms of a list, each with its species and its total.
     void readFarms(XmlNode list, const QString& purpose) {
@@ -118,20 +120,20 @@ public:
             const size_t farmRecord = records_.size();
             add();
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                if (EqualText(child.localName(), "farm")) {
+                if (hasLocalName(child, "farm")) {
                     farm = child.text();
                     put(records_[farmRecord], 1, farm);
-                } else if (EqualText(child.localName(), "resources")) {
+                } else if (hasLocalName(child, "resources")) {
                     totals = child;
-                } else if (EqualText(child.localName(), "treeInfo")) {
+                } else if (hasLocalName(child, "treeInfo")) {
                     for (const XmlNode& stand : rowsOf(child, "row")) {
                         Row& record = add();
                         for (XmlNode part = stand.firstChild(); part; part = part.nextSibling()) {
-                            if (EqualText(part.localName(), "tree")) {
+                            if (hasLocalName(part, "tree")) {
                                 put(record, 6, purpose);
                                 put(record, 7, farm);
                                 put(record, 8, elementValue(part));
-                            } else if (EqualText(part.localName(), "resources")) {
+                            } else if (hasLocalName(part, "resources")) {
                                 putResources(record, part);
                             }
                         }
@@ -197,11 +199,11 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
         XmlNode purposes, plotFarms, plotTotals;
         if (const XmlNode tableElement = childByLocalName(element, "table"))
             for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
-                if (EqualText(child.localName(), "specialPurposeInfo"))
+                if (hasLocalName(child, "specialPurposeInfo"))
                     purposes = child;
-                else if (EqualText(child.localName(), "farmInfo"))
+                else if (hasLocalName(child, "farmInfo"))
                     plotFarms = child;
-                else if (EqualText(child.localName(), "resources"))
+                else if (hasLocalName(child, "resources"))
                     plotTotals = child;
             }
         QString purpose;
@@ -211,12 +213,12 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             const size_t groupRecord = records.records_.size();
             records.add();
             for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
-                if (EqualText(child.localName(), "specialPurpose")) {
+                if (hasLocalName(child, "specialPurpose")) {
                     purpose = child.text();
                     records.put(records.records_[groupRecord], 1, purpose);
-                } else if (EqualText(child.localName(), "resources")) {
+                } else if (hasLocalName(child, "resources")) {
                     totals = child;
-                } else if (EqualText(child.localName(), "farmInfo")) {
+                } else if (hasLocalName(child, "farmInfo")) {
                     records.readFarms(child, purpose);
                 }
             }

@@ -24,12 +24,14 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
             area = column;
     values.emplace_back("area", area);
     const auto putValues = [&](Row& cells, XmlNode holder) {
-        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+            const QString local = child.localName();
             for (const auto& [name, column] : values)
-                if (column >= 0 && EqualText(child.localName(), name)) {
+                if (column >= 0 && EqualText(local, name)) {
                     cells[column] = Cell(child.text());
                     break;
                 }
+        }
     };
     std::vector<Row> read;
     const XmlNode tableElement = childByLocalName(element, "table");
@@ -37,7 +39,7 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     std::vector<XmlNode> rows;
     if (grouped) {
         for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
-            if (EqualText(group.localName(), "locationInfo"))
+            if (hasLocalName(group, "locationInfo"))
                 for (const XmlNode& row : rowsOf(group, "row"))
                     rows.push_back(row);
     } else {
@@ -82,12 +84,14 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
         }
     }
     const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
-        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+            const QString name = byLocalName ? child.localName() : child.name();
             for (const Measure& measure : measures)
-                if (measure.column >= 0 && EqualText(byLocalName ? child.localName() : child.name(), measure.element)) {
+                if (measure.column >= 0 && EqualText(name, measure.element)) {
                     cells[measure.column] = Cell(child.text());
                     break;
                 }
+        }
     };
     const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
     std::vector<Row> read;
@@ -156,12 +160,14 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                   else if (EqualText(name, "rationale"))
                                       putCell(cells, rationale, part.text());
                                   else if (EqualText(name, "resources"))
-                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling())
+                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
+                                          const QString local = value.localName();
                                           for (const auto& [amount, index] : amounts)
-                                              if (EqualText(value.localName(), amount)) {
+                                              if (EqualText(local, amount)) {
                                                   putCell(cells, index, value.text());
                                                   break;
                                               }
+                                      }
                               }
                           });
     }
@@ -174,11 +180,13 @@ constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing"
 
 /// The six volumes of a reforestation row, by their names, into the columns that hold them.
 void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
-    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling())
+    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+        const QString name = byLocalName ? child.localName() : child.name();
         for (const char* volume : reforestationVolumes)
-            if (EqualText(byLocalName ? child.localName() : child.name(), volume))
+            if (EqualText(name, volume))
                 if (const int column = columnContaining(table, volume); column >= 0)
                     cells[column] = Cell(child.text());
+    }
 }
 
 } // namespace
@@ -204,7 +212,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
         Table* volumesTable = volumes ? volumes->table() : nullptr;
         std::vector<Row> annual;
         for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "landCategoryInfo")) {
+            if (hasLocalName(child, "landCategoryInfo")) {
                 for (const XmlNode& row : rowsOf(child, "row")) {
                     Row& cells = read.emplace_back(table->columnCount());
                     if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
@@ -212,7 +220,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
                     if (const XmlNode resources = childByLocalName(row, "resources"))
                         putVolumes(*table, cells, resources, true);
                 }
-            } else if (EqualText(child.localName(), "averageAnnualVolumes") && volumesTable) {
+            } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
                 putVolumes(*volumesTable, annual.emplace_back(volumesTable->columnCount()), child, true);
             }
         }
@@ -240,7 +248,7 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
     } else {
         const XmlNode container = rowContainer(element);
         for (XmlNode farms = container.firstChild(); farms; farms = farms.nextSibling()) {
-            if (!EqualText(farms.localName(), "farmInfo"))
+            if (!hasLocalName(farms, "farmInfo"))
                 continue;
             for (const XmlNode& farmRow : rowsOf(farms, "row")) {
                 // The farm's first tree fills the farm's own record; each further tree takes one of its own.
@@ -249,10 +257,10 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                 QString farmValue;
                 bool firstTree = true;
                 for (XmlNode child = farmRow.firstChild(); child; child = child.nextSibling()) {
-                    if (EqualText(child.localName(), "farm")) {
+                    if (hasLocalName(child, "farm")) {
                         farmValue = child.text();
                         putCell(read[current], farm, farmValue);
-                    } else if (EqualText(child.localName(), "treeInfo")) {
+                    } else if (hasLocalName(child, "treeInfo")) {
                         for (const XmlNode& treeRow : rowsOf(child, "row")) {
                             if (!firstTree) {
                                 current = read.size();
@@ -267,9 +275,9 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                                     putCell(read[current], care, part.text());
                                 else if (EqualText(name, "resources"))
                                     for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
-                                        if (EqualText(value.localName(), "area"))
+                                        if (hasLocalName(value, "area"))
                                             putCell(read[current], area, value.text());
-                                        else if (EqualText(value.localName(), "annualArea"))
+                                        else if (hasLocalName(value, "annualArea"))
                                             putCell(read[current], annual, value.text());
                                     }
                             }

@@ -7,12 +7,13 @@ namespace kivo::forest {
 
 /// The rows of a section: below its "table" in a numbered table, else below the element itself.
 std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
+    const QByteArray name = rowName.toUtf8();
     XmlNode parent = element;
     if (const XmlNode table = childByLocalName(element, "table"))
         parent = table;
     std::vector<XmlNode> rows;
     for (XmlNode row = parent.firstChild(); row; row = row.nextSibling())
-        if (EqualText(row.localName(), rowName))
+        if (hasLocalName(row, name.constData()))
             rows.push_back(row);
     return rows;
 }
@@ -60,9 +61,9 @@ std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializ
 std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
     std::vector<XmlNode> rows;
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-        if (EqualText(child.localName(), group))
+        if (hasLocalName(child, group))
             for (XmlNode row = child.firstChild(); row; row = row.nextSibling())
-                if (EqualText(row.localName(), "row"))
+                if (hasLocalName(row, "row"))
                     rows.push_back(row);
     return rows;
 }

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <cstring>
 #include <map>
 
 namespace kivo::forest {
@@ -97,9 +98,21 @@ QString cellValue(const TGridRecord& column, Value form, XmlNode element) {
 
 } // namespace
 
+bool hasLocalName(XmlNode element, const char* name) {
+    const char* own = element.raw().name();
+    if (const char* colon = std::strchr(own, ':'))
+        own = colon + 1;
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    for (; *own && *name; ++own, ++name)
+        if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
+            return false;
+    return *own == *name;
+}
+
 XmlNode childByLocalName(XmlNode parent, const QString& name) {
+    const QByteArray wanted = name.toUtf8();
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-        if (EqualText(child.localName(), name))
+        if (hasLocalName(child, wanted.constData()))
             return child;
     return {};
 }
@@ -314,7 +327,7 @@ QString nestedCellText(const TGridRecord& column, XmlNode element) {
     // The rows that the writer wrote, or the element itself when the writer lifted its one row into it.
     std::vector<XmlNode> rows;
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-        if (EqualText(child.localName(), "row"))
+        if (hasLocalName(child, "row"))
             rows.push_back(child);
     if (rows.empty())
         rows.push_back(element);

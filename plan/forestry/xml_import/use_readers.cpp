@@ -99,32 +99,32 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
         // The group values hold from where they are read until the next of their name replaces them.
         QString purpose, type, form;
         for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
-            if (!EqualText(child.localName(), "specialPurposeInfo"))
+            if (!hasLocalName(child, "specialPurposeInfo"))
                 continue;
             for (const XmlNode& purposeRow : rowsOf(child, "row"))
                 for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
-                    if (EqualText(part.localName(), "specialPurpose"))
+                    if (hasLocalName(part, "specialPurpose"))
                         purpose = part.text();
-                    else if (EqualText(part.localName(), "typeCuttingInfo"))
+                    else if (hasLocalName(part, "typeCuttingInfo"))
                         for (const XmlNode& typeRow : rowsOf(part, "row"))
                             for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
-                                if (EqualText(item.localName(), "typeCutting"))
+                                if (hasLocalName(item, "typeCutting"))
                                     type = item.text();
-                                else if (EqualText(item.localName(), "formCutting"))
+                                else if (hasLocalName(item, "formCutting"))
                                     form = item.text();
-                                else if (EqualText(item.localName(), "farmInfo"))
+                                else if (hasLocalName(item, "farmInfo"))
                                     for (const XmlNode& farmRow : rowsOf(item, "row")) {
                                         Row& record = records.add();
                                         records.put(record, "specialPurpose", purpose);
                                         records.put(record, "typeCutting", type);
                                         records.put(record, "formCutting", form);
                                         for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
-                                            if (EqualText(cell.localName(), "farm"))
+                                            if (hasLocalName(cell, "farm"))
                                                 records.put(record, cell, true);
-                                            else if (EqualText(cell.localName(), "resources"))
+                                            else if (hasLocalName(cell, "resources"))
                                                 for (XmlNode value = cell.firstChild(); value;
                                                      value = value.nextSibling())
-                                                    if (!EqualText(value.localName(), "farm"))
+                                                    if (!hasLocalName(value, "farm"))
                                                         records.put(record, value, true);
                                         }
                                     }
@@ -150,10 +150,10 @@ bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlN
             Row& record = records.add();
             records.put(record, "specialPurpose", purpose);
             for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
-                if (EqualText(cell.localName(), "resources"))
+                if (hasLocalName(cell, "resources"))
                     for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
                         records.put(record, value, true);
-                else if (!EqualText(cell.localName(), "specialPurpose"))
+                else if (!hasLocalName(cell, "specialPurpose"))
                     records.put(record, cell, true);
             }
         });
@@ -259,7 +259,7 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
         if (EqualText(name, "row")) {
             Row& cells = records.emplace_back(table->columnCount());
             for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
-                if (EqualText(cell.localName(), "object"))
+                if (hasLocalName(cell, "object"))
                     putCell(cells, object, classifierOf(cell));
                 else
                     read(cells, cell,
@@ -271,17 +271,17 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
         if (group < 0)
             continue;
         for (XmlNode kind = child.firstChild(); kind; kind = kind.nextSibling()) {
-            const int nonforest = EqualText(kind.localName(), "forestInfrastructure")      ? 0
-                                  : EqualText(kind.localName(), "nonforestInfrastructure") ? 1
-                                                                                           : -1;
+            const int nonforest = hasLocalName(kind, "forestInfrastructure")      ? 0
+                                  : hasLocalName(kind, "nonforestInfrastructure") ? 1
+                                                                                  : -1;
             if (nonforest < 0)
                 continue;
             for (const XmlNode& objectRow : rowsOf(kind, "row")) {
                 QString current;
                 for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
-                    if (EqualText(part.localName(), "object"))
+                    if (hasLocalName(part, "object"))
                         current = classifierOf(part);
-                    else if (EqualText(part.localName(), "locationInfo"))
+                    else if (hasLocalName(part, "locationInfo"))
                         for (const XmlNode& place : rowsOf(part, "row")) {
                             Row& cells = records.emplace_back(table->columnCount());
                             putCell(cells, type, QString::fromUtf8(types[2 * group + nonforest]));

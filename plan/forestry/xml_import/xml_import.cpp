@@ -140,7 +140,7 @@ private:
         if (control.type_ == ctGrid && control.XSDgr && !context_.ImportVersion.isEmpty() &&
             context_.ImportVersion >= "4.6")
             for (XmlNode content = element.firstChild(); content; content = content.nextSibling())
-                if (EqualText(content.localName(), "content"))
+                if (hasLocalName(content, "content"))
                     ReadSectionContent(context_, document_, control, content);
         bool filled = false;
         const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
@@ -180,7 +180,7 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     while (!pending.empty()) {
         const pugi::xml_node node = pending.back();
         pending.pop_back();
-        if (const XmlNode element(node); EqualText(element.localName(), "subforestry") && element.hasAttr("id")) {
+        if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
             if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
                 subject->setText(found);
                 return;
@@ -248,11 +248,11 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     const XmlNode root = xml.root();
-    if (projectForm && !EqualText(root.localName(), "forestDevelopmentProject")) {
+    if (projectForm && !hasLocalName(root, "forestDevelopmentProject")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
         return result;
     }
-    if (!projectForm && !EqualText(root.localName(), "forestDeclaration")) {
+    if (!projectForm && !hasLocalName(root, "forestDeclaration")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
         return result;
     }

@@ -12,9 +12,10 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
     Table* table = control.table();
     if (!table)
         return false;
-    const auto column = [&](const char* part) { return columnContaining(*table, QString::fromUtf8(part)); };
-    const int purposeColumn = column("specialPurpose"), categoryColumn = column("protectionCategory"),
-              areaColumn = column("row/area"), percentColumn = column("row/percent");
+    const int purposeColumn = columnContaining(*table, "specialPurpose"),
+              categoryColumn = columnContaining(*table, "protectionCategory"),
+              areaColumn = columnContaining(*table, "row/area"),
+              percentColumn = columnContaining(*table, "row/percent");
     const auto putResources = [&](Row& cells, XmlNode resources) {
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "area"))

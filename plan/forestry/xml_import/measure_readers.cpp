@@ -125,13 +125,13 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     Table* table = control.table();
     if (!table)
         return false;
-    const auto column = [&](const char* part) { return columnContaining(*table, QString::fromUtf8(part)); };
-    const int measure = column("sanritaryRecreationalMeasure"), purpose = column("specialPurpose"),
-              location = column("row/location"), year = column("year"), rationale = column("rationale");
-    const std::pair<QString, int> amounts[] = {{"area", column("area")},
-                                               {"volume", column("volume")},
-                                               {"liquidVolume", column("liquidVolume")},
-                                               {"businessVolume", column("businessVolume")}};
+    const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
+              purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
+              year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
+    const std::pair<QString, int> amounts[] = {{"area", columnContaining(*table, "area")},
+                                               {"volume", columnContaining(*table, "volume")},
+                                               {"liquidVolume", columnContaining(*table, "liquidVolume")},
+                                               {"businessVolume", columnContaining(*table, "businessVolume")}};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         read = readOldRows(*table, element,

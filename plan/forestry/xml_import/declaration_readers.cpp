@@ -377,6 +377,17 @@ constexpr PartReader partReaders[] = {
     {"attachments", attachments},
 };
 
+/// The fields of a declaration's header that the form's layout writes from constants: they stand at the
+/// declaration's own paths whatever the form.
+void readHeaderConstants(ImportContext& context, Document& document, XmlNode header) {
+    for (XmlNode child = header.firstChild(); child; child = child.nextSibling())
+        for (const char* name : {"coordinateSystem", "surveyWorkBool"})
+            if (hasLocalName(child, name))
+                if (TComplexControl* field = document.ControlByXSDPath(QString("/forestDeclaration/header/") + name);
+                    field && !field->XSDgr)
+                    readField(context, *field, child);
+}
+
 /// An older declaration names its forestry only in the places of its rows and its kinds of use only beside its
 /// tables: the header takes them from there when it names none itself.
 void completeHeader(const ImportContext& context, Document& document, XmlNode root,
@@ -437,6 +448,8 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
         if (hasLocalName(child, "documentStructure"))
             ReadDocumentStructure(context, document, child);
+        else if (hasLocalName(child, "header"))
+            readHeaderConstants(context, document, child);
         for (const PartReader& reader : partReaders)
             if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))

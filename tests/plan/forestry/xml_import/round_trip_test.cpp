@@ -300,6 +300,7 @@ QString cells(const Document& document, const QString& section, const QStringLis
 // capitalised names, two cutting blocks, a subforestry without a name, and files beside it, in its "files", in both,
 // in neither and outside its folder.
 const char* oddDeclaration = R"(<forestDeclaration xmlns:ct="c">
+  <header><coordinateSystem>ГСК-2011</coordinateSystem></header>
   <harvestingWood>
     <row><number>5</number><area>abc</area><ct:TYPECUTTING id="1" name="Рубка"/><farm>Хвойное</farm>
       <location><ct:subforestry id="7"/><ct:quarter>12</ct:quarter><ct:cuttingArea>3</ct:cuttingArea></location>
@@ -342,6 +343,8 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
     const QString root = "/forestDeclaration/";
+    EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
+        << "written from a constant, and read all the same";
     EXPECT_EQ(cells(*declaration, root + "harvestingWood",
                     {"row/number", "row/area", "row/typeCutting", "row/location/subforestry", "row/location/quarter",
                      "row/location/cuttingArea", "row/volume", "row/tree"}),

@@ -377,9 +377,9 @@ constexpr PartReader partReaders[] = {
     {"attachments", attachments},
 };
 
-/// The fields of a declaration's header that the form's layout writes from constants: they stand at the
-/// declaration's own paths whatever the form.
-void readHeaderConstants(ImportContext& context, Document& document, XmlNode header) {
+/// What of a declaration's header the form's layout does not read back, as it writes it from constants: the
+/// coordinate system and the survey mark, at the declaration's own paths whatever the form.
+void ReadDeclarationHeader(ImportContext& context, Document& document, XmlNode header) {
     for (XmlNode child = header.firstChild(); child; child = child.nextSibling())
         for (const char* name : {"coordinateSystem", "surveyWorkBool"})
             if (hasLocalName(child, name))
@@ -449,7 +449,7 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
         if (hasLocalName(child, "documentStructure"))
             ReadDocumentStructure(context, document, child);
         else if (hasLocalName(child, "header"))
-            readHeaderConstants(context, document, child);
+            ReadDeclarationHeader(context, document, child);
         for (const PartReader& reader : partReaders)
             if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))

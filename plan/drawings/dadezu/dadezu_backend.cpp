@@ -21,6 +21,7 @@ constexpr AxTable drawingTables[] = {
     {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},    {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
     {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"}, {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
     {DrawingLayer::OldPoints, "toldp", "OldPoints"},         {DrawingLayer::Stations, "tggs", "GeodesicBases"},
+    {DrawingLayer::LiquidatedPoints, "tliqp", "LiqPoints"},  {DrawingLayer::LiquidatedLines, "tliql", "LiqLine"},
 };
 
 class AxLayerWriter : public LayerWriter {
@@ -28,7 +29,8 @@ public:
     explicit AxLayerWriter(QStringList& script) : script_(script) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
-        script_ << Format("drawing.insertLines(%s, %s)", tableOf(layer), pythonList(lines));
+        script_ << Format("drawing.insertLines(%s, %s%s)", tableOf(layer), pythonList(lines),
+                          layer == DrawingLayer::LiquidatedLines ? ", drawing.LIQUIDATED_PEN" : "");
     }
 
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
@@ -37,6 +39,7 @@ public:
                               pythonList(points));
             return;
         }
+        // A point that ceases to exist is an existing one.
         const bool isNew = layer == DrawingLayer::NewPoints;
         script_ << Format("drawing.insertPoints(%s, %s, %s, drawing.%s)", tableOf(layer), isNew ? "drawing.RED" : "0",
                           pythonList(points), isNew ? "DOT" : "RING");
@@ -86,17 +89,30 @@ std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
     return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
 }
 
+/// A plan that specifies parcels has tables of the points and boundary parts that cease to exist.
+bool hasLiquidated(const Drawing& drawing) {
+    return drawing.showsLiquidated() && !drawing.existing.parcels.empty();
+}
+
+bool isLiquidated(DrawingLayer layer) {
+    return layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines;
+}
+
 void addTables(QStringList& script, const Drawing& drawing) {
     const PlanGeometry parcels = inPlane(drawing.parcels);
     const PlanGeometry quarters = inPlane(drawing.quarters);
+    const PlanGeometry existing = inPlane(drawing.existing);
     const std::vector<DrawnPoint> stations = stationsOf(drawing);
     QStringList commits;
     script << "axipy.da.data_manager.remove_all()";
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
-        if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()))
+        if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()) ||
+            (isLiquidated(table.layer) && !hasLiquidated(drawing)))
             continue;
-        const Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
+        Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
+        if (isLiquidated(table.layer))
+            box.add(existing.extent());
         script << Format("%s = drawing.createTable(%s, %s)", table.variable,
                          pythonString(drawing.print.WorkPath + table.title + ".tab"),
                          pythonString(tableClause(drawing.parcels, box)));
@@ -107,6 +123,8 @@ void addTables(QStringList& script, const Drawing& drawing) {
     writeParcels(parcels, points, writer);
     if (!stations.empty())
         writer.addPoints(DrawingLayer::Stations, stations);
+    if (hasLiquidated(drawing))
+        writeLiquidated(existing, points, writer);
     if (showsQuarters(drawing))
         writeQuarters(quarters, writer);
     script << commits;
@@ -123,7 +141,12 @@ QString shownLayers(const Drawing& drawing) {
     // The view shows all its layers, so the scheme frames the stations with the parcels.
     if (drawing.kind == DrawingKind::Geodetic && !stationsOf(drawing).empty())
         layers << "drawing.stationLayers(tggs)";
+    const bool liquidated = drawing.kind == DrawingKind::Parcels && hasLiquidated(drawing);
+    if (liquidated)
+        layers << "drawing.liquidatedPointLayers(tliqp)";
     layers << "drawing.parcelLayers(tuchr, tuchl)";
+    if (liquidated)
+        layers << "drawing.liquidatedLineLayers(tliql)";
     if (showsQuarters(drawing))
         layers << "drawing.quarterLayers(tquart)";
     return layers.join(" + ");

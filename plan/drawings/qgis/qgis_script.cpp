@@ -111,7 +111,7 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
            << "styles.labelLayer(toldp, 8, styles.BLACK)";
     if (drawing.showsLiquidated()) {
         writeLiquidated(inPlane(drawing.existing), points, writer);
-        script << "styles.styleLines(tliql, styles.BLACK, pattern='dot')"
+        script << "styles.styleLines(tliql, styles.BLACK, pattern='dash')"
                << "styles.stylePoints(tliqp, styles.BLACK, existing=True)"
                << "styles.labelLayer(tliqp, 8, styles.BLACK)";
     }

@@ -19,6 +19,7 @@ RED = 16711680
 # The shapes of points, as in the legends: a new point is a dot in its colour, an existing one a black ring, a station
 # of the survey network a triangle.
 DOT, RING, STATION = 34, 40, 37
+LIQUIDATED_PEN = "Pen (1, 4, 0)"  # a boundary part that ceases to exist: black, dashed
 
 
 def createTable(path, clause):
@@ -34,9 +35,9 @@ def symbol(color, shape=DOT, size=4):
     return Style.from_mapinfo(f"Symbol ({shape}, {color}, {size})")
 
 
-def insertLines(table, lines):
-    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part."""
-    newpen, oldpen = (Style.from_mapinfo(f"Pen (2, 2, {color})") for color in (RED, 0))
+def insertLines(table, lines, pen=None):
+    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part. `pen` is that of every line."""
+    newpen, oldpen = (Style.from_mapinfo(pen or f"Pen (2, 2, {color})") for color in (RED, 0))
     cs = table.coordsystem
     table.insert([
         Feature({"ID": n}, Line(Pnt(x1, y1), Pnt(x2, y2), cs), newpen if style == 1 else oldpen)
@@ -59,9 +60,10 @@ def insertRegion(table, style, identifier, name, rings):
     table.insert([Feature({"ID": identifier, "NAME": name}, polygon, Style.from_mapinfo(style))])
 
 
-def labelledLayer(table, size, color, overrideStyle=None):
+def labelledLayer(table, size, color, overrideStyle=None, italic=False):
     style = TextStyle("Arial", size)
     style.color = color
+    style.italic = italic
     layer = Layer.create(table)
     layer.label.style = style
     layer.label.visible = True
@@ -82,6 +84,15 @@ def pointLayers(oldPoints, newPoints, newColor, alike=False):
     old = symbol(0, RING)
     new = old if alike else symbol(newColor)
     return [labelledLayer(oldPoints, 7, Qt.black, old), labelledLayer(newPoints, 7, Qt.black, new)]
+
+
+def liquidatedPointLayers(points):
+    """The points that cease to exist are numbered in italics, as the legend shows them."""
+    return [labelledLayer(points, 7, Qt.black, symbol(0, RING), italic=True)]
+
+
+def liquidatedLineLayers(lines):
+    return [Layer.create(lines)]
 
 
 def stationLayers(stations):

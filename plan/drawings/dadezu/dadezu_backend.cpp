@@ -48,6 +48,7 @@ public:
     void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
         const char* style = layer == DrawingLayer::Quarters ? "QUARTER_STYLE" : "PARCEL_STYLE";
         ++mid;
+        QStringList contours;
         for (const Contour& contour : parcel.contours) {
             QStringList rings;
             for (const EntitySpatial& ring : contour.rings) {
@@ -55,9 +56,11 @@ public:
                     rings << pythonRing(ring);
             }
             if (!rings.isEmpty())
-                script_ << Format("drawing.insertRegion(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
-                                  pythonString(regionName(parcel)), rings.join(", "));
+                contours << "[" + rings.join(", ") + "]";
         }
+        if (!contours.isEmpty())
+            script_ << Format("drawing.insertParcel(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
+                              pythonString(regionName(parcel)), contours.join(", "));
     }
 
 private:

@@ -3,7 +3,7 @@
 import axipy
 from axipy import provider_manager
 from axipy.cs import CoordSystem, Unit
-from axipy.da import Attribute, Feature, Line, Point, Polygon, Schema, Style, TextStyle
+from axipy.da import Attribute, Feature, GeometryCollection, Line, Point, Polygon, Schema, Style, TextStyle
 from axipy.gui import view_manager
 from axipy.render import Layer, Map
 from axipy.utl import Pnt
@@ -51,13 +51,26 @@ def insertPoints(table, color, points, shape=DOT, size=4):
     table.insert([Feature({"ID": n, "NAME": name}, Point(x, y, cs), style) for n, name, x, y in points])
 
 
-def insertRegion(table, style, identifier, name, rings):
-    """The first ring is the outer one."""
+def _polygon(rings, cs):
     outer, *holes = ([Pnt(x, y) for x, y in ring] for ring in rings)
-    polygon = Polygon(outer, table.coordsystem)
+    polygon = Polygon(outer, cs)
     for hole in holes:
         polygon.holes.append(hole)
+    return polygon
+
+
+def insertRegion(table, style, identifier, name, rings):
+    """The first ring is the outer one."""
+    polygon = _polygon(rings, table.coordsystem)
     table.insert([Feature({"ID": identifier, "NAME": name}, polygon, Style.from_mapinfo(style))])
+
+
+def insertParcel(table, style, identifier, name, contours):
+    """A contour is its rings, the outer one first. A parcel of several contours is one object, labelled once."""
+    cs = table.coordsystem
+    polygons = [_polygon(rings, cs) for rings in contours]
+    geometry = polygons[0] if len(polygons) == 1 else GeometryCollection(polygons, cs)
+    table.insert([Feature({"ID": identifier, "NAME": name}, geometry, Style.from_mapinfo(style))])
 
 
 def labelledLayer(table, size, color, overrideStyle=None, italic=False):

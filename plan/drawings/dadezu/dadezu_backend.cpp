@@ -18,15 +18,16 @@ struct AxTable {
 };
 
 constexpr AxTable drawingTables[] = {
-    {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},    {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
-    {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"}, {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
-    {DrawingLayer::OldPoints, "toldp", "OldPoints"},         {DrawingLayer::Stations, "tggs", "GeodesicBases"},
-    {DrawingLayer::LiquidatedPoints, "tliqp", "LiqPoints"},  {DrawingLayer::LiquidatedLines, "tliql", "LiqLine"},
+    {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},      {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
+    {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"},   {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
+    {DrawingLayer::OldPoints, "toldp", "OldPoints"},           {DrawingLayer::Stations, "tggs", "GeodesicBases"},
+    {DrawingLayer::LiquidatedPoints, "tliqp", "LiqPoints"},    {DrawingLayer::LiquidatedLines, "tliql", "LiqLine"},
+    {DrawingLayer::ExistingParcels, "texist", "ExistParcels"},
 };
 
 class AxLayerWriter : public LayerWriter {
 public:
-    explicit AxLayerWriter(QStringList& script) : script_(script) {}
+    AxLayerWriter(QStringList& script, const EditorSettings& settings) : script_(script), settings_(settings) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
         script_ << Format("drawing.insertLines(%s, %s%s)", tableOf(layer), pythonList(lines),
@@ -45,8 +46,13 @@ public:
                           pythonList(points), isNew ? "DOT" : "RING");
     }
 
-    void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
-        const char* style = layer == DrawingLayer::Quarters ? "QUARTER_STYLE" : "PARCEL_STYLE";
+    void addRegion(DrawingLayer layer, const Parcel& parcel, int position) override {
+        const char* style = layer == DrawingLayer::Quarters          ? "QUARTER_STYLE"
+                            : layer == DrawingLayer::ExistingParcels ? "EXISTING_STYLE"
+                                                                     : "PARCEL_STYLE";
+        // A registered parcel around the object is named as MapInfo labels it, by its short number.
+        const QString name =
+            layer == DrawingLayer::ExistingParcels ? parcelLabel(parcel, position, settings_) : regionName(parcel);
         ++mid;
         QStringList contours;
         for (const Contour& contour : parcel.contours) {
@@ -60,7 +66,7 @@ public:
         }
         if (!contours.isEmpty())
             script_ << Format("drawing.insertParcel(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
-                              pythonString(regionName(parcel)), contours.join(", "));
+                              pythonString(name), contours.join(", "));
     }
 
 private:
@@ -69,6 +75,7 @@ private:
     }
 
     QStringList& script_;
+    const EditorSettings& settings_;
     int mid = 0;
 };
 
@@ -84,7 +91,12 @@ QString tableClause(const PlanGeometry& parcels, const Extent& box) {
 }
 
 bool showsQuarters(const Drawing& drawing) {
-    return drawing.kind == DrawingKind::Overview && drawing.showsQuarters();
+    return drawing.showsQuarters();
+}
+
+/// The location scheme of a building shows it among the registered land parcels.
+bool showsExistingParcels(const Drawing& drawing) {
+    return drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty();
 }
 
 /// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
@@ -111,23 +123,26 @@ void addTables(QStringList& script, const Drawing& drawing) {
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
         if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()) ||
-            (isLiquidated(table.layer) && !hasLiquidated(drawing)))
+            (isLiquidated(table.layer) && !hasLiquidated(drawing)) ||
+            (table.layer == DrawingLayer::ExistingParcels && !showsExistingParcels(drawing)))
             continue;
         Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
-        if (isLiquidated(table.layer))
+        if (isLiquidated(table.layer) || table.layer == DrawingLayer::ExistingParcels)
             box.add(existing.extent());
         script << Format("%s = drawing.createTable(%s, %s)", table.variable,
                          pythonString(drawing.print.WorkPath + table.title + ".tab"),
                          pythonString(tableClause(drawing.parcels, box)));
         commits << Format("%s.commit()", table.variable);
     }
-    AxLayerWriter writer(script);
+    AxLayerWriter writer(script, drawing.print.form.settings);
     PointRegister points;
     writeParcels(parcels, points, writer);
     if (!stations.empty())
         writer.addPoints(DrawingLayer::Stations, stations);
     if (hasLiquidated(drawing))
         writeLiquidated(existing, points, writer);
+    if (showsExistingParcels(drawing))
+        writeExistingParcels(existing, writer);
     if (showsQuarters(drawing))
         writeQuarters(quarters, writer);
     script << commits;
@@ -150,6 +165,8 @@ QString shownLayers(const Drawing& drawing) {
     layers << "drawing.parcelLayers(tuchr, tuchl)";
     if (liquidated)
         layers << "drawing.liquidatedLineLayers(tliql)";
+    if (showsExistingParcels(drawing))
+        layers << "drawing.existingLayers(texist)";
     if (showsQuarters(drawing))
         layers << "drawing.quarterLayers(tquart)";
     return layers.join(" + ");

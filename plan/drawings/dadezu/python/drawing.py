@@ -15,6 +15,7 @@ PIXEL_METRES = 0.0254 / 72
 PICTURE_DPI = 200  # as MapInfo saves its windows
 PARCEL_STYLE = "Pen (1, 1, 0) Brush (2, 16777215, 16777215)"
 QUARTER_STYLE = "Pen (2, 2, 255) Brush (2, 16777215, 16777215)"
+EXISTING_STYLE = "Pen (2, 2, 0) Brush (1, 0, -1)"  # a registered parcel around the object: black, not filled
 RED = 16711680
 # The shapes of points, as in the legends: a new point is a dot in its colour, an existing one a black ring, a station
 # of the survey network a triangle.
@@ -86,6 +87,10 @@ def labelledLayer(table, size, color, overrideStyle=None, italic=False):
 
 def parcelLayers(regions, lines):
     return [labelledLayer(regions, 9, Qt.red), Layer.create(lines)]
+
+
+def existingLayers(parcels):
+    return [labelledLayer(parcels, 9, Qt.black)]
 
 
 def quarterLayers(quarters):

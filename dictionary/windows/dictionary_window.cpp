@@ -48,7 +48,7 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
         for (int i = 0; i < connections_->DBInformations().Count(); ++i)
             list.emplace_back(connections_->DBInformations().Items(i).DBName(),
                               connections_->DBInformations().Items(i).ConnectionString());
-        showConversionWindow(std::move(list));
+        showConversionWindow(std::move(list), connections_->DefaultConnection());
     });
     conversion->setObjectName("ConversionAction");
     database->addSeparator();

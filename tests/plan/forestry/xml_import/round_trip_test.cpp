@@ -195,7 +195,12 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
           {"otherUsageTypes", "otherUsageTypes"},
           {"otherUsageObjects", "otherUsageObjects"}},
          {"ogrn", "address"}},
-        {"ForestUsageReport", "forestUsageReport", {{"harvestingWood", "woodHarvesting"}}, {"subject"}},
+        {"ForestUsageReport",
+         "forestUsageReport",
+         {{"harvestingWood", "woodHarvesting"},
+          {"harvestingObject", "measure"},
+          {"otherUsageTypes", "notWoodHarvesting"}},
+         {"subject"}},
     };
     for (const auto& form : forms) {
         const TempFolder work;

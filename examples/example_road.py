@@ -6,6 +6,7 @@ import subprocess
 from pathlib import Path
 
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
+from forest_steps import choose_forest_map
 from import_steps import import_extract
 from kinds import shipped_kinds
 from reimport_steps import canonical, move_work_folder, reimport
@@ -149,23 +150,8 @@ async def draw_scheme(host, editor, name):
 async def fill_from_map(host, editor, name, root, page):
     """The sample inventory map fills the taxation tables of the document, whose data file goes into mapfill/."""
     sample = host.dist / "XSDSchemes/Forest/Примеры/Лесоустроительная карта"
-    await host.enter(editor, "pages", page)
-    await host.idle()
-    group = field(editor, root + "/ProjectBorder")
-    while not group.objectName().startswith("group_"):
-        group = group.parentWidget()
-    await host.enter(group, group.objectName() + "_check", True)
-    await host.idle()
-    await host.click(editor, "ProjectBorder_bt")
-    await host.choose_file(sample / "border.tab")
-    await host.idle()
-    layers = field(editor, root + "/GraphicData")
-    model = layers.model()
-    while model.rowCount() < 2:
-        await host.click(editor, layers.objectName() + "_AddBtn")
-        await host.idle()
-    for row, layer in enumerate(("north", "south")):
-        model.setData(model.index(row, 2), str(sample / f"{layer}.tab"), Qt.EditRole)
+    await choose_forest_map(host, editor, root, page, sample / "border.tab",
+                            [sample / f"{layer}.tab" for layer in ("north", "south")])
     await command(host, editor, "loadForestMap", ["Расчет успешно завершен."])
     # Saved as a data file of its own; the example's own stays as it was exported.
     data = RESULTS / name / "Данные.xml"

@@ -534,6 +534,12 @@ void TgxWindowManager::Refresh() {
 
 TabbedWindow::TabbedWindow(TgxWindowManager& manager, QWidget* form, TAlign align) : TgxWindow(manager, form, align) {}
 
+TabbedWindow::~TabbedWindow() {
+    // The pages go with the views: the strip must not ask for an active view while they do.
+    if (tabs_)
+        QObject::disconnect(tabs_, nullptr, nullptr, nullptr);
+}
+
 void TabbedWindow::InitializeControls(TAlign) {
     tabs_ = new QTabWidget;
     tabs_->setObjectName("ViewTabs");
@@ -552,7 +558,7 @@ QWidget* TabbedWindow::GetControl() const {
 
 bool TabbedWindow::GetActive() const {
     auto* child = qobject_cast<QMdiSubWindow*>(GetForm());
-    return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
+    return child && child->mdiArea() && child->mdiArea()->currentSubWindow() == child;
 }
 
 QTabWidget* TabbedView::tabs() const {

@@ -279,9 +279,10 @@ void TablesViewInfo::openCurrent(bool activate) {
                     manager->GetWindow(i).UpdateCaptionWindow();
                     return;
                 }
+    const bool shown = manager->ViewByObject(table, &RowsViewInfo::staticDescriptor()) != nullptr;
     TgxView& view = manager->showObject(&RowsViewInfo::staticDescriptor(), table, activate);
     if (auto* rows = dynamic_cast<RowsViewInfo*>(view.ViewInfo()))
-        rows->preview = !activate && rows->preview;
+        rows->preview = activate ? false : rows->preview || !shown;
 }
 
 // The other collections.
@@ -569,6 +570,14 @@ void RowsViewInfo::addRow() {
     if (GetView())
         GetView()->RefreshCaption();
     showStatus();
+}
+
+void RowsViewInfo::Activate() {
+    // The keyboard goes to the rows.
+    if (FormIfAny())
+        grid()->setFocus();
+    else
+        TgxViewInfo::Activate();
 }
 
 bool RowsViewInfo::CanClose() {

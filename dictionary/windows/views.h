@@ -141,6 +141,7 @@ public:
     void Refresh() override { ReadParams(); }
     /// Asks what to do with unsaved changes.
     bool CanClose() override;
+    void Activate() override;
 
     schema::TjzTable* table() const;
     TableView* grid() const;

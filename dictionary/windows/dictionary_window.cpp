@@ -1,6 +1,7 @@
 #include "dictionary/windows/dictionary_window.h"
 
 #include "dictionary/commands.h"
+#include "dictionary/windows/conversion_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "dictionary/windows/views.h"
 #include "framework/core/errors.h"
@@ -52,6 +53,13 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     area_->setObjectName("WindowsArea");
     setCentralWidget(area_);
     manager_ = std::make_unique<DictionaryWindowManager>(this, *connections_->DefaultConnection());
+    manager_->databases = [this] {
+        std::vector<std::pair<QString, QString>> list;
+        for (int i = 0; i < connections_->DBInformations().Count(); ++i)
+            list.emplace_back(connections_->DBInformations().Items(i).DBName(),
+                              connections_->DBInformations().Items(i).ConnectionString());
+        return list;
+    };
 
     auto* dock = new QDockWidget("Сообщения команд", this);
     dock->setObjectName("CommandLogDock");
@@ -105,6 +113,8 @@ void DictionaryWindow::buildMenus() {
         database, "ConnectAction", "&Подключиться…", [this] { connectDatabase(); }, QKeySequence::Open);
     closeAction_ = add(
         database, "CloseAction", "&Закрыть подключение", [this] { closeDatabase(); }, QKeySequence::Close);
+    database->addSeparator();
+    add(database, "ConversionAction", "&Конвертация выписок в хранилище…", [this] { showConversion(); });
     database->addSeparator();
     add(database, "QuitAction", "&Выход", [this] { close(); });
 
@@ -361,6 +371,16 @@ TgxView* DictionaryWindow::showSchemaView(SchemaView view) {
         return &manager_->showObject(&RolesViewInfo::staticDescriptor(), &schema->Roles());
     }
     return nullptr;
+}
+
+ConversionWindow& DictionaryWindow::showConversion() {
+    // One conversion page for the window, brought forward when asked again.
+    TgxView* view = manager_->ViewByInfoClass(&ConversionViewInfo::staticDescriptor());
+    if (view)
+        manager_->ActivateView(*view);
+    else
+        view = &manager_->showObject(&ConversionViewInfo::staticDescriptor(), nullptr);
+    return *static_cast<ConversionViewInfo*>(view->ViewInfo())->window();
 }
 
 void DictionaryWindow::askOpenSchema() {

@@ -28,6 +28,7 @@ class TjzSchema;
 
 namespace kivo::dictionary {
 
+class ConversionWindow;
 class DictionaryWindowManager;
 
 /// The views of a dictionary that the menu "Вид" opens.
@@ -62,6 +63,8 @@ public:
     bool updateDatabase();
     /// A view of the current dictionary (the database's when open, else the current file's); null without one.
     TgxView* showSchemaView(SchemaView view);
+    /// The conversion of registry extracts, as a page of the window (one for the window).
+    ConversionWindow& showConversion();
     /// The log of the commands' messages.
     QPlainTextEdit& log() { return *log_; }
 

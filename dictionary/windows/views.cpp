@@ -1,5 +1,7 @@
 #include "dictionary/windows/views.h"
 
+#include "dictionary/windows/conversion_window.h"
+
 #include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/dataset.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kivo::dictionary {
@@ -35,10 +38,13 @@ namespace {
 constexpr int baseNameRole = Qt::UserRole;
 const QString windowTitle = "Словарь данных";
 
-/// Views whose infos are of these groups share a window: the tables, the rows, the schema's other objects.
+/// Views whose infos are of these groups share a window: the tables, the rows, the schema's other objects, the
+/// conversion.
 int groupOf(const TgxViewInfo& info) {
     if (dynamic_cast<const TablesViewInfo*>(&info))
         return 0;
+    if (dynamic_cast<const ConversionViewInfo*>(&info))
+        return 3;
     return dynamic_cast<const RowsViewInfo*>(&info) ? 1 : 2;
 }
 
@@ -398,6 +404,67 @@ const ClassDescriptor& RolesViewInfo::staticDescriptor() {
 
 std::vector<std::pair<QString, QString>> RolesViewInfo::columns() const {
     return {{"BaseName", "Имя"}, {"Title", "Заголовок"}, {"Remarka", "Примечание"}};
+}
+
+// The conversion.
+
+namespace {
+
+/// The page of the conversion window: when the window closes itself (its button "Закрыть", or the end of a run that
+/// was asked to close), the page asks the window manager over the bus to close its view.
+class ConversionForm : public TgxForm {
+public:
+    explicit ConversionForm(std::vector<std::pair<QString, QString>> databases) {
+        setObjectName("ConversionForm");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window_ = new ConversionWindow(std::move(databases), this);
+        layout->addWidget(window_);
+        window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Close)
+            QTimer::singleShot(0, this, [this] {
+                if (window_->isHidden() && ViewInfo() && ViewInfo()->GetView()) {
+                    TgxWindowMessage request(ViewInfo()->GetView(), nullptr, wmViewClosed,
+                                             TgxMessageDirection::mdAction);
+                    gxMessageManager().SendMessage(request);
+                }
+            });
+        return TgxForm::eventFilter(watched, event);
+    }
+
+private:
+    ConversionWindow* window_;
+};
+
+} // namespace
+
+const ClassDescriptor& ConversionViewInfo::staticDescriptor() {
+    static const ClassDescriptor info = viewInfoClass<ConversionViewInfo>(
+        "TvrConversionViewInfo", TgxViewInfo::staticDescriptor(),
+        {.defaultCaption = "Конвертация выписок в хранилище", .formClass = [](TgxViewInfo& shown) -> TgxForm* {
+             DictionaryWindowManager* manager = managerOf(shown);
+             return new ConversionForm(manager && manager->databases ? manager->databases()
+                                                                     : std::vector<std::pair<QString, QString>>{});
+         }});
+    return info;
+}
+
+ConversionWindow* ConversionViewInfo::window() const {
+    return const_cast<ConversionViewInfo*>(this)->GetForm()->findChild<ConversionWindow*>();
+}
+
+bool ConversionViewInfo::CanClose() {
+    ConversionWindow* shown = window();
+    if (shown && shown->running()) {
+        // The file being converted is rolled back; the page goes once the run has ended.
+        shown->cancel();
+        return false;
+    }
+    return true;
 }
 
 // Rows.

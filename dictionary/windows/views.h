@@ -45,6 +45,8 @@ public:
     TgxView& showObject(TgxViewInfoClass infoClass, TgxPropertyObject* object, bool activate = true);
     /// Closes every view whose object belongs to the schema.
     void closeSchemaViews(const void* schema);
+    /// The names and connection strings of the user's list, for the conversion's destinations.
+    std::function<std::vector<std::pair<QString, QString>>()> databases;
     /// What the views of a schema's objects call it: the name of its file.
     void setSourceName(const void* schema, const QString& name) { sources_[schema] = name; }
     QString sourceName(const void* schema) const { return sources_.value(schema); }
@@ -125,6 +127,18 @@ public:
 
 protected:
     std::vector<std::pair<QString, QString>> columns() const override;
+};
+
+class ConversionWindow;
+
+/// The conversion of registry extracts into the store and a database, as a view of the window. Closing it while a
+/// conversion runs cancels the conversion first.
+class ConversionViewInfo : public TgxViewInfo {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    bool CanClose() override;
+    ConversionWindow* window() const;
 };
 
 /// A table's rows from the database: captions, formats and required columns of its fields, cells read-only where

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
 
 namespace kivo {
 namespace {
@@ -29,6 +30,7 @@ struct Output {
     QString file;
     QString schema;
     QString checkingStatus;
+    QByteArray bytes; ///< what was saved, checked against the schema from here
 };
 
 /// Lists the files that an export is about to make, until their package is whole; a killed export leaves it behind.
@@ -87,12 +89,26 @@ public:
         buildFirst(prefix);
         if (!attribute("SecondXSDFile").isEmpty())
             buildSecond();
+        if (outputs_.empty())
+            return; // the description holds no document, which the errors say
         gxPrint("перед сохранением");
+        // The documents are checked against their schemas while they are saved and packed: none of these needs the
+        // others, and a document that its schema rejects is packed all the same. The findings come before what
+        // saving and packing found.
+        for (Output& output : outputs_)
+            output.bytes = output.content.toBytes(XmlLayout::Compact);
+        options_.status(outputs_.front().checkingStatus);
+        std::future<std::vector<QString>> findings = std::async(std::launch::async, [this] { return check(); });
+        const qsizetype errorsBefore = run_.fErrors.size();
         save();
         gxPrint("Сохранили outDoc");
-        validate();
-        gxPrint("проверили");
         pack();
+        report(findings.get(), errorsBefore);
+        gxPrint("проверили");
+        if (run_.fSecondDe) {
+            options_.log(outputs_.back().schema);
+            options_.log(outputs_.back().file);
+        }
     }
 
     const QStringList& errors() const { return run_.fErrors; }
@@ -197,7 +213,7 @@ private:
         announceFiles();
         std::deque<PendingFile> files;
         for (const Output& output : outputs_)
-            files.emplace_back(output.file).write(output.content.toBytes(XmlLayout::Compact));
+            files.emplace_back(output.file).write(output.bytes);
         for (PendingFile& file : files)
             file.commit();
         if (!run_.names.fOutName.isEmpty())
@@ -206,21 +222,31 @@ private:
             result_.secondDocument = outputs_.back().file;
     }
 
-    void validate() {
-        for (const Output& output : outputs_) {
-            options_.status(output.checkingStatus);
-            const QString findings = XMLValidator(output.schema, output.file);
-            if (findings.isEmpty())
+    /// The schema's findings for each saved document, empty for a valid one. Runs beside the packing, and so reads
+    /// only the saved bytes, which neither changes.
+    std::vector<QString> check() const {
+        std::vector<QString> findings;
+        for (const Output& output : outputs_)
+            findings.push_back(XMLValidator(output.schema, output.bytes));
+        return findings;
+    }
+
+    /// The findings, each told with the form field it belongs to, before whatever the packing found.
+    void report(const std::vector<QString>& findings, qsizetype before) {
+        QStringList errors;
+        for (std::size_t index = 0; index < findings.size(); ++index) {
+            if (findings[index].isEmpty())
                 continue;
             QStringList named;
-            for (const QString& finding : findings.split('\n'))
+            for (const QString& finding : findings[index].split('\n'))
                 named << namedFinding(run_.document, finding);
-            run_.AddError(Format("Проверка файла %s по схеме:\n%s", ExtractFileName(output.file), named.join('\n')));
+            errors << Format("Проверка файла %s по схеме:\n%s", ExtractFileName(outputs_[index].file),
+                             named.join('\n'));
         }
-        if (run_.fSecondDe) {
-            options_.log(outputs_.back().schema);
-            options_.log(outputs_.back().file);
-        }
+        errors.removeDuplicates();
+        for (const QString& error : errors)
+            if (!run_.fErrors.contains(error))
+                run_.fErrors.insert(before++, error);
     }
 
     void pack() {

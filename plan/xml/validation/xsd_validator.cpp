@@ -208,6 +208,10 @@ bool TXSDValidator::ParseXmlFile(const QString& fileName) {
     return false;
 }
 
+bool TXSDValidator::ParseXmlBytes(const QByteArray& bytes) {
+    return state_->parse(bytes, nullptr, errors_);
+}
+
 bool TXSDValidator::ParseXml(const QString& text) {
     return state_->parse(text.toUtf8(), "UTF-8", errors_);
 }
@@ -232,9 +236,12 @@ bool TXSDValidator::Valid() {
 
 bool TXSDValidator::ValidStream(const QString& fileName) {
     QFile file(fileName);
-    if (state_->schemas.size() != 1 || !file.open(QIODevice::ReadOnly))
+    return file.open(QIODevice::ReadOnly) && ValidStreamBytes(file.readAll());
+}
+
+bool TXSDValidator::ValidStreamBytes(const QByteArray& bytes) {
+    if (state_->schemas.size() != 1)
         return false;
-    const QByteArray bytes = file.readAll();
     Libxml2Session session(false);
     const std::unique_ptr<xmlSchemaValidCtxt, Release<xmlSchemaFreeValidCtxt>> check(
         xmlSchemaNewValidCtxt(state_->schemas.front().get()));
@@ -257,15 +264,33 @@ bool TXSDValidator::ValidStream(const QString& fileName) {
     return plug && parser->wellFormed && xmlSchemaIsValid(check.get()) == 1 && session.findings().isEmpty();
 }
 
-QString XMLValidator(const QString& schema, const QString& xmlName) {
+namespace {
+
+/// The findings for a document, or for a file that could not be read (null bytes); the schema is told first.
+QString findings(const QString& schema, const QByteArray& document, const QString& unreadFile) {
     TXSDValidator validator;
     if (!validator.AddXsdFile(schema))
         return validator.Error();
+    if (!unreadFile.isEmpty())
+        return QString("Не удалось прочитать файл (%1).").arg(unreadFile);
     // Most files are valid: those are read once without a tree, and only the others again for their findings.
-    if (validator.ValidStream(xmlName))
+    if (validator.ValidStreamBytes(document))
         return {};
-    const bool valid = validator.ParseXmlFile(xmlName) && validator.Valid();
+    const bool valid = validator.ParseXmlBytes(document) && validator.Valid();
     return valid ? QString() : validator.Error();
+}
+
+} // namespace
+
+QString XMLValidator(const QString& schema, const QString& xmlName) {
+    QFile file(xmlName);
+    if (!file.open(QIODevice::ReadOnly))
+        return findings(schema, {}, xmlName);
+    return findings(schema, file.readAll(), {});
+}
+
+QString XMLValidator(const QString& schema, const QByteArray& document) {
+    return findings(schema, document, {});
 }
 
 } // namespace kivo

@@ -19,6 +19,8 @@ public:
     /// Loads the document; false only when it cannot be read or is not well formed.
     bool ParseXmlFile(const QString& fileName);
     bool ParseXml(const QString& text);
+    /// The file's bytes, in the encoding that they declare.
+    bool ParseXmlBytes(const QByteArray& bytes);
 
     /// Checks the loaded document against the schema of its root's namespace.
     bool Valid();
@@ -26,6 +28,7 @@ public:
     /// Reads and checks the file in one pass, building no tree, against the one schema added. True only when the file
     /// is well formed and valid; it records no findings, for which ParseXmlFile and Valid are run.
     bool ValidStream(const QString& fileName);
+    bool ValidStreamBytes(const QByteArray& bytes);
 
     /// What the last failure was, one finding a line; a later success does not clear it.
     QString Error() const { return errors_.join('\n'); }
@@ -39,5 +42,7 @@ private:
 
 /// The findings for the file `xmlName` under the schema file `schema`; empty when the file is valid.
 QString XMLValidator(const QString& schema, const QString& xmlName);
+/// The same for the bytes of a file that was just written, so that they are not read again.
+QString XMLValidator(const QString& schema, const QByteArray& document);
 
 } // namespace kivo

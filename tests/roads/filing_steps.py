@@ -1,0 +1,126 @@
+"""Steps of the roads that type a filing through the form, export it and judge the files with outside tools."""
+
+import shutil
+import subprocess
+import time
+from xml.etree import ElementTree
+
+from road import Qt, QtTest, QtWidgets, enter_value
+
+
+def issue_certificate(host, name, with_key):
+    """A certificate of the user's own store; without its key it cannot sign."""
+    store = host.home / ".local/share/vrKivo/MY"
+    store.mkdir(parents=True, mode=0o700, exist_ok=True)
+    command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
+    pem = subprocess.run([*command, "-subj", f"/CN={name}", "-keyout", "-"], capture_output=True, check=True).stdout
+    if not with_key:
+        start = pem.index(b"-----BEGIN CERTIFICATE-----")
+        pem = pem[start:pem.index(b"-----END CERTIFICATE-----") + len(b"-----END CERTIFICATE-----\n")]
+    (store / f"{name}.pem").write_bytes(pem)
+
+
+async def moment(host, seconds=0.3):
+    """Lets the host handle what a key started, while a modal window may be open."""
+    deadline = time.monotonic() + seconds
+    await host.until(lambda: time.monotonic() > deadline, "a moment", seconds + 5)
+
+
+async def pick(host, picker, name):
+    """Chooses the item of this name in a code list's picker, as a user who knows the list does."""
+    tree = picker.findChild(QtWidgets.QTreeWidget, "tree")
+    found = tree.findItems(name, Qt.MatchExactly | Qt.MatchRecursive, 0)
+    assert found, f"no {name!r} in the picker {picker.windowTitle()!r}"
+    await host.do(lambda: tree.setCurrentItem(found[0]))
+    await host.click(picker, "ok")
+    await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is not picker, "the picker to close")
+
+
+def cell_editor(grid):
+    """The open editor of the grid's cell, or None."""
+    shown = [w for w in grid.viewport().children() if isinstance(w, QtWidgets.QWidget) and w.isVisible()]
+    return shown[0] if shown else None
+
+
+async def type_cell(host, grid, row, column, value):
+    """Types the value into a cell as a user does: F4 opens its editor or its picker, Return ends it."""
+    window = grid.window()
+    await host.do(grid.setFocus)
+    await host.do(lambda: grid.setCurrentIndex(grid.model().index(row, column)))
+    await host.do(lambda: QtTest.QTest.keyClick(grid, Qt.Key_F4))
+    await moment(host)
+    modal = QtWidgets.QApplication.activeModalWidget()
+    if modal is not None and modal is not window:
+        return await pick(host, modal, value)
+    if popup := QtWidgets.QApplication.activePopupWidget():
+        # The list of a cell's choices, opened at once.
+        view = popup.findChild(QtWidgets.QAbstractItemView)
+        [found] = view.model().match(view.model().index(0, 0), Qt.DisplayRole, value, 1, Qt.MatchExactly)
+        await host.do(lambda: view.setCurrentIndex(found))
+        await host.key(view, Qt.Key_Return)
+        await moment(host, 0.1)
+        if editor := cell_editor(grid):
+            await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
+        return await moment(host, 0.1)
+    editor = cell_editor(grid)
+    if editor is None:
+        await host.do(lambda: grid.edit(grid.currentIndex()))
+        editor = cell_editor(grid)
+    assert editor is not None, f"no editor for the cell {row}, {column}"
+    await host.do(lambda: enter_value(editor, value))
+    await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Return))
+    await moment(host, 0.1)
+
+
+def column_of(view, caption):
+    model = view.model()
+    return next(c for c in range(model.columnCount()) if model.headerData(c, Qt.Horizontal) == caption)
+
+
+async def take_example(host, editor, kind, work):
+    """The kind's example in the editor, its attached files in the work folder, which the document then uses."""
+    await host.click(editor, "example")
+    await host.idle()
+    work.mkdir(exist_ok=True)
+    for attachments in host.home.glob(f"*/Примеры Киво/{kind}"):
+        shutil.copytree(attachments, work, dirs_exist_ok=True)
+    await host.click(editor, "WorkPath_bt")
+    await host.choose_file(work / "Данные.xml")
+    await host.idle()
+
+
+async def export(host, editor):
+    """Runs the export, choosing the offered certificate; what it said at the end."""
+
+    async def answer(window):
+        if window.objectName() == "certificateChooser":
+            await host.click(window, "ok")
+        elif window.objectName() == "frmError":
+            messages = [w.toPlainText() for w in window.findChildren(QtWidgets.QPlainTextEdit)]
+            await host.click(window, "Прервать")
+            raise AssertionError(f"the export found errors: {messages}")
+        else:
+            raise AssertionError(f"unexpected window {window.objectName()}")
+
+    await host.click(editor, "exportXml")
+    return await host.settle(answer, 240)
+
+
+def documents(work):
+    """The exported documents beside the data file, by their root's name."""
+    found = {}
+    for file in work.glob("*.xml"):
+        root = ElementTree.parse(file).getroot()
+        found[root.tag.split("}")[-1]] = file
+    return found
+
+
+def validate(host, document, schema):
+    """Validates the document against the agency's published schema (a path below its folder of schemas)."""
+    result = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", host.agency("xsd") / schema, document],
+                            capture_output=True, text=True)  # fmt: skip
+    assert result.returncode == 0, f"{document.name} against {schema}: {result.stderr[-3000:]}"
+
+
+def xpath(file, path):
+    return subprocess.run(["xmllint", "--xpath", path, str(file)], capture_output=True, text=True).stdout.strip()

@@ -156,10 +156,12 @@ bool DictionaryWindow::connectDatabase() {
     } catch (const EgxException& error) {
         QMessageBox::warning(this, windowTitle(), error.message());
     }
-    if (!opened)
+    if (!opened) {
         connection.Close();
-    else
+    } else {
+        manager_->attachLookups(connection.Schema());
         showTablesOfDatabase();
+    }
     updateActions();
     return opened;
 }
@@ -220,6 +222,7 @@ bool DictionaryWindow::closeDatabase() {
             tables->GetView()->Window()->UpdateCaptionWindow();
         }
     }
+    manager_->attachLookups(nullptr);
     connection.Close();
     updateActions();
     return true;
@@ -333,8 +336,10 @@ bool DictionaryWindow::updateDatabase() {
         return false;
     const bool done = runCommand({"update", file, target});
     try {
-        if (connection.Open(nullptr, target, false))
+        if (connection.Open(nullptr, target, false)) {
+            manager_->attachLookups(connection.Schema());
             showTablesOfDatabase();
+        }
     } catch (const EgxException& error) {
         log_->appendPlainText(error.message());
     }

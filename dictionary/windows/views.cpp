@@ -8,6 +8,9 @@
 #include "framework/database/ddl.h"
 #include "framework/database/provider.h"
 #include "framework/database/queries.h"
+#include "framework/lookups/field_editors.h"
+#include "framework/lookups/lookup_service.h"
+#include "framework/lookups/units.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/schema.h"
@@ -108,6 +111,31 @@ struct RowsForm : TgxForm {
 DictionaryWindowManager::DictionaryWindowManager(QWidget* defaultForm, db::TgxConnection& connection)
     : MdiWindowManager(defaultForm, &infos_), connection_(connection) {
     registerDictionaryViews(infos_);
+}
+
+DictionaryWindowManager::~DictionaryWindowManager() {
+    // The views' editors use the look-ups: the views go first.
+    CloseAllView();
+}
+
+void DictionaryWindowManager::attachLookups(schema::TjzSchema* schema) {
+    units_.reset();
+    lookups_.reset();
+    if (!schema)
+        return;
+    try {
+        lookups_ = std::make_unique<lookups::TgxLookupService>(schema);
+        units_ = std::make_unique<lookups::TgxUnits>(schema);
+        lookups::addAreaUnits(*units_);
+    } catch (const EgxException&) {
+        // Without look-ups the rows show their stored values and plain editors.
+        units_.reset();
+        lookups_.reset();
+    }
+}
+
+lookups::EditorContext DictionaryWindowManager::editorContext() const {
+    return {.service = lookups_.get(), .units = units_.get()};
 }
 
 void DictionaryWindowManager::arrange() {
@@ -545,6 +573,12 @@ bool RowsViewInfo::pending() const {
 }
 
 void RowsViewInfo::closeQuery() {
+    // The editors hold the data set: they go before it.
+    if (FormIfAny())
+        for (int c = 0; c < grid()->horizontalHeader()->count(); ++c)
+            grid()->setItemDelegateForColumn(c, nullptr);
+    for (const QPointer<QObject>& old : std::exchange(delegates_, {}))
+        delete old.data();
     if (FormIfAny())
         grid()->setModel(nullptr);
     model_.reset();
@@ -580,6 +614,13 @@ void RowsViewInfo::ReadParams() {
         form->grid->setColumnHidden(c, !rows.field(c).visible);
         editable = editable || !rows.field(c).readOnly;
     }
+    if (DictionaryWindowManager* manager = managerOf(*this))
+        for (int c = 0; c < rows.fieldCount(); ++c) {
+            CellDelegate* delegate = lookups::createFieldDelegate(rows, c, manager->editorContext(), form->grid);
+            form->grid->setItemDelegateForColumn(c, delegate);
+            if (delegate)
+                delegates_.emplace_back(delegate);
+        }
     form->grid->bestFit();
     form->add->setEnabled(editable);
     form->save->setEnabled(editable);

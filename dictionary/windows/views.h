@@ -22,8 +22,15 @@ class TgxConnection;
 class TjzCustomQuery;
 } // namespace kivo::db
 
+namespace kivo::lookups {
+class TgxLookupService;
+class TgxUnits;
+struct EditorContext;
+} // namespace kivo::lookups
+
 namespace kivo::schema {
 class TjzObjects;
+class TjzSchema;
 class TjzTable;
 class TjzTables;
 } // namespace kivo::schema
@@ -34,10 +41,15 @@ namespace kivo::dictionary {
 class DictionaryWindowManager : public MdiWindowManager {
 public:
     DictionaryWindowManager(QWidget* defaultForm, db::TgxConnection& connection);
+    ~DictionaryWindowManager() override;
     QString ClassName() const override { return "TgxDictionaryWindowManager"; }
     db::TgxConnection& connection() const { return connection_; }
     /// The tables' lists down the left quarter of the area, every other window over the rest.
     void arrange();
+    /// The look-up service and the area units of the open database's dictionary, for the rows' editors; made when
+    /// it opens, dropped (after its views) when it closes.
+    void attachLookups(schema::TjzSchema* schema);
+    lookups::EditorContext editorContext() const;
     TgxViewInfoManager& infos() { return infos_; }
 
     /// The view of the object in an info of that class, activated, or a new one in the window of the class's
@@ -53,6 +65,8 @@ public:
 
 private:
     QHash<const void*, QString> sources_;
+    std::unique_ptr<lookups::TgxLookupService> lookups_;
+    std::unique_ptr<lookups::TgxUnits> units_;
     TgxViewInfoManager infos_;
     db::TgxConnection& connection_;
 };
@@ -178,6 +192,8 @@ private:
 
     db::TjzCustomQuery* query_ = nullptr;
     std::unique_ptr<db::DataSetModel> model_;
+    /// The editors of the look-up, picture and area columns of the shown rows.
+    std::vector<QPointer<QObject>> delegates_;
 };
 
 } // namespace kivo::dictionary

@@ -8,6 +8,7 @@
 #include "framework/database/provider.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/ui/cell_editors.h"
 #include "framework/ui/table_view.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
@@ -102,7 +103,7 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     EXPECT_EQ(control<QListWidget>(desk.window, "TablesList").count(), 0);
 
     // The basic user edits; the value goes bound, a quote and a line feed in it.
-    sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM) VALUES (1, '50:01:0000001:1')");
+    sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM, LANDUSE) VALUES (1, '50:01:0000001:1', 1000)");
     logIn(desk.window, connection, "ivanov");
     RowsViewInfo& owners = rowsOf(desk.window, "OWNERS");
     const int name = owners.dataSet()->fieldIndex("NAME");
@@ -118,6 +119,15 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
     db::DataSetModel& model = *parcels.model();
     const int number = parcels.dataSet()->fieldIndex("CADNUM");
+    // Look-up columns get the look-up editors and show the texts of their values; plain ones keep the grid's own.
+    const int landuse = parcels.dataSet()->fieldIndex("LANDUSE");
+    for (const QString name : {"LANDUSE", "AREA", "PLAN"})
+        EXPECT_NE(
+            dynamic_cast<CellDelegate*>(parcels.grid()->itemDelegateForColumn(parcels.dataSet()->fieldIndex(name))),
+            nullptr)
+            << name.toStdString();
+    EXPECT_EQ(parcels.grid()->itemDelegateForColumn(number), nullptr);
+    EXPECT_EQ(model.index(0, landuse).data().toString(), "Сельскохозяйственное использование");
     parcels.addRow();
     const int added = model.rowCount() - 1;
     ASSERT_EQ(added, 1);

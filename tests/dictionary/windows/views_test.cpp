@@ -161,6 +161,34 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
 }
 
+TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
+    Desk desk;
+    db::ConnectionSettings settings = PgCluster::instance().createDatabase("kivo_views");
+    {
+        auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        schema->OpenFile(sourcePath(example));
+        settings.realMode = true;
+        db::generateSchema(*schema, settings);
+        settings.realMode = false;
+    }
+    PgCluster::instance().psql("kivo_views", {"-c", "INSERT INTO parcels (id, cadnum) VALUES (1, '50:01:0000001:1')"});
+    logIn(desk.window, settings.connectionString(), "sidorov");
+    RowsViewInfo& seen = rowsOf(desk.window, "PARCELS");
+    ASSERT_NE(seen.model(), nullptr);
+    ASSERT_EQ(seen.model()->rowCount(), 1);
+    for (int column = 0; column < seen.model()->columnCount(); ++column)
+        EXPECT_FALSE(editable(*seen.model(), column)) << column;
+    ASSERT_TRUE(desk.window.closeDatabase());
+
+    logIn(desk.window, {}, "ivanov");
+    RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
+    const int number = parcels.dataSet()->fieldIndex("CADNUM");
+    ASSERT_TRUE(editable(*parcels.model(), number));
+    ASSERT_TRUE(parcels.model()->setData(parcels.model()->index(0, number), "50:01:0000001:7", Qt::EditRole));
+    ASSERT_TRUE(parcels.save());
+    EXPECT_EQ(PgCluster::instance().rows("kivo_views", "SELECT cadnum FROM parcels"), QStringList{"50:01:0000001:7"});
+}
+
 TEST(DictionaryViews, SchemaFilesOpenShowTheirObjectsAndTheCommandsRunOnThem) {
     Desk desk;
     DictionaryWindow& window = desk.window;

@@ -19,7 +19,7 @@ bool sameClass(const TgxView& view, const QString& className) {
 }
 
 /// The smallest number from 1 up that makes a name no widget of the application has.
-QString uniqueWidgetName(const QString& stem) {
+QString GetUniqueComponentName(const QString& stem) {
     QSet<QString> taken;
     for (const QWidget* widget : QApplication::allWidgets())
         taken.insert(widget->objectName().toLower());
@@ -323,7 +323,7 @@ TgxWindow& TgxWindowManager::AddWindow(QWidget* parent, TAlign align, const TgxW
     if (FWorkMode == TgxTypeWindowManager::tmMDI && form == FDefaultForm) {
         child = new TgxMDIChildWindowForm;
         child->hide();
-        child->setObjectName(uniqueWidgetName(ClassName().mid(1)));
+        child->setObjectName(GetUniqueComponentName(ClassName().mid(1)));
         child->setWindowTitle({});
         form = child;
     } else if (!form) {

@@ -44,7 +44,8 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
 
 } // namespace
 
-ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> databases, QWidget* parent)
+ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> databases,
+                                   const db::TgxConnection* connection, QWidget* parent)
     : QWidget(parent), databases_(std::move(databases)) {
     setObjectName("ConversionWindow");
     setWindowTitle("Конвертация выписок в хранилище");
@@ -156,9 +157,9 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
-    // The store of the settings or of the default connection's dictionary, when there is one.
+    // The store of the settings or of the connection's dictionary, when there is one.
     try {
-        setStore(GetXMLStoragePath({}));
+        setStore(connection ? GetXMLStoragePath({}, connection) : GetXMLStoragePath({}));
     } catch (const EgxException& error) {
         status_->setText(error.message());
     }
@@ -376,10 +377,11 @@ void ConversionWindow::updateControls() {
     close_->setEnabled(true);
 }
 
-ConversionWindow& showConversionWindow(std::vector<std::pair<QString, QString>> databases) {
+ConversionWindow& showConversionWindow(std::vector<std::pair<QString, QString>> databases,
+                                       const db::TgxConnection* connection) {
     static QPointer<ConversionWindow> window;
     if (!window) {
-        window = new ConversionWindow(std::move(databases));
+        window = new ConversionWindow(std::move(databases), connection);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

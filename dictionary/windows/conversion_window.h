@@ -19,13 +19,19 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
+namespace kivo::db {
+class TgxConnection;
+}
+
 namespace kivo::dictionary {
 
 class ConversionWindow : public QWidget {
     Q_OBJECT
 public:
-    /// `databases`: the names and connection strings of the user's list, offered as destinations.
-    explicit ConversionWindow(std::vector<std::pair<QString, QString>> databases = {}, QWidget* parent = nullptr);
+    /// `databases`: the names and connection strings of the user's list, offered as destinations. The store is at
+    /// first the one that the settings or the dictionary of `connection` name (the default connection's when none).
+    explicit ConversionWindow(std::vector<std::pair<QString, QString>> databases = {},
+                              const db::TgxConnection* connection = nullptr, QWidget* parent = nullptr);
     ~ConversionWindow() override;
 
     void addFiles(const QStringList& files);
@@ -86,7 +92,8 @@ private:
     qint64 lastPump_ = 0;
 };
 
-/// The program's conversion window, made on first use and brought to the front; `databases` as for the window.
-ConversionWindow& showConversionWindow(std::vector<std::pair<QString, QString>> databases = {});
+/// The program's conversion window, made on first use and brought to the front; the arguments as for the window.
+ConversionWindow& showConversionWindow(std::vector<std::pair<QString, QString>> databases = {},
+                                       const db::TgxConnection* connection = nullptr);
 
 } // namespace kivo::dictionary

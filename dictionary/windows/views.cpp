@@ -442,11 +442,11 @@ namespace {
 /// was asked to close), the page asks the window manager over the bus to close its view.
 class ConversionForm : public TgxForm {
 public:
-    explicit ConversionForm(std::vector<std::pair<QString, QString>> databases) {
+    ConversionForm(std::vector<std::pair<QString, QString>> databases, const db::TgxConnection* connection) {
         setObjectName("ConversionForm");
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        window_ = new ConversionWindow(std::move(databases), this);
+        window_ = new ConversionWindow(std::move(databases), connection, this);
         layout->addWidget(window_);
         window_->installEventFilter(this);
     }
@@ -476,7 +476,8 @@ const ClassDescriptor& ConversionViewInfo::staticDescriptor() {
         {.defaultCaption = "Конвертация выписок в хранилище", .formClass = [](TgxViewInfo& shown) -> TgxForm* {
              DictionaryWindowManager* manager = managerOf(shown);
              return new ConversionForm(manager && manager->databases ? manager->databases()
-                                                                     : std::vector<std::pair<QString, QString>>{});
+                                                                     : std::vector<std::pair<QString, QString>>{},
+                                       manager ? &manager->connection() : nullptr);
          }});
     return info;
 }

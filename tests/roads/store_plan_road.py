@@ -1,12 +1,13 @@
-"""The registry's real plan goes through the conversion window into the store and a database; a new parcel drawn
-across its parcels then gets from that store exactly the parcels and the quarter that GEOS finds in the importer's
-tables of the same plan."""
+"""The registry's real plan goes through the conversion window into the store and a database, and the store agrees
+with the importer's tables of the same plan; a new parcel drawn across its parcels then gets from that store exactly
+the parcels and the quarter that GEOS finds in the importer's tables."""
 
 import subprocess
 
 from dictionary_road import database_list
 from editor_steps import EXISTING, NEW, field, new_document
-from import_steps import import_extract
+from import_road import check_columns, vertices
+from import_steps import choose_folder, close_importer, convert, open_importer
 from mapinfo_road import click_map
 from osgeo import ogr
 from parcels_road import KIND
@@ -50,6 +51,36 @@ def draw_box(path, corner, width, height):
     path.with_suffix(".mid").write_text('""\n', encoding="cp1251")
     wkt = ",".join(f"{a} {b}" for a, b in ring)
     return path, ogr.CreateGeometryFromWkt(f"POLYGON(({wkt}))")
+
+
+def outlines(table, column=None):
+    """{number: [(vertices to the centimetre, area)]} of a table's rows; without a column, all under ""."""
+    found = {}
+    source = ogr.Open(str(table))
+    for row in source.GetLayer(0):
+        shape = row.GetGeometryRef()
+        outline = frozenset(vertices(shape)), shape.GetArea() if shape else 0
+        found.setdefault(row[column] if column else "", []).append(outline)
+    return found
+
+
+def agrees_with_importer(folder, imported):
+    """ogrinfo reads every table of the quarter with its Cyrillic columns; parcels and buildings agree with the
+    importer's tables by number, vertex for vertex and in area, and zones by vertex set and area."""
+    for table in folder.glob("*.tab"):
+        check_columns(table)
+    for layer in ("Участки", "Объекты", "Зоны"):
+        [theirs] = imported.glob(f"{layer}_*.tab")
+        # Zones are not numbered alike: they are matched by their vertices.
+        numbered = layer != "Зоны"
+        ours = outlines(folder / f"{layer}.tab", "Кадастровый_номер" if numbered else None)
+        theirs = outlines(theirs, "КадастровыйНомер" if numbered else None)
+        assert ours.keys() == theirs.keys(), (layer, len(ours), len(theirs), sorted(ours.keys() ^ theirs.keys())[:5])
+        for number, rows in ours.items():
+            assert len(rows) == len(theirs[number]), (layer, number)
+            pairs = zip(*(sorted(each, key=lambda row: sorted(row[0])) for each in (rows, theirs[number])))
+            for (points, area), (their_points, their_area) in pairs:
+                assert points == their_points and abs(area - their_area) < 0.01, (layer, number, area, their_area)
 
 
 def store_counts(store):
@@ -109,8 +140,16 @@ async def road(host):
                                  text=True, check=True)  # fmt: skip
         assert int(counted.stdout) == counts[caption], (table, counted.stdout)
 
-    parcels = await import_extract(host, extract, host.home / "Импорт")
-    [quarters] = parcels.parent.glob("Квартал_*.tab")
+    # The importer's tables of the same plan, buildings and constructions too.
+    imported = host.home / "Импорт"
+    dialog = await open_importer(host)
+    await host.enter(dialog, "chkObj", True)
+    await choose_folder(host, dialog, imported)
+    await convert(host, dialog, extract)
+    await close_importer(host, dialog)
+    [parcels] = imported.glob("Участки_*.tab")
+    agrees_with_importer(store / QUARTER.replace(":", "_"), imported)
+    [quarters] = imported.glob("Квартал_*.tab")
     # Around a corner of the plan's last parcel with an outline, across it and its neighbours.
     last = shapes(parcels)[-1][1]
     ring = last.GetGeometryRef(0)

@@ -105,6 +105,19 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     // The basic user edits; the value goes bound, a quote and a line feed in it.
     sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM, LANDUSE) VALUES (1, '50:01:0000001:1', 1000)");
     logIn(desk.window, connection, "ivanov");
+    // Walking the list by the keyboard shows each table's rows in one page beside it, and the keys stay in the list.
+    {
+        auto& tables = control<QListWidget>(desk.window, "TablesList");
+        tables.setFocus();
+        tables.setCurrentRow(0);
+        press(tables, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), &tables);
+        EXPECT_EQ(tables.currentRow(), 1);
+        const TgxView* rows = desk.window.manager().ViewByInfoClass(&RowsViewInfo::staticDescriptor());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->Window()->GetViewCount(), 1);
+        EXPECT_EQ(static_cast<RowsViewInfo*>(rows->ViewInfo())->table()->GetBaseName(), tables.item(1)->toolTip());
+    }
     RowsViewInfo& owners = rowsOf(desk.window, "OWNERS");
     const int name = owners.dataSet()->fieldIndex("NAME");
     ASSERT_TRUE(editable(*owners.model(), name));

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardItemModel>
@@ -74,11 +75,12 @@ QShortcut* shortcut(QWidget* form, const QKeySequence& keys, const std::function
     return made;
 }
 
-/// The data set model of a rows view: a refused value is told under the grid instead of escaping the editor.
+/// The data set model of a rows view: a refused value is told under the grid instead of escaping the editor, and the
+/// cell's editor opens again with what was typed, for the user to mend.
 class RowsModel : public db::DataSetModel {
 public:
-    RowsModel(db::DataSet& dataSet, QLabel& status, std::function<void()> edited)
-        : DataSetModel(dataSet), status_(status), edited_(std::move(edited)) {}
+    RowsModel(db::DataSet& dataSet, QLabel& status, TableView& grid, std::function<void()> edited)
+        : DataSetModel(dataSet), status_(status), grid_(&grid), edited_(std::move(edited)) {}
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         try {
@@ -88,12 +90,22 @@ public:
             return done;
         } catch (const EgxException& error) {
             status_.setText(error.message());
+            QTimer::singleShot(0, grid_, [grid = grid_, cell = QPersistentModelIndex(index), value] {
+                if (!grid || !cell.isValid() || grid->model() != cell.model())
+                    return;
+                grid->setCurrentIndex(cell);
+                grid->edit(cell);
+                if (QWidget* editor = grid->indexWidget(cell))
+                    if (const QMetaProperty typed = editor->metaObject()->userProperty(); typed.isValid())
+                        typed.write(editor, value);
+            });
             return false;
         }
     }
 
 private:
     QLabel& status_;
+    QPointer<TableView> grid_;
     std::function<void()> edited_;
 };
 
@@ -604,7 +616,7 @@ void RowsViewInfo::ReadParams() {
     if (!query_ || !query_->Dataset())
         return;
     db::DataSet& rows = *query_->Dataset();
-    model_ = std::make_unique<RowsModel>(rows, *form->status, [this] {
+    model_ = std::make_unique<RowsModel>(rows, *form->status, *form->grid, [this] {
         preview = false;
         if (GetView())
             GetView()->RefreshCaption();

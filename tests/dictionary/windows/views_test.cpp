@@ -127,6 +127,25 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     ASSERT_TRUE(owners.save());
     EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
 
+    // A value out of its column's range is refused in the cell, and the cell's editor comes back with what was typed.
+    {
+        RowsViewInfo& rows = rowsOf(desk.window, "PARCELS");
+        // (A plain text column given a range here, so that the grid's own editor shows the value.)
+        const int number = rows.dataSet()->fieldIndex("CADNUM");
+        rows.dataSet()->field(number).maxValue = 100.0;
+        TableView& grid = *rows.grid();
+        const QModelIndex cell = rows.model()->index(0, number);
+        grid.setCurrentIndex(cell);
+        EXPECT_FALSE(rows.model()->setData(cell, "5000", Qt::EditRole));
+        QApplication::processEvents();
+        EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText("вне допустимого диапазона"));
+        QWidget* editor = grid.indexWidget(cell);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->metaObject()->userProperty().read(editor).toString(), "5000");
+        EXPECT_FALSE(rows.pending());
+        rows.revert();
+    }
+
     // A new parcel that the database refuses (its number is taken) keeps what was typed, and the database stays
     // as it was; mended, it goes in.
     RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");

@@ -11,6 +11,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SCHEMA = Path("Examples/Словарь/Реестр участков.xml")
 SECONDS_FOR_A_WALK = 300
+STORE = "Хранилище"
 # The owners that the walks add through the window, at each scale: the judge finds them in the SQLite file.
 OWNERS = {"1": "ООО «Лесная; 'кавычки'»", "2": "Иванова Мария (200 %)"}
 
@@ -65,6 +66,8 @@ def prepare_in(dist, out):
     sqlite = f"jzProvider=kivoSQL;DBMS=SQLite;FileName={quoted(out / 'Реестр участков.sqlite')};WorkMode=RealMode;"
     run(program, "generate", schema, sqlite, "--script", out / "SQLite.sql")
     run(program, "load", sqlite, out / "Из SQLite.xml")
+    # The example's plan of territory converted into a store of its own, as the conversion window does it.
+    run(program, "convert", dist / "Examples/КПТ.xml", "--store", out / STORE)
     with cluster() as (folder, port):
         postgres = (
             f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={quoted(folder)};Port={port};DataBase=kivo;"

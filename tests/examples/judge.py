@@ -189,11 +189,12 @@ def judge_dictionary(folder, dist):
     if tables.stdout.strip() in ("", "0"):
         print(f"dictionary: no tables in the SQLite file {tables.stderr}", file=sys.stderr)
         return False
-    # The converted store: GDAL reads its quarter and its parcel.
+    # The converted store: GDAL reads its quarter and its parcels.
     for table in ("Кварталы", "Участки"):
         found = list((folder / dictionary.STORE).glob(f"*/{table}.tab"))
         info = subprocess.run(["ogrinfo", "-ro", "-al", "-so", *map(str, found)], capture_output=True, text=True)
-        if len(found) != 1 or "Feature Count: 1" not in info.stdout:
+        counts = [int(line.split(":")[1]) for line in info.stdout.splitlines() if line.startswith("Feature Count:")]
+        if len(found) != 1 or not counts or counts[0] < 1:
             print(f"dictionary: the store's {table} table is missing or empty {found}\n{info.stderr}", file=sys.stderr)
             return False
     # The walk through the windows: the owners it typed are in the file, its saved schema equals the example, and

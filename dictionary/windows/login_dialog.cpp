@@ -4,21 +4,27 @@
 #include "dictionary/windows/database_wizard.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/message_bus.h"
 #include "framework/core/settings.h"
+#include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/schema/connect/database_list.h"
 #include "framework/ui/balloon.h"
+#include "framework/ui/icons.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <pwd.h>
@@ -31,7 +37,20 @@ namespace {
 // What stands in the password edit while the system's account logs in.
 const QString accountPassword = QString(15, '*');
 
+// The two entries that always head the workspaces, and where the user's own begin.
+const QString fixedWorkspaces[] = {"По умолчанию", "Восстановить прошлый сеанс"};
+constexpr int freeWorkspaceIndex = 2;
+
 } // namespace
+
+bool IsServiceWorkspaceName(const QString& name) {
+    for (const char* service : {"Не открывать", "По умолчанию", "Восстановить прошлый сеанс", "wkodefault", "wkolast"})
+        if (name.compare(QString::fromUtf8(service), Qt::CaseInsensitive) == 0)
+            return true;
+    const QString file = QFileInfo(name).fileName();
+    return file.compare("LastSession.wko", Qt::CaseInsensitive) == 0 ||
+           file.compare("DefaultSession.wko", Qt::CaseInsensitive) == 0;
+}
 
 QString systemAccountText() {
     const passwd* account = getpwuid(geteuid());
@@ -86,6 +105,37 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     databaseRow->addWidget(databaseList_, 1);
     databaseRow->addWidget(setup);
     form->addRow(databaseLabel, databaseRow);
+
+    workspaceList_ = new QListWidget(this);
+    workspaceList_->setObjectName("WorkspaceList");
+    workspaceList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* workspaceLabel = new QLabel("&Рабочая область:", this);
+    workspaceLabel->setObjectName("WorkspaceLbl");
+    workspaceLabel->setBuddy(workspaceList_);
+    auto* workspaceAdd = toolButton(this, "WorkspaceAddBtn", "add", "Добавить рабочую область");
+    workspaceDelete_ = toolButton(this, "WorkspaceDeleteBtn", "delete", "Убрать рабочую область из списка");
+    auto* workspaceButtons = new QVBoxLayout;
+    workspaceButtons->addWidget(workspaceAdd);
+    workspaceButtons->addWidget(workspaceDelete_);
+    workspaceButtons->addStretch();
+    auto* workspaceRow = new QHBoxLayout;
+    workspaceRow->addWidget(workspaceList_, 1);
+    workspaceRow->addLayout(workspaceButtons);
+    form->addRow(workspaceLabel, workspaceRow);
+    openBuildSQL_ = new QCheckBox("Открыть построитель запросов", this);
+    openBuildSQL_->setObjectName("OpenBuildSQLChk");
+    form->addRow(openBuildSQL_);
+    for (QWidget* part : {static_cast<QWidget*>(workspaceLabel), static_cast<QWidget*>(workspaceList_),
+                          static_cast<QWidget*>(workspaceAdd), static_cast<QWidget*>(workspaceDelete_)})
+        part->setVisible(visibleParts & lpWorkspace);
+    openBuildSQL_->setVisible(visibleParts & lpBuildSQL);
+    connect(workspaceAdd, &QToolButton::clicked, this, [this] {
+        const QString path = QtUi().openFile("Рабочая область", {}, "Рабочие области (*.wko)");
+        if (!path.isEmpty())
+            addWorkspace(path);
+    });
+    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::deleteWorkspace);
+    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { workspaceListClick(); });
     setup->setVisible(visibleParts & lpDatabase);
     connect(setup, &QPushButton::clicked, this, &LoginDialog::editDatabaseList);
     windowsAuth_->setVisible(visibleParts & lpWindowsAuth);
@@ -127,6 +177,8 @@ void LoginDialog::load() {
     passEdit_->setText(list_.UserPass());
     if (list_.Count() > 0)
         windowsAuth_->setChecked(list_.WindowsAuth());
+    loadWorkspaceList();
+    openBuildSQL_->setChecked(workspaces() && workspaces()->OpenBuildSQL());
     databaseList_->clear();
     const schema::TDBInfo* current = list_.Count() > 0 ? list_.DefaultDB() : nullptr;
     for (int i = 0; i < list_.Count(); ++i) {
@@ -135,6 +187,76 @@ void LoginDialog::load() {
             databaseList_->setCurrentIndex(i);
     }
     updateControls();
+}
+
+schema::TvrDBInformations* LoginDialog::workspaces() const {
+    return dynamic_cast<schema::TvrDBInformations*>(&list_);
+}
+
+void LoginDialog::loadWorkspaceList() {
+    const QSignalBlocker blocking(workspaceList_);
+    workspaceList_->clear();
+    workspaceList_->addItems({fixedWorkspaces[0], fixedWorkspaces[1]});
+    workspaceList_->setCurrentRow(0);
+    if (schema::TvrDBInformations* list = workspaces()) {
+        for (const QString& path : list->Workspaces())
+            if (!path.isEmpty() && !IsServiceWorkspaceName(path) && !indexOfWorkspace(path).has_value())
+                workspaceList_->addItem(path);
+        const QString last = list->LastWorkspace();
+        if (!last.isEmpty() && !IsServiceWorkspaceName(last))
+            if (const std::optional<int> found = indexOfWorkspace(last)) {
+                workspaceList_->insertItem(freeWorkspaceIndex, workspaceList_->takeItem(*found));
+                workspaceList_->setCurrentRow(freeWorkspaceIndex);
+            }
+    }
+    checkMaxWorkspaceCount();
+}
+
+std::optional<int> LoginDialog::indexOfWorkspace(const QString& path) const {
+    for (int i = 0; i < workspaceList_->count(); ++i)
+        if (workspaceList_->item(i)->text().compare(path, Qt::CaseInsensitive) == 0)
+            return i;
+    return std::nullopt;
+}
+
+void LoginDialog::checkMaxWorkspaceCount() {
+    schema::TvrDBInformations* list = workspaces();
+    if (!list)
+        return;
+    if (list->MaxWorkspaceCount() == 0)
+        list->SetMaxWorkspaceCount(10);
+    while (workspaceList_->count() > list->MaxWorkspaceCount() && workspaceList_->count() > freeWorkspaceIndex)
+        delete workspaceList_->takeItem(workspaceList_->count() - 1);
+}
+
+void LoginDialog::addWorkspace(const QString& path) {
+    if (const std::optional<int> found = indexOfWorkspace(path))
+        workspaceList_->insertItem(freeWorkspaceIndex, workspaceList_->takeItem(*found));
+    else
+        workspaceList_->insertItem(freeWorkspaceIndex, path);
+    TgxLoginFormMessage message(TgxLoginFormMessage::lmAddWorkSpace, path);
+    message.Sender = this;
+    gxMessageManager().SendMessage(message);
+    workspaceList_->setCurrentRow(freeWorkspaceIndex);
+    checkMaxWorkspaceCount();
+    workspaceListClick();
+}
+
+void LoginDialog::deleteWorkspace() {
+    const int row = workspaceList_->currentRow();
+    if (row <= 0)
+        return;
+    TgxLoginFormMessage message(TgxLoginFormMessage::lmRemoveWorkSpace, workspaceList_->item(row)->text());
+    message.Sender = this;
+    gxMessageManager().SendMessage(message);
+    delete workspaceList_->takeItem(row);
+    workspaceList_->setCurrentRow(std::min(row, workspaceList_->count() - 1));
+    workspaceListClick();
+}
+
+void LoginDialog::workspaceListClick() {
+    const QListWidgetItem* item = workspaceList_->currentItem();
+    workspaceDelete_->setEnabled(item && !IsServiceWorkspaceName(item->text()));
 }
 
 void LoginDialog::editDatabaseList() {
@@ -155,6 +277,8 @@ void LoginDialog::updateControls() {
     passEdit_->setEnabled(populated);
     windowsAuth_->setEnabled(populated);
     databaseList_->setEnabled(populated);
+    workspaceDelete_->setEnabled(populated && workspaceList_->currentRow() > 0);
+    workspaceListClick();
     windowsAuthChanged();
 }
 
@@ -189,6 +313,13 @@ void LoginDialog::save() {
     list_.SetWindowsAuth(windowsAuth_->isChecked());
     const int index = databaseList_->currentIndex();
     list_.SetDefaultDB(index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : nullptr);
+    if (schema::TvrDBInformations* list = workspaces()) {
+        list->Workspaces().clear();
+        for (int i = 0; i < workspaceList_->count(); ++i)
+            list->Workspaces() << workspaceList_->item(i)->text();
+        list->SetLastWorkspace(workspaceList_->currentItem() ? workspaceList_->currentItem()->text() : QString());
+        list->SetOpenBuildSQL(openBuildSQL_->isChecked());
+    }
 }
 
 void LoginDialog::hint(QWidget* control, const QString& text) {
@@ -235,6 +366,8 @@ void LoginDialog::done(int result) {
 
 void installLoginDialog() {
     installDatabaseWizard();
+    // The data windows choose classifier elements and addresses in their dialogs.
+    lookups::installLookupDialogs();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
         LoginDialog dialog(list, visibleParts, QApplication::activeWindow());

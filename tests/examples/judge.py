@@ -90,7 +90,8 @@ def judge_package(folder, description, dist):
     root = ElementTree.parse(description).getroot()
     if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
         return {}, 0
-    [archive] = folder.rglob("*.zip")
+    # The package filed; the one that the read-back left in "reimport" is judged by its round trip.
+    [archive] = [zip for zip in folder.rglob("*.zip") if "reimport" not in zip.relative_to(folder).parts]
     verify_signature(archive)
     checked = {}
     with tempfile.TemporaryDirectory() as unpacked:

@@ -34,7 +34,7 @@ public:
     /// The chosen element's id (the whole code), -1 for none.
     qint64 CurrentId() const { return currentId_; }
     /// Opens the tree down to that element and selects it; an unknown id selects nothing.
-    void SetCurrentId(qint64 value);
+    virtual void SetCurrentId(qint64 value);
     bool FindMode() const;
     void SetFindMode(bool value);
 

@@ -48,9 +48,10 @@ TEST(MifToTab, BrokenSourceLeavesTheOldTable) {
     EXPECT_THAT(report(table), HasText("POINT (1 2)"));
 }
 
-/// Rows with texts in and out of CP1251, under column names whose tenth UTF-8 byte cuts a letter.
+/// Rows with texts in and out of CP1251 and bytes that are no UTF-8, under column names whose tenth UTF-8 byte cuts
+/// a letter.
 std::vector<std::unique_ptr<OGRFeature>> cyrillicRows(OGRFeatureDefn& columns, const char* style) {
-    const char* const texts[] = {"Кадастровый квартал ёЁ №5 «лес» – 100 €", "plain", "中文 и 😀 пропадают", "",
+    const char* const texts[] = {"Кадастровый квартал ёЁ №5 «лес» – 100 €", "plain\xFF\xD0", "中文 и 😀 пропадают", "",
                                  "Очень длинное значение, которое длиннее ширины столбца в двадцать байт"};
     std::vector<std::unique_ptr<OGRFeature>> rows;
     for (int i = 0; i < int(std::size(texts)); ++i) {

@@ -92,6 +92,12 @@ def store_counts(store):
     return counts
 
 
+def conversion_page(dictionary):
+    """The visible page of the conversion of extracts in the dictionary's window, or None."""
+    pages = dictionary.findChildren(QtWidgets.QWidget, "ConversionWindow")
+    return next((page for page in pages if page.isVisible()), None)
+
+
 async def convert_in_window(host, extract, store, database):
     """From the dictionary's menu, without logging in: the plan into the store and the list's database."""
     await host.menu("kivoDictionary")
@@ -99,7 +105,7 @@ async def convert_in_window(host, extract, store, database):
     await host.click(login, "CancelBtn")
     dictionary = await host.window("DictionaryWindow")
     await host.click(dictionary, "ConversionAction")
-    window = await host.window("ConversionWindow")
+    window = await host.until(lambda: conversion_page(dictionary), "the conversion page")
     await host.click(window, "AddFilesBtn")
     await host.choose_file(extract)
     await host.until(lambda: host.find(window, "FilesList").count() == 1, "the extract in the list")
@@ -122,7 +128,7 @@ async def convert_in_window(host, extract, store, database):
     assert f"Кадастровый номер: {QUARTER}" in log, log
     host.screenshot("conversion-window", window)
     await host.click(window, "CloseBtn")
-    await host.closed("ConversionWindow")
+    await host.until(lambda: not conversion_page(dictionary), "the conversion page to close")
     await host.close(dictionary)
     await host.idle()
 

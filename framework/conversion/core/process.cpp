@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cstring>
+
 namespace kivo::conversion {
 namespace {
 
@@ -165,6 +167,13 @@ const QStringList& relativeSteps(const QString& xpath) {
     return *found;
 }
 
+/// The element's name after its prefix is `name`, compared as the bytes that the document holds.
+bool hasLocalName(XmlNode node, const QByteArray& name) {
+    const char* full = node.raw().name();
+    const char* colon = std::strchr(full, ':');
+    return std::strcmp(colon ? colon + 1 : full, name.constData()) == 0;
+}
+
 /// gxOXMLGetNodeByXPath for a relative path that creates nothing: a step that is not found is skipped, and the node
 /// reached counts when its name is the last step's.
 QString relativeValue(XmlNode node, const QString& xpath) {
@@ -185,8 +194,9 @@ QString relativeValue(XmlNode node, const QString& xpath) {
                 }
             continue;
         }
+        const QByteArray name = step.toUtf8();
         for (XmlNode child = current.firstChild(); child; child = child.nextSibling())
-            if (child.localName() == step) {
+            if (hasLocalName(child, name)) {
                 current = child;
                 break;
             }
@@ -194,7 +204,7 @@ QString relativeValue(XmlNode node, const QString& xpath) {
     QString wanted = steps.last();
     if (wanted.startsWith('@'))
         return attribute.isEmpty() ? QString() : current.attr(attribute);
-    return current.localName() == wanted ? current.text() : QString();
+    return hasLocalName(current, wanted.toUtf8()) ? current.text() : QString();
 }
 
 } // namespace

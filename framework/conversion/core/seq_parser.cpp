@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <libxml/xmlreader.h>
 
+#include <string>
+
 namespace kivo::conversion {
 namespace {
 
@@ -42,27 +44,32 @@ bool isBlankText(const xmlChar* text) {
     return true;
 }
 
+/// The name with its prefix, "prefix:name"; the name itself, without a copy, when it has none.
+const char* qualifiedName(const xmlChar* name, const xmlNs* ns, std::string& buffer) {
+    if (!ns || !ns->prefix)
+        return reinterpret_cast<const char*>(name);
+    buffer.assign(reinterpret_cast<const char*>(ns->prefix));
+    buffer += ':';
+    buffer += reinterpret_cast<const char*>(name);
+    return buffer.c_str();
+}
+
 /// Copies libxml2's nodes below `from` into the pugixml element `to`: elements, attributes and texts.
 void copyContent(const xmlNode* from, pugi::xml_node to) {
+    std::string buffer;
     for (const xmlNode* child = from->children; child; child = child->next) {
         switch (child->type) {
         case XML_ELEMENT_NODE: {
-            QByteArray name = reinterpret_cast<const char*>(child->name);
-            if (child->ns && child->ns->prefix)
-                name = reinterpret_cast<const char*>(child->ns->prefix) + QByteArray(":") + name;
-            pugi::xml_node element = to.append_child(name.constData());
+            pugi::xml_node element = to.append_child(qualifiedName(child->name, child->ns, buffer));
             for (const xmlNs* ns = child->nsDef; ns; ns = ns->next) {
                 const QByteArray declaration =
                     ns->prefix ? "xmlns:" + QByteArray(reinterpret_cast<const char*>(ns->prefix)) : "xmlns";
                 element.append_attribute(declaration.constData()) = reinterpret_cast<const char*>(ns->href);
             }
             for (const xmlAttr* attribute = child->properties; attribute; attribute = attribute->next) {
-                QByteArray attributeName = reinterpret_cast<const char*>(attribute->name);
-                if (attribute->ns && attribute->ns->prefix)
-                    attributeName =
-                        reinterpret_cast<const char*>(attribute->ns->prefix) + QByteArray(":") + attributeName;
                 xmlChar* value = xmlNodeListGetString(child->doc, attribute->children, 1);
-                element.append_attribute(attributeName.constData()) = value ? reinterpret_cast<const char*>(value) : "";
+                element.append_attribute(qualifiedName(attribute->name, attribute->ns, buffer)) =
+                    value ? reinterpret_cast<const char*>(value) : "";
                 xmlFree(value);
             }
             copyContent(child, element);

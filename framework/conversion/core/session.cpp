@@ -248,7 +248,11 @@ schema::TjzField* fieldByPath(schema::TjzTable& table, const QString& path, TgxX
 schema::TjzField* TgxXMLProcessDestination::FindField(schema::TjzTable& table, const QString& fieldName, int indexValue,
                                                       const TgxXMLProcessSessionItemValue& value) {
     schema::TjzField* field = nullptr;
-    if (indexValue == 0) {
+    const QString baseName = table.GetBaseName();
+    if (indexValue == 0 && fieldName.isEmpty()) {
+        const auto known = unnamed_.constFind(baseName);
+        field = known != unnamed_.constEnd() ? *known : *unnamed_.insert(baseName, table.FieldByBaseName(fieldName));
+    } else if (indexValue == 0) {
         field = table.FieldByBaseName(fieldName);
     } else if (!fieldName.isEmpty()) {
         for (int k = indexValue - 1; k <= std::max(10, indexValue) && !field; ++k)
@@ -256,17 +260,25 @@ schema::TjzField* TgxXMLProcessDestination::FindField(schema::TjzTable& table, c
     }
     if (field)
         return field;
-    const QString tableName = table.GetBaseName().toCaseFolded();
+    if (const auto exact = exact_.constFind(baseName); exact != exact_.constEnd())
+        if (const auto found = exact->constFind(value.PartTypeString); found != exact->constEnd())
+            return *found;
+    const QString tableName = baseName.toCaseFolded();
     const QString alias = value.PartTypeString.toCaseFolded();
-    if (const auto cached = cache_.constFind(tableName); cached != cache_.constEnd() && cached->contains(alias))
-        return cached->value(alias);
+    if (const auto cached = cache_.constFind(tableName); cached != cache_.constEnd() && cached->contains(alias)) {
+        field = cached->value(alias);
+        exact_[baseName].insert(value.PartTypeString, field);
+        return field;
+    }
     field = fieldByPath(table, value.PartTypeString, value.DataType);
     if (!field)
         field = table.FieldByBaseName(value.PartTypeString);
     if (!field && value.PartTypeString.isEmpty() && !value.Source.isEmpty())
         field = table.FieldByBaseName(value.Source);
-    if (field && !value.PartTypeString.isEmpty())
+    if (field && !value.PartTypeString.isEmpty()) {
         cache_[tableName].insert(alias, field);
+        exact_[baseName].insert(value.PartTypeString, field);
+    }
     return field;
 }
 

@@ -197,7 +197,11 @@ public:
     /// Lets the active process set the configuration's extents.
     virtual void InitDestination(TgxXMLProcessController& session);
     virtual void InitConfig() {}
-    virtual void Clear() { cache_.clear(); }
+    virtual void Clear() {
+        cache_.clear();
+        exact_.clear();
+        unnamed_.clear();
+    }
     virtual void Complite() {}
     virtual void FixProcess() {}
     /// True when the item was written, or taken for a batch.
@@ -223,6 +227,10 @@ private:
     TgxConvertManager* manager_;
     TgxXMLProcessDestinationConfig config_;
     QHash<QString, QHash<QString, schema::TjzField*>> cache_; // table, field alias: in any letter case
+    // The same found fields by the names as given, so that a row's values need no case folding; and, for each table,
+    // the answer of the look-up by an empty name, which every value without a name of its own asks.
+    QHash<QString, QHash<QString, schema::TjzField*>> exact_;
+    QHash<QString, schema::TjzField*> unnamed_;
 };
 
 /// Opens, holds and commits the rows of one conversion, in one transaction of the destination.

@@ -187,7 +187,11 @@ const QHash<QString, Kind>& kinds() {
 }
 
 Kind kindOf(const QString& localName) {
-    return kinds().value(localName.toLower(), Kind::none);
+    // Files write their names in lower case: those are looked up without a lowered copy.
+    const QHash<QString, Kind>& table = kinds();
+    if (const auto found = table.constFind(localName); found != table.constEnd())
+        return *found;
+    return localName.isLower() ? Kind::none : table.value(localName.toLower(), Kind::none);
 }
 
 bool anyOf(const QString& name, const QStringList& names) {

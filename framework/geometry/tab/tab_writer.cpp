@@ -8,14 +8,18 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QUuid>
 
 #include <cpl_vsi.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 namespace kivo {
 namespace {
@@ -41,12 +45,119 @@ bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
     return true;
 }
 
-OGRLayer* createLayer(GDALDataset& dataset, const CoordSys& coordSys, const OGREnvelope& extent) {
+/// UTF-8 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each value
+/// itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing; so
+/// a table whose rows have nothing else to recode (their styles are ASCII) is made without an encoding, its texts
+/// are given in CP1251 here, and its header then declares the charset. A character that CP1251 lacks is left out,
+/// and so is a byte that is no UTF-8, as the driver does.
+class Cp1251 {
+public:
+    Cp1251() {
+        QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char raw = char(byte);
+            const QString character = codec ? codec->toUnicode(&raw, 1) : QString();
+            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+                bytes_.emplace(character[0].unicode(), raw);
+        }
+    }
+
+    static const Cp1251& instance() {
+        static const Cp1251 table;
+        return table;
+    }
+
+    /// False when the text is plain ASCII and needs no change.
+    bool recode(const char* text, std::string& out) const {
+        const auto* at = reinterpret_cast<const unsigned char*>(text);
+        while (*at && *at < 0x80)
+            ++at;
+        if (!*at)
+            return false;
+        out.assign(text, reinterpret_cast<const char*>(at));
+        while (*at) {
+            const unsigned char lead = *at;
+            if (lead < 0x80) {
+                out += char(lead);
+                ++at;
+                continue;
+            }
+            const int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+            char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+            int taken = 1;
+            for (; length && taken < length && (at[taken] & 0xC0) == 0x80; ++taken)
+                code = code << 6 | (at[taken] & 0x3F);
+            if (!length || taken < length) { // not UTF-8: this byte goes
+                ++at;
+                continue;
+            }
+            at += length;
+            if (const auto found = bytes_.find(code); found != bytes_.end())
+                out += found->second;
+        }
+        return true;
+    }
+
+    QByteArray recode(const QByteArray& text) const {
+        std::string out;
+        return recode(text.constData(), out) ? QByteArray(out.data(), qsizetype(out.size())) : text;
+    }
+
+private:
+    std::unordered_map<char32_t, char> bytes_;
+};
+
+/// Gives the feature's texts in CP1251.
+void recodeTexts(OGRFeature& feature, const std::vector<int>& textColumns, const Cp1251& table, std::string& buffer) {
+    for (const int column : textColumns)
+        if (feature.IsFieldSetAndNotNull(column) && table.recode(feature.GetFieldAsString(column), buffer))
+            feature.SetField(column, buffer.c_str());
+}
+
+/// The attribute file's header names its columns in the first ten bytes of their UTF-8 names, as the driver writes
+/// them when it recodes; the columns' names given to it in CP1251 are put back so.
+bool keepUtf8ColumnNames(const QString& attributes, const OGRFeatureDefn& columns) {
+    vsi_l_offset size = 0;
+    GByte* bytes = VSIGetMemFileBuffer(qUtf8Printable(attributes), &size, false);
+    if (!bytes || size < 32 + 32 * vsi_l_offset(columns.GetFieldCount()))
+        return false;
+    QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+    for (int i = 0; i < columns.GetFieldCount(); ++i) {
+        GByte* name = bytes + 32 + 32 * i;
+        const QByteArray utf8 = codec->toUnicode(columns.GetFieldDefn(i)->GetNameRef()).toUtf8().left(10);
+        std::fill(name, name + 11, GByte(0));
+        std::copy(utf8.begin(), utf8.end(), name);
+    }
+    return true;
+}
+
+/// The header of a table made without an encoding, rewritten to declare CP1251 as one made with it does.
+bool declareCp1251(const QString& header) {
+    vsi_l_offset size = 0;
+    const GByte* bytes = VSIGetMemFileBuffer(qUtf8Printable(header), &size, false);
+    if (!bytes)
+        return false;
+    QByteArray text(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    const int declared = text.indexOf("!charset Neutral\n");
+    const int type = text.indexOf("Charset \"Neutral\"");
+    if (declared < 0 || type < 0)
+        return false;
+    text.replace(type, 17, "Charset \"WindowsCyrillic\"");
+    text.replace(declared, 16, "!charset WindowsCyrillic");
+    VSILFILE* file = VSIFOpenL(qUtf8Printable(header), "wb");
+    if (!file)
+        return false;
+    const bool written = VSIFWriteL(text.constData(), 1, size_t(text.size()), file) == size_t(text.size());
+    return VSIFCloseL(file) == 0 && written;
+}
+
+OGRLayer* createLayer(GDALDataset& dataset, const CoordSys& coordSys, const OGREnvelope& extent, bool driverRecodes) {
     const TProjectionBounds box = exactTabBounds(extent, coordSys.isGeographic());
     const QStringList bounds{FloatToStr(box.MinX), FloatToStr(box.MinY), FloatToStr(box.MaxX), FloatToStr(box.MaxY)};
     CPLStringList options;
     options.SetNameValue("BOUNDS", qUtf8Printable(bounds.join(',')));
-    options.SetNameValue("ENCODING", "CP1251");
+    if (driverRecodes)
+        options.SetNameValue("ENCODING", "CP1251");
     // The driver cannot store an affine step; without it the projection would put the objects in a wrong place.
     OGRSpatialReference reference;
     if (coordSys.isEarth() && !coordSys.affine()) {
@@ -134,9 +245,11 @@ TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
     return {minX, minY, maxX, maxY};
 }
 
-void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
-                  const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill,
-                  const QStringList& indexed) {
+namespace {
+
+void writeTable(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, const OGREnvelope& extent,
+                size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill, const QStringList& indexed,
+                bool driverRecodes) {
     registerGdalDrivers();
     const QString failure = QString("Не удалось записать таблицу %1.").arg(path);
     const QFileInfo target(resolvePath(path));
@@ -146,29 +259,42 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
 
     const GdalErrors errors;
     const MemoryFolder memory;
-    const char* const options[] = {"ENCODING=CP1251", nullptr};
+    const char* const options[] = {driverRecodes ? "ENCODING=CP1251" : nullptr, nullptr};
     DatasetPtr dataset(
         GetGDALDriverManager()
             ->GetDriverByName("MapInfo File")
             ->Create(qUtf8Printable(memory.file("table.tab")), 0, 0, 0, GDT_Unknown, const_cast<char**>(options)));
-    OGRLayer* layer = dataset ? createLayer(*dataset, coordSys, extent) : nullptr;
+    OGRLayer* layer = dataset ? createLayer(*dataset, coordSys, extent, driverRecodes) : nullptr;
+    const Cp1251* ours = driverRecodes ? nullptr : &Cp1251::instance();
     if (!layer)
         errors.raise(failure);
     for (int i = 0; i < columns.GetFieldCount(); ++i) {
         OGRFieldDefn column(columns.GetFieldDefn(i));
+        if (ours)
+            column.SetName(ours->recode(QByteArray(column.GetNameRef())).constData());
         if (layer->CreateField(&column) != OGRERR_NONE)
             errors.raise(failure);
     }
     // The driver makes an index only for a new table that has no row yet.
     for (const QString& column : indexed) {
-        dataset->ExecuteSQL(qUtf8Printable(QString("CREATE INDEX ON table USING \"%1\"").arg(column)), nullptr,
-                            nullptr);
+        const QByteArray name = ours ? ours->recode(column.toUtf8()) : column.toUtf8();
+        dataset->ExecuteSQL(("CREATE INDEX ON table USING \"" + name + '"').constData(), nullptr, nullptr);
         errors.raiseIfFailed(failure);
     }
+    // The layer's own columns, kept past the dataset's end for the attribute file's header.
+    const std::unique_ptr<OGRFeatureDefn, void (*)(OGRFeatureDefn*)> layerColumns(
+        layer->GetLayerDefn()->Clone(), [](OGRFeatureDefn* columns) { columns->Release(); });
+    std::vector<int> textColumns;
+    for (int i = 0; ours && i < layer->GetLayerDefn()->GetFieldCount(); ++i)
+        if (layer->GetLayerDefn()->GetFieldDefn(i)->GetType() == OFTString)
+            textColumns.push_back(i);
+    std::string recoded;
     GIntBig written = 0;
     for (size_t row = 0; row < rowCount; ++row) {
         OGRFeature feature(layer->GetLayerDefn());
         fill(row, feature);
+        if (ours)
+            recodeTexts(feature, textColumns, *ours, recoded);
         written += storedRows(feature.GetGeometryRef());
         if (layer->CreateFeature(&feature) != OGRERR_NONE)
             errors.raise(failure);
@@ -177,6 +303,9 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
     errors.raiseIfFailed(failure);
     // The driver does not check its last writes: the row count that the attribute file's header holds tells.
     if (memory.recordCount("table.dat") != written)
+        errors.raise(failure);
+    if (ours &&
+        (!declareCp1251(memory.file("table.tab")) || !keepUtf8ColumnNames(memory.file("table.dat"), *layerColumns)))
         errors.raise(failure);
     try {
         memory.copyTo(staging.path());
@@ -187,10 +316,27 @@ void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const Coor
         throw EgxException(failure);
 }
 
+bool isAscii(const char* text) {
+    for (; text && *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
+                  const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill,
+                  const QStringList& indexed) {
+    writeTable(path, columns, coordSys, extent, rowCount, fill, indexed, true);
+}
+
 void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
                       std::vector<std::unique_ptr<OGRFeature>> features, const QStringList& indexed,
                       const std::function<void(size_t row)>& written) {
+    bool asciiStyles = true;
     for (const auto& feature : features) {
+        asciiStyles = asciiStyles && isAscii(feature->GetStyleString());
         if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
             OGREnvelope box;
             geometry->getEnvelope(&box);
@@ -199,7 +345,7 @@ void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const 
     }
     std::vector<int> samePositions(size_t(columns.GetFieldCount()) + 1);
     std::iota(samePositions.begin(), samePositions.end(), 0);
-    writeTabFile(
+    writeTable(
         path, columns, coordSys, extent, features.size(),
         [&](size_t row, OGRFeature& feature) {
             const std::unique_ptr<OGRFeature> original = std::move(features[row]);
@@ -209,7 +355,7 @@ void writeTabFeatures(const QString& path, const OGRFeatureDefn& columns, const 
             if (written)
                 written(row);
         },
-        indexed);
+        indexed, !asciiStyles);
 }
 
 void convertMifToTab(const QString& mifPath, const QString& tabPath, const RowProgress& progress) {

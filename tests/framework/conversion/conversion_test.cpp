@@ -1,4 +1,5 @@
 #include "framework/conversion/core/manager.h"
+#include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/processes/plan_territory.h"
 #include "framework/core/paths.h"
 #include "framework/schema/objects/fields.h"
@@ -94,6 +95,27 @@ struct Conversion {
         }
     }
 };
+
+TEST(Conversion, ARecordReadWholeKeepsItsPrefixesAndDeclarations) {
+    TgxXMLSeqParser reader;
+    reader.openBytes("<root xmlns:a=\"urn:a\"><record><a:x a:k=\"1\" k=\"2\">t</a:x>"
+                     "<y xmlns:b=\"urn:b\"><b:z b:w=\"3\"/></y></record><after/></root>",
+                     "memory");
+    ASSERT_TRUE(reader.ReadRootElement({}));
+    XmlNode record;
+    bool open = false;
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
+    ASSERT_TRUE(open);
+    reader.ReadAllChildNodes(record);
+    const XmlNode x = record.child("a:x"), z = record.child("y").child("b:z");
+    EXPECT_EQ(x.attr("a:k") + x.attr("k") + x.text(), "12t");
+    EXPECT_EQ(record.child("y").attr("xmlns:b"), "urn:b");
+    EXPECT_EQ(z.attr("b:w"), "3");
+    EXPECT_EQ(z.localName(), "z");
+    XmlNode after;
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(after, open));
+    EXPECT_EQ(after.name(), "after");
+}
 
 TEST(Conversion, APlanBecomesRowsOfItsParts) {
     const TempFolder folder;

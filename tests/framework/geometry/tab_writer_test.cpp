@@ -3,6 +3,10 @@
 #include "framework/geometry/tab/tab_writer.h"
 #include "tests/support/test.h"
 
+#include <QDir>
+
+#include <ogrsf_frmts.h>
+
 namespace kivo {
 namespace {
 
@@ -42,6 +46,62 @@ TEST(MifToTab, BrokenSourceLeavesTheOldTable) {
     EXPECT_THAT(test::errorOf([&] { convertMifToTab(writeMif(folder, clause, "Region 1\n4\n0 0\n"), table); }),
                 HasText("Не удалось прочитать"));
     EXPECT_THAT(report(table), HasText("POINT (1 2)"));
+}
+
+/// Rows with texts in and out of CP1251 and bytes that are no UTF-8, under column names whose tenth UTF-8 byte cuts
+/// a letter.
+std::vector<std::unique_ptr<OGRFeature>> cyrillicRows(OGRFeatureDefn& columns, const char* style) {
+    const char* const texts[] = {"Кадастровый квартал ёЁ №5 «лес» – 100 €", "plain\xFF\xD0", "中文 и 😀 пропадают", "",
+                                 "Очень длинное значение, которое длиннее ширины столбца в двадцать байт"};
+    std::vector<std::unique_ptr<OGRFeature>> rows;
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        auto& row = rows.emplace_back(std::make_unique<OGRFeature>(&columns));
+        row->SetField(0, texts[i]);
+        row->SetField(1, texts[(i + 2) % std::size(texts)]);
+        row->SetField(2, i * 1.5);
+        if (i != 3)
+            row->SetField(3, texts[(i + 1) % std::size(texts)]);
+        row->SetGeometryDirectly(new OGRPoint(100 + i, 200 - i));
+        row->SetStyleString(style);
+    }
+    return rows;
+}
+
+TEST(TabWriter, RowsGivenWholeAreWrittenByteForByteAsTheDriverRecodesThem) {
+    // Features hold their columns by reference, released with the last of them.
+    OGRFeatureDefn& columns = *new OGRFeatureDefn();
+    columns.Reference();
+    const std::pair<const char*, int> names[] = {
+        {"Кадастровый_номер", 80}, {"aКадастр", 20}, {"Площадь", 0}, {"Поле_中", 30}};
+    for (const auto& [name, width] : names) {
+        OGRFieldDefn column(name, width ? OFTString : OFTReal);
+        column.SetWidth(width);
+        columns.AddFieldDefn(&column);
+    }
+    const CoordSys plan = CoordSys::fromClause("CoordSys NonEarth Units \"m\"");
+    const test::TempFolder folder;
+    QDir().mkpath(folder.path("driver"));
+    QDir().mkpath(folder.path("ours"));
+    for (const char* style : {"SYMBOL(c:#ff0000,s:12pt,id:\"mapinfo-sym-35\")", "LABEL(t:\"Лес\",f:\"Arial\")"}) {
+        auto expected = cyrillicRows(columns, style);
+        writeTabFile(folder.path("driver/Т.tab"), columns, plan, OGREnvelope(), expected.size(),
+                     [&](size_t row, OGRFeature& feature) {
+                         const int samePositions[] = {0, 1, 2, 3};
+                         feature.SetFieldsFrom(expected[row].get(), samePositions);
+                         feature.SetGeometry(expected[row]->GetGeometryRef());
+                         feature.SetStyleString(expected[row]->GetStyleString());
+                     },
+                     {"Кадастровый_номер"});
+        writeTabFeatures(folder.path("ours/Т.tab"), columns, plan, OGREnvelope(), cyrillicRows(columns, style),
+                         {"Кадастровый_номер"});
+        for (const QString extension : {"tab", "dat", "map", "id", "ind"})
+            EXPECT_EQ(readFile(folder.path("ours/Т." + extension)), readFile(folder.path("driver/Т." + extension)))
+                << extension.toStdString() << " " << style;
+    }
+    EXPECT_THAT(report(folder.path("ours/Т.tab")),
+                testing::AllOf(HasText("Кадастровый_номер (String) = Кадастровый квартал ёЁ №5 «лес» – 100 €"),
+                               HasText("Поле_ (String) =  и  пропадают"), HasText("Лес")));
+    columns.Release();
 }
 
 } // namespace

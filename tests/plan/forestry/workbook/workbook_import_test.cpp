@@ -227,6 +227,19 @@ TEST_F(WorkbookImport, UsageReportSectionsStopAtTheFirstEmptyNumber) {
     EXPECT_EQ(cell(path, 0, "value"), "12");
 }
 
+TEST_F(WorkbookImport, UsageReportMeasuresReadEveryPlaceColumnOfTheirSheet) {
+    open("ForestUsageReport");
+    import(bookOf("Раздел 3", {{ "1", "Склад", "", "Сосновское", "", "12", "5", "Л2", "0.05", "Хвойное" }}, 5));
+    const QString path = "/forestUsageReport/measure";
+    ASSERT_EQ(table(path).rowCount(), 1);
+    const std::pair<const char*, const char*> cells[] = {
+        {"location/quarter", "12"}, {"location/taxationUnit", "5"}, {"location/cuttingArea", "Л2"}, {"area", "0.05"},
+        {"farm", "Хвойное"},
+    };
+    for (const auto& [column, text] : cells)
+        EXPECT_EQ(cell(path, 0, column), text) << column;
+}
+
 TEST_F(WorkbookImport, MeasuresOfARateReportFindTheirLineByCodeAndUnit) {
     open("ForestFireSecurity");
     import(bookOf("Мероприятия",

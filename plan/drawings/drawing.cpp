@@ -14,6 +14,10 @@ bool Drawing::showsLiquidated() const {
     return print.form.kind().cadastral.specifiesParcels;
 }
 
+bool Drawing::showsExistingParcels() const {
+    return kind == DrawingKind::ObjectLocation && !existing.parcels.empty();
+}
+
 QString Drawing::coordSysClause() const {
     const EditorSettings& settings = print.form.settings;
     return settings.fChkCoordSys || Trim(settings.fReportCoordSys).isEmpty() ? parcels.miCSClause()

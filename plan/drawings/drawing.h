@@ -39,6 +39,8 @@ struct Drawing {
     bool showsQuarters() const;
     /// A plan that specifies parcels also shows the points and boundary parts that cease to exist.
     bool showsLiquidated() const;
+    /// The location scheme of a building shows it among the registered land parcels.
+    bool showsExistingParcels() const;
     /// The clause of the settings when they override the plan's own; empty when the plan's is unknown.
     QString coordSysClause() const;
 };

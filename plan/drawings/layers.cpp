@@ -182,6 +182,10 @@ std::vector<DrawnPoint> geodeticStations(const Document& form) {
     return stations;
 }
 
+std::vector<DrawnPoint> geodeticStations(const Drawing& drawing) {
+    return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
+}
+
 Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>& stations) {
     Extent frame = parcels.extent();
     for (const DrawnPoint& station : stations)

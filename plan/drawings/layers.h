@@ -86,6 +86,9 @@ void writeExistingParcels(const PlanGeometry& existing, LayerWriter& writer);
 /// The stations of the survey network that a boundary plan lists among its source data, numbered by their names, at
 /// their easting and northing. Rows without both coordinates are passed over.
 std::vector<DrawnPoint> geodeticStations(const Document& form);
+/// The same for a GIS that draws the geometry in a plane of its own (`inPlane`): none for a geometry in degrees, as the
+/// stations' plane is then unknown.
+std::vector<DrawnPoint> geodeticStations(const Drawing& drawing);
 /// The parcels' extent with that of the stations, which the geodetic scheme frames together: the scheme ties the
 /// survey to the network.
 Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>& stations);

@@ -9,7 +9,9 @@ QString pythonList(const std::vector<DrawnLine>& lines) {
     QString text = "[\n";
     for (const DrawnLine& line : lines)
         text += Format("    (%.2f, %.2f, %.2f, %.2f, %d),\n", line.from.x, line.from.y, line.to.x, line.to.y,
-                       line.isNew ? 1 : 2);
+                       line.isUnderground ? 3
+                       : line.isNew       ? 1
+                                          : 2);
     return text + "]";
 }
 

@@ -94,16 +94,6 @@ bool showsQuarters(const Drawing& drawing) {
     return drawing.showsQuarters();
 }
 
-/// The location scheme of a building shows it among the registered land parcels.
-bool showsExistingParcels(const Drawing& drawing) {
-    return drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty();
-}
-
-/// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
-std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
-    return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
-}
-
 /// A plan that specifies parcels has tables of the points and boundary parts that cease to exist.
 bool hasLiquidated(const Drawing& drawing) {
     return drawing.showsLiquidated() && !drawing.existing.parcels.empty();
@@ -117,14 +107,14 @@ void addTables(QStringList& script, const Drawing& drawing) {
     const PlanGeometry parcels = inPlane(drawing.parcels);
     const PlanGeometry quarters = inPlane(drawing.quarters);
     const PlanGeometry existing = inPlane(drawing.existing);
-    const std::vector<DrawnPoint> stations = stationsOf(drawing);
+    const std::vector<DrawnPoint> stations = geodeticStations(drawing);
     QStringList commits;
     script << "axipy.da.data_manager.remove_all()";
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
         if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()) ||
             (isLiquidated(table.layer) && !hasLiquidated(drawing)) ||
-            (table.layer == DrawingLayer::ExistingParcels && !showsExistingParcels(drawing)))
+            (table.layer == DrawingLayer::ExistingParcels && !drawing.showsExistingParcels()))
             continue;
         Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
         if (isLiquidated(table.layer) || table.layer == DrawingLayer::ExistingParcels)
@@ -141,7 +131,7 @@ void addTables(QStringList& script, const Drawing& drawing) {
         writer.addPoints(DrawingLayer::Stations, stations);
     if (hasLiquidated(drawing))
         writeLiquidated(existing, points, writer);
-    if (showsExistingParcels(drawing))
+    if (drawing.showsExistingParcels())
         writeExistingParcels(existing, writer);
     if (showsQuarters(drawing))
         writeQuarters(quarters, writer);
@@ -157,7 +147,7 @@ QString shownLayers(const Drawing& drawing) {
                          SwapRedBlue(drawing.print.form.settings.colorNewPoints),
                          drawing.kind == DrawingKind::ObjectOutline ? "True" : "False");
     // The view shows all its layers, so the scheme frames the stations with the parcels.
-    if (drawing.kind == DrawingKind::Geodetic && !stationsOf(drawing).empty())
+    if (drawing.kind == DrawingKind::Geodetic && !geodeticStations(drawing).empty())
         layers << "drawing.stationLayers(tggs)";
     const bool liquidated = drawing.kind == DrawingKind::Parcels && hasLiquidated(drawing);
     if (liquidated)
@@ -165,7 +155,7 @@ QString shownLayers(const Drawing& drawing) {
     layers << "drawing.parcelLayers(tuchr, tuchl)";
     if (liquidated)
         layers << "drawing.liquidatedLineLayers(tliql)";
-    if (showsExistingParcels(drawing))
+    if (drawing.showsExistingParcels())
         layers << "drawing.existingLayers(texist)";
     if (showsQuarters(drawing))
         layers << "drawing.quarterLayers(tquart)";

@@ -112,7 +112,7 @@ DrawingResult drawParcelMap(MapInfo& mapInfo, const Drawing& drawing, bool creat
     }
     if (drawing.kind == DrawingKind::Parcels && drawing.showsLiquidated())
         MiAddLiquidated(window);
-    if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty()) {
+    if (drawing.showsExistingParcels()) {
         writer.create(existingParcels);
         writeExistingParcels(drawing.existing, writer);
     }
@@ -122,7 +122,7 @@ DrawingResult drawParcelMap(MapInfo& mapInfo, const Drawing& drawing, bool creat
     window.MiWindowRect("Orect", stations);
     const int scale = window.MiFitScale("Orect", size);
 
-    if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty())
+    if (drawing.showsExistingParcels())
         addOutlines(window, existingParcels, "PenOld", "FontUchGKN");
     window.setOutline(objects, "PenEmpty");
     window.setLabels(objects, "FontParcel");

@@ -35,21 +35,11 @@ const char* variableOf(DrawingLayer layer) {
     return std::ranges::find(drawingLayers, layer, &QgisLayer::layer)->variable;
 }
 
-/// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
-std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
-    return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
-}
-
-/// The location scheme of a building shows it among the registered land parcels.
-bool showsExistingParcels(const Drawing& drawing) {
-    return drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty();
-}
-
 bool hasLayer(const Drawing& drawing, DrawingLayer layer) {
     if (layer == DrawingLayer::ExistingParcels)
-        return showsExistingParcels(drawing);
+        return drawing.showsExistingParcels();
     if (layer == DrawingLayer::Stations)
-        return !stationsOf(drawing).empty();
+        return !geodeticStations(drawing).empty();
     if (layer == DrawingLayer::Quarters)
         return !drawing.quarters.parcels.empty();
     if (layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines)
@@ -126,11 +116,11 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
                << "styles.stylePoints(tliqp, styles.BLACK, existing=True)"
                << "styles.labelLayer(tliqp, 8, styles.BLACK)";
     }
-    if (const std::vector<DrawnPoint> stations = stationsOf(drawing); !stations.empty()) {
+    if (const std::vector<DrawnPoint> stations = geodeticStations(drawing); !stations.empty()) {
         writer.addPoints(DrawingLayer::Stations, stations);
         script << "styles.styleStations(tggs)";
     }
-    if (showsExistingParcels(drawing)) {
+    if (drawing.showsExistingParcels()) {
         writeExistingParcels(inPlane(drawing.existing), writer);
         script << "styles.styleRegions(texist, styles.BLACK)"
                << "styles.labelLayer(texist, 10, styles.BLACK)";

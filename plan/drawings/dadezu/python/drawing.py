@@ -37,11 +37,13 @@ def symbol(color, shape=DOT, size=4):
 
 
 def insertLines(table, lines, pen=None):
-    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part. `pen` is that of every line."""
-    newpen, oldpen = (Style.from_mapinfo(pen or f"Pen (2, 2, {color})") for color in (RED, 0))
+    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part, 2 an existing one, 3 a side of an underground
+    contour (red, dash-dot-dot, as MapInfo draws it and the legend shows it). `pen` is that of every line."""
+    pens = {style: Style.from_mapinfo(pen or clause) for style, clause in
+            {1: f"Pen (2, 2, {RED})", 2: "Pen (2, 2, 0)", 3: f"Pen (2, 21, {RED})"}.items()}
     cs = table.coordsystem
     table.insert([
-        Feature({"ID": n}, Line(Pnt(x1, y1), Pnt(x2, y2), cs), newpen if style == 1 else oldpen)
+        Feature({"ID": n}, Line(Pnt(x1, y1), Pnt(x2, y2), cs), pens.get(style, pens[2]))
         for n, (x1, y1, x2, y2, style) in enumerate(lines, 1)
     ])  # fmt: skip
 

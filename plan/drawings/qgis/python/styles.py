@@ -37,10 +37,14 @@ def styleLines(layer, color, width=WIDTH, pattern="solid"):
 
 
 def styleBoundaries(layer):
-    """New parts red and existing ones black, as the legend says."""
+    """New parts red and existing ones black, the sides of an underground contour red dash-dot-dot, as the legends
+    say."""
     styleLines(layer, RED)
-    color = QgsProperty.fromExpression("if(\"CLASSID\" = 1, 'red', 'black')")
-    layer.renderer().symbol().symbolLayer(0).setDataDefinedProperty(QgsSymbolLayer.PropertyStrokeColor, color)
+    color = QgsProperty.fromExpression("if(\"CLASSID\" in (1, 3), 'red', 'black')")
+    pattern = QgsProperty.fromExpression("if(\"CLASSID\" = 3, 'dash dot dot', 'solid')")
+    line = layer.renderer().symbol().symbolLayer(0)
+    line.setDataDefinedProperty(QgsSymbolLayer.PropertyStrokeColor, color)
+    line.setDataDefinedProperty(QgsSymbolLayer.PropertyStrokeStyle, pattern)
 
 
 def stylePoints(layer, color, existing=False):

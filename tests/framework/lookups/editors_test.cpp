@@ -24,10 +24,12 @@
 #include "tests/support/test.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -403,6 +405,71 @@ TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     TgxUnitEdit bare;
     EXPECT_EQ(bare.GetButtonCaption(), "нет ед.изм.");
     EXPECT_EQ(bare.GetLabelCaption(), "Нет поля");
+}
+
+TEST(TgxEditUnit, TheValueIsShownInTheChosenUnitAndStoredInTheBaseOne) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    db::DataSet rows = registry.rows();
+    const int area = rows.fieldIndex("AREA");
+    QWidget window;
+    auto* panel = new TgxEditUnit(&window);
+    panel->SetUnits(&units);
+    panel->SetDataSource(&rows, 0);
+    panel->SetDataField("AREA");
+    panel->Init();
+    ASSERT_EQ(panel->Combo()->count(), 3);
+    EXPECT_EQ(panel->UnitType(), 0);
+    panel->SetUnitType(2);
+    EXPECT_EQ(panel->Combo()->currentText(), "га");
+    EXPECT_EQ(panel->Display()->text(), "12,3457");
+    EXPECT_EQ(panel->Edit()->text(), "123456.7") << "the hidden line holds the stored value";
+    EXPECT_EQ(panel->Display()->toolTip(), rows.field(area).caption + ", га");
+
+    QSignalSpy changes(panel, &TgxEditUnit::OnChange);
+    const struct {
+        const char* typed;
+        bool accepted;
+        QVariant stored;
+    } entries[] = {
+        {"1,5", true, 15000.0},
+        {"2 000,5", true, 20005000.0},
+        {"полтора", false, 20005000.0},
+        {"", true, QVariant()},
+    };
+    for (const auto& entry : entries) {
+        panel->Display()->setText(entry.typed);
+        panel->Display()->setModified(true);
+        EXPECT_EQ(panel->acceptDisplay(), entry.accepted) << entry.typed;
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+    EXPECT_EQ(changes.count(), 3) << "a refused text writes nothing";
+    panel->Display()->setText("полтора");
+    panel->Display()->setModified(true);
+    EXPECT_FALSE(panel->acceptDisplay());
+    EXPECT_EQ(panel->lastError(), "Значение «полтора» не является числом.");
+    EXPECT_EQ(panel->Display()->text(), "полтора") << "the typing stays to be mended";
+
+    // A value written elsewhere is shown after the data changed; another unit shows it anew.
+    rows.setValue(0, area, 25000.0);
+    panel->DataChanged();
+    EXPECT_EQ(panel->Display()->text(), "2,5000");
+    panel->SetUnitType(0);
+    EXPECT_EQ(panel->Display()->text(), QString("25\u00A0000,00"));
+
+    // A double click steps to the next unit, past the last to the first, and hands the focus to the list.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    panel->SetUnitType(2);
+    QTest::mouseDClick(panel->Display(), Qt::LeftButton);
+    EXPECT_EQ(panel->UnitType(), 0);
+    EXPECT_TRUE(panel->Combo()->hasFocus());
+
+    rows.field(area).readOnly = true;
+    panel->SetDataField("AREA");
+    EXPECT_TRUE(panel->Display()->isReadOnly());
 }
 
 TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) {

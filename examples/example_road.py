@@ -26,8 +26,8 @@ AUTO_FILLED = {"ForestDevelopmentProject", "ForestDevelopmentProject46"}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
 # The kinds whose exported XML is read back into an empty form and exported again into <kind>/reimport, by the roots
 # of their files.
-REIMPORTED = {"ForestDevelopmentProject": "forestDevelopmentProject", "ForestDevelopmentProject46": "forestDevelopmentProject",
-              "ForestDeclaration": "forestDeclaration"}
+REIMPORTED = {"ForestDevelopmentProject": "forestDevelopmentProject",
+              "ForestDevelopmentProject46": "forestDevelopmentProject", "ForestDeclaration": "forestDeclaration"}
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
 

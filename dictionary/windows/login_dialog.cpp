@@ -52,18 +52,26 @@ bool IsServiceWorkspaceName(const QString& name) {
            file.compare("DefaultSession.wko", Qt::CaseInsensitive) == 0;
 }
 
-QString systemAccountText() {
+bool GetUserInfo(TNetUserInfo& info) {
     const passwd* account = getpwuid(geteuid());
     if (!account || !account->pw_name)
-        return {};
-    const QString user = QString::fromLocal8Bit(account->pw_name);
+        return false;
+    info.UserName = QString::fromLocal8Bit(account->pw_name);
     // The full name is the first comma-separated field of the account's comment.
-    const QString fullName = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "").section(',', 0, 0);
+    info.UserFullName = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "").section(',', 0, 0).trimmed();
     char hostName[256] = {};
     gethostname(hostName, sizeof hostName - 1);
-    const QString host = QString::fromLocal8Bit(hostName);
-    const QString qualified = QStringLiteral("%1\\%2").arg(host, user);
-    return fullName.trimmed().isEmpty() ? qualified : QStringLiteral("%1 (%2)").arg(fullName.trimmed(), qualified);
+    info.DomainName = QString::fromLocal8Bit(hostName);
+    info.ServerName = info.DomainName;
+    return true;
+}
+
+QString systemAccountText() {
+    TNetUserInfo info;
+    if (!GetUserInfo(info))
+        return {};
+    const QString qualified = QStringLiteral("%1\\%2").arg(info.DomainName, info.UserName);
+    return info.UserFullName.isEmpty() ? qualified : QStringLiteral("%1 (%2)").arg(info.UserFullName, qualified);
 }
 
 LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visibleParts, QWidget* parent)
@@ -129,15 +137,11 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
                           static_cast<QWidget*>(workspaceAdd), static_cast<QWidget*>(workspaceDelete_)})
         part->setVisible(visibleParts & lpWorkspace);
     openBuildSQL_->setVisible(visibleParts & lpBuildSQL);
-    connect(workspaceAdd, &QToolButton::clicked, this, [this] {
-        const QString path = QtUi().openFile("Рабочая область", {}, "Рабочие области (*.wko)");
-        if (!path.isEmpty())
-            addWorkspace(path);
-    });
-    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::deleteWorkspace);
-    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { workspaceListClick(); });
+    connect(workspaceAdd, &QToolButton::clicked, this, &LoginDialog::WorkspaceAddBtnClick);
+    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::WorkspaceDeleteBtnClick);
+    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { WorkspaceListClick(); });
     setup->setVisible(visibleParts & lpDatabase);
-    connect(setup, &QPushButton::clicked, this, &LoginDialog::editDatabaseList);
+    connect(setup, &QPushButton::clicked, this, &LoginDialog::EditDatabaseList);
     windowsAuth_->setVisible(visibleParts & lpWindowsAuth);
     databaseLabel->setVisible(visibleParts & lpDatabase);
     databaseList_->setVisible(visibleParts & lpDatabase);
@@ -157,27 +161,33 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
-    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { windowsAuthChanged(); });
+    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { WindowsAuthChkClick(); });
     connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (isVisible() && index >= 0)
             list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
     });
-    load();
-    // The password first when the user is known.
-    (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    LoadDBInformations();
+    // The workspaces first with the system's account, the password when the user is known, else the user.
+    if (windowsAuth_->isChecked() && workspaceList_->isVisibleTo(this))
+        workspaceList_->setFocus();
+    else
+        (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    // Only the workspace list may grow; without it the dialog keeps its height.
+    if (!(visibleParts & lpWorkspace))
+        setFixedHeight(sizeHint().height());
 }
 
 QString LoginDialog::message() const {
     return message_;
 }
 
-void LoginDialog::load() {
+void LoginDialog::LoadDBInformations() {
     const QSignalBlocker blocking(windowsAuth_);
     userEdit_->setText(list_.UserName());
     passEdit_->setText(list_.UserPass());
     if (list_.Count() > 0)
         windowsAuth_->setChecked(list_.WindowsAuth());
-    loadWorkspaceList();
+    LoadWorkspaceList();
     openBuildSQL_->setChecked(workspaces() && workspaces()->OpenBuildSQL());
     databaseList_->clear();
     const schema::TDBInfo* current = list_.Count() > 0 ? list_.DefaultDB() : nullptr;
@@ -186,14 +196,14 @@ void LoginDialog::load() {
         if (&list_.Items(i) == current)
             databaseList_->setCurrentIndex(i);
     }
-    updateControls();
+    UpdateControls();
 }
 
 schema::TvrDBInformations* LoginDialog::workspaces() const {
     return dynamic_cast<schema::TvrDBInformations*>(&list_);
 }
 
-void LoginDialog::loadWorkspaceList() {
+void LoginDialog::LoadWorkspaceList() {
     const QSignalBlocker blocking(workspaceList_);
     workspaceList_->clear();
     workspaceList_->addItems({fixedWorkspaces[0], fixedWorkspaces[1]});
@@ -209,7 +219,7 @@ void LoginDialog::loadWorkspaceList() {
                 workspaceList_->setCurrentRow(freeWorkspaceIndex);
             }
     }
-    checkMaxWorkspaceCount();
+    CheckMaxWorkspaceCount();
 }
 
 std::optional<int> LoginDialog::indexOfWorkspace(const QString& path) const {
@@ -219,7 +229,7 @@ std::optional<int> LoginDialog::indexOfWorkspace(const QString& path) const {
     return std::nullopt;
 }
 
-void LoginDialog::checkMaxWorkspaceCount() {
+void LoginDialog::CheckMaxWorkspaceCount() {
     schema::TvrDBInformations* list = workspaces();
     if (!list)
         return;
@@ -238,11 +248,11 @@ void LoginDialog::addWorkspace(const QString& path) {
     message.Sender = this;
     gxMessageManager().SendMessage(message);
     workspaceList_->setCurrentRow(freeWorkspaceIndex);
-    checkMaxWorkspaceCount();
-    workspaceListClick();
+    CheckMaxWorkspaceCount();
+    WorkspaceListClick();
 }
 
-void LoginDialog::deleteWorkspace() {
+void LoginDialog::WorkspaceDeleteBtnClick() {
     const int row = workspaceList_->currentRow();
     if (row <= 0)
         return;
@@ -251,38 +261,48 @@ void LoginDialog::deleteWorkspace() {
     gxMessageManager().SendMessage(message);
     delete workspaceList_->takeItem(row);
     workspaceList_->setCurrentRow(std::min(row, workspaceList_->count() - 1));
-    workspaceListClick();
+    WorkspaceListClick();
 }
 
-void LoginDialog::workspaceListClick() {
+void LoginDialog::WorkspaceListClick() {
     const QListWidgetItem* item = workspaceList_->currentItem();
     workspaceDelete_->setEnabled(item && !IsServiceWorkspaceName(item->text()));
 }
 
-void LoginDialog::editDatabaseList() {
-    save();
-    DatabaseListDialog editor(list_, this);
-    editor.exec();
+void LoginDialog::WorkspaceAddBtnClick() {
+    const QString path = QtUi().openFile("Рабочая область", {}, "Рабочие области (*.wko)");
+    if (!path.isEmpty())
+        addWorkspace(path);
+}
+
+void LoginDialog::EditDatabaseList() {
+    SaveDBInformations();
+    if (const auto& editor = schema::TDBCustomInformations::DBEditFormClass()) {
+        editor(list_);
+    } else {
+        DatabaseListDialog dialog(list_, this);
+        dialog.exec();
+    }
     try {
         list_.Save();
     } catch (const EgxException& error) {
         QtUi().Note(error.message(), DialogType::Error);
     }
-    load();
+    LoadDBInformations();
 }
 
-void LoginDialog::updateControls() {
+void LoginDialog::UpdateControls() {
     const bool populated = list_.Count() > 0;
     userEdit_->setEnabled(populated);
     passEdit_->setEnabled(populated);
     windowsAuth_->setEnabled(populated);
     databaseList_->setEnabled(populated);
     workspaceDelete_->setEnabled(populated && workspaceList_->currentRow() > 0);
-    workspaceListClick();
-    windowsAuthChanged();
+    WorkspaceListClick();
+    WindowsAuthChkClick();
 }
 
-void LoginDialog::windowsAuthChanged() {
+void LoginDialog::WindowsAuthChkClick() {
     if (!windowsAuth_->isChecked()) {
         if (!userEdit_->isEnabled() || userEdit_->text() == systemAccountText()) {
             userEdit_->setText(list_.UserName());
@@ -305,7 +325,7 @@ void LoginDialog::windowsAuthChanged() {
     passEdit_->setEnabled(false);
 }
 
-void LoginDialog::save() {
+void LoginDialog::SaveDBInformations() {
     if (!windowsAuth_->isChecked()) {
         list_.SetUserName(userEdit_->text());
         list_.SetUserPass(passEdit_->text());
@@ -322,7 +342,7 @@ void LoginDialog::save() {
     }
 }
 
-void LoginDialog::hint(QWidget* control, const QString& text) {
+void LoginDialog::ShowControlHint(QWidget* control, const QString& text) {
     message_ = text;
     if (control->isEnabled())
         control->setFocus();
@@ -331,12 +351,12 @@ void LoginDialog::hint(QWidget* control, const QString& text) {
 
 void LoginDialog::accept() {
     if (userEdit_->text().isEmpty())
-        return hint(userEdit_, "Введите имя пользователя.");
+        return ShowControlHint(userEdit_, "Введите имя пользователя.");
     if (passEdit_->text().isEmpty())
-        return hint(passEdit_, "Введите пароль.");
+        return ShowControlHint(passEdit_, "Введите пароль.");
     if (databaseList_->isVisible() && databaseList_->currentIndex() < 0)
-        return hint(databaseList_, "Выберите базу данных.");
-    save();
+        return ShowControlHint(databaseList_, "Выберите базу данных.");
+    SaveDBInformations();
     if (connect_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         QString error;
@@ -360,19 +380,23 @@ void LoginDialog::accept() {
 void LoginDialog::done(int result) {
     // The entries reach the list however the dialog closes; the caller saves it.
     if (result != Accepted)
-        save();
+        SaveDBInformations();
     QDialog::done(result);
 }
 
 void installLoginDialog() {
     installDatabaseWizard();
+    schema::TDBCustomInformations::DBEditFormClass() = [](schema::TDBCustomInformations& list) {
+        DatabaseListDialog editor(list, QApplication::activeModalWidget());
+        editor.exec();
+    };
     // The data windows choose classifier elements and addresses in their dialogs.
     lookups::installLookupDialogs();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
         LoginDialog dialog(list, visibleParts, QApplication::activeWindow());
         if (autoConnect)
-            dialog.setOnConnect([&list](QString& error) { return list.ConnectToDefaultDB(error); });
+            dialog.SetOnConnect([&list](QString& error) { return list.ConnectToDefaultDB(error); });
         return dialog.exec() == QDialog::Accepted;
     };
 }

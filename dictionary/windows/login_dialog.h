@@ -37,6 +37,17 @@ struct TgxLoginFormMessage : TgxMessage {
     QString path;
 };
 
+/// The system account that integrated login uses: the host stands for the domain and the logon server.
+struct TNetUserInfo {
+    QString DomainName;
+    QString UserName;
+    QString ServerName;
+    QString UserFullName;
+};
+
+/// The account of the program's user from the system's user database; false when it cannot be read.
+bool GetUserInfo(TNetUserInfo& info);
+
 /// The fixed names of the workspace list and the session files, in any letter case.
 bool IsServiceWorkspaceName(const QString& name);
 
@@ -48,7 +59,7 @@ public:
 
     LoginDialog(schema::TDBCustomInformations& list, unsigned visibleParts, QWidget* parent = nullptr);
 
-    void setOnConnect(Connect connect) { connect_ = std::move(connect); }
+    void SetOnConnect(Connect connect) { connect_ = std::move(connect); }
     /// What the dialog's balloon last told the user (a hint or the text of a refused connection), empty when
     /// nothing.
     QString message() const;
@@ -59,25 +70,27 @@ public:
     void done(int result) override;
 
     /// The list editor; the list is saved when it closes and the dialog shows it again.
-    void editDatabaseList();
+    void EditDatabaseList();
+    /// Asks for a workspace file and adds it.
+    void WorkspaceAddBtnClick();
     /// A workspace file goes to the head of the user's workspaces (moved there when listed already).
     void addWorkspace(const QString& path);
     /// Takes the selected workspace from the list; the first entry stays.
-    void deleteWorkspace();
+    void WorkspaceDeleteBtnClick();
 
 private:
-    void load();
-    void save();
-    void updateControls();
-    void windowsAuthChanged();
+    void LoadDBInformations();
+    void SaveDBInformations();
+    void UpdateControls();
+    void WindowsAuthChkClick();
     /// The list's workspaces, when it keeps them.
     schema::TvrDBInformations* workspaces() const;
-    void loadWorkspaceList();
+    void LoadWorkspaceList();
     std::optional<int> indexOfWorkspace(const QString& path) const;
-    void checkMaxWorkspaceCount();
-    void workspaceListClick();
+    void CheckMaxWorkspaceCount();
+    void WorkspaceListClick();
     /// Focuses the control and points the warning balloon at it.
-    void hint(QWidget* control, const QString& text);
+    void ShowControlHint(QWidget* control, const QString& text);
 
     schema::TDBCustomInformations& list_;
     unsigned visibleParts_;

@@ -24,6 +24,8 @@ from kinds import shipped_kinds
 
 OFFICIAL = SOURCE.parent / "shared/agency/xsd"
 FORESTRY = SOURCE.parent / "shared/agency/forestry"
+# The folder where the example leaves a document read back from its own XML and exported again.
+REIMPORT = "reimport"
 AWKWARD = "ООО \"Межа\" д'Арк 100%s #1"
 
 
@@ -90,8 +92,8 @@ def judge_package(folder, description, dist):
     root = ElementTree.parse(description).getroot()
     if root.find(".//HideActions/Item[@Caption='Сформировать XML документ']") is not None:
         return {}, 0
-    # The package filed; the one that the read-back left in "reimport" is judged by its round trip.
-    [archive] = [zip for zip in folder.rglob("*.zip") if "reimport" not in zip.relative_to(folder).parts]
+    # The package of the document itself; one read back and exported again has its own in "reimport".
+    [archive] = [archive for archive in folder.rglob("*.zip") if REIMPORT not in archive.relative_to(folder).parts]
     verify_signature(archive)
     checked = {}
     with tempfile.TemporaryDirectory() as unpacked:
@@ -223,6 +225,9 @@ def main():
                     documents, verified = judge_package(folder, kinds[folder.name].description, dist)
                     checked |= {(folder.name, document): official for document, official in documents.items()}
                     signatures += verified + verify_signatures_beside(folder)
+                    if (folder / REIMPORT).is_dir():
+                        _, verified = judge_package(folder / REIMPORT, kinds[folder.name].description, dist)
+                        signatures += verified
                     judge_print(folder, kinds[folder.name].description)
                     judge_printed_view(folder)
                 except (AssertionError, ValueError, KeyError) as error:

@@ -1,16 +1,13 @@
 """An existing construction of two contours, printed from the standalone host: the object is labelled once."""
 
 from axipy.da import GeometryType, data_manager
-from drawing_steps import Sheet, open_example, print_form
+from drawing_steps import Sheet, printed_example
 
 HOSTS = ["standalone"]
 
 
 async def road(host):
-    editor = await open_example(host, "Технический план: изменение сведений о сооружении")
-    messages = await print_form(host, editor)
-    assert not any("ошибк" in text.lower() for text in messages), messages
-    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
+    editor, pdf = await printed_example(host, "Технический план: изменение сведений о сооружении", "construction")
     assert Sheet(pdf, "Чертёж контура объекта").scale == 1000
 
     # The water main and its small second contour are one object, which the map labels once.

@@ -12,8 +12,8 @@ from road import QtWidgets
 HOSTS = ["standalone"]
 TIMEOUT = 1200
 # The older project is the layout below 4.6 (its example is at 4.4), the newer one 4.7.
-KINDS = {"ForestDevelopmentProject": "forestDevelopmentProject", "ForestDevelopmentProject46": "forestDevelopmentProject",
-         "ForestDeclaration": "forestDeclaration"}
+KINDS = {"ForestDevelopmentProject": "forestDevelopmentProject",
+         "ForestDevelopmentProject46": "forestDevelopmentProject", "ForestDeclaration": "forestDeclaration"}
 
 
 async def road(host):

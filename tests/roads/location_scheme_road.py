@@ -1,9 +1,6 @@
 """A house's technical plan, printed in each GIS: its location scheme shows the land parcel and the quarter around it."""
 
-import os
-import shutil
-
-from drawing_steps import Sheet, open_example, print_form
+from drawing_steps import Sheet, printed_example
 
 HOSTS = ["standalone", "qgis", "mapinfo"]
 
@@ -15,12 +12,7 @@ PARCEL_SIDES = (-54.07, 5.94)
 
 
 async def road(host):
-    editor = await open_example(host, "Технический план: новое здание")
-    messages = await print_form(host, editor)
-    assert not any("ошибк" in text.lower() for text in messages), messages
-    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
-    if folder := os.environ.get("KIVO_SCREENSHOTS"):
-        shutil.copy(pdf, f"{folder}/technical-plan-{host.name}.pdf")
+    editor, pdf = await printed_example(host, "Технический план: новое здание", "technical-plan")
     scheme = Sheet(pdf, "Схема расположения объекта на земельном участке")
     assert scheme.scale == 2500, scheme.scale
 

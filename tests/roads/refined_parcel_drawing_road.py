@@ -1,9 +1,6 @@
 """A refined parcel's drawing, printed in each GIS: the point that ceases to exist and its dashed boundary parts."""
 
-import os
-import shutil
-
-from drawing_steps import Sheet, open_example, print_form
+from drawing_steps import Sheet, printed_example
 
 HOSTS = ["standalone", "qgis", "mapinfo"]
 
@@ -15,12 +12,7 @@ OLD_EAST_SIDE = {north: 60.05 + 1.13 * (north + 21.21) / 39.83 - 31.2 for north 
 
 
 async def road(host):
-    editor = await open_example(host, "Межевой план (08): уточнение участка")
-    messages = await print_form(host, editor)
-    assert not any("ошибк" in text.lower() for text in messages), messages
-    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
-    if folder := os.environ.get("KIVO_SCREENSHOTS"):
-        shutil.copy(pdf, f"{folder}/refined-parcel-{host.name}.pdf")
+    editor, pdf = await printed_example(host, "Межевой план (08): уточнение участка", "refined-parcel")
     drawing = Sheet(pdf, "Чертёж земельных участков и их частей")
     assert drawing.scale == 500 and "Прекращающая существование часть границы" in drawing.text, drawing.text
 

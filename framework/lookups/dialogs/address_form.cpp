@@ -154,8 +154,8 @@ void TAddressForm::TreeChange(QTreeWidgetItem* node) {
     addMnu_->setEnabled(nesting && list_ != nullptr);
 }
 
-void TAddressForm::treePressed(const QPoint& point) {
-    TTreeElementsForm::treePressed(point);
+void TAddressForm::TreeMouseDown(const QPoint& point) {
+    TTreeElementsForm::TreeMouseDown(point);
     altPressed_ = QApplication::keyboardModifiers() == Qt::AltModifier;
     // The context menu works on the node under the pointer; right of a label, on none.
     if (isRightOfLabel(point) || !tree().itemAt(point))
@@ -172,7 +172,7 @@ void TAddressForm::TreeDblClick(bool fromOk) {
     TTreeElementsForm::TreeDblClick(fromOk);
 }
 
-bool TAddressForm::formKey(int key, Qt::KeyboardModifiers modifiers) {
+bool TAddressForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F5 && modifiers == Qt::NoModifier) {
         reload();
         return true;
@@ -185,7 +185,7 @@ bool TAddressForm::formKey(int key, Qt::KeyboardModifiers modifiers) {
         DelMnuClick();
         return true;
     }
-    return TTreeElementsForm::formKey(key, modifiers);
+    return TTreeElementsForm::FormKeyDown(key, modifiers);
 }
 
 void TAddressForm::reload() {

@@ -60,12 +60,12 @@ public:
     TAddressEditForm* AddressEditForm() const { return editForm_.get(); }
 
 protected:
-    bool formKey(int key, Qt::KeyboardModifiers modifiers) override;
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     QString captionText() const override;
     QString notFoundText() const override;
     void TreeChange(QTreeWidgetItem* node) override;
     void TreeDblClick(bool fromOk) override;
-    void treePressed(const QPoint& point) override;
+    void TreeMouseDown(const QPoint& point) override;
 
 private:
     friend class TAddressEditForm;

@@ -38,7 +38,10 @@ bool isEncrypted(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray content = file.readAll();
-    if (content.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
+    QByteArray streamName; // as the compound file's directory writes it, in UTF-16LE
+    for (const char letter : QByteArray("EncryptedPackage"))
+        streamName.append(letter).append('\0');
+    if (content.contains(streamName))
         return true;
     const QByteArray workbookStart("\x09\x08\x10\x00\x00\x06\x05\x00", 8); // BOF of the workbook globals
     const qsizetype start = content.indexOf(workbookStart);

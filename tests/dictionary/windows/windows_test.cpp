@@ -68,7 +68,7 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_EQ(control<QLineEdit>(dialog, "UserEdit").text(), "ivanov");
     EXPECT_EQ(control<QLineEdit>(dialog, "PassEdit").echoMode(), QLineEdit::Password);
     int connects = 0;
-    dialog.setOnConnect([&](QString&) { return ++connects > 0; });
+    dialog.SetOnConnect([&](QString&) { return ++connects > 0; });
     const struct {
         QString user, password, message;
     } cases[] = {
@@ -139,7 +139,7 @@ TEST(DatabaseListDialog, RenamesDeletesAndReordersAndTheLoginSavesTheList) {
     for (const char* name : {"Реестр", "Архив", "Учебная"})
         list.Add(listEntry(list, name, "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
     LoginDialog login(list, lpAll);
-    inDialog([&] { login.editDatabaseList(); },
+    inDialog([&] { login.EditDatabaseList(); },
              [&](QDialog& dialog) {
                  auto& tree = control<QTreeWidget>(dialog, "vtDatabaseList");
                  ASSERT_EQ(tree.topLevelItemCount(), 3);
@@ -265,7 +265,7 @@ TEST(LoginDialog, KeepsTheUsersWorkspacesAfterTheTwoFixedOnesAndAtMostTen) {
         EXPECT_EQ(workspaces.count(), 10);
         EXPECT_EQ(workspaces.findItems("/работа/один.wko", Qt::MatchExactly).size(), 0);
         workspaces.setCurrentRow(2);
-        dialog.deleteWorkspace();
+        dialog.WorkspaceDeleteBtnClick();
         EXPECT_EQ(workspaces.item(2)->text(), "/новые/6.wko");
         EXPECT_EQ(news.told.first(), "+/РАБОТА/ОДИН.wko");
         EXPECT_EQ(news.told.last(), "-/новые/ещё.wko");

@@ -134,6 +134,8 @@ TEST(AddressForm, AddsChangesMovesAndDeletesInTheDatabaseFirstAndTheTreeFollows)
         QTreeWidgetItem* tver = tree.currentItem();
         ASSERT_NE(tver, nullptr);
         EXPECT_EQ(tver->text(0), "Тверь");
+        dialog.show();
+        test::screenshot(dialog, "address-dialog");
 
         // A street added under the town, then the same again.
         inDialog([&] { dialog.AddMnuClick(); },
@@ -143,6 +145,7 @@ TEST(AddressForm, AddsChangesMovesAndDeletesInTheDatabaseFirstAndTheTreeFollows)
                      EXPECT_EQ(control<QComboBox>(form, "SubTypeCmb").currentText(), "улица");
                      control<QLineEdit>(form, "NameEdt").setText("Советская");
                      EXPECT_EQ(element.Sample(), "Тверская область, г. Тверь, ул. Советская");
+                     test::screenshot(form, "address-element");
                      click(form, "EditBtn");
                      EXPECT_EQ(dialog.CurrentId(), 7);
                      EXPECT_TRUE(control<QLineEdit>(form, "NameEdt").text().isEmpty());

@@ -4,6 +4,7 @@
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
@@ -194,7 +195,12 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
           {"otherUsageTypes", "otherUsageTypes"},
           {"otherUsageObjects", "otherUsageObjects"}},
          {"ogrn", "address"}},
-        {"ForestUsageReport", "forestUsageReport", {{"harvestingWood", "woodHarvesting"}}, {"subject"}},
+        {"ForestUsageReport",
+         "forestUsageReport",
+         {{"harvestingWood", "woodHarvesting"},
+          {"harvestingObject", "measure"},
+          {"otherUsageTypes", "notWoodHarvesting"}},
+         {"subject"}},
     };
     for (const auto& form : forms) {
         const TempFolder work;
@@ -407,6 +413,40 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     // A name that leads out of the folders is not taken; a row with a text and a picture is the picture.
     const std::vector<TrecElem> after = {{.style = 1}, {.style = 1}, {.style = 1, .path = "f.png"}};
     EXPECT_EQ(grid.frecArrayAfter(), after);
+}
+
+TEST(ForestXmlImport, TheDocumentStructureGivesItsContentToTheTablesItNames) {
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+    TComplexControl& surveys = *form->ControlByXSDPath("/forestDevelopmentProject/surveys");
+    TComplexControl& plants = *form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals");
+    plants.XSDgr->setElementsAfter({{.text = QString::fromUtf8("Своё")}});
+    const QByteArray structure = QString(R"(<documentStructure xmlns:ct="c">
+        <row><id>%1</id><table>surveys</table><contentBeforeTable>
+          <row><text>Текст</text><image><ct:id>map</ct:id><ct:name>pictures\map.png</ct:name></image></row>
+          <ct:row><text>Второй</text></ct:row><row/></contentBeforeTable></row>
+        <row><id>999</id><table>rarePlantsAnimals</table><contentAfterTable><row><text>Чужое</text></row>
+          </contentAfterTable></row>
+        <row><table>rarePlantsAnimals</table></row>
+        <row><id>%1</id><table>../x</table><contentBeforeTable><row><image><name>../../x.png</name></image></row>
+          </contentBeforeTable></row></documentStructure>)")
+                                     .arg(surveys.Section)
+                                     .toUtf8();
+    forest::ImportContext context;
+    forest::ReadDocumentStructure(context, *form, XmlDocument::parse(structure).root());
+    // The picture's name below the work folder, the row's text kept beside it; a prefixed row read like any other; an
+    // empty row an empty text.
+    const std::vector<TrecElem> before = {
+        {.style = 1, .text = QString::fromUtf8("Текст"), .path = form->workFolder() + "pictures/map.png"},
+        {.text = QString::fromUtf8("Второй")},
+        {}};
+    EXPECT_EQ(surveys.XSDgr->frecArrayBefore(), before);
+    EXPECT_TRUE(surveys.XSDgr->frecArrayAfter().empty());
+    // A row whose id is no table's section, or that has none, leaves a table's content as it was.
+    const std::vector<TrecElem> own = {{.text = QString::fromUtf8("Своё")}};
+    EXPECT_EQ(plants.XSDgr->frecArrayAfter(), own);
+    EXPECT_TRUE(context.messages.empty()) << "a row naming no table reads no picture";
 }
 
 TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {

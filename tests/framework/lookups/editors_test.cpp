@@ -43,28 +43,18 @@ namespace {
 
 constexpr qint64 twelveDigits = 123456789012;
 
-/// The shipped example's file with its owner column turned into a reference to the owners' rows.
-QByteArray exampleWithOwnerReference() {
+/// The shipped example's file, whose owner column refers to the owners' rows.
+QByteArray exampleText() {
     schema::registerDictionary();
     QFile source(test::sourcePath("dictionary/examples/Реестр участков.xml"));
     EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray text = source.readAll();
-    const int line = text.indexOf("<TjzFieldMode Name=\"\" Tag=\"0\" ID=\"5\"");
-    QByteArray mode = text.mid(line, text.indexOf('\n', line) - line + 1);
-    mode.replace("ID=\"5\"", "ID=\"6\"").replace("Represent=\"rpText\"", "Represent=\"rpMasterForm\"");
-    mode.replace(QByteArray("BaseName=\"") + "\xD2\xE5\xEA\xF1\xF2" + "\"", "BaseName=\"Owner\"");
-    text.insert(line, mode);
-    const int owner = text.indexOf("BaseName=\"OWNER_ID\"");
-    const int modeId = text.indexOf("FieldModeID=\"0\"", owner);
-    text.replace(modeId, 15, "FieldModeID=\"6\"");
-    return text;
+    return source.readAll();
 }
 
-/// The shipped example with its owner column turned into a reference to the owners' rows, on SQLite, with owners,
-/// a classifier code of twelve digits and a small address tree.
+/// The shipped example on SQLite, with owners, a classifier code of twelve digits and a small address tree.
 struct Registry {
     Registry() {
-        const QByteArray text = exampleWithOwnerReference();
+        const QByteArray text = exampleText();
         QFile copy(folder.path("registry.xml"));
         EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(text);
@@ -612,7 +602,7 @@ TEST(TgxBlobEdit, APictureLoadedShowsItsSize) {
 /// file `file` under the column names `columns` (key, name, tax number).
 std::shared_ptr<schema::TjzSchema> ownersInFile(const test::TempFolder& folder, const QString& file,
                                                 const QStringList& columns) {
-    QByteArray text = exampleWithOwnerReference();
+    QByteArray text = exampleText();
     const int owners = text.indexOf("BaseName=\"OWNERS\"");
     const QByteArray local = "Outer=\"0\" OuterSourceName=\"\"";
     text.replace(text.indexOf(local, owners), local.size(), "Outer=\"1\" OuterSourceName=\"" + toAnsi(file) + "\"");

@@ -462,6 +462,38 @@ TEST(TgxEditUnit, TheValueIsShownInTheChosenUnitAndStoredInTheBaseOne) {
     EXPECT_TRUE(panel->Display()->isReadOnly());
 }
 
+TEST(FieldEditors, AUserWhoMayOnlyReadGetsReadOnlyEditorsAndAnEngineerEditableOnes) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    const EditorContext context{registry.service.get(), &units};
+    const char* const columns[] = {"CADNUM", "AREA", "LANDUSE", "ADDRESS", "OWNER_ID", "PLAN"};
+    for (const char* name : {"sidorov", "ivanov"}) {
+        const bool reader = QString(name) == "sidorov";
+        db::DataSet rows;
+        rows.open(*registry.connection, "SELECT * FROM PARCELS ORDER BY ID");
+        db::SchemaDataManager(*registry.dictionary, registry.dictionary->UserByBaseName(name))
+            .ApplyProperties(rows, registry.parcels, db::DataMode::Browse);
+        db::DataSetModel model(rows);
+        QWidget window;
+        for (const char* column : columns) {
+            const int index = rows.fieldIndex(column);
+            EXPECT_EQ(bool(model.flags(model.index(0, index)) & Qt::ItemIsEditable), !reader) << name << column;
+            BoundEdit* edit = createFieldEditor(rows, index, 0, context, &window);
+            if (!edit)
+                continue;
+            EXPECT_EQ(edit->lineEdit()->isReadOnly(), reader) << name << column;
+            // Clearing from the keyboard writes nothing for the reader.
+            const QVariant before = rows.value(0, index);
+            edit->lineEdit()->setFocus();
+            press(edit->lineEdit(), Qt::Key_Delete, Qt::ControlModifier);
+            if (reader) {
+                EXPECT_EQ(rows.value(0, index), before) << column;
+            }
+        }
+    }
+}
+
 TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) {
     Registry registry;
     db::DataSet rows = registry.rows();

@@ -38,6 +38,18 @@ def popup_shown(editor):
     return popup is not None and popup.isVisible()
 
 
+async def choose_by_typing(host, grid, caption, editor, typed, shown):
+    """Types into the cell's look-up editor, chooses the first row of the narrowed list with Enter, and leaves the
+    cell with Enter; the cell then shows `shown`."""
+    edit = await edit_cell(host, grid, 0, caption, editor)
+    await host.do(lambda: type_text(line_of(edit), typed))
+    await host.until(lambda: popup_shown(edit), f"the narrowed list of {caption}")
+    await host.key(line_of(edit), Qt.Key_Return)
+    await host.key(line_of(edit), Qt.Key_Return)
+    cell = grid.model().index(0, column(grid, caption))
+    await host.until(lambda: cell.data() == shown, f"{shown} in {caption}")
+
+
 async def road(host):
     database = host.home / f"Реестр редакторов {host.name}.sqlite"
     example = host.dist / "Examples" / "Словарь" / "Реестр участков.xml"
@@ -59,25 +71,12 @@ async def road(host):
 
     window = await log_in(host, "ivanov")
     grid = await open_rows(host, window, "PARCELS")
-    model = grid.model()
 
     # A kind of use by two words of its name; the twelve-digit code is what the cell keeps.
-    tree = await edit_cell(host, grid, 0, "Вид разрешённого использования", "LookupTreeCell")
-    await host.do(lambda: type_text(line_of(tree), "мало застройка"))
-    await host.until(lambda: popup_shown(tree), "the narrowed tree")
-    await host.key(line_of(tree), Qt.Key_Return)
-    await host.key(line_of(tree), Qt.Key_Return)
-    use = column(grid, "Вид разрешённого использования")
-    await host.until(lambda: model.index(0, use).data() == "малоэтажная многоквартирная застройка", "the kind of use")
-
+    await choose_by_typing(host, grid, "Вид разрешённого использования", "LookupTreeCell", "мало застройка",
+                           "малоэтажная многоквартирная застройка")  # fmt: skip
     # An owner from the owners' list, narrowed by typing.
-    owners = await edit_cell(host, grid, 0, "Собственник", "LookupGridCell")
-    await host.do(lambda: type_text(line_of(owners), "Петр"))
-    await host.until(lambda: popup_shown(owners), "the owners' list")
-    await host.key(line_of(owners), Qt.Key_Return)
-    await host.key(line_of(owners), Qt.Key_Return)
-    owner = column(grid, "Собственник")
-    await host.until(lambda: model.index(0, owner).data() == "Петров Пётр", "the owner")
+    await choose_by_typing(host, grid, "Собственник", "LookupGridCell", "Петр", "Петров Пётр")
 
     # The area in hectares: the unit button steps to them, and 1,5 ha is kept as 15000 m².
     area = await edit_cell(host, grid, 0, "Площадь, м²", "UnitEditCell")

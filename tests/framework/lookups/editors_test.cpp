@@ -38,6 +38,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <functional>
+
 namespace kivo::lookups {
 namespace {
 
@@ -348,6 +350,25 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
 }
 
+/// A text typed in hectares into `line`: whether `accept` takes it, and what the area column then holds (null apart
+/// from 0).
+struct TypedArea {
+    const char* typed;
+    bool accepted;
+    QVariant stored;
+};
+
+void expectTypedAreas(const db::DataSet& rows, int area, QLineEdit* line, const std::function<bool()>& accept,
+                      std::initializer_list<TypedArea> entries) {
+    for (const TypedArea& entry : entries) {
+        line->setText(entry.typed);
+        line->setModified(true);
+        EXPECT_EQ(accept(), entry.accepted) << entry.typed;
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+}
+
 TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     Registry registry;
     TgxUnits units(registry.dictionary.get());
@@ -365,23 +386,13 @@ TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     edit->setFocus();
     EXPECT_EQ(edit->lineEdit()->text(), "12,34567");
 
-    const struct {
-        const char* typed;
-        bool accepted;
-        QVariant stored;
-    } entries[] = {
-        {"1,5", true, 15000.0},
-        {"2.25", true, 22500.0},
-        {"полтора", false, 22500.0},
-        {"", true, QVariant()},
-    };
-    for (const auto& entry : entries) {
-        edit->lineEdit()->setText(entry.typed);
-        edit->lineEdit()->setModified(true);
-        EXPECT_EQ(edit->acceptText(), entry.accepted) << entry.typed;
-        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
-        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
-    }
+    expectTypedAreas(rows, area, edit->lineEdit(), [edit] { return edit->acceptText(); },
+                     {
+                         {"1,5", true, 15000.0},
+                         {"2.25", true, 22500.0},
+                         {"полтора", false, 22500.0},
+                         {"", true, QVariant()},
+                     });
     EXPECT_EQ(edit->lastError(), "");
     edit->lineEdit()->setText("полтора");
     edit->acceptText();
@@ -418,23 +429,13 @@ TEST(TgxEditUnit, TheValueIsShownInTheChosenUnitAndStoredInTheBaseOne) {
     EXPECT_EQ(panel->Display()->toolTip(), rows.field(area).caption + ", га");
 
     QSignalSpy changes(panel, &TgxEditUnit::OnChange);
-    const struct {
-        const char* typed;
-        bool accepted;
-        QVariant stored;
-    } entries[] = {
-        {"1,5", true, 15000.0},
-        {"2 000,5", true, 20005000.0},
-        {"полтора", false, 20005000.0},
-        {"", true, QVariant()},
-    };
-    for (const auto& entry : entries) {
-        panel->Display()->setText(entry.typed);
-        panel->Display()->setModified(true);
-        EXPECT_EQ(panel->acceptDisplay(), entry.accepted) << entry.typed;
-        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
-        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
-    }
+    expectTypedAreas(rows, area, panel->Display(), [panel] { return panel->acceptDisplay(); },
+                     {
+                         {"1,5", true, 15000.0},
+                         {"2 000,5", true, 20005000.0},
+                         {"полтора", false, 20005000.0},
+                         {"", true, QVariant()},
+                     });
     EXPECT_EQ(changes.count(), 3) << "a refused text writes nothing";
     panel->Display()->setText("полтора");
     panel->Display()->setModified(true);

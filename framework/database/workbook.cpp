@@ -4,6 +4,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/process.h"
+#include "framework/core/quoting.h"
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 
@@ -113,6 +114,11 @@ Sheet parseCsv(const QString& text) {
     return rows;
 }
 
+/// A name in an SQL statement, quoted: the file's own names may hold blanks or quotes.
+QString quotedName(const QString& name) {
+    return quotedText(name, '"');
+}
+
 } // namespace
 
 QString columnLetters(int index) {
@@ -184,26 +190,49 @@ void TgxFileDataSet::CreateFields(DataSet& set) const {
     }
 }
 
-void TgxFileDataSet::load(const QString& sheet) {
-    if (loaded_ == sheet && !loaded_.isNull())
+void TgxFileDataSet::load(const QString& sheet, const QString& table) {
+    if (loaded_ == sheet && !loaded_.isNull() && loadedTable_ == table)
         return;
-    const Sheet rows = readRows(sheet);
-    int width = 0;
+    Sheet rows = readRows(sheet);
+    QStringList header;
+    if (NamedColumns() && !rows.empty()) {
+        header = rows.front();
+        rows.erase(rows.begin());
+    }
+    int width = static_cast<int>(header.size());
     for (const QStringList& row : rows)
         width = std::max(width, static_cast<int>(row.size()));
-    QStringList columns{"RowId integer PRIMARY KEY"};
-    QStringList names{"RowId"};
+    // Names of the file's own go into the statements quoted, whatever they hold; an empty or repeated one, or a
+    // column without a name, is numbered as a sheet's column is.
+    QStringList names;
     for (int i = 0; i < width; ++i) {
-        columns << Format("F%d text", i + 1);
-        names << Format("F%d", i + 1);
+        const QString name = header.value(i).trimmed();
+        names << (name.isEmpty() || names.contains(name, Qt::CaseInsensitive) ? Format("F%d", i + 1) : name);
     }
-    memory_->exec("DROP TABLE IF EXISTS Sheet");
-    memory_->exec(Format("CREATE TABLE Sheet (%s)", columns.join(", ")));
+    const bool ownRowId = names.contains("RowId", Qt::CaseInsensitive);
+    QStringList columns;
+    QStringList quoted;
+    if (!ownRowId) {
+        columns << "RowId integer PRIMARY KEY";
+        quoted << "RowId";
+    }
+    for (const QString& name : names) {
+        columns << quotedName(name) + " text";
+        quoted << quotedName(name);
+    }
+    if (!loadedTable_.isEmpty())
+        memory_->exec("DROP TABLE IF EXISTS " + quotedName(loadedTable_));
+    loaded_.clear();
+    loadedTable_.clear();
+    memory_->exec("DROP TABLE IF EXISTS " + quotedName(table));
+    memory_->exec(Format("CREATE TABLE %s (%s)", quotedName(table), columns.join(", ")));
     memory_->begin();
-    const QString insert =
-        Format("INSERT INTO Sheet (%s) VALUES (%s)", names.join(", "), QString("?, ").repeated(width + 1).chopped(2));
+    const QString insert = Format("INSERT INTO %s (%s) VALUES (%s)", quotedName(table), quoted.join(", "),
+                                  QString("?, ").repeated(quoted.size()).chopped(2));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        QVariantList values{r + 1};
+        QVariantList values;
+        if (!ownRowId)
+            values << r + 1;
         for (int i = 0; i < width; ++i) {
             const QString cell = rows[r].value(i);
             values << (cell.isEmpty() ? QVariant() : QVariant(cell));
@@ -212,12 +241,14 @@ void TgxFileDataSet::load(const QString& sheet) {
     }
     memory_->commit();
     loaded_ = sheet;
+    loadedTable_ = table;
 }
 
-DataSet TgxFileDataSet::read(const QString& sheet, const QString& command) {
-    load(sheet.isEmpty() ? sheets_.value(0) : sheet);
+DataSet TgxFileDataSet::read(const QString& sheet, const QString& command, const QString& table) {
+    const QString name = table.isEmpty() ? QString("Sheet") : table;
+    load(sheet.isEmpty() ? sheets_.value(0) : sheet, name);
     DataSet set;
-    set.open(*memory_, command.isEmpty() ? "SELECT * FROM Sheet ORDER BY RowId" : command);
+    set.open(*memory_, command.isEmpty() ? Format("SELECT * FROM %s ORDER BY RowId", quotedName(name)) : command);
     CreateFields(set);
     return set;
 }

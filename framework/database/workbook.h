@@ -24,9 +24,10 @@ public:
     virtual void SetFilePath(const QString& path) = 0;
     /// The connection string of the in-memory database where the sheet is queried.
     QString ConString() const;
-    /// The sheet as the table "Sheet": "RowId" first, then F1, F2, … captioned A, B, …. `command` runs on that
-    /// table; empty reads it whole.
-    DataSet read(const QString& sheet, const QString& command = {});
+    /// The sheet as the table `table`: "RowId" first, then F1, F2, … captioned A, B, … (an Access table's columns
+    /// keep their names, and one of its own named "RowId" stands for ours). `command` runs on that table; empty reads
+    /// it whole.
+    DataSet read(const QString& sheet, const QString& command = {}, const QString& table = "Sheet");
 
     virtual ~TgxFileDataSet();
 
@@ -36,14 +37,17 @@ protected:
     virtual std::vector<QStringList> readRows(const QString& sheet) = 0;
     /// Captions of the columns: RowId, then A, B, … .
     virtual void CreateFields(DataSet& set) const;
+    /// Whether the first of the rows read names the columns: an Access table's does, a sheet's first row is data.
+    virtual bool NamedColumns() const { return false; }
 
     QString fileName_;
     QStringList sheets_;
 
 private:
-    void load(const QString& sheet);
+    void load(const QString& sheet, const QString& table);
 
     QString loaded_;
+    QString loadedTable_;
     std::unique_ptr<Connection> memory_;
 };
 
@@ -63,6 +67,7 @@ public:
 
 protected:
     std::vector<QStringList> readRows(const QString& sheet) override;
+    bool NamedColumns() const override { return true; }
 };
 
 /// The column letters of a workbook: A … Z, AA, AB, ….

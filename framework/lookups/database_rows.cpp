@@ -12,6 +12,10 @@ db::Connection* schemaConnection(const schema::TjzSchema& schema) {
     return provider ? provider->GetInternalConnection() : nullptr;
 }
 
+bool hasDatabaseProvider(const schema::TjzSchema& schema) {
+    return dynamic_cast<db::TjzDBCustomProvider*>(schema.GetProvider()) != nullptr;
+}
+
 db::DataSet readRows(const schema::TjzSchema& schema, const QString& sql, const QVariantList& values,
                      const QString& error) {
     db::Connection* connection = schemaConnection(schema);

@@ -16,6 +16,8 @@ namespace kivo::lookups {
 
 /// The open connection of the schema's database provider, or null (a schema file has none).
 db::Connection* schemaConnection(const schema::TjzSchema& schema);
+/// Whether the schema is read from a database (connected or not), not from a file.
+bool hasDatabaseProvider(const schema::TjzSchema& schema);
 /// The rows of a statement with its values bound; raises `error` (a Russian text) without a connection.
 db::DataSet readRows(const schema::TjzSchema& schema, const QString& sql, const QVariantList& values,
                      const QString& error);

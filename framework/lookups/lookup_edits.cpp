@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
@@ -1198,6 +1199,212 @@ bool TgxUnitEdit::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (watched == line_ && event->type() == QEvent::MouseButtonDblClick && units_) {
         SetUnitIndex(GetUnitIndex() + 1);
+        return true;
+    }
+    return false;
+}
+
+// --------------------------------------------------------------------------------------- value with a unit list
+
+TgxEditUnit::TgxEditUnit(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), display_(new QLineEdit(this)), combo_(new QComboBox(this)) {
+    setObjectName("EditUnit");
+    edit_->setObjectName("StoredValue");
+    edit_->setReadOnly(true);
+    edit_->hide();
+    display_->setObjectName("UnitValue");
+    display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    display_->installEventFilter(this);
+    combo_->setObjectName("UnitList");
+    combo_->setToolTip("Единицы измерения");
+    combo_->setEditable(false);
+    combo_->setFixedWidth(70);
+    combo_->installEventFilter(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(display_, 1);
+    layout->addWidget(combo_);
+    setFocusProxy(display_);
+    resize(150, display_->sizeHint().height());
+    connect(combo_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { unitChanged(); });
+    connect(display_, &QLineEdit::editingFinished, this, [this] { acceptDisplay(); });
+}
+
+void TgxEditUnit::SetDataSource(db::DataSet* dataSet, int row) {
+    binding_.dataSource = dataSet;
+    binding_.row = row;
+    unitChanged();
+}
+
+void TgxEditUnit::SetDataField(const QString& fieldName) {
+    binding_.fieldName = fieldName;
+    unitChanged();
+}
+
+bool TgxEditUnit::ReadOnly() const {
+    return edit_->isReadOnly() && display_->isReadOnly();
+}
+
+void TgxEditUnit::SetReadOnly(bool value) {
+    // The hidden line only shows the stored value; it is never typed into.
+    edit_->setReadOnly(true);
+    display_->setReadOnly(value);
+}
+
+void TgxEditUnit::SetEnabled(bool value) {
+    edit_->setEnabled(value);
+    display_->setEnabled(value);
+    combo_->setEnabled(value);
+}
+
+void TgxEditUnit::SetUnits(TgxUnits* units) {
+    units_ = units;
+    const QSignalBlocker quiet(combo_);
+    combo_->clear();
+    if (units_) {
+        QStringList names;
+        units_->FillNames(names);
+        combo_->addItems(names);
+    }
+    unitChanged();
+}
+
+int TgxEditUnit::UnitType() const {
+    return combo_->currentIndex();
+}
+
+void TgxEditUnit::SetUnitType(int index) {
+    if (index == combo_->currentIndex())
+        unitChanged();
+    else
+        combo_->setCurrentIndex(index);
+}
+
+void TgxEditUnit::Init() {
+    SetUnitType(combo_->count() > 0 ? 0 : -1);
+}
+
+double TgxEditUnit::factor() const {
+    return unit_ && unit_->Factor() > 0 ? unit_->Factor() : 1;
+}
+
+void TgxEditUnit::unitChanged() {
+    if (comboChanging_)
+        return;
+    comboChanging_ = true;
+    unit_ = nullptr;
+    const int index = combo_->currentIndex();
+    if (units_ && index >= 0 && index < units_->Count()) {
+        unit_ = &units_->GetItem(index);
+        if (const db::DataField* field = Field(); field && !field->caption.isEmpty())
+            display_->setToolTip(field->caption + ", " + unit_->Name());
+    }
+    if (const db::DataField* field = Field())
+        display_->setReadOnly(field->readOnly);
+    dataToDisplay();
+    comboChanging_ = false;
+}
+
+void TgxEditUnit::DataChanged() {
+    dataToDisplay();
+}
+
+void TgxEditUnit::dataToDisplay() {
+    const int column = binding_.column();
+    const bool hasRow =
+        binding_.dataSource && column >= 0 && binding_.row >= 0 && binding_.row < binding_.dataSource->rowCount();
+    value_ = hasRow ? binding_.dataSource->value(binding_.row, column) : QVariant();
+    editChanging_ = true;
+    edit_->setText(value_.isNull() ? QString() : value_.toString());
+    lastError_.clear();
+    showDisplay(display_->hasFocus());
+    editChanging_ = false;
+}
+
+void TgxEditUnit::showDisplay(bool focused) {
+    if (edit_->text().isEmpty()) {
+        display_->clear();
+        return;
+    }
+    const std::optional<double> stored = parseTypedNumber(edit_->text());
+    if (!stored) {
+        display_->setText(edit_->text());
+        return;
+    }
+    const double shown = *stored / factor();
+    if (focused || !unit_) {
+        // While typing: the number in the unit, without grouping.
+        QLocale plain = russian();
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        display_->setText(plain.toString(shown, 'g', 15));
+    } else {
+        display_->setText(unit_->formatNumber(shown, true));
+    }
+    display_->setModified(false);
+}
+
+bool TgxEditUnit::acceptDisplay() {
+    if (editChanging_ || comboChanging_ || displayChanging_)
+        return true;
+    lastError_.clear();
+    QString text = display_->text().trimmed();
+    QVariant stored;
+    if (!text.isEmpty()) {
+        if (!display_->isModified())
+            return true;
+        text.remove(russian().groupSeparator()).remove(' ').remove(QChar(0x202F));
+        const std::optional<double> number = parseTypedNumber(text);
+        if (!number) {
+            // Nothing is written, and the typed text stays for the user to mend.
+            lastError_ = Format("Значение «%s» не является числом.", display_->text().trimmed());
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
+            return false;
+        }
+        stored = *number * factor();
+    }
+    const int column = binding_.column();
+    if (!binding_.dataSource || column < 0 || binding_.row < 0 || binding_.row >= binding_.dataSource->rowCount())
+        return true;
+    const Variant before = db::fromSqlValue(value_);
+    if (stored.isNull() ? value_.isNull() : !before.isNothing() && ValuesEqual(before, Variant(stored.toDouble()))) {
+        showDisplay(display_->hasFocus());
+        return true;
+    }
+    displayChanging_ = true;
+    try {
+        binding_.dataSource->setValue(binding_.row, column, stored);
+    } catch (const EgxException& error) {
+        // Refused by the column: it keeps its value and the user is told why.
+        displayChanging_ = false;
+        dataToDisplay();
+        lastError_ = error.message();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
+        return false;
+    }
+    displayChanging_ = false;
+    dataToDisplay();
+    Q_EMIT OnChange();
+    return true;
+}
+
+bool TgxEditUnit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != display_ && watched != combo_)
+        return false;
+    if (event->type() == QEvent::KeyPress)
+        Q_EMIT OnKeyDown(static_cast<QKeyEvent*>(event));
+    if (watched != display_)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        if (lastError_.isEmpty())
+            showDisplay(true);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (acceptDisplay())
+            showDisplay(false);
+    } else if (event->type() == QEvent::MouseButtonDblClick && combo_->count() > 0) {
+        const int current = combo_->currentIndex();
+        combo_->setCurrentIndex(current < 0 || current + 1 >= combo_->count() ? 0 : current + 1);
+        combo_->setFocus();
         return true;
     }
     return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QFrame;
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -34,6 +35,7 @@ namespace kivo::lookups {
 class TgxTreeElements;
 class TgxTreeElement;
 class TgxLookup;
+class TgxUnit;
 class TgxUnits;
 
 /// An editor bound to a column of a data set.
@@ -329,6 +331,70 @@ private:
     TgxUnits* units_ = nullptr;
     int unitIndex_ = -1;
     QToolButton* unitButton_;
+    QVariant value_;
+    QString lastError_;
+};
+
+/// The older composite control for a value with its unit: a box with the value in the chosen unit beside a list of
+/// the units. It is bound to a column that holds the value in the base unit; the column is written when the value in
+/// the box is accepted, and shown anew after `DataChanged`.
+class TgxEditUnit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TgxEditUnit(QWidget* parent = nullptr);
+
+    /// The hidden, read-only line that shows the stored value.
+    QLineEdit* Edit() const { return edit_; }
+    QLineEdit* Display() const { return display_; }
+    QComboBox* Combo() const { return combo_; }
+    FieldBinding& DataBinding() { return binding_; }
+    db::DataSet* DataSource() const { return binding_.dataSource; }
+    const QString& DataField() const { return binding_.fieldName; }
+    /// Binding to another column or row applies the chosen unit again.
+    void SetDataSource(db::DataSet* dataSet, int row = -1);
+    void SetDataField(const QString& fieldName);
+    db::DataField* Field() const { return binding_.field(); }
+    bool ReadOnly() const;
+    void SetReadOnly(bool value);
+    void SetEnabled(bool value);
+    TgxUnits* Units() const { return units_; }
+    /// Fills the list with the units' names; none leaves it empty.
+    void SetUnits(TgxUnits* units);
+    /// The unit chosen in the list, -1 for none.
+    int UnitType() const;
+    void SetUnitType(int index);
+    /// Chooses the first unit.
+    void Init();
+    /// Shows the column's value again (the row changed or was written elsewhere).
+    void DataChanged();
+    /// Takes the text of the box into the column; false, with a Russian message, for a text that is no number.
+    bool acceptDisplay();
+    const QString& lastError() const { return lastError_; }
+
+Q_SIGNALS:
+    /// The column's value was changed from the box.
+    void OnChange();
+    /// A key pressed in the box or in the list of units.
+    void OnKeyDown(QKeyEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void unitChanged();
+    void dataToDisplay();
+    void showDisplay(bool focused);
+    double factor() const;
+
+    FieldBinding binding_;
+    QLineEdit* edit_;
+    QLineEdit* display_;
+    QComboBox* combo_;
+    bool editChanging_ = false;
+    bool displayChanging_ = false;
+    bool comboChanging_ = false;
+    TgxUnits* units_ = nullptr;
+    const TgxUnit* unit_ = nullptr;
     QVariant value_;
     QString lastError_;
 };

@@ -4,6 +4,7 @@
 #include "framework/core/trace.h"
 #include "framework/database/connection.h"
 #include "framework/database/data_manager.h"
+#include "framework/database/workbook.h"
 #include "framework/lookups/database_rows.h"
 #include "framework/schema/core/extended.h"
 #include "framework/schema/objects/field_modes.h"
@@ -13,6 +14,8 @@
 #include "framework/schema/objects/tables.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace kivo::lookups {
 
@@ -74,6 +77,13 @@ QString valueText(const QVariant& value) {
 }
 
 } // namespace
+
+QString workbookSheetName(const QString& name) {
+    const int quote = name.indexOf('\'');
+    const QString rest = quote < 0 ? name : name.mid(quote + 1);
+    const int dollar = rest.indexOf('$');
+    return dollar < 0 ? rest : rest.left(dollar);
+}
 
 bool isSqlName(const QString& name) {
     static const QRegularExpression pattern(R"(^[\p{L}_][\p{L}\p{N}_$#]*(\.[\p{L}_][\p{L}\p{N}_$#]*)?$)");
@@ -150,6 +160,7 @@ void TgxLookup::SetChild(const TjzField* field) {
     parent_ = nullptr;
     parentDisplay_ = nullptr;
     commandText_.clear();
+    commandTable_.clear();
     displayFields_.clear();
     filterField_.clear();
     CloseDataSet();
@@ -197,8 +208,8 @@ void TgxLookup::SetChild(const TjzField* field) {
             const QString where = hasExtended(*relation, "LookupDisplayFilter")
                                       ? "Where " + V2S(extendedValue(*relation, "LookupDisplayFilter"))
                                       : QString();
-            commandText_ = Format("Select %s From %s %s Order By %s", select.join(","),
-                                  checkedName(table ? table->GetFullName() : QString(), name), where,
+            commandTable_ = checkedName(table ? table->GetFullName() : QString(), name);
+            commandText_ = Format("Select %s From %s %s Order By %s", select.join(","), commandTable_, where,
                                   parentDisplay_->GetBaseName());
             break;
         }
@@ -208,10 +219,11 @@ void TgxLookup::SetChild(const TjzField* field) {
             parent_ = users->Fields().FieldByBaseName("NAME");
             parentDisplay_ = users->Fields().FieldByBaseName("UFULLNAME");
         }
-        if (parent_ && parentDisplay_)
-            commandText_ =
-                Format("Select %s, %s From %s Order By %s", parent_->GetBaseName(), parentDisplay_->GetBaseName(),
-                       checkedName(users->GetFullName(), name), parentDisplay_->GetBaseName());
+        if (parent_ && parentDisplay_) {
+            commandTable_ = checkedName(users->GetFullName(), name);
+            commandText_ = Format("Select %s, %s From %s Order By %s", parent_->GetBaseName(),
+                                  parentDisplay_->GetBaseName(), commandTable_, parentDisplay_->GetBaseName());
+        }
     } else {
         parent_ = child_;
         parentDisplay_ = child_;
@@ -223,7 +235,7 @@ void TgxLookup::SetChild(const TjzField* field) {
                                       ? table->GetBaseName()
                                       : (table ? table->GetFullName() : QString());
         const QString field = checkedName(child_->GetBaseName(), name);
-        checkedName(tableName, name);
+        commandTable_ = checkedName(tableName, name);
         if (child_->DataType() == TjzFieldDataType::fdText)
             commandText_ = Format("Select Distinct %0:s From (Select Cast(%0:s as varchar(4000)) As %0:s From %1:s "
                                   "Where Not %0:s Is Null) TempLookupTable Order By %0:s",
@@ -243,19 +255,44 @@ void TgxLookup::OpenDataSet() {
     const TjzTableType type = table ? table->TableType() : TjzTableType::ttUnknown;
     if (isMapInfo(type))
         throw EgxException(mapInfoTable);
-    // File tables have no statement of their own here, and a table of no known kind opens nothing.
-    if (type != TjzTableType::ttNormal && type != TjzTableType::ttOuter)
+    const bool fileTable = type == TjzTableType::ttExcel || type == TjzTableType::ttAccess;
+    // A table of no known kind opens nothing.
+    if (!fileTable && type != TjzTableType::ttNormal && type != TjzTableType::ttOuter)
         return;
     db::Connection* connection = schemaConnection(*Schema());
-    if (!connection)
+    // A database that is not connected opens nothing, not even a file; without a database only files open.
+    if (!connection && (!fileTable || hasDatabaseProvider(*Schema())))
         return;
-    auto rows = std::make_unique<db::DataSet>();
-    rows->open(*connection, commandText_);
+    std::unique_ptr<db::DataSet> rows;
+    if (fileTable) {
+        rows = openFileRows(*table);
+    } else {
+        rows = std::make_unique<db::DataSet>();
+        rows->open(*connection, commandText_);
+    }
     db::SchemaDataManager(*Schema(), nullptr).ApplyProperties(*rows, table, db::DataMode::Browse);
     // Key search runs on an unfiltered copy, so that the rows an editor shows never move.
     cursor_ = std::make_unique<db::DataSet>(rows->clone());
     cursorKey_ = cursor_->fieldIndex(parent_->GetBaseName());
     dataSet_ = std::move(rows);
+}
+
+std::unique_ptr<db::DataSet> TgxLookup::openFileRows(const TjzTable& table) const {
+    // The file is the table's outer source (what follows a "?" is no part of the path); the sheet or the Access
+    // table is the one of the table's base name, a workbook's written as its sheets are listed ('Лист1$' is Лист1).
+    const QString path = table.OuterSourceName().section('?', 0, 0).trimmed();
+    if (path.isEmpty())
+        throw EgxLookup(Format("У таблицы [%s] не указан файл.", table.GetBaseName()));
+    const std::shared_ptr<db::TgxFileDataSet> source = db::TgxFileDataSet::open(path);
+    QString sheet = table.GetBaseName();
+    if (table.TableType() == TjzTableType::ttExcel)
+        sheet = workbookSheetName(sheet);
+    const QStringList sheets = source->SheetNames();
+    const auto found = std::find_if(sheets.begin(), sheets.end(),
+                                    [&](const QString& name) { return name.compare(sheet, Qt::CaseInsensitive) == 0; });
+    if (found == sheets.end())
+        throw EgxLookup(Format("В файле \"%s\" нет листа или таблицы \"%s\".", path, sheet));
+    return std::make_unique<db::DataSet>(source->read(*found, commandText_, commandTable_));
 }
 
 void TgxLookup::Refresh() {

@@ -99,6 +99,7 @@ public:
 private:
     void CloseDataSet();
     void OpenDataSet();
+    std::unique_ptr<db::DataSet> openFileRows(const schema::TjzTable& table) const;
     QString namedFieldText(int row, const schema::TjzField* field);
 
     TgxLookupList* owner_;
@@ -108,6 +109,8 @@ private:
     int parentDisplayIndex_ = -1;
     bool loading_ = false;
     QString commandText_;
+    /// The table as the command names it; a file table's sheet is read under that name.
+    QString commandTable_;
     std::unique_ptr<db::DataSet> dataSet_;
     /// Every row, unfiltered, for key search; made on the first search after an opening.
     std::unique_ptr<db::DataSet> cursor_;
@@ -162,6 +165,10 @@ private:
     DisplayTextEvent onDisplayText_;
     std::vector<std::unique_ptr<TgxLookup>> items_;
 };
+
+/// A workbook's sheet as a table's name gives it: what follows the first "'" up to the first "$", so that 'Лист1$',
+/// Лист1$ and Лист1$A1:B9 all name the sheet Лист1.
+QString workbookSheetName(const QString& name);
 
 /// A table or field name that may enter a statement: letters, digits, "_", "$" and "#", a schema's prefix with ".".
 bool isSqlName(const QString& name);

@@ -1,4 +1,6 @@
+#include "framework/core/files.h"
 #include "framework/core/numbers.h"
+#include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/data_manager.h"
 #include "framework/database/dataset.h"
@@ -22,37 +24,39 @@
 #include "tests/support/test.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
+
+#include <functional>
 
 namespace kivo::lookups {
 namespace {
 
 constexpr qint64 twelveDigits = 123456789012;
 
-/// The shipped example with its owner column turned into a reference to the owners' rows, on SQLite, with owners,
-/// a classifier code of twelve digits and a small address tree.
+/// The shipped example's file, whose owner column refers to the owners' rows.
+QByteArray exampleText() {
+    schema::registerDictionary();
+    QFile source(test::sourcePath("dictionary/examples/Реестр участков.xml"));
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    return source.readAll();
+}
+
+/// The shipped example on SQLite, with owners, a classifier code of twelve digits and a small address tree.
 struct Registry {
     Registry() {
-        schema::registerDictionary();
-        QFile source(test::sourcePath("dictionary/examples/Реестр участков.xml"));
-        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-        QByteArray text = source.readAll();
-        const int line = text.indexOf("<TjzFieldMode Name=\"\" Tag=\"0\" ID=\"5\"");
-        QByteArray mode = text.mid(line, text.indexOf('\n', line) - line + 1);
-        mode.replace("ID=\"5\"", "ID=\"6\"").replace("Represent=\"rpText\"", "Represent=\"rpMasterForm\"");
-        mode.replace(QByteArray("BaseName=\"") + "\xD2\xE5\xEA\xF1\xF2" + "\"", "BaseName=\"Owner\"");
-        text.insert(line, mode);
-        const int owner = text.indexOf("BaseName=\"OWNER_ID\"");
-        const int modeId = text.indexOf("FieldModeID=\"0\"", owner);
-        text.replace(modeId, 15, "FieldModeID=\"6\"");
+        const QByteArray text = exampleText();
         QFile copy(folder.path("registry.xml"));
         EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write(text);
@@ -346,6 +350,25 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
 }
 
+/// A text typed in hectares into `line`: whether `accept` takes it, and what the area column then holds (null apart
+/// from 0).
+struct TypedArea {
+    const char* typed;
+    bool accepted;
+    QVariant stored;
+};
+
+void expectTypedAreas(const db::DataSet& rows, int area, QLineEdit* line, const std::function<bool()>& accept,
+                      std::initializer_list<TypedArea> entries) {
+    for (const TypedArea& entry : entries) {
+        line->setText(entry.typed);
+        line->setModified(true);
+        EXPECT_EQ(accept(), entry.accepted) << entry.typed;
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+}
+
 TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     Registry registry;
     TgxUnits units(registry.dictionary.get());
@@ -363,23 +386,13 @@ TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     edit->setFocus();
     EXPECT_EQ(edit->lineEdit()->text(), "12,34567");
 
-    const struct {
-        const char* typed;
-        bool accepted;
-        QVariant stored;
-    } entries[] = {
-        {"1,5", true, 15000.0},
-        {"2.25", true, 22500.0},
-        {"полтора", false, 22500.0},
-        {"", true, QVariant()},
-    };
-    for (const auto& entry : entries) {
-        edit->lineEdit()->setText(entry.typed);
-        edit->lineEdit()->setModified(true);
-        EXPECT_EQ(edit->acceptText(), entry.accepted) << entry.typed;
-        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
-        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
-    }
+    expectTypedAreas(rows, area, edit->lineEdit(), [edit] { return edit->acceptText(); },
+                     {
+                         {"1,5", true, 15000.0},
+                         {"2.25", true, 22500.0},
+                         {"полтора", false, 22500.0},
+                         {"", true, QVariant()},
+                     });
     EXPECT_EQ(edit->lastError(), "");
     edit->lineEdit()->setText("полтора");
     edit->acceptText();
@@ -393,6 +406,93 @@ TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     TgxUnitEdit bare;
     EXPECT_EQ(bare.GetButtonCaption(), "нет ед.изм.");
     EXPECT_EQ(bare.GetLabelCaption(), "Нет поля");
+}
+
+TEST(TgxEditUnit, TheValueIsShownInTheChosenUnitAndStoredInTheBaseOne) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    db::DataSet rows = registry.rows();
+    const int area = rows.fieldIndex("AREA");
+    QWidget window;
+    auto* panel = new TgxEditUnit(&window);
+    panel->SetUnits(&units);
+    panel->SetDataSource(&rows, 0);
+    panel->SetDataField("AREA");
+    panel->Init();
+    ASSERT_EQ(panel->Combo()->count(), 3);
+    EXPECT_EQ(panel->UnitType(), 0);
+    panel->SetUnitType(2);
+    EXPECT_EQ(panel->Combo()->currentText(), "га");
+    EXPECT_EQ(panel->Display()->text(), "12,3457");
+    EXPECT_EQ(panel->Edit()->text(), "123456.7") << "the hidden line holds the stored value";
+    EXPECT_EQ(panel->Display()->toolTip(), rows.field(area).caption + ", га");
+
+    QSignalSpy changes(panel, &TgxEditUnit::OnChange);
+    expectTypedAreas(rows, area, panel->Display(), [panel] { return panel->acceptDisplay(); },
+                     {
+                         {"1,5", true, 15000.0},
+                         {"2 000,5", true, 20005000.0},
+                         {"полтора", false, 20005000.0},
+                         {"", true, QVariant()},
+                     });
+    EXPECT_EQ(changes.count(), 3) << "a refused text writes nothing";
+    panel->Display()->setText("полтора");
+    panel->Display()->setModified(true);
+    EXPECT_FALSE(panel->acceptDisplay());
+    EXPECT_EQ(panel->lastError(), "Значение «полтора» не является числом.");
+    EXPECT_EQ(panel->Display()->text(), "полтора") << "the typing stays to be mended";
+
+    // A value written elsewhere is shown after the data changed; another unit shows it anew.
+    rows.setValue(0, area, 25000.0);
+    panel->DataChanged();
+    EXPECT_EQ(panel->Display()->text(), "2,5000");
+    panel->SetUnitType(0);
+    EXPECT_EQ(panel->Display()->text(), QString("25\u00A0000,00"));
+
+    // A double click steps to the next unit, past the last to the first, and hands the focus to the list.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    panel->SetUnitType(2);
+    QTest::mouseDClick(panel->Display(), Qt::LeftButton);
+    EXPECT_EQ(panel->UnitType(), 0);
+    EXPECT_TRUE(panel->Combo()->hasFocus());
+
+    rows.field(area).readOnly = true;
+    panel->SetDataField("AREA");
+    EXPECT_TRUE(panel->Display()->isReadOnly());
+}
+
+TEST(FieldEditors, AUserWhoMayOnlyReadGetsReadOnlyEditorsAndAnEngineerEditableOnes) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    const EditorContext context{registry.service.get(), &units};
+    const char* const columns[] = {"CADNUM", "AREA", "LANDUSE", "ADDRESS", "OWNER_ID", "PLAN"};
+    for (const char* name : {"sidorov", "ivanov"}) {
+        const bool reader = QString(name) == "sidorov";
+        db::DataSet rows;
+        rows.open(*registry.connection, "SELECT * FROM PARCELS ORDER BY ID");
+        db::SchemaDataManager(*registry.dictionary, registry.dictionary->UserByBaseName(name))
+            .ApplyProperties(rows, registry.parcels, db::DataMode::Browse);
+        db::DataSetModel model(rows);
+        QWidget window;
+        for (const char* column : columns) {
+            const int index = rows.fieldIndex(column);
+            EXPECT_EQ(bool(model.flags(model.index(0, index)) & Qt::ItemIsEditable), !reader) << name << column;
+            BoundEdit* edit = createFieldEditor(rows, index, 0, context, &window);
+            if (!edit)
+                continue;
+            EXPECT_EQ(edit->lineEdit()->isReadOnly(), reader) << name << column;
+            // Clearing from the keyboard writes nothing for the reader.
+            const QVariant before = rows.value(0, index);
+            edit->lineEdit()->setFocus();
+            press(edit->lineEdit(), Qt::Key_Delete, Qt::ControlModifier);
+            if (reader) {
+                EXPECT_EQ(rows.value(0, index), before) << column;
+            }
+        }
+    }
 }
 
 TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) {
@@ -529,6 +629,115 @@ TEST(TgxBlobEdit, APictureLoadedShowsItsSize) {
     EXPECT_EQ(QFileInfo(registry.folder.path("copy.png")).size(), 3000);
     EXPECT_THROW(blob->loadFile(registry.folder.path("missing.png")), EgxException);
     EXPECT_EQ(rows.value(0, plan).toByteArray().size(), 3000);
+}
+
+/// The example read from its file, with no database behind it, whose owners' table lives in the workbook or Access
+/// file `file` under the column names `columns` (key, name, tax number).
+std::shared_ptr<schema::TjzSchema> ownersInFile(const test::TempFolder& folder, const QString& file,
+                                                const QStringList& columns) {
+    QByteArray text = exampleText();
+    const int owners = text.indexOf("BaseName=\"OWNERS\"");
+    const QByteArray local = "Outer=\"0\" OuterSourceName=\"\"";
+    text.replace(text.indexOf(local, owners), local.size(), "Outer=\"1\" OuterSourceName=\"" + toAnsi(file) + "\"");
+    text.replace(text.indexOf("TreeFields=\"NAME\"", owners), 17, "TreeFields=\"" + columns[1].toUtf8() + "\"");
+    const char* const ids[] = {"9", "10", "11"};
+    const char* const names[] = {"ID", "NAME", "INN"};
+    for (int i = 0; i < 3; ++i)
+        text.replace(QByteArray("ID=\"") + ids[i] + "\" BaseName=\"" + names[i] + "\"",
+                     QByteArray("ID=\"") + ids[i] + "\" BaseName=\"" + columns[i].toUtf8() + "\"");
+    const QString copy = folder.write(QFileInfo(file).fileName() + ".xml", text);
+    auto dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    dictionary->OpenFile(copy);
+    return dictionary;
+}
+
+/// An owner's name through the reference, and the distinct tax numbers, read from the owners' file.
+void expectOwnersRead(schema::TjzSchema& dictionary, const QString& name, const QString& inn) {
+    TgxLookupService service(&dictionary);
+    TgxLookupList& list = service.LookupList();
+    const schema::TjzField* owner = dictionary.TableByBaseName("PARCELS")->Fields().FieldByBaseName("OWNER_ID");
+    const schema::TjzTable* owners = dictionary.TableByBaseName("OWNERS");
+    EXPECT_EQ(list.GetLookupStr(owner, 2), "ООО «Лес'ной»");
+    EXPECT_EQ(list.GetLookupStr(owner, 77), "77");
+    TgxLookup& reference = list.Lookups(list.FindLookup(owner));
+    ASSERT_NE(reference.DataSet(), nullptr);
+    EXPECT_EQ(reference.DataSet()->rowCount(), 3);
+    // The table's properties reach the rows without a database: each column knows its field.
+    const int nameColumn = reference.DataSet()->fieldIndex(name);
+    ASSERT_GE(nameColumn, 0);
+    EXPECT_EQ(reference.DataSet()->field(nameColumn).tag, owners->Fields().FieldByBaseName(name));
+    EXPECT_EQ(reference.DataSet()->value(0, nameColumn).toString(), "Иванов Иван") << "ordered by the name";
+    TgxLookup& numbers = list.Lookups(list.AddLookup(owners->Fields().FieldByBaseName(inn)));
+    EXPECT_EQ(numbers.CommandText(), Format("Select %0:s From OWNERS Group By %0:s Order By %0:s", inn));
+    ASSERT_NE(numbers.DataSet(), nullptr);
+    ASSERT_EQ(numbers.DataSet()->rowCount(), 2);
+    EXPECT_EQ(numbers.DataSet()->value(1, 0).toString(), "6902");
+}
+
+TEST(Lookups, ATableNamesItsSheetAsTheWorkbookListsIt) {
+    for (const auto& [name, sheet] : std::vector<std::pair<QString, QString>>{
+             {"'Лист 1$'", "Лист 1"}, {"Лист1$", "Лист1"}, {"Лист1$A1:C9", "Лист1"}, {"OWNERS", "OWNERS"}})
+        EXPECT_EQ(workbookSheetName(name), sheet) << name;
+}
+
+TEST(Lookups, WorkbookAndAccessTablesAreReadFromTheFileTheTableNames) {
+    test::TempFolder folder;
+    const QByteArray owners = "1,Иванов Иван,6901\n2,ООО «Лес'ной»,6902\n3,Петров Пётр,6901\n";
+    // A workbook written by Calc; its columns are named as a sheet's are, its first row is data.
+    ProcessOptions options;
+    options.environment.insert("LC_ALL", "C.UTF-8");
+    options.timeLimitMs = 120000;
+    const ProcessResult converted = ExecProcess(
+        "soffice",
+        {"--headless",
+         "-env:UserInstallation=" + QUrl::fromLocalFile(folder.path("profile")).toString(QUrl::FullyEncoded),
+         "--infilter=CSV:44,34,76", "--convert-to", "xls", "--outdir", folder.path(),
+         folder.write("OWNERS.csv", owners)},
+        options);
+    const QString book = folder.path("OWNERS.xls");
+    ASSERT_TRUE(FileExists(book)) << QString::fromUtf8(converted.errors);
+    auto workbook = ownersInFile(folder, book, {"F1", "F2", "F3"});
+    ASSERT_EQ(workbook->TableByBaseName("OWNERS")->TableType(), schema::TjzTableType::ttExcel);
+    expectOwnersRead(*workbook, "F2", "F3");
+    TgxLookupList list(workbook.get());
+    list.AddLookup(workbook->TableByBaseName("PARCELS")->Fields().FieldByBaseName("OWNER_ID"));
+    // The sheet is the table's base name; the command names the table by its full name, an outer table's own.
+    EXPECT_EQ(list.Lookups(0).CommandText(), "Select F1,F2 From СОБСТВЕННИКИ  Order By F2");
+
+    // An Access table keeps its columns' names. mdbtools cannot write a file, so tools of the same output stand in.
+    const QString access = folder.write("owners.mdb", QByteArray(4096, '\0'));
+    const QString tables = folder.write("tools/mdb-tables", "#!/bin/sh\necho OWNERS\n");
+    const QString export_ =
+        folder.write("tools/mdb-export", "#!/bin/sh\ncat \"" + folder.path("export.csv").toUtf8() + "\"\n");
+    folder.write("export.csv", "ID,NAME,INN\n" + QByteArray(owners).replace("Иванов Иван", "\"Иванов Иван\""));
+    for (const QString& tool : {tables, export_})
+        QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path("tools").toUtf8() + ":" + path);
+    auto database = ownersInFile(folder, access, {"ID", "NAME", "INN"});
+    expectOwnersRead(*database, "NAME", "INN");
+
+    // A file that is missing, or that lacks the table, is told with the look-up's name; its keys show as themselves.
+    struct Case {
+        QString file;
+        QString says;
+    };
+    for (const Case& broken : {Case{folder.path("нет.xls"), "не найден"}, Case{access, "нет листа или таблицы"}}) {
+        if (broken.file == access)
+            folder.write("tools/mdb-tables", "#!/bin/sh\necho PARCELS\n");
+        auto dictionary = ownersInFile(folder, broken.file, {"ID", "NAME", "INN"});
+        TgxLookupService service(dictionary.get());
+        const schema::TjzField* owner = dictionary->TableByBaseName("PARCELS")->Fields().FieldByBaseName("OWNER_ID");
+        try {
+            service.LookupList().AddLookup(owner);
+            ADD_FAILURE() << broken.file.toStdString();
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().startsWith("Ошибка при загрузке справочника [")) << error.message();
+            EXPECT_TRUE(error.message().contains(broken.says)) << error.message();
+        }
+        EXPECT_EQ(service.LookupList().GetLookupStr(owner, 2), "2");
+    }
+    qputenv("PATH", path);
 }
 
 } // namespace

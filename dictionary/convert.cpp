@@ -14,7 +14,7 @@ using namespace kivo::conversion;
 /// Analyses and converts one extract into the store, or the database that the connection string names; false, with
 /// the reason told, when nothing was written.
 bool convertOne(const QString& file, const QString& store, const QString& database, const QString& coordSys,
-                const CommandOutput& output) {
+                const CommandOutput& output, const ConversionWatch& watch) {
     TgxConvertManager manager;
     const QString schemas = productPath("XSDSchemes");
     manager.Intialize(schemas, schemas);
@@ -28,18 +28,27 @@ bool convertOne(const QString& file, const QString& store, const QString& databa
         config.MapinfoProjClause = coordSys;
         config.IsProjected = true;
     }
+    manager.OnStatusProcedure = watch.status;
+    if (watch.info)
+        manager.OnUpdateVisualInfo = [&] { watch.info(manager.StringInfo); };
     manager.SetFilename(file);
     manager.UpdateInfo(true);
+    if (watch.info)
+        watch.info(manager.StringInfo);
+    const auto interrupted = [&] {
+        output.err(Format("%s: конвертация прервана, %s не изменено.", file,
+                          QString(database.isEmpty() ? "хранилище" : "содержимое базы данных")));
+        return false;
+    };
+    if (watch.cancelled && watch.cancelled())
+        return interrupted();
     QString error;
     if (!manager.CheckProcess(error)) {
         output.err(Format("%s: %s", file, error));
         return false;
     }
-    if (!manager.Convert()) {
-        output.err(Format("%s: конвертация прервана, %s не изменено.", file,
-                          QString(database.isEmpty() ? "хранилище" : "содержимое базы данных")));
-        return false;
-    }
+    if (!manager.Convert())
+        return interrupted();
     output.out(file);
     for (const auto& [name, value] : manager.StringInfo.lines())
         output.out("  " + name + ": " + value);
@@ -47,6 +56,26 @@ bool convertOne(const QString& file, const QString& store, const QString& databa
 }
 
 } // namespace
+
+bool convertExtract(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                    const ConversionWatch& watch) {
+    bool all = true;
+    for (const bool intoDatabase : {false, true}) {
+        if ((intoDatabase ? target.database : target.store).isEmpty())
+            continue;
+        if (watch.cancelled && watch.cancelled())
+            return false;
+        try {
+            all = convertOne(file, intoDatabase ? QString() : target.store, intoDatabase ? target.database : QString(),
+                             target.coordSys, output, watch) &&
+                  all;
+        } catch (const std::exception& error) {
+            output.err(Format("%s: %s", file, errorText(error)));
+            all = false;
+        }
+    }
+    return all;
+}
 
 int convertExtracts(const QStringList& arguments, const CommandOutput& output) {
     QStringList files;
@@ -69,20 +98,8 @@ int convertExtracts(const QStringList& arguments, const CommandOutput& output) {
         return 1;
     }
     bool all = true;
-    for (const QString& file : files) {
-        for (const bool intoDatabase : {false, true}) {
-            if ((intoDatabase ? database : store).isEmpty())
-                continue;
-            try {
-                all = convertOne(file, intoDatabase ? QString() : store, intoDatabase ? database : QString(), coordSys,
-                                 output) &&
-                      all;
-            } catch (const std::exception& error) {
-                output.err(Format("%s: %s", file, errorText(error)));
-                all = false;
-            }
-        }
-    }
+    for (const QString& file : files)
+        all = convertExtract(file, {store, database, coordSys}, output) && all;
     return all ? 0 : 1;
 }
 

@@ -263,8 +263,7 @@ async def distribute_automatically(host, editor, name):
     with open(out / "Замечания.txt", "a", encoding="utf-8") as remarks:
         remarks.writelines(text + "\n" for text in findings)
     [exported] = out.glob("forestDevelopmentProject_*.xml")
-    if name == "ForestDevelopmentProject":  # the 4.6 format adds its own totals rows to both tables
-        check_distributed_areas(out / "Данные.xml", exported)
+    check_distributed_areas(out / "Данные.xml", exported, totals=name == "ForestDevelopmentProject46")
     for package in out.glob("*.zip*"):  # the example's own package stays the only one to file
         package.unlink()
 
@@ -273,15 +272,30 @@ def xpath(file, path):
     return subprocess.run(["xmllint", "--xpath", path, str(file)], capture_output=True, text=True).stdout.strip()
 
 
-def check_distributed_areas(data, exported):
-    """The special-purpose and fire-class areas of the export are the units' areas, summed from the data file."""
+def check_distributed_areas(data, exported, totals):
+    """The special-purpose and fire-class areas of the export are the units' areas, summed from the data file; where
+    the format adds totals rows to the two tables (`totals`), they hold the same sums and are not counted twice."""
     units = "/forestDevelopmentProject/allTaxationUnits"
     areas = xpath(data, f"//*[@XSDPath='{units}']/Record/Item[@XSDPath='{units}/row/area']/@Text")
     total = sum(float(value) for value in areas.replace('"', " ").split() if value.replace(".", "").isdigit())
-    special = float(xpath(exported, "sum(//*[local-name()='distributionSpecialPurpose']//*[local-name()='area'])"))
-    fire = float(xpath(exported, "sum(//*[local-name()='characteristicFireClasses']//*"
-                                 "[starts-with(local-name(),'areaFireClasses_')])"))
+
+    def sum_of(*paths):
+        return float(xpath(exported, f"sum({' | '.join(paths)})"))
+
+    def named(name):
+        return f"*[local-name()='{name}']"
+
+    classes = "*[starts-with(local-name(),'areaFireClasses_')]"
+    purposes = f"//{named('distributionSpecialPurpose')}//{named('row')}[{named('specialPurpose')}]"
+    fires = f"//{named('characteristicFireClasses')}//{named('row')}"
+    special = sum_of(f"{purposes}/{named('area')}", f"{purposes}/{named('resources')}/{named('area')}")
+    fire = sum_of(f"{fires}/{classes}", f"{fires}/{named('amount')}/{classes}")
     assert total > 0 and abs(special - total) < 1e-6 and abs(fire - total) < 1e-6, (total, special, fire)
+    if totals:
+        table = f"{named('table')}"
+        special = sum_of(f"//{named('distributionSpecialPurpose')}/{table}/{named('resources')}/{named('area')}")
+        fire = sum_of(f"//{named('characteristicFireClasses')}/{table}/{named('amount')}/{classes}")
+        assert abs(special - total) < 1e-6 and abs(fire - total) < 1e-6, ("totals", total, special, fire)
 
 
 async def show_printed_view(host, editor, name):

@@ -268,7 +268,9 @@ class Project:
                            self.developer_signer.to("developer"), self.year, info, objects, measures)
         uses = node("forestUse", [node(use, self.uses[use]) for use, _ in USES])
         return element("forestDevelopmentProject", self.namespaces(), service, node("preamble", self.preamble),
-                       general, uses, None if self.new else node("documentStructure"), node("attachments"))
+                       general, uses, None if self.new else element("documentStructure", Style="stDocumentStructure",
+                                                                    Source=ROOT + "/documentStructure"),
+                       node("attachments"))
 
 
 def project(new):

@@ -117,10 +117,12 @@ def require_columns(tables):
 
 
 def number_tables(tree):
-    """Numbers the numbered tables in the order in which the document holds them."""
+    """Numbers the numbered tables in the order in which the document holds them. The number is also the table's
+    section, by which the document structure names the table that its texts and pictures go with."""
     tables = [control for control in tree.find(Control) if "IsNumberedTable" in control.keywords]
     for number, control in enumerate(tables, 1):
         control.keywords["Number"] = str(number)
+        control.keywords["Section"] = str(number)
 
 
 # The sections of "Сведения о лесном участке". Their form paths lie directly below the root.

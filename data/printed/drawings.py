@@ -30,8 +30,10 @@ OUTLINES = [line("Наземный или надземный контур объ
 
 
 def legends(kind, new_color):
-    """{code of the drawing: items}; `new_color` is that of new points and their numbers."""
-    points = [point("Новая характерная точка", new_color), point("Существующая характерная точка", "Black"),
+    """{code of the drawing: items}; `new_color` is that of new points and their numbers. A new point is a dot, an
+    existing one a black ring filled white, as the drawings of every GIS show them; the outline of a building draws
+    all its points as rings."""
+    points = [point("Новая характерная точка", new_color), point("Существующая характерная точка", "White"),
               label("Обозначение новой точки", "н1", new_color, SearchString="FontNew"),
               label("Обозначение существующей точки", "1", "Black")]
     liquidated = [line("Прекращающая существование часть границы", "Black", LineStyle="Dotted"),
@@ -39,7 +41,7 @@ def legends(kind, new_color):
     parcels = [NEW_BOUND, OLD_BOUND, *points, PARCEL]
     return {1: [NEW_BOUND, OLD_BOUND, QUARTER, PARCEL], 2: parcels + liquidated * ("Specify" in kind.name), 3: parcels,
             4: OUTLINES, 5: [*OUTLINES, line("Граница земельного участка", "Black"), QUARTER],
-            6: [*OUTLINES, point("Характерная точка контура", "Black")]}
+            6: [*OUTLINES, point("Характерная точка контура", "White")]}
 
 
 def legend_file(kinds):

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/schema/connect/database_list.h"
+#include "framework/ui/qt_ui.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,7 +43,9 @@ DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWid
         buttons->addWidget(made);
         return made;
     };
+    addButton_ = button("AddBtn", "&Добавить");
     delButton_ = button("DelBtn", "&Удалить");
+    propsButton_ = button("PropsBtn", "&Свойства");
     upButton_ = button("UpBtn", "&Вверх");
     downButton_ = button("DownBtn", "В&низ");
     buttons->addStretch();
@@ -60,10 +63,14 @@ DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWid
     layout->addWidget(listBox, 1);
     layout->addLayout(closeRow);
 
+    connect(addButton_, &QPushButton::clicked, this, &DatabaseListDialog::addItem);
+    connect(propsButton_, &QPushButton::clicked, this, &DatabaseListDialog::editItem);
     connect(delButton_, &QPushButton::clicked, this, &DatabaseListDialog::deleteItem);
     connect(upButton_, &QPushButton::clicked, this, [this] { moveItem(-1); });
     connect(downButton_, &QPushButton::clicked, this, [this] { moveItem(+1); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Closing saves the list, also by Escape.
+    connect(this, &QDialog::finished, this, [this] { save(); });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { updateControls(); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0)
@@ -101,6 +108,7 @@ void DatabaseListDialog::refresh(int focused) {
 void DatabaseListDialog::updateControls() {
     const int index = focusedIndex();
     delButton_->setEnabled(index >= 0);
+    propsButton_->setEnabled(index >= 0);
     upButton_->setEnabled(index > 0);
     downButton_->setEnabled(index >= 0 && index < list_.Count() - 1);
 }
@@ -121,6 +129,62 @@ void DatabaseListDialog::deleteItem() {
         return;
     list_.Delete(index);
     refresh(std::min(index, list_.Count() - 1));
+}
+
+} // namespace kivo::dictionary
+
+namespace kivo::dictionary {
+
+std::unique_ptr<schema::TDBInfo> DatabaseListDialog::AddDataBaseInfo() {
+    const auto& wizard = schema::TDBCustomInformations::DBConfigWizard();
+    QString name;
+    QString connectionString;
+    if (!wizard || !wizard(name, connectionString, false))
+        return nullptr;
+    auto info = std::make_unique<schema::TDBInfo>(&list_);
+    info->SetDBName(name);
+    info->SetConnectionString(connectionString);
+    list_.SetModify(true);
+    return info;
+}
+
+bool DatabaseListDialog::EditDataBaseInfo(schema::TDBInfo& info) {
+    const auto& wizard = schema::TDBCustomInformations::DBConfigWizard();
+    QString name = info.DBName();
+    QString connectionString = info.ConnectionString();
+    if (!wizard || !wizard(name, connectionString, false))
+        return false;
+    info.SetDBName(name);
+    info.SetConnectionString(connectionString);
+    list_.SetModify(true);
+    return true;
+}
+
+void DatabaseListDialog::addItem() {
+    std::unique_ptr<schema::TDBInfo> info = AddDataBaseInfo();
+    if (!info) {
+        refresh(focusedIndex());
+        return;
+    }
+    const int added = list_.Add(std::move(info));
+    refresh(added);
+}
+
+void DatabaseListDialog::editItem() {
+    const int index = focusedIndex();
+    if (index < 0)
+        return;
+    if (EditDataBaseInfo(list_.Items(index)) && list_.Modify())
+        save();
+    refresh(index);
+}
+
+void DatabaseListDialog::save() {
+    try {
+        list_.Save();
+    } catch (const EgxException& error) {
+        QtUi().Note(error.message(), DialogType::Error);
+    }
 }
 
 } // namespace kivo::dictionary

@@ -4,12 +4,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QPushButton;
 class QTreeWidget;
 
 namespace kivo::schema {
 class TDBCustomInformations;
-}
+class TDBInfo;
+} // namespace kivo::schema
 
 namespace kivo::dictionary {
 
@@ -21,15 +24,27 @@ public:
     /// Moves the focused entry by `delta` places; the moved entry becomes the default one.
     void moveItem(int delta);
     void deleteItem();
+    /// "Добавить": a new entry from the connection wizard, at the end of the list.
+    void addItem();
+    /// "Свойства": the focused entry through the wizard; a changed list is saved at once.
+    void editItem();
+
+    /// The wizard's new entry, not yet in the list; null when the user cancels.
+    std::unique_ptr<schema::TDBInfo> AddDataBaseInfo();
+    /// True when the user finished the wizard and the entry took its name and connection string.
+    bool EditDataBaseInfo(schema::TDBInfo& info);
 
 private:
     void refresh(int focused);
+    void save();
     void updateControls();
     int focusedIndex() const;
 
     schema::TDBCustomInformations& list_;
     QTreeWidget* tree_;
+    QPushButton* addButton_;
     QPushButton* delButton_;
+    QPushButton* propsButton_;
     QPushButton* upButton_;
     QPushButton* downButton_;
 };

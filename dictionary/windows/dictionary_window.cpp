@@ -1,5 +1,6 @@
 #include "dictionary/windows/dictionary_window.h"
 
+#include "dictionary/windows/conversion_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "framework/core/errors.h"
 #include "framework/database/connections.h"
@@ -41,6 +42,15 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     closeAction_ = database->addAction("&Закрыть подключение", this, [this] { closeDatabase(); });
     closeAction_->setObjectName("CloseAction");
     closeAction_->setShortcut(QKeySequence::Close);
+    database->addSeparator();
+    QAction* conversion = database->addAction("Конвертация выписок в хранилище…", this, [this] {
+        std::vector<std::pair<QString, QString>> list;
+        for (int i = 0; i < connections_->DBInformations().Count(); ++i)
+            list.emplace_back(connections_->DBInformations().Items(i).DBName(),
+                              connections_->DBInformations().Items(i).ConnectionString());
+        showConversionWindow(std::move(list), connections_->DefaultConnection());
+    });
+    conversion->setObjectName("ConversionAction");
     database->addSeparator();
     QAction* quit = database->addAction("&Выход", this, &QWidget::close);
     quit->setObjectName("QuitAction");

@@ -1,9 +1,13 @@
 #include "dictionary/windows/login_dialog.h"
 
 #include "dictionary/windows/database_list_dialog.h"
+#include "dictionary/windows/database_wizard.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/settings.h"
 #include "framework/schema/connect/database_list.h"
+#include "framework/ui/balloon.h"
+#include "framework/ui/qt_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,11 +63,6 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     databaseList_ = new QComboBox(this);
     databaseList_->setObjectName("DatabaseList");
     databaseList_->setEditable(false);
-    messageLabel_ = new QLabel(this);
-    messageLabel_->setObjectName("MessageLbl");
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setTextFormat(Qt::PlainText);
-    messageLabel_->hide();
 
     auto* form = new QFormLayout;
     auto* userLabel = new QLabel("&Пользователь:", this);
@@ -105,7 +104,6 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(messageLabel_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
@@ -120,7 +118,7 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
 }
 
 QString LoginDialog::message() const {
-    return messageLabel_->isVisible() ? messageLabel_->text() : QString();
+    return message_;
 }
 
 void LoginDialog::load() {
@@ -146,7 +144,7 @@ void LoginDialog::editDatabaseList() {
     try {
         list_.Save();
     } catch (const EgxException& error) {
-        tell(nullptr, {}, error.message());
+        QtUi().Note(error.message(), DialogType::Error);
     }
     load();
 }
@@ -174,7 +172,7 @@ void LoginDialog::windowsAuthChanged() {
     if (account.isEmpty()) {
         const QSignalBlocker blocking(windowsAuth_);
         windowsAuth_->setChecked(false);
-        tell(windowsAuth_, {}, "Не удалось получить учетные сведения Windows.");
+        QtUi().Note("Не удалось получить учетные сведения Windows.", DialogType::Error);
         return;
     }
     userEdit_->setText(account);
@@ -193,20 +191,20 @@ void LoginDialog::save() {
     list_.SetDefaultDB(index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : nullptr);
 }
 
-void LoginDialog::tell(QWidget* control, const QString& title, const QString& text) {
-    messageLabel_->setText(title.isEmpty() ? text : title + ": " + text);
-    messageLabel_->show();
-    if (control && control->isEnabled())
+void LoginDialog::hint(QWidget* control, const QString& text) {
+    message_ = text;
+    if (control->isEnabled())
         control->setFocus();
+    ShowBalloonTip(control, biWarning, GetNoteCaption(), text);
 }
 
 void LoginDialog::accept() {
     if (userEdit_->text().isEmpty())
-        return tell(userEdit_, {}, "Введите имя пользователя.");
+        return hint(userEdit_, "Введите имя пользователя.");
     if (passEdit_->text().isEmpty())
-        return tell(passEdit_, {}, "Введите пароль.");
+        return hint(passEdit_, "Введите пароль.");
     if (databaseList_->isVisible() && databaseList_->currentIndex() < 0)
-        return tell(databaseList_, {}, "Выберите базу данных.");
+        return hint(databaseList_, "Выберите базу данных.");
     save();
     if (connect_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -219,11 +217,12 @@ void LoginDialog::accept() {
         }
         QGuiApplication::restoreOverrideCursor();
         if (!connected) {
-            tell(okButton_, "Ошибка подключения", error);
+            message_ = error;
+            ShowBalloonTip(okButton_, biInformation, "Ошибка подключения", error);
             return;
         }
     }
-    messageLabel_->hide();
+    message_.clear();
     QDialog::accept();
 }
 
@@ -235,6 +234,7 @@ void LoginDialog::done(int result) {
 }
 
 void installLoginDialog() {
+    installDatabaseWizard();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
         LoginDialog dialog(list, visibleParts, QApplication::activeWindow());

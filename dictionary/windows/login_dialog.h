@@ -32,7 +32,8 @@ public:
     LoginDialog(schema::TDBCustomInformations& list, unsigned visibleParts, QWidget* parent = nullptr);
 
     void setOnConnect(Connect connect) { connect_ = std::move(connect); }
-    /// What the dialog last told the user (a hint or a refused connection), empty when nothing.
+    /// What the dialog's balloon last told the user (a hint or the text of a refused connection), empty when
+    /// nothing.
     QString message() const;
 
     /// OK: checks the entries, writes them into the list and connects; stays open when anything is missing or the
@@ -48,7 +49,8 @@ private:
     void save();
     void updateControls();
     void windowsAuthChanged();
-    void tell(QWidget* control, const QString& title, const QString& text);
+    /// Focuses the control and points the warning balloon at it.
+    void hint(QWidget* control, const QString& text);
 
     schema::TDBCustomInformations& list_;
     unsigned visibleParts_;
@@ -57,7 +59,7 @@ private:
     QLineEdit* passEdit_;
     QCheckBox* windowsAuth_;
     QComboBox* databaseList_;
-    QLabel* messageLabel_;
+    QString message_;
     QPushButton* okButton_;
 };
 

@@ -98,6 +98,8 @@ void DataSet::setFilter(std::function<bool(const QVariantList&)> predicate) {
 }
 
 void DataSet::refilter() {
+    // The indexes hold positions among the rows shown, which the filter has just changed.
+    indexes_.clear();
     visible_.clear();
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
         if (!filter_ || filter_(rows_[i]))

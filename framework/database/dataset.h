@@ -102,6 +102,8 @@ private:
 class DataSetModel : public QAbstractTableModel {
 public:
     explicit DataSetModel(DataSet& dataSet, QObject* parent = nullptr) : QAbstractTableModel(parent), set_(dataSet) {}
+    /// The rows shown, which the editors of a view's columns are bound to.
+    DataSet& dataSet() const { return set_; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : set_.rowCount(); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : set_.fieldCount(); }

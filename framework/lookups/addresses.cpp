@@ -253,4 +253,21 @@ QString TgxAddressList::GetAddressStr(int id) {
     return addressText(id, true);
 }
 
+namespace {
+
+TgxAddressList::AddressChooser& addressChooser() {
+    static TgxAddressList::AddressChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void TgxAddressList::SetAddressChooser(AddressChooser chooser) {
+    addressChooser() = std::move(chooser);
+}
+
+int TgxAddressList::GetAddressValue(int id) {
+    return addressChooser() ? addressChooser()(*this, id) : -1;
+}
+
 } // namespace kivo::lookups

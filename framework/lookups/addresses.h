@@ -141,6 +141,12 @@ public:
     /// unknown one.
     QString GetAddressString(int id);
     QString GetAddressStr(int id);
+    /// Lets the user choose an address element, starting on that one: the chosen element, or -1 when the choice is
+    /// cancelled or no chooser is installed.
+    int GetAddressValue(int id);
+    /// The window that makes the choice, installed once by the program (the address system's dialog).
+    using AddressChooser = std::function<int(TgxAddressList& list, int id)>;
+    static void SetAddressChooser(AddressChooser chooser);
 
 protected:
     std::unique_ptr<TgxTreeElement> GetElementClass() override;

@@ -318,4 +318,21 @@ QString TgxKlassList::GetElementItems(const Variant& klassId, qint64 elementId, 
     return GetElementItems(FindElement(klassId, elementId), recursive);
 }
 
+namespace {
+
+TgxKlassList::KlassChooser& klassChooser() {
+    static TgxKlassList::KlassChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void TgxKlassList::SetKlassChooser(KlassChooser chooser) {
+    klassChooser() = std::move(chooser);
+}
+
+qint64 TgxKlassList::GetKlassValue(const Variant& klassId, qint64 elementId) {
+    return klassChooser() ? klassChooser()(*this, klassId, elementId) : -1;
+}
+
 } // namespace kivo::lookups

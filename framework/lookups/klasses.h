@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <functional>
+
 namespace kivo::schema {
 class TjzSchema;
 } // namespace kivo::schema
@@ -144,6 +146,13 @@ public:
     QString GetKlassStr(TgxKlass* klass, qint64 elementId);
     QString GetElementItems(const Variant& klassId, qint64 elementId, bool recursive);
     QString GetElementItems(const TgxKlassElement* element, bool recursive) const;
+
+    /// Lets the user choose an element of the classifier, starting on the element of that code: the chosen code,
+    /// or -1 when the choice is cancelled or no chooser is installed.
+    qint64 GetKlassValue(const Variant& klassId, qint64 elementId);
+    /// The window that makes the choice, installed once by the program (the classifier dialog).
+    using KlassChooser = std::function<qint64(TgxKlassList& list, const Variant& klassId, qint64 elementId)>;
+    static void SetKlassChooser(KlassChooser chooser);
 
 private:
     void checkLoaded();

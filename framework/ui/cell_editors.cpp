@@ -105,7 +105,7 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
            QSize(int(editor_.buttons.size()) * scaled(20) + scaled(6), 0);
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     if (editor_.readOnly || editor_.kind == Kind::Check)
         return nullptr;
     const auto post = [self = const_cast<CellDelegate*>(this)](QWidget* widget) { Q_EMIT self->commitData(widget); };
@@ -130,6 +130,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     }
     case Kind::Number:
         return new TgxCalcEdit(parent);
+    case Kind::Widget:
+        return editor_.createWidget ? editor_.createWidget(parent, index) : nullptr;
     default:
         auto* line = new QLineEdit(parent);
         line->setMaxLength(INT_MAX);
@@ -140,6 +142,11 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void CellDelegate::setEditorData(QWidget* widget, const QModelIndex& index) const {
+    if (editor_.kind == Kind::Widget) {
+        if (editor_.setWidgetData)
+            editor_.setWidgetData(widget, index);
+        return;
+    }
     const QVariant value = index.data(Qt::EditRole);
     if (auto* colors = dynamic_cast<ColorComboBox*>(widget)) {
         colors->setColor(value.toInt());
@@ -158,6 +165,14 @@ void CellDelegate::setEditorData(QWidget* widget, const QModelIndex& index) cons
 }
 
 void CellDelegate::setModelData(QWidget* widget, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (editor_.kind == Kind::Widget) {
+        const std::optional<QVariant> given = editor_.widgetData ? editor_.widgetData(widget) : std::nullopt;
+        const QVariant current = index.data(Qt::EditRole);
+        // A null stays apart from an empty text or a 0, and a 64-bit code from its rounded double.
+        if (given && (given->isNull() != current.isNull() || given->toString() != current.toString()))
+            model->setData(index, *given, Qt::EditRole);
+        return;
+    }
     QVariant value;
     if (auto* colors = dynamic_cast<ColorComboBox*>(widget)) {
         value = colors->color();

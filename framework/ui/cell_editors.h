@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kivo {
@@ -25,6 +26,7 @@ struct CellEditor {
         Color,    ///< integer, see `colorFromValue`
         Number,   ///< double, or null when emptied
         Integer,  ///< integer, or null when emptied
+        Widget,   ///< an editor of its own, made and read through the functions below
     };
 
     Kind kind = Kind::Text;
@@ -33,6 +35,11 @@ struct CellEditor {
     std::function<QStringList()> items = {};
     /// F4 presses the first button; in a read-only cell so do F2, Enter and a double click, and Delete the second.
     std::vector<CellButton> buttons = {};
+    /// For `Kind::Widget`: makes the cell's editor, gives it the cell's value, and reads the value it holds (none
+    /// leaves the cell as it was, as for a value that was refused).
+    std::function<QWidget*(QWidget* parent, const QModelIndex& index)> createWidget = {};
+    std::function<void(QWidget* widget, const QModelIndex& index)> setWidgetData = {};
+    std::function<std::optional<QVariant>(QWidget* widget)> widgetData = {};
 };
 
 /// Draws and edits cells as a `CellEditor` says.

@@ -1,5 +1,6 @@
 #include "plan/drawings/layers.h"
 
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/parcels/zones.h"
 
@@ -166,6 +167,26 @@ void writeQuarters(const PlanGeometry& quarters, LayerWriter& writer) {
     int position = 0;
     for (const Parcel& quarter : quarters.parcels)
         writer.addRegion(DrawingLayer::Quarters, quarter, ++position);
+}
+
+std::vector<DrawnPoint> geodeticStations(const Document& form) {
+    enum Column { Name = 0, Northing = 3, Easting = 4 };
+    std::vector<DrawnPoint> stations;
+    const Table* base = form.tableByXSDPath("/MP/InputData/GeodesicBases");
+    for (int row = 0; base && row < base->rowCount(); ++row) {
+        const auto x = TryStrToFloat(base->text(row, Easting));
+        const auto y = TryStrToFloat(base->text(row, Northing));
+        if (x && y)
+            stations.push_back({int(stations.size()) + 1, base->text(row, Name), {*x, *y}, PointSymbol::Existing});
+    }
+    return stations;
+}
+
+Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>& stations) {
+    Extent frame = parcels.extent();
+    for (const DrawnPoint& station : stations)
+        frame.add(station.at);
+    return frame;
 }
 
 void writeLiquidated(const PlanGeometry& existing, PointRegister& points, LayerWriter& writer) {

@@ -63,7 +63,8 @@ enum class DrawingLayer {
     NewPoints,
     OldPoints,
     LiquidatedPoints,
-    LiquidatedLines
+    LiquidatedLines,
+    Stations ///< of the survey network, on the geodetic scheme
 };
 
 /// Puts objects into the layers of one GIS. It is never given an empty list.
@@ -79,6 +80,13 @@ public:
 /// Each parcel's boundary parts, region, old points and new points. With `allPointsOld` every point goes to OldPoints.
 void writeParcels(const PlanGeometry& parcels, PointRegister& points, LayerWriter& writer, bool allPointsOld = false);
 void writeQuarters(const PlanGeometry& quarters, LayerWriter& writer);
+/// The stations of the survey network that a boundary plan lists among its source data, numbered by their names, at
+/// their easting and northing. Rows without both coordinates are passed over.
+std::vector<DrawnPoint> geodeticStations(const Document& form);
+/// The parcels' extent with that of the stations, which the geodetic scheme frames together: the scheme ties the
+/// survey to the network.
+Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>& stations);
+
 /// The liquidated points and boundary parts of the existing parcels; of points with one number only the first.
 void writeLiquidated(const PlanGeometry& existing, PointRegister& points, LayerWriter& writer);
 

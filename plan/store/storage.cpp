@@ -44,11 +44,10 @@ std::shared_ptr<gis::Table> readTable(const QString& path) {
 
 namespace {
 
-/// The store folder that the dictionary of the default connection names; empty when there is no such dictionary or
-/// it names none. A database that failed to open cannot say where its store is: that is told rather than passed
-/// over for another folder.
-QString connectionStoragePath() {
-    const db::TgxConnection* connection = db::gxDefaultConnection();
+/// The store folder that the dictionary of the connection names; empty when there is no such dictionary or it names
+/// none. A database that failed to open cannot say where its store is: that is told rather than passed over for
+/// another folder.
+QString connectionStoragePath(const db::TgxConnection* connection) {
     if (!connection || !connection->Schema())
         return {};
     if (!connection->LastError().isEmpty())
@@ -62,9 +61,13 @@ QString connectionStoragePath() {
 } // namespace
 
 QString GetXMLStoragePath(const QString& chosenFolder) {
+    return GetXMLStoragePath(chosenFolder, db::gxDefaultConnection());
+}
+
+QString GetXMLStoragePath(const QString& chosenFolder, const db::TgxConnection* connection) {
     QString folder = Trim(V2S(gxSettings().GetValues({}, "XMLSTORAGE_PATH")));
     if (folder.isEmpty())
-        folder = connectionStoragePath();
+        folder = connectionStoragePath(connection);
     if (folder.isEmpty())
         folder = Trim(chosenFolder);
     return folder.isEmpty() ? folder : AddSlash(resolvePath(folder), '/');

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+namespace kivo::db {
+class TgxConnection;
+}
+
 /// The local store of registry data: a table of quarters, and a folder of MapInfo tables for each (docs/store.md).
 namespace kivo {
 
@@ -25,6 +29,8 @@ constexpr auto storageQuartersAlias = "Кварталы_ЕГРЗ_BL";
 /// in the dictionary of the default connection, or else the one that the user chose in the editor's settings. Empty
 /// when there is no store; raises when the default connection was given a database that is not open.
 QString GetXMLStoragePath(const QString& chosenFolder);
+/// The same, with the dictionary of that connection (none: no dictionary) in place of the default connection's.
+QString GetXMLStoragePath(const QString& chosenFolder, const db::TgxConnection* connection);
 
 // Both files are found in any letter case, and need not exist.
 QString storageQuartersFile(const QString& folder);

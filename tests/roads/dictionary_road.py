@@ -1,8 +1,10 @@
 """The data dictionary from the menu "Киво": the login over the user's database list, then a table's rows."""
 
+import contextlib
 import os
 import pathlib
 import subprocess
+import time
 
 from road import QtWidgets
 
@@ -22,7 +24,53 @@ def database_list(host, database):
     return folder / "databaseinfo.xml"
 
 
+def balloon():
+    """The balloon tip shown now, or None."""
+    for widget in QtWidgets.QApplication.topLevelWidgets():
+        if widget.objectName() == "BalloonTip" and widget.isVisible():
+            return widget
+    return None
+
+
+@contextlib.contextmanager
+def cluster(host):
+    """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
+    folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
+    tool = str(host.source / "tools" / "pg-cluster")
+    # The server runs as its own account, which may not enter the home folder.
+    subprocess.run([tool, "start", str(folder)], check=True, stdout=subprocess.DEVNULL, cwd="/")
+    try:
+        yield folder, int((folder / "port").read_text())
+    finally:
+        subprocess.run([tool, "stop", str(folder)], check=False, stdout=subprocess.DEVNULL, cwd="/")
+
+
+async def add_entry(host, editor, name, fill):
+    """Runs the connection wizard from the list editor: the name, our provider, then `fill(wizard)`'s parameters."""
+    entries = host.find(editor, "vtDatabaseList").topLevelItemCount()
+    await host.click(editor, "AddBtn")
+    wizard = await host.until(lambda: host.shown("Мастер настройки подключения"), "the wizard")
+    assert host.find(wizard, "labWelcomeHeader").text() == "Мастер подключения к БД"
+    await host.click(wizard, "btnNext")
+    assert host.find(wizard, "edDBName").text() == "Новая база данных"
+    assert host.find(wizard, "cbProviderList").currentText() == "База данных (SQLite, PostgreSQL)"
+    await host.enter(wizard, "edDBName", name)
+    await host.click(wizard, "btnNext")
+    await host.until(lambda: host.find(wizard, "DBMSCmb").isVisible(), "the provider's parameters")
+    await fill(wizard)
+    await host.click(wizard, "btnNext")
+    await host.until(lambda: host.find(wizard, "labFinishHeader").isVisible(), "the finish page")
+    host.screenshot("dictionary-wizard", wizard)
+    await host.click(wizard, "btnNext")
+    await host.until(lambda: host.find(editor, "vtDatabaseList").topLevelItemCount() == entries + 1, "the entry")
+
+
 async def road(host):
+    with cluster(host) as (socket, port):
+        await walk(host, socket, port)
+
+
+async def walk(host, socket, port):
     database = host.home / f"Реестр {host.name}.sqlite"
     example = host.dist / "Examples" / "Словарь" / "Реестр участков.xml"
     subprocess.run(
@@ -32,17 +80,52 @@ async def road(host):
     )
     subprocess.run(["sqlite3", str(database), "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванова')"], check=True)
     listed = database_list(host, database)
+    server = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;User_Name=kivo;"
+    subprocess.run(
+        [str(host.dist / "vrKivoDictionary"), "generate", str(example), server + "WorkMode=RealMode;"], check=True
+    )
 
     await host.menu("kivoDictionary")
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     assert login.objectName() == "LoginDBForm"
     assert host.find(login, "DatabaseList").currentText() == "Учебная"
     assert host.find(login, "PassEdit").echoMode() == QtWidgets.QLineEdit.Password
+
+    # The wizard adds a second SQLite entry and one on the server.
+    await host.click(login, "DatabaseSetupBtn")
+    editor = await host.window("Список баз данных")
+
+    async def sqlite_file(wizard):
+        await host.click(wizard, "btnNext")
+        tip = await host.until(balloon, "the missing file's hint")
+        assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Не указан файл базы данных."
+        await host.enter(wizard, "FileNameEdt", str(database))
+
+    async def server_database(wizard):
+        await host.enter(wizard, "DBMSCmb", "PostgreSQL")
+        await host.enter(wizard, "HostEdt", str(socket))
+        spin = host.find(wizard, "PortEdt")
+        await host.do(lambda: spin.setValue(port))
+        await host.enter(wizard, "DataBaseEdt", "kivo")
+        await host.enter(wizard, "EdUser", "kivo")
+        await host.enter(wizard, "edPassword", "тест")
+        await host.click(wizard, "btCheckConnection")
+        await host.message("Проверка выполненна успешно.")
+
+    await add_entry(host, editor, "Копия учебной", sqlite_file)
+    await add_entry(host, editor, "Кластер", server_database)
+    await host.click(editor, "CloseBtn")
+    await host.closed("Список баз данных")
+    databases = host.find(login, "DatabaseList")
+    await host.until(lambda: databases.count() == 3, "the three entries")
+    assert [databases.itemText(i) for i in range(3)] == ["Учебная", "Копия учебной", "Кластер"]
+    assert "тест" not in listed.read_text(encoding="utf-8")
+    await host.enter(login, "DatabaseList", "Учебная")
     await host.enter(login, "UserEdit", "ivanov")
     await host.enter(login, "PassEdit", "")
     await host.click(login, "OkBtn")
-    await host.until(lambda: host.find(login, "MessageLbl").isVisible(), "the hint")
-    assert host.find(login, "MessageLbl").text() == "Введите пароль."
+    tip = await host.until(balloon, "the hint")
+    assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Введите пароль."
     assert login.isVisible()
     await host.enter(login, "PassEdit", "тайное слово")
     host.screenshot("dictionary-login", login)
@@ -62,6 +145,28 @@ async def road(host):
     text = listed.read_text(encoding="utf-8")
     assert "тайное" not in text and "ivanov" in text, text
 
+    await host.click(window, "CloseAction")
+    await host.until(lambda: tables.count() == 0, "the tables to go")
+
+    # The server's entry: an unknown user is refused in the balloon, the right one opens the example.
+    await host.click(window, "ConnectAction")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the second login")
+    await host.enter(login, "DatabaseList", "Кластер")
+    await host.enter(login, "UserEdit", "nobody")
+    await host.enter(login, "PassEdit", "не тот пароль")
+    await host.click(login, "OkBtn")
+    tip = await host.until(balloon, "the refusal")
+    assert tip.findChild(QtWidgets.QLabel, "BalloonTitle").text() == "Ошибка подключения"
+    assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Не верно введены имя или пароль."
+    moment = time.monotonic()
+    await host.until(lambda: time.monotonic() - moment > 0.5)
+    host.screenshot("dictionary-refused")
+    assert login.isVisible()
+    await host.enter(login, "UserEdit", "kivo")
+    await host.click(login, "OkBtn")
+    await host.until(lambda: tables.count() > 1, "the server's tables")
+    text = listed.read_text(encoding="utf-8")
+    assert "Кластер" in text and "не тот" not in text and "тайное" not in text, text
     await host.click(window, "CloseAction")
     await host.until(lambda: tables.count() == 0, "the tables to go")
     await host.close(window)

@@ -3,11 +3,13 @@
 asked or warned about: a damaged package ("repair?"), a read error or a format warning reaches the user as a request
 to the interaction handler, which here records it instead of showing a dialog.
 
-    office_open.py DOCUMENT PROFILE_FOLDER [--window]
+    office_open.py DOCUMENT PROFILE_FOLDER [--window] [--save-as BOOK.xlsx|BOOK.xls [--password PASSWORD]]
 
 Prints one line per request ("request: <type>: <message>"), then "opened: <services>" and the sheet names. Exit 0 only
 when the document opened and nothing was asked; 1 otherwise; 2 when LibreOffice could not be driven at all.
-With --window (and a display) LibreOffice runs with its windows, otherwise headless."""
+With --window (and a display) LibreOffice runs with its windows, otherwise headless. With --save-as the opened
+spreadsheet is also stored as an Excel book of that extension, encrypted with the password as Excel would encrypt it
+("saved: BOOK")."""
 
 import os
 import subprocess
@@ -62,9 +64,35 @@ def connect(pipe, started):
             time.sleep(0.3)
 
 
+def named(name, value):
+    made = uno.createUnoStruct("com.sun.star.beans.NamedValue")
+    made.Name, made.Value = name, value
+    return made
+
+
+def store(opened, path, password):
+    """Stores the spreadsheet as an Excel book; with a password, an XLS book is encrypted by the filter itself and an
+    XLSX book becomes an encrypted package in a compound file, which takes the key as encryption data."""
+    old = path.lower().endswith(".xls")
+    stored = [prop("FilterName", "MS Excel 97" if old else "Calc MS Excel 2007 XML")]
+    if password and old:
+        stored.append(prop("Password", password))
+    elif password:
+        key = uno.Any("[]com.sun.star.beans.NamedValue", (named("OOXPassword", password), named("CryptoType", "Standard")))
+        stored.append(uno.createUnoStruct("com.sun.star.beans.PropertyValue", "EncryptionData", 0, key, 0))
+    uno.invoke(opened, "storeToURL", (uno.systemPathToFileUrl(os.path.abspath(path)), tuple(stored)))
+
+
+def option(name):
+    """The value that follows the option on the command line, or None."""
+    rest = sys.argv[3:]
+    return rest[rest.index(name) + 1] if name in rest[:-1] else None
+
+
 def main():
     document, profile = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     window = "--window" in sys.argv[3:] and os.environ.get("DISPLAY")
+    save_as, password = option("--save-as"), option("--password")
     pipe = f"kivo-open-{os.getpid()}"
     os.makedirs(profile, exist_ok=True)
     environment = dict(os.environ)
@@ -105,6 +133,9 @@ def main():
         if hasattr(opened, "Sheets"):
             for name in opened.Sheets.ElementNames:
                 print(f"sheet: {name}")
+        if save_as:
+            store(opened, save_as, password)
+            print(f"saved: {save_as}")
         opened.close(True)
         return 1 if recorder.asked else 0
     finally:

@@ -1,8 +1,6 @@
 #include "bench/plan/print/first_form.h"
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
-#include "platform/office/libre_office.h"
-#include "tests/support/scripted_ui.h"
 
 using namespace kivo;
 
@@ -35,19 +33,9 @@ std::unique_ptr<Document> project(int stands, Ui& ui) {
     return form;
 }
 
-double printProject(int stands, const QString& path) {
-    test::ScriptedUi ui;
-    return bench::printFirstForm(*project(stands, ui), ui, path);
-}
-
 } // namespace
 
 KIVO_BENCHMARK(forestTablesOfManyStands) {
-    test::TempFolder folder;
-    const QString file = folder.path("project.docx");
-    const double tenfold = printProject(30000, file);
-    const double ours = printProject(3000, file);
-    const double exported = bench::seconds([&] { office::exportPdf(file, folder.path("project.pdf")); }, 1);
-    bench::reportRatio("the forest tables of 3,000 stands / LibreOffice's export to PDF", ours, exported, 0.05);
-    bench::reportRatio("30,000 stands / 3,000", tenfold, ours, 11);
+    bench::reportPrintScaling(project, {3000, 30000, "the forest tables of 3,000 stands / LibreOffice's export to PDF",
+                                        0.05, "30,000 stands / 3,000", 11});
 }

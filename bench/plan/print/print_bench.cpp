@@ -2,8 +2,6 @@
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
 #include "plan/parcels/plan_geometry.h"
-#include "platform/office/libre_office.h"
-#include "tests/support/scripted_ui.h"
 
 using namespace kivo;
 
@@ -26,19 +24,9 @@ std::unique_ptr<Document> boundaryPlan(int parcels, Ui& ui) {
     return form;
 }
 
-double printBoundaryPlan(int parcels, const QString& path) {
-    test::ScriptedUi ui;
-    return bench::printFirstForm(*boundaryPlan(parcels, ui), ui, path);
-}
-
 } // namespace
 
 KIVO_BENCHMARK(boundaryPlanOfManyParcels) {
-    test::TempFolder folder;
-    const QString file = folder.path("plan.docx");
-    const double fourfold = printBoundaryPlan(200, file);
-    const double ours = printBoundaryPlan(50, file);
-    const double exported = bench::seconds([&] { office::exportPdf(file, folder.path("plan.pdf")); }, 1);
-    bench::reportRatio("a boundary plan of 50 parcels / LibreOffice's export to PDF", ours, exported, 0.1);
-    bench::reportRatio("a plan of 200 parcels / a plan of 50", fourfold, ours, 6);
+    bench::reportPrintScaling(boundaryPlan, {50, 200, "a boundary plan of 50 parcels / LibreOffice's export to PDF",
+                                             0.1, "a plan of 200 parcels / a plan of 50", 6});
 }

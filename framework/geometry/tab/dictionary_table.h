@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/field_types.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -7,29 +9,10 @@
 
 namespace kivo {
 
-enum TjzFieldDataType : quint8 {
-    fdInteger,
-    fdInt64,
-    fdDecimal,
-    fdMoney,
-    fdFloat,
-    fdDatetime,
-    fdString,
-    fdText,
-    fdChar,
-    fdImage,
-    fdSmallImage,
-    fdGraphic,
-    fdBit,
-    fdGUID,
-    fdXML,
-    fdDate
-};
-
 struct TjzField {
     QString BaseName;
     QString Title;
-    TjzFieldDataType DataType = fdString;
+    TjzFieldDataType DataType = TjzFieldDataType::fdString;
     int Length = 0;
 };
 

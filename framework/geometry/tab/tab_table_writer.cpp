@@ -19,19 +19,19 @@ std::optional<TgxMapinfoTableField> columnFor(const TjzField& field) {
     const QString title = QString(field.Title).replace(QRegularExpression("[ .,]"), "_").replace("ё", "е");
     const QString name = StrgPrep(title, '_').left(31);
     switch (field.DataType) {
-    case fdInteger:
-    case fdInt64:
+    case TjzFieldDataType::fdInteger:
+    case TjzFieldDataType::fdInt64:
         return TgxMapinfoTableField{name, TabFieldType::Integer};
-    case fdDecimal:
+    case TjzFieldDataType::fdDecimal:
         return TgxMapinfoTableField{name, TabFieldType::Decimal};
-    case fdMoney:
-    case fdFloat:
+    case TjzFieldDataType::fdMoney:
+    case TjzFieldDataType::fdFloat:
         return TgxMapinfoTableField{name, TabFieldType::Float};
-    case fdDatetime:
+    case TjzFieldDataType::fdDatetime:
         return TgxMapinfoTableField{name, TabFieldType::Date};
-    case fdString:
-    case fdText:
-    case fdChar:
+    case TjzFieldDataType::fdString:
+    case TjzFieldDataType::fdText:
+    case TjzFieldDataType::fdChar:
         return TgxMapinfoTableField{name, TabFieldType::Char, std::min(field.Length, 254)};
     default:
         return std::nullopt;

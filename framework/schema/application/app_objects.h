@@ -19,19 +19,6 @@ public:
 
 protected:
     void Create(TjzCustomSchema* schema, TjzObjectMode mode) override;
-    template <typename Enumeration>
-    void setLoggedEnum(const QString& name, Enumeration& field, Enumeration value) {
-        if (field == value)
-            return;
-        AddModifyProperty(name, static_cast<int>(field), static_cast<int>(value));
-        field = value;
-    }
-    void setLoggedKey(const QString& name, Variant& field, const Variant& value) {
-        if (field == value)
-            return;
-        AddModifyProperty(name, field, value);
-        field = value;
-    }
 };
 
 /// The base of application collections. They have no counterpart look-up of their own: appended from another schema,

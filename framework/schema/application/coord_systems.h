@@ -14,12 +14,9 @@ enum class TjzGeometryInternalTypeEx { gtInternalGeometry, gtInternalGeography }
 class TjzCoordSystemSet;
 class TjzGraphSchema;
 
-class TjzMapinfoCoordSystem : public TjzObject {
+// The extent of the database's coordinates (lower left, upper right) that a MapInfo and a WKT system both carry.
+class TjzCoordSystemExtent : public TjzObject {
 public:
-    static const ClassDescriptor& staticDescriptor();
-    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
-    const QString& CoordSysString() const { return coordSys_; }
-    void SetCoordSysString(const QString& value) { setLogged("CoordSysString", coordSys_, value); }
     double db_x_ll() const { return bounds_[0]; }
     void Set_db_x_ll(double value) { setLogged("db_x_ll", bounds_[0], value); }
     double db_y_ll() const { return bounds_[1]; }
@@ -28,11 +25,21 @@ public:
     void Set_db_x_ur(double value) { setLogged("db_x_ur", bounds_[2], value); }
     double db_y_ur() const { return bounds_[3]; }
     void Set_db_y_ur(double value) { setLogged("db_y_ur", bounds_[3], value); }
+
+private:
+    double bounds_[4] = {};
+};
+
+class TjzMapinfoCoordSystem : public TjzCoordSystemExtent {
+public:
+    static const ClassDescriptor& staticDescriptor();
+    const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
+    const QString& CoordSysString() const { return coordSys_; }
+    void SetCoordSysString(const QString& value) { setLogged("CoordSysString", coordSys_, value); }
     QString GetBaseName() const override { return coordSys_; }
 
 private:
     QString coordSys_;
-    double bounds_[4] = {};
 };
 
 class TjzGeomediaCoordSystem : public TjzObject {
@@ -48,7 +55,7 @@ private:
     QString guid_;
 };
 
-class TjzWKTCoordSystem : public TjzObject {
+class TjzWKTCoordSystem : public TjzCoordSystemExtent {
 public:
     static const ClassDescriptor& staticDescriptor();
     const ClassDescriptor& descriptor() const override { return staticDescriptor(); }
@@ -56,19 +63,10 @@ public:
     void SetWKT(const QString& value) { setLogged("WKT", wkt_, value); }
     const QString& SRID() const { return srid_; }
     void SetSRID(const QString& value) { setLogged("SRID", srid_, value); }
-    double db_x_ll() const { return bounds_[0]; }
-    void Set_db_x_ll(double value) { setLogged("db_x_ll", bounds_[0], value); }
-    double db_y_ll() const { return bounds_[1]; }
-    void Set_db_y_ll(double value) { setLogged("db_y_ll", bounds_[1], value); }
-    double db_x_ur() const { return bounds_[2]; }
-    void Set_db_x_ur(double value) { setLogged("db_x_ur", bounds_[2], value); }
-    double db_y_ur() const { return bounds_[3]; }
-    void Set_db_y_ur(double value) { setLogged("db_y_ur", bounds_[3], value); }
 
 private:
     QString wkt_;
     QString srid_;
-    double bounds_[4] = {};
 };
 
 class TjzCoordSystemSet : public TjzObject {

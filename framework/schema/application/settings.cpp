@@ -81,13 +81,7 @@ void TjzSetting::InternalDelete(bool realMode) {
 }
 
 void TjzSetting::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
-    TjzObject::MergeObject(source, oldNew, mode);
-    const bool edit = ObjectStatus() == TjzObjectStatus::osNormal;
-    if (edit)
-        Edit();
-    AssignObject(source, oldNew, mode, {});
-    if (edit)
-        Post();
+    mergeByAssigning(source, oldNew, mode);
 }
 
 const ClassDescriptor& TjzUserSetting::staticDescriptor() {

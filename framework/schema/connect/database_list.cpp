@@ -343,6 +343,11 @@ TDBCustomInformations::TDBLoginForm& TDBCustomInformations::DBLoginFormClass() {
     return form;
 }
 
+TDBCustomInformations::TDBConfigWizard& TDBCustomInformations::DBConfigWizard() {
+    static TDBConfigWizard wizard;
+    return wizard;
+}
+
 bool TDBCustomInformations::ShowLoginDialog(unsigned visibleParts, bool autoConnect, bool autoLoad) {
     Load();
     struct Saving {

@@ -142,6 +142,10 @@ public:
     /// ConnectToDefaultDB when `autoConnect`) and answers whether the user confirmed.
     using TDBLoginForm = std::function<bool(TDBCustomInformations& list, unsigned visibleParts, bool autoConnect)>;
     static TDBLoginForm& DBLoginFormClass();
+    /// The wizard that makes or changes an entry: it edits the name and the connection string in place (with the
+    /// user's credentials written in when `setUserPassword`) and answers whether the user finished it.
+    using TDBConfigWizard = std::function<bool(QString& name, QString& connectionString, bool setUserPassword)>;
+    static TDBConfigWizard& DBConfigWizard();
     /// Shows the login; without a dialog (no windows) it connects to the default entry with the saved credentials.
     /// On confirmation the schema is loaded when `autoLoad`, and the active connection string kept. The list is
     /// saved afterwards, also after a cancel. Raises with the user's text when a connection without a dialog fails.

@@ -773,6 +773,16 @@ void TjzObject::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppe
         ExtendedProperties()->AppendObjects(*source.ExtendedProperties(), oldNew, mode, {});
 }
 
+void TjzObject::mergeByAssigning(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
+    TjzObject::MergeObject(source, oldNew, mode);
+    const bool edit = ObjectStatus() == TjzObjectStatus::osNormal;
+    if (edit)
+        Edit();
+    AssignObject(source, oldNew, mode, {});
+    if (edit)
+        Post();
+}
+
 // TjzBlobProperty
 
 void TjzBlobProperty::log(const Variant& before, const Variant& after) {

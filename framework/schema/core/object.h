@@ -360,6 +360,23 @@ protected:
         AddModifyProperty(name, Variant(field), Variant(value));
         field = value;
     }
+    /// Merges `source` by assigning its properties, inside an edit of its own when none is open.
+    void mergeByAssigning(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode);
+    /// Logs an enumeration's change by ordinals, then stores it; an unchanged value logs nothing.
+    template <typename Enumeration>
+    void setLoggedEnum(const QString& name, Enumeration& field, Enumeration value) {
+        if (field == value)
+            return;
+        AddModifyProperty(name, static_cast<int>(field), static_cast<int>(value));
+        field = value;
+    }
+    /// Logs and stores a key; an unchanged key logs nothing.
+    void setLoggedKey(const QString& name, Variant& field, const Variant& value) {
+        if (field == value)
+            return;
+        AddModifyProperty(name, field, value);
+        field = value;
+    }
     /// A text for traces and messages: the value, or asterisks for a password.
     QString shownValue(const Property& property, const Variant& value) const;
     void noteParents(const QString& name, const Variant& oldValue, const Variant& newValue);

@@ -1,29 +1,14 @@
 #pragma once
 
+#include "framework/core/field_types.h"
+
 #include <QStringList>
 
 /// The enumerations of the dictionary's objects. Files store a value by its member's name, which is why the names
 /// keep their original spelling; the lists give the names in ordinal order.
 namespace kivo::schema {
 
-enum class TjzFieldDataType {
-    fdInteger,
-    fdInt64,
-    fdDecimal,
-    fdMoney,
-    fdFloat,
-    fdDatetime,
-    fdString,
-    fdText,
-    fdChar,
-    fdImage,
-    fdSmallImage,
-    fdGraphic,
-    fdBit,
-    fdGUID,
-    fdXML,
-    fdDate,
-};
+using kivo::TjzFieldDataType;
 inline const QStringList fieldDataTypeNames{
     "fdInteger", "fdInt64", "fdDecimal",    "fdMoney",   "fdFloat", "fdDatetime", "fdString", "fdText",
     "fdChar",    "fdImage", "fdSmallImage", "fdGraphic", "fdBit",   "fdGUID",     "fdXML",    "fdDate"};

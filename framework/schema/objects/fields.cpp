@@ -234,9 +234,7 @@ void TjzField::Post() {
 }
 
 void TjzField::ValidatePropertyValue(const QString& name, const Variant& value) {
-    TjzSystemObjectWithGlyph::ValidatePropertyValue(name, value);
-    if (CText(name, "Basename") && StrgCheck(V2S(value)))
-        SchemaError("Имя объекта должно содержать только буквы и цифры", nullptr, this, "BaseName");
+    checkBaseName(name, value);
 }
 
 void TjzField::SetBaseName(const QString& value) {
@@ -295,13 +293,7 @@ void TjzField::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppe
 }
 
 void TjzField::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
-    TjzSystemObjectWithGlyph::MergeObject(source, oldNew, mode);
-    const bool edit = ObjectStatus() == TjzObjectStatus::osNormal;
-    if (edit)
-        Edit();
-    AssignObject(source, oldNew, mode, {});
-    if (edit)
-        Post();
+    mergeByAssigning(source, oldNew, mode);
 }
 
 void TjzField::GetRelatedObjects(std::vector<ObjectPtr>& objects) {

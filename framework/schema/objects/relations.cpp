@@ -153,13 +153,7 @@ void TjzRelation::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzA
 }
 
 void TjzRelation::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
-    TjzSystemObjectWithGlyph::MergeObject(source, oldNew, mode);
-    const bool edit = ObjectStatus() == TjzObjectStatus::osNormal;
-    if (edit)
-        Edit();
-    AssignObject(source, oldNew, mode, {});
-    if (edit)
-        Post();
+    mergeByAssigning(source, oldNew, mode);
 }
 
 void TjzRelation::GetRelatedObjects(std::vector<ObjectPtr>& objects) {

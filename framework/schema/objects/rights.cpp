@@ -33,6 +33,23 @@ void rightChanged(TjzRight& right) {
         schema->Rights().rightsChanged();
 }
 
+/// Makes the rights that `mine` picks out of `rights` equal to `wanted`: those given up are deleted, the new ones
+/// added; `current` is what they hold now.
+template <typename Mine, typename Add>
+void replaceRights(TjzRights& rights, const TjzRightTypes& current, const TjzRightTypes& wanted, Mine mine, Add add) {
+    for (int i = rights.GetCount() - 1; i >= 0; --i) {
+        TjzRight* right = rights.GetItem(i);
+        if (!right || !mine(*right))
+            continue;
+        const int bit = static_cast<int>(right->RightType());
+        if (current.test(bit) && !wanted.test(bit))
+            rights.Delete(*right);
+    }
+    for (int bit = 0; bit <= static_cast<int>(TjzRightType::rtPluginEnabled); ++bit)
+        if (wanted.test(bit) && !current.test(bit))
+            add(static_cast<TjzRightType>(bit));
+}
+
 } // namespace
 
 const ClassDescriptor& TjzRight::staticDescriptor() {
@@ -450,18 +467,10 @@ TjzRightTypes TjzRights::GetObjectRigthsPart(const TjzObject* object, bool& part
 }
 
 void TjzRights::SetObjectRigths(TjzObject* object, TjzRightTypes rights) {
-    const TjzRightTypes current = GetObjectRigths(object, TjzGetRigthsOptions::both());
-    for (int i = GetCount() - 1; i >= 0; --i) {
-        TjzRight* right = GetItem(i);
-        if (!right || right->SchemaObject() != object)
-            continue;
-        const int bit = static_cast<int>(right->RightType());
-        if (current.test(bit) && !rights.test(bit))
-            Delete(*right);
-    }
-    for (int bit = 0; bit <= static_cast<int>(TjzRightType::rtPluginEnabled); ++bit)
-        if (rights.test(bit) && !current.test(bit))
-            AddRight(static_cast<TjzRightType>(bit), object);
+    replaceRights(
+        *this, GetObjectRigths(object, TjzGetRigthsOptions::both()), rights,
+        [object](const TjzRight& right) { return right.SchemaObject() == object; },
+        [this, object](TjzRightType type) { AddRight(type, object); });
     rightsChanged();
 }
 
@@ -474,18 +483,10 @@ TjzRightTypes TjzRights::GetInternalFunctionRight(const QString& name) {
 }
 
 void TjzRights::SetInternalFunctionRight(const QString& name, TjzRightTypes rights) {
-    const TjzRightTypes current = GetInternalFunctionRight(name);
-    for (int i = GetCount() - 1; i >= 0; --i) {
-        TjzRight* right = GetItem(i);
-        if (!right || right->ObjectFullName() != name)
-            continue;
-        const int bit = static_cast<int>(right->RightType());
-        if (current.test(bit) && !rights.test(bit))
-            Delete(*right);
-    }
-    for (int bit = 0; bit <= static_cast<int>(TjzRightType::rtPluginEnabled); ++bit)
-        if (rights.test(bit) && !current.test(bit))
-            AddInternalRight(static_cast<TjzRightType>(bit), name);
+    replaceRights(
+        *this, GetInternalFunctionRight(name), rights,
+        [&name](const TjzRight& right) { return right.ObjectFullName() == name; },
+        [this, &name](TjzRightType type) { AddInternalRight(type, name); });
 }
 
 std::shared_ptr<TjzRights> TjzRights::GetTableFieldRights(const TjzTable& table, TjzRightTypes rights) {

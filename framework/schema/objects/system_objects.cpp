@@ -113,4 +113,10 @@ void TjzSystemObjectWithGlyph::AssignObject(TjzObject& source, TjzOldNewObjects*
     }
 }
 
+void TjzSystemObjectWithGlyph::checkBaseName(const QString& name, const Variant& value) {
+    TjzSystemObjectWithGlyph::ValidatePropertyValue(name, value);
+    if (CText(name, "Basename") && StrgCheck(V2S(value)))
+        SchemaError("Имя объекта должно содержать только буквы и цифры", nullptr, this, "BaseName");
+}
+
 } // namespace kivo::schema

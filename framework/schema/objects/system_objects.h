@@ -46,21 +46,6 @@ public:
 
 protected:
     void Create(TjzCustomSchema* schema, TjzObjectMode mode) override;
-    /// Logs an enumeration's change by ordinals, then stores it.
-    template <typename Enumeration>
-    void setLoggedEnum(const QString& name, Enumeration& field, Enumeration value) {
-        if (field == value)
-            return;
-        AddModifyProperty(name, static_cast<int>(field), static_cast<int>(value));
-        field = value;
-    }
-    /// Logs and stores a key.
-    void setLoggedKey(const QString& name, Variant& field, const Variant& value) {
-        if (field == value)
-            return;
-        AddModifyProperty(name, field, value);
-        field = value;
-    }
 };
 
 /// A root collection of metadata objects.
@@ -92,6 +77,9 @@ public:
                       const TjzObjectAssignCheck& check) override;
 
 protected:
+    /// Refuses a base name that holds anything but letters and digits.
+    void checkBaseName(const QString& name, const Variant& value);
+
     class GlyphBlob : public TjzBlobProperty {
     public:
         explicit GlyphBlob(TjzSystemObjectWithGlyph* owner) : TjzBlobProperty(owner, "Glyph"), owner_(owner) {}

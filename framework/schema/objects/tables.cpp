@@ -409,9 +409,7 @@ void TjzTable::Cancel() {
 }
 
 void TjzTable::ValidatePropertyValue(const QString& name, const Variant& value) {
-    TjzSystemObjectWithGlyph::ValidatePropertyValue(name, value);
-    if (CText(name, "Basename") && StrgCheck(V2S(value)))
-        SchemaError("Имя объекта должно содержать только буквы и цифры", nullptr, this, "BaseName");
+    checkBaseName(name, value);
 }
 
 void TjzTable::SetBaseName(const QString& value) {

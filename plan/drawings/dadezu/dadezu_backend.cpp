@@ -20,7 +20,7 @@ struct AxTable {
 constexpr AxTable drawingTables[] = {
     {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},    {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
     {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"}, {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
-    {DrawingLayer::OldPoints, "toldp", "OldPoints"},
+    {DrawingLayer::OldPoints, "toldp", "OldPoints"},         {DrawingLayer::Stations, "tggs", "GeodesicBases"},
 };
 
 class AxLayerWriter : public LayerWriter {
@@ -32,8 +32,14 @@ public:
     }
 
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
-        const char* color = layer == DrawingLayer::NewPoints ? "drawing.RED" : "0";
-        script_ << Format("drawing.insertPoints(%s, %s, %s)", tableOf(layer), color, pythonList(points));
+        if (layer == DrawingLayer::Stations) {
+            script_ << Format("drawing.insertPoints(%s, 0, %s, drawing.STATION, 8)", tableOf(layer),
+                              pythonList(points));
+            return;
+        }
+        const bool isNew = layer == DrawingLayer::NewPoints;
+        script_ << Format("drawing.insertPoints(%s, %s, %s, drawing.%s)", tableOf(layer), isNew ? "drawing.RED" : "0",
+                          pythonList(points), isNew ? "DOT" : "RING");
     }
 
     void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
@@ -60,12 +66,11 @@ private:
     int mid = 0;
 };
 
-/// The parcels' own system when it is a projection; otherwise metres, bounded by twice the extent of `content`.
-QString tableClause(const PlanGeometry& parcels, const PlanGeometry& content) {
+/// The parcels' own system when it is a projection; otherwise metres, bounded by twice the extent `box` of the content.
+QString tableClause(const PlanGeometry& parcels, const Extent& box) {
     const QString clause = parcels.miCSClause();
     if (clause.contains("Earth") && !clause.contains("NonEarth") && !parcels.isGeographic())
         return clause.contains("CoordSys") ? clause : "CoordSys " + clause;
-    const Extent box = content.extent();
     const double dx = std::max((box.maxX - box.minX) / 2, 1.0);
     const double dy = std::max((box.maxY - box.minY) / 2, 1.0);
     return Format("CoordSys NonEarth Units \"m\" Bounds (%.2f,%.2f) (%.2f,%.2f)", box.minX - dx, box.minY - dy,
@@ -76,37 +81,52 @@ bool showsQuarters(const Drawing& drawing) {
     return drawing.kind == DrawingKind::Overview && drawing.showsQuarters();
 }
 
+/// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
+std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
+    return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
+}
+
 void addTables(QStringList& script, const Drawing& drawing) {
     const PlanGeometry parcels = inPlane(drawing.parcels);
     const PlanGeometry quarters = inPlane(drawing.quarters);
+    const std::vector<DrawnPoint> stations = stationsOf(drawing);
     QStringList commits;
     script << "axipy.da.data_manager.remove_all()";
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
-        if (content.parcels.empty())
+        if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()))
             continue;
+        const Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
         script << Format("%s = drawing.createTable(%s, %s)", table.variable,
                          pythonString(drawing.print.WorkPath + table.title + ".tab"),
-                         pythonString(tableClause(drawing.parcels, content)));
+                         pythonString(tableClause(drawing.parcels, box)));
         commits << Format("%s.commit()", table.variable);
     }
     AxLayerWriter writer(script);
     PointRegister points;
     writeParcels(parcels, points, writer);
+    if (!stations.empty())
+        writer.addPoints(DrawingLayer::Stations, stations);
     if (showsQuarters(drawing))
         writeQuarters(quarters, writer);
     script << commits;
 }
 
+/// From the top of the map down: the points over the boundaries that end in them.
 QString shownLayers(const Drawing& drawing) {
-    QString layers = "drawing.parcelLayers(tuchr, tuchl)";
-    if (showsQuarters(drawing))
-        layers += " + drawing.quarterLayers(tquart)";
+    QStringList layers;
     if (drawing.kind == DrawingKind::Layout || drawing.kind == DrawingKind::Parcels ||
         drawing.kind == DrawingKind::Geodetic || drawing.kind == DrawingKind::ObjectOutline)
-        layers +=
-            Format(" + drawing.pointLayers(toldp, tnewp, %d)", SwapRedBlue(drawing.print.form.settings.colorNewPoints));
-    return layers;
+        layers << Format("drawing.pointLayers(toldp, tnewp, %d, alike=%s)",
+                         SwapRedBlue(drawing.print.form.settings.colorNewPoints),
+                         drawing.kind == DrawingKind::ObjectOutline ? "True" : "False");
+    // The view shows all its layers, so the scheme frames the stations with the parcels.
+    if (drawing.kind == DrawingKind::Geodetic && !stationsOf(drawing).empty())
+        layers << "drawing.stationLayers(tggs)";
+    layers << "drawing.parcelLayers(tuchr, tuchl)";
+    if (showsQuarters(drawing))
+        layers << "drawing.quarterLayers(tquart)";
+    return layers.join(" + ");
 }
 
 QString saveStatement(const QString& view, const QString& path, int width, int height) {

@@ -91,7 +91,7 @@ void MiAddLiquidated(MiMapWindow& window) {
     }
     if (window.mapInfo().miTableRowCount(liquidatedPoints) > 0) {
         window.addLayer(liquidatedPoints);
-        window.setGlobalStyle(liquidatedPoints, {"Symbol " + MakeSymbol(40, mi_color::black, 4)});
+        window.setGlobalStyle(liquidatedPoints, {"Symbol " + MakeSymbol(mi_symbol::ring, mi_color::black, 4)});
         window.setLabels(liquidatedPoints, MakeFont(sansFont, 2, 8, mi_color::black));
     }
 }

@@ -141,8 +141,10 @@ Extent MiMapWindow::extent() const {
     return {mapperInfo(MinX), mapperInfo(MinY), mapperInfo(MaxX), mapperInfo(MaxY)};
 }
 
-Extent MiMapWindow::MiWindowRect(const QString& variable) {
-    const Extent shown = extent();
+Extent MiMapWindow::MiWindowRect(const QString& variable, const Extent& more) {
+    Extent shown = extent();
+    if (!more.isEmpty())
+        shown.add(more);
     mapInfo_.miDo("Create Rect Into Variable %s (%.8f,%.8f)(%.8f,%.8f)", variable, shown.minX, shown.minY, shown.maxX,
                   shown.maxY);
     return shown;

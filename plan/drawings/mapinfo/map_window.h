@@ -14,6 +14,13 @@ constexpr int blue = 0x0000FF;
 constexpr int red = 0xFF0000;
 } // namespace mi_color
 
+/// MapInfo's symbol shapes of the points of a drawing: a new point is a dot in its colour, an existing one a black
+/// ring, as the legends show them.
+namespace mi_symbol {
+constexpr int dot = 34;
+constexpr int ring = 40;
+} // namespace mi_symbol
+
 // MapBasic expressions of styles.
 QString MakePen(int width, int pattern, int color);
 QString MakeSymbol(int shape, int color, int size);
@@ -59,8 +66,8 @@ public:
     TPointSimple centre() const;
     /// What the window shows.
     Extent extent() const;
-    /// Also stores that rectangle in a declared object variable.
-    Extent MiWindowRect(const QString& variable);
+    /// Also stores that rectangle, grown to hold `more`, in a declared object variable.
+    Extent MiWindowRect(const QString& variable, const Extent& more = {});
     /// Zooms to the first standard scale at which the object takes less than 90 % of a picture of this size, and
     /// centres on it. Gives the scale's denominator; 0 when none fits.
     int MiFitScale(const QString& variable, QSizeF size);

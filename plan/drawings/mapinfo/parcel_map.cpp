@@ -28,8 +28,8 @@ void declareStyles(MapBasicVariables& variables, const Drawing& drawing) {
     variables.dim("PenOld", "Pen", MakePen(2, 2, black));
     variables.dim("PenG", "Pen", MakePen(2, 2, red));
     variables.dim("PenUG", "Pen", MakePen(2, 21, red));
-    variables.dim("SymbolNew", "Symbol", MakeSymbol(40, newPointColor, 4));
-    variables.dim("SymbolOld", "Symbol", MakeSymbol(40, black, 4));
+    variables.dim("SymbolNew", "Symbol", MakeSymbol(mi_symbol::dot, newPointColor, 4));
+    variables.dim("SymbolOld", "Symbol", MakeSymbol(mi_symbol::ring, black, 4));
     variables.dim("SymbolGGS", "Symbol", MakeSymbol(37, black, 8));
     variables.dim("FontNew", "Font", MakeFont(serifFont, 0, 8, GetLegendColor(drawing.legend, "FontNew", red)));
     variables.dim("FontOld", "Font", MakeFont(serifFont, 0, 8, black));
@@ -125,7 +125,10 @@ DrawingResult drawParcelMap(MapInfo& mapInfo, const Drawing& drawing, bool creat
         MiAddLiquidated(window);
     if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty())
         writeExistingParcels(writer, drawing);
-    window.MiWindowRect("Orect");
+    // The geodetic scheme ties the survey to the network, so it frames the stations too.
+    const Extent stations =
+        drawing.kind == DrawingKind::Geodetic ? geodeticFrame({}, geodeticStations(print.form)) : Extent();
+    window.MiWindowRect("Orect", stations);
     const int scale = window.MiFitScale("Orect", size);
 
     if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty())

@@ -18,9 +18,9 @@ CoordSys coordSysOf(const Drawing& drawing) {
 
 QString tableOf(DrawingLayer layer) {
     // In the order of the enumeration.
-    constexpr const char* tables[] = {mi_table::quarters,       mi_table::boundaries, mi_table::objects,
-                                      mi_table::newPoints,      mi_table::oldPoints,  mi_table::liquidatedPoints,
-                                      mi_table::liquidatedParts};
+    constexpr const char* tables[] = {mi_table::quarters,        mi_table::boundaries,  mi_table::objects,
+                                      mi_table::newPoints,       mi_table::oldPoints,   mi_table::liquidatedPoints,
+                                      mi_table::liquidatedParts, mi_table::geodeticBase};
     return tables[int(layer)];
 }
 
@@ -105,20 +105,18 @@ void MiTableWriter::insertContours(const Parcel& parcel) {
 }
 
 void MiTableWriter::insertGeodeticBase() {
-    enum Column { Name = 0, Northing = 3, Easting = 4 };
-    const Table* base = drawing_.print.form.tableByXSDPath("/MP/InputData/GeodesicBases");
+    insertStations(geodeticStations(drawing_.print.form));
+}
+
+void MiTableWriter::insertStations(const std::vector<DrawnPoint>& stations) {
     const MapBasicVariables point(mi_, "oGGS");
-    for (int row = 0; base && row < base->rowCount(); ++row) {
-        const auto x = TryStrToFloat(base->text(row, Easting));
-        const auto y = TryStrToFloat(base->text(row, Northing));
-        if (!x || !y)
-            continue;
-        mi_.miDo("oGGS=CreatePoint(%.2f,%.2f)", *x, *y);
+    for (const DrawnPoint& station : stations) {
+        mi_.miDo("oGGS=CreatePoint(%.2f,%.2f)", station.at.x, station.at.y);
         mi_.miDo("Alter Object oGGS Info %d,SymbolGGS", styleAttribute);
-        mi_.miDo("Insert Into Полигонометрия(Obj,Nпп,X,Y) Values(oGGS,%s,%s,%s)", mapBasicString(base->text(row, Name)),
-                 plainDecimal(*x), plainDecimal(*y));
+        mi_.miDo("Insert Into %s(Obj,Nпп,X,Y) Values(oGGS,%s,%s,%s)", mi_table::geodeticBase,
+                 mapBasicString(station.number), plainDecimal(station.at.x), plainDecimal(station.at.y));
     }
-    mi_.miDo("Commit Table Полигонометрия");
+    mi_.miDo("Commit Table %s", mi_table::geodeticBase);
 }
 
 void MiTableWriter::addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) {
@@ -126,6 +124,8 @@ void MiTableWriter::addLines(DrawingLayer layer, const std::vector<DrawnLine>& l
 }
 
 void MiTableWriter::addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) {
+    if (layer == DrawingLayer::Stations)
+        return insertStations(points);
     MiInsertPoints(points, tableOf(layer));
 }
 

@@ -46,6 +46,7 @@ public:
 
 private:
     void insertContours(const Parcel& parcel);
+    void insertStations(const std::vector<DrawnPoint>& stations);
     void insertO2(const QString& table, int id, const QString& label);
 
     MapInfo& mi_;

@@ -27,13 +27,21 @@ constexpr QgisLayer drawingLayers[] = {
     {DrawingLayer::OldPoints, "toldp", "Point", "OldPoints", "СтарыеТочки"},
     {DrawingLayer::LiquidatedPoints, "tliqp", "Point", "LiqPoints", "ЛиквидируемыеТочки"},
     {DrawingLayer::LiquidatedLines, "tliql", "LineString", "LiqLine", "ЛиквидируемыеЧастиГраниц"},
+    {DrawingLayer::Stations, "tggs", "Point", "GeodesicBases", nullptr},
 };
 
 const char* variableOf(DrawingLayer layer) {
     return std::ranges::find(drawingLayers, layer, &QgisLayer::layer)->variable;
 }
 
+/// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
+std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
+    return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
+}
+
 bool hasLayer(const Drawing& drawing, DrawingLayer layer) {
+    if (layer == DrawingLayer::Stations)
+        return !stationsOf(drawing).empty();
     if (layer == DrawingLayer::Quarters)
         return !drawing.quarters.parcels.empty();
     if (layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines)
@@ -90,18 +98,26 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
     QgisLayerWriter writer(script);
     PointRegister points;
     writeParcels(inPlane(drawing.parcels), points, writer);
+    // The layers serve every drawing of the print; those of a building's outline draw all its points alike.
+    const bool alike = drawing.kind == DrawingKind::ObjectGeodetic || drawing.kind == DrawingKind::ObjectLocation ||
+                       drawing.kind == DrawingKind::ObjectOutline;
     script << "styles.styleRegions(tuchr)"
            << "styles.labelLayer(tuchr, 12, styles.RED)"
            << "styles.styleBoundaries(tuchl)"
-           << Format("styles.stylePoints(tnewp, %s)", pythonColor(settings.colorNewPoints))
+           << Format("styles.stylePoints(tnewp, %s, existing=%s)", pythonColor(settings.colorNewPoints),
+                     alike ? "True" : "False")
            << Format("styles.labelLayer(tnewp, 8, %s)", pythonColor(settings.colorTextNewPoints))
-           << "styles.stylePoints(toldp, styles.BLACK)"
+           << "styles.stylePoints(toldp, styles.BLACK, existing=True)"
            << "styles.labelLayer(toldp, 8, styles.BLACK)";
     if (drawing.showsLiquidated()) {
         writeLiquidated(inPlane(drawing.existing), points, writer);
         script << "styles.styleLines(tliql, styles.BLACK, pattern='dot')"
-               << "styles.stylePoints(tliqp, styles.BLACK)"
+               << "styles.stylePoints(tliqp, styles.BLACK, existing=True)"
                << "styles.labelLayer(tliqp, 8, styles.BLACK)";
+    }
+    if (const std::vector<DrawnPoint> stations = stationsOf(drawing); !stations.empty()) {
+        writer.addPoints(DrawingLayer::Stations, stations);
+        script << "styles.styleStations(tggs)";
     }
     if (drawing.showsQuarters()) {
         writeQuarters(inPlane(drawing.quarters), writer);

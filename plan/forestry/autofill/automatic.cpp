@@ -65,25 +65,24 @@ void setFieldText(TComplexControl& field, const QString& text, bool keep) {
     field.setText(keep && !old.isEmpty() ? old + "\r\n" + text : text);
 }
 
+/// The user's answer for a text field that holds data: Clear, Keep or Skip; raises FillCancelled on Cancel.
+FillDecision askField(FillRun& run, const QString& question) {
+    const FillDecision decision = AskBeforeFill(run.ui, run.mode, question);
+    if (decision == FillDecision::Cancel)
+        throw FillCancelled{};
+    return decision;
+}
+
 // Step 1.
 void describeLocation(FillRun& run) {
     TComplexControl* field = run.document.ControlByXSDPath(root + "/preamble/location");
-    bool keep = false;
-    if (field && !field->text().isEmpty()) {
-        switch (AskBeforeFill(run.ui, run.mode,
-                              "В поле\nОписание местоположения лесного участка\nуже есть информация. Стирать ее "
-                              "перед добавлением?")) {
-        case FillDecision::Cancel:
-            throw FillCancelled{};
-        case FillDecision::Skip:
-            return;
-        case FillDecision::Keep:
-            keep = true;
-            break;
-        case FillDecision::Clear:
-            break;
-        }
-    }
+    FillDecision decision = FillDecision::Clear;
+    if (field && !field->text().isEmpty())
+        decision = askField(run, "В поле\nОписание местоположения лесного участка\nуже есть информация. Стирать ее "
+                                 "перед добавлением?");
+    if (decision == FillDecision::Skip)
+        return;
+    const bool keep = decision == FillDecision::Keep;
     LoadForestrys(run.document);
     const QString text = LocationDescription(run.document, allUnitsPath);
     if (field)
@@ -113,18 +112,12 @@ void writeRegulations(FillRun& run) {
         return;
     bool keep = false;
     if (!Trim(field->text()).isEmpty() && *kind > 0) {
-        switch (AskBeforeFill(run.ui, run.mode, fieldQuestion(field->Caption))) {
-        case FillDecision::Cancel:
-            throw FillCancelled{};
-        case FillDecision::Skip:
+        const FillDecision decision = askField(run, fieldQuestion(field->Caption));
+        if (decision == FillDecision::Skip)
             return;
-        case FillDecision::Keep:
-            keep = true;
-            break;
-        case FillDecision::Clear:
+        keep = decision == FillDecision::Keep;
+        if (!keep)
             field->setText({});
-            break;
-        }
     }
     if (*kind == 0)
         return;
@@ -162,11 +155,11 @@ void copyObjects(FillRun& run, const QString& path, const QSet<QString>& codes, 
         if (!codes.contains(landCode(source, from)))
             continue;
         const int row = AppendGridRow(*target);
-        put(*target, row, location, locations(from));
+        put(run, *target, row, location, locations(from));
         if (code >= 0)
-            put(*target, row, name, source.text(from, code));
+            put(run, *target, row, name, source.text(from, code));
         if (areaFrom >= 0)
-            put(*target, row, area, source.cell(from, areaFrom));
+            put(run, *target, row, area, source.cell(from, areaFrom));
     }
 }
 
@@ -192,17 +185,17 @@ void volumesOfCuttings(FillRun& run, const QString& path, bool forestLand) {
         if (forestLand ? !isForestLand(source, from) : !(stock && *stock > 0))
             continue;
         const int row = AppendGridRow(*target);
-        put(*target, row, location, locations(from));
-        put(*target, row, object, source.text(from, parcel));
-        put(*target, row, areaTo, source.text(from, area));
+        put(run, *target, row, location, locations(from));
+        put(run, *target, row, object, source.text(from, parcel));
+        put(run, *target, row, areaTo, source.text(from, area));
         // A stand whose stock is unknown gets no volume rather than a negative one.
         if (stock) {
-            put(*target, row, rootTo, numberText(*stock));
+            put(run, *target, row, rootTo, numberText(*stock));
             if (EqualText(source.text(from, farm), "Хвойное"))
-                put(*target, row, rootConifer, numberText(*stock));
+                put(run, *target, row, rootConifer, numberText(*stock));
         }
-        put(*target, row, liquidTo, source.text(from, liquid));
-        put(*target, row, liquidConiferTo, source.text(from, liquidConifer));
+        put(run, *target, row, liquidTo, source.text(from, liquid));
+        put(run, *target, row, liquidConiferTo, source.text(from, liquidConifer));
     }
 }
 
@@ -227,14 +220,14 @@ void characteriseObjects(FillRun& run, const QString& path) {
         if (land < 2000 || land > 9999 || notPlots.contains(QString::number(land)))
             continue;
         const int row = AppendGridRow(*target);
-        put(*target, row, kindColumn, kindText);
-        put(*target, row, location, locations(from));
+        put(run, *target, row, kindColumn, kindText);
+        put(run, *target, row, location, locations(from));
         if (code >= 0)
-            put(*target, row, object, source.text(from, code));
-        put(*target, row, characteristic, "Существующий участок");
-        put(*target, row, measure, "Пересечение с арендуемым участком");
+            put(run, *target, row, object, source.text(from, code));
+        put(run, *target, row, characteristic, "Существующий участок");
+        put(run, *target, row, measure, "Пересечение с арендуемым участком");
         if (areaFrom >= 0)
-            put(*target, row, area, source.cell(from, areaFrom));
+            put(run, *target, row, area, source.cell(from, areaFrom));
     }
 
     /// A projected parcel: its rows' quarters and units, repeats kept, and their area.
@@ -278,13 +271,13 @@ void characteriseObjects(FillRun& run, const QString& path) {
         for (QString& entry : units)
             entry += ')';
         const int row = AppendGridRow(*target);
-        put(*target, row, object, parcel.parcel_id);
-        put(*target, row, characteristic, "Проектируемый участок");
-        put(*target, row, measure, "Строительство и эксплуатация объекта");
-        put(*target, row, area, numberText(parcel.area));
-        put(*target, row, location,
+        put(run, *target, row, object, parcel.parcel_id);
+        put(run, *target, row, characteristic, "Проектируемый участок");
+        put(run, *target, row, measure, "Строительство и эксплуатация объекта");
+        put(run, *target, row, area, numberText(parcel.area));
+        put(run, *target, row, location,
             parcel.subforestry + '#' + parcel.tract + '#' + quarters.join(',') + '#' + units.join(',') + "#;");
-        put(*target, row, kindColumn, kindText);
+        put(run, *target, row, kindColumn, kindText);
     }
 }
 
@@ -304,9 +297,9 @@ void firePreventionMeasures(FillRun& run) {
             continue;
         for (const TtaxUnitsRec& group : groups.groups()) {
             const int row = AppendGridRow(*target);
-            put(*target, row, location, GroupLocationRecord(group));
-            put(*target, row, object, name);
-            put(*target, row, event, measure.text);
+            put(run, *target, row, location, GroupLocationRecord(group));
+            put(run, *target, row, object, name);
+            put(run, *target, row, event, measure.text);
         }
     }
 }
@@ -339,9 +332,9 @@ void reclamation(FillRun& run) {
             const int row = AppendGridRow(*target);
             if (!columns)
                 continue;
-            put(*target, row, measure, stage);
-            put(*target, row, location, GroupLocationRecord(group));
-            put(*target, row, area, numberText(areaOf(run.source, group.trecs)));
+            put(run, *target, row, measure, stage);
+            put(run, *target, row, location, GroupLocationRecord(group));
+            put(run, *target, row, area, numberText(areaOf(run.source, group.trecs)));
         }
     }
 }
@@ -364,11 +357,11 @@ void protectionOfObjects(FillRun& run) {
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(*target);
         const QString hectares = numberText(areaOf(run.source, group.trecs));
-        writeProtection(*target, row, name);
-        putNotFirst(*target, row, location, GroupLocationRecord(group));
-        putNotFirst(*target, row, area, hectares);
-        putNotFirst(*target, row, unit, "059=Гектар");
-        putNotFirst(*target, row, volume, hectares);
+        writeProtection(run, *target, row, name);
+        putNotFirst(run, *target, row, location, GroupLocationRecord(group));
+        putNotFirst(run, *target, row, area, hectares);
+        putNotFirst(run, *target, row, unit, "059=Гектар");
+        putNotFirst(run, *target, row, volume, hectares);
     }
 }
 
@@ -390,7 +383,7 @@ void listQuarters(FillRun& run) {
         const int row = AppendGridRow(*target);
         for (const auto& [to, column] : pairs)
             if (column >= 0)
-                put(*target, row, to, source.text(from, column));
+                put(run, *target, row, to, source.text(from, column));
     }
 }
 
@@ -403,9 +396,10 @@ void reforestationPlan(FillRun& run) {
     const int category = columnContaining(*target, "row/landCategory"), total = columnContaining(*target, "row/total");
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(*target);
-        put(*target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
-        if (category > 0)
-            put(*target, row, total, numberText(areaOf(run.source, group.trecs)));
+        put(run, *target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
+        // Our table begins with the land category, so "found" is all the total waits for.
+        if (category >= 0)
+            put(run, *target, row, total, numberText(areaOf(run.source, group.trecs)));
     }
 }
 
@@ -416,19 +410,19 @@ void characteristicsOfWorks(FillRun& run, const QString& path) {
         return;
     const int work = columnEndingWith(*target, "row/typeWork"), volume = columnContaining(*target, "row/volume");
     const int first = AppendGridRow(*target);
-    put(*target, first, work, "Рубка лесных насаждений");
+    put(run, *target, first, work, "Рубка лесных насаждений");
     const std::optional<QString> text = ReadBookmarkRange(templateDocument(run.document.description(), lawsDocument),
                                                           "ПриложениеНачало", "ПриложениеКонец", run.ui);
     if (text)
-        put(*target, first, columnEndingWith(*target, "row/characteristic"), *text);
+        put(run, *target, first, columnEndingWith(*target, "row/characteristic"), *text);
     double forest = 0;
     const TtaxUnits forestGroups(run.source, run.groupRows(), "лесной");
     for (const TtaxUnitsRec& group : forestGroups.groups())
         forest += areaOf(run.source, group.trecs);
-    put(*target, first, volume, numberText(roundDecimals(forest, 6)));
+    put(run, *target, first, volume, numberText(roundDecimals(forest, 6)));
     const int second = AppendGridRow(*target);
-    put(*target, second, work, "Строительство и эксплуатация");
-    put(*target, second, volume, numberText(roundDecimals(areaOf(run.source, run.groupRows()), 6)));
+    put(run, *target, second, work, "Строительство и эксплуатация");
+    put(run, *target, second, volume, numberText(roundDecimals(areaOf(run.source, run.groupRows()), 6)));
 }
 
 struct Step {

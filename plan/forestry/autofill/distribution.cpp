@@ -59,19 +59,20 @@ Cell sourceCell(const Table& source, int row, const QString& ending) {
 }
 
 /// The target's columns filled by their rules for one appended row.
-void applyColumnRules(const Table& source, int from, Table& target, int row, int number) {
+void applyColumnRules(const FillRun& run, int from, Table& target, int row, int number) {
+    const Table& source = run.source;
     for (int column = 0; column < target.columnCount(); ++column) {
         const TGridRecord& rule = target.column(column);
         const QString name = LastXPathPart(rule.XSDPath);
         const int to = columnEndingWith(target, name);
         switch (rule.onload) {
         case OnLoad::Counter:
-            put(target, row, 0, QString::number(number));
+            put(run, target, row, 0, QString::number(number));
             break;
         case OnLoad::Field: {
             const int at = columnEndingWith(source, name);
             if (at >= 0)
-                put(target, row, to, source.cell(from, at));
+                put(run, target, row, to, source.cell(from, at));
             break;
         }
         case OnLoad::Name: {
@@ -82,7 +83,7 @@ void applyColumnRules(const Table& source, int from, Table& target, int row, int
                     text = textAfter(text, "=");
             }
             if (!text.isEmpty())
-                put(target, row, to, text);
+                put(run, target, row, to, text);
             break;
         }
         case OnLoad::NamedField: {
@@ -94,7 +95,7 @@ void applyColumnRules(const Table& source, int from, Table& target, int row, int
             if (isButtonEditor(receiving) && receiving.subtype != ColumnPicker::Klass &&
                 receiving.subtype != ColumnPicker::PopupGrid && text.contains('='))
                 text = textAfter(text, "=");
-            put(target, row, to, text);
+            put(run, target, row, to, text);
             break;
         }
         case OnLoad::None:
@@ -118,8 +119,8 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
             gxPrint(Format("запись в исходной %d", from));
             const int row = AppendGridRow(target);
             added.push_back(row);
-            put(target, row, location, locations(from));
-            applyColumnRules(source, from, target, row, int(added.size()));
+            put(run, target, row, location, locations(from));
+            applyColumnRules(run, from, target, row, int(added.size()));
         }
         return added;
     }
@@ -135,10 +136,11 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
         for (int column = 0; column < target.columnCount(); ++column)
             for (const auto& [to, part] : parts)
                 if (target.column(column).XSDPath.contains(to)) {
-                    put(target, row, columnContaining(target, to), source.cell(from, columnContaining(source, part)));
+                    put(run, target, row, columnContaining(target, to),
+                        source.cell(from, columnContaining(source, part)));
                     break;
                 }
-        applyColumnRules(source, from, target, row, int(added.size()));
+        applyColumnRules(run, from, target, row, int(added.size()));
     }
     return added;
 }
@@ -159,9 +161,9 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
                 const int at = QStringLiteral("12345").indexOf(source.text(from, classColumn));
                 if (text.isEmpty() || source.text(from, classColumn).isEmpty() || at < 0)
                     continue;
-                putNotFirst(target, added[k], columnContaining(target, QString("row/areaFireClasses_") + romans[at]),
-                            text);
-                putNotFirst(target, added[k], middle, QString::number(at + 1));
+                putNotFirst(run, target, added[k],
+                            columnContaining(target, QString("row/areaFireClasses_") + romans[at]), text);
+                putNotFirst(run, target, added[k], middle, QString::number(at + 1));
             }
         } else {
             fillFireClasses(run, target, run.selected, false);
@@ -178,9 +180,9 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
             FillAverageTaxationRates(run.document, path, run.selected);
     } else if (EqualText(path, root + "/measures/listProtection")) {
         for (const int row : added) {
-            put(target, row, 1, protectionMeasures);
+            put(run, target, row, 1, protectionMeasures);
             if (target.columnCount() > 5)
-                put(target, row, 5, target.cell(row, 3));
+                put(run, target, row, 5, target.cell(row, 3));
         }
     } else if (EqualText(path, root + "/distributionSpecialPurpose")) {
         fillSpecialPurposes(run, target);
@@ -188,7 +190,7 @@ void sectionPass(FillRun& run, const QString& path, Table& target, const std::ve
         const int stock = columnContaining(source, "row/zapasDrev");
         for (size_t k = 0; k < added.size() && k < run.selected.size(); ++k)
             for (const char* part : {"row/volume", "row/liquidVolume", "row/businessVolume"})
-                put(target, added[k], columnContaining(target, part), source.text(run.selected[k], stock));
+                put(run, target, added[k], columnContaining(target, part), source.text(run.selected[k], stock));
     } else if (EqualText(path, root + "/measures/areaNeedReforestation")) {
         fillReforestationNeed(run, target, run.selected, "лесной");
     } else if (EqualText(path, root + "/measures/fireEquipment")) {

@@ -50,14 +50,18 @@ int AppendGridRow(Table& table) {
     return table.appendRow();
 }
 
-void put(Table& table, int row, int column, const Variant& value) {
-    if (column >= 0)
+void put(const FillRun& run, Table& table, int row, int column, const Variant& value) {
+    if (column < 0)
+        return;
+    if (const QString* text = value.get<QString>())
+        table.setCell(row, column, run.items(table, column, *text));
+    else
         table.setCell(row, column, value);
 }
 
-void putNotFirst(Table& table, int row, int column, const Variant& value) {
+void putNotFirst(const FillRun& run, Table& table, int row, int column, const Variant& value) {
     if (column > 0)
-        table.setCell(row, column, value);
+        put(run, table, row, column, value);
 }
 
 std::optional<int> UsageKind(const Document& document) {
@@ -121,21 +125,21 @@ std::vector<int> fillFireEquipment(FillRun& run, Table& target, int kind, bool o
     for (const QStringList& cells : *rows) {
         const int row = AppendGridRow(target);
         added.push_back(row);
-        put(target, row, name, cellOf(cells, 1));
+        put(run, target, row, name, cellOf(cells, 1));
         if (cells.size() > 1) {
-            put(target, row, unit, classifiers.GetClassifierValue("unitType", cellOf(cells, 2), "abbreviation"));
+            put(run, target, row, unit, classifiers.GetClassifierValue("unitType", cellOf(cells, 2), "abbreviation"));
             if (const QString text = cellOf(cells, regulationsCell); !text.isEmpty())
-                put(target, row, regulations, text);
+                put(run, target, row, regulations, text);
         }
         if (cells.size() > 3) {
             if (const QString text = quantity(cellOf(cells, availabilityCell)); !text.isEmpty())
-                put(target, row, availability, text);
+                put(run, target, row, availability, text);
             if (const QString text = quantity(cellOf(cells, needCell)); !text.isEmpty())
-                put(target, row, need, text);
+                put(run, target, row, need, text);
         }
     }
     for (const int row : added)
-        put(target, row, place, "ПСПИ");
+        put(run, target, row, place, "ПСПИ");
     return added;
 }
 
@@ -171,14 +175,14 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
         const RowLocations locations(source);
         for (const int from : rows) {
             const int row = AppendGridRow(target);
-            put(target, row, location, locations(from));
+            put(run, target, row, location, locations(from));
             const QString text = source.text(from, area);
             const int c = fireClassOf(run, from, classColumn);
             if (text.isEmpty() || c == 0)
                 continue;
-            putNotFirst(target, row, classes[c - 1], text);
-            putNotFirst(target, row, total, text);
-            putNotFirst(target, row, middle, QString::number(c));
+            putNotFirst(run, target, row, classes[c - 1], text);
+            putNotFirst(run, target, row, total, text);
+            putNotFirst(run, target, row, middle, QString::number(c));
         }
         return;
     }
@@ -197,11 +201,11 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
         }
         const int row = AppendGridRow(target);
         for (int c = 0; c < 5; ++c)
-            putNotFirst(target, row, classes[c], numberText(sums[c]));
+            putNotFirst(run, target, row, classes[c], numberText(sums[c]));
         if (classes[4] >= 0)
-            putNotFirst(target, row, classes[4] + 1, numberText(all));
-        putNotFirst(target, row, middle, QString::number(all == 0 ? 0 : Round(weighted / all)));
-        put(target, row, 0, GroupLocationRecord(group));
+            putNotFirst(run, target, row, classes[4] + 1, numberText(all));
+        putNotFirst(run, target, row, middle, QString::number(all == 0 ? 0 : Round(weighted / all)));
+        put(run, target, row, 0, GroupLocationRecord(group));
     }
 }
 
@@ -213,9 +217,9 @@ void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<
     const int location = columnContaining(target, "row/location"), area = columnContaining(target, "row/area");
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(target);
-        put(target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
-        putNotFirst(target, row, location, GroupLocationRecord(group));
-        putNotFirst(target, row, area, numberText(areaOf(run.source, group.trecs)));
+        put(run, target, row, category, "14=Лесосеки сплошных рубок предстоящего периода");
+        putNotFirst(run, target, row, location, GroupLocationRecord(group));
+        putNotFirst(run, target, row, area, numberText(areaOf(run.source, group.trecs)));
     }
 }
 
@@ -254,17 +258,17 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
     const int areaTo = columnContaining(target, "row/area"), percent = columnContaining(target, "row/percent");
     for (const TspecialPurpose& entry : entries) {
         const int row = AppendGridRow(target);
-        put(target, row, purposeTo, entry.s1);
-        put(target, row, categoryTo, entry.s2);
-        put(target, row, areaTo, entry.area);
+        put(run, target, row, purposeTo, entry.s1);
+        put(run, target, row, categoryTo, entry.s2);
+        put(run, target, row, areaTo, entry.area);
         if (total > 0)
-            put(target, row, percent, numberText(roundDecimals(entry.area * 100 / total, 2)));
+            put(run, target, row, percent, numberText(roundDecimals(entry.area * 100 / total, 2)));
     }
 }
 
-void writeProtection(Table& target, int row, const QString& name) {
-    put(target, row, columnContaining(target, "row/objectProtection"), name);
-    put(target, row, columnContaining(target, "row/measureProtection"), protectionMeasures);
+void writeProtection(const FillRun& run, Table& target, int row, const QString& name) {
+    put(run, target, row, columnContaining(target, "row/objectProtection"), name);
+    put(run, target, row, columnContaining(target, "row/measureProtection"), protectionMeasures);
 }
 
 } // namespace kivo::forest

@@ -4,6 +4,7 @@
 #include "framework/core/variant.h"
 #include "plan/forestry/autofill/question.h"
 #include "plan/forestry/autofill/units.h"
+#include "plan/forestry/units/chosen_items.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ struct FillRun {
     const Table& source;
     std::vector<int> selected;
     TFillAnswerMode mode = TFillAnswerMode::famAsk;
+    /// The pick lists of the targets' columns, each read once in the run.
+    mutable ChosenItems items;
 
     /// The selected rows, or all when none is.
     std::vector<int> groupRows() const { return rowsOrAll(source, selected); }
@@ -45,10 +48,11 @@ Table* askTable(FillRun& run, const QString& path);
 /// Appends an empty row at the end of the table and gives its index; every cell a step writes for it goes there.
 int AppendGridRow(Table& table);
 
-/// Sets the cell when the column was found.
-void put(Table& table, int row, int column, const Variant& value);
-/// Sets the cell when the column was found and is not the first.
-void putNotFirst(Table& table, int row, int column, const Variant& value);
+/// Sets the cell when the column was found; a text that names an item of the column's classifier or pick list is
+/// stored as that item.
+void put(const FillRun& run, Table& table, int row, int column, const Variant& value);
+/// The same when the column is not the first.
+void putNotFirst(const FillRun& run, Table& table, int row, int column, const Variant& value);
 
 /// 0 neither, 1 "Геология", 2 "Линейные объекты" (which wins when both are ticked); nothing when the form has no
 /// list of usage types.
@@ -72,7 +76,7 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
 void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<int>& rows, const QString& filter);
 
 /// The protection measures of a group or a unit: name, fixed text, volume in hectares.
-void writeProtection(Table& target, int row, const QString& name);
+void writeProtection(const FillRun& run, Table& target, int row, const QString& name);
 extern const char* const protectionMeasures;
 
 /// The special purposes and protection categories of all rows with their areas, appended to `target`.

@@ -4,6 +4,7 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/inventory/rows.h"
+#include "plan/forestry/units/chosen_items.h"
 #include "plan/forestry/units/taxation_units.h"
 #include "plan/print/content/composition.h"
 
@@ -51,24 +52,6 @@ QString bonitetText(qint64 number) {
     return number == 7 ? QString("5Б") : QString();
 }
 
-/// A mean that goes into a classifier or pick-list column is written as the item of that text, "code=text", as a pick
-/// writes it, so that the check and the export read it as chosen; a text that no item has stays as it is.
-QString chosenItem(const Table& table, int column, const QString& text) {
-    if (text.isEmpty() || column >= table.columnCount())
-        return text;
-    const TGridRecord& record = table.column(column);
-    if (record.xdoc) {
-        for (const ValueList::Item& item : record.xdoc->items())
-            if (item.Value == text)
-                return item.Code + '=' + item.Value;
-    } else if (record.subtype == ColumnPicker::PopupGrid && FileExists(record.source)) {
-        for (const QStringList& item : readPickList(record.source, record.xnode, {}, {}))
-            if (item.size() >= 2 && item[1] == text)
-                return item[0] + '=' + item[1];
-    }
-    return text;
-}
-
 class AverageRates {
 public:
     AverageRates(const Table& source, Table& target) : source_(source), target_(target) {}
@@ -87,9 +70,9 @@ public:
             return;
         const auto mean = [&](int i) { return sums.weighted[i] / a; };
         target_.setCell(row, rate::age, generalNumber(roundDecimals(mean(0), 0)));
-        target_.setCell(row, rate::bonitet, chosenItem(target_, rate::bonitet, bonitetText(Round(mean(1)))));
+        target_.setCell(row, rate::bonitet, chosen_(target_, rate::bonitet, bonitetText(Round(mean(1)))));
         const QString completeness = generalNumber(roundDecimals(mean(2), 1));
-        target_.setCell(row, rate::completeness, chosenItem(target_, rate::completeness, completeness));
+        target_.setCell(row, rate::completeness, chosen_(target_, rate::completeness, completeness));
         target_.setCell(row, rate::volume, generalNumber(roundDecimals(mean(3), 2)));
         target_.setCell(row, rate::ripeVolume, generalNumber(roundDecimals(mean(4), 2)));
         target_.setCell(row, rate::growth, generalNumber(roundDecimals(mean(5), 2)));
@@ -161,6 +144,8 @@ private:
     const Table& source_;
     Table& target_;
     CompositionRows compositions_;
+    /// The mean bonitet and completeness go into pick-list columns as their items.
+    ChosenItems chosen_;
 };
 
 } // namespace

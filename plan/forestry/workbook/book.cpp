@@ -30,6 +30,21 @@ BookFormat formatOf(const QString& path) {
     return BookFormat::Foreign;
 }
 
+/// Whether a compound file that LibreOffice could not read is a book locked with a password: an encrypted XLSX book
+/// is a compound file with the stream "EncryptedPackage"; an encrypted XLS book has its password record right after
+/// the first record of its workbook stream.
+bool isEncrypted(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    if (content.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
+        return true;
+    const QByteArray workbookStart("\x09\x08\x10\x00\x00\x06\x05\x00", 8); // BOF of the workbook globals
+    const qsizetype start = content.indexOf(workbookStart);
+    return start >= 0 && content.mid(start + 20, 2) == QByteArray("\x2F\x00", 2);
+}
+
 } // namespace
 
 xlsx::Workbook openImportBook(const QString& path) {
@@ -44,6 +59,10 @@ xlsx::Workbook openImportBook(const QString& path) {
         try {
             converted = office::convertWorkbook(path, "xlsx", folder.path(), 120'000);
         } catch (const EgxException& error) {
+            if (isEncrypted(path))
+                throw EgxCommonException(Format("Книга \"%s\" защищена паролем. Снимите пароль в программе, в "
+                                                "которой она сохранена, и загрузите ее снова.",
+                                                path));
             throw EgxCommonException(Format("Книгу \"%s\" не удалось прочитать: %s", path, error.message()));
         }
         if (converted.isEmpty())

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/classifiers.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -36,6 +37,39 @@ QString subjectOfSubforestry(const Document& document, const TComplexControl& su
     const XmlDocument subjects = loadList(subjectField.source);
     const XmlNode row = rowWhere(subjects, "id", subject);
     return row ? subject + '=' + row.attr("name") : subject;
+}
+
+QString codeWithName(const TComplexControl& field, const QString& code) {
+    if (code.isEmpty() || code.contains('='))
+        return code;
+    if (field.xdoc)
+        if (const ValueList::Item* item = field.xdoc->FindItemByCode(code))
+            return item->Code + '=' + item->Value;
+    try {
+        const XmlDocument list = loadList(field.source);
+        if (const XmlNode row = rowWhere(list, "id", code))
+            return code + '=' + Trim(row.attr("name"));
+    } catch (const EgxException&) {
+        // A damaged list leaves the code as the file gave it.
+    }
+    return code;
+}
+
+QString PickedValues::of(const TGridRecord& column, const QString& value) {
+    if (value.contains('=') || value.isEmpty() || column.source.isEmpty())
+        return value;
+    auto [codes, added] = byColumn_.try_emplace(&column);
+    if (added && FileExists(column.source))
+        try {
+            const XmlDocument file = XmlDocument::load(column.source);
+            for (const XmlNode& row : file.root().children())
+                if (row.hasAttr("id") && !codes->second.contains(Trim(row.attr("name"))))
+                    codes->second.insert(Trim(row.attr("name")), Trim(row.attr("id")));
+        } catch (const EgxException&) {
+            // A damaged list leaves the name as the file gave it.
+        }
+    const auto code = codes->second.constFind(value);
+    return code == codes->second.constEnd() ? value : *code + '=' + value;
 }
 
 } // namespace kivo::forest

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+
+#include <map>
 
 // What the import asks of the forestry classifiers. These read the list files themselves; the session's classifier
 // cache will take their place, and only this file then changes.
@@ -8,6 +11,7 @@
 namespace kivo {
 class Document;
 class TComplexControl;
+struct TGridRecord;
 } // namespace kivo
 
 namespace kivo::forest {
@@ -16,5 +20,19 @@ namespace kivo::forest {
 /// knows it.
 QString subjectOfSubforestry(const Document& document, const TComplexControl& subjectField,
                              const QString& subforestryId);
+
+/// A field written by its code alone gets its "code=name" back from its classifier or its list file; a code that
+/// neither knows stays as it is.
+QString codeWithName(const TComplexControl& field, const QString& code);
+
+/// A picker's cell keeps "code=name": a name that the file gives alone is looked up in the column's classifier file,
+/// which is read once for the section. A name that the list lacks stays as the file gave it.
+class PickedValues {
+public:
+    QString of(const TGridRecord& column, const QString& value);
+
+private:
+    std::map<const TGridRecord*, QHash<QString, QString>> byColumn_;
+};
 
 } // namespace kivo::forest

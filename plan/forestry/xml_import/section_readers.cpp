@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/forestry/xml_import/classifiers.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <QDate>
@@ -177,31 +178,6 @@ XmlNode rowContainer(XmlNode section) {
     return table ? table : section;
 }
 
-/// A picker's cell keeps "code=name": a name that the file gives alone is looked up in the column's classifier file,
-/// which is read once for the section.
-class PickedValues {
-public:
-    QString of(const TGridRecord& column, const QString& value) {
-        if (value.contains('=') || value.isEmpty() || column.source.isEmpty())
-            return value;
-        auto [codes, added] = byColumn_.try_emplace(&column);
-        if (added && FileExists(column.source))
-            try {
-                const XmlDocument file = XmlDocument::load(column.source);
-                for (const XmlNode& row : file.root().children())
-                    if (row.hasAttr("id") && !codes->second.contains(Trim(row.attr("name"))))
-                        codes->second.insert(Trim(row.attr("name")), Trim(row.attr("id")));
-            } catch (const EgxException&) {
-                // A damaged list leaves the name as the file gave it.
-            }
-        const auto code = codes->second.constFind(value);
-        return code == codes->second.constEnd() ? value : *code + '=' + value;
-    }
-
-private:
-    std::map<const TGridRecord*, QHash<QString, QString>> byColumn_;
-};
-
 /// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
 XmlNode cellElement(XmlNode row, const QString& path) {
     const XmlNode cell = findLocal(row, path);
@@ -262,7 +238,7 @@ void refuseElement(const ImportContext& context, XmlNode element, const QString&
     throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
 }
 
-bool readField(ImportContext& context, TComplexControl& control, XmlNode element) {
+bool readField(ImportContext& context, TComplexControl& control, XmlNode element, const std::optional<QString>& given) {
     if (hasElementChildren(element)) {
         // A classifier field may keep its id and name as children.
         const XmlNode id = childByLocalName(element, "id");
@@ -273,7 +249,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         }
         refuseElement(context, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
     }
-    const QString value = elementValue(element);
+    const QString value = given.value_or(elementValue(element));
     switch (control.type_) {
     case ctDateEdit: {
         const QDate date = QDate::fromString(value.left(10), Qt::ISODate);

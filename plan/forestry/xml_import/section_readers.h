@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The readers of single sections: each puts what one element of the file holds into one control of the form, in the
 // shape in which the writers of that section read it back.
 
@@ -29,7 +31,9 @@ QString elementValue(XmlNode element);
 [[noreturn]] void refuseElement(const ImportContext& context, XmlNode element, const QString& what);
 
 /// A plain field: text, memo, date, check box, fixed list or classifier. Returns whether the field got a value.
-bool readField(ImportContext& context, TComplexControl& control, XmlNode element);
+/// `value`, when given, is what the element means (a code made whole), read in place of its text.
+bool readField(ImportContext& context, TComplexControl& control, XmlNode element,
+               const std::optional<QString>& value = std::nullopt);
 
 /// A table written column by column under the names of its columns ("stGrid"): the rows below `element`, or below
 /// its "table" in a numbered table. Returns whether any row was read.

@@ -10,6 +10,8 @@
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/declaration_readers.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include <QFile>
@@ -68,9 +70,20 @@ constexpr GroupedReader groupedReaders[] = {
     {"stForestUser", ReadForestUser, true},
 };
 
+/// The sections of a declaration below its header, which the declaration's own readers take by the file's names.
+bool readsAsDeclarationPart(const QString& style) {
+    for (const char* part : {"stHarvestingWood", "stHarvestingObject", "stotherUsageTypes", "stotherUsageObjects",
+                             "stschemeHarvestingWood", "stschemeObject", "stlocationInformation", "stattachments",
+                             "stwoodHarvesting", "stnotWoodHarvesting", "stmeasure", "stDocumentStructure"})
+        if (EqualText(style, part))
+            return true;
+    return false;
+}
+
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
 bool readsAsGrid(const QString& style) {
-    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination");
+    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination") ||
+           EqualText(style, "stUsePeriod");
 }
 
 /// Walks the description's XML layout beside the file: each element of the layout names the control that its
@@ -99,6 +112,12 @@ public:
         }
     }
 
+    /// A section that got values is ticked and its page shown.
+    void markFilled(const TComplexControl& control) {
+        filledGroups_.insert(control.GroupNumber);
+        filledPages_.insert(control.currentpage);
+    }
+
     /// The sections that got values are ticked, and the pages that hold them shown.
     void showFilled() {
         for (TGroupControl* group : document_.groups())
@@ -115,6 +134,13 @@ public:
 
 private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
+        if (readsAsDeclarationPart(style))
+            return;
+        // From 4.6 on a project's table carries the texts and pictures around it.
+        if (control.type_ == ctGrid && control.XSDgr && !context_.version.isEmpty() && context_.version >= "4.6")
+            for (XmlNode content = element.firstChild(); content; content = content.nextSibling())
+                if (EqualText(content.localName(), "content"))
+                    ReadSectionContent(context_, document_, control, content);
         bool filled = false;
         const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
             return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
@@ -127,14 +153,14 @@ private:
             filled = readChoice(control, element);
         else if (readFlatSection(context_, control, style, element, filled))
             ;
+        else if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))
+            filled = readField(context_, control, element, codeWithName(control, element.text().trimmed()));
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
             filled = !control.XSDgr && readField(context_, control, element);
         else if (!context_.unread.contains(style))
             context_.unread << style;
-        if (!filled)
-            return;
-        filledGroups_.insert(control.GroupNumber);
-        filledPages_.insert(control.currentpage);
+        if (filled)
+            markFilled(control);
     }
 
     Document& document_;
@@ -246,6 +272,11 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
             document.setValue("/forestDevelopmentProject/version", context.version);
         LayoutWalk walk(document, context);
         walk.walk(layout, root);
+        if (!projectForm)
+            for (const TComplexControl* section : readDeclarationParts(context, document, root))
+                walk.markFilled(*section);
+        if (const XmlNode structure = childByLocalName(root, "documentStructure"))
+            ReadDocumentStructure(context, document, structure);
         walk.showFilled();
         takeSubjectFromLocations(document, root);
         // The locations name their forestries by the subject.

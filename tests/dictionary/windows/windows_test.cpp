@@ -115,7 +115,7 @@ TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword
                  fillLogin(dialog, "kivo", "пароль;не тот");
                  click(dialog, "OkBtn");
              });
-    EXPECT_EQ(told, QStringList{"Ошибка подключения: Не верно введены имя или пароль."});
+    EXPECT_EQ(told, QStringList{"Не верно введены имя или пароль."});
     EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
     const QString saved = QString::fromUtf8(readFile(schema::databaseListFile()));
     EXPECT_TRUE(saved.contains("Кластер"));

@@ -16,7 +16,9 @@ const char* const plan = "CoordSys NonEarth Units \"m\"";
 
 TEST(TabTable, RowsComeBackAsWrittenWithTheEastingFirst) {
     const QTemporaryDir folder;
-    const TjzTable schema{{{"Name", "Имя, ёмкость"}, {"Photo", "Фото", fdImage}, {"Day", "Дата", fdDatetime}},
+    const TjzTable schema{{{"Name", "Имя, ёмкость"},
+                           {"Photo", "Фото", TjzFieldDataType::fdImage},
+                           {"Day", "Дата", TjzFieldDataType::fdDatetime}},
                           {"Name", "Photo", "Unknown", "Day"}};
     TgxMapinfoTable table;
     table.FileName = folder.filePath("Таблица.tab");

@@ -29,6 +29,7 @@ protected:
         const TObjPrint& run = *session->last();
         const bool byFiles = run.route == PrintRoute::File;
         const QString path = byFiles ? generateForm(run.templatePath(run.formName + ".dot")) : run.docxPath;
+        printedPath = path;
         if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
             office::exportPdf(path, joinPath(folder, run.formName + ".pdf"));
         return docx::Document::load(path);
@@ -36,12 +37,103 @@ protected:
 
     std::shared_ptr<DrawingHost> host = std::make_shared<DrawingHost>();
     std::unique_ptr<PrintSession> session;
+    QString printedPath; ///< of the last print
 
 private:
     const TGisType previous_ = gisType();
 };
 
+/// The symbol that a legend row of this caption shows on the page: true for a dot, false for a ring, nothing when the
+/// row has no symbol. The PDF is read by pdftotext and drawn by pdftoppm.
+std::optional<bool> legendSymbolIsADot(const QString& pdf, const QString& caption) {
+    constexpr double dpi = 254; // ten dots a millimetre
+    const QString boxes = QString::fromUtf8(runTool("pdftotext", {"-bbox", pdf, "-"}).output);
+    const QStringList words = caption.split(' ');
+    QStringList pages = boxes.split("<page ");
+    for (int page = 1; page < pages.size(); ++page) {
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        std::vector<QRegularExpressionMatch> found;
+        for (auto match = word.globalMatch(pages[page]); match.hasNext();)
+            found.push_back(match.next());
+        for (size_t at = 0; at + words.size() <= found.size(); ++at) {
+            bool same = true;
+            for (qsizetype i = 0; i < words.size(); ++i)
+                same = same && found[at + size_t(i)].captured(4) == words[i];
+            if (!same)
+                continue;
+            const QImage image =
+                QImage::fromData(runTool("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l",
+                                                      QString::number(page), "-gray", "-png", pdf})
+                                     .output);
+            const auto dots = [&](int group) { return qRound(found[at].captured(group).toDouble() * dpi / 72); };
+            const int top = dots(2), bottom = dots(3), right = dots(1) - 20, left = right - 300;
+            const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+            // The symbol's box, without the borders of the cell, which cross the whole row.
+            QRect symbol;
+            for (int x = left; x < right; ++x) {
+                int count = 0;
+                for (int y = top; y <= bottom; ++y)
+                    count += dark(x, y);
+                for (int y = top; count < bottom - top && y <= bottom; ++y) {
+                    if (dark(x, y))
+                        symbol |= QRect(x, y, 1, 1);
+                }
+            }
+            if (symbol.isEmpty())
+                return {};
+            EXPECT_GT(symbol.width(), 10) << caption; // of four points
+            return dark(symbol.center().x(), symbol.center().y());
+        }
+    }
+    ADD_FAILURE() << caption << " is not on the page";
+    return {};
+}
+
 } // namespace
+
+TEST_F(PrintedDrawings, TheLegendShowsNewPointsAsDotsAndExistingOnesAsRingsAsTheDrawingsDo) {
+    const std::tuple<const char*, int, const char*, std::optional<bool>> rows[] = {
+        {"MPFormParcels_v08", 0, "Новая характерная точка", true},
+        {"MPFormParcels_v08", 0, "Существующая характерная точка", false},
+        {"TPConstruction", 0, "Характерная точка контура", false},
+    };
+    TempFolder folder;
+    std::map<QString, QString> pdfs;
+    for (const auto& [schema, form, caption, isDot] : rows) {
+        SCOPED_TRACE(caption);
+        if (!pdfs.contains(schema)) {
+            host->miReport.reset();
+            Example example(schema);
+            print(example, form);
+            pdfs[schema] = folder.path(QString(schema) + ".pdf");
+            office::exportPdf(printedPath, pdfs[schema]);
+        }
+        EXPECT_EQ(legendSymbolIsADot(pdfs[schema], caption), isDot);
+    }
+}
+
+TEST_F(PrintedDrawings, TheGeodeticSchemeFramesTheParcelsWithTheStationsOfTheDocument) {
+    // The example's stations lie up to three kilometres from its parcels; a row without both coordinates is not drawn.
+    const std::pair<int, int> cases[] = {{3, 25000}, {1, 5000}, {0, 500}};
+    for (const auto& [stations, scale] : cases) {
+        SCOPED_TRACE(stations);
+        host->miReport.reset();
+        Example example("MPFormParcels_v08");
+        Table& base = *example.document().tableByXSDPath("/MP/InputData/GeodesicBases");
+        ASSERT_EQ(base.rowCount(), 3);
+        for (int row = stations; row < 3; ++row)
+            base.setCell(row, 3, {});
+        const QString text = print(example).text();
+        static const QRegularExpression scales(R"(Схема геодезических построений.*?Масштаб 1:(\d+).*?)"
+                                               R"(Чертёж земельных участков.*?Масштаб 1:(\d+))",
+                                               QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch found = scales.match(text);
+        ASSERT_TRUE(found.hasMatch()) << text;
+        EXPECT_EQ(found.captured(1).toInt(), scale);
+        EXPECT_EQ(found.captured(2).toInt(), 500);
+    }
+}
 
 TEST_F(PrintedDrawings, EveryKindOfDrawingComesOutWithItsScaleAndLegend) {
     const std::tuple<const char*, int, size_t, const char*> forms[] = {

@@ -2,8 +2,11 @@
 #include "framework/core/paths.h"
 #include "framework/core/settings.h"
 #include "plan/document/document.h"
+#include "plan/document/storage/data_file.h"
+#include "platform/office/libre_office.h"
 #include "platform/office/xlsx/workbook.h"
 #include "tests/plan/editor/editor_fixture.h"
+#include "tests/support/office_book.h"
 
 using namespace kivo;
 using namespace kivo::test;
@@ -50,6 +53,27 @@ TEST_F(Editor, ABookThatIsNoneChangesNothing) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_THAT(ui.messages.front(), HasText("Книга.xlsx"));
     EXPECT_EQ(editor().document().tableByXSDPath("/forestDeclaration/harvestingWood")->rowCount(), 0);
+}
+
+TEST_F(Editor, APasswordProtectedBookIsNamedAndChangesNothing) {
+    if (office::findOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestDeclaration.xml")});
+    ui.paths = {folder.path("Образец.xlsx")};
+    action("saveWorkbookTemplate").trigger();
+    xlsx::Workbook book = xlsx::Workbook::load(folder.path("Образец.xlsx"));
+    book.findSheet("Приложение 1 Объем")->setValue(4, 1, QString("1"));
+    book.save(folder.path("Книга.xlsx"));
+    storedByOffice(folder.path("Книга.xlsx"), folder.path("С паролем.xlsx"), folder.path("profile"), "secret");
+
+    const QByteArray before = WriteToXML(editor().document());
+    ui.paths = {folder.path("С паролем.xlsx")};
+    ui.messages.clear();
+    action("importWorkbook").trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_THAT(ui.messages.front(), HasText("С паролем.xlsx"));
+    EXPECT_THAT(ui.messages.front(), HasText("защищена паролем"));
+    EXPECT_EQ(WriteToXML(editor().document()), before);
 }
 
 TEST_F(Editor, TheSampleMapFillsTheShippedProjectThroughTheCommand) {

@@ -2,8 +2,17 @@
 
 #include "framework/conversion/core/manager.h"
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/store/storage.h"
+#include "plan/store/store_destination.h"
+#include "platform/map/model/table_file.h"
 
+#include <QDirIterator>
+
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace kivo::test {
@@ -35,6 +44,35 @@ inline bool convertInto(MakeDestination make, const QString& file, const QString
         error = errorText(failure);
         return false;
     }
+}
+
+/// Every file below the folder, hidden ones too, with its bytes.
+inline std::map<QString, QByteArray> everyFile(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        files[file] = readFile(file);
+    }
+    return files;
+}
+
+/// How many rows each of the store's tables of the quarter holds, by the dictionary's table name.
+inline std::map<QString, int> storeCounts(const QString& store, const QString& quarter) {
+    std::map<QString, int> counts;
+    const QString folder = ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
+    for (const auto& [table, caption] : storageTables())
+        if (const QString file = joinPath(folder, caption + ".tab"); FileExists(file))
+            counts[table] = int(gis::openTable(file)->rows().size());
+    return counts;
+}
+
+/// The same counts, as the database's own client gives them.
+using Counter = std::function<int(const QString& sql)>;
+inline std::map<QString, int> databaseCounts(const Counter& count, const QString& quarter) {
+    std::map<QString, int> counts;
+    for (const auto& [table, caption] : storageTables())
+        counts[table] = count(Format("SELECT COUNT(*) FROM %s WHERE QUARTER_NUMBER = '%s'", table, quarter));
+    return counts;
 }
 
 } // namespace kivo::test

@@ -23,25 +23,6 @@ std::unique_ptr<TgxXMLProcessDestination> intoDatabase(TgxConvertManager* manage
     return std::make_unique<TgxDatabaseDestination>(manager);
 }
 
-/// How many rows each of the store's tables of the quarter holds, by the dictionary's table name.
-std::map<QString, int> storeCounts(const QString& store, const QString& quarter) {
-    std::map<QString, int> counts;
-    const QString folder = ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
-    for (const auto& [table, caption] : storageTables())
-        if (const QString file = joinPath(folder, caption + ".tab"); FileExists(file))
-            counts[table] = int(gis::openTable(file)->rows().size());
-    return counts;
-}
-
-/// The same counts, as the database's own client gives them.
-using Counter = std::function<int(const QString& sql)>;
-std::map<QString, int> databaseCounts(const Counter& count, const QString& quarter) {
-    std::map<QString, int> counts;
-    for (const auto& [table, caption] : storageTables())
-        counts[table] = count(Format("SELECT COUNT(*) FROM %s WHERE QUARTER_NUMBER = '%s'", table, quarter));
-    return counts;
-}
-
 /// Converts the invented plan into the store and into the database, twice into the database, once more with a
 /// Cancel, and compares what the database's client counts with the store.
 void convertsLikeTheStore(const QString& connection, const Counter& count, const Counter& number) {

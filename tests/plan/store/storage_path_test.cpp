@@ -86,4 +86,13 @@ TEST(StoragePath, TheDefaultConnectionsDictionaryComesBetweenTheSettingAndTheCho
     // Opened again, it answers again.
     ASSERT_TRUE((*connection).Open(named, false));
     EXPECT_EQ(GetXMLStoragePath({}), folder.path("из словаря") + "/");
+
+    // A window with a connection of its own asks that one's dictionary in the default connection's place.
+    db::TgxConnectionManager own;
+    db::TgxConnection& mine = own.Add(nullptr, {}, false);
+    EXPECT_EQ(GetXMLStoragePath(folder.path("выбранная"), &mine), folder.path("выбранная") + "/");
+    ASSERT_TRUE(mine.Open(silent, false));
+    EXPECT_EQ(GetXMLStoragePath(folder.path("выбранная"), &mine), folder.path("выбранная") + "/");
+    EXPECT_EQ(GetXMLStoragePath(folder.path("выбранная")), folder.path("из словаря") + "/");
+    mine.Close();
 }

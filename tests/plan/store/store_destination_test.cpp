@@ -80,16 +80,6 @@ TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
     EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
 }
 
-/// Every file below the folder, hidden ones too, with its bytes.
-std::map<QString, QByteArray> everyFile(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString file = it.next();
-        files[file] = readFile(file);
-    }
-    return files;
-}
-
 TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
     const TempFolder folder;
     const QString store = folder.path("store");

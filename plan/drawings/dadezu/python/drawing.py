@@ -12,9 +12,13 @@ from PySide2.QtCore import Qt
 from PySide2.QtGui import QImage, QPainter
 
 PIXEL_METRES = 0.0254 / 72
+PICTURE_DPI = 200  # as MapInfo saves its windows
 PARCEL_STYLE = "Pen (1, 1, 0) Brush (2, 16777215, 16777215)"
 QUARTER_STYLE = "Pen (2, 2, 255) Brush (2, 16777215, 16777215)"
 RED = 16711680
+# The shapes of points, as in the legends: a new point is a dot in its colour, an existing one a black ring, a station
+# of the survey network a triangle.
+DOT, RING, STATION = 34, 40, 37
 
 
 def createTable(path, clause):
@@ -26,8 +30,8 @@ def createTable(path, clause):
         raise DrawingError(f"Ошибка записи в файл {path}.") from error
 
 
-def symbol(color):
-    return Style.from_mapinfo(f"Symbol (40, {color}, 4)")
+def symbol(color, shape=DOT, size=4):
+    return Style.from_mapinfo(f"Symbol ({shape}, {color}, {size})")
 
 
 def insertLines(table, lines):
@@ -40,9 +44,9 @@ def insertLines(table, lines):
     ])  # fmt: skip
 
 
-def insertPoints(table, color, points):
+def insertPoints(table, color, points, shape=DOT, size=4):
     """A point is its identifier, number, x and y."""
-    style, cs = symbol(color), table.coordsystem
+    style, cs = symbol(color, shape, size), table.coordsystem
     table.insert([Feature({"ID": n, "NAME": name}, Point(x, y, cs), style) for n, name, x, y in points])
 
 
@@ -73,8 +77,15 @@ def quarterLayers(quarters):
     return [labelledLayer(quarters, 9, Qt.blue)]
 
 
-def pointLayers(oldPoints, newPoints, newColor):
-    return [labelledLayer(oldPoints, 7, Qt.black, symbol(0)), labelledLayer(newPoints, 7, Qt.black, symbol(newColor))]
+def pointLayers(oldPoints, newPoints, newColor, alike=False):
+    """`alike` draws the new points as the existing ones, as the outline of a building has them."""
+    old = symbol(0, RING)
+    new = old if alike else symbol(newColor)
+    return [labelledLayer(oldPoints, 7, Qt.black, old), labelledLayer(newPoints, 7, Qt.black, new)]
+
+
+def stationLayers(stations):
+    return [labelledLayer(stations, 7, Qt.black)]
 
 
 def viewScale(view, width):
@@ -97,14 +108,18 @@ def openView(title, layers, width, height, scales):
 
 
 def savePicture(view, path, width, height):
-    """Returns the picture's scale."""
-    img = QImage(width, height, QImage.Format_ARGB32_Premultiplied)
-    img.setDotsPerMeterX(round(1 / PIXEL_METRES))
-    img.setDotsPerMeterY(round(1 / PIXEL_METRES))
+    """Returns the picture's scale. `width` and `height` are points on the paper; the picture has PICTURE_DPI, so
+    that a point's symbol of a few points still shows whether it is a dot or a ring."""
+    factor = PICTURE_DPI / 72
+    img = QImage(round(width * factor), round(height * factor), QImage.Format_ARGB32_Premultiplied)
+    img.setDotsPerMeterX(round(factor / PIXEL_METRES))
+    img.setDotsPerMeterY(round(factor / PIXEL_METRES))
     img.fill(Qt.white)
     painter = QPainter(img)
     try:
-        view.map.draw(axipy.Context(painter))
+        context = axipy.Context(painter)
+        context.dpi = PICTURE_DPI
+        view.map.draw(context)
     finally:
         painter.end()
     if not img.save(path, "BMP", 0):

@@ -10,6 +10,7 @@ rlarr = [
     ["QuartalsRegion", "Кадастровые кварталы (QuartalsRegion)"],
     ["Polygometry", "Полигонометрия (Polygometry)"],
     ["LinkingBases", "Привязка базисов (LinkingBases)"],
+    ["GeodesicBases", "Исходные пункты (GeodesicBases)"],
     ["Servitute", "Сервитут (Servitute)"],
     ["ObjectGrid", "Сетка листов (ObjectGrid)"],
 ]
@@ -19,6 +20,7 @@ ID, NAME, X, Y, ROTATION, CLASSID = range(6)
 
 OVERVIEW_KIND = 1
 GEODETIC_KIND = 3
+STATIONS = "GeodesicBases"  # the survey stations that the document lists
 
 PICTURE_DPI = 72
 PIXEL_METRES = 0.0254 / PICTURE_DPI

@@ -42,8 +42,10 @@ def styleBoundaries(layer):
     layer.renderer().symbol().symbolLayer(0).setDataDefinedProperty(QgsSymbolLayer.PropertyStrokeColor, color)
 
 
-def stylePoints(layer, color):
-    _show(layer, QgsMarkerSymbol.createSimple({"name": "circle", "color": QColor(*color).name()}))
+def stylePoints(layer, color, existing=False):
+    """A new point is a dot in its colour; an existing one a black ring filled white, as the legends show them."""
+    fill, outline = ("white", "black") if existing else (QColor(*color).name(), QColor(*color).name())
+    _show(layer, QgsMarkerSymbol.createSimple({"name": "circle", "color": fill, "outline_color": outline}))
 
 
 def labelLayer(layer, size, color, field="Name", placement=QgsPalLayerSettings.Line, callouts=True):
@@ -81,6 +83,12 @@ def styleBackground(layer, color, labelColumn):
         styleRegions(layer, color)
     if layer.fields().indexFromName(labelColumn) >= 0:
         labelLayer(layer, 10, BLACK, labelColumn, QgsPalLayerSettings.Curved, callouts=False)
+
+
+def styleStations(layer):
+    """The stations of the survey network that the document lists: black triangles, as the network's own."""
+    _show(layer, QgsMarkerSymbol.createSimple({"name": "triangle", "color": "black", "size": "2"}))
+    labelLayer(layer, 8, BLACK)
 
 
 def styleSurveyPoints(layer):

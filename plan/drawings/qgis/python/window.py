@@ -8,7 +8,7 @@ from qgis.PyQt.QtWidgets import QAction, QMainWindow, QMenu
 
 from . import canvas, forms, layers, tools
 from .auto_label import autoLabel
-from .definitions import GEODETIC_KIND, OVERVIEW_KIND
+from .definitions import GEODETIC_KIND, OVERVIEW_KIND, STATIONS
 from .grid import createGrid
 from .layers_dialog import chooseLayers
 from .printing import printDrawing
@@ -50,14 +50,19 @@ TOOL_BAR = ["actionLayers", "actionPan", "actionZoomIn", "actionZoomOut", "actio
 def hiddenLayers(kind):
     if kind == GEODETIC_KIND:
         return []
-    return [POINTS, LINES] + (["OldPoints", "NewPoints"] if kind == OVERVIEW_KIND else [])
+    return [POINTS, LINES, STATIONS] + (["OldPoints", "NewPoints"] if kind == OVERVIEW_KIND else [])
 
 
 def workingExtent(drawing):
+    """The geodetic scheme ties the survey to the network, so it frames the document's stations too."""
     names = ["QuartalsRegion"] * (drawing.kind == OVERVIEW_KIND) + [drawing.tabName, "NewPoints", "OldPoints"]
     for layer in map(layers.layerByName, names):
         if layer is not None and layer.featureCount() > 0:
-            return layer.extent()
+            extent = QgsRectangle(layer.extent())
+            stations = layers.layerByName(STATIONS) if drawing.kind == GEODETIC_KIND else None
+            if stations is not None and stations.featureCount() > 0:
+                extent.combineExtentWith(stations.extent())
+            return extent
     return QgsRectangle(0, 0, 1, 1)
 
 

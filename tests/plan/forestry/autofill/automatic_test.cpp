@@ -97,6 +97,15 @@ TEST_F(AutoFill, YesToAllClearsEveryTargetAndFillsItFromTheUnitsAndTheTemplates)
     EXPECT_EQ(Trim(field("/general/regulations")), Trim(regulations).replace("$$", "\n"));
     EXPECT_TRUE(field("/preamble/location").contains("Сосновское УЛ, Урочище Светлое ур.,12(3,4,5,6,7),14(1,2)"));
 
+    // The plan's totals are the groups' areas of the units of kind 5.
+    double felled = 0;
+    for (int row = 0; row < source.rowCount(); ++row)
+        if (source.text(row, columnContaining(source, "row/col_name")) == "5")
+            felled += source.text(row, source.columnIndex(allUnitsPath + QString("/row/area"))).toDouble();
+    ASSERT_GT(table("/measures/reforestationPlan/forLandCategory").rowCount(), 0);
+    EXPECT_NEAR(column("/measures/reforestationPlan/forLandCategory", "row/total"), felled, 1e-9);
+    EXPECT_GT(felled, 0);
+
     const Table& works = table("/forestUse/linearObjects/characteristicsWork");
     ASSERT_EQ(works.rowCount(), 2);
     EXPECT_EQ(works.text(0, columnEndingWith(works, "volume")), numberText(areas(true)));
@@ -299,6 +308,42 @@ TEST_F(AutoFill, DistributionAppendsARowPerSelectedUnitToEachTickedTableByItsCol
     EXPECT_TRUE(example.ui.said("Не выбраны разделы."));
     DistributeTaxationUnits(document, {}, example.ui);
     EXPECT_TRUE(example.ui.said("Не выбраны записи на вкладке \"Все выдела\"."));
+}
+
+TEST_F(AutoFill, TextsThatNameAPickListItemAreWrittenAsThatItem) {
+    example.ui.answers = {Button::YesToAll};
+    AutomaticDistribution(document, {}, example.ui);
+    // "Лесная дорога" is an item of the objects' list, "Просека", "Пашня" and the fixed measure are not.
+    const struct {
+        const char* table;
+        const char* column;
+        int row;
+        const char* text;
+    } cases[] = {
+        {"/objects/locationObject", "row/object", 0, "1028=Лесная дорога"},
+        {"/objects/locationObject", "row/object", 1, "Просека"},
+        {"/forestUse/linearObjects/locationObject", "row/object", 0, "Пашня"},
+        {"/forestUse/linearObjects/locationObject", "row/measure", 0, "Пересечение с арендуемым участком"},
+        {"/forestUse/linearObjects/volumeCuttings", "row/object", 0, "ВЛ-1"},
+        {"/measures/fireEquipment", "row/name", 0, "Ранцевый лесной огнетушитель"}, // a column without a list
+    };
+    for (const auto& c : cases) {
+        const Table& target = table(c.table);
+        ASSERT_GT(target.rowCount(), c.row) << c.table;
+        EXPECT_EQ(target.text(c.row, columnEndingWith(target, c.column)), c.text) << c.table << ' ' << c.column;
+    }
+
+    // The column rules of the distribution likewise.
+    DistributeTaxationUnits(document, {0}, example.ui);
+    const int objects = example.ui.offered.indexOf("Лесная инфраструктура Объекты лесной инфраструктуры");
+    ASSERT_GE(objects, 0) << example.ui.offered.join("\n").toStdString();
+    example.ui.ticks = {{objects}};
+    example.ui.answers = {Button::Yes};
+    DistributeTaxationUnits(document, {3, 0}, example.ui);
+    const Table& target = table("/objects/locationObject");
+    ASSERT_EQ(target.rowCount(), 2);
+    EXPECT_EQ(target.text(0, columnEndingWith(target, "row/object")), "1028=Лесная дорога");
+    EXPECT_EQ(target.text(1, columnEndingWith(target, "row/object")), "Лесные земли, покрытые лесной растительностью");
 }
 
 TEST_F(AutoFill, SectionPassesTouchOnlyTheRowsOfTheirRun) {

@@ -9,6 +9,7 @@
 #include "plan/forestry/workbook/import.h"
 #include "plan/forestry/workbook/sheets.h"
 #include "platform/office/libre_office.h"
+#include "tests/support/office_book.h"
 #include "tests/support/test.h"
 
 using namespace kivo;
@@ -329,6 +330,29 @@ TEST(ImportBook, OpenDocumentAndOldExcelBooksGiveTheSameCells) {
                 EXPECT_EQ(again.sheet(1).text(row, column), direct.sheet(1).text(row, column))
                     << format << " " << row << ":" << column;
     }
+}
+
+TEST(ImportBook, APasswordProtectedBookIsRefusedWithItsName) {
+    if (office::findOffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const PrivateHome home;
+    TempFolder folder;
+    bookOf("Раздел 2", {{"1", "Заготовка", "12.5"}}, 4).save(folder.path("book.xlsx"));
+    const QString profile = folder.path("profile");
+    for (const char* name : {"С паролем.xlsx", "С паролем.xls"}) {
+        const QString locked = storedByOffice(folder.path("book.xlsx"), folder.path(name), profile, "secret");
+        ASSERT_TRUE(readFile(locked).startsWith("\xD0\xCF\x11\xE0")) << name; // a compound file, not a zip
+        EXPECT_THAT([&] { openImportBook(locked); },
+                    ThrowsMessage<EgxCommonException>(::testing::AllOf(::testing::HasSubstr("защищена паролем"),
+                                                                       ::testing::HasSubstr(name),
+                                                                       ::testing::Not(::testing::HasSubstr("Error")))));
+    }
+    // Stored the same way without a password, either book reads.
+    for (const char* name : {"Открытая.xlsx", "Открытая.xls"})
+        EXPECT_EQ(
+            openImportBook(storedByOffice(folder.path("book.xlsx"), folder.path(name), profile)).sheet(1).text(4, 2),
+            "Заготовка")
+            << name;
 }
 
 } // namespace

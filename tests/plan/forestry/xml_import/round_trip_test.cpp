@@ -1,11 +1,16 @@
 #include "framework/core/files.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
+#include "tests/support/test.h"
+
+#include <QFileInfo>
 
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
 // canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
@@ -57,6 +62,18 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
         Example example(kind);
         LoadForestrys(example.document());
         example.document().setValue("/forestDevelopmentProject/version", version);
+        // Texts and pictures before and after every numbered table.
+        int surrounded = 0;
+        for (TComplexControl* control : example.document().controls())
+            if (control->XSDgr && control->IsNumberedTable) {
+                const QString name = LastXPathPart(control->XSDPath).remove('/');
+                control->XSDgr->setElementsBefore(
+                    {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
+                     {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
+                control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
+                ++surrounded;
+            }
+        EXPECT_GT(surrounded, 10) << where;
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_EQ(first.errors.join('\n'), "") << where;
         const QString file = example.folder.path("first.xml");
@@ -74,6 +91,8 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
 
         // Every field and every section of the file, down to the tables of the general part and of each use.
         const XmlDocument a = canonical(file), b = canonical(second.document);
+        EXPECT_GT(a.root().select("//*[local-name()='contentBeforeTable']/*[*[local-name()='image']]").size(), 10u)
+            << where << ": the texts and pictures are written";
         int compared = 0;
         for (const XmlNode& section :
              a.root().select("/*/*/*[not(*/*)] | /*/general/*[*/* and not(self::*[local-name()='info' or "
@@ -95,6 +114,129 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
             for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
                 guid.remove();
         EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+    }
+}
+
+TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
+    for (const char* kind : {"ForestDeclaration", "ForestDeclaration44"}) {
+        Example example(kind);
+        LoadForestrys(example.document());
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << kind;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+
+        // Imported where the example's files lie, as a user imports a filing from its folder.
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
+        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        ASSERT_TRUE(imported.imported) << kind << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(imported.messages.join('\n'), "") << kind;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_TRUE(FileExists(second.document)) << kind << second.errors.join('\n').toStdString();
+
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        for (const XmlDocument* file : {&a, &b})
+            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        for (const char* table : {"harvestingWood", "harvestingObject", "otherUsageTypes", "otherUsageObjects",
+                                  "locationInformation", "attachments"})
+            EXPECT_FALSE(a.root().select(QString("/*/*[local-name()='%1']/*").arg(table)).empty())
+                << kind << ": the example fills " << table;
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << kind;
+    }
+}
+
+/// The values of the elements below the first match of `xpath`, as xmllint reads them from the file: (local name,
+/// text or else the attribute "name").
+std::vector<std::pair<QString, QString>> valuesBelow(const QString& file, const QString& xpath) {
+    const ProcessResult read = runTool("xmllint", {"--xpath", xpath + "//*[not(*)]", file});
+    if (read.exitCode != 0)
+        return {};
+    const XmlDocument leaves = XmlDocument::parse("<leaves>" + read.output + "</leaves>");
+    std::vector<std::pair<QString, QString>> values;
+    for (const XmlNode& leaf : leaves.root().children())
+        if (const QString value = leaf.text().isEmpty() ? leaf.attr("name") : leaf.text(); !value.isEmpty())
+            values.emplace_back(leaf.localName(), value);
+    return values;
+}
+
+/// Whether an element of this local name below `under` holds the value, numbers compared as numbers and texts without
+/// the spaces around them, which the writers drop.
+bool holds(const XmlNode& under, const QString& name, const QString& value) {
+    for (const XmlNode& element : under.select(".//*[local-name()='" + name + "']")) {
+        const QString text = element.text().isEmpty() ? element.attr("name") : element.text();
+        const std::optional<double> a = TryStrToFloat(text), b = TryStrToFloat(value);
+        if (text.trimmed() == value.trimmed() || (a && b && *a == *b))
+            return true;
+    }
+    return false;
+}
+
+TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const QString file = agencyPath("documents/ForestDeclaration.xml");
+    // What this layout has and the forms keep nowhere: the partner's phone, the contract's registration, the
+    // easement and the region; the purpose and protection category of a harvesting row; an object's own unit and
+    // volume. The schemes of the older layout are not read at all.
+    const QStringList nowhere = {"phone",  "registrationNumber", "easement",
+                                 "region", "specialPurpose",     "protectionCategory"};
+    const struct {
+        const char* kind;
+        const char* root;
+        std::vector<std::pair<const char*, const char*>> tables; // the file's and the form's
+        QStringList alsoNowhere;
+    } forms[] = {
+        {"ForestDeclaration",
+         "forestDeclaration",
+         {{"harvestingWood", "harvestingWood"},
+          {"harvestingObject", "harvestingObject"},
+          {"otherUsageTypes", "otherUsageTypes"},
+          {"otherUsageObjects", "otherUsageObjects"}},
+         {"ogrn", "address"}},
+        {"ForestUsageReport", "forestUsageReport", {{"harvestingWood", "woodHarvesting"}}, {"subject"}},
+    };
+    for (const auto& form : forms) {
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
+        const forest::ImportResult imported = forest::importForestXml(*document, file);
+        ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
+        // The attached files are not beside the file: they are named, and nothing else is.
+        EXPECT_EQ(imported.messages.size(), 2) << imported.messages.join('\n').toStdString();
+        EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+        const ExportResult exported = exportDocument(*document, {}, ui);
+        ASSERT_TRUE(FileExists(exported.document)) << form.kind;
+        const XmlDocument out = XmlDocument::load(exported.document);
+
+        const XmlNode header = out.root().select("*[local-name()='header']").front();
+        for (const auto& [name, value] : valuesBelow(file, "/*/*[local-name()='header']")) {
+            if (nowhere.contains(name) || form.alsoNowhere.contains(name))
+                continue;
+            EXPECT_TRUE(holds(header, name, value))
+                << form.kind << ": header " << name.toStdString() << " " << value.toStdString();
+        }
+        for (const auto& [from, into] : form.tables) {
+            const QString rows = QString("/*/*[local-name()='%1']/*[local-name()='row']").arg(from);
+            const std::vector<XmlNode> written = out.root().select(QString("*[local-name()='%1']/*").arg(into));
+            const int count = runTool("xmllint", {"--xpath", "count(" + rows + ")", file}).output.toInt();
+            ASSERT_EQ(int(written.size()), count) << form.kind << ": " << from;
+            EXPECT_EQ(document->ControlByXSDPath(QString("/%1/%2").arg(form.root, into))->table()->rowCount(), count);
+            if (QString(form.kind) != "ForestDeclaration")
+                continue;
+            for (int row = 0; row < count; ++row)
+                for (auto [name, value] : valuesBelow(file, QString("%1[%2]").arg(rows).arg(row + 1))) {
+                    const bool objectsOwn = from != QLatin1String("harvestingWood") &&
+                                            from != QLatin1String("otherUsageTypes") &&
+                                            (name == "unitType" || name == "volume");
+                    if (nowhere.contains(name) || objectsOwn)
+                        continue;
+                    if (name == "treeVolume")
+                        name = "volume"; // the cutting's, which the form writes in its cutting block
+                    EXPECT_TRUE(holds(written[row], name, value))
+                        << from << " row " << row + 1 << ": " << name.toStdString() << " " << value.toStdString();
+                }
+        }
     }
 }
 
@@ -139,6 +281,129 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     EXPECT_FALSE(result.imported);
     EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8("не является файлом лесной декларации")));
     EXPECT_EQ(WriteToXML(*declaration), empty);
+}
+
+/// The cells of a section, a record a line, "|" between the cells of the named columns.
+QString cells(const Document& document, const QString& section, const QStringList& columns) {
+    const Table* table = document.ControlByXSDPath(section)->table();
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList values;
+        for (const QString& column : columns)
+            values << table->text(row, table->columnIndex(section + "/" + column));
+        rows << values.join('|');
+    }
+    return rows.join('\n');
+}
+
+// A declaration of odd rows: numbers that the file numbers otherwise, values that are no numbers, prefixed and
+// capitalised names, two cutting blocks, a subforestry without a name, and files beside it, in its "files", in both,
+// in neither and outside its folder.
+const char* oddDeclaration = R"(<forestDeclaration xmlns:ct="c">
+  <harvestingWood>
+    <row><number>5</number><area>abc</area><ct:TYPECUTTING id="1" name="Рубка"/><farm>Хвойное</farm>
+      <location><ct:subforestry id="7"/><ct:quarter>12</ct:quarter><ct:cuttingArea>3</ct:cuttingArea></location>
+      <volume>1.50</volume></row>
+    <row><number>9</number><area>2.5</area><tree name="Дуб"/></row>
+  </harvestingWood>
+  <harvestingObject>
+    <row><object id="9" name="Склад"/><area>3</area><cutting><area>x</area><volume>4</volume></cutting>
+      <cutting><ct:volume>6</ct:volume></cutting></row>
+  </harvestingObject>
+  <locationInformation>
+    <row><overallArea>7</overallArea><explication><row><numberBegin>1</numberBegin><lineLength>2,5</lineLength></row>
+      <row><numberBegin>2</numberBegin></row><row><numberBegin>3</numberBegin></row></explication></row>
+    <row><explication><row><numberBegin>4</numberBegin></row><row><numberBegin>5</numberBegin></row>
+      <row><numberBegin>6</numberBegin></row></explication></row>
+  </locationInformation>
+  <schemeObject>
+    <row><number>8</number><scale>1:5000</scale><fileId>scheme.pdf</fileId></row>
+    <row><location/><FILEID>files\inner.pdf</FILEID></row>
+    <row><location><ct:quarter>4</ct:quarter><ct:cuttingArea>9</ct:cuttingArea></location>
+      <fileID>../../x.pdf</fileID></row>
+  </schemeObject>
+  <attachments><ct:file><ct:name>both.pdf</ct:name></ct:file><file><name>missing.pdf</name></file>
+    <file><name>/etc/passwd</name></file><file/></attachments>
+</forestDeclaration>)";
+
+TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", oddDeclaration);
+    for (const char* name : {"scheme.pdf", "files/inner.pdf", "both.pdf", "files/both.pdf"})
+        files.write(name, "%PDF");
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    const TempFolder work;
+    ScriptedUi ui;
+
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::importForestXml(*declaration, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'),
+                testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
+    const QString root = "/forestDeclaration/";
+    EXPECT_EQ(cells(*declaration, root + "harvestingWood",
+                    {"row/number", "row/area", "row/typeCutting", "row/location/subforestry", "row/location/quarter",
+                     "row/location/cuttingArea", "row/volume", "row/tree"}),
+              QString::fromUtf8("1||1=Рубка||12|3|1.50|\n2|2.5||||||Дуб"));
+    // The cutting's area is no number, and the row's own stays; the later block's volume wins.
+    EXPECT_EQ(cells(*declaration, root + "harvestingObject",
+                    {"row/object", "row/area", "row/cutting/area", "row/cutting/volume"}),
+              QString::fromUtf8("9=Склад|3||6"));
+    // Two objects of three points each, an empty record between them; texts are kept as they stand.
+    EXPECT_EQ(cells(*declaration, root + "coordTable", {"row/numberBegin", "row/lineLength", "row/overallArea"}),
+              "1|2,5|7\n2||\n3||\n||\n4||\n5||\n6||");
+    EXPECT_EQ(
+        cells(*declaration, root + "schemeObject",
+              {"row/includePlace", "row/location/quarter", "row/location/cuttingArea", "row/scale", "row/fileId"}),
+        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
+    EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
+
+    // A usage report takes the tables into its own sections; its measure keeps the cutting's area as it stands and
+    // its volume as the row's.
+    std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
+    ASSERT_TRUE(forest::importForestXml(*report, file).imported);
+    EXPECT_EQ(cells(*report, "/forestUsageReport/woodHarvesting", {"row/number", "row/areaSquare", "row/tree"}),
+              "1||\n2|2.5|");
+    EXPECT_EQ(
+        cells(*report, "/forestUsageReport/measure", {"row/object", "row/area", "row/value", "row/commercialValue"}),
+        QString::fromUtf8("9=Склад|x|6|6"));
+
+    // Any other form that takes a declaration takes its header alone.
+    std::unique_ptr<Document> fire = emptyForm("ForestFireSecurity", work, ui);
+    const QString attachments = cells(*fire, "/forestFireSecurity/attachments", {"file/name"});
+    ASSERT_TRUE(forest::importForestXml(*fire, file).imported);
+    EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
+}
+
+TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
+    const TempFolder files;
+    const QString file = files.write(
+        "project.xml", R"(<forestDevelopmentProject><serviceInfo><version>4.7</version></serviceInfo><general><info>
+          <rarePlantsAnimals><ns1:content xmlns:ns1="c"><ns1:contentBeforeTable>
+            <row><text>Первая$$вторая</text></row><row><image><name>files\a.png</name></image></row>
+            <row><image><name>C:\Старая папка\files\b.png</name></image></row><row><image><name>c.png</name></image></row>
+          </ns1:contentBeforeTable><ns1:contentAfterTable>
+            <row><image><name>../../d.png</name></image></row><row><image><name>/etc/e.png</name></image></row>
+            <row><text>После</text><image><name>f.png</name></image></row>
+          </ns1:contentAfterTable></ns1:content><table/></rarePlantsAnimals></info></general>
+        </forestDevelopmentProject>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    const forest::ImportResult imported = forest::importForestXml(*form, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("../../d.png"), HasText("/etc/e.png")));
+    const TXSDGridRec& grid = *form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->XSDgr;
+    const QString folder = form->workFolder();
+    const std::vector<TrecElem> before = {{.text = QString::fromUtf8("Первая$$вторая")},
+                                          {.style = 1, .path = folder + "files/a.png"},
+                                          {.style = 1, .path = folder + "files/b.png"},
+                                          {.style = 1, .path = "c.png"}};
+    EXPECT_EQ(grid.frecArrayBefore(), before);
+    // A name that leads out of the folders is not taken; a row with a text and a picture is the picture.
+    const std::vector<TrecElem> after = {{.style = 1}, {.style = 1}, {.style = 1, .path = "f.png"}};
+    EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
 TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {

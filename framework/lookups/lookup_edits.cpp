@@ -1,0 +1,1133 @@
+#include "framework/lookups/lookup_edits.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
+#include "framework/database/dataset.h"
+#include "framework/lookups/addresses.h"
+#include "framework/lookups/klasses.h"
+#include "framework/lookups/lookups.h"
+#include "framework/lookups/units.h"
+#include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/ui/icons.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace kivo::lookups {
+
+using namespace kivo::schema;
+
+namespace {
+
+/// Only leaves may be chosen.
+constexpr int onlyLeaves = 10002;
+/// The column is not shown in a look-up's list.
+constexpr int hiddenInList = 10004;
+
+const QLocale& russian() {
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+const QCollator& collator() {
+    static const QCollator russianOrder = [] {
+        QCollator order{QLocale(QLocale::Russian, QLocale::Russia)};
+        order.setCaseSensitivity(Qt::CaseInsensitive);
+        order.setNumericMode(true);
+        return order;
+    }();
+    return russianOrder;
+}
+
+bool isKey(const QKeyEvent* key, int code, Qt::KeyboardModifiers modifiers) {
+    return key->key() == code && (key->modifiers() & ~Qt::KeypadModifier) == modifiers;
+}
+
+/// The keys that move in an open list.
+bool isListKey(const QKeyEvent* key) {
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return !alt;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return key->modifiers() & Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+std::optional<qint64> keyOf(const QVariant& value) {
+    bool ok = false;
+    const qint64 key = value.toLongLong(&ok);
+    if (ok && !value.isNull())
+        return key;
+    return std::nullopt;
+}
+
+} // namespace
+
+QStringList searchWords(const QString& text) {
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+        return {text.mid(1, text.size() - 2)};
+    QStringList words;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // Only a quote that is closed again groups; one left open is no quote.
+        if (c == '"') {
+            if (quoted || text.indexOf('"', i + 1) >= 0)
+                quoted = !quoted;
+            continue;
+        }
+        if (c.isSpace() && !quoted) {
+            if (!current.trimmed().isEmpty())
+                words << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        words << current.trimmed();
+    return words;
+}
+
+// ---------------------------------------------------------------------------------------------------- bound editor
+
+BoundEdit::BoundEdit(QWidget* parent) : QWidget(parent), line_(new QLineEdit(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(line_);
+    line_->setObjectName("ValueEdit");
+    setFocusProxy(line_);
+    setAutoFillBackground(true);
+}
+
+void BoundEdit::bind(db::DataSet* dataSet, const QString& fieldName, int row) {
+    binding_.dataSource = dataSet;
+    binding_.fieldName = fieldName;
+    binding_.row = row;
+    if (const db::DataField* field = Field())
+        line_->setReadOnly(field->readOnly);
+}
+
+db::DataField* BoundEdit::Field() const {
+    return GetField(const_cast<BoundEdit*>(this));
+}
+
+const TjzField* BoundEdit::SchemaField() const {
+    const db::DataField* field = Field();
+    return field ? field->tag : nullptr;
+}
+
+void BoundEdit::forwardFocusOut(QFocusEvent* event) {
+    if (!inGrid_)
+        return;
+    QFocusEvent out(QEvent::FocusOut, event->reason());
+    QCoreApplication::sendEvent(this, &out);
+}
+
+QToolButton* BoundEdit::addButton(const QString& name, const QString& iconName, const QString& hint) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setIcon(icon(iconName));
+    if (button->icon().isNull())
+        button->setText("…");
+    layout()->addWidget(button);
+    return button;
+}
+
+// ------------------------------------------------------------------------------------------ editor with a drop-down
+
+LookupEditBase::LookupEditBase(QWidget* parent) : BoundEdit(parent) {
+    line_->installEventFilter(this);
+    connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (changeHandlerEnabled_)
+            textEdited(text);
+    });
+    popup_ =
+        new QFrame(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    popup_->setObjectName("LookupPopup");
+    popup_->setAttribute(Qt::WA_ShowWithoutActivating);
+    popup_->setFrameShape(QFrame::Box);
+    popup_->setMinimumWidth(500);
+    auto* layout = new QVBoxLayout(popup_);
+    layout->setContentsMargins(1, 1, 1, 1);
+    qApp->installEventFilter(this);
+}
+
+LookupEditBase::~LookupEditBase() {
+    qApp->removeEventFilter(this);
+}
+
+void LookupEditBase::SetLookupService(TgxLookupService* service) {
+    service_ = service;
+    for (QToolButton* button : buttonWidgets_)
+        delete button;
+    buttonWidgets_.clear();
+    buttons_ = service_ ? service_->CreateButtons(Field(), inGrid()) : std::vector<LookupButton>{};
+    static const QHash<int, QString> names{{LookupButton::ShowForm, "ShowFormBtn"},
+                                           {LookupButton::SetNull, "SetNullBtn"},
+                                           {LookupButton::DropDown, "DropDownBtn"}};
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+        QToolButton* button = addButton(names.value(buttons_[i].tag), buttons_[i].icon, buttons_[i].hint);
+        button->setAccessibleName(buttons_[i].caption);
+        connect(button, &QToolButton::clicked, this, [this, i] { DoButtonDown(i); });
+        buttonWidgets_.push_back(button);
+    }
+    refreshText();
+}
+
+QToolButton* LookupEditBase::button(int tag) const {
+    const int index = TgxLookupService::GetButtonIndex(buttons_, tag);
+    return index < 0 ? nullptr : buttonWidgets_[index];
+}
+
+QVariant LookupEditBase::value() const {
+    return value_;
+}
+
+void LookupEditBase::setValue(const QVariant& value) {
+    value_ = value;
+    refreshText();
+}
+
+QVariant LookupEditBase::editValue() const {
+    return line_->text() == GetDisplayLookupText(value_) ? value_ : QVariant();
+}
+
+QString LookupEditBase::GetDisplayLookupText(const QVariant& key) const {
+    if (service_ && SchemaField())
+        return service_->GetDisplayLookupText(SchemaField(), db::fromSqlValue(key));
+    return key.isNull() ? QString() : key.toString();
+}
+
+void LookupEditBase::refreshText() {
+    const bool enabled = changeHandlerEnabled_;
+    changeHandlerEnabled_ = false;
+    line_->setText(GetDisplayLookupText(value_));
+    line_->setCursorPosition(0);
+    changeHandlerEnabled_ = enabled;
+}
+
+bool LookupEditBase::CanDropDown() const {
+    const db::DataField* field = Field();
+    return !(field && field->readOnly);
+}
+
+bool LookupEditBase::isLookupField() const {
+    return TgxLookupService::IsFieldLookup(SchemaField());
+}
+
+void LookupEditBase::showPopup() {
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    const int width = std::max(this->width(), popup_->minimumWidth());
+    const int rowHeight = std::max(fontMetrics().height() + 4, 16);
+    QSize size(width, rowHeight * 10 + 4);
+    QRect place(below, size);
+    // Kept on the screen: above the editor when there is no room below.
+    if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        if (place.bottom() > free.bottom())
+            place.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        if (place.right() > free.right())
+            place.moveRight(free.right());
+        if (place.left() < free.left())
+            place.moveLeft(free.left());
+        if (place.top() < free.top())
+            place.moveTop(free.top());
+    }
+    popup_->setGeometry(place);
+    popup_->show();
+    popup_->raise();
+}
+
+void LookupEditBase::DropDown(bool filtered) {
+    if (droppedDown_ || !CanDropDown())
+        return;
+    lastError_.clear();
+    if (!content_) {
+        content_ = createPopupContent(popup_);
+        content_->setFocusPolicy(Qt::NoFocus);
+        popup_->layout()->addWidget(content_);
+    }
+    try {
+        if (!preparePopup())
+            return;
+        droppedDown_ = true;
+        applySearchFilter(filtered ? line_->text() : QString());
+        if (!filtered)
+            selectKey(value_);
+    } catch (const EgxException& error) {
+        droppedDown_ = false;
+        lastError_ = error.message();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
+        return;
+    }
+    showPopup();
+}
+
+void LookupEditBase::CloseUp(bool accept) {
+    if (!droppedDown_)
+        return;
+    if (accept && !canSelectItem())
+        return;
+    const QVariant key = accept ? selectedKey() : QVariant();
+    changeHandlerEnabled_ = false;
+    popup_->hide();
+    droppedDown_ = false;
+    changeHandlerEnabled_ = true;
+    if (accept)
+        choose(key);
+    else
+        refreshText();
+}
+
+void LookupEditBase::choose(const QVariant& key) {
+    value_ = key;
+    refreshText();
+    Q_EMIT edited();
+}
+
+void LookupEditBase::DoButtonDown(int index) {
+    if (index < 0 || index >= static_cast<int>(buttons_.size()))
+        return;
+    const int tag = buttons_[index].tag;
+    if (tag == LookupButton::DropDown) {
+        if (droppedDown_)
+            CloseUp(false);
+        else
+            DropDown(false);
+        return;
+    }
+    if (!service_ || !CanDropDown())
+        return;
+    CloseUp(false);
+    try {
+        const std::optional<Variant> chosen = service_->DoButtonClick(this, Field(), tag, db::fromSqlValue(value_));
+        if (chosen)
+            choose(db::toSqlValue(*chosen));
+    } catch (const EgxException& error) {
+        lastError_ = error.message();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
+    }
+}
+
+void LookupEditBase::textEdited(const QString& text) {
+    if (droppedDown_)
+        applySearchFilter(text);
+    else if (isLookupField())
+        DropDown(true);
+}
+
+void LookupEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
+    BoundEdit::mouseDoubleClickEvent(event);
+    if (service_ && !droppedDown_)
+        DoButtonDown(TgxLookupService::GetButtonIndex(buttons_, LookupButton::DropDown));
+}
+
+bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
+    // A click outside the editor and its list closes the list without a value.
+    if (event->type() == QEvent::MouseButtonPress && droppedDown_ && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget != this && !isAncestorOf(widget) && widget != popup_ && !popup_->isAncestorOf(widget))
+            CloseUp(false);
+        return false;
+    }
+    if (watched != line_)
+        return false;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (service_ && !droppedDown_)
+            DoButtonDown(TgxLookupService::GetButtonIndex(buttons_, LookupButton::DropDown));
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        CloseUp(false);
+        forwardFocusOut(static_cast<QFocusEvent*>(event));
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool press = event->type() == QEvent::KeyPress;
+    if (isKey(key, Qt::Key_Escape, Qt::NoModifier) && droppedDown_) {
+        if (press)
+            CloseUp(false);
+        event->accept();
+        return true;
+    }
+    if (!press)
+        return false;
+    if (isKey(key, Qt::Key_Return, Qt::ControlModifier) || isKey(key, Qt::Key_Enter, Qt::ControlModifier)) {
+        if (const int index = TgxLookupService::GetButtonIndex(buttons_, LookupButton::ShowForm); index >= 0)
+            DoButtonDown(index);
+        return true;
+    }
+    if (isKey(key, Qt::Key_Delete, Qt::ControlModifier)) {
+        if (CanDropDown() && !line_->isReadOnly()) {
+            CloseUp(false);
+            choose(QVariant());
+        }
+        return true;
+    }
+    if (isKey(key, Qt::Key_Down, Qt::AltModifier) || isKey(key, Qt::Key_Up, Qt::AltModifier) ||
+        isKey(key, Qt::Key_F4, Qt::NoModifier)) {
+        if (droppedDown_)
+            CloseUp(false);
+        else
+            DropDown(false);
+        return true;
+    }
+    if (droppedDown_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        CloseUp(true);
+        return true;
+    }
+    if (droppedDown_ && isListKey(key)) {
+        if (QWidget* view = popupView())
+            QCoreApplication::sendEvent(view, key);
+        return true;
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------------------------------------- element tree model
+
+void ElementTreeModel::setElements(TgxTreeElements* elements) {
+    beginResetModel();
+    elements_ = elements;
+    search_.clear();
+    rows_.clear();
+    rowOf_.clear();
+    words_.clear();
+    foundCount_ = 0;
+    if (elements_) {
+        const int width = elements_->MaxIdLength();
+        const int count = elements_->ElementCount();
+        search_.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const TgxTreeElement& element = elements_->Elements(i);
+            search_.insert(&element, {StrZero(element.Id(), width).toCaseFolded(), element.Name().toCaseFolded()});
+        }
+        mark(elements_->Root());
+    }
+    endResetModel();
+}
+
+bool ElementTreeModel::matches(const TgxTreeElement& element) const {
+    const auto found = search_.constFind(&element);
+    if (found == search_.constEnd())
+        return false;
+    for (const QString& word : words_)
+        if (!found->code.contains(word) && !found->name.contains(word))
+            return false;
+    return true;
+}
+
+bool ElementTreeModel::mark(TgxTreeElement& element) {
+    bool found = false;
+    if (element.ItemCount() > 0) {
+        // Every child is marked, found or not.
+        for (int i = 0; i < element.ItemCount(); ++i)
+            found = mark(element.Items(i)) || found;
+        if (!found && !element.IsRoot())
+            found = matches(element);
+    } else {
+        found = !element.IsRoot() && matches(element);
+    }
+    element.SetFound(found);
+    if (found && !element.IsRoot())
+        ++foundCount_;
+    return found;
+}
+
+void ElementTreeModel::narrow(const QStringList& words) {
+    beginResetModel();
+    words_.clear();
+    for (const QString& word : words)
+        if (!word.isEmpty())
+            words_ << word.toCaseFolded();
+    rows_.clear();
+    rowOf_.clear();
+    foundCount_ = 0;
+    if (elements_)
+        mark(elements_->Root());
+    endResetModel();
+}
+
+TgxTreeElement* ElementTreeModel::firstLeaf() const {
+    if (!elements_)
+        return nullptr;
+    for (TgxTreeElement* element = elements_->Root().NextElement(); element; element = element->NextElement()) {
+        if (!element->Found())
+            continue;
+        bool foundChild = false;
+        for (int i = 0; i < element->ItemCount() && !foundChild; ++i)
+            foundChild = element->Items(i).Found();
+        if (!foundChild)
+            return element;
+    }
+    return nullptr;
+}
+
+QString ElementTreeModel::nodeText(const TgxTreeElement& element) const {
+    const int width = elements_ ? elements_->MaxIdLength() : 0;
+    return Format("[%s] %s", StrZero(element.Id(), width), UCaseFirst(element.Name()));
+}
+
+const std::vector<TgxTreeElement*>& ElementTreeModel::rows(TgxTreeElement* parent) const {
+    auto found = rows_.find(parent);
+    if (found != rows_.end())
+        return *found;
+    std::vector<TgxTreeElement*> children;
+    for (int i = 0; i < parent->ItemCount(); ++i)
+        if (parent->Items(i).Found())
+            children.push_back(&parent->Items(i));
+    // Shown in the order of their texts, in the Russian alphabet.
+    std::vector<std::pair<QCollatorSortKey, TgxTreeElement*>> keyed;
+    keyed.reserve(children.size());
+    for (TgxTreeElement* child : children)
+        keyed.emplace_back(collator().sortKey(nodeText(*child)), child);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (int i = 0; i < static_cast<int>(keyed.size()); ++i) {
+        children[i] = keyed[i].second;
+        rowOf_.insert(children[i], i);
+    }
+    return *rows_.insert(parent, std::move(children));
+}
+
+TgxTreeElement* ElementTreeModel::element(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<TgxTreeElement*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex ElementTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!elements_ || column != 0 || row < 0)
+        return {};
+    TgxTreeElement* owner = parent.isValid() ? element(parent) : &elements_->Root();
+    const auto& children = rows(owner);
+    return row < static_cast<int>(children.size()) ? createIndex(row, 0, children[row]) : QModelIndex();
+}
+
+QModelIndex ElementTreeModel::parent(const QModelIndex& child) const {
+    TgxTreeElement* item = element(child);
+    TgxTreeElement* up = item ? item->Parent() : nullptr;
+    if (!up || up->IsRoot())
+        return {};
+    rows(up->Parent() ? up->Parent() : &elements_->Root());
+    return createIndex(rowOf_.value(up, 0), 0, up);
+}
+
+int ElementTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!elements_ || parent.column() > 0)
+        return 0;
+    return static_cast<int>(rows(parent.isValid() ? element(parent) : &elements_->Root()).size());
+}
+
+bool ElementTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (!elements_)
+        return false;
+    const TgxTreeElement* owner = parent.isValid() ? element(parent) : &elements_->Root();
+    // Answered without making the rows: a branch is filled when it is opened.
+    for (int i = 0; i < owner->ItemCount(); ++i)
+        if (owner->Items(i).Found())
+            return true;
+    return false;
+}
+
+QModelIndex ElementTreeModel::indexOf(TgxTreeElement* target) const {
+    if (!elements_ || !target || target->IsRoot() || !target->Found())
+        return {};
+    std::vector<TgxTreeElement*> path;
+    for (TgxTreeElement* step = target; step && !step->IsRoot(); step = step->Parent())
+        path.push_back(step);
+    QModelIndex index;
+    TgxTreeElement* owner = &elements_->Root();
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        rows(owner);
+        if (!rowOf_.contains(*it))
+            return {};
+        index = createIndex(rowOf_.value(*it), 0, *it);
+        owner = *it;
+    }
+    return index;
+}
+
+QVariant ElementTreeModel::data(const QModelIndex& index, int role) const {
+    const TgxTreeElement* item = element(index);
+    if (!item)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return nodeText(*item);
+    if (role == Qt::FontRole && !words_.isEmpty() && !item->Parent()->IsRoot() && !hasChildren(index)) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    return {};
+}
+
+// ------------------------------------------------------------------------------------------------------- tree editor
+
+LookupTree::LookupTree(QWidget* parent) : LookupEditBase(parent) {
+    setObjectName("LookupTree");
+}
+
+LookupTree::TreeType LookupTree::treeType() const {
+    if (dynamic_cast<TgxKlass*>(elements_))
+        return TreeType::ttKlass;
+    if (dynamic_cast<TgxAddressList*>(elements_))
+        return TreeType::ttAddress;
+    if (dynamic_cast<TgxLookupTreeElements*>(elements_))
+        return TreeType::ttLookup;
+    return TreeType::ttUnknown;
+}
+
+QWidget* LookupTree::createPopupContent(QWidget* parent) {
+    tree_ = new QTreeView(parent);
+    tree_->setObjectName("LookupTreeView");
+    model_ = new ElementTreeModel(tree_);
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    tree_->setIndentation(25);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setRootIsDecorated(true);
+    connect(tree_, &QTreeView::clicked, this, [this] { CloseUp(true); });
+    return tree_;
+}
+
+QWidget* LookupTree::popupView() const {
+    return tree_;
+}
+
+bool LookupTree::PrepareTree() {
+    if (!LookupService())
+        return false;
+    if (!tree_)
+        popup()->layout()->addWidget(createPopupContent(popup()));
+    const TjzField* field = SchemaField();
+    const TjzFieldMode* mode = field ? field->FieldMode() : nullptr;
+    if (!mode)
+        return false;
+    TgxTreeElements* elements = elements_;
+    switch (mode->Represent()) {
+    case TjzRepresentation::rpClassificator:
+    case TjzRepresentation::rpClassificatorComboBox:
+        elements = LookupService()->KlassList().FindKlass(mode->ClassChapter());
+        break;
+    case TjzRepresentation::rpAddress:
+        elements = &LookupService()->AddressList();
+        break;
+    case TjzRepresentation::rpMasterFormEx: {
+        TgxLookupList& list = LookupService()->LookupList();
+        if (const int index = list.AddLookup(field); index >= 0)
+            elements = &list.Lookups(index).TreeElements();
+        break;
+    }
+    default:
+        break;
+    }
+    if (!elements) {
+        // A classifier number that names none: the tree keeps what it showed.
+        return false;
+    }
+    elements->Refresh();
+    if (elements != elements_ || model_->elements() != elements) {
+        elements_ = elements;
+        model_->setElements(elements_);
+    }
+    return true;
+}
+
+bool LookupTree::preparePopup() {
+    return PrepareTree();
+}
+
+void LookupTree::ApplySearchFilter(const QString& text) {
+    if (!model_ || treeType() == TreeType::ttUnknown)
+        return;
+    model_->narrow(searchWords(text));
+    TgxTreeElement* leaf = model_->firstLeaf();
+    // Every node of a narrowed tree is opened, as long as the tree stays small enough to read.
+    if (!model_->words().isEmpty() && model_->foundCount() <= 1000)
+        tree_->expandAll();
+    const QModelIndex current = model_->indexOf(leaf);
+    tree_->setCurrentIndex(current);
+    if (current.isValid())
+        tree_->scrollTo(current);
+}
+
+bool LookupTree::canSelectItem() const {
+    if (!tree_)
+        return false;
+    const QModelIndex current = tree_->currentIndex();
+    const TgxTreeElement* element = model_->element(current);
+    const TjzField* field = SchemaField();
+    if (isLookupField() && field && field->PropertyExists(onlyLeaves))
+        return element && element->ItemCount() == 0;
+    return element != nullptr;
+}
+
+QVariant LookupTree::selectedKey() const {
+    const TgxTreeElement* element = tree_ ? model_->element(tree_->currentIndex()) : nullptr;
+    return element ? QVariant(element->Id()) : QVariant();
+}
+
+void LookupTree::selectKey(const QVariant& key) {
+    if (!tree_ || !elements_)
+        return;
+    const std::optional<qint64> id = keyOf(key);
+    TgxTreeElement* element = id ? elements_->FindElement(*id) : nullptr;
+    const QModelIndex index = model_->indexOf(element);
+    if (index.isValid()) {
+        tree_->setCurrentIndex(index);
+        tree_->scrollTo(index);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------- grid editor
+
+namespace {
+
+/// Rows in which every word occurs in one of the shown columns, in any letter case.
+class WordsProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setWords(const QStringList& words, const std::vector<int>& columns) {
+        words_.clear();
+        for (const QString& word : words)
+            if (!word.isEmpty())
+                words_ << word.toCaseFolded();
+        columns_ = columns;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (words_.isEmpty())
+            return true;
+        for (const int column : columns_) {
+            const QString text = sourceModel()->index(row, column, parent).data().toString().toCaseFolded();
+            bool all = true;
+            for (const QString& word : words_)
+                all = all && text.contains(word);
+            if (all)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QStringList words_;
+    std::vector<int> columns_;
+};
+
+} // namespace
+
+LookupGrid::LookupGrid(QWidget* parent) : LookupEditBase(parent) {
+    setObjectName("LookupGrid");
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setSingleShot(true);
+    changeTimer_->setInterval(10);
+    connect(changeTimer_, &QTimer::timeout, this, [this] { ApplySearchFilter(line_->text()); });
+}
+
+LookupGrid::~LookupGrid() {
+    ClearParentFilter();
+    if (search_)
+        search_->setSourceModel(nullptr);
+}
+
+QWidget* LookupGrid::createPopupContent(QWidget* parent) {
+    grid_ = new QTableView(parent);
+    grid_->setObjectName("LookupGridView");
+    search_ = new WordsProxy(grid_);
+    grid_->setModel(search_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    connect(grid_, &QTableView::clicked, this, [this] { CloseUp(true); });
+    return grid_;
+}
+
+QWidget* LookupGrid::popupView() const {
+    return grid_;
+}
+
+void LookupGrid::ClearParentFilter() {
+    if (filtered_)
+        filtered_->SetFilter({}, Variant::null());
+    filtered_ = nullptr;
+}
+
+void LookupGrid::ApplyParentFilter(TgxLookup* lookup) {
+    ClearParentFilter();
+    if (!lookup || lookup->FilterSourceFieldName().isEmpty() || lookup->FilterDestFieldName().isEmpty())
+        return;
+    const FieldBinding& bound = const_cast<LookupGrid*>(this)->binding();
+    if (!inGrid() || !bound.dataSource || bound.row < 0 || bound.row >= bound.dataSource->rowCount())
+        return;
+    const int source = bound.dataSource->fieldIndex(lookup->FilterSourceFieldName());
+    if (source < 0)
+        return;
+    // The sibling's value is compared with each row's value, never written into a filter text.
+    lookup->SetFilter(lookup->FilterDestFieldName(), db::fromSqlValue(bound.dataSource->value(bound.row, source)));
+    filtered_ = lookup;
+}
+
+bool LookupGrid::PrepareGrid() {
+    if (!LookupService())
+        return false;
+    if (!grid_)
+        popup()->layout()->addWidget(createPopupContent(popup()));
+    const TjzField* field = SchemaField();
+    if (!field)
+        return false;
+    TgxLookupList& list = LookupService()->LookupList();
+    const int index = list.AddLookup(field);
+    if (index < 0)
+        return false;
+    TgxLookup& lookup = list.Lookups(index);
+    lookup.Refresh();
+    ApplyParentFilter(&lookup);
+    if (!lookup.Parent())
+        throw EgxLookup(Format("В справочнике [%s] не найдена связь для родительского поля.", lookup.Name()));
+    db::DataSet* rows = lookup.DataSet();
+    if (!rows)
+        throw EgxLookup(Format("Справочник [%s] не открыт: нет связи с базой данных.", lookup.Name()));
+    lookup_ = &lookup;
+    search_->setSourceModel(nullptr);
+    rows_ = std::make_unique<db::DataSetModel>(*rows);
+    search_->setSourceModel(rows_.get());
+    keyColumn_ = rows->fieldIndex(lookup.Parent()->GetBaseName());
+    std::vector<int> shown;
+    for (int column = 0; column < rows->fieldCount(); ++column) {
+        const db::DataField& data = rows->field(column);
+        const bool visible = data.visible && !(data.tag && data.tag->PropertyExists(hiddenInList));
+        grid_->setColumnHidden(column, !visible);
+        if (visible)
+            shown.push_back(column);
+    }
+    listField_ = shown.size() < 2 ? 0 : 1;
+    const int count = static_cast<int>(shown.size());
+    for (int i = 0; i < count; ++i) {
+        if (count >= 2 && i == 0)
+            grid_->setColumnWidth(shown[i], 80);
+        else if (i >= 2)
+            grid_->setColumnWidth(shown[i], count == 3 ? 150 : 110);
+    }
+    if (count >= 2)
+        grid_->horizontalHeader()->setSectionResizeMode(shown[0], QHeaderView::Fixed);
+    static_cast<WordsProxy*>(search_)->setWords({}, shown);
+    listColumns_ = shown;
+    return true;
+}
+
+void LookupGrid::textEdited(const QString& text) {
+    if (droppedDown())
+        changeTimer_->start();
+    else
+        LookupEditBase::textEdited(text);
+}
+
+void LookupGrid::applySearchFilter(const QString& text) {
+    ApplySearchFilter(text);
+}
+
+void LookupGrid::ApplySearchFilter(const QString& text) {
+    if (!droppedDown() || !search_)
+        return;
+    static_cast<WordsProxy*>(search_)->setWords(searchWords(text), listColumns_);
+    if (search_->rowCount() > 0)
+        grid_->setCurrentIndex(search_->index(0, listColumns_.empty() ? 0 : listColumns_.front()));
+}
+
+int LookupGrid::shownRows() const {
+    return search_ ? search_->rowCount() : 0;
+}
+
+bool LookupGrid::canSelectItem() const {
+    return grid_ && grid_->currentIndex().isValid();
+}
+
+QVariant LookupGrid::selectedKey() const {
+    if (!canSelectItem() || keyColumn_ < 0)
+        return {};
+    return search_->index(grid_->currentIndex().row(), keyColumn_).data(Qt::EditRole);
+}
+
+void LookupGrid::selectKey(const QVariant& key) {
+    if (!rows_ || key.isNull() || keyColumn_ < 0)
+        return;
+    const int row = rows_->dataSet().locate(keyColumn_, key);
+    if (row < 0)
+        return;
+    const QModelIndex shown = search_->mapFromSource(rows_->index(row, keyColumn_));
+    if (shown.isValid()) {
+        grid_->setCurrentIndex(shown);
+        grid_->scrollTo(shown);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------- blob editor
+
+BlobEdit::BlobEdit(QWidget* parent) : BoundEdit(parent) {
+    setObjectName("BlobEdit");
+    line_->setReadOnly(true);
+    line_->installEventFilter(this);
+    QToolButton* load = addButton("LoadBtn", "folder", "Загрузить из файла");
+    QToolButton* save = addButton("SaveBtn", "save", "Сохранить в файл");
+    QToolButton* clear = addButton("ClearBtn", "lookup-set-null", "Очистить значение");
+    connect(load, &QToolButton::clicked, this, [this] {
+        const QString name = QFileDialog::getOpenFileName(this, "Загрузить из файла");
+        if (!name.isEmpty())
+            loadFile(name);
+    });
+    connect(save, &QToolButton::clicked, this, [this] {
+        const QString name = QFileDialog::getSaveFileName(this, "Сохранить в файл");
+        if (!name.isEmpty()) {
+            try {
+                saveFile(name);
+            } catch (const EgxException& error) {
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), error.message(), this);
+            }
+        }
+    });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        const db::DataField* field = Field();
+        if (field && field->readOnly)
+            return;
+        setValue(QVariant());
+        Q_EMIT edited();
+    });
+}
+
+void BlobEdit::SetLookupService(TgxLookupService* service) {
+    service_ = service;
+    refreshText();
+}
+
+void BlobEdit::setValue(const QVariant& value) {
+    value_ = value;
+    refreshText();
+}
+
+void BlobEdit::refreshText() {
+    if (const db::DataField* field = Field(); field && field->getText && !value_.isNull())
+        line_->setText(service_ ? service_->GetDisplayLookupText(*field, db::fromSqlValue(value_))
+                                : field->getText(value_));
+    else if (service_ && SchemaField())
+        line_->setText(service_->GetDisplayLookupText(SchemaField(), db::fromSqlValue(value_)));
+    else
+        line_->setText(value_.isNull() ? QString() : FormatBytes(value_.toByteArray().size()));
+}
+
+void BlobEdit::loadFile(const QString& fileName) {
+    const db::DataField* field = Field();
+    if (field && field->readOnly)
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString message = Format("Не удалось прочитать файл «%s»: %s", fileName, file.errorString());
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+        throw EgxException(message);
+    }
+    setValue(file.readAll());
+    Q_EMIT edited();
+}
+
+bool BlobEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == line_ && event->type() == QEvent::FocusOut)
+        forwardFocusOut(static_cast<QFocusEvent*>(event));
+    return false;
+}
+
+void BlobEdit::saveFile(const QString& fileName) const {
+    QFile file(fileName);
+    const QByteArray bytes = value_.toByteArray();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw EgxException(Format("Не удалось записать файл «%s»: %s", fileName, file.errorString()));
+}
+
+// ------------------------------------------------------------------------------------------------------- unit editor
+
+UnitEdit::UnitEdit(QWidget* parent) : BoundEdit(parent) {
+    setObjectName("UnitEdit");
+    line_->installEventFilter(this);
+    line_->setAlignment(Qt::AlignRight);
+    unitButton_ = addButton("UnitBtn", QString(), "Следующая единица измерения");
+    unitButton_->setProperty("tag", unitButtonTag);
+    connect(unitButton_, &QToolButton::clicked, this, [this] {
+        if (units_)
+            SetUnitIndex(GetUnitIndex() + 1);
+    });
+    connect(line_, &QLineEdit::editingFinished, this, [this] {
+        if (!inGrid())
+            acceptText();
+    });
+}
+
+void UnitEdit::SetUnits(TgxUnits* units) {
+    units_ = units;
+    unitButton_->setText(GetButtonCaption());
+    refreshText(line_->hasFocus());
+}
+
+int UnitEdit::GetUnitIndex() {
+    const TjzField* field = SchemaField();
+    const TjzFieldMode* mode = field ? field->FieldMode() : nullptr;
+    if (mode && mode->Represent() == TjzRepresentation::rpArea)
+        unitIndex_ = TryStrToInt(V2S(mode->ClassChapter())).value_or(-1);
+    if (!units_ || unitIndex_ < 0 || unitIndex_ >= units_->Count())
+        unitIndex_ = -1;
+    return unitIndex_;
+}
+
+void UnitEdit::SetUnitIndex(int index) {
+    if (!units_ || units_->Count() == 0)
+        unitIndex_ = -1;
+    else if (index < 0 || index >= units_->Count())
+        unitIndex_ = 0;
+    else
+        unitIndex_ = index;
+    const TjzField* field = SchemaField();
+    if (auto* mode = field ? field->FieldMode() : nullptr; mode && mode->Represent() == TjzRepresentation::rpArea) {
+        mode->SetClassChapter(unitIndex_);
+        UpdateDataSetUnitIndex();
+    }
+    unitButton_->setText(GetButtonCaption());
+    refreshText(line_->hasFocus());
+    Q_EMIT unitChanged();
+}
+
+QString UnitEdit::GetButtonCaption() {
+    const int index = GetUnitIndex();
+    return index < 0 ? "нет ед.изм." : units_->GetItem(index).Name();
+}
+
+QString UnitEdit::GetLabelCaption() {
+    const db::DataField* field = Field();
+    const TjzFieldMode* mode = SchemaField() ? SchemaField()->FieldMode() : nullptr;
+    QString caption;
+    if (mode && !mode->Title().isEmpty())
+        caption = mode->Title() + ", " + GetButtonCaption();
+    else if (field)
+        caption = field->name;
+    else
+        caption = "нет поля";
+    return UCaseFirst(caption);
+}
+
+void UnitEdit::UpdateDataSetUnitIndex() {
+    db::DataField* field = Field();
+    if (!field || !binding().dataSource || binding().dataSource->state() == db::DataSetState::Inactive)
+        return;
+    field->caption = GetLabelCaption();
+}
+
+void UnitEdit::setValue(const QVariant& value) {
+    value_ = value;
+    lastError_.clear();
+    refreshText(line_->hasFocus());
+}
+
+void UnitEdit::refreshText(bool focused) {
+    const int index = units_ ? GetUnitIndex() : -1;
+    if (value_.isNull() || value_.toString().isEmpty()) {
+        line_->clear();
+        return;
+    }
+    const Variant stored = db::fromSqlValue(value_);
+    if (!units_) {
+        line_->setText(value_.toString());
+    } else if (focused) {
+        // While typing: the number in the unit, without grouping.
+        QLocale plain = russian();
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        line_->setText(plain.toString(V2D(units_->CalcValue(index, stored)), 'g', 15));
+    } else {
+        line_->setText(units_->FormatValue(index, stored, true));
+    }
+}
+
+bool UnitEdit::acceptText() {
+    lastError_.clear();
+    QString text = line_->text().trimmed();
+    if (text.isEmpty()) {
+        // A cleared value is no value, not 0.
+        if (!value_.isNull()) {
+            value_ = QVariant();
+            Q_EMIT edited();
+        }
+        return true;
+    }
+    if (!line_->isModified() && !line_->hasFocus()) {
+        return true;
+    }
+    text.remove(russian().groupSeparator()).remove(' ').remove(QChar(0x202F));
+    const std::optional<double> number = parseTypedNumber(text);
+    if (!number) {
+        lastError_ = Format("Значение «%s» не является числом.", line_->text().trimmed());
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
+        return false;
+    }
+    const int index = units_ ? GetUnitIndex() : -1;
+    const QVariant stored = units_ ? db::toSqlValue(units_->DecalcValue(index, *number)) : QVariant(*number);
+    if (stored != value_) {
+        value_ = stored;
+        Q_EMIT edited();
+    }
+    line_->setModified(false);
+    return true;
+}
+
+bool UnitEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == line_ && event->type() == QEvent::FocusIn) {
+        refreshText(true);
+        line_->selectAll();
+    } else if (watched == line_ && event->type() == QEvent::FocusOut) {
+        if (!inGrid() && acceptText())
+            refreshText(false);
+        forwardFocusOut(static_cast<QFocusEvent*>(event));
+    } else if (watched == line_ && event->type() == QEvent::MouseButtonDblClick && units_) {
+        SetUnitIndex(GetUnitIndex() + 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kivo::lookups

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/core/xml.h"
+#include "plan/forestry/xml_import/xml_import.h"
+
+#include <optional>
+#include <vector>
+
+// The parts of a forest declaration below its header: the four tables, the coordinates of the declared objects, the
+// two tables of schemes and the attached files. A declaration form takes them into sections of the same names, a
+// usage report form takes the tables into its own; any other form takes none of them.
+
+namespace kivo {
+class Document;
+class TComplexControl;
+} // namespace kivo
+
+namespace kivo::forest {
+
+/// The tables, schemes, coordinates and attachments of a declaration: each child of the root goes to its reader by
+/// its local name. Returns the sections that got records.
+std::vector<TComplexControl*> readDeclarationParts(ImportContext& context, Document& document, XmlNode root);
+
+/// The four tables, one "row" a record, numbered 1, 2, 3 in file order.
+void ReadHarvestingWood(ImportContext& context, Document& document, XmlNode table);
+void ReadHarvestingObject(ImportContext& context, Document& document, XmlNode table);
+void ReadOtherUsageTypes(ImportContext& context, Document& document, XmlNode table);
+void ReadOtherUsageObjects(ImportContext& context, Document& document, XmlNode table);
+
+/// The coordinates of "locationInformation": each point of each object a record, the objects apart by an empty one.
+void ReadCoordTable(ImportContext& context, Document& document, XmlNode locationInformation);
+/// The attached files, a record each, their names as full paths of the files found beside the imported file.
+void ReadAttachments(ImportContext& context, Document& document, XmlNode attachments);
+/// The schemes of the objects and of the harvesting areas: place, scale and the scheme's file.
+void ReadSchemeObject(ImportContext& context, Document& document, XmlNode scheme);
+void ReadSchemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme);
+
+/// A file that the imported file names: its full path beside the file, else in its folder "files"; nothing, with a
+/// message, for a name that leads out of that folder or names no file there.
+std::optional<QString> importedFile(ImportContext& context, const QString& name);
+
+} // namespace kivo::forest

@@ -1,0 +1,110 @@
+#include "plan/forestry/xml_import/section_content.h"
+
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+#include <QDir>
+
+namespace kivo::forest {
+namespace {
+
+using enum TControlType;
+
+/// The path of a picture that the file names, or nothing, with a message, for a name that leads out of the work
+/// folder and of the imported file's folder. `inFiles`: a name holding a "files" folder is taken from the work
+/// folder's; otherwise a relative name is kept as it stands (the content's way) or put below the work folder (the
+/// document structure's).
+QString picturePath(ImportContext& context, const QString& workFolder, const QString& name, bool content) {
+    const QString slashed = QString(name).replace('\\', '/');
+    const auto refuse = [&] {
+        context.messages
+            << QString::fromUtf8("Имя рисунка «%1» ведёт за пределы рабочей папки; рисунок не взят.").arg(name);
+        return QString();
+    };
+    if (slashed.split('/').contains(".."))
+        return refuse();
+    if (content)
+        if (const int at = slashed.indexOf("files/"); at >= 0)
+            return workFolder + slashed.mid(at);
+    if (QDir::isAbsolutePath(slashed) || (slashed.size() > 1 && slashed[1] == ':')) {
+        for (const QString& folder : {workFolder, context.folder})
+            if (!folder.isEmpty() && relativePath(folder, slashed))
+                return slashed;
+        return refuse();
+    }
+    return content ? name : workFolder + slashed;
+}
+
+/// The rows of a content block, a text or a picture each, after the entries already in `into`.
+void readEntries(ImportContext& context, const QString& workFolder, XmlNode block, std::vector<TrecElem>& into,
+                 bool content) {
+    for (XmlNode row = block.firstChild(); row; row = row.nextSibling()) {
+        if (!EqualText(row.localName(), "row"))
+            continue;
+        TrecElem& entry = into.emplace_back();
+        for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
+            if (EqualText(part.localName(), "text")) {
+                if (hasElementChildren(part))
+                    refuseElement(context, part, QString::fromUtf8("ожидался текст, а не вложенные элементы"));
+                entry.style = 0;
+                entry.text = part.text();
+                if (content)
+                    entry.path.clear();
+            } else if (EqualText(part.localName(), "image")) {
+                entry.style = 1;
+                if (content)
+                    entry.text.clear();
+                for (XmlNode name = part.firstChild(); name; name = name.nextSibling())
+                    if (content ? EqualText(name.localName(), "name") : name.localName().contains("name"))
+                        entry.path = picturePath(context, workFolder, name.text(), content);
+            }
+        }
+    }
+}
+
+/// What goes before and after a table, from the blocks below `holder`.
+void readBlocks(ImportContext& context, const QString& workFolder, TComplexControl& section, XmlNode holder,
+                bool content) {
+    std::vector<TrecElem> before, after;
+    for (XmlNode block = holder.firstChild(); block; block = block.nextSibling()) {
+        if (EqualText(block.localName(), "contentBeforeTable"))
+            readEntries(context, workFolder, block, before, content);
+        else if (EqualText(block.localName(), "contentAfterTable"))
+            readEntries(context, workFolder, block, after, content);
+    }
+    section.XSDgr->setElementsBefore(std::move(before));
+    section.XSDgr->setElementsAfter(std::move(after));
+}
+
+} // namespace
+
+void ReadSectionContent(ImportContext& context, Document& document, TComplexControl& section, XmlNode content) {
+    if (!section.XSDgr)
+        return;
+    readBlocks(context, document.workFolder(), section, content, true);
+}
+
+void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode documentStructure) {
+    const QString workFolder = document.workFolder();
+    for (XmlNode row = documentStructure.firstChild(); row; row = row.nextSibling()) {
+        if (!EqualText(row.localName(), "row"))
+            continue;
+        QString table, id;
+        for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+            if (EqualText(child.localName(), "table"))
+                table = child.text();
+            else if (EqualText(child.localName(), "id"))
+                id = child.text();
+        }
+        if (table.isEmpty() || id.isEmpty())
+            continue;
+        for (TComplexControl* control : document.controls())
+            if (control->type_ == ctGrid && control->XSDgr && control->XSDPath.contains(table) &&
+                EqualText(control->Section, id))
+                readBlocks(context, workFolder, *control, row, false);
+    }
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,481 @@
+#include "framework/core/numbers.h"
+#include "framework/database/connection.h"
+#include "framework/database/data_manager.h"
+#include "framework/database/dataset.h"
+#include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/lookups/addresses.h"
+#include "framework/lookups/field_editors.h"
+#include "framework/lookups/klasses.h"
+#include "framework/lookups/lookup_edits.h"
+#include "framework/lookups/lookup_service.h"
+#include "framework/lookups/lookups.h"
+#include "framework/lookups/units.h"
+#include "framework/schema/core/extended.h"
+#include "framework/schema/objects/field_modes.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/ui/cell_editors.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace kivo::lookups {
+namespace {
+
+constexpr qint64 twelveDigits = 123456789012;
+
+/// The shipped example with its owner column turned into a reference to the owners' rows, on SQLite, with owners,
+/// a classifier code of twelve digits and a small address tree.
+struct Registry {
+    Registry() {
+        schema::registerDictionary();
+        QFile source(test::sourcePath("dictionary/examples/Реестр участков.xml"));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray text = source.readAll();
+        const int line = text.indexOf("<TjzFieldMode Name=\"\" Tag=\"0\" ID=\"5\"");
+        QByteArray mode = text.mid(line, text.indexOf('\n', line) - line + 1);
+        mode.replace("ID=\"5\"", "ID=\"6\"").replace("Represent=\"rpText\"", "Represent=\"rpMasterForm\"");
+        mode.replace(QByteArray("BaseName=\"") + "\xD2\xE5\xEA\xF1\xF2" + "\"", "BaseName=\"Owner\"");
+        text.insert(line, mode);
+        const int owner = text.indexOf("BaseName=\"OWNER_ID\"");
+        const int modeId = text.indexOf("FieldModeID=\"0\"", owner);
+        text.replace(modeId, 15, "FieldModeID=\"6\"");
+        QFile copy(folder.path("registry.xml"));
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(text);
+        copy.close();
+
+        auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        example->OpenFile(copy.fileName());
+        settings = test::sqliteSettings(folder.path("registry.sqlite"));
+        settings.realMode = true;
+        db::generateSchema(*example, settings);
+        db::Connection writer(settings);
+        for (const char* statement : {
+                 "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов Иван', '6901'), (2, 'ООО «Лес''ной»', '6902'), "
+                 "(3, 'Петров Пётр', '6903')",
+                 "INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) VALUES "
+                 "(900, 900, 1, 123456789012, 3, 'малоэтажная многоквартирная застройка', 'Малоэтажка')",
+                 "CREATE TABLE adrTypes (ID integer, SubType_Id1 integer, Name text)",
+                 "CREATE TABLE adrSubTypes (Id1 integer, Id2 integer, Name text, ShortName text)",
+                 "CREATE TABLE adrLinks (Type_Id integer, Child_Id integer)",
+                 "CREATE TABLE adrElements (ID integer, PARENT_ID integer, TYPE_ID integer, SUBTYPE_ID integer, "
+                 "SUBTYPE_POS integer, NAME text, HIDE smallint)",
+                 "INSERT INTO adrTypes VALUES (0, 0, 'Верхний уровень'), (1, 0, 'Регион'), (2, 5, 'Город')",
+                 "INSERT INTO adrSubTypes VALUES (5, 1, 'город', 'г.')",
+                 "INSERT INTO adrLinks VALUES (0, 1), (1, 2)",
+                 "INSERT INTO adrElements VALUES (1, 0, 1, 0, 0, 'Тверская область', 0), (2, 1, 2, 1, 1, 'Тверь', 0)",
+                 "INSERT INTO PARCELS (ID, CADNUM, AREA, LANDUSE, ADDRESS, OWNER_ID) VALUES "
+                 "(1, '69:40:0100001:1', 123456.7, 1000, 2, 2), (2, '69:40:0100001:2', NULL, NULL, NULL, NULL)",
+             })
+            writer.exec(statement);
+        dictionary = db::openSchema(settings.connectionString());
+        service = std::make_unique<TgxLookupService>(dictionary.get());
+        parcels = dictionary->TableByBaseName("PARCELS");
+        connection = std::make_unique<db::Connection>(settings);
+    }
+
+    schema::TjzField& field(const QString& name) const { return *parcels->Fields().FieldByBaseName(name); }
+    /// The parcels' rows as a window opens them, editable.
+    db::DataSet rows() const {
+        db::DataSet set;
+        set.open(*connection, "SELECT * FROM PARCELS ORDER BY ID");
+        db::SchemaDataManager(*dictionary, nullptr).ApplyProperties(set, parcels, db::DataMode::Other);
+        return set;
+    }
+
+    test::TempFolder folder;
+    db::ConnectionSettings settings;
+    std::shared_ptr<schema::TjzSchema> dictionary;
+    std::unique_ptr<TgxLookupService> service;
+    schema::TjzTable* parcels = nullptr;
+    std::unique_ptr<db::Connection> connection;
+};
+
+/// Types as a user does, one key at a time (the test library knows only Latin keys).
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &key);
+    }
+}
+
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(widget, key, modifiers);
+}
+
+TEST(Lookups, ReferencesReadTheParentRowsAndShowTheirTexts) {
+    Registry registry;
+    TgxLookupList& list = registry.service->LookupList();
+    const schema::TjzField* owner = &registry.field("OWNER_ID");
+    EXPECT_EQ(list.GetLookupStr(owner, 2), "ООО «Лес'ной»");
+    EXPECT_EQ(list.Count(), 1);
+    TgxLookup& lookup = list.Lookups(list.FindLookup(owner));
+    EXPECT_EQ(lookup.CommandText(), "Select ID,NAME From OWNERS  Order By NAME");
+    EXPECT_EQ(lookup.DataSet()->rowCount(), 3);
+    // A key that is no row shows itself; nothing shows nothing and makes no look-up.
+    EXPECT_EQ(list.GetLookupStr(owner, 77), "77");
+    EXPECT_EQ(list.GetLookupStr(&registry.field("CADNUM"), 0), "");
+    EXPECT_EQ(list.Count(), 1);
+    // Any other field offers the distinct values of its own column.
+    const int index = list.AddLookup(&registry.field("CADNUM"));
+    EXPECT_EQ(list.Lookups(index).CommandText(), "Select CADNUM From PARCELS Group By CADNUM Order By CADNUM");
+    EXPECT_EQ(list.Lookups(index).DataSet()->rowCount(), 2);
+
+    // Rows narrowed to a value with a quote in it, compared as a value; the key search still sees every row.
+    lookup.SetFilter("NAME", "ООО «Лес'ной»");
+    EXPECT_EQ(lookup.DataSet()->rowCount(), 1);
+    EXPECT_EQ(lookup.DataSet()->locate(0, 2), 0);
+    EXPECT_EQ(lookup.DataSet()->locate(0, 1), -1);
+    EXPECT_EQ(list.GetLookupStr(owner, 1), "Иванов Иван");
+    lookup.SetFilter({}, Variant::null());
+    EXPECT_EQ(lookup.DataSet()->rowCount(), 3);
+    EXPECT_EQ(lookup.DataSet()->locate(0, 1), 0);
+
+    // A column list from the file enters the statement only when the parent table has those columns.
+    schema::TjzRelation* relation = owner->Relations().GetItem(0);
+    relation->ExtendedProperties()->SetTempValueByName("LookupDisplayFieldList", "NAME, INN; DROP TABLE OWNERS");
+    list.Clear();
+    EXPECT_THROW(list.AddLookup(owner), EgxLookup);
+    // The look-up stays with its field and shows keys as themselves rather than failing on every text.
+    EXPECT_EQ(list.GetLookupStr(owner, 2), "2");
+    relation->ExtendedProperties()->SetTempValueByName("LookupDisplayFieldList", "NAME, INN");
+    list.Clear();
+    EXPECT_EQ(list.GetLookupStr(owner, 2), "ООО «Лес'ной», 6902");
+    EXPECT_THROW(TgxLookupList(nullptr), EgxLookup);
+}
+
+TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
+    Registry registry;
+    TgxLookupService& service = *registry.service;
+    const struct {
+        const char* field;
+        Variant value;
+        QString text;
+    } texts[] = {
+        {"LANDUSE", Variant(qint64(1000)), "Сельскохозяйственное использование"},
+        {"LANDUSE", Variant(twelveDigits), "малоэтажная многоквартирная застройка"},
+        {"LANDUSE", "не код", "не код"},
+        {"LANDUSE", Variant::null(), ""},
+        {"ADDRESS", 2, "Тверская область, г. Тверь"},
+        {"OWNER_ID", 1, "Иванов Иван"},
+        {"PLAN", Variant(QByteArray(2048, 'x')), FormatBytes(2048)},
+        {"PLAN", Variant(QByteArray()), ""},
+        {"PLAN", 0, ""},
+        {"PLAN", "путь", "(Файл)"},
+        {"GEOMETRY", 5, "(Графика)"},
+        {"CADNUM", "69:40", "69:40"},
+    };
+    for (const auto& row : texts)
+        EXPECT_EQ(service.GetDisplayLookupText(&registry.field(row.field), row.value), row.text) << row.field;
+
+    // Buttons: the full set for an editable look-up on a form; the list alone in a grid, when read-only, or for a
+    // plain field; no dialog for a field that forbids it.
+    db::DataSet rows = registry.rows();
+    db::DataField& landuse = rows.field(rows.fieldIndex("LANDUSE"));
+    const auto tags = [](const std::vector<LookupButton>& buttons) {
+        std::vector<int> found;
+        for (const LookupButton& button : buttons)
+            found.push_back(button.tag);
+        return found;
+    };
+    EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(tags(service.CreateButtons(&landuse, true)), std::vector<int>({3}));
+    EXPECT_EQ(tags(service.CreateButtons(&rows.field(rows.fieldIndex("CADNUM")), false)), std::vector<int>({3}));
+    registry.field("LANDUSE").SetFieldProperties(10001);
+    EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({2, 3}));
+    landuse.readOnly = true;
+    EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({3}));
+    landuse.readOnly = false;
+
+    // "Выбрать в диалоге" asks the classifier's chooser, and the twelve-digit code comes back whole.
+    qint64 shownOn = -2;
+    TgxKlassList::SetKlassChooser([&](TgxKlassList&, const Variant&, qint64 current) {
+        shownOn = current;
+        return twelveDigits;
+    });
+    const std::optional<Variant> chosen = service.DoButtonClick(nullptr, &landuse, LookupButton::ShowForm, 1000);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(V2I64(*chosen), twelveDigits);
+    EXPECT_EQ(shownOn, 1000);
+    TgxKlassList::SetKlassChooser([](TgxKlassList&, const Variant&, qint64) { return qint64(-1); });
+    EXPECT_FALSE(service.DoButtonClick(nullptr, &landuse, LookupButton::ShowForm, 1000));
+    TgxKlassList::SetKlassChooser({});
+    EXPECT_TRUE(service.DoButtonClick(nullptr, &landuse, LookupButton::SetNull, 1000)->isNull());
+    EXPECT_FALSE(service.DoButtonClick(nullptr, &landuse, LookupButton::DropDown, 1000));
+
+    // A change announced on the bus reads the owners again; a table the schema lacks changes nothing.
+    registry.connection->exec("INSERT INTO OWNERS (ID, NAME) VALUES (4, 'Новый владелец')");
+    EXPECT_EQ(service.GetDisplayLookupText(&registry.field("OWNER_ID"), 4), "4");
+    DataChangedMessage unknown;
+    unknown.tableName = "NOWHERE";
+    gxMessageManager().SendMessage(unknown);
+    EXPECT_EQ(service.GetDisplayLookupText(&registry.field("OWNER_ID"), 4), "4");
+    DataChangedMessage owners;
+    owners.tableName = "owners";
+    gxMessageManager().SendMessage(owners);
+    EXPECT_EQ(service.GetDisplayLookupText(&registry.field("OWNER_ID"), 4), "Новый владелец");
+
+    // A data set keeps the text handler it was given; once the service is gone it shows the value itself, and the
+    // schema holds no handler of it.
+    const auto& ownerField = rows.field(rows.fieldIndex("OWNER_ID"));
+    EXPECT_EQ(ownerField.getText(2), "ООО «Лес'ной»");
+    registry.service.reset();
+    EXPECT_FALSE(registry.dictionary->OnLookupFieldGetText);
+    EXPECT_EQ(ownerField.getText(2), "2");
+    EXPECT_THROW(TgxLookupService(nullptr), EgxLookupService);
+}
+
+TEST(LookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
+    Registry registry;
+    db::DataSet rows = registry.rows();
+    QWidget window;
+    LookupTree* tree = static_cast<LookupTree*>(
+        createFieldEditor(rows, rows.fieldIndex("LANDUSE"), 1, {registry.service.get()}, &window));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->objectName(), "LookupTree");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tree->setFocus();
+    EXPECT_EQ(tree->lineEdit()->text(), "");
+    ASSERT_NE(tree->button(LookupButton::ShowForm), nullptr);
+
+    // Two words, each in the code or the name: the twelve-digit leaf and its ancestor remain, the leaf selected.
+    type(tree->lineEdit(), "мало 1234");
+    ASSERT_TRUE(tree->droppedDown());
+    EXPECT_EQ(tree->treeType(), LookupTree::TreeType::ttKlass);
+    ElementTreeModel& model = tree->model();
+    EXPECT_EQ(model.rowCount(), 1);
+    const QModelIndex top = model.index(0, 0);
+    EXPECT_EQ(model.rowCount(top), 1);
+    EXPECT_EQ(model.element(tree->Tree()->currentIndex())->Id(), twelveDigits);
+    EXPECT_TRUE(model.data(model.index(0, 0, top), Qt::FontRole).value<QFont>().bold());
+    // Escape closes the list and leaves the value as it was.
+    press(tree->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(tree->droppedDown());
+    EXPECT_TRUE(rows.value(1, rows.fieldIndex("LANDUSE")).isNull());
+
+    // Opened again by typing, Enter chooses the leaf, and its code reaches the row whole.
+    tree->lineEdit()->clear();
+    type(tree->lineEdit(), "малоэтажная");
+    press(tree->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(tree->droppedDown());
+    EXPECT_EQ(tree->value().toLongLong(), twelveDigits);
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
+    EXPECT_EQ(tree->lineEdit()->text(), "малоэтажная многоквартирная застройка");
+
+    // Alt+Down shows the whole tree on the current value; a quoted phrase is one word, blanks included.
+    press(tree->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(tree->droppedDown());
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.element(tree->Tree()->currentIndex())->Id(), twelveDigits);
+    tree->ApplySearchFilter("\"жилая застройка\"");
+    EXPECT_EQ(model.rowCount(), 1);
+    tree->ApplySearchFilter("\"жилая  застройка");
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(searchWords("\"жилая застройка"), QStringList({"жилая", "застройка"}));
+    EXPECT_EQ(searchWords("\"a b\" c"), QStringList({"a b", "c"}));
+
+    // With only leaves allowed, Enter on a branch keeps the list open; losing the focus closes it without a value.
+    registry.field("LANDUSE").SetFieldProperties(10002);
+    tree->ApplySearchFilter("");
+    tree->Tree()->setCurrentIndex(model.index(0, 0));
+    press(tree->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(tree->droppedDown());
+    QLineEdit other(&window);
+    other.show();
+    other.setFocus();
+    EXPECT_FALSE(tree->droppedDown());
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
+
+    // Ctrl+Del clears to nothing; a text typed and never chosen is no value.
+    tree->setFocus();
+    press(tree->lineEdit(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(rows.value(1, rows.fieldIndex("LANDUSE")).isNull());
+    tree->setValue(qint64(1000));
+    EXPECT_EQ(tree->editValue().toLongLong(), 1000);
+    tree->lineEdit()->setText("что-то своё");
+    EXPECT_TRUE(tree->editValue().isNull());
+}
+
+TEST(LookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
+    Registry registry;
+    db::DataSet rows = registry.rows();
+    QWidget window;
+    auto* grid = static_cast<LookupGrid*>(
+        createFieldEditor(rows, rows.fieldIndex("OWNER_ID"), 1, {registry.service.get()}, &window));
+    ASSERT_NE(grid, nullptr);
+    window.show();
+    grid->setFocus();
+    type(grid->lineEdit(), "пётр");
+    ASSERT_TRUE(grid->droppedDown());
+    // The narrowing waits for the typing to pause.
+    EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->shownRows() == 1; }));
+    // The key column is hidden by its mode: the name alone is the list.
+    EXPECT_EQ(grid->listFieldIndex(), 0);
+    EXPECT_TRUE(grid->Grid()->isColumnHidden(0));
+    press(grid->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
+    EXPECT_EQ(grid->lineEdit()->text(), "Петров Пётр");
+    // An empty text shows every row again.
+    press(grid->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(grid->droppedDown());
+    EXPECT_EQ(grid->shownRows(), 3);
+    press(grid->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(grid->droppedDown());
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
+}
+
+TEST(UnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
+    Registry registry;
+    TgxUnits units(registry.dictionary.get());
+    addAreaUnits(units);
+    registry.field("AREA").FieldMode()->SetClassChapter(2);
+    db::DataSet rows = registry.rows();
+    const int area = rows.fieldIndex("AREA");
+    QWidget window;
+    auto* edit = static_cast<UnitEdit*>(createFieldEditor(rows, area, 0, {registry.service.get(), &units}, &window));
+    ASSERT_NE(edit, nullptr);
+    window.show();
+    EXPECT_EQ(edit->unitButton()->text(), "га");
+    EXPECT_EQ(edit->lineEdit()->text(), "12,3457");
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    EXPECT_EQ(edit->lineEdit()->text(), "12,34567");
+
+    const struct {
+        const char* typed;
+        bool accepted;
+        QVariant stored;
+    } entries[] = {
+        {"1,5", true, 15000.0},
+        {"2.25", true, 22500.0},
+        {"полтора", false, 22500.0},
+        {"", true, QVariant()},
+    };
+    for (const auto& entry : entries) {
+        edit->lineEdit()->setText(entry.typed);
+        edit->lineEdit()->setModified(true);
+        EXPECT_EQ(edit->acceptText(), entry.accepted) << entry.typed;
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+    EXPECT_EQ(edit->lastError(), "");
+    edit->lineEdit()->setText("полтора");
+    edit->acceptText();
+    EXPECT_EQ(edit->lastError(), "Значение «полтора» не является числом.");
+
+    // The button steps past the last unit to the first, for every editor of the field, and renames the column.
+    QTest::mouseClick(edit->unitButton(), Qt::LeftButton);
+    EXPECT_EQ(V2I(registry.field("AREA").FieldMode()->ClassChapter()), 0);
+    EXPECT_EQ(edit->unitButton()->text(), "м²");
+    EXPECT_EQ(rows.field(area).caption, "Площадь, м², м²");
+    UnitEdit bare;
+    EXPECT_EQ(bare.GetButtonCaption(), "нет ед.изм.");
+    EXPECT_EQ(bare.GetLabelCaption(), "Нет поля");
+}
+
+TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) {
+    Registry registry;
+    db::DataSet rows = registry.rows();
+    db::DataSetModel model(rows);
+    QTableView view;
+    view.setModel(&model);
+    installFieldDelegates(view, rows, {registry.service.get()});
+    const int landuse = rows.fieldIndex("LANDUSE");
+    EXPECT_NE(dynamic_cast<CellDelegate*>(view.itemDelegateForColumn(landuse)), nullptr);
+    EXPECT_EQ(view.itemDelegateForColumn(rows.fieldIndex("CADNUM")), nullptr);
+    EXPECT_EQ(editorNameOf(rows.field(rows.fieldIndex("PLAN"))), "vrDBBlobEdit");
+    EXPECT_EQ(editorNameOf(rows.field(rows.fieldIndex("AREA"))), "vrDBUnitEdit");
+    EXPECT_EQ(editorNameOf(rows.field(rows.fieldIndex("OWNER_ID"))), "vrDBLookupGrid");
+    EXPECT_EQ(editorNameOf(rows.field(rows.fieldIndex("ADDRESS"))), "vrLookupTree");
+    view.resize(1000, 300);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    EXPECT_EQ(model.index(0, landuse).data().toString(), "Сельскохозяйственное использование");
+
+    const QModelIndex cell = model.index(1, landuse);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    auto* tree = view.findChild<LookupTree*>("LookupTreeCell");
+    ASSERT_NE(tree, nullptr);
+    // In a cell the list is the only button, and the editor is bound to the cell's column.
+    EXPECT_EQ(tree->button(LookupButton::ShowForm), nullptr);
+    EXPECT_EQ(GetFieldName(tree), "LANDUSE");
+    type(tree->lineEdit(), "мало");
+    ASSERT_TRUE(tree->droppedDown());
+    press(tree->lineEdit(), Qt::Key_Return);
+    press(tree->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.value(1, landuse).toLongLong() == twelveDigits; }));
+    rows.post(*registry.connection, "PARCELS", "ID");
+    QSqlQuery stored = registry.connection->select("SELECT LANDUSE FROM PARCELS WHERE ID = 2");
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toLongLong(), twelveDigits);
+
+    // Binding: a column of a view over rows is bound to its field; any other model is no binding we know.
+    EXPECT_EQ(GetField(ViewColumn{&view, landuse}), &rows.field(landuse));
+    EXPECT_EQ(GetColumnByFieldName(view, "landuse"), landuse);
+    QLineEdit plain;
+    EXPECT_FALSE(SetFieldName(&plain, "AREA"));
+    setFieldTag(plain, &rows.field(0));
+    EXPECT_EQ(GetFieldName(&plain), "ID");
+    QStandardItemModel foreign;
+    QTableView other;
+    other.setModel(&foreign);
+    const auto bindingError = [](const ViewColumn& column) {
+        try {
+            GetField(column);
+        } catch (const EgxException& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(bindingError({&other, 0}), "Неизвестный тип биндинга [QStandardItemModel] у объекта [QTableView]");
+    QTableView empty;
+    EXPECT_EQ(bindingError({&empty, 0}), "Не назначен биндинг для объекта [QTableView]");
+
+    using F = FilterOperator;
+    EXPECT_EQ(supportedFilterOperators("vrLookupTree", true, false),
+              std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks}));
+    EXPECT_EQ(
+        supportedFilterOperators("vrDBLookupGrid", true, true),
+        std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks, F::Like, F::NotLike, F::InList, F::NotInList}));
+    EXPECT_EQ(supportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
+}
+
+TEST(BlobEdit, APictureLoadedShowsItsSize) {
+    Registry registry;
+    db::DataSet rows = registry.rows();
+    const int plan = rows.fieldIndex("PLAN");
+    QWidget window;
+    auto* blob = static_cast<BlobEdit*>(createFieldEditor(rows, plan, 0, {registry.service.get()}, &window));
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob->lineEdit()->text(), "");
+    QFile picture(registry.folder.path("plan.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(3000, '\x89'));
+    picture.close();
+    blob->loadFile(picture.fileName());
+    EXPECT_EQ(rows.value(0, plan).toByteArray().size(), 3000);
+    EXPECT_EQ(blob->lineEdit()->text(), FormatBytes(3000));
+    blob->saveFile(registry.folder.path("copy.png"));
+    EXPECT_EQ(QFileInfo(registry.folder.path("copy.png")).size(), 3000);
+    EXPECT_THROW(blob->loadFile(registry.folder.path("missing.png")), EgxException);
+    EXPECT_EQ(rows.value(0, plan).toByteArray().size(), 3000);
+}
+
+} // namespace
+} // namespace kivo::lookups

@@ -68,13 +68,45 @@ int finish(const db::Script& script, const DatabaseArguments& read, bool applied
     return 0;
 }
 
+/// The statements of the data that a schema file brings beside it ("<name> - данные.sql": its classifiers'
+/// attribute columns, an address system), each ending with ";" at the end of a line; none without such a file.
+QStringList schemaData(const QString& schemaFile) {
+    const QFileInfo schema(resolvePath(schemaFile));
+    const QString data = schema.absolutePath() + '/' + schema.completeBaseName() + " - данные.sql";
+    if (!QFileInfo(data).isFile())
+        return {};
+    QStringList statements;
+    QString statement;
+    for (const QString& line : readText(data).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith("--"))
+            continue;
+        statement += (statement.isEmpty() ? QString() : QStringLiteral("\n")) + line.trimmed();
+        if (trimmed.endsWith(';')) {
+            statement.chop(1);
+            statements << statement;
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        statements << statement;
+    return statements;
+}
+
 } // namespace
 
 int generateDatabase(const QStringList& arguments, const CommandOutput& output) {
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto schema = openFile(read.schemaFile);
-    const db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
+    db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
+    db::Script data;
+    data.statements = schemaData(read.schemaFile);
+    if (outcome.applied && !data.statements.isEmpty()) {
+        db::Connection connection(read.settings);
+        db::runScript(connection, data);
+    }
+    outcome.script.statements << data.statements;
     return finish(outcome.script, read, outcome.applied, output);
 }
 

@@ -6,8 +6,10 @@ import subprocess
 from pathlib import Path
 
 from editor_steps import EXISTING, NEW, field, new_document, recalculate, take
+from forest_steps import choose_forest_map
 from import_steps import import_extract
 from kinds import shipped_kinds
+from reimport_steps import canonical, move_work_folder, reimport
 from road import Qt, QtCore, QtGui, QtWidgets
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
@@ -22,6 +24,10 @@ MAP_FILLED = {"ForestDevelopmentProject": ("/forestDevelopmentProject", "Все 
 # The kinds whose distributed tables "Автоматическая разноска" fills from their taxation units.
 AUTO_FILLED = {"ForestDevelopmentProject", "ForestDevelopmentProject46"}
 # The schemes that the GIS lays out itself, by their menu items; our own host writes their page on request.
+# The kinds whose exported XML is read back into an empty form and exported again into <kind>/reimport, by the roots
+# of their files.
+REIMPORTED = {"ForestDevelopmentProject": "forestDevelopmentProject",
+              "ForestDevelopmentProject46": "forestDevelopmentProject", "ForestDeclaration": "forestDeclaration"}
 SCHEMES = {"ForestDeclaration": "Схема к лесной декларации", "ForestDeclaration44": "Схема к лесной декларации",
            "ForestTaxationDescriptionCuttingArea": "Абрис лесосеки"}
 
@@ -116,9 +122,12 @@ async def prepare(host, name, kind):
     step("проверка, сохранение, XML и подпись")
     await command(host, editor, "check", ["Ошибок не обнаружено."])
     await command(host, editor, "save", [])
+    exported = None
     if host.find(editor, "exportXml").isVisible():  # the scheme of a servitude is only printed
         [said] = await command(host, editor, "exportXml", None)
         assert said.startswith("Экспорт в XML успешно завершен.\nАрхив для подачи: "), said
+        if name in REIMPORTED:
+            exported = max((RESULTS / name).glob(f"{REIMPORTED[name]}_*.xml"), key=lambda file: file.stat().st_mtime)
     if host.find(editor, "printedView").isVisible():
         step("печатный вид XML")
         await show_printed_view(host, editor, name)
@@ -140,6 +149,10 @@ async def prepare(host, name, kind):
         step("автоматическая разноска")
         await distribute_automatically(host, editor, name)
     await close(host, editor)
+    if exported:
+        step("повторная загрузка выгруженного XML в пустую форму")
+        first, second = await reimport(host, kind.caption, exported, RESULTS / name / "reimport", REIMPORTED[name])
+        assert canonical(first) == canonical(second), f"{name}: {first} и {second} различаются"
 
 
 async def draw_scheme(host, editor, name):
@@ -165,23 +178,8 @@ async def draw_scheme(host, editor, name):
 async def fill_from_map(host, editor, name, root, page):
     """The sample inventory map fills the taxation tables of the document, whose data file goes into mapfill/."""
     sample = host.dist / "XSDSchemes/Forest/Примеры/Лесоустроительная карта"
-    await host.enter(editor, "pages", page)
-    await host.idle()
-    group = field(editor, root + "/ProjectBorder")
-    while not group.objectName().startswith("group_"):
-        group = group.parentWidget()
-    await host.enter(group, group.objectName() + "_check", True)
-    await host.idle()
-    await host.click(editor, "ProjectBorder_bt")
-    await host.choose_file(sample / "border.tab")
-    await host.idle()
-    layers = field(editor, root + "/GraphicData")
-    model = layers.model()
-    while model.rowCount() < 2:
-        await host.click(editor, layers.objectName() + "_AddBtn")
-        await host.idle()
-    for row, layer in enumerate(("north", "south")):
-        model.setData(model.index(row, 2), str(sample / f"{layer}.tab"), Qt.EditRole)
+    await choose_forest_map(host, editor, root, page, sample / "border.tab",
+                            [sample / f"{layer}.tab" for layer in ("north", "south")])
     await command(host, editor, "loadForestMap", ["Расчет успешно завершен."])
     # Saved as a data file of its own; the example's own stays as it was exported.
     data = RESULTS / name / "Данные.xml"
@@ -190,18 +188,6 @@ async def fill_from_map(host, editor, name, root, page):
     (RESULTS / name / "mapfill").mkdir(exist_ok=True)
     shutil.copy(data, RESULTS / name / "mapfill" / "Данные.xml")
     data.write_bytes(exported)
-
-
-async def move_work_folder(host, editor, out):
-    """The document's data file goes into this folder from now on."""
-    await host.click(editor, "WorkPath_bt")
-    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
-    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
-                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
-    dialog.setDirectory(str(out))
-    host.find(dialog, "fileNameEdit").setText("Данные.xml")
-    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
-    await host.idle()
 
 
 async def import_sample_book(host, editor, name):

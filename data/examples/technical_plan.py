@@ -1,4 +1,5 @@
 """A house, a block of flats and a water main in the village."""
+from .boundary_plan import SOURCE, SOURCE_OUTLINE
 from .common import *
 
 PLAN = {"@Name": "План этажа.jpg", "@Scale": "1:100"}
@@ -12,7 +13,9 @@ def on_floor(storey, number):
 
 
 def plan(package, reason, graphics, record, **more):
+    # The land parcel of the house, which the location scheme shows around the object.
     return {**WORKS, **SURROUNDINGS, "@CsId": "50.1", "Reason": reason, "Graphics/NewParcel": graphics,
+            "Graphics/ExistParcel": [land(SOURCE_OUTLINE, CadastralNumber=SOURCE)],
             package: [{"CadastralBlocks": [BLOCK], "ParentCadastralNumbers": [BLOCK + ":41"], "Plans": [PLAN],
                        **record}],
             "Conclusion": "Сведения об объекте указаны по результатам обмера и по проектной документации.",

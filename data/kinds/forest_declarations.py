@@ -304,7 +304,7 @@ def usage_report():
         "notWoodHarvesting", Style="stnotWoodHarvesting")
     measures = table("measure", "Мероприятия", under(
         "row", row_number(), popup("measure!", "Мероприятие", "measure"), popup("object!", "Объект", "object"),
-        place(kind, cutting=False), text("area!", "Площадь, га", AREA), select("farm", "Хозяйство", FARMS),
+        place(kind), text("area!", "Площадь, га", AREA), select("farm", "Хозяйство", FARMS),
         select("formCutting", "Форма рубки", FORMS), popup("typeCutting", "Вид рубки", "typeCutting"),
         popup("tree", "Порода", "tree"), popup("wood", "Порода древесины", "wood"),
         popup("sortiment", "Сортимент", "wood"), text("value", "Объём, куб. м", VOLUME),

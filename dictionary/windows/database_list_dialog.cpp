@@ -63,15 +63,15 @@ DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWid
     layout->addWidget(listBox, 1);
     layout->addLayout(closeRow);
 
-    connect(addButton_, &QPushButton::clicked, this, &DatabaseListDialog::addItem);
-    connect(propsButton_, &QPushButton::clicked, this, &DatabaseListDialog::editItem);
-    connect(delButton_, &QPushButton::clicked, this, &DatabaseListDialog::deleteItem);
-    connect(upButton_, &QPushButton::clicked, this, [this] { moveItem(-1); });
-    connect(downButton_, &QPushButton::clicked, this, [this] { moveItem(+1); });
+    connect(addButton_, &QPushButton::clicked, this, &DatabaseListDialog::AddBtnClick);
+    connect(propsButton_, &QPushButton::clicked, this, &DatabaseListDialog::PropsBtnClick);
+    connect(delButton_, &QPushButton::clicked, this, &DatabaseListDialog::DelBtnClick);
+    connect(upButton_, &QPushButton::clicked, this, [this] { MoveItem(-1); });
+    connect(downButton_, &QPushButton::clicked, this, [this] { MoveItem(+1); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     // Closing saves the list, also by Escape.
     connect(this, &QDialog::finished, this, [this] { save(); });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { updateControls(); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { UpdateControls(); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0)
             return;
@@ -102,10 +102,10 @@ void DatabaseListDialog::refresh(int focused) {
     }
     if (focused >= 0 && focused < tree_->topLevelItemCount())
         tree_->setCurrentItem(tree_->topLevelItem(focused));
-    updateControls();
+    UpdateControls();
 }
 
-void DatabaseListDialog::updateControls() {
+void DatabaseListDialog::UpdateControls() {
     const int index = focusedIndex();
     delButton_->setEnabled(index >= 0);
     propsButton_->setEnabled(index >= 0);
@@ -113,7 +113,7 @@ void DatabaseListDialog::updateControls() {
     downButton_->setEnabled(index >= 0 && index < list_.Count() - 1);
 }
 
-void DatabaseListDialog::moveItem(int delta) {
+void DatabaseListDialog::MoveItem(int delta) {
     const int index = focusedIndex();
     const int target = index + delta;
     if (index < 0 || target < 0 || target >= list_.Count())
@@ -123,7 +123,7 @@ void DatabaseListDialog::moveItem(int delta) {
     refresh(target);
 }
 
-void DatabaseListDialog::deleteItem() {
+void DatabaseListDialog::DelBtnClick() {
     const int index = focusedIndex();
     if (index < 0)
         return;
@@ -160,7 +160,7 @@ bool DatabaseListDialog::EditDataBaseInfo(schema::TDBInfo& info) {
     return true;
 }
 
-void DatabaseListDialog::addItem() {
+void DatabaseListDialog::AddBtnClick() {
     std::unique_ptr<schema::TDBInfo> info = AddDataBaseInfo();
     if (!info) {
         refresh(focusedIndex());
@@ -170,7 +170,7 @@ void DatabaseListDialog::addItem() {
     refresh(added);
 }
 
-void DatabaseListDialog::editItem() {
+void DatabaseListDialog::PropsBtnClick() {
     const int index = focusedIndex();
     if (index < 0)
         return;

@@ -22,12 +22,12 @@ public:
     DatabaseListDialog(schema::TDBCustomInformations& list, QWidget* parent = nullptr);
 
     /// Moves the focused entry by `delta` places; the moved entry becomes the default one.
-    void moveItem(int delta);
-    void deleteItem();
+    void MoveItem(int delta);
+    void DelBtnClick();
     /// "Добавить": a new entry from the connection wizard, at the end of the list.
-    void addItem();
+    void AddBtnClick();
     /// "Свойства": the focused entry through the wizard; a changed list is saved at once.
-    void editItem();
+    void PropsBtnClick();
 
     /// The wizard's new entry, not yet in the list; null when the user cancels.
     std::unique_ptr<schema::TDBInfo> AddDataBaseInfo();
@@ -37,7 +37,7 @@ public:
 private:
     void refresh(int focused);
     void save();
-    void updateControls();
+    void UpdateControls();
     int focusedIndex() const;
 
     schema::TDBCustomInformations& list_;

@@ -56,8 +56,10 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     edProviderDescript_->setFocusPolicy(Qt::NoFocus);
     auto* choice = new QFormLayout(tsChoiceProvider_);
     auto* nameLabel = new QLabel("&Имя базы данных", tsChoiceProvider_);
+    nameLabel->setObjectName("labDBName");
     nameLabel->setBuddy(edDBName_);
     auto* providerLabel = new QLabel("&Провайдер подключения", tsChoiceProvider_);
+    providerLabel->setObjectName("labProviderList");
     providerLabel->setBuddy(cbProviderList_);
     choice->addRow(nameLabel, edDBName_);
     choice->addRow(providerLabel, cbProviderList_);
@@ -86,8 +88,10 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     check->setAutoDefault(false);
     auto* credentials = new QFormLayout;
     auto* userLabel = new QLabel("П&ользователь", tsProviderParams_);
+    userLabel->setObjectName("labUser");
     userLabel->setBuddy(edUser_);
     auto* passwordLabel = new QLabel("П&ароль", tsProviderParams_);
+    passwordLabel->setObjectName("labPassword");
     passwordLabel->setBuddy(edPassword_);
     credentials->addRow(userLabel, edUser_);
     credentials->addRow(passwordLabel, edPassword_);

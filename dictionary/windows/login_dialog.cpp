@@ -4,21 +4,27 @@
 #include "dictionary/windows/database_wizard.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/message_bus.h"
 #include "framework/core/settings.h"
+#include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/schema/connect/database_list.h"
 #include "framework/ui/balloon.h"
+#include "framework/ui/icons.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <pwd.h>
@@ -31,20 +37,41 @@ namespace {
 // What stands in the password edit while the system's account logs in.
 const QString accountPassword = QString(15, '*');
 
+// The two entries that always head the workspaces, and where the user's own begin.
+const QString fixedWorkspaces[] = {"По умолчанию", "Восстановить прошлый сеанс"};
+constexpr int freeWorkspaceIndex = 2;
+
 } // namespace
 
-QString systemAccountText() {
+bool IsServiceWorkspaceName(const QString& name) {
+    for (const char* service : {"Не открывать", "По умолчанию", "Восстановить прошлый сеанс", "wkodefault", "wkolast"})
+        if (name.compare(QString::fromUtf8(service), Qt::CaseInsensitive) == 0)
+            return true;
+    const QString file = QFileInfo(name).fileName();
+    return file.compare("LastSession.wko", Qt::CaseInsensitive) == 0 ||
+           file.compare("DefaultSession.wko", Qt::CaseInsensitive) == 0;
+}
+
+bool GetUserInfo(TNetUserInfo& info) {
     const passwd* account = getpwuid(geteuid());
     if (!account || !account->pw_name)
-        return {};
-    const QString user = QString::fromLocal8Bit(account->pw_name);
+        return false;
+    info.UserName = QString::fromLocal8Bit(account->pw_name);
     // The full name is the first comma-separated field of the account's comment.
-    const QString fullName = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "").section(',', 0, 0);
+    info.UserFullName = QString::fromLocal8Bit(account->pw_gecos ? account->pw_gecos : "").section(',', 0, 0).trimmed();
     char hostName[256] = {};
     gethostname(hostName, sizeof hostName - 1);
-    const QString host = QString::fromLocal8Bit(hostName);
-    const QString qualified = QStringLiteral("%1\\%2").arg(host, user);
-    return fullName.trimmed().isEmpty() ? qualified : QStringLiteral("%1 (%2)").arg(fullName.trimmed(), qualified);
+    info.DomainName = QString::fromLocal8Bit(hostName);
+    info.ServerName = info.DomainName;
+    return true;
+}
+
+QString systemAccountText() {
+    TNetUserInfo info;
+    if (!GetUserInfo(info))
+        return {};
+    const QString qualified = QStringLiteral("%1\\%2").arg(info.DomainName, info.UserName);
+    return info.UserFullName.isEmpty() ? qualified : QStringLiteral("%1 (%2)").arg(info.UserFullName, qualified);
 }
 
 LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visibleParts, QWidget* parent)
@@ -86,8 +113,35 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     databaseRow->addWidget(databaseList_, 1);
     databaseRow->addWidget(setup);
     form->addRow(databaseLabel, databaseRow);
+
+    workspaceList_ = new QListWidget(this);
+    workspaceList_->setObjectName("WorkspaceList");
+    workspaceList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* workspaceLabel = new QLabel("&Рабочая область:", this);
+    workspaceLabel->setObjectName("WorkspaceLbl");
+    workspaceLabel->setBuddy(workspaceList_);
+    auto* workspaceAdd = toolButton(this, "WorkspaceAddBtn", "add", "Добавить рабочую область");
+    workspaceDelete_ = toolButton(this, "WorkspaceDeleteBtn", "delete", "Убрать рабочую область из списка");
+    auto* workspaceButtons = new QVBoxLayout;
+    workspaceButtons->addWidget(workspaceAdd);
+    workspaceButtons->addWidget(workspaceDelete_);
+    workspaceButtons->addStretch();
+    auto* workspaceRow = new QHBoxLayout;
+    workspaceRow->addWidget(workspaceList_, 1);
+    workspaceRow->addLayout(workspaceButtons);
+    form->addRow(workspaceLabel, workspaceRow);
+    openBuildSQL_ = new QCheckBox("Открыть построитель запросов", this);
+    openBuildSQL_->setObjectName("OpenBuildSQLChk");
+    form->addRow(openBuildSQL_);
+    for (QWidget* part : {static_cast<QWidget*>(workspaceLabel), static_cast<QWidget*>(workspaceList_),
+                          static_cast<QWidget*>(workspaceAdd), static_cast<QWidget*>(workspaceDelete_)})
+        part->setVisible(visibleParts & lpWorkspace);
+    openBuildSQL_->setVisible(visibleParts & lpBuildSQL);
+    connect(workspaceAdd, &QToolButton::clicked, this, &LoginDialog::WorkspaceAddBtnClick);
+    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::WorkspaceDeleteBtnClick);
+    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { WorkspaceListClick(); });
     setup->setVisible(visibleParts & lpDatabase);
-    connect(setup, &QPushButton::clicked, this, &LoginDialog::editDatabaseList);
+    connect(setup, &QPushButton::clicked, this, &LoginDialog::EditDatabaseList);
     windowsAuth_->setVisible(visibleParts & lpWindowsAuth);
     databaseLabel->setVisible(visibleParts & lpDatabase);
     databaseList_->setVisible(visibleParts & lpDatabase);
@@ -107,26 +161,34 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
-    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { windowsAuthChanged(); });
+    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { WindowsAuthChkClick(); });
     connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (isVisible() && index >= 0)
             list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
     });
-    load();
-    // The password first when the user is known.
-    (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    LoadDBInformations();
+    // The workspaces first with the system's account, the password when the user is known, else the user.
+    if (windowsAuth_->isChecked() && workspaceList_->isVisibleTo(this))
+        workspaceList_->setFocus();
+    else
+        (userEdit_->text().isEmpty() || !userEdit_->isEnabled() ? userEdit_ : passEdit_)->setFocus();
+    // Only the workspace list may grow; without it the dialog keeps its height.
+    if (!(visibleParts & lpWorkspace))
+        setFixedHeight(sizeHint().height());
 }
 
 QString LoginDialog::message() const {
     return message_;
 }
 
-void LoginDialog::load() {
+void LoginDialog::LoadDBInformations() {
     const QSignalBlocker blocking(windowsAuth_);
     userEdit_->setText(list_.UserName());
     passEdit_->setText(list_.UserPass());
     if (list_.Count() > 0)
         windowsAuth_->setChecked(list_.WindowsAuth());
+    LoadWorkspaceList();
+    openBuildSQL_->setChecked(workspaces() && workspaces()->OpenBuildSQL());
     databaseList_->clear();
     const schema::TDBInfo* current = list_.Count() > 0 ? list_.DefaultDB() : nullptr;
     for (int i = 0; i < list_.Count(); ++i) {
@@ -134,31 +196,113 @@ void LoginDialog::load() {
         if (&list_.Items(i) == current)
             databaseList_->setCurrentIndex(i);
     }
-    updateControls();
+    UpdateControls();
 }
 
-void LoginDialog::editDatabaseList() {
-    save();
-    DatabaseListDialog editor(list_, this);
-    editor.exec();
+schema::TvrDBInformations* LoginDialog::workspaces() const {
+    return dynamic_cast<schema::TvrDBInformations*>(&list_);
+}
+
+void LoginDialog::LoadWorkspaceList() {
+    const QSignalBlocker blocking(workspaceList_);
+    workspaceList_->clear();
+    workspaceList_->addItems({fixedWorkspaces[0], fixedWorkspaces[1]});
+    workspaceList_->setCurrentRow(0);
+    if (schema::TvrDBInformations* list = workspaces()) {
+        for (const QString& path : list->Workspaces())
+            if (!path.isEmpty() && !IsServiceWorkspaceName(path) && !indexOfWorkspace(path).has_value())
+                workspaceList_->addItem(path);
+        const QString last = list->LastWorkspace();
+        if (!last.isEmpty() && !IsServiceWorkspaceName(last))
+            if (const std::optional<int> found = indexOfWorkspace(last)) {
+                workspaceList_->insertItem(freeWorkspaceIndex, workspaceList_->takeItem(*found));
+                workspaceList_->setCurrentRow(freeWorkspaceIndex);
+            }
+    }
+    CheckMaxWorkspaceCount();
+}
+
+std::optional<int> LoginDialog::indexOfWorkspace(const QString& path) const {
+    for (int i = 0; i < workspaceList_->count(); ++i)
+        if (workspaceList_->item(i)->text().compare(path, Qt::CaseInsensitive) == 0)
+            return i;
+    return std::nullopt;
+}
+
+void LoginDialog::CheckMaxWorkspaceCount() {
+    schema::TvrDBInformations* list = workspaces();
+    if (!list)
+        return;
+    if (list->MaxWorkspaceCount() == 0)
+        list->SetMaxWorkspaceCount(10);
+    while (workspaceList_->count() > list->MaxWorkspaceCount() && workspaceList_->count() > freeWorkspaceIndex)
+        delete workspaceList_->takeItem(workspaceList_->count() - 1);
+}
+
+void LoginDialog::addWorkspace(const QString& path) {
+    if (const std::optional<int> found = indexOfWorkspace(path))
+        workspaceList_->insertItem(freeWorkspaceIndex, workspaceList_->takeItem(*found));
+    else
+        workspaceList_->insertItem(freeWorkspaceIndex, path);
+    TgxLoginFormMessage message(TgxLoginFormMessage::lmAddWorkSpace, path);
+    message.Sender = this;
+    gxMessageManager().SendMessage(message);
+    workspaceList_->setCurrentRow(freeWorkspaceIndex);
+    CheckMaxWorkspaceCount();
+    WorkspaceListClick();
+}
+
+void LoginDialog::WorkspaceDeleteBtnClick() {
+    const int row = workspaceList_->currentRow();
+    if (row <= 0)
+        return;
+    TgxLoginFormMessage message(TgxLoginFormMessage::lmRemoveWorkSpace, workspaceList_->item(row)->text());
+    message.Sender = this;
+    gxMessageManager().SendMessage(message);
+    delete workspaceList_->takeItem(row);
+    workspaceList_->setCurrentRow(std::min(row, workspaceList_->count() - 1));
+    WorkspaceListClick();
+}
+
+void LoginDialog::WorkspaceListClick() {
+    const QListWidgetItem* item = workspaceList_->currentItem();
+    workspaceDelete_->setEnabled(item && !IsServiceWorkspaceName(item->text()));
+}
+
+void LoginDialog::WorkspaceAddBtnClick() {
+    const QString path = QtUi().openFile("Рабочая область", {}, "Рабочие области (*.wko)");
+    if (!path.isEmpty())
+        addWorkspace(path);
+}
+
+void LoginDialog::EditDatabaseList() {
+    SaveDBInformations();
+    if (const auto& editor = schema::TDBCustomInformations::DBEditFormClass()) {
+        editor(list_);
+    } else {
+        DatabaseListDialog dialog(list_, this);
+        dialog.exec();
+    }
     try {
         list_.Save();
     } catch (const EgxException& error) {
         QtUi().Note(error.message(), DialogType::Error);
     }
-    load();
+    LoadDBInformations();
 }
 
-void LoginDialog::updateControls() {
+void LoginDialog::UpdateControls() {
     const bool populated = list_.Count() > 0;
     userEdit_->setEnabled(populated);
     passEdit_->setEnabled(populated);
     windowsAuth_->setEnabled(populated);
     databaseList_->setEnabled(populated);
-    windowsAuthChanged();
+    workspaceDelete_->setEnabled(populated && workspaceList_->currentRow() > 0);
+    WorkspaceListClick();
+    WindowsAuthChkClick();
 }
 
-void LoginDialog::windowsAuthChanged() {
+void LoginDialog::WindowsAuthChkClick() {
     if (!windowsAuth_->isChecked()) {
         if (!userEdit_->isEnabled() || userEdit_->text() == systemAccountText()) {
             userEdit_->setText(list_.UserName());
@@ -181,7 +325,7 @@ void LoginDialog::windowsAuthChanged() {
     passEdit_->setEnabled(false);
 }
 
-void LoginDialog::save() {
+void LoginDialog::SaveDBInformations() {
     if (!windowsAuth_->isChecked()) {
         list_.SetUserName(userEdit_->text());
         list_.SetUserPass(passEdit_->text());
@@ -189,9 +333,16 @@ void LoginDialog::save() {
     list_.SetWindowsAuth(windowsAuth_->isChecked());
     const int index = databaseList_->currentIndex();
     list_.SetDefaultDB(index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : nullptr);
+    if (schema::TvrDBInformations* list = workspaces()) {
+        list->Workspaces().clear();
+        for (int i = 0; i < workspaceList_->count(); ++i)
+            list->Workspaces() << workspaceList_->item(i)->text();
+        list->SetLastWorkspace(workspaceList_->currentItem() ? workspaceList_->currentItem()->text() : QString());
+        list->SetOpenBuildSQL(openBuildSQL_->isChecked());
+    }
 }
 
-void LoginDialog::hint(QWidget* control, const QString& text) {
+void LoginDialog::ShowControlHint(QWidget* control, const QString& text) {
     message_ = text;
     if (control->isEnabled())
         control->setFocus();
@@ -200,12 +351,12 @@ void LoginDialog::hint(QWidget* control, const QString& text) {
 
 void LoginDialog::accept() {
     if (userEdit_->text().isEmpty())
-        return hint(userEdit_, "Введите имя пользователя.");
+        return ShowControlHint(userEdit_, "Введите имя пользователя.");
     if (passEdit_->text().isEmpty())
-        return hint(passEdit_, "Введите пароль.");
+        return ShowControlHint(passEdit_, "Введите пароль.");
     if (databaseList_->isVisible() && databaseList_->currentIndex() < 0)
-        return hint(databaseList_, "Выберите базу данных.");
-    save();
+        return ShowControlHint(databaseList_, "Выберите базу данных.");
+    SaveDBInformations();
     if (connect_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         QString error;
@@ -229,17 +380,23 @@ void LoginDialog::accept() {
 void LoginDialog::done(int result) {
     // The entries reach the list however the dialog closes; the caller saves it.
     if (result != Accepted)
-        save();
+        SaveDBInformations();
     QDialog::done(result);
 }
 
 void installLoginDialog() {
     installDatabaseWizard();
+    schema::TDBCustomInformations::DBEditFormClass() = [](schema::TDBCustomInformations& list) {
+        DatabaseListDialog editor(list, QApplication::activeModalWidget());
+        editor.exec();
+    };
+    // The data windows choose classifier elements and addresses in their dialogs.
+    lookups::installLookupDialogs();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
         LoginDialog dialog(list, visibleParts, QApplication::activeWindow());
         if (autoConnect)
-            dialog.setOnConnect([&list](QString& error) { return list.ConnectToDefaultDB(error); });
+            dialog.SetOnConnect([&list](QString& error) { return list.ConnectToDefaultDB(error); });
         return dialog.exec() == QDialog::Accepted;
     };
 }

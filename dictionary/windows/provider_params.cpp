@@ -43,7 +43,9 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     dbms_->addItems({"SQLite", "PostgreSQL"});
     forms_ = new QStackedWidget(page_);
 
+    forms_->setObjectName("DBMSPages");
     auto* sqlite = new QWidget(forms_);
+    sqlite->setObjectName("SQLitePage");
     fileName_ = new QLineEdit(sqlite);
     fileName_->setObjectName("FileNameEdt");
     auto* browse = new QPushButton("…", sqlite);
@@ -57,11 +59,13 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     auto* sqliteForm = new QFormLayout(sqlite);
     sqliteForm->setContentsMargins(0, 0, 0, 0);
     auto* fileLabel = new QLabel("&Файл базы данных:", sqlite);
+    fileLabel->setObjectName("FileNameLbl");
     fileLabel->setBuddy(fileName_);
     sqliteForm->addRow(fileLabel, fileRow);
     forms_->addWidget(sqlite);
 
     auto* server = new QWidget(forms_);
+    server->setObjectName("ServerPage");
     host_ = new QLineEdit(server);
     host_->setObjectName("HostEdt");
     host_->setPlaceholderText("локальный сокет");
@@ -75,6 +79,7 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     serverForm->setContentsMargins(0, 0, 0, 0);
     const auto row = [&](const QString& text, QWidget* field) {
         auto* label = new QLabel(text, server);
+        label->setObjectName(field->objectName().chopped(3) + "Lbl");
         label->setBuddy(field);
         serverForm->addRow(label, field);
     };
@@ -86,6 +91,7 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     auto* layout = new QFormLayout(page_);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* dbmsLabel = new QLabel("&СУБД:", page_);
+    dbmsLabel->setObjectName("DBMSLbl");
     dbmsLabel->setBuddy(dbms_);
     layout->addRow(dbmsLabel, dbms_);
     layout->addRow(forms_);

@@ -3,8 +3,11 @@
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/dataset.h"
+
 #include "framework/lookups/database_rows.h"
 #include "framework/schema/objects/schema.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QScopeGuard>
 
@@ -164,19 +167,26 @@ void TgxAddressList::DoLoad() {
     Clear();
     if (!Connection())
         throw EgxAddress("Не задано или закрыто соединение.");
-    const db::DataSet rows = CreateDS("Select * From adrElements Where ID > 0");
-    for (int r = 0; r < rows.rowCount(); ++r) {
+    // Read straight from the cursor, columns sought once: a hundred thousand rows come here.
+    QSqlQuery rows = Connection()->select("Select * From adrElements Where ID > 0");
+    const QSqlRecord record = rows.record();
+    const int idColumn = record.indexOf("ID"), parentColumn = record.indexOf("PARENT_ID"),
+              typeColumn = record.indexOf("TYPE_ID"), subTypeColumn = record.indexOf("SUBTYPE_ID"),
+              positionColumn = record.indexOf("SUBTYPE_POS"), nameColumn = record.indexOf("NAME"),
+              hideColumn = record.indexOf("HIDE");
+    const auto value = [&rows](int index) { return index < 0 ? QVariant() : rows.value(index); };
+    while (rows.next()) {
         std::unique_ptr<TgxTreeElement> made = NewElement();
         auto& element = static_cast<TgxAddressElement&>(*made);
-        const int id = rowValue(rows, r, "ID").toInt();
+        const int id = value(idColumn).toInt();
         element.SetRawId(id);
         element.SetId(id);
-        element.SetParentRawId(rowValue(rows, r, "PARENT_ID").toInt());
-        element.SetTypeId(rowValue(rows, r, "TYPE_ID").toInt());
-        element.SetSubTypeId(rowValue(rows, r, "SUBTYPE_ID").toInt());
-        element.SetSubTypePos(rowValue(rows, r, "SUBTYPE_POS").toInt());
-        element.SetName(rowValue(rows, r, "NAME").toString());
-        element.SetHide(rowValue(rows, r, "HIDE").toInt() != 0);
+        element.SetParentRawId(value(parentColumn).toInt());
+        element.SetTypeId(value(typeColumn).toInt());
+        element.SetSubTypeId(value(subTypeColumn).toInt());
+        element.SetSubTypePos(value(positionColumn).toInt());
+        element.SetName(value(nameColumn).toString());
+        element.SetHide(value(hideColumn).toInt() != 0);
         element.SetModified(false);
         Append(std::move(made));
     }

@@ -3,6 +3,7 @@
 #include "framework/database/dataset.h"
 #include "framework/lookups/lookup_edits.h"
 #include "framework/lookups/lookup_service.h"
+#include "framework/lookups/units.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/ui/cell_editors.h"
@@ -37,27 +38,37 @@ void prepare(BoundEdit& edit, db::DataSet& dataSet, int column, int row, bool in
     edit.bind(&dataSet, dataSet.field(column).name, row);
     if (auto* lookup = dynamic_cast<LookupEditBase*>(&edit))
         lookup->SetLookupService(context.service);
-    else if (auto* blob = dynamic_cast<BlobEdit*>(&edit))
+    else if (auto* blob = dynamic_cast<TgxBlobEdit*>(&edit))
         blob->SetLookupService(context.service);
-    else if (auto* unit = dynamic_cast<UnitEdit*>(&edit))
+    else if (auto* unit = dynamic_cast<TgxUnitEdit*>(&edit))
         unit->SetUnits(context.units);
 }
 
 } // namespace
 
+SchemaEditors::SchemaEditors(TjzSchema* schema)
+    : service_(std::make_unique<TgxLookupService>(schema)), units_(std::make_unique<TgxUnits>(schema)) {
+    addAreaUnits(*units_);
+}
+
+SchemaEditors::~SchemaEditors() = default;
+
+EditorRegistration::EditorRegistration(const QString& text, Factory factory)
+    : name(text.section('|', 0, 0)), description(text.section('|', 1)), create(std::move(factory)) {}
+
 const std::vector<EditorRegistration>& editorRegistry() {
     static const std::vector<EditorRegistration> registry{
-        {treeEditor, "Контрол для редактирования классификаторов с выпадающим деревом", makeLookup<LookupTree>},
-        {gridEditor, "Контрол для редактирования справочников с выпадающим гридом", makeLookup<LookupGrid>},
-        {blobEditor, "Контрол для редактирования поля с BLOB содержимым",
+        {"vrLookupTree|Контрол для редактирования классификаторов с выпадающим деревом", makeLookup<TgxLookupTree>},
+        {"vrDBLookupGrid|Контрол для редактирования справочников с выпадающим гридом", makeLookup<TgxLookupGrid>},
+        {"vrDBBlobEdit|Контрол для редактирования поля с BLOB содержимым",
          [](QWidget* parent, const EditorContext& context) -> BoundEdit* {
-             auto* edit = new BlobEdit(parent);
+             auto* edit = new TgxBlobEdit(parent);
              edit->SetLookupService(context.service);
              return edit;
          }},
-        {unitEditor, "Контрол для редактирования значений с пересчетом, например, метры в гектары",
+        {"vrDBUnitEdit|Контрол для редактирования значений с пересчетом, например, метры в гектары",
          [](QWidget* parent, const EditorContext& context) -> BoundEdit* {
-             auto* edit = new UnitEdit(parent);
+             auto* edit = new TgxUnitEdit(parent);
              edit->SetUnits(context.units);
              return edit;
          }},
@@ -138,10 +149,10 @@ CellDelegate* createFieldDelegate(db::DataSet& dataSet, int column, const Editor
         BoundEdit* edit = registration->create(parent, context);
         edit->setObjectName(edit->objectName() + "Cell");
         prepare(*edit, dataSet, column, index.row(), true, context);
-        if (auto* unit = dynamic_cast<UnitEdit*>(edit)) {
+        if (auto* unit = dynamic_cast<TgxUnitEdit*>(edit)) {
             // The column's caption names the unit: the header follows a step.
             auto* model = const_cast<QAbstractItemModel*>(index.model());
-            QObject::connect(unit, &UnitEdit::unitChanged, model, [model, column] {
+            QObject::connect(unit, &TgxUnitEdit::unitChanged, model, [model, column] {
                 Q_EMIT model->headerDataChanged(Qt::Horizontal, column, column);
                 Q_EMIT model->dataChanged(model->index(0, column),
                                           model->index(std::max(0, model->rowCount() - 1), column));
@@ -156,13 +167,13 @@ CellDelegate* createFieldDelegate(db::DataSet& dataSet, int column, const Editor
         edit->lineEdit()->selectAll();
     };
     editor.widgetData = [](QWidget* widget) -> std::optional<QVariant> {
-        if (auto* unit = dynamic_cast<UnitEdit*>(widget)) {
+        if (auto* unit = dynamic_cast<TgxUnitEdit*>(widget)) {
             if (!unit->acceptText())
                 return std::nullopt;
             return unit->value();
         }
         if (auto* lookup = dynamic_cast<LookupEditBase*>(widget))
-            return lookup->editValue();
+            return lookup->PrepareEditValue();
         return static_cast<BoundEdit*>(widget)->value();
     };
     return new CellDelegate(parent, editor);
@@ -174,7 +185,7 @@ void installFieldDelegates(QTableView& view, db::DataSet& dataSet, const EditorC
             view.setItemDelegateForColumn(column, delegate);
 }
 
-std::vector<FilterOperator> supportedFilterOperators(const QString& editorName, bool textValue, bool extended) {
+std::vector<FilterOperator> GetSupportedFilterOperators(const QString& editorName, bool textValue, bool extended) {
     using F = FilterOperator;
     std::vector<F> operators;
     if (editorName.compare(unitEditor, Qt::CaseInsensitive) == 0) {

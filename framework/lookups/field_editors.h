@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -12,6 +13,10 @@ class QWidget;
 namespace kivo {
 class CellDelegate;
 } // namespace kivo
+
+namespace kivo::schema {
+class TjzSchema;
+} // namespace kivo::schema
 
 namespace kivo::db {
 class DataSet;
@@ -31,11 +36,33 @@ struct EditorContext {
     TgxUnits* units = nullptr;
 };
 
+/// What a window keeps for the editors of one schema: its look-up service and its units of area (square metres,
+/// ares, hectares). Raises for no schema.
+class SchemaEditors {
+public:
+    explicit SchemaEditors(schema::TjzSchema* schema);
+    ~SchemaEditors();
+    SchemaEditors(const SchemaEditors&) = delete;
+    SchemaEditors& operator=(const SchemaEditors&) = delete;
+
+    TgxLookupService& service() const { return *service_; }
+    TgxUnits& units() const { return *units_; }
+    EditorContext context() const { return {service_.get(), units_.get()}; }
+
+private:
+    std::unique_ptr<TgxLookupService> service_;
+    std::unique_ptr<TgxUnits> units_;
+};
+
 /// A registered editor: its name, what it is for, and how it is made.
 struct EditorRegistration {
+    using Factory = std::function<BoundEdit*(QWidget* parent, const EditorContext& context)>;
+    /// From the registration text: the name and the description joined by "|".
+    EditorRegistration(const QString& text, Factory factory);
+
     QString name;
     QString description;
-    std::function<BoundEdit*(QWidget* parent, const EditorContext& context)> create;
+    Factory create;
 };
 
 /// The editors by name: "vrLookupTree", "vrDBLookupGrid", "vrDBBlobEdit", "vrDBUnitEdit".
@@ -69,6 +96,6 @@ enum class FilterOperator {
     NotInList
 };
 /// By the editor's name, whether the column holds text, and whether the extended set is asked for.
-std::vector<FilterOperator> supportedFilterOperators(const QString& editorName, bool textValue, bool extended);
+std::vector<FilterOperator> GetSupportedFilterOperators(const QString& editorName, bool textValue, bool extended);
 
 } // namespace kivo::lookups

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
@@ -134,8 +135,21 @@ void BoundEdit::bind(db::DataSet* dataSet, const QString& fieldName, int row) {
     binding_.dataSource = dataSet;
     binding_.fieldName = fieldName;
     binding_.row = row;
-    if (const db::DataField* field = Field())
+    if (const db::DataField* field = Field()) {
         line_->setReadOnly(field->readOnly);
+        // The line aligns its text as the column does.
+        switch (field->alignment) {
+        case TAlignment::taRightJustify:
+            line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        case TAlignment::taCenter:
+            line_->setAlignment(Qt::AlignCenter);
+            break;
+        case TAlignment::taLeftJustify:
+            line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        }
+    }
 }
 
 db::DataField* BoundEdit::Field() const {
@@ -183,7 +197,6 @@ LookupEditBase::LookupEditBase(QWidget* parent) : BoundEdit(parent) {
     popup_->setMinimumWidth(500);
     auto* layout = new QVBoxLayout(popup_);
     layout->setContentsMargins(1, 1, 1, 1);
-    qApp->installEventFilter(this);
 }
 
 LookupEditBase::~LookupEditBase() {
@@ -222,7 +235,7 @@ void LookupEditBase::setValue(const QVariant& value) {
     refreshText();
 }
 
-QVariant LookupEditBase::editValue() const {
+QVariant LookupEditBase::PrepareEditValue() const {
     return line_->text() == GetDisplayLookupText(value_) ? value_ : QVariant();
 }
 
@@ -245,21 +258,27 @@ bool LookupEditBase::CanDropDown() const {
     return !(field && field->readOnly);
 }
 
-bool LookupEditBase::isLookupField() const {
+bool LookupEditBase::IsLookupField() const {
     return TgxLookupService::IsFieldLookup(SchemaField());
 }
 
 void LookupEditBase::showPopup() {
     const QPoint below = mapToGlobal(QPoint(0, height()));
-    const int width = std::max(this->width(), popup_->minimumWidth());
+    // At least 500 wide, as far as the screen allows.
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() : 500;
+    popup_->setMinimumWidth(std::min(500, widest));
+    int width = std::max({this->width(), popup_->minimumWidth(), contentWidth()});
     const int rowHeight = std::max(fontMetrics().height() + 4, 16);
     QSize size(width, rowHeight * 10 + 4);
     QRect place(below, size);
     // Kept on the screen: above the editor when there is no room below.
-    if (const QScreen* screen = this->screen()) {
+    if (screen) {
         const QRect free = screen->availableGeometry();
         if (place.bottom() > free.bottom())
             place.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+        if (place.width() > free.width())
+            place.setWidth(free.width());
         if (place.right() > free.right())
             place.moveRight(free.right());
         if (place.left() < free.left())
@@ -295,15 +314,18 @@ void LookupEditBase::DropDown(bool filtered) {
         return;
     }
     showPopup();
+    // Only while the list is open: a click anywhere else closes it.
+    qApp->installEventFilter(this);
 }
 
 void LookupEditBase::CloseUp(bool accept) {
     if (!droppedDown_)
         return;
-    if (accept && !canSelectItem())
+    if (accept && !CanSelectItem())
         return;
     const QVariant key = accept ? selectedKey() : QVariant();
     changeHandlerEnabled_ = false;
+    qApp->removeEventFilter(this);
     popup_->hide();
     droppedDown_ = false;
     changeHandlerEnabled_ = true;
@@ -344,9 +366,11 @@ void LookupEditBase::DoButtonDown(int index) {
 }
 
 void LookupEditBase::textEdited(const QString& text) {
-    if (droppedDown_)
+    if (droppedDown_) {
         applySearchFilter(text);
-    else if (isLookupField())
+        // Wide enough for what is shown now.
+        showPopup();
+    } else if (IsLookupField())
         DropDown(true);
 }
 
@@ -370,6 +394,13 @@ bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
         if (service_ && !droppedDown_)
             DoButtonDown(TgxLookupService::GetButtonIndex(buttons_, LookupButton::DropDown));
         return false;
+    }
+    if (event->type() == QEvent::Wheel) {
+        // The wheel scrolls an open list; a closed one is not turned through.
+        if (droppedDown_)
+            if (QWidget* view = popupView())
+                QCoreApplication::sendEvent(static_cast<QAbstractScrollArea*>(view)->viewport(), event);
+        return true;
     }
     if (event->type() == QEvent::FocusOut) {
         CloseUp(false);
@@ -425,77 +456,99 @@ bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
 void ElementTreeModel::setElements(TgxTreeElements* elements) {
     beginResetModel();
     elements_ = elements;
-    search_.clear();
+    nodes_.clear();
+    nodeOf_.clear();
+    texts_.clear();
     rows_.clear();
     rowOf_.clear();
     words_.clear();
     foundCount_ = 0;
     if (elements_) {
         const int width = elements_->MaxIdLength();
-        const int count = elements_->ElementCount();
-        search_.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const TgxTreeElement& element = elements_->Elements(i);
-            search_.insert(&element, {StrZero(element.Id(), width).toCaseFolded(), element.Name().toCaseFolded()});
+        nodes_.reserve(elements_->ElementCount());
+        // In pre-order, so that marking runs through memory once, children before their parents when run backwards.
+        std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), -1}};
+        std::vector<int> next{0};
+        while (!path.empty()) {
+            TgxTreeElement* element = path.back().first;
+            int& child = next.back();
+            if (child >= element->ItemCount()) {
+                path.pop_back();
+                next.pop_back();
+                continue;
+            }
+            TgxTreeElement& item = element->Items(child++);
+            // The code and the name in one text, apart by a character that no word holds.
+            const QString text = StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded();
+            nodeOf_.insert(&item, static_cast<int>(nodes_.size()));
+            nodes_.push_back({&item, path.back().second, static_cast<int>(texts_.size()), static_cast<int>(text.size()),
+                              false, false});
+            texts_ += text;
+            path.emplace_back(&item, static_cast<int>(nodes_.size()) - 1);
+            next.push_back(0);
         }
-        mark(elements_->Root());
+        mark();
     }
     endResetModel();
 }
 
-bool ElementTreeModel::matches(const TgxTreeElement& element) const {
-    const auto found = search_.constFind(&element);
-    if (found == search_.constEnd())
-        return false;
+bool ElementTreeModel::matches(const Node& node) const {
+    const QStringView text = QStringView(texts_).mid(node.start, node.length);
     for (const QString& word : words_)
-        if (!found->code.contains(word) && !found->name.contains(word))
+        if (!text.contains(word))
             return false;
     return true;
 }
 
-bool ElementTreeModel::mark(TgxTreeElement& element) {
-    bool found = false;
-    if (element.ItemCount() > 0) {
-        // Every child is marked, found or not.
-        for (int i = 0; i < element.ItemCount(); ++i)
-            found = mark(element.Items(i)) || found;
-        if (!found && !element.IsRoot())
-            found = matches(element);
-    } else {
-        found = !element.IsRoot() && matches(element);
-    }
-    element.SetFound(found);
-    if (found && !element.IsRoot())
+void ElementTreeModel::mark() {
+    // An element with children is found when one of them is, else when it matches by itself; a leaf when it matches.
+    // The marks stay in the nodes: an element learns its own when it is shown.
+    for (Node& node : nodes_)
+        node.foundChild = false;
+    rootFound_ = false;
+    foundCount_ = 0;
+    for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+        Node& node = nodes_[i];
+        node.found = node.foundChild || matches(node);
+        if (!node.found)
+            continue;
         ++foundCount_;
-    return found;
+        if (node.parent >= 0)
+            nodes_[node.parent].foundChild = true;
+        else
+            rootFound_ = true;
+    }
+}
+
+bool ElementTreeModel::isFound(const TgxTreeElement* element) const {
+    const auto found = nodeOf_.constFind(element);
+    return found != nodeOf_.constEnd() && nodes_[*found].found;
+}
+
+bool ElementTreeModel::hasFoundChild(const TgxTreeElement* element) const {
+    if (elements_ && element == &elements_->Root())
+        return rootFound_;
+    const auto found = nodeOf_.constFind(element);
+    return found != nodeOf_.constEnd() && nodes_[*found].foundChild;
 }
 
 void ElementTreeModel::narrow(const QStringList& words) {
     beginResetModel();
     words_.clear();
     for (const QString& word : words)
-        if (!word.isEmpty())
+        if (!word.isEmpty() && !word.contains(QChar(0)))
             words_ << word.toCaseFolded();
     rows_.clear();
     rowOf_.clear();
-    foundCount_ = 0;
-    if (elements_)
-        mark(elements_->Root());
+    mark();
     endResetModel();
 }
 
 TgxTreeElement* ElementTreeModel::firstLeaf() const {
-    if (!elements_)
-        return nullptr;
-    for (TgxTreeElement* element = elements_->Root().NextElement(); element; element = element->NextElement()) {
-        if (!element->Found())
-            continue;
-        bool foundChild = false;
-        for (int i = 0; i < element->ItemCount() && !foundChild; ++i)
-            foundChild = element->Items(i).Found();
-        if (!foundChild)
-            return element;
-    }
+    // The nodes lie depth first in element order.
+    for (const Node& node : nodes_)
+        if (node.found && !node.foundChild)
+            return node.element;
     return nullptr;
 }
 
@@ -509,9 +562,12 @@ const std::vector<TgxTreeElement*>& ElementTreeModel::rows(TgxTreeElement* paren
     if (found != rows_.end())
         return *found;
     std::vector<TgxTreeElement*> children;
-    for (int i = 0; i < parent->ItemCount(); ++i)
-        if (parent->Items(i).Found())
-            children.push_back(&parent->Items(i));
+    for (int i = 0; i < parent->ItemCount(); ++i) {
+        TgxTreeElement& child = parent->Items(i);
+        child.SetFound(isFound(&child));
+        if (child.Found())
+            children.push_back(&child);
+    }
     // Shown in the order of their texts, in the Russian alphabet.
     std::vector<std::pair<QCollatorSortKey, TgxTreeElement*>> keyed;
     keyed.reserve(children.size());
@@ -556,16 +612,12 @@ int ElementTreeModel::rowCount(const QModelIndex& parent) const {
 bool ElementTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!elements_)
         return false;
-    const TgxTreeElement* owner = parent.isValid() ? element(parent) : &elements_->Root();
     // Answered without making the rows: a branch is filled when it is opened.
-    for (int i = 0; i < owner->ItemCount(); ++i)
-        if (owner->Items(i).Found())
-            return true;
-    return false;
+    return hasFoundChild(parent.isValid() ? element(parent) : &elements_->Root());
 }
 
 QModelIndex ElementTreeModel::indexOf(TgxTreeElement* target) const {
-    if (!elements_ || !target || target->IsRoot() || !target->Found())
+    if (!elements_ || !target || target->IsRoot() || !isFound(target))
         return {};
     std::vector<TgxTreeElement*> path;
     for (TgxTreeElement* step = target; step && !step->IsRoot(); step = step->Parent())
@@ -598,11 +650,11 @@ QVariant ElementTreeModel::data(const QModelIndex& index, int role) const {
 
 // ------------------------------------------------------------------------------------------------------- tree editor
 
-LookupTree::LookupTree(QWidget* parent) : LookupEditBase(parent) {
+TgxLookupTree::TgxLookupTree(QWidget* parent) : LookupEditBase(parent) {
     setObjectName("LookupTree");
 }
 
-LookupTree::TreeType LookupTree::treeType() const {
+TgxLookupTree::TreeType TgxLookupTree::treeType() const {
     if (dynamic_cast<TgxKlass*>(elements_))
         return TreeType::ttKlass;
     if (dynamic_cast<TgxAddressList*>(elements_))
@@ -612,7 +664,7 @@ LookupTree::TreeType LookupTree::treeType() const {
     return TreeType::ttUnknown;
 }
 
-QWidget* LookupTree::createPopupContent(QWidget* parent) {
+QWidget* TgxLookupTree::createPopupContent(QWidget* parent) {
     tree_ = new QTreeView(parent);
     tree_->setObjectName("LookupTreeView");
     model_ = new ElementTreeModel(tree_);
@@ -623,15 +675,23 @@ QWidget* LookupTree::createPopupContent(QWidget* parent) {
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setRootIsDecorated(true);
+    tree_->header()->setStretchLastSection(false);
+    tree_->setTextElideMode(Qt::ElideNone);
     connect(tree_, &QTreeView::clicked, this, [this] { CloseUp(true); });
     return tree_;
 }
 
-QWidget* LookupTree::popupView() const {
+QWidget* TgxLookupTree::popupView() const {
     return tree_;
 }
 
-bool LookupTree::PrepareTree() {
+int TgxLookupTree::contentWidth() const {
+    if (!tree_)
+        return 0;
+    return tree_->columnWidth(0) + tree_->verticalScrollBar()->sizeHint().width() + 2 * tree_->frameWidth() + 2;
+}
+
+bool TgxLookupTree::PrepareTree() {
     if (!LookupService())
         return false;
     if (!tree_)
@@ -670,11 +730,11 @@ bool LookupTree::PrepareTree() {
     return true;
 }
 
-bool LookupTree::preparePopup() {
+bool TgxLookupTree::preparePopup() {
     return PrepareTree();
 }
 
-void LookupTree::ApplySearchFilter(const QString& text) {
+void TgxLookupTree::ApplySearchFilter(const QString& text) {
     if (!model_ || treeType() == TreeType::ttUnknown)
         return;
     model_->narrow(searchWords(text));
@@ -682,29 +742,37 @@ void LookupTree::ApplySearchFilter(const QString& text) {
     // Every node of a narrowed tree is opened, as long as the tree stays small enough to read.
     if (!model_->words().isEmpty() && model_->foundCount() <= 1000)
         tree_->expandAll();
+    // Long names scroll rather than being cut, while the shown tree is small enough to measure.
+    const int room = tree_->viewport()->width();
+    if (model_->foundCount() <= 2000) {
+        tree_->resizeColumnToContents(0);
+        tree_->setColumnWidth(0, std::max(room, tree_->columnWidth(0)));
+    } else {
+        tree_->setColumnWidth(0, room);
+    }
     const QModelIndex current = model_->indexOf(leaf);
     tree_->setCurrentIndex(current);
     if (current.isValid())
         tree_->scrollTo(current);
 }
 
-bool LookupTree::canSelectItem() const {
+bool TgxLookupTree::CanSelectItem() const {
     if (!tree_)
         return false;
     const QModelIndex current = tree_->currentIndex();
     const TgxTreeElement* element = model_->element(current);
     const TjzField* field = SchemaField();
-    if (isLookupField() && field && field->PropertyExists(onlyLeaves))
+    if (IsLookupField() && field && field->PropertyExists(onlyLeaves))
         return element && element->ItemCount() == 0;
     return element != nullptr;
 }
 
-QVariant LookupTree::selectedKey() const {
+QVariant TgxLookupTree::selectedKey() const {
     const TgxTreeElement* element = tree_ ? model_->element(tree_->currentIndex()) : nullptr;
     return element ? QVariant(element->Id()) : QVariant();
 }
 
-void LookupTree::selectKey(const QVariant& key) {
+void TgxLookupTree::selectKey(const QVariant& key) {
     if (!tree_ || !elements_)
         return;
     const std::optional<qint64> id = keyOf(key);
@@ -756,7 +824,7 @@ private:
 
 } // namespace
 
-LookupGrid::LookupGrid(QWidget* parent) : LookupEditBase(parent) {
+TgxLookupGrid::TgxLookupGrid(QWidget* parent) : LookupEditBase(parent) {
     setObjectName("LookupGrid");
     changeTimer_ = new QTimer(this);
     changeTimer_->setSingleShot(true);
@@ -764,13 +832,13 @@ LookupGrid::LookupGrid(QWidget* parent) : LookupEditBase(parent) {
     connect(changeTimer_, &QTimer::timeout, this, [this] { ApplySearchFilter(line_->text()); });
 }
 
-LookupGrid::~LookupGrid() {
+TgxLookupGrid::~TgxLookupGrid() {
     ClearParentFilter();
     if (search_)
         search_->setSourceModel(nullptr);
 }
 
-QWidget* LookupGrid::createPopupContent(QWidget* parent) {
+QWidget* TgxLookupGrid::createPopupContent(QWidget* parent) {
     grid_ = new QTableView(parent);
     grid_->setObjectName("LookupGridView");
     search_ = new WordsProxy(grid_);
@@ -784,21 +852,21 @@ QWidget* LookupGrid::createPopupContent(QWidget* parent) {
     return grid_;
 }
 
-QWidget* LookupGrid::popupView() const {
+QWidget* TgxLookupGrid::popupView() const {
     return grid_;
 }
 
-void LookupGrid::ClearParentFilter() {
+void TgxLookupGrid::ClearParentFilter() {
     if (filtered_)
         filtered_->SetFilter({}, Variant::null());
     filtered_ = nullptr;
 }
 
-void LookupGrid::ApplyParentFilter(TgxLookup* lookup) {
+void TgxLookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     ClearParentFilter();
     if (!lookup || lookup->FilterSourceFieldName().isEmpty() || lookup->FilterDestFieldName().isEmpty())
         return;
-    const FieldBinding& bound = const_cast<LookupGrid*>(this)->binding();
+    const FieldBinding& bound = const_cast<TgxLookupGrid*>(this)->binding();
     if (!inGrid() || !bound.dataSource || bound.row < 0 || bound.row >= bound.dataSource->rowCount())
         return;
     const int source = bound.dataSource->fieldIndex(lookup->FilterSourceFieldName());
@@ -809,7 +877,7 @@ void LookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     filtered_ = lookup;
 }
 
-bool LookupGrid::PrepareGrid() {
+bool TgxLookupGrid::PrepareGrid() {
     if (!LookupService())
         return false;
     if (!grid_)
@@ -857,18 +925,18 @@ bool LookupGrid::PrepareGrid() {
     return true;
 }
 
-void LookupGrid::textEdited(const QString& text) {
+void TgxLookupGrid::textEdited(const QString& text) {
     if (droppedDown())
         changeTimer_->start();
     else
         LookupEditBase::textEdited(text);
 }
 
-void LookupGrid::applySearchFilter(const QString& text) {
+void TgxLookupGrid::applySearchFilter(const QString& text) {
     ApplySearchFilter(text);
 }
 
-void LookupGrid::ApplySearchFilter(const QString& text) {
+void TgxLookupGrid::ApplySearchFilter(const QString& text) {
     if (!droppedDown() || !search_)
         return;
     static_cast<WordsProxy*>(search_)->setWords(searchWords(text), listColumns_);
@@ -876,21 +944,21 @@ void LookupGrid::ApplySearchFilter(const QString& text) {
         grid_->setCurrentIndex(search_->index(0, listColumns_.empty() ? 0 : listColumns_.front()));
 }
 
-int LookupGrid::shownRows() const {
+int TgxLookupGrid::shownRows() const {
     return search_ ? search_->rowCount() : 0;
 }
 
-bool LookupGrid::canSelectItem() const {
+bool TgxLookupGrid::CanSelectItem() const {
     return grid_ && grid_->currentIndex().isValid();
 }
 
-QVariant LookupGrid::selectedKey() const {
-    if (!canSelectItem() || keyColumn_ < 0)
+QVariant TgxLookupGrid::selectedKey() const {
+    if (!CanSelectItem() || keyColumn_ < 0)
         return {};
     return search_->index(grid_->currentIndex().row(), keyColumn_).data(Qt::EditRole);
 }
 
-void LookupGrid::selectKey(const QVariant& key) {
+void TgxLookupGrid::selectKey(const QVariant& key) {
     if (!rows_ || key.isNull() || keyColumn_ < 0)
         return;
     const int row = rows_->dataSet().locate(keyColumn_, key);
@@ -905,7 +973,7 @@ void LookupGrid::selectKey(const QVariant& key) {
 
 // ------------------------------------------------------------------------------------------------------- blob editor
 
-BlobEdit::BlobEdit(QWidget* parent) : BoundEdit(parent) {
+TgxBlobEdit::TgxBlobEdit(QWidget* parent) : BoundEdit(parent) {
     setObjectName("BlobEdit");
     line_->setReadOnly(true);
     line_->installEventFilter(this);
@@ -936,17 +1004,17 @@ BlobEdit::BlobEdit(QWidget* parent) : BoundEdit(parent) {
     });
 }
 
-void BlobEdit::SetLookupService(TgxLookupService* service) {
+void TgxBlobEdit::SetLookupService(TgxLookupService* service) {
     service_ = service;
     refreshText();
 }
 
-void BlobEdit::setValue(const QVariant& value) {
+void TgxBlobEdit::setValue(const QVariant& value) {
     value_ = value;
     refreshText();
 }
 
-void BlobEdit::refreshText() {
+void TgxBlobEdit::refreshText() {
     if (const db::DataField* field = Field(); field && field->getText && !value_.isNull())
         line_->setText(service_ ? service_->GetDisplayLookupText(*field, db::fromSqlValue(value_))
                                 : field->getText(value_));
@@ -956,7 +1024,7 @@ void BlobEdit::refreshText() {
         line_->setText(value_.isNull() ? QString() : FormatBytes(value_.toByteArray().size()));
 }
 
-void BlobEdit::loadFile(const QString& fileName) {
+void TgxBlobEdit::loadFile(const QString& fileName) {
     const db::DataField* field = Field();
     if (field && field->readOnly)
         return;
@@ -970,13 +1038,13 @@ void BlobEdit::loadFile(const QString& fileName) {
     Q_EMIT edited();
 }
 
-bool BlobEdit::eventFilter(QObject* watched, QEvent* event) {
+bool TgxBlobEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == line_ && event->type() == QEvent::FocusOut)
         forwardFocusOut(static_cast<QFocusEvent*>(event));
     return false;
 }
 
-void BlobEdit::saveFile(const QString& fileName) const {
+void TgxBlobEdit::saveFile(const QString& fileName) const {
     QFile file(fileName);
     const QByteArray bytes = value_.toByteArray();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -985,7 +1053,7 @@ void BlobEdit::saveFile(const QString& fileName) const {
 
 // ------------------------------------------------------------------------------------------------------- unit editor
 
-UnitEdit::UnitEdit(QWidget* parent) : BoundEdit(parent) {
+TgxUnitEdit::TgxUnitEdit(QWidget* parent) : BoundEdit(parent) {
     setObjectName("UnitEdit");
     line_->installEventFilter(this);
     line_->setAlignment(Qt::AlignRight);
@@ -1001,13 +1069,13 @@ UnitEdit::UnitEdit(QWidget* parent) : BoundEdit(parent) {
     });
 }
 
-void UnitEdit::SetUnits(TgxUnits* units) {
+void TgxUnitEdit::SetUnits(TgxUnits* units) {
     units_ = units;
     unitButton_->setText(GetButtonCaption());
     refreshText(line_->hasFocus());
 }
 
-int UnitEdit::GetUnitIndex() {
+int TgxUnitEdit::GetUnitIndex() {
     const TjzField* field = SchemaField();
     const TjzFieldMode* mode = field ? field->FieldMode() : nullptr;
     if (mode && mode->Represent() == TjzRepresentation::rpArea)
@@ -1017,7 +1085,7 @@ int UnitEdit::GetUnitIndex() {
     return unitIndex_;
 }
 
-void UnitEdit::SetUnitIndex(int index) {
+void TgxUnitEdit::SetUnitIndex(int index) {
     if (!units_ || units_->Count() == 0)
         unitIndex_ = -1;
     else if (index < 0 || index >= units_->Count())
@@ -1034,12 +1102,12 @@ void UnitEdit::SetUnitIndex(int index) {
     Q_EMIT unitChanged();
 }
 
-QString UnitEdit::GetButtonCaption() {
+QString TgxUnitEdit::GetButtonCaption() {
     const int index = GetUnitIndex();
     return index < 0 ? "нет ед.изм." : units_->GetItem(index).Name();
 }
 
-QString UnitEdit::GetLabelCaption() {
+QString TgxUnitEdit::GetLabelCaption() {
     const db::DataField* field = Field();
     const TjzFieldMode* mode = SchemaField() ? SchemaField()->FieldMode() : nullptr;
     QString caption;
@@ -1052,20 +1120,20 @@ QString UnitEdit::GetLabelCaption() {
     return UCaseFirst(caption);
 }
 
-void UnitEdit::UpdateDataSetUnitIndex() {
+void TgxUnitEdit::UpdateDataSetUnitIndex() {
     db::DataField* field = Field();
     if (!field || !binding().dataSource || binding().dataSource->state() == db::DataSetState::Inactive)
         return;
     field->caption = GetLabelCaption();
 }
 
-void UnitEdit::setValue(const QVariant& value) {
+void TgxUnitEdit::setValue(const QVariant& value) {
     value_ = value;
     lastError_.clear();
     refreshText(line_->hasFocus());
 }
 
-void UnitEdit::refreshText(bool focused) {
+void TgxUnitEdit::refreshText(bool focused) {
     const int index = units_ ? GetUnitIndex() : -1;
     if (value_.isNull() || value_.toString().isEmpty()) {
         line_->clear();
@@ -1084,7 +1152,7 @@ void UnitEdit::refreshText(bool focused) {
     }
 }
 
-bool UnitEdit::acceptText() {
+bool TgxUnitEdit::acceptText() {
     lastError_.clear();
     QString text = line_->text().trimmed();
     if (text.isEmpty()) {
@@ -1115,7 +1183,7 @@ bool UnitEdit::acceptText() {
     return true;
 }
 
-bool UnitEdit::eventFilter(QObject* watched, QEvent* event) {
+bool TgxUnitEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == line_ && event->type() == QEvent::FocusIn) {
         refreshText(true);
         line_->selectAll();
@@ -1123,6 +1191,11 @@ bool UnitEdit::eventFilter(QObject* watched, QEvent* event) {
         if (!inGrid() && acceptText())
             refreshText(false);
         forwardFocusOut(static_cast<QFocusEvent*>(event));
+    } else if (watched == line_ && event->type() == QEvent::KeyPress && inGrid()) {
+        // In a cell, a text that is no number keeps the editor open with its message, and the typing is not lost.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !acceptText())
+            return true;
     } else if (watched == line_ && event->type() == QEvent::MouseButtonDblClick && units_) {
         SetUnitIndex(GetUnitIndex() + 1);
         return true;

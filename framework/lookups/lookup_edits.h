@@ -89,7 +89,7 @@ public:
     QVariant value() const override;
     void setValue(const QVariant& value) override;
     /// The key when the line shows its text, else null: a text typed and never chosen is no value.
-    QVariant editValue() const;
+    QVariant PrepareEditValue() const;
     QString GetDisplayLookupText(const QVariant& key) const;
 
     /// False for a read-only column.
@@ -112,14 +112,16 @@ protected:
     /// Chooses the rows for the bound field; false when there is nothing to show.
     virtual bool preparePopup() = 0;
     virtual void applySearchFilter(const QString& text) = 0;
-    virtual bool canSelectItem() const = 0;
+    virtual bool CanSelectItem() const = 0;
     virtual QVariant selectedKey() const = 0;
     /// Selects the item of the key, if shown.
     virtual void selectKey(const QVariant& key) = 0;
     /// The content that takes the list's keys.
     virtual QWidget* popupView() const = 0;
+    /// The width that shows the list's texts whole; 0 when the list does not know.
+    virtual int contentWidth() const { return 0; }
     virtual void textEdited(const QString& text);
-    bool isLookupField() const;
+    bool IsLookupField() const;
     void refreshText();
 
 private:
@@ -163,18 +165,30 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Search {
-        QString code;
-        QString name;
+    /// An element with what a search compares, folded once; `parent` is the node of its parent, -1 for the root.
+    struct Node {
+        TgxTreeElement* element;
+        int parent;
+        /// Where its text lies in `texts_`.
+        int start;
+        int length;
+        bool found;
+        bool foundChild;
     };
+    bool isFound(const TgxTreeElement* element) const;
+    bool hasFoundChild(const TgxTreeElement* element) const;
     const std::vector<TgxTreeElement*>& rows(TgxTreeElement* parent) const;
-    bool mark(TgxTreeElement& element);
-    bool matches(const TgxTreeElement& element) const;
+    void mark();
+    bool matches(const Node& node) const;
 
     TgxTreeElements* elements_ = nullptr;
     QStringList words_;
     int foundCount_ = 0;
-    QHash<const TgxTreeElement*, Search> search_;
+    std::vector<Node> nodes_;
+    QHash<const TgxTreeElement*, int> nodeOf_;
+    bool rootFound_ = false;
+    /// The texts of every node one after another, so that a search reads through memory once.
+    QString texts_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;
     mutable QHash<const TgxTreeElement*, int> rowOf_;
 };
@@ -184,12 +198,12 @@ private:
 QStringList searchWords(const QString& text);
 
 /// Chooses an element of a classifier, of the address system or of a look-up whose rows form a tree.
-class LookupTree : public LookupEditBase {
+class TgxLookupTree : public LookupEditBase {
     Q_OBJECT
 public:
     enum class TreeType { ttUnknown, ttKlass, ttAddress, ttLookup };
 
-    explicit LookupTree(QWidget* parent = nullptr);
+    explicit TgxLookupTree(QWidget* parent = nullptr);
     TgxTreeElements* Elements() const { return elements_; }
     TreeType treeType() const;
     QTreeView* Tree() const { return tree_; }
@@ -202,10 +216,11 @@ protected:
     QWidget* createPopupContent(QWidget* parent) override;
     bool preparePopup() override;
     void applySearchFilter(const QString& text) override { ApplySearchFilter(text); }
-    bool canSelectItem() const override;
+    bool CanSelectItem() const override;
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
+    int contentWidth() const override;
 
 private:
     TgxTreeElements* elements_ = nullptr;
@@ -214,11 +229,11 @@ private:
 };
 
 /// Chooses a row of a look-up in a grid: the key first, then the text, narrowed by the words typed.
-class LookupGrid : public LookupEditBase {
+class TgxLookupGrid : public LookupEditBase {
     Q_OBJECT
 public:
-    explicit LookupGrid(QWidget* parent = nullptr);
-    ~LookupGrid() override;
+    explicit TgxLookupGrid(QWidget* parent = nullptr);
+    ~TgxLookupGrid() override;
     QTableView* Grid() const { return grid_; }
     TgxLookup* lookup() const { return lookup_; }
     /// The column of the rows that gives the text.
@@ -234,7 +249,7 @@ protected:
     bool preparePopup() override { return PrepareGrid(); }
     void applySearchFilter(const QString& text) override;
     void textEdited(const QString& text) override;
-    bool canSelectItem() const override;
+    bool CanSelectItem() const override;
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
@@ -255,10 +270,10 @@ private:
 };
 
 /// A picture or a file stored in a column: shows its size, loads it from a file, saves it into one, clears it.
-class BlobEdit : public BoundEdit {
+class TgxBlobEdit : public BoundEdit {
     Q_OBJECT
 public:
-    explicit BlobEdit(QWidget* parent = nullptr);
+    explicit TgxBlobEdit(QWidget* parent = nullptr);
     void SetLookupService(TgxLookupService* service);
     QVariant value() const override { return value_; }
     void setValue(const QVariant& value) override;
@@ -277,12 +292,12 @@ private:
 };
 
 /// A number kept in the base unit and shown in a unit of measure, with a button that steps to the next unit.
-class UnitEdit : public BoundEdit {
+class TgxUnitEdit : public BoundEdit {
     Q_OBJECT
 public:
     static constexpr int unitButtonTag = 1215;
 
-    explicit UnitEdit(QWidget* parent = nullptr);
+    explicit TgxUnitEdit(QWidget* parent = nullptr);
     void SetUnits(TgxUnits* units);
     TgxUnits* Units() const { return units_; }
     /// The unit of the field's area mode, else the one last set; -1 without units.
@@ -291,7 +306,7 @@ public:
     void SetUnitIndex(int index);
     QString GetButtonCaption();
     QString GetLabelCaption();
-    QToolButton* unitButton() const { return unitButton_; }
+    QToolButton* GetUnitButton() const { return unitButton_; }
 
     /// The stored value; null when cleared.
     QVariant value() const override { return value_; }

@@ -276,16 +276,16 @@ void TgxTreeElements::LinkParents() {
     for (const auto& element : elements_) {
         TgxTreeElement* parent = element->parentRawId_ >= 0 ? byRawId_.value(element->parentRawId_, nullptr) : nullptr;
         // A chain of parents that comes back to the element hangs it under the root.
-        QSet<const TgxTreeElement*> seen;
-        for (const TgxTreeElement* up = parent; up && !seen.contains(up);
-             up = up->parentRawId_ >= 0 ? byRawId_.value(up->parentRawId_, nullptr) : nullptr) {
+        // A walk longer than the collection has gone round a loop that the element only hangs from.
+        std::size_t steps = 0;
+        for (const TgxTreeElement* up = parent; up && steps <= elements_.size();
+             up = up->parentRawId_ >= 0 ? byRawId_.value(up->parentRawId_, nullptr) : nullptr, ++steps) {
             if (up == element.get()) {
                 parent = nullptr;
                 break;
             }
             if (up->parent_ == root_.get())
                 break;
-            seen.insert(up);
         }
         const qint64 kept = element->parentRawId_;
         element->parent_ = parent ? parent : root_.get();

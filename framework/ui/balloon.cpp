@@ -123,7 +123,9 @@ public:
     ~ToolTip() override {
         if (qApp)
             qApp->removeEventFilter(this);
-        hideTip();
+        timer_.stop();
+        // No event loop runs any more to take a later deletion.
+        delete tip_.data();
     }
 
     bool visible() const { return tip_ && tip_->isVisible(); }

@@ -189,6 +189,15 @@ Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>&
     return frame;
 }
 
+void writeExistingParcels(const PlanGeometry& existing, LayerWriter& writer) {
+    int position = 0;
+    for (const Parcel& parcel : existing.parcels) {
+        ++position;
+        if (EqualText(parcel.attr("ObjectType"), parcel_text::landParcel))
+            writer.addRegion(DrawingLayer::ExistingParcels, parcel, position);
+    }
+}
+
 void writeLiquidated(const PlanGeometry& existing, PointRegister& points, LayerWriter& writer) {
     QSet<QString> aNm;
     const auto isRepeated = [&](const DrawnPoint& point) {

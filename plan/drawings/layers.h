@@ -64,7 +64,8 @@ enum class DrawingLayer {
     OldPoints,
     LiquidatedPoints,
     LiquidatedLines,
-    Stations ///< of the survey network, on the geodetic scheme
+    Stations,       ///< of the survey network, on the geodetic scheme
+    ExistingParcels ///< the registered land parcels around a building, on its location scheme
 };
 
 /// Puts objects into the layers of one GIS. It is never given an empty list.
@@ -80,6 +81,8 @@ public:
 /// Each parcel's boundary parts, region, old points and new points. With `allPointsOld` every point goes to OldPoints.
 void writeParcels(const PlanGeometry& parcels, PointRegister& points, LayerWriter& writer, bool allPointsOld = false);
 void writeQuarters(const PlanGeometry& quarters, LayerWriter& writer);
+/// The registered land parcels among the existing objects, for the location scheme of a building.
+void writeExistingParcels(const PlanGeometry& existing, LayerWriter& writer);
 /// The stations of the survey network that a boundary plan lists among its source data, numbered by their names, at
 /// their easting and northing. Rows without both coordinates are passed over.
 std::vector<DrawnPoint> geodeticStations(const Document& form);

@@ -32,17 +32,21 @@ def balloon():
     return None
 
 
+def pg_cluster(host, action, folder):
+    # The server runs as its own account, which may not enter the home folder.
+    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
+                   stdout=subprocess.DEVNULL, cwd="/")
+
+
 @contextlib.contextmanager
 def cluster(host):
     """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
     folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
-    tool = str(host.source / "tools" / "pg-cluster")
-    # The server runs as its own account, which may not enter the home folder.
-    subprocess.run([tool, "start", str(folder)], check=True, stdout=subprocess.DEVNULL, cwd="/")
+    pg_cluster(host, "start", folder)
     try:
         yield folder, int((folder / "port").read_text())
     finally:
-        subprocess.run([tool, "stop", str(folder)], check=False, stdout=subprocess.DEVNULL, cwd="/")
+        pg_cluster(host, "stop", folder)
 
 
 async def add_entry(host, editor, name, fill):
@@ -63,6 +67,17 @@ async def add_entry(host, editor, name, fill):
     host.screenshot("dictionary-wizard", wizard)
     await host.click(wizard, "btnNext")
     await host.until(lambda: host.find(editor, "vtDatabaseList").topLevelItemCount() == entries + 1, "the entry")
+
+
+async def refused_login(host, window, user, password):
+    """Logs in to the server's entry from the window's menu; the login and the balloon that refuses it."""
+    await host.click(window, "ConnectAction")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    await host.enter(login, "DatabaseList", "Кластер")
+    await host.enter(login, "UserEdit", user)
+    await host.enter(login, "PassEdit", password)
+    await host.click(login, "OkBtn")
+    return login, await host.until(balloon, "the refusal")
 
 
 async def road(host):
@@ -149,13 +164,7 @@ async def walk(host, socket, port):
     await host.until(lambda: tables.count() == 0, "the tables to go")
 
     # The server's entry: an unknown user is refused in the balloon, the right one opens the example.
-    await host.click(window, "ConnectAction")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the second login")
-    await host.enter(login, "DatabaseList", "Кластер")
-    await host.enter(login, "UserEdit", "nobody")
-    await host.enter(login, "PassEdit", "не тот пароль")
-    await host.click(login, "OkBtn")
-    tip = await host.until(balloon, "the refusal")
+    login, tip = await refused_login(host, window, "nobody", "не тот пароль")
     assert tip.findChild(QtWidgets.QLabel, "BalloonTitle").text() == "Ошибка подключения"
     assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Не верно введены имя или пароль."
     moment = time.monotonic()
@@ -169,6 +178,16 @@ async def walk(host, socket, port):
     assert "Кластер" in text and "не тот" not in text and "тайное" not in text, text
     await host.click(window, "CloseAction")
     await host.until(lambda: tables.count() == 0, "the tables to go")
+
+    # The server gone: the balloon says so in Russian, and the list keeps every entry.
+    pg_cluster(host, "stop", socket)
+    login, tip = await refused_login(host, window, "kivo", "тест")
+    said = tip.findChild(QtWidgets.QLabel, "BalloonText").text()
+    assert said.startswith("Не удалось открыть базу данных"), said
+    await host.click(login, "CancelBtn")
+    await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is None, "the login to close")
+    text = listed.read_text(encoding="utf-8")
+    assert all(name in text for name in ("Учебная", "Копия учебной", "Кластер")), text
     await host.close(window)
     await host.idle()
 

@@ -1,9 +1,6 @@
 """The boundary plan's example is printed in each GIS, and its drawing is measured on the paper."""
 
-import os
-import shutil
-
-from drawing_steps import Sheet, open_example, print_form
+from drawing_steps import Sheet, printed_example
 
 HOSTS = ["standalone", "qgis", "mapinfo"]
 
@@ -42,12 +39,7 @@ def check_geodetic_scheme(sheet):
 
 
 async def road(host):
-    editor = await open_example(host, "Межевой план (08): образование участков")
-    messages = await print_form(host, editor)
-    assert not any("ошибк" in text.lower() for text in messages), messages
-    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
-    if folder := os.environ.get("KIVO_SCREENSHOTS"):
-        shutil.copy(pdf, f"{folder}/boundary-plan-{host.name}.pdf")
+    editor, pdf = await printed_example(host, "Межевой план (08): образование участков", "boundary-plan")
 
     drawing = Sheet(pdf, "Чертёж земельных участков и их частей")
     assert drawing.scale == 500 and "Существующая часть границы" in drawing.text, drawing.text

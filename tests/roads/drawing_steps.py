@@ -1,6 +1,8 @@
 """Printing a kind's example, and measuring its drawings on the pages of the PDF file."""
 
+import os
 import re
+import shutil
 import subprocess
 from xml.etree import ElementTree
 
@@ -32,6 +34,18 @@ async def print_form(host, editor, form=0):
 
     await host.click(editor, "print")
     return await host.settle(choose, seconds=200)
+
+
+async def printed_example(host, kind, keep_as):
+    """Prints a kind's example, which must bring no word of an error; returns the editor and the PDF file, which is
+    kept as `keep_as` with the host's name when KIVO_SCREENSHOTS names a folder."""
+    editor = await open_example(host, kind)
+    messages = await print_form(host, editor)
+    assert not any("ошибк" in text.lower() for text in messages), messages
+    [pdf] = [path for path in host.opened if path.suffix == ".pdf"]
+    if folder := os.environ.get("KIVO_SCREENSHOTS"):
+        shutil.copy(pdf, f"{folder}/{keep_as}-{host.name}.pdf")
+    return editor, pdf
 
 
 class Sheet:

@@ -48,7 +48,7 @@ double importSeconds(const QString& file) {
     form->setWorkFolder(work.path());
     return bench::coldSeconds(
         [&] {
-            const forest::ImportResult result = forest::importForestXml(*form, file);
+            const forest::ImportResult result = forest::ImportForestXML(*form, file);
             if (!result.imported)
                 throw EgxException(result.messages.join('\n'));
         },

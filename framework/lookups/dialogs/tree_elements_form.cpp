@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -153,7 +154,7 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { TreeChange(node); });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDblClick(false); });
     connect(findLbx_, &QListWidget::currentRowChanged, this, [this] { FindLbxClick(); });
-    connect(findLbx_, &QListWidget::itemDoubleClicked, this, [this] { OkBtnClick(); });
+    connect(findLbx_, &QListWidget::itemDoubleClicked, this, &TTreeElementsForm::FindLbxDblClick);
     // The form sees every key first.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -205,6 +206,15 @@ void TTreeElementsForm::SetCurrentId(qint64 value) {
     if (node)
         tree_->scrollToItem(node);
     TreeChange(node);
+}
+
+void TTreeElementsForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    formPages_->setCurrentIndex(0);
+    tree_->setFocus();
+    UpdateCaption();
 }
 
 bool TTreeElementsForm::FindMode() const {
@@ -308,6 +318,10 @@ void TTreeElementsForm::FindLbxClick() {
     SetCurrentId(reinterpret_cast<TgxTreeElement*>(line->data(elementRole).value<quintptr>())->Id());
 }
 
+void TTreeElementsForm::FindLbxDblClick() {
+    OkBtnClick();
+}
+
 void TTreeElementsForm::OkBtnClick() {
     onLabel_ = true;
     TreeDblClick(true);
@@ -345,11 +359,11 @@ bool TTreeElementsForm::isRightOfLabel(const QPoint& point) const {
     return point.x() >= cell.left() + tree_->fontMetrics().horizontalAdvance(node->text(0)) + 8;
 }
 
-void TTreeElementsForm::treePressed(const QPoint& point) {
+void TTreeElementsForm::TreeMouseDown(const QPoint& point) {
     onLabel_ = isOnLabel(point);
 }
 
-bool TTreeElementsForm::formKey(int key, Qt::KeyboardModifiers modifiers) {
+bool TTreeElementsForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F3 && modifiers == Qt::NoModifier) {
         SetFindMode(!FindMode());
         return true;
@@ -366,10 +380,10 @@ bool TTreeElementsForm::formKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool TTreeElementsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched == tree_->viewport())
-        treePressed(static_cast<QMouseEvent*>(event)->pos());
+        TreeMouseDown(static_cast<QMouseEvent*>(event)->pos());
     if (event->type() == QEvent::KeyPress && (watched == this || isAncestorOf(qobject_cast<QWidget*>(watched)))) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (formKey(key->key(), key->modifiers() & ~Qt::KeypadModifier))
+        if (FormKeyDown(key->key(), key->modifiers() & ~Qt::KeypadModifier))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -34,7 +34,7 @@ public:
     /// The chosen element's id (the whole code), -1 for none.
     qint64 CurrentId() const { return currentId_; }
     /// Opens the tree down to that element and selects it; an unknown id selects nothing.
-    void SetCurrentId(qint64 value);
+    virtual void SetCurrentId(qint64 value);
     bool FindMode() const;
     void SetFindMode(bool value);
 
@@ -45,8 +45,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Each showing starts on the tree.
+    void showEvent(QShowEvent* event) override;
     /// The dialog's own keys; true when handled.
-    virtual bool formKey(int key, Qt::KeyboardModifiers modifiers);
+    virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     virtual QString captionText() const;
     virtual QString notFoundText() const;
     /// The current node changed (null: none).
@@ -54,10 +56,12 @@ protected:
     /// A double click on a node's label, or the choose step without one.
     virtual void TreeDblClick(bool fromOk);
     /// A press in the tree at the point of its viewport.
-    virtual void treePressed(const QPoint& point);
+    virtual void TreeMouseDown(const QPoint& point);
     void UpdateCaption();
     void ShowPath(TgxTreeElement* element);
     void FindLbxClick();
+    /// A double click on a result: as Enter.
+    void FindLbxDblClick();
     QTreeWidget& tree() const { return *tree_; }
     QTreeWidget& findTree() const { return *findTree_; }
     QPushButton& okButton() const { return *okBtn_; }

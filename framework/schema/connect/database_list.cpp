@@ -343,6 +343,11 @@ TDBCustomInformations::TDBLoginForm& TDBCustomInformations::DBLoginFormClass() {
     return form;
 }
 
+TDBCustomInformations::TDBEditForm& TDBCustomInformations::DBEditFormClass() {
+    static TDBEditForm form;
+    return form;
+}
+
 TDBCustomInformations::TDBConfigWizard& TDBCustomInformations::DBConfigWizard() {
     static TDBConfigWizard wizard;
     return wizard;

@@ -142,6 +142,9 @@ public:
     /// ConnectToDefaultDB when `autoConnect`) and answers whether the user confirmed.
     using TDBLoginForm = std::function<bool(TDBCustomInformations& list, unsigned visibleParts, bool autoConnect)>;
     static TDBLoginForm& DBLoginFormClass();
+    /// The editor of the list that the login opens; the login saves the list after it.
+    using TDBEditForm = std::function<void(TDBCustomInformations& list)>;
+    static TDBEditForm& DBEditFormClass();
     /// The wizard that makes or changes an entry: it edits the name and the connection string in place (with the
     /// user's credentials written in when `setUserPassword`) and answers whether the user finished it.
     using TDBConfigWizard = std::function<bool(QString& name, QString& connectionString, bool setUserPassword)>;

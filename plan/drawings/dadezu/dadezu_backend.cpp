@@ -18,17 +18,20 @@ struct AxTable {
 };
 
 constexpr AxTable drawingTables[] = {
-    {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},    {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
-    {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"}, {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
-    {DrawingLayer::OldPoints, "toldp", "OldPoints"},         {DrawingLayer::Stations, "tggs", "GeodesicBases"},
+    {DrawingLayer::Quarters, "tquart", "QuartalsRegion"},      {DrawingLayer::ParcelLines, "tuchl", "ParcelsLine"},
+    {DrawingLayer::ParcelRegions, "tuchr", "ParcelsRegion"},   {DrawingLayer::NewPoints, "tnewp", "NewPoints"},
+    {DrawingLayer::OldPoints, "toldp", "OldPoints"},           {DrawingLayer::Stations, "tggs", "GeodesicBases"},
+    {DrawingLayer::LiquidatedPoints, "tliqp", "LiqPoints"},    {DrawingLayer::LiquidatedLines, "tliql", "LiqLine"},
+    {DrawingLayer::ExistingParcels, "texist", "ExistParcels"},
 };
 
 class AxLayerWriter : public LayerWriter {
 public:
-    explicit AxLayerWriter(QStringList& script) : script_(script) {}
+    AxLayerWriter(QStringList& script, const EditorSettings& settings) : script_(script), settings_(settings) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
-        script_ << Format("drawing.insertLines(%s, %s)", tableOf(layer), pythonList(lines));
+        script_ << Format("drawing.insertLines(%s, %s%s)", tableOf(layer), pythonList(lines),
+                          layer == DrawingLayer::LiquidatedLines ? ", drawing.LIQUIDATED_PEN" : "");
     }
 
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
@@ -37,14 +40,21 @@ public:
                               pythonList(points));
             return;
         }
+        // A point that ceases to exist is an existing one.
         const bool isNew = layer == DrawingLayer::NewPoints;
         script_ << Format("drawing.insertPoints(%s, %s, %s, drawing.%s)", tableOf(layer), isNew ? "drawing.RED" : "0",
                           pythonList(points), isNew ? "DOT" : "RING");
     }
 
-    void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
-        const char* style = layer == DrawingLayer::Quarters ? "QUARTER_STYLE" : "PARCEL_STYLE";
+    void addRegion(DrawingLayer layer, const Parcel& parcel, int position) override {
+        const char* style = layer == DrawingLayer::Quarters          ? "QUARTER_STYLE"
+                            : layer == DrawingLayer::ExistingParcels ? "EXISTING_STYLE"
+                                                                     : "PARCEL_STYLE";
+        // A registered parcel around the object is named as MapInfo labels it, by its short number.
+        const QString name =
+            layer == DrawingLayer::ExistingParcels ? parcelLabel(parcel, position, settings_) : regionName(parcel);
         ++mid;
+        QStringList contours;
         for (const Contour& contour : parcel.contours) {
             QStringList rings;
             for (const EntitySpatial& ring : contour.rings) {
@@ -52,9 +62,11 @@ public:
                     rings << pythonRing(ring);
             }
             if (!rings.isEmpty())
-                script_ << Format("drawing.insertRegion(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
-                                  pythonString(regionName(parcel)), rings.join(", "));
+                contours << "[" + rings.join(", ") + "]";
         }
+        if (!contours.isEmpty())
+            script_ << Format("drawing.insertParcel(%s, drawing.%s, %d, %s, [%s])", tableOf(layer), style, mid,
+                              pythonString(name), contours.join(", "));
     }
 
 private:
@@ -63,6 +75,7 @@ private:
     }
 
     QStringList& script_;
+    const EditorSettings& settings_;
     int mid = 0;
 };
 
@@ -78,7 +91,12 @@ QString tableClause(const PlanGeometry& parcels, const Extent& box) {
 }
 
 bool showsQuarters(const Drawing& drawing) {
-    return drawing.kind == DrawingKind::Overview && drawing.showsQuarters();
+    return drawing.showsQuarters();
+}
+
+/// The location scheme of a building shows it among the registered land parcels.
+bool showsExistingParcels(const Drawing& drawing) {
+    return drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty();
 }
 
 /// The document's survey stations lie in its plane, which a geometry in degrees does not tell.
@@ -86,27 +104,45 @@ std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
     return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
 }
 
+/// A plan that specifies parcels has tables of the points and boundary parts that cease to exist.
+bool hasLiquidated(const Drawing& drawing) {
+    return drawing.showsLiquidated() && !drawing.existing.parcels.empty();
+}
+
+bool isLiquidated(DrawingLayer layer) {
+    return layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines;
+}
+
 void addTables(QStringList& script, const Drawing& drawing) {
     const PlanGeometry parcels = inPlane(drawing.parcels);
     const PlanGeometry quarters = inPlane(drawing.quarters);
+    const PlanGeometry existing = inPlane(drawing.existing);
     const std::vector<DrawnPoint> stations = stationsOf(drawing);
     QStringList commits;
     script << "axipy.da.data_manager.remove_all()";
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
-        if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()))
+        if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()) ||
+            (isLiquidated(table.layer) && !hasLiquidated(drawing)) ||
+            (table.layer == DrawingLayer::ExistingParcels && !showsExistingParcels(drawing)))
             continue;
-        const Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
+        Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
+        if (isLiquidated(table.layer) || table.layer == DrawingLayer::ExistingParcels)
+            box.add(existing.extent());
         script << Format("%s = drawing.createTable(%s, %s)", table.variable,
                          pythonString(drawing.print.WorkPath + table.title + ".tab"),
                          pythonString(tableClause(drawing.parcels, box)));
         commits << Format("%s.commit()", table.variable);
     }
-    AxLayerWriter writer(script);
+    AxLayerWriter writer(script, drawing.print.form.settings);
     PointRegister points;
     writeParcels(parcels, points, writer);
     if (!stations.empty())
         writer.addPoints(DrawingLayer::Stations, stations);
+    if (hasLiquidated(drawing))
+        writeLiquidated(existing, points, writer);
+    if (showsExistingParcels(drawing))
+        writeExistingParcels(existing, writer);
     if (showsQuarters(drawing))
         writeQuarters(quarters, writer);
     script << commits;
@@ -123,7 +159,14 @@ QString shownLayers(const Drawing& drawing) {
     // The view shows all its layers, so the scheme frames the stations with the parcels.
     if (drawing.kind == DrawingKind::Geodetic && !stationsOf(drawing).empty())
         layers << "drawing.stationLayers(tggs)";
+    const bool liquidated = drawing.kind == DrawingKind::Parcels && hasLiquidated(drawing);
+    if (liquidated)
+        layers << "drawing.liquidatedPointLayers(tliqp)";
     layers << "drawing.parcelLayers(tuchr, tuchl)";
+    if (liquidated)
+        layers << "drawing.liquidatedLineLayers(tliql)";
+    if (showsExistingParcels(drawing))
+        layers << "drawing.existingLayers(texist)";
     if (showsQuarters(drawing))
         layers << "drawing.quarterLayers(tquart)";
     return layers.join(" + ");

@@ -40,17 +40,6 @@ void declareStyles(MapBasicVariables& variables, const Drawing& drawing) {
     variables.dim("Orect", "Object");
 }
 
-void writeExistingParcels(MiTableWriter& writer, const Drawing& drawing) {
-    writer.create(existingParcels);
-    int position = 0;
-    for (const Parcel& parcel : drawing.existing.parcels) {
-        ++position;
-        if (EqualText(parcel.attr("ObjectType"), parcel_text::landParcel))
-            writer.MiInsertRegions(parcel, existingParcels, position,
-                                   ShortCadNumber(parcel.attr("CadastralNumber"), drawing.print.form.settings));
-    }
-}
-
 /// Everything that any drawing of this print may show.
 void writeTables(MapInfo& mapInfo, MiTableWriter& writer, const Drawing& drawing) {
     if (!drawing.quarters.parcels.empty()) {
@@ -123,8 +112,10 @@ DrawingResult drawParcelMap(MapInfo& mapInfo, const Drawing& drawing, bool creat
     }
     if (drawing.kind == DrawingKind::Parcels && drawing.showsLiquidated())
         MiAddLiquidated(window);
-    if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty())
-        writeExistingParcels(writer, drawing);
+    if (drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty()) {
+        writer.create(existingParcels);
+        writeExistingParcels(drawing.existing, writer);
+    }
     // The geodetic scheme ties the survey to the network, so it frames the stations too.
     const Extent stations =
         drawing.kind == DrawingKind::Geodetic ? geodeticFrame({}, geodeticStations(print.form)) : Extent();

@@ -18,9 +18,9 @@ CoordSys coordSysOf(const Drawing& drawing) {
 
 QString tableOf(DrawingLayer layer) {
     // In the order of the enumeration.
-    constexpr const char* tables[] = {mi_table::quarters,        mi_table::boundaries,  mi_table::objects,
-                                      mi_table::newPoints,       mi_table::oldPoints,   mi_table::liquidatedPoints,
-                                      mi_table::liquidatedParts, mi_table::geodeticBase};
+    constexpr const char* tables[] = {mi_table::quarters,        mi_table::boundaries,   mi_table::objects,
+                                      mi_table::newPoints,       mi_table::oldPoints,    mi_table::liquidatedPoints,
+                                      mi_table::liquidatedParts, mi_table::geodeticBase, mi_table::existingParcels};
     return tables[int(layer)];
 }
 
@@ -132,6 +132,9 @@ void MiTableWriter::addPoints(DrawingLayer layer, const std::vector<DrawnPoint>&
 void MiTableWriter::addRegion(DrawingLayer layer, const Parcel& parcel, int position) {
     if (layer == DrawingLayer::Quarters)
         return MiInsertRegions(parcel, tableOf(layer), position, parcel.attr("CadastralNumber"));
+    if (layer == DrawingLayer::ExistingParcels)
+        return MiInsertRegions(parcel, tableOf(layer), position,
+                               ShortCadNumber(parcel.attr("CadastralNumber"), drawing_.print.form.settings));
     const QString label = parcelLabel(parcel, position, drawing_.print.form.settings);
     if (drawsPolylines(drawing_.kind))
         MiInsertPolylines(parcel, tableOf(layer), position, label);

@@ -21,6 +21,7 @@ struct QgisLayer {
 // From the bottom of the map to the top.
 constexpr QgisLayer drawingLayers[] = {
     {DrawingLayer::Quarters, "quartr", "Polygon", "QuartalsRegion", nullptr},
+    {DrawingLayer::ExistingParcels, "texist", "Polygon", "ExistParcels", nullptr},
     {DrawingLayer::ParcelLines, "tuchl", "LineString", "ParcelsLine", "ГраницыОбъектов"},
     {DrawingLayer::ParcelRegions, "tuchr", "Polygon", "ParcelsRegion", "КонтураОбъектов"},
     {DrawingLayer::NewPoints, "tnewp", "Point", "NewPoints", "НовыеТочки"},
@@ -39,7 +40,14 @@ std::vector<DrawnPoint> stationsOf(const Drawing& drawing) {
     return drawing.parcels.isGeographic() ? std::vector<DrawnPoint>() : geodeticStations(drawing.print.form);
 }
 
+/// The location scheme of a building shows it among the registered land parcels.
+bool showsExistingParcels(const Drawing& drawing) {
+    return drawing.kind == DrawingKind::ObjectLocation && !drawing.existing.parcels.empty();
+}
+
 bool hasLayer(const Drawing& drawing, DrawingLayer layer) {
+    if (layer == DrawingLayer::ExistingParcels)
+        return showsExistingParcels(drawing);
     if (layer == DrawingLayer::Stations)
         return !stationsOf(drawing).empty();
     if (layer == DrawingLayer::Quarters)
@@ -62,14 +70,14 @@ void AddQgisPoints(QStringList& script, const std::vector<DrawnPoint>& points, c
     script << Format("layers.addPoints(%s, %s)", variable, pythonList(points));
 }
 
-void AddQgisRegions(QStringList& script, const Parcel& parcel, const char* variable) {
+void AddQgisRegions(QStringList& script, const Parcel& parcel, const char* variable, const QString& name = QString()) {
     script << Format("layers.addRegion(%s, %d, %s, %s)", variable, parcel.contours.size(),
-                     pythonString(regionName(parcel)), pythonString(regionWkt(parcel)));
+                     pythonString(name.isEmpty() ? regionName(parcel) : name), pythonString(regionWkt(parcel)));
 }
 
 class QgisLayerWriter : public LayerWriter {
 public:
-    explicit QgisLayerWriter(QStringList& script) : script_(script) {}
+    QgisLayerWriter(QStringList& script, const EditorSettings& settings) : script_(script), settings_(settings) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
         AddQgisLines(script_, lines, variableOf(layer));
@@ -77,12 +85,15 @@ public:
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
         AddQgisPoints(script_, points, variableOf(layer));
     }
-    void addRegion(DrawingLayer layer, const Parcel& parcel, int) override {
-        AddQgisRegions(script_, parcel, variableOf(layer));
+    void addRegion(DrawingLayer layer, const Parcel& parcel, int position) override {
+        // A registered parcel around the object is named as MapInfo labels it, by its short number.
+        AddQgisRegions(script_, parcel, variableOf(layer),
+                       layer == DrawingLayer::ExistingParcels ? parcelLabel(parcel, position, settings_) : QString());
     }
 
 private:
     QStringList& script_;
+    const EditorSettings& settings_;
 };
 
 void AddQgisMemoryLayer(QStringList& script, const char* variable, const char* geometry, const char* name) {
@@ -95,7 +106,7 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
             AddQgisMemoryLayer(script, layer.variable, layer.geometry, layer.name);
     }
     const EditorSettings& settings = drawing.print.form.settings;
-    QgisLayerWriter writer(script);
+    QgisLayerWriter writer(script, settings);
     PointRegister points;
     writeParcels(inPlane(drawing.parcels), points, writer);
     // The layers serve every drawing of the print; those of a building's outline draw all its points alike.
@@ -111,13 +122,18 @@ void addParcelLayers(QStringList& script, const Drawing& drawing) {
            << "styles.labelLayer(toldp, 8, styles.BLACK)";
     if (drawing.showsLiquidated()) {
         writeLiquidated(inPlane(drawing.existing), points, writer);
-        script << "styles.styleLines(tliql, styles.BLACK, pattern='dot')"
+        script << "styles.styleLines(tliql, styles.BLACK, pattern='dash')"
                << "styles.stylePoints(tliqp, styles.BLACK, existing=True)"
                << "styles.labelLayer(tliqp, 8, styles.BLACK)";
     }
     if (const std::vector<DrawnPoint> stations = stationsOf(drawing); !stations.empty()) {
         writer.addPoints(DrawingLayer::Stations, stations);
         script << "styles.styleStations(tggs)";
+    }
+    if (showsExistingParcels(drawing)) {
+        writeExistingParcels(inPlane(drawing.existing), writer);
+        script << "styles.styleRegions(texist, styles.BLACK)"
+               << "styles.labelLayer(texist, 10, styles.BLACK)";
     }
     if (drawing.showsQuarters()) {
         writeQuarters(inPlane(drawing.quarters), writer);

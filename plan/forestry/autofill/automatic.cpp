@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
@@ -84,7 +85,7 @@ void describeLocation(FillRun& run) {
         return;
     const bool keep = decision == FillDecision::Keep;
     LoadForestrys(run.document);
-    const QString text = LocationDescription(run.document, allUnitsPath);
+    const QString text = TaxationUnitsLocationText(run.document, allUnitsPath);
     if (field)
         setFieldText(*field, text, keep);
 }
@@ -93,6 +94,7 @@ void describeLocation(FillRun& run) {
 // column.
 void taxationRates(FillRun& run) {
     const QString path = root + "/averageTaxationRates";
+    gxPrint(Format("2 (%s)", TaxationUnitsLocationText(run.document, path))); // the averages' places, for the trace
     Table* table = askTable(run, path);
     if (!table || table->columnCount() < 6)
         return;

@@ -13,6 +13,6 @@ namespace kivo::forest {
 /// "Центральное ТО, Северное УЛ, Ключи ур.,15(3,8),16(1); ...". Values compare with Latin letters in any case and
 /// keep the order of first appearance. Empty when the table is missing, lacks one of the four columns or has no
 /// rows. The forestries are those of the document's list (LoadForestrys).
-QString LocationDescription(const Document& document, const QString& tablePath);
+QString TaxationUnitsLocationText(const Document& document, const QString& tablePath);
 
 } // namespace kivo::forest

@@ -114,6 +114,7 @@ constexpr ColumnRule reportMeasures[] = {
     {5, at("location/tract"), C::Classifier, "tract"},
     {6, at("location/quarter"), C::TextOrSkip},
     {7, at("location/taxationUnit"), C::TextOrSkip},
+    {8, at("location/cuttingArea"), C::TextOrSkip},
     {9, at("area"), C::Number},
     {10, at("farm"), C::TextOrSkip},
     {11, at("formCutting"), C::ReportFormOfCutting},

@@ -5,7 +5,9 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
 #include <QHash>
@@ -61,14 +63,17 @@ constexpr Rule harvestingObjectRow[] = {
     {"measure", "row/measure", Kind::Classifier},
     {"area", "row/area", Kind::Number},
 };
-constexpr Rule harvestingObjectCutting[] = {
+// A cutting block reads alike in every table; some tables copy its values into the row's own columns too.
+constexpr Rule cuttingRules[] = {
     {"area", "cutting/area", Kind::Number},
-    {"area", "row/area", Kind::Text, false, true},
     {"formCutting", "cutting/formCutting", Kind::Text},
     {"typeCutting", "cutting/typeCutting", Kind::Classifier},
     {"farm", "cutting/farm", Kind::Text},
     {"tree", "cutting/tree", Kind::Classifier},
     {"volume", "cutting/volume", Kind::Number},
+};
+constexpr Rule harvestingObjectCopies[] = {
+    {"area", "row/area", Kind::Text, false, true},
     {"volume", "row/value", Kind::Number, false, true},
     {"volume", "row/commercialValue", Kind::Number, false, true},
 };
@@ -80,13 +85,7 @@ constexpr Rule otherUsageTypesRow[] = {
     {"volume", "row/volume", Kind::Number},
     {"treeVolume", "cutting/volume", Kind::Number},
 };
-constexpr Rule otherUsageTypesCutting[] = {
-    {"area", "cutting/area", Kind::Number},
-    {"formCutting", "cutting/formCutting", Kind::Text},
-    {"typeCutting", "cutting/typeCutting", Kind::Classifier},
-    {"farm", "cutting/farm", Kind::Text},
-    {"tree", "cutting/tree", Kind::Classifier},
-    {"volume", "cutting/volume", Kind::Number},
+constexpr Rule otherUsageTypesCopies[] = {
     {"volume", "row/volume", Kind::Number, false, true},
 };
 
@@ -99,40 +98,28 @@ constexpr Rule otherUsageObjectsRow[] = {
     {"volume", "row/volume", Kind::Number},
     {"treeVolume", "cutting/volume", Kind::Number},
 };
-constexpr Rule otherUsageObjectsCutting[] = {
-    {"area", "cutting/area", Kind::Number},
-    {"formCutting", "cutting/formCutting", Kind::Text},
-    {"typeCutting", "cutting/typeCutting", Kind::Classifier},
-    {"farm", "cutting/farm", Kind::Text},
-    {"tree", "cutting/tree", Kind::Classifier},
-    {"volume", "cutting/volume", Kind::Number},
-};
-
 /// The records of one section, built apart and stored whole; columns are found once for the section.
 class Records {
 public:
     Records(ImportContext& context, Document& document, const QString& name)
-        : context_(context), rootPath_(context.rootPath),
-          control_(context.kind == 0 ? nullptr : document.ControlByXSDPath(context.rootPath + name)),
+        : context_(context), rootPath_(context.ImportRootPath),
+          control_(context.ImportDocKind == 0 ? nullptr : document.ControlByXSDPath(context.ImportRootPath + name)),
           table_(control_ ? control_->table() : nullptr) {}
 
     explicit operator bool() const { return table_ != nullptr; }
     ImportContext& context() { return context_; }
 
     /// The first column whose path contains the key, in the exact case; -1 when there is none.
-    int column(const QString& key) {
+    int GridColumnIndex(const QString& key) {
         const auto found = columns_.constFind(key);
         if (found != columns_.constEnd())
             return *found;
-        int index = -1;
-        for (int at = 0; at < table_->columnCount() && index < 0; ++at)
-            if (table_->column(at).XSDPath.contains(key))
-                index = at;
+        const int index = columnContaining(*table_, key);
         columns_.insert(key, index);
         return index;
     }
     /// The column of this whole path below the root path.
-    int exactColumn(const QString& path) {
+    int GridColumnIndexExact(const QString& path) {
         const QString key = '=' + path;
         const auto found = columns_.constFind(key);
         if (found != columns_.constEnd())
@@ -155,22 +142,28 @@ public:
     bool apply(Row& row, XmlNode element, std::span<const Rule> rules) {
         bool named = false;
         for (const Rule& rule : rules) {
-            if (!EqualText(element.localName(), rule.element))
+            if (!hasLocalName(element, rule.element))
                 continue;
             named = true;
-            if (rule.declarationOnly && context_.kind != 1)
+            if (rule.declarationOnly && context_.ImportDocKind != 1)
                 continue;
-            const int index = rule.exact ? exactColumn(rule.key) : column(rule.key);
+            const int index = rule.exact ? GridColumnIndexExact(rule.key) : GridColumnIndex(rule.key);
             if (index < 0)
                 continue;
             const std::optional<QString> value = valueOf(element, rule.kind, index);
             if (!value)
                 continue;
-            if (rule.secondary && context_.kind == 1 && !V2S(row[index]).isEmpty())
+            if (rule.secondary && context_.ImportDocKind == 1 && !V2S(row[index]).isEmpty())
                 continue;
             row[index] = *value;
         }
         return named;
+    }
+
+    /// A value of a cutting block, and its copies into the row's own columns.
+    void cutting(Row& row, XmlNode element, std::span<const Rule> copies) {
+        apply(row, element, cuttingRules);
+        apply(row, element, copies);
     }
 
     /// The place of a row; a plot outside the forest fund is told by its cadastral number. A scheme's place has no
@@ -184,7 +177,7 @@ public:
                 continue;
             apply(row, child, locationRules);
             if (EqualText(name, "cadastralNumber"))
-                put(row, column("noForest"), true);
+                put(row, GridColumnIndex("noForest"), true);
         }
     }
 
@@ -226,29 +219,29 @@ private:
 
 /// The section names of the four tables in a declaration form and in a usage report form.
 QString tableSection(const ImportContext& context, const char* declaration, const char* usageReport) {
-    return QString::fromUtf8(context.kind == 2 ? usageReport : declaration);
+    return QString::fromUtf8(context.ImportDocKind == 2 ? usageReport : declaration);
 }
 
 /// The shared walk of the four tables: a record a row, numbered in file order, then its own elements, its place and
 /// its cutting blocks.
 TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, const QString& section,
-                           std::span<const Rule> row, std::span<const Rule> cutting) {
+                           std::span<const Rule> row, std::span<const Rule> copies, bool cuttings = true) {
     Records records(context, document, section);
     if (!records)
         return nullptr;
     for (XmlNode element = table.firstChild(); element; element = element.nextSibling()) {
-        if (!EqualText(element.localName(), "row"))
+        if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
-        records.put(record, records.column("number"), QString::number(records.count()));
+        records.put(record, records.GridColumnIndex("number"), QString::number(records.count()));
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "location"))
+            if (hasLocalName(child, "location"))
                 records.location(record, child);
-            else if (EqualText(child.localName(), "cutting"))
+            else if (cuttings && hasLocalName(child, "cutting"))
                 for (XmlNode value = child.firstChild(); value; value = value.nextSibling())
-                    records.apply(record, value, cutting);
-            else if (!records.apply(record, child, row))
-                records.apply(record, child, cutting);
+                    records.cutting(record, value, copies);
+            else if (!records.apply(record, child, row) && cuttings)
+                records.cutting(record, child, copies);
         }
     }
     return records.store();
@@ -259,21 +252,21 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
     if (!records)
         return nullptr;
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
-        if (!EqualText(element.localName(), "row"))
+        if (!hasLocalName(element, "row"))
             continue;
         Row& record = records.append();
-        records.put(record, records.column("row/number"), records.count());
-        records.put(record, records.column("row/includePlace"), false);
+        records.put(record, records.GridColumnIndex("row/number"), records.count());
+        records.put(record, records.GridColumnIndex("row/includePlace"), false);
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
             const QString name = child.localName();
             if (EqualText(name, "location")) {
-                records.put(record, records.column("row/includePlace"), true);
+                records.put(record, records.GridColumnIndex("row/includePlace"), true);
                 records.location(record, child, false);
             } else if (EqualText(name, "scale")) {
-                records.put(record, records.column("row/scale"), child.text());
+                records.put(record, records.GridColumnIndex("row/scale"), child.text());
             } else if (EqualText(name, "fileID")) {
                 if (const std::optional<QString> file = importedFile(context, child.text()))
-                    records.put(record, records.column("row/fileId"), *file);
+                    records.put(record, records.GridColumnIndex("row/fileId"), *file);
             }
         }
     }
@@ -288,18 +281,18 @@ struct PartReader {
 
 TComplexControl* harvestingWood(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "harvestingWood", "woodHarvesting"),
-                     harvestingWoodRow, {});
+                     harvestingWoodRow, {}, false);
 }
 TComplexControl* harvestingObject(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "harvestingObject", "measure"),
-                     harvestingObjectRow, harvestingObjectCutting);
+                     harvestingObjectRow, harvestingObjectCopies);
 }
 TComplexControl* otherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
     return readTable(context, document, table, tableSection(context, "otherUsageTypes", "notWoodHarvesting"),
-                     otherUsageTypesRow, otherUsageTypesCutting);
+                     otherUsageTypesRow, otherUsageTypesCopies);
 }
 TComplexControl* otherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, "otherUsageObjects", otherUsageObjectsRow, otherUsageObjectsCutting);
+    return readTable(context, document, table, "otherUsageObjects", otherUsageObjectsRow, {});
 }
 
 /// The coordinate columns: by the names that other descriptions give them, else by the element's own name.
@@ -318,26 +311,26 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
     if (!records)
         return nullptr;
     const auto columnOf = [&](const char* element, const char* key) {
-        const int column = records.column(key);
-        return column >= 0 ? column : records.column(QString("coordTable/row/") + element);
+        const int column = records.GridColumnIndex(key);
+        return column >= 0 ? column : records.GridColumnIndex(QString("coordTable/row/") + element);
     };
     for (XmlNode object = locationInformation.firstChild(); object; object = object.nextSibling()) {
-        if (!EqualText(object.localName(), "row"))
+        if (!hasLocalName(object, "row"))
             continue;
         // Objects stand apart by an empty record, and the first point of each carries the object's areas.
         if (records.count() > 0)
             records.append();
         const int first = records.count();
         for (XmlNode part = object.firstChild(); part; part = part.nextSibling()) {
-            if (!EqualText(part.localName(), "binding") && !EqualText(part.localName(), "explication"))
+            if (!hasLocalName(part, "binding") && !hasLocalName(part, "explication"))
                 continue;
             for (XmlNode point = part.firstChild(); point; point = point.nextSibling()) {
-                if (!EqualText(point.localName(), "row"))
+                if (!hasLocalName(point, "row"))
                     continue;
                 Row& record = records.append();
                 for (XmlNode value = point.firstChild(); value; value = value.nextSibling())
                     for (const CoordCell& cell : coordCells)
-                        if (EqualText(value.localName(), cell.element))
+                        if (hasLocalName(value, cell.element))
                             records.put(record, columnOf(cell.element, cell.key), value.text());
             }
         }
@@ -345,7 +338,7 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
             continue;
         for (const char* area : {"overallArea", "usageArea"})
             if (const XmlNode value = childByLocalName(object, area))
-                records.putAt(first, records.column(QString("coordTable/row/") + area), value.text());
+                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), value.text());
     }
     return records.store();
 }
@@ -355,13 +348,13 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
     if (!records)
         return nullptr;
     for (XmlNode file = element.firstChild(); file; file = file.nextSibling()) {
-        if (!EqualText(file.localName(), "file"))
+        if (!hasLocalName(file, "file"))
             continue;
         Row& record = records.append();
         for (XmlNode name = file.firstChild(); name; name = name.nextSibling())
-            if (EqualText(name.localName(), "name"))
+            if (hasLocalName(name, "name"))
                 if (const std::optional<QString> path = importedFile(context, name.text()))
-                    records.put(record, records.column("file/name"), *path);
+                    records.put(record, records.GridColumnIndex("file/name"), *path);
     }
     return records.store();
 }
@@ -384,20 +377,31 @@ constexpr PartReader partReaders[] = {
     {"attachments", attachments},
 };
 
+/// What of a declaration's header the form's layout does not read back, as it writes it from constants: the
+/// coordinate system and the survey mark, at the declaration's own paths whatever the form.
+void ReadDeclarationHeader(ImportContext& context, Document& document, XmlNode header) {
+    for (XmlNode child = header.firstChild(); child; child = child.nextSibling())
+        for (const char* name : {"coordinateSystem", "surveyWorkBool"})
+            if (hasLocalName(child, name))
+                if (TComplexControl* field = document.ControlByXSDPath(QString("/forestDeclaration/header/") + name);
+                    field && !field->XSDgr)
+                    readField(context, *field, child);
+}
+
 /// An older declaration names its forestry only in the places of its rows and its kinds of use only beside its
 /// tables: the header takes them from there when it names none itself.
 void completeHeader(const ImportContext& context, Document& document, XmlNode root,
                     std::vector<TComplexControl*>& filled) {
-    if (TComplexControl* forestry = document.ControlByXSDPath(context.rootPath + "header/forestry");
+    if (TComplexControl* forestry = document.ControlByXSDPath(context.ImportRootPath + "header/forestry");
         forestry && forestry->text().isEmpty() && !forestry->XSDgr) {
         const std::vector<XmlNode> named =
             root.select("*/*[local-name()='row']/*[local-name()='location']/*[local-name()='forestry'][@name!='']");
         if (!named.empty())
             forestry->setText(elementValue(named.front()));
     }
-    TComplexControl* usageTypes = document.ControlByXSDPath(context.rootPath + "header/usageTypes");
+    TComplexControl* usageTypes = document.ControlByXSDPath(context.ImportRootPath + "header/usageTypes");
     Table* table = usageTypes ? usageTypes->table() : nullptr;
-    const int column = table ? table->columnIndex(context.rootPath + "header/usageTypes/row/usageType") : -1;
+    const int column = table ? table->columnIndex(context.ImportRootPath + "header/usageTypes/row/usageType") : -1;
     if (column < 0)
         return;
     for (int row = 0; row < table->rowCount(); ++row)
@@ -422,7 +426,7 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     if (isBlank(name))
         return std::nullopt;
     const QString relative = QString(name).replace('\\', '/');
-    const std::optional<QString> beside = confinedPath(context.folder, relative);
+    const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
@@ -431,7 +435,7 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     }
     if (FileExists(*beside))
         return *beside;
-    if (const std::optional<QString> inFiles = confinedPath(context.folder, "files/" + relative);
+    if (const std::optional<QString> inFiles = confinedPath(context.ImportFolder, "files/" + relative);
         inFiles && FileExists(*inFiles))
         return *inFiles;
     context.messages
@@ -439,11 +443,15 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name)
     return std::nullopt;
 }
 
-std::vector<TComplexControl*> readDeclarationParts(ImportContext& context, Document& document, XmlNode root) {
+std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
     std::vector<TComplexControl*> filled;
     for (XmlNode child = root.firstChild(); child; child = child.nextSibling()) {
+        if (hasLocalName(child, "documentStructure"))
+            ReadDocumentStructure(context, document, child);
+        else if (hasLocalName(child, "header"))
+            ReadDeclarationHeader(context, document, child);
         for (const PartReader& reader : partReaders)
-            if (EqualText(child.localName(), reader.element)) {
+            if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))
                     filled.push_back(section);
                 break;

@@ -17,9 +17,10 @@ class TComplexControl;
 
 namespace kivo::forest {
 
-/// The tables, schemes, coordinates and attachments of a declaration: each child of the root goes to its reader by
-/// its local name. Returns the sections that got records.
-std::vector<TComplexControl*> readDeclarationParts(ImportContext& context, Document& document, XmlNode root);
+/// What a declaration holds below its header (which the form's layout reads): each child of the root goes to its
+/// reader by its local name; a header that names no forestry or kind of use takes them from the tables. Returns the
+/// sections that got records.
+std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root);
 
 /// The four tables, one "row" a record, numbered 1, 2, 3 in file order.
 void ReadHarvestingWood(ImportContext& context, Document& document, XmlNode table);

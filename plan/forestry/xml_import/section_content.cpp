@@ -29,7 +29,7 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
         if (const int at = slashed.indexOf("files/"); at >= 0)
             return workFolder + slashed.mid(at);
     if (QDir::isAbsolutePath(slashed) || (slashed.size() > 1 && slashed[1] == ':')) {
-        for (const QString& folder : {workFolder, context.folder})
+        for (const QString& folder : {workFolder, context.ImportFolder})
             if (!folder.isEmpty() && relativePath(folder, slashed))
                 return slashed;
         return refuse();
@@ -41,23 +41,23 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
 void readEntries(ImportContext& context, const QString& workFolder, XmlNode block, std::vector<TrecElem>& into,
                  bool content) {
     for (XmlNode row = block.firstChild(); row; row = row.nextSibling()) {
-        if (!EqualText(row.localName(), "row"))
+        if (!hasLocalName(row, "row"))
             continue;
         TrecElem& entry = into.emplace_back();
         for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-            if (EqualText(part.localName(), "text")) {
+            if (hasLocalName(part, "text")) {
                 if (hasElementChildren(part))
                     refuseElement(context, part, QString::fromUtf8("ожидался текст, а не вложенные элементы"));
                 entry.style = 0;
                 entry.text = part.text();
                 if (content)
                     entry.path.clear();
-            } else if (EqualText(part.localName(), "image")) {
+            } else if (hasLocalName(part, "image")) {
                 entry.style = 1;
                 if (content)
                     entry.text.clear();
                 for (XmlNode name = part.firstChild(); name; name = name.nextSibling())
-                    if (content ? EqualText(name.localName(), "name") : name.localName().contains("name"))
+                    if (content ? hasLocalName(name, "name") : name.localName().contains("name"))
                         entry.path = picturePath(context, workFolder, name.text(), content);
             }
         }
@@ -69,9 +69,9 @@ void readBlocks(ImportContext& context, const QString& workFolder, TComplexContr
                 bool content) {
     std::vector<TrecElem> before, after;
     for (XmlNode block = holder.firstChild(); block; block = block.nextSibling()) {
-        if (EqualText(block.localName(), "contentBeforeTable"))
+        if (hasLocalName(block, "contentBeforeTable"))
             readEntries(context, workFolder, block, before, content);
-        else if (EqualText(block.localName(), "contentAfterTable"))
+        else if (hasLocalName(block, "contentAfterTable"))
             readEntries(context, workFolder, block, after, content);
     }
     section.XSDgr->setElementsBefore(std::move(before));
@@ -89,13 +89,13 @@ void ReadSectionContent(ImportContext& context, Document& document, TComplexCont
 void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode documentStructure) {
     const QString workFolder = document.workFolder();
     for (XmlNode row = documentStructure.firstChild(); row; row = row.nextSibling()) {
-        if (!EqualText(row.localName(), "row"))
+        if (!hasLocalName(row, "row"))
             continue;
         QString table, id;
         for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "table"))
+            if (hasLocalName(child, "table"))
                 table = child.text();
-            else if (EqualText(child.localName(), "id"))
+            else if (hasLocalName(child, "id"))
                 id = child.text();
         }
         if (table.isEmpty() || id.isEmpty())

@@ -137,9 +137,10 @@ private:
         if (readsAsDeclarationPart(style))
             return;
         // From 4.6 on a project's table carries the texts and pictures around it.
-        if (control.type_ == ctGrid && control.XSDgr && !context_.version.isEmpty() && context_.version >= "4.6")
+        if (control.type_ == ctGrid && control.XSDgr && !context_.ImportVersion.isEmpty() &&
+            context_.ImportVersion >= "4.6")
             for (XmlNode content = element.firstChild(); content; content = content.nextSibling())
-                if (EqualText(content.localName(), "content"))
+                if (hasLocalName(content, "content"))
                     ReadSectionContent(context_, document_, control, content);
         bool filled = false;
         const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
@@ -179,7 +180,7 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     while (!pending.empty()) {
         const pugi::xml_node node = pending.back();
         pending.pop_back();
-        if (const XmlNode element(node); EqualText(element.localName(), "subforestry") && element.hasAttr("id")) {
+        if (const XmlNode element(node); hasLocalName(element, "subforestry") && element.hasAttr("id")) {
             if (const QString found = subjectOfSubforestry(document, *subject, element.attr("id")); !found.isEmpty()) {
                 subject->setText(found);
                 return;
@@ -192,24 +193,32 @@ void takeSubjectFromLocations(Document& document, XmlNode root) {
     }
 }
 
+/// What a project holds beyond the sections that the layout names: the texts and pictures of the older layout's
+/// document structure, and its subject, which it names only through its places.
+void ReadDevelopmentProject(ImportContext& context, Document& document, XmlNode root) {
+    if (const XmlNode structure = childByLocalName(root, "documentStructure"))
+        ReadDocumentStructure(context, document, structure);
+    takeSubjectFromLocations(document, root);
+}
+
 } // namespace
 
-ImportResult importForestXml(Document& document, const QString& fileName) {
+ImportResult ImportForestXML(Document& document, const QString& fileName) {
     ImportResult result;
     ImportContext context;
     context.file = fileName;
-    context.folder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
+    context.ImportFolder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
     const QString form = document.description().fFileSchema;
     const bool projectForm = form.contains("ForestDevelopmentProject");
     if (projectForm)
-        context.rootPath = "/forestDevelopmentProject/";
+        context.ImportRootPath = "/forestDevelopmentProject/";
     for (const DeclarationForm& declaration : declarationForms)
         if (!projectForm && form.contains(declaration.name)) {
-            context.kind = declaration.kind;
-            context.rootPath = declaration.rootPath;
+            context.ImportDocKind = declaration.kind;
+            context.ImportRootPath = declaration.rootPath;
             break;
         }
-    if (context.rootPath.isEmpty()) {
+    if (context.ImportRootPath.isEmpty()) {
         result.messages << QString::fromUtf8("Эта форма не принимает лесные документы из XML.");
         return result;
     }
@@ -239,11 +248,11 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
         return result;
     }
     const XmlNode root = xml.root();
-    if (projectForm && !EqualText(root.localName(), "forestDevelopmentProject")) {
+    if (projectForm && !hasLocalName(root, "forestDevelopmentProject")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
         return result;
     }
-    if (!projectForm && !EqualText(root.localName(), "forestDeclaration")) {
+    if (!projectForm && !hasLocalName(root, "forestDeclaration")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
         return result;
     }
@@ -253,7 +262,7 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
         return result;
     }
     if (projectForm)
-        context.version = findLocal(root, "serviceInfo/version").text().trimmed();
+        context.ImportVersion = findLocal(root, "serviceInfo/version").text().trimmed();
 
     // The new content replaces the old only when every reader has returned; on failure the old comes back whole.
     const QByteArray previous = WriteToXML(document);
@@ -268,17 +277,16 @@ ImportResult importForestXml(Document& document, const QString& fileName) {
                 control->XSDgr->setElementsAfter({});
             }
         // The file's version decides the layout, and the writers then write the same one.
-        if (!context.version.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
-            document.setValue("/forestDevelopmentProject/version", context.version);
+        if (!context.ImportVersion.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
+            document.setValue("/forestDevelopmentProject/version", context.ImportVersion);
         LayoutWalk walk(document, context);
         walk.walk(layout, root);
-        if (!projectForm)
-            for (const TComplexControl* section : readDeclarationParts(context, document, root))
+        if (projectForm)
+            ReadDevelopmentProject(context, document, root);
+        else
+            for (const TComplexControl* section : ReadForestDeclaration(context, document, root))
                 walk.markFilled(*section);
-        if (const XmlNode structure = childByLocalName(root, "documentStructure"))
-            ReadDocumentStructure(context, document, structure);
         walk.showFilled();
-        takeSubjectFromLocations(document, root);
         // The locations name their forestries by the subject.
         LoadForestrys(document);
     } catch (const EgxException& error) {
@@ -306,7 +314,7 @@ void loadForestXml(Document& document, Ui& ui) {
     if (!ui.Ask(QString::fromUtf8("Старые данные будут переписаны. Продолжать?")))
         return;
     ui.StartWaitCursor();
-    const ImportResult result = importForestXml(document, file);
+    const ImportResult result = ImportForestXML(document, file);
     ui.StopWaitCursor();
     if (!result.messages.isEmpty())
         ui.Note(result.messages.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);

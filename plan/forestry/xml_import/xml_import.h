@@ -19,10 +19,10 @@ namespace kivo::forest {
 /// form keeps its sections, the file's format version, and the messages for the user.
 struct ImportContext {
     QString file;
-    QString folder;   ///< the file's folder, ending with "/"
-    int kind = 0;     ///< 1: a declaration form; 2: a usage report form; 0: any other
-    QString rootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
-    QString version;  ///< the project file's "serviceInfo/version"
+    QString ImportFolder;   ///< the file's folder, ending with "/"
+    int ImportDocKind = 0;  ///< 1: a declaration form; 2: a usage report form; 0: any other
+    QString ImportRootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
+    QString ImportVersion;  ///< the project file's "serviceInfo/version"
     QStringList messages;
     QByteArray bytes;   ///< the file as read, for the lines of messages
     QStringList unread; ///< the styles of sections that no reader reads yet
@@ -34,7 +34,7 @@ struct ImportResult {
 };
 
 /// Replaces the form's content by the file's. On any failure the form stays as it was.
-ImportResult importForestXml(Document& document, const QString& fileName);
+ImportResult ImportForestXML(Document& document, const QString& fileName);
 
 /// The command "Загрузить лесную декларацию из XML": asks for the file and whether the form may be overwritten,
 /// imports it under the wait cursor and shows what was refused or left out. No message says that all went well.

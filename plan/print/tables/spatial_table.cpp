@@ -185,6 +185,9 @@ private:
             if (!second || (parcel->hasAttr(secondField) && EqualText(parcel->attr(secondField), *second)))
                 table_.appendRows(*parcel, rows);
         }
+        // Here a heading row keeps no text and ends as a row of dashes: it parts contours, but opens no table.
+        if (!rows.empty() && rows.front().headsContour)
+            rows.erase(rows.begin());
         target.addRows(int(rows.size()) - 1);
         for (size_t index = 0; index < rows.size(); ++index) {
             for (const SpatialColumn& column : table_.columns) {

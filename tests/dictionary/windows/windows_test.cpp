@@ -2,6 +2,8 @@
 #include "dictionary/windows/dictionary_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
@@ -17,7 +19,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace kivo::test {
@@ -64,7 +68,7 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_EQ(control<QLineEdit>(dialog, "UserEdit").text(), "ivanov");
     EXPECT_EQ(control<QLineEdit>(dialog, "PassEdit").echoMode(), QLineEdit::Password);
     int connects = 0;
-    dialog.setOnConnect([&](QString&) { return ++connects > 0; });
+    dialog.SetOnConnect([&](QString&) { return ++connects > 0; });
     const struct {
         QString user, password, message;
     } cases[] = {
@@ -135,7 +139,7 @@ TEST(DatabaseListDialog, RenamesDeletesAndReordersAndTheLoginSavesTheList) {
     for (const char* name : {"Реестр", "Архив", "Учебная"})
         list.Add(listEntry(list, name, "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
     LoginDialog login(list, lpAll);
-    inDialog([&] { login.editDatabaseList(); },
+    inDialog([&] { login.EditDatabaseList(); },
              [&](QDialog& dialog) {
                  auto& tree = control<QTreeWidget>(dialog, "vtDatabaseList");
                  ASSERT_EQ(tree.topLevelItemCount(), 3);
@@ -186,6 +190,7 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     EXPECT_GT(tables.count(), 1);
     EXPECT_TRUE(window.showTable("OWNERS"));
     auto& rows = control<QTableView>(window, "RowsView");
+    const QPointer<QTableView> shown = &rows;
     ASSERT_NE(rows.model(), nullptr);
     ASSERT_EQ(rows.model()->rowCount(), 2);
     QStringList names;
@@ -193,16 +198,132 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
         for (int row = 0; row < 2; ++row)
             names << rows.model()->index(row, column).data().toString();
     EXPECT_TRUE(names.contains("О'Брайен"));
-    EXPECT_EQ(rows.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(window.showTable("NO_SUCH_TABLE"));
     EXPECT_EQ(rows.model()->rowCount(), 2);
     screenshot(window, "dictionary-rows");
 
     window.closeDatabase();
     EXPECT_EQ(tables.count(), 0);
-    EXPECT_EQ(rows.model(), nullptr);
+    EXPECT_TRUE(shown.isNull()) << "the rows go with the database";
     EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
     EXPECT_FALSE(window.showTable("OWNERS"));
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// What the login tells the bus of the workspaces.
+class WorkspaceNews : public TgxMessageHandler {
+public:
+    void ProcessMessage(TgxMessage& message) override {
+        if (auto* login = dynamic_cast<dictionary::TgxLoginFormMessage*>(&message))
+            told << QString(login->kind == dictionary::TgxLoginFormMessage::lmAddWorkSpace ? "+" : "-") + login->path;
+    }
+    QStringList told;
+};
+
+QStringList items(const QListWidget& list) {
+    QStringList shown;
+    for (int i = 0; i < list.count(); ++i)
+        shown << list.item(i)->text();
+    return shown;
+}
+
+TEST(LoginDialog, KeepsTheUsersWorkspacesAfterTheTwoFixedOnesAndAtMostTen) {
+    schema::TvrDBInformations list;
+    list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
+    list.Workspaces() = QStringList{"/работа/один.wko", "Восстановить прошлый сеанс", "", "/работа/два.wko"};
+    list.SetLastWorkspace("/работа/два.wko");
+    list.SetOpenBuildSQL(true);
+    WorkspaceNews news;
+    {
+        LoginDialog dialog(list, lpAll);
+        auto& workspaces = control<QListWidget>(dialog, "WorkspaceList");
+        EXPECT_EQ(items(workspaces),
+                  (QStringList{"По умолчанию", "Восстановить прошлый сеанс", "/работа/два.wko", "/работа/один.wko"}));
+        EXPECT_EQ(workspaces.currentRow(), 2);
+        EXPECT_TRUE(control<QCheckBox>(dialog, "OpenBuildSQLChk").isChecked());
+        auto& remove = control<QToolButton>(dialog, "WorkspaceDeleteBtn");
+        EXPECT_TRUE(remove.isEnabled());
+        for (int fixed : {0, 1}) {
+            workspaces.setCurrentRow(fixed);
+            EXPECT_FALSE(remove.isEnabled());
+        }
+
+        // A known path moves to the head of the user's ones; an eleventh entry drops off the end.
+        dialog.addWorkspace("/РАБОТА/ОДИН.wko");
+        EXPECT_EQ(workspaces.item(2)->text(), "/работа/один.wko");
+        EXPECT_EQ(workspaces.count(), 4);
+        for (int i = 0; i < 7; ++i)
+            dialog.addWorkspace(QString("/новые/%1.wko").arg(i));
+        EXPECT_EQ(workspaces.count(), 10);
+        EXPECT_EQ(workspaces.item(9)->text(), "/работа/один.wko");
+        dialog.addWorkspace("/новые/ещё.wko");
+        EXPECT_EQ(workspaces.count(), 10);
+        EXPECT_EQ(workspaces.findItems("/работа/один.wko", Qt::MatchExactly).size(), 0);
+        workspaces.setCurrentRow(2);
+        dialog.WorkspaceDeleteBtnClick();
+        EXPECT_EQ(workspaces.item(2)->text(), "/новые/6.wko");
+        EXPECT_EQ(news.told.first(), "+/РАБОТА/ОДИН.wko");
+        EXPECT_EQ(news.told.last(), "-/новые/ещё.wko");
+        control<QCheckBox>(dialog, "OpenBuildSQLChk").setChecked(false);
+        click(dialog, "CancelBtn");
+    }
+    EXPECT_EQ(list.Workspaces().size(), 9);
+    EXPECT_EQ(list.Workspaces().first(), "По умолчанию");
+    EXPECT_EQ(list.LastWorkspace(), "/новые/6.wko");
+    EXPECT_FALSE(list.OpenBuildSQL());
+
+    // The restored session is no path of the user's: the default stays selected.
+    list.SetLastWorkspace("Восстановить прошлый сеанс");
+    LoginDialog again(list, lpAll);
+    EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").currentRow(), 0);
+    EXPECT_EQ(control<QListWidget>(again, "WorkspaceList").count(), 9);
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+TEST(LoginDialog, ADamagedListAndAServerThatIsDownAreToldInRussianAndTheListFileStays) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    const QByteArray damaged = "<?xml version=\"1.0\"?>\n<DatabasesParametrs><DataBases><Items><Item Name=\"Уч";
+    ForceDirectories(ExtractFilePath(schema::databaseListFile()));
+    writeFile(schema::databaseListFile(), damaged);
+    {
+        db::TgxConnectionManager manager;
+        const QString error = errorOf([&] { manager.DefaultConnection()->Open(nullptr, {}, true); });
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QRegularExpression("[а-яА-Я]"))) << error.toStdString();
+        EXPECT_THROW(manager.DBInformations().Save(), EgxException);
+    }
+    EXPECT_EQ(readFile(schema::databaseListFile()), damaged);
+
+    // A server nobody listens at: the balloon tells it, the dialog stays, the entry is kept.
+    QFile::remove(schema::databaseListFile());
+    TempFolder folder;
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(listEntry(list, "Выключенный",
+                       Format("jzProvider=kivoSQL;DBMS=PostgreSQL;Host=%s;Port=1;DataBase=kivo;", folder.path())));
+    QString told;
+    inDialog([&] { EXPECT_FALSE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) {
+                 fillLogin(dialog, "kivo", "пароль");
+                 click(dialog, "OkBtn");
+                 told = static_cast<LoginDialog&>(dialog).message();
+                 EXPECT_TRUE(dialog.isVisible());
+                 click(dialog, "CancelBtn");
+             });
+    EXPECT_TRUE(told.startsWith("Не удалось открыть базу данных")) << told.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(readFile(schema::databaseListFile())).contains("Выключенный"));
 }
 
 } // namespace

@@ -168,6 +168,7 @@ TEST(DatabaseWizard, AddsASQLiteAndAPostgreSQLEntryAndEditsOneFromItsParameters)
                  control<QLineEdit>(wizard, "HostEdt").setText(cluster.socketFolder);
                  control<QSpinBox>(wizard, "PortEdt").setValue(cluster.port);
                  control<QLineEdit>(wizard, "DataBaseEdt").setText("dictionary_wizard");
+                 screenshot(wizard, "dictionary-wizard-parameters");
                  control<QLineEdit>(wizard, "EdUser").clear();
                  EXPECT_EQ(answered([&] { click(wizard, "btCheckConnection"); }),
                            "Ошибка проверки подключения\n\nНе выбран пользователь");

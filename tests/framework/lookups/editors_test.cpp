@@ -239,11 +239,11 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     EXPECT_THROW(TgxLookupService(nullptr), EgxLookupService);
 }
 
-TEST(LookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
+TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     Registry registry;
     db::DataSet rows = registry.rows();
     QWidget window;
-    LookupTree* tree = static_cast<LookupTree*>(
+    TgxLookupTree* tree = static_cast<TgxLookupTree*>(
         createFieldEditor(rows, rows.fieldIndex("LANDUSE"), 1, {registry.service.get()}, &window));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->objectName(), "LookupTree");
@@ -256,7 +256,7 @@ TEST(LookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     // Two words, each in the code or the name: the twelve-digit leaf and its ancestor remain, the leaf selected.
     type(tree->lineEdit(), "мало 1234");
     ASSERT_TRUE(tree->droppedDown());
-    EXPECT_EQ(tree->treeType(), LookupTree::TreeType::ttKlass);
+    EXPECT_EQ(tree->treeType(), TgxLookupTree::TreeType::ttKlass);
     ElementTreeModel& model = tree->model();
     EXPECT_EQ(model.rowCount(), 1);
     const QModelIndex top = model.index(0, 0);
@@ -300,22 +300,29 @@ TEST(LookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     other.setFocus();
     EXPECT_FALSE(tree->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
+    // So does a click elsewhere, whatever has the focus.
+    tree->setFocus();
+    press(tree->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(tree->droppedDown());
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(5, window.height() - 5));
+    EXPECT_FALSE(tree->droppedDown());
+    EXPECT_EQ(rows.value(1, rows.fieldIndex("LANDUSE")).toLongLong(), twelveDigits);
 
     // Ctrl+Del clears to nothing; a text typed and never chosen is no value.
     tree->setFocus();
     press(tree->lineEdit(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(rows.value(1, rows.fieldIndex("LANDUSE")).isNull());
     tree->setValue(qint64(1000));
-    EXPECT_EQ(tree->editValue().toLongLong(), 1000);
+    EXPECT_EQ(tree->PrepareEditValue().toLongLong(), 1000);
     tree->lineEdit()->setText("что-то своё");
-    EXPECT_TRUE(tree->editValue().isNull());
+    EXPECT_TRUE(tree->PrepareEditValue().isNull());
 }
 
-TEST(LookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
+TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     Registry registry;
     db::DataSet rows = registry.rows();
     QWidget window;
-    auto* grid = static_cast<LookupGrid*>(
+    auto* grid = static_cast<TgxLookupGrid*>(
         createFieldEditor(rows, rows.fieldIndex("OWNER_ID"), 1, {registry.service.get()}, &window));
     ASSERT_NE(grid, nullptr);
     window.show();
@@ -339,7 +346,7 @@ TEST(LookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
 }
 
-TEST(UnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
+TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     Registry registry;
     TgxUnits units(registry.dictionary.get());
     addAreaUnits(units);
@@ -347,10 +354,10 @@ TEST(UnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     db::DataSet rows = registry.rows();
     const int area = rows.fieldIndex("AREA");
     QWidget window;
-    auto* edit = static_cast<UnitEdit*>(createFieldEditor(rows, area, 0, {registry.service.get(), &units}, &window));
+    auto* edit = static_cast<TgxUnitEdit*>(createFieldEditor(rows, area, 0, {registry.service.get(), &units}, &window));
     ASSERT_NE(edit, nullptr);
     window.show();
-    EXPECT_EQ(edit->unitButton()->text(), "га");
+    EXPECT_EQ(edit->GetUnitButton()->text(), "га");
     EXPECT_EQ(edit->lineEdit()->text(), "12,3457");
     QApplication::setActiveWindow(&window);
     edit->setFocus();
@@ -379,11 +386,11 @@ TEST(UnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {
     EXPECT_EQ(edit->lastError(), "Значение «полтора» не является числом.");
 
     // The button steps past the last unit to the first, for every editor of the field, and renames the column.
-    QTest::mouseClick(edit->unitButton(), Qt::LeftButton);
+    QTest::mouseClick(edit->GetUnitButton(), Qt::LeftButton);
     EXPECT_EQ(V2I(registry.field("AREA").FieldMode()->ClassChapter()), 0);
-    EXPECT_EQ(edit->unitButton()->text(), "м²");
+    EXPECT_EQ(edit->GetUnitButton()->text(), "м²");
     EXPECT_EQ(rows.field(area).caption, "Площадь, м², м²");
-    UnitEdit bare;
+    TgxUnitEdit bare;
     EXPECT_EQ(bare.GetButtonCaption(), "нет ед.изм.");
     EXPECT_EQ(bare.GetLabelCaption(), "Нет поля");
 }
@@ -410,7 +417,7 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
     const QModelIndex cell = model.index(1, landuse);
     view.setCurrentIndex(cell);
     view.edit(cell);
-    auto* tree = view.findChild<LookupTree*>("LookupTreeCell");
+    auto* tree = view.findChild<TgxLookupTree*>("LookupTreeCell");
     ASSERT_NE(tree, nullptr);
     // In a cell the list is the only button, and the editor is bound to the cell's column.
     EXPECT_EQ(tree->button(LookupButton::ShowForm), nullptr);
@@ -448,20 +455,67 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
     EXPECT_EQ(bindingError({&empty, 0}), "Не назначен биндинг для объекта [QTableView]");
 
     using F = FilterOperator;
-    EXPECT_EQ(supportedFilterOperators("vrLookupTree", true, false),
+    EXPECT_EQ(GetSupportedFilterOperators("vrLookupTree", true, false),
               std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks}));
     EXPECT_EQ(
-        supportedFilterOperators("vrDBLookupGrid", true, true),
+        GetSupportedFilterOperators("vrDBLookupGrid", true, true),
         std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks, F::Like, F::NotLike, F::InList, F::NotInList}));
-    EXPECT_EQ(supportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
+    EXPECT_EQ(GetSupportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
 }
 
-TEST(BlobEdit, APictureLoadedShowsItsSize) {
+TEST(FieldEditors, AnAreaCellRefusesATextThatIsNoNumberAndKeepsItsValue) {
+    Registry registry;
+    registry.service.reset();
+    // What a window keeps for its schema: the service and the units of area.
+    SchemaEditors editors(registry.dictionary.get());
+    registry.field("AREA").FieldMode()->SetClassChapter(2);
+    db::DataSet rows = registry.rows();
+    db::DataSetModel model(rows);
+    QTableView view;
+    view.setModel(&model);
+    installFieldDelegates(view, rows, editors.context());
+    view.show();
+    QApplication::setActiveWindow(&view);
+    const int area = rows.fieldIndex("AREA");
+    EXPECT_EQ(model.index(0, area).data().toString(), "12,3457");
+    // A text that is no number keeps the editor open with what was typed; Escape leaves the cell as it was.
+    view.edit(model.index(0, area));
+    auto* refused = view.findChild<TgxUnitEdit*>("UnitEditCell");
+    ASSERT_NE(refused, nullptr);
+    refused->lineEdit()->setText("полтора");
+    refused->lineEdit()->setModified(true);
+    press(refused->lineEdit(), Qt::Key_Return);
+    QTest::qWait(20);
+    ASSERT_EQ(view.findChild<TgxUnitEdit*>("UnitEditCell"), refused);
+    EXPECT_EQ(refused->lineEdit()->text(), "полтора");
+    EXPECT_EQ(refused->lastError(), "Значение «полтора» не является числом.");
+    press(refused->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<TgxUnitEdit*>("UnitEditCell"); }));
+    EXPECT_EQ(rows.value(0, area).toDouble(), 123456.7);
+
+    const struct {
+        const char* typed;
+        QVariant stored;
+    } entries[] = {{"1,5", 15000.0}, {"", QVariant()}};
+    for (const auto& entry : entries) {
+        view.edit(model.index(0, area));
+        auto* edit = view.findChild<TgxUnitEdit*>("UnitEditCell");
+        ASSERT_NE(edit, nullptr) << entry.typed;
+        edit->lineEdit()->setText(entry.typed);
+        edit->lineEdit()->setModified(true);
+        press(edit->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<TgxUnitEdit*>("UnitEditCell"); }));
+        EXPECT_EQ(rows.value(0, area), entry.stored) << entry.typed;
+        EXPECT_EQ(rows.value(0, area).isNull(), entry.stored.isNull()) << entry.typed;
+    }
+}
+
+TEST(TgxBlobEdit, APictureLoadedShowsItsSize) {
     Registry registry;
     db::DataSet rows = registry.rows();
     const int plan = rows.fieldIndex("PLAN");
     QWidget window;
-    auto* blob = static_cast<BlobEdit*>(createFieldEditor(rows, plan, 0, {registry.service.get()}, &window));
+    auto* blob = static_cast<TgxBlobEdit*>(createFieldEditor(rows, plan, 0, {registry.service.get()}, &window));
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(blob->lineEdit()->text(), "");
     QFile picture(registry.folder.path("plan.png"));

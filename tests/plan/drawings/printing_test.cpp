@@ -140,6 +140,7 @@ TEST_F(PrintedDrawings, EveryKindOfDrawingComesOutWithItsScaleAndLegend) {
         {"MPSpecifyParcels_v08", 0, 3, "Прекращающая существование часть границы"},
         {"TPBuilding", 0, 3, "Подземный контур объекта"},
         {"TPConstruction", 0, 3, "Характерная точка контура"},
+        {"TPExistConstruction", 0, 3, "Характерная точка контура"},
         {"MapPlanZone", 0, 1, "План границ объекта"},
         {"MapPlanZone", 1, 1, "План границ объекта"},
         {"SchemeDisp", 2, 1, "Схема расположения"},

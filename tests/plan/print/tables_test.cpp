@@ -163,6 +163,16 @@ TEST(RecordTables, EachRecordGetsItsBlockWithItsOwnPointsAndParts) {
                                            "Участок Б/н3|-|6.00/-|-|-/4|7.00|8.00/Часть|б1/конец");
 }
 
+TEST(RecordTables, APointTableOfSeveralContoursOpensWithAPointAndPartsTheContours) {
+    PrintedForm form(records, definition({}, "<Table Style='SpatialTable' Source='/graphic' Filter='Земельный участок' "
+                                             "Bookmark='Точки'>" +
+                                                 columns({"#НомерКонтура", "Number"}) + "</Table>"));
+    // Two contours, the second with a hole; the printed form later fills empty rows with dashes.
+    form.addParcel("А", "1:1:1 2:2:2|3:3:3/4:4:4");
+    appendTable(form.layout, "@Точки|");
+    EXPECT_EQ(tableText(form.print().table(1)), "1|1/1|2/|/2|3/|/2|4");
+}
+
 TEST(RecordTables, ABlockThatEndsItsSectionIsRepeatedInOrder) {
     PrintedForm form(records, "<Expand><Item Source='/p'><Bounds Section='1' Start='1' End='1'/></Item></Expand>" +
                                   definition({}, R"(<Table Style='VirtualGridTable' Source='/p' Type='2'

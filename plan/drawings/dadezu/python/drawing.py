@@ -3,7 +3,7 @@
 import axipy
 from axipy import provider_manager
 from axipy.cs import CoordSystem, Unit
-from axipy.da import Attribute, Feature, Line, Point, Polygon, Schema, Style, TextStyle
+from axipy.da import Attribute, Feature, GeometryCollection, Line, Point, Polygon, Schema, Style, TextStyle
 from axipy.gui import view_manager
 from axipy.render import Layer, Map
 from axipy.utl import Pnt
@@ -15,10 +15,12 @@ PIXEL_METRES = 0.0254 / 72
 PICTURE_DPI = 200  # as MapInfo saves its windows
 PARCEL_STYLE = "Pen (1, 1, 0) Brush (2, 16777215, 16777215)"
 QUARTER_STYLE = "Pen (2, 2, 255) Brush (2, 16777215, 16777215)"
+EXISTING_STYLE = "Pen (2, 2, 0) Brush (1, 0, -1)"  # a registered parcel around the object: black, not filled
 RED = 16711680
 # The shapes of points, as in the legends: a new point is a dot in its colour, an existing one a black ring, a station
 # of the survey network a triangle.
 DOT, RING, STATION = 34, 40, 37
+LIQUIDATED_PEN = "Pen (1, 4, 0)"  # a boundary part that ceases to exist: black, dashed
 
 
 def createTable(path, clause):
@@ -34,9 +36,9 @@ def symbol(color, shape=DOT, size=4):
     return Style.from_mapinfo(f"Symbol ({shape}, {color}, {size})")
 
 
-def insertLines(table, lines):
-    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part."""
-    newpen, oldpen = (Style.from_mapinfo(f"Pen (2, 2, {color})") for color in (RED, 0))
+def insertLines(table, lines, pen=None):
+    """A line is x1, y1, x2, y2 and its style: 1 for a new boundary part. `pen` is that of every line."""
+    newpen, oldpen = (Style.from_mapinfo(pen or f"Pen (2, 2, {color})") for color in (RED, 0))
     cs = table.coordsystem
     table.insert([
         Feature({"ID": n}, Line(Pnt(x1, y1), Pnt(x2, y2), cs), newpen if style == 1 else oldpen)
@@ -50,18 +52,32 @@ def insertPoints(table, color, points, shape=DOT, size=4):
     table.insert([Feature({"ID": n, "NAME": name}, Point(x, y, cs), style) for n, name, x, y in points])
 
 
-def insertRegion(table, style, identifier, name, rings):
-    """The first ring is the outer one."""
+def _polygon(rings, cs):
     outer, *holes = ([Pnt(x, y) for x, y in ring] for ring in rings)
-    polygon = Polygon(outer, table.coordsystem)
+    polygon = Polygon(outer, cs)
     for hole in holes:
         polygon.holes.append(hole)
+    return polygon
+
+
+def insertRegion(table, style, identifier, name, rings):
+    """The first ring is the outer one."""
+    polygon = _polygon(rings, table.coordsystem)
     table.insert([Feature({"ID": identifier, "NAME": name}, polygon, Style.from_mapinfo(style))])
 
 
-def labelledLayer(table, size, color, overrideStyle=None):
+def insertParcel(table, style, identifier, name, contours):
+    """A contour is its rings, the outer one first. A parcel of several contours is one object, labelled once."""
+    cs = table.coordsystem
+    polygons = [_polygon(rings, cs) for rings in contours]
+    geometry = polygons[0] if len(polygons) == 1 else GeometryCollection(polygons, cs)
+    table.insert([Feature({"ID": identifier, "NAME": name}, geometry, Style.from_mapinfo(style))])
+
+
+def labelledLayer(table, size, color, overrideStyle=None, italic=False):
     style = TextStyle("Arial", size)
     style.color = color
+    style.italic = italic
     layer = Layer.create(table)
     layer.label.style = style
     layer.label.visible = True
@@ -73,6 +89,10 @@ def parcelLayers(regions, lines):
     return [labelledLayer(regions, 9, Qt.red), Layer.create(lines)]
 
 
+def existingLayers(parcels):
+    return [labelledLayer(parcels, 9, Qt.black)]
+
+
 def quarterLayers(quarters):
     return [labelledLayer(quarters, 9, Qt.blue)]
 
@@ -82,6 +102,15 @@ def pointLayers(oldPoints, newPoints, newColor, alike=False):
     old = symbol(0, RING)
     new = old if alike else symbol(newColor)
     return [labelledLayer(oldPoints, 7, Qt.black, old), labelledLayer(newPoints, 7, Qt.black, new)]
+
+
+def liquidatedPointLayers(points):
+    """The points that cease to exist are numbered in italics, as the legend shows them."""
+    return [labelledLayer(points, 7, Qt.black, symbol(0, RING), italic=True)]
+
+
+def liquidatedLineLayers(lines):
+    return [Layer.create(lines)]
 
 
 def stationLayers(stations):

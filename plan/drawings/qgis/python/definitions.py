@@ -11,6 +11,7 @@ rlarr = [
     ["Polygometry", "Полигонометрия (Polygometry)"],
     ["LinkingBases", "Привязка базисов (LinkingBases)"],
     ["GeodesicBases", "Исходные пункты (GeodesicBases)"],
+    ["ExistParcels", "Земельные участки ЕГРН (ExistParcels)"],
     ["Servitute", "Сервитут (Servitute)"],
     ["ObjectGrid", "Сетка листов (ObjectGrid)"],
 ]
@@ -20,7 +21,9 @@ ID, NAME, X, Y, ROTATION, CLASSID = range(6)
 
 OVERVIEW_KIND = 1
 GEODETIC_KIND = 3
+LOCATION_KIND = 5  # a building among the registered land parcels
 STATIONS = "GeodesicBases"  # the survey stations that the document lists
+NEIGHBOURS = "ExistParcels"  # the registered land parcels around a building
 
 PICTURE_DPI = 72
 PIXEL_METRES = 0.0254 / PICTURE_DPI

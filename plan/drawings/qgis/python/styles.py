@@ -3,6 +3,7 @@
 from qgis.core import (
     QgsCategorizedSymbolRenderer,
     QgsFillSymbol,
+    QgsLabeling,
     QgsLineSymbol,
     QgsMarkerSymbol,
     QgsPalLayerSettings,
@@ -65,8 +66,12 @@ def labelLayer(layer, size, color, field="Name", placement=QgsPalLayerSettings.L
     if layer.geometryType() == QgsWkbTypes.PointGeometry:
         settings.dist = 1  # mm, clear of the symbol
     elif layer.geometryType() == QgsWkbTypes.PolygonGeometry and layer.name() != "QuartalsRegion":
-        # Along the outline it could stand in the neighbour; a quarter's, in the middle, would stand in a parcel.
-        settings.placement = QgsPalLayerSettings.Horizontal
+        # Along the outline it could stand in the neighbour; a quarter's, in the middle, would stand in a parcel. Inside,
+        # turned along a narrow strip; where it does not fit inside, beside the parcel on a leader.
+        settings.placement = QgsPalLayerSettings.Free
+        settings.polygonPlacementFlags = QgsLabeling.PolygonPlacementFlags(
+            QgsLabeling.AllowPlacementInsideOfPolygon | QgsLabeling.AllowPlacementOutsideOfPolygon
+        )
     # A crowded label can be moved; a dropped one would go unnoticed.
     settings.displayAll = callouts
     layer.setLabeling(QgsVectorLayerSimpleLabeling(settings))

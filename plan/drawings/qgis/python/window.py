@@ -8,7 +8,7 @@ from qgis.PyQt.QtWidgets import QAction, QMainWindow, QMenu
 
 from . import canvas, forms, layers, tools
 from .auto_label import autoLabel
-from .definitions import GEODETIC_KIND, OVERVIEW_KIND, STATIONS
+from .definitions import GEODETIC_KIND, LOCATION_KIND, NEIGHBOURS, OVERVIEW_KIND, STATIONS
 from .grid import createGrid
 from .layers_dialog import chooseLayers
 from .printing import printDrawing
@@ -48,14 +48,19 @@ TOOL_BAR = ["actionLayers", "actionPan", "actionZoomIn", "actionZoomOut", "actio
 
 
 def hiddenLayers(kind):
+    neighbours = [] if kind == LOCATION_KIND else [NEIGHBOURS]
     if kind == GEODETIC_KIND:
-        return []
-    return [POINTS, LINES, STATIONS] + (["OldPoints", "NewPoints"] if kind == OVERVIEW_KIND else [])
+        return neighbours
+    # The schemes of location show no points, as in the other GIS and their legends.
+    points = ["OldPoints", "NewPoints"] if kind in (OVERVIEW_KIND, LOCATION_KIND) else []
+    return [POINTS, LINES, STATIONS, *neighbours, *points]
 
 
 def workingExtent(drawing):
-    """The geodetic scheme ties the survey to the network, so it frames the document's stations too."""
-    names = ["QuartalsRegion"] * (drawing.kind == OVERVIEW_KIND) + [drawing.tabName, "NewPoints", "OldPoints"]
+    """The geodetic scheme ties the survey to the network, so it frames the document's stations too. The schemes of
+    location frame the quarters, as in the other GIS."""
+    quarters = ["QuartalsRegion"] * (drawing.kind in (OVERVIEW_KIND, LOCATION_KIND))
+    names = quarters + [drawing.tabName, "NewPoints", "OldPoints"]
     for layer in map(layers.layerByName, names):
         if layer is not None and layer.featureCount() > 0:
             extent = QgsRectangle(layer.extent())

@@ -1,6 +1,12 @@
+#include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/lookups/dialogs/tree_elements_form.h"
 #include "framework/lookups/dialogs/tree_nodes.h"
+#include "framework/lookups/klasses.h"
 #include "framework/lookups/tree_elements.h"
+#include "framework/schema/objects/schema.h"
+#include "tests/framework/database/servers.h"
 #include "tests/support/windows.h"
 
 #include <QComboBox>
@@ -136,6 +142,39 @@ TEST(TreeElementsForm, SearchesKeepsTenTextsAndChoosesOnlyALeafByEnter) {
     test::press(tree, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.CurrentId(), 1'001'000'000'00);
+}
+
+TEST(TreeElementsForm, IsTheChoiceOfAClassifiersElementInTheDatabase) {
+    schema::registerDictionary();
+    installLookupDialogs();
+    test::TempFolder folder;
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(test::sourcePath("dictionary/examples/Реестр участков.xml"));
+    db::ConnectionSettings settings = test::sqliteSettings(folder.path("классификаторы.sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+    const auto opened = db::openSchema(settings.connectionString());
+    TgxKlassList list(opened.get());
+
+    qint64 chosen = 0;
+    test::inDialog([&] { chosen = list.GetKlassValue(1, 1001); },
+                   [](QDialog& dialog) {
+                       auto& tree = control<QTreeWidget>(dialog, "Tree");
+                       ASSERT_NE(tree.currentItem(), nullptr);
+                       EXPECT_EQ(tree.currentItem()->text(0), "Растениеводство");
+                       EXPECT_TRUE(dialog.windowTitle().startsWith("Классификатор - Виды разрешённого использования"));
+                       auto& form = static_cast<TTreeElementsForm&>(dialog);
+                       form.SetCurrentId(2001);
+                       test::click(dialog, "OkBtn");
+                   });
+    EXPECT_EQ(chosen, 2001);
+    test::inDialog([&] { chosen = list.GetKlassValue(1, 2001); },
+                   [](QDialog& dialog) { test::click(dialog, "CancelBtn"); });
+    EXPECT_EQ(chosen, -1);
+    test::inDialog(
+        [&] { chosen = list.GetKlassValue(77, 1); },
+        [](QDialog& box) { EXPECT_EQ(static_cast<QMessageBox&>(box).text(), "Классификатор [77] не найден."); });
+    EXPECT_EQ(chosen, -1);
 }
 
 } // namespace

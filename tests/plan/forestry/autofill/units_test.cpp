@@ -136,10 +136,10 @@ TEST_F(Units, LocationTextNamesEachPlaceOnceInOrderOfAppearance) {
     LoadForestrys(example.document());
     const QString forestry = ForestryBySubForestryId(example.document(), "G_U9901").forestryName;
     ASSERT_FALSE(forestry.isEmpty());
-    EXPECT_EQ(LocationDescription(example.document(), allUnitsPath),
+    EXPECT_EQ(TaxationUnitsLocationText(example.document(), allUnitsPath),
               forestry + " ТО, Сосновское УЛ, Урочище Светлое ур.,15(3,8),16(1), 21(4); Южное УЛ, Бор ур.,3(12),()");
     source.setRowCount(0);
-    EXPECT_EQ(LocationDescription(example.document(), allUnitsPath), "");
+    EXPECT_EQ(TaxationUnitsLocationText(example.document(), allUnitsPath), "");
 }
 
 } // namespace

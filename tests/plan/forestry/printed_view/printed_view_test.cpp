@@ -85,7 +85,7 @@ TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
             buildDocument(DocumentKinds::shipped().bySchema(QString(kind) + ".xml").value().file, {}, ui);
         form->setWorkFolder(work.path());
         LoadForestrys(*form);
-        const forest::ImportResult imported = forest::importForestXml(*form, first);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, first);
         ASSERT_TRUE(imported.imported) << version << imported.messages.join('\n').toStdString();
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_TRUE(FileExists(second.document)) << version << second.errors.join('\n').toStdString();

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(TaxationUnits, TheLocationNamesEachPlaceOnceInTheOrderMet) {
-    EXPECT_EQ(LocationDescription(*document, units), "");
+    EXPECT_EQ(TaxationUnitsLocationText(*document, units), "");
     const std::vector<QStringList> records = {{"7=Северное", "2=Ключи", "15", "3"},
                                               {"7=Северное", "2=Ключи", "15", "8"},
                                               {"7=Северное", "2=Ключи", "16", "1"},
@@ -88,11 +88,11 @@ TEST_F(TaxationUnits, TheLocationNamesEachPlaceOnceInTheOrderMet) {
     for (const QStringList& record : records)
         add({{c::subforestry, record[0]}, {c::tract, record[1]}, {c::quarter, record[2]}, {c::unit, record[3]}});
     // Latin letters alone are folded, so "северное" is a subforestry of its own; no forestry list is loaded.
-    EXPECT_EQ(LocationDescription(*document, units),
+    EXPECT_EQ(TaxationUnitsLocationText(*document, units),
               " ТО, Северное УЛ, Ключи ур.,15(3,8),16(1), 21(4);  ТО, северное УЛ, Ключи ур.,15(3);"
               " Южное УЛ, Бор ур.,(12),3();  ТО, СЕВЕРНОЕ УЛ, 21(5)");
-    EXPECT_EQ(LocationDescription(*document, rates), ""); // no location columns
-    EXPECT_EQ(LocationDescription(*document, "/нет"), "");
+    EXPECT_EQ(TaxationUnitsLocationText(*document, rates), ""); // no location columns
+    EXPECT_EQ(TaxationUnitsLocationText(*document, "/нет"), "");
 }
 
 TEST_F(TaxationUnits, AverageRatesGroupTheForestRowsByCategoryAndSpeciesGroup) {

@@ -4,6 +4,7 @@
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
@@ -83,7 +84,7 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
         ScriptedUi ui;
         std::unique_ptr<Document> form = emptyForm(kind, work, ui);
         form->setValue("/forestDevelopmentProject/version", QString(version) == "4.4" ? "4.5" : "4.6");
-        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
         ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
         EXPECT_EQ(form->GetVersion(), version) << "the file's version decides";
         const ExportResult second = exportDocument(*form, {}, ui);
@@ -129,7 +130,7 @@ TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
         // Imported where the example's files lie, as a user imports a filing from its folder.
         ScriptedUi ui;
         std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
-        const forest::ImportResult imported = forest::importForestXml(*form, file);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
         ASSERT_TRUE(imported.imported) << kind << imported.messages.join('\n').toStdString();
         EXPECT_EQ(imported.messages.join('\n'), "") << kind;
         const ExportResult second = exportDocument(*form, {}, ui);
@@ -194,13 +195,18 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
           {"otherUsageTypes", "otherUsageTypes"},
           {"otherUsageObjects", "otherUsageObjects"}},
          {"ogrn", "address"}},
-        {"ForestUsageReport", "forestUsageReport", {{"harvestingWood", "woodHarvesting"}}, {"subject"}},
+        {"ForestUsageReport",
+         "forestUsageReport",
+         {{"harvestingWood", "woodHarvesting"},
+          {"harvestingObject", "measure"},
+          {"otherUsageTypes", "notWoodHarvesting"}},
+         {"subject"}},
     };
     for (const auto& form : forms) {
         const TempFolder work;
         ScriptedUi ui;
         std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
-        const forest::ImportResult imported = forest::importForestXml(*document, file);
+        const forest::ImportResult imported = forest::ImportForestXML(*document, file);
         ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
         // The attached files are not beside the file: they are named, and nothing else is.
         EXPECT_EQ(imported.messages.size(), 2) << imported.messages.join('\n').toStdString();
@@ -264,7 +270,7 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     Example example("ForestDevelopmentProject46");
     const QByteArray before = WriteToXML(example.document());
     for (const auto& [file, message] : cases) {
-        const forest::ImportResult result = forest::importForestXml(example.document(), files.path(file));
+        const forest::ImportResult result = forest::ImportForestXML(example.document(), files.path(file));
         EXPECT_FALSE(result.imported) << file;
         EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8(message)))
             << file << ": " << result.messages.join('\n').toStdString();
@@ -277,7 +283,7 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
     files.write("project.xml", "<forestDevelopmentProject/>");
     const QByteArray empty = WriteToXML(*declaration);
-    const forest::ImportResult result = forest::importForestXml(*declaration, files.path("project.xml"));
+    const forest::ImportResult result = forest::ImportForestXML(*declaration, files.path("project.xml"));
     EXPECT_FALSE(result.imported);
     EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8("не является файлом лесной декларации")));
     EXPECT_EQ(WriteToXML(*declaration), empty);
@@ -300,6 +306,7 @@ QString cells(const Document& document, const QString& section, const QStringLis
 // capitalised names, two cutting blocks, a subforestry without a name, and files beside it, in its "files", in both,
 // in neither and outside its folder.
 const char* oddDeclaration = R"(<forestDeclaration xmlns:ct="c">
+  <header><coordinateSystem>ГСК-2011</coordinateSystem></header>
   <harvestingWood>
     <row><number>5</number><area>abc</area><ct:TYPECUTTING id="1" name="Рубка"/><farm>Хвойное</farm>
       <location><ct:subforestry id="7"/><ct:quarter>12</ct:quarter><ct:cuttingArea>3</ct:cuttingArea></location>
@@ -336,12 +343,14 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     ScriptedUi ui;
 
     std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
-    const forest::ImportResult imported = forest::importForestXml(*declaration, file);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
     ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
     EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
     const QString root = "/forestDeclaration/";
+    EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
+        << "written from a constant, and read all the same";
     EXPECT_EQ(cells(*declaration, root + "harvestingWood",
                     {"row/number", "row/area", "row/typeCutting", "row/location/subforestry", "row/location/quarter",
                      "row/location/cuttingArea", "row/volume", "row/tree"}),
@@ -362,7 +371,7 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     // A usage report takes the tables into its own sections; its measure keeps the cutting's area as it stands and
     // its volume as the row's.
     std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
-    ASSERT_TRUE(forest::importForestXml(*report, file).imported);
+    ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
     EXPECT_EQ(cells(*report, "/forestUsageReport/woodHarvesting", {"row/number", "row/areaSquare", "row/tree"}),
               "1||\n2|2.5|");
     EXPECT_EQ(
@@ -372,7 +381,7 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     // Any other form that takes a declaration takes its header alone.
     std::unique_ptr<Document> fire = emptyForm("ForestFireSecurity", work, ui);
     const QString attachments = cells(*fire, "/forestFireSecurity/attachments", {"file/name"});
-    ASSERT_TRUE(forest::importForestXml(*fire, file).imported);
+    ASSERT_TRUE(forest::ImportForestXML(*fire, file).imported);
     EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
 }
 
@@ -391,7 +400,7 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     const TempFolder work;
     ScriptedUi ui;
     std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
-    const forest::ImportResult imported = forest::importForestXml(*form, file);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
     ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("../../d.png"), HasText("/etc/e.png")));
     const TXSDGridRec& grid = *form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->XSDgr;
@@ -406,6 +415,40 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
+TEST(ForestXmlImport, TheDocumentStructureGivesItsContentToTheTablesItNames) {
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+    TComplexControl& surveys = *form->ControlByXSDPath("/forestDevelopmentProject/surveys");
+    TComplexControl& plants = *form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals");
+    plants.XSDgr->setElementsAfter({{.text = QString::fromUtf8("Своё")}});
+    const QByteArray structure = QString(R"(<documentStructure xmlns:ct="c">
+        <row><id>%1</id><table>surveys</table><contentBeforeTable>
+          <row><text>Текст</text><image><ct:id>map</ct:id><ct:name>pictures\map.png</ct:name></image></row>
+          <ct:row><text>Второй</text></ct:row><row/></contentBeforeTable></row>
+        <row><id>999</id><table>rarePlantsAnimals</table><contentAfterTable><row><text>Чужое</text></row>
+          </contentAfterTable></row>
+        <row><table>rarePlantsAnimals</table></row>
+        <row><id>%1</id><table>../x</table><contentBeforeTable><row><image><name>../../x.png</name></image></row>
+          </contentBeforeTable></row></documentStructure>)")
+                                     .arg(surveys.Section)
+                                     .toUtf8();
+    forest::ImportContext context;
+    forest::ReadDocumentStructure(context, *form, XmlDocument::parse(structure).root());
+    // The picture's name below the work folder, the row's text kept beside it; a prefixed row read like any other; an
+    // empty row an empty text.
+    const std::vector<TrecElem> before = {
+        {.style = 1, .text = QString::fromUtf8("Текст"), .path = form->workFolder() + "pictures/map.png"},
+        {.text = QString::fromUtf8("Второй")},
+        {}};
+    EXPECT_EQ(surveys.XSDgr->frecArrayBefore(), before);
+    EXPECT_TRUE(surveys.XSDgr->frecArrayAfter().empty());
+    // A row whose id is no table's section, or that has none, leaves a table's content as it was.
+    const std::vector<TrecElem> own = {{.text = QString::fromUtf8("Своё")}};
+    EXPECT_EQ(plants.XSDgr->frecArrayAfter(), own);
+    EXPECT_TRUE(context.messages.empty()) << "a row naming no table reads no picture";
+}
+
 TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const TempFolder files;
     const QString file = files.write(
@@ -415,7 +458,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const TempFolder work;
     ScriptedUi ui;
     std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
-    ASSERT_TRUE(forest::importForestXml(*form, file).imported);
+    ASSERT_TRUE(forest::ImportForestXML(*form, file).imported);
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
@@ -461,7 +504,7 @@ TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
         *example.document().ControlByXSDPath("/forestDevelopmentProject/distributionSpecialPurpose");
     const auto rows = [&](const char* version, const char* section) {
         forest::ImportContext context;
-        context.version = version;
+        context.ImportVersion = version;
         const XmlDocument file = XmlDocument::parse(QByteArray(section));
         forest::ReadDistributionSpecialPurpose(context, control, file.root());
         QStringList texts;
@@ -504,7 +547,7 @@ TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {
     Example example("ForestDevelopmentProject46");
     TComplexControl& control = *example.document().ControlByXSDPath("/forestDevelopmentProject/averageTaxationRates");
     forest::ImportContext context;
-    context.version = "4.7";
+    context.ImportVersion = "4.7";
     const XmlDocument file = XmlDocument::parse(QByteArray(
         "<a><table><specialPurposeInfo><row><specialPurpose>Эксплуатационные леса</specialPurpose><farmInfo><row>"
         "<farm>Хвойное</farm><treeInfo><row><tree id='1' name='СОСНА'/><resources><area>3</area>"
@@ -546,7 +589,7 @@ TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfTheP
                   table.columnIndex("/forestDevelopmentProject/measures/prevention/row/usePheromones/annualVolume");
     const auto read = [&](const char* version, const char* section) {
         forest::ImportContext context;
-        context.version = version;
+        context.ImportVersion = version;
         const XmlDocument file = XmlDocument::parse(QByteArray(section));
         forest::ReadPrevention(context, control, file.root());
         QStringList records;
@@ -594,7 +637,7 @@ TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
     const TempFolder work;
     ScriptedUi ui;
     std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
-    ASSERT_TRUE(forest::importForestXml(*form, first.document).imported);
+    ASSERT_TRUE(forest::ImportForestXML(*form, first.document).imported);
     EXPECT_EQ(form->tableByXSDPath("/forestDevelopmentProject/partnerList")->rowCount(), 2);
     const ExportResult second = exportDocument(*form, {}, ui);
     ASSERT_TRUE(FileExists(second.document)) << second.errors.join('\n').toStdString();

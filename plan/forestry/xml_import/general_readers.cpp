@@ -1,0 +1,257 @@
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+// The readers of the general part of a project that group their rows: the distribution by special purpose and
+// the average taxation rates.
+
+namespace kivo::forest {
+
+bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int purposeColumn = columnContaining(*table, "specialPurpose"),
+              categoryColumn = columnContaining(*table, "protectionCategory"),
+              areaColumn = columnContaining(*table, "row/area"),
+              percentColumn = columnContaining(*table, "row/percent");
+    const auto putResources = [&](Row& cells, XmlNode resources) {
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
+            if (hasLocalName(child, "area"))
+                putCell(cells, areaColumn, child.text());
+            else if (hasLocalName(child, "percent"))
+                putCell(cells, percentColumn, child.text());
+        }
+    };
+    std::vector<Row> read;
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        for (const XmlNode& row : rowsOf(element, "row")) {
+            Row& cells = read.emplace_back(table->columnCount());
+            putCell(cells, purposeColumn, findLocal(row, "specialPurpose").text());
+            if (const XmlNode category = childByLocalName(row, "protectionCategory"))
+                putCell(cells, categoryColumn,
+                        category.hasAttr("id") ? category.attr("id") + '=' + category.attr("name")
+                                               : category.attr("name"));
+            putCell(cells, areaColumn, findLocal(row, "area").text());
+            putCell(cells, percentColumn, findLocal(row, "percent").text());
+        }
+    } else {
+        XmlNode parent = element;
+        if (const XmlNode tableElement = childByLocalName(element, "table"))
+            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling())
+                if (hasLocalName(child, "specialPurposeInfo"))
+                    parent = child;
+        const QString protective = QString::fromUtf8("Защитные леса");
+        for (XmlNode row = parent.firstChild(); row; row = row.nextSibling()) {
+            if (!hasLocalName(row, "row"))
+                continue;
+            QString purpose;
+            read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                const QString name = child.localName();
+                if (EqualText(name, "specialPurpose")) {
+                    purpose = child.text();
+                    putCell(read.back(), purposeColumn, purpose);
+                } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
+                    putResources(read.back(), child);
+                } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
+                    // The protective forests are told by their categories alone.
+                    read.pop_back();
+                    for (const XmlNode& group : rowsOf(child, "row"))
+                        for (const XmlNode& categories : group.children())
+                            for (const XmlNode& category : hasLocalName(categories, "protectionCategoryInfo")
+                                                               ? rowsOf(categories, "row")
+                                                               : std::vector<XmlNode>()) {
+                                Row& cells = read.emplace_back(table->columnCount());
+                                if (table->columnCount() > 0)
+                                    cells[0] = Cell(purpose);
+                                for (XmlNode part = category.firstChild(); part; part = part.nextSibling()) {
+                                    if (hasLocalName(part, "resources"))
+                                        putResources(cells, part);
+                                    else if (hasLocalName(part, "protectionCategory") && part.hasAttr("name") &&
+                                             table->columnCount() > 1)
+                                        cells[1] = Cell(part.hasAttr("id") ? part.attr("id") + '=' + part.attr("name")
+                                                                           : part.attr("name"));
+                                }
+                            }
+                }
+            }
+        }
+    }
+    return storeRows(*table, std::move(read));
+}
+
+namespace {
+
+/// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone.
+QString rateClass(XmlNode element, bool completeness) {
+    QString name = element.attr("name");
+    if (completeness)
+        name.replace(',', '.');
+    return element.hasAttr("id") && !Trim(element.attr("id")).isEmpty() ? element.attr("id") + '=' + name : name;
+}
+
+/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.
+class RatesRecords {
+public:
+    explicit RatesRecords(const Table& table) : columns_(table.columnCount()) {}
+
+    Row& add() { return records_.emplace_back(columns_); }
+    void put(Row& record, int column, const QString& value) const {
+        if (column < columns_)
+            record[column] = Cell(value);
+    }
+    /// A resources block, into columns 9 to 16.
+    void putResources(Row& record, XmlNode resources) const {
+        static const char* const parts[] = {
+            "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling())
+            for (int part = 0; part < 8; ++part)
+                if (hasLocalName(child, parts[part])) {
+                    put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : child.text());
+                    break;
+                }
+    }
+    /// The farms of a list, each with its species and its total.
+    void readFarms(XmlNode list, const QString& purpose) {
+        for (const XmlNode& row : rowsOf(list, "row")) {
+            QString farm;
+            XmlNode totals;
+            const size_t farmRecord = records_.size();
+            add();
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                if (hasLocalName(child, "farm")) {
+                    farm = child.text();
+                    put(records_[farmRecord], 1, farm);
+                } else if (hasLocalName(child, "resources")) {
+                    totals = child;
+                } else if (hasLocalName(child, "treeInfo")) {
+                    for (const XmlNode& stand : rowsOf(child, "row")) {
+                        Row& record = add();
+                        for (XmlNode part = stand.firstChild(); part; part = part.nextSibling()) {
+                            if (hasLocalName(part, "tree")) {
+                                put(record, 6, purpose);
+                                put(record, 7, farm);
+                                put(record, 8, elementValue(part));
+                            } else if (hasLocalName(part, "resources")) {
+                                putResources(record, part);
+                            }
+                        }
+                    }
+                }
+            }
+            if (totals) {
+                Row& record = add();
+                put(record, 1, farm + QString::fromUtf8(" итого:"));
+                putResources(record, totals);
+            }
+        }
+    }
+
+    std::vector<Row> records_;
+
+private:
+    int columns_;
+};
+
+} // namespace
+
+bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    RatesRecords records(*table);
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        // The old layout names its cells without a prefix.
+        const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
+                                                             {"farm", "farm"},
+                                                             {"tree", "tree"},
+                                                             {"area", "row/area"},
+                                                             {"age", "row/age"},
+                                                             {"bonitet", "bonitet"},
+                                                             {"completeness", "completeness"},
+                                                             {"volume", "row/volume"},
+                                                             {"ripeAndOverripe", "row/ripeAndOverripe"},
+                                                             {"growth", "row/growth"},
+                                                             {"composition", "row/composition"}};
+        std::vector<int> columns;
+        for (const auto& [name, part] : cells) {
+            int found = -1;
+            for (int index = 0; index < table->columnCount() && found < 0; ++index)
+                if (table->column(index).XSDPath.contains(QLatin1String(part)))
+                    found = index;
+            columns.push_back(found);
+        }
+        int number = 0;
+        for (const XmlNode& row : rowsOf(element, "row")) {
+            Row& record = records.add();
+            records.put(record, 0, QString::number(++number));
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                for (size_t cell = 0; cell < std::size(cells); ++cell)
+                    if (columns[cell] >= 0 && EqualText(child.name(), cells[cell].first))
+                        records.put(record, columns[cell],
+                                    cell == 2   ? elementValue(child)
+                                    : cell == 5 ? rateClass(child, false)
+                                    : cell == 6 ? rateClass(child, true)
+                                                : child.text());
+        }
+    } else {
+        XmlNode purposes, plotFarms, plotTotals;
+        if (const XmlNode tableElement = childByLocalName(element, "table"))
+            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
+                if (hasLocalName(child, "specialPurposeInfo"))
+                    purposes = child;
+                else if (hasLocalName(child, "farmInfo"))
+                    plotFarms = child;
+                else if (hasLocalName(child, "resources"))
+                    plotTotals = child;
+            }
+        QString purpose;
+        for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
+            purpose.clear();
+            XmlNode totals;
+            const size_t groupRecord = records.records_.size();
+            records.add();
+            for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
+                if (hasLocalName(child, "specialPurpose")) {
+                    purpose = child.text();
+                    records.put(records.records_[groupRecord], 1, purpose);
+                } else if (hasLocalName(child, "resources")) {
+                    totals = child;
+                } else if (hasLocalName(child, "farmInfo")) {
+                    records.readFarms(child, purpose);
+                }
+            }
+            if (totals) {
+                Row& record = records.add();
+                records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
+                records.putResources(record, totals);
+            }
+        }
+        // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
+        if (plotTotals) {
+            Row& record = records.add();
+            records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
+            records.putResources(record, plotTotals);
+        }
+        if (plotFarms)
+            records.readFarms(plotFarms, purpose);
+        if (plotTotals) {
+            Row& record = records.add();
+            records.put(record, 1, QString::fromUtf8("ВСЕГО"));
+            records.putResources(record, plotTotals);
+        }
+        const bool perUnit = control.document().settings.checkPol;
+        for (const int column : {0, 2, 3, 4, 5})
+            if (column < table->columnCount())
+                table->setColumnVisible(column, perUnit);
+        if (table->columnCount() > 1)
+            table->setColumnCaption(1, QString::fromUtf8(perUnit ? "Номер лесосеки" : "Название группы"));
+    }
+    const bool any = !records.records_.empty();
+    table->setRows(std::move(records.records_));
+    return any;
+}
+
+} // namespace kivo::forest

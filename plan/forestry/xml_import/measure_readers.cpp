@@ -1,0 +1,293 @@
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+// The readers of a project's measures that group their rows: fire classes, prevention, sanitary and recreational
+// measures, reforestation and forest care.
+
+namespace kivo::forest {
+
+bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int location = columnContaining(*table, "row/location");
+    std::vector<std::pair<QString, int>> values;
+    for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
+                             "areaFireClasses_V", "middleClass"})
+        values.emplace_back(QString::fromUtf8(part), columnContaining(*table, part));
+    int area = -1;
+    for (int column = 0; column < table->columnCount() && area < 0; ++column)
+        if (EqualText(table->column(column).XSDPath,
+                      "/forestDevelopmentProject/measures/characteristicFireClasses/row/area"))
+            area = column;
+    values.emplace_back("area", area);
+    const auto putValues = [&](Row& cells, XmlNode holder) {
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+            const QString local = child.localName();
+            for (const auto& [name, column] : values)
+                if (column >= 0 && EqualText(local, name)) {
+                    cells[column] = Cell(child.text());
+                    break;
+                }
+        }
+    };
+    std::vector<Row> read;
+    const XmlNode tableElement = childByLocalName(element, "table");
+    const bool grouped = context.ImportVersion >= QLatin1String("4.6") && tableElement;
+    std::vector<XmlNode> rows;
+    if (grouped) {
+        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
+            if (hasLocalName(group, "locationInfo"))
+                for (const XmlNode& row : rowsOf(group, "row"))
+                    rows.push_back(row);
+    } else {
+        rows = rowsOf(element, "row");
+    }
+    for (const XmlNode& row : rows) {
+        Row& cells = read.emplace_back(table->columnCount());
+        if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
+            cells[location] = Cell(nestedCellText(table->column(location), place));
+        if (grouped) {
+            if (const XmlNode amount = childByLocalName(row, "amount"))
+                putValues(cells, amount);
+        } else {
+            putValues(cells, row);
+        }
+    }
+    return storeRows(*table, std::move(read));
+}
+
+bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    // Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
+    struct Measure {
+        QString element;
+        int column;
+    };
+    std::vector<Measure> measures;
+    for (const char* name : {"treatmentTtrees", "pesticideApplication", "fertilizerUse", "improvingConditions",
+                             "habitatProtection", "sowing", "useFeromones", "usePheromones"}) {
+        const QString measure = QString::fromUtf8(name);
+        const QString other = measure == "useFeromones"    ? QString("usePheromones")
+                              : measure == "usePheromones" ? QString("useFeromones")
+                                                           : measure;
+        for (const auto& [suffix, column] :
+             {std::pair{QString(), QString("/volume")}, std::pair{QString("Annual"), QString("/annualVolume")}}) {
+            int found = columnContaining(*table, measure + column);
+            if (found < 0)
+                found = columnContaining(*table, other + column);
+            measures.push_back({measure + suffix, found});
+        }
+    }
+    const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
+        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+            const QString name = byLocalName ? child.localName() : child.name();
+            for (const Measure& measure : measures)
+                if (measure.column >= 0 && EqualText(name, measure.element)) {
+                    cells[measure.column] = Cell(child.text());
+                    break;
+                }
+        }
+    };
+    const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    std::vector<Row> read;
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        // The old layout's names are compared as they stand, prefix and all.
+        for (const XmlNode& row : rowsAsNamed(element)) {
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+                if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
+                    cells[purpose] = Cell(child.text());
+                else if (EqualText(child.name(), "location") && location >= 0)
+                    cells[location] = Cell(nestedCellText(table->column(location), child));
+            }
+            putMeasures(cells, row, false);
+        }
+    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+        forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
+            Row& cells = read.emplace_back(table->columnCount());
+            if (table->columnCount() > 0 && row.firstChild())
+                cells[0] = Cell(specialPurpose);
+            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
+                cells[location] = Cell(nestedCellText(table->column(location), place));
+            if (const XmlNode resources = childByLocalName(row, "resources"))
+                putMeasures(cells, resources, true);
+        });
+    }
+    return storeRows(*table, std::move(read));
+}
+
+bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
+              purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
+              year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
+    const std::pair<QString, int> amounts[] = {{"area", columnContaining(*table, "area")},
+                                               {"volume", columnContaining(*table, "volume")},
+                                               {"liquidVolume", columnContaining(*table, "liquidVolume")},
+                                               {"businessVolume", columnContaining(*table, "businessVolume")}};
+    std::vector<Row> read;
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        read = readOldRows(*table, element,
+                           {{"sanritaryRecreationalMeasure", measure, OldCell::Classifier},
+                            {"specialPurpose", purpose},
+                            {"location", location, OldCell::Place},
+                            {"area", amounts[0].second},
+                            {"volume", amounts[1].second},
+                            {"liquidVolume", amounts[2].second},
+                            {"businessVolume", amounts[3].second},
+                            {"year", year},
+                            {"rationale", rationale}});
+    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+        forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
+                          [&](const QString& specialPurpose, XmlNode row) {
+                              Row& cells = read.emplace_back(table->columnCount());
+                              putCell(cells, purpose, specialPurpose);
+                              for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
+                                  const QString name = part.localName();
+                                  if (EqualText(name, "sanritaryRecreationalMeasure"))
+                                      putCell(cells, measure, classifierOf(part));
+                                  else if (EqualText(name, "location") && location >= 0)
+                                      cells[location] = Cell(nestedCellText(table->column(location), part));
+                                  else if (EqualText(name, "year"))
+                                      putCell(cells, year, part.text());
+                                  else if (EqualText(name, "rationale"))
+                                      putCell(cells, rationale, part.text());
+                                  else if (EqualText(name, "resources"))
+                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
+                                          const QString local = value.localName();
+                                          for (const auto& [amount, index] : amounts)
+                                              if (EqualText(local, amount)) {
+                                                  putCell(cells, index, value.text());
+                                                  break;
+                                              }
+                                      }
+                              }
+                          });
+    }
+    return storeRows(*table, std::move(read));
+}
+
+namespace {
+
+constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
+
+/// The six volumes of a reforestation row, by their names, into the columns that hold them.
+void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
+    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+        const QString name = byLocalName ? child.localName() : child.name();
+        for (const char* volume : reforestationVolumes)
+            if (EqualText(name, volume))
+                if (const int column = columnContaining(table, volume); column >= 0)
+                    cells[column] = Cell(child.text());
+    }
+}
+
+} // namespace
+
+bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int category = columnContaining(*table, "landCategory");
+    std::vector<Row> read;
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        for (const XmlNode& row : rowsAsNamed(element)) {
+            Row& cells = read.emplace_back(table->columnCount());
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                if (EqualText(child.name(), "landCategory") && category >= 0)
+                    cells[category] = Cell(Trim(child.attr("id")).isEmpty() ? child.attr("name") : classifierOf(child));
+            putVolumes(*table, cells, row, false);
+        }
+    } else {
+        const XmlNode container = rowContainer(element);
+        TComplexControl* volumes = control.document().ControlByXSDPath(
+            context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
+        Table* volumesTable = volumes ? volumes->table() : nullptr;
+        std::vector<Row> annual;
+        for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
+            if (hasLocalName(child, "landCategoryInfo")) {
+                for (const XmlNode& row : rowsOf(child, "row")) {
+                    Row& cells = read.emplace_back(table->columnCount());
+                    if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
+                        cells[category] = Cell(classifierOf(item));
+                    if (const XmlNode resources = childByLocalName(row, "resources"))
+                        putVolumes(*table, cells, resources, true);
+                }
+            } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
+                putVolumes(*volumesTable, annual.emplace_back(volumesTable->columnCount()), child, true);
+            }
+        }
+        if (volumesTable)
+            volumesTable->setRows(std::move(annual));
+    }
+    return storeRows(*table, std::move(read));
+}
+
+bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const int farm = columnContaining(*table, "farm"), tree = columnContaining(*table, "row/tree"),
+              area = columnContaining(*table, "row/area"), annual = columnContaining(*table, "annualArea"),
+              care = columnContaining(*table, "typeCare");
+    std::vector<Row> read;
+    if (context.ImportVersion < QLatin1String("4.6")) {
+        read = readOldRows(*table, element,
+                           {{"farm", farm},
+                            {"tree", tree, OldCell::Classifier},
+                            {"area", area},
+                            {"annualArea", annual},
+                            {"typeCare", care}});
+    } else {
+        const XmlNode container = rowContainer(element);
+        for (XmlNode farms = container.firstChild(); farms; farms = farms.nextSibling()) {
+            if (!hasLocalName(farms, "farmInfo"))
+                continue;
+            for (const XmlNode& farmRow : rowsOf(farms, "row")) {
+                // The farm's first tree fills the farm's own record; each further tree takes one of its own.
+                size_t current = read.size();
+                read.emplace_back(table->columnCount());
+                QString farmValue;
+                bool firstTree = true;
+                for (XmlNode child = farmRow.firstChild(); child; child = child.nextSibling()) {
+                    if (hasLocalName(child, "farm")) {
+                        farmValue = child.text();
+                        putCell(read[current], farm, farmValue);
+                    } else if (hasLocalName(child, "treeInfo")) {
+                        for (const XmlNode& treeRow : rowsOf(child, "row")) {
+                            if (!firstTree) {
+                                current = read.size();
+                                putCell(read.emplace_back(table->columnCount()), farm, farmValue);
+                            }
+                            firstTree = false;
+                            for (XmlNode part = treeRow.firstChild(); part; part = part.nextSibling()) {
+                                const QString name = part.localName();
+                                if (EqualText(name, "tree"))
+                                    putCell(read[current], tree, classifierOf(part));
+                                else if (EqualText(name, "typeCare"))
+                                    putCell(read[current], care, part.text());
+                                else if (EqualText(name, "resources"))
+                                    for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
+                                        if (hasLocalName(value, "area"))
+                                            putCell(read[current], area, value.text());
+                                        else if (hasLocalName(value, "annualArea"))
+                                            putCell(read[current], annual, value.text());
+                                    }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return storeRows(*table, std::move(read));
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,83 @@
+#include "plan/forestry/xml_import/reader_rows.h"
+
+#include "framework/core/text.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+namespace kivo::forest {
+
+/// The rows of a section: below its "table" in a numbered table, else below the element itself.
+std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
+    const QByteArray name = rowName.toUtf8();
+    XmlNode parent = element;
+    if (const XmlNode table = childByLocalName(element, "table"))
+        parent = table;
+    std::vector<XmlNode> rows;
+    for (XmlNode row = parent.firstChild(); row; row = row.nextSibling())
+        if (hasLocalName(row, name.constData()))
+            rows.push_back(row);
+    return rows;
+}
+
+/// A classifier reference: "id=name" whenever the element has an id, else the name.
+QString classifierOf(XmlNode item) {
+    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+}
+
+/// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.
+std::vector<XmlNode> rowsAsNamed(XmlNode section) {
+    std::vector<XmlNode> rows;
+    for (XmlNode row = section.firstChild(); row; row = row.nextSibling())
+        if (EqualText(row.name(), "row"))
+            rows.push_back(row);
+    return rows;
+}
+
+/// The records replace the table's; whether there are any.
+bool storeRows(Table& table, std::vector<Row> records) {
+    table.setRows(std::move(records));
+    return table.rowCount() > 0;
+}
+
+/// The old layout's rows, a record each, their cells by the names of the rules.
+std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializer_list<OldCell> rules) {
+    std::vector<Row> read;
+    for (const XmlNode& row : rowsAsNamed(section)) {
+        Row& cells = read.emplace_back(table.columnCount());
+        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+            for (const OldCell& rule : rules)
+                if (EqualText(child.name(), rule.name)) {
+                    if (rule.column >= 0)
+                        cells[rule.column] =
+                            Cell(rule.kind == OldCell::Place        ? nestedCellText(table.column(rule.column), child)
+                                 : rule.kind == OldCell::Classifier ? classifierOf(child)
+                                                                    : child.text());
+                    break;
+                }
+    }
+    return read;
+}
+
+/// The "row" children of the named children of `parent`.
+std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
+    std::vector<XmlNode> rows;
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+        if (hasLocalName(child, group))
+            for (XmlNode row = child.firstChild(); row; row = row.nextSibling())
+                if (hasLocalName(row, "row"))
+                    rows.push_back(row);
+    return rows;
+}
+
+/// The value into the record's column, when the table has one.
+void putCell(Row& cells, int column, const QString& value) {
+    if (column >= 0)
+        cells[column] = Cell(value);
+}
+
+/// The children of the section's table, or of the section when it has none.
+XmlNode rowContainer(XmlNode section) {
+    const XmlNode table = childByLocalName(section, "table");
+    return table ? table : section;
+}
+
+} // namespace kivo::forest

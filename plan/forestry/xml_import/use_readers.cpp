@@ -1,0 +1,301 @@
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+// The readers of a project's forest use that group their rows: wood harvesting, the forest user and the objects of
+// forest infrastructure.
+
+namespace kivo::forest {
+
+namespace {
+
+/// How one element of a wood-harvesting row is kept: the column found by its key, and whether it names a classifier
+/// item or a location.
+struct HarvestCell {
+    const char* element;
+    const char* key;
+    enum { Plain, Classifier, Place } kind = Plain;
+};
+
+/// The cells of one record of a wood-harvesting table, each column found once.
+class HarvestRecords {
+public:
+    HarvestRecords(Table& table, std::span<const HarvestCell> cells) : table_(table), cells_(cells) {
+        for (const HarvestCell& cell : cells)
+            columns_.push_back(columnContaining(table, QString::fromUtf8(cell.key)));
+    }
+
+    Row& add() { return records.emplace_back(table_.columnCount()); }
+
+    /// The element's value, when it is one of the cells, into its column.
+    void put(Row& record, XmlNode element, bool byLocalName) const {
+        const QString name = byLocalName ? element.localName() : element.name();
+        for (size_t cell = 0; cell < cells_.size(); ++cell) {
+            if (!EqualText(name, cells_[cell].element))
+                continue;
+            if (const int column = columns_[cell]; column >= 0)
+                record[column] =
+                    Cell(cells_[cell].kind == HarvestCell::Place        ? nestedCellText(table_.column(column), element)
+                         : cells_[cell].kind == HarvestCell::Classifier ? classifierOf(element)
+                                                                        : element.text());
+            return;
+        }
+    }
+    void put(Row& record, const char* key, const QString& value) const {
+        if (const int column = columnContaining(table_, QString::fromUtf8(key)); column >= 0)
+            record[column] = Cell(value);
+    }
+
+    /// The old layout: a record a "row", names compared as they stand.
+    void readFlat(XmlNode section) {
+        for (const XmlNode& row : rowsAsNamed(section)) {
+            Row& record = add();
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                put(record, child, false);
+        }
+    }
+
+    bool store() {
+        const bool any = !records.empty();
+        table_.setRows(std::move(records));
+        return any;
+    }
+
+    std::vector<Row> records;
+
+private:
+    Table& table_;
+    std::span<const HarvestCell> cells_;
+    std::vector<int> columns_;
+};
+
+/// A wood-harvesting table: the old layout's flat rows, or the newer layout's groups, which `walk` reads.
+template <typename Walk>
+bool readHarvesting(const ImportContext& context, TComplexControl& control, XmlNode element,
+                    std::span<const HarvestCell> cells, Walk walk) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    HarvestRecords records(*table, cells);
+    if (context.ImportVersion < QLatin1String("4.6"))
+        records.readFlat(element);
+    else
+        walk(records);
+    return records.store();
+}
+
+} // namespace
+
+bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element) {
+    static constexpr HarvestCell cells[] = {{"specialPurpose", "specialPurpose"},
+                                            {"formCutting", "formCutting"},
+                                            {"typeCutting", "typeCutting"},
+                                            {"farm", "farm"},
+                                            {"area", "row/area"},
+                                            {"rootVolume", "rootVolume"},
+                                            {"liquidVolume", "liquidVolume"}};
+    return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
+        // The group values hold from where they are read until the next of their name replaces them.
+        QString purpose, type, form;
+        for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
+            if (!hasLocalName(child, "specialPurposeInfo"))
+                continue;
+            for (const XmlNode& purposeRow : rowsOf(child, "row"))
+                for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
+                    if (hasLocalName(part, "specialPurpose"))
+                        purpose = part.text();
+                    else if (hasLocalName(part, "typeCuttingInfo"))
+                        for (const XmlNode& typeRow : rowsOf(part, "row"))
+                            for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
+                                if (hasLocalName(item, "typeCutting"))
+                                    type = item.text();
+                                else if (hasLocalName(item, "formCutting"))
+                                    form = item.text();
+                                else if (hasLocalName(item, "farmInfo"))
+                                    for (const XmlNode& farmRow : rowsOf(item, "row")) {
+                                        Row& record = records.add();
+                                        records.put(record, "specialPurpose", purpose);
+                                        records.put(record, "typeCutting", type);
+                                        records.put(record, "formCutting", form);
+                                        for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
+                                            if (hasLocalName(cell, "farm"))
+                                                records.put(record, cell, true);
+                                            else if (hasLocalName(cell, "resources"))
+                                                for (XmlNode value = cell.firstChild(); value;
+                                                     value = value.nextSibling())
+                                                    if (!hasLocalName(value, "farm"))
+                                                        records.put(record, value, true);
+                                        }
+                                    }
+                            }
+                }
+        }
+    });
+}
+
+bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element) {
+    static constexpr HarvestCell cells[] = {{"specialPurpose", "specialPurpose"},
+                                            {"location", "row/location", HarvestCell::Place},
+                                            {"tree", "row/tree", HarvestCell::Classifier},
+                                            {"area", "row/area"},
+                                            {"averageVolume", "averageVolume"},
+                                            {"volume", "row/volume"},
+                                            {"formCutting", "formCutting"},
+                                            {"typeCutting", "typeCutting"},
+                                            {"samplePercentage", "samplePercentage"},
+                                            {"reforestationMethod", "reforestationMethod"}};
+    return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
+        forEachPurposeRow(rowContainer(element), "locationInfo", [&](const QString& purpose, XmlNode row) {
+            Row& record = records.add();
+            records.put(record, "specialPurpose", purpose);
+            for (XmlNode cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+                if (hasLocalName(cell, "resources"))
+                    for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                        records.put(record, value, true);
+                else if (!hasLocalName(cell, "specialPurpose"))
+                    records.put(record, cell, true);
+            }
+        });
+    });
+}
+
+bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Document& document = control.document();
+    const QString root = context.ImportRootPath;
+    if (const XmlNode list = childByLocalName(element, "partnerList")) {
+        control.setText(
+            QString::fromUtf8("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"));
+        TComplexControl* users = document.ControlByXSDPath(root + "partnerList");
+        Table* table = users ? users->table() : nullptr;
+        if (!table)
+            return true;
+        // Each column by the ending of its path below the row, the user's own fields below "partner".
+        std::vector<std::pair<int, QString>> columns;
+        const QString base = users->XSDPath + "/row/";
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (const QString& path = table->column(column).XSDPath; path.startsWith(base))
+                columns.emplace_back(column, path.mid(base.size()));
+        std::vector<Row> read;
+        for (const XmlNode& row : rowsOf(list, "row")) {
+            Row& cells = read.emplace_back(table->columnCount());
+            const XmlNode partner = childByLocalName(row, "partner");
+            for (const auto& [column, part] : columns) {
+                XmlNode cell = findLocal(row, part);
+                if (!cell && partner)
+                    cell = findLocal(partner, part);
+                if (cell && hasElementChildren(cell))
+                    cells[column] = Cell(nestedCellText(table->column(column), cell));
+                else if (cell)
+                    cells[column] = Cell(elementValue(cell));
+            }
+        }
+        table->setRows(std::move(read));
+        return true;
+    }
+    const XmlNode partner = childByLocalName(element, "partner");
+    if (!partner)
+        return false;
+    control.setText(QString::fromUtf8("Лесопользователь"));
+    if (TComplexControl* choice = document.ControlByXSDPath(root + "general/partner"))
+        readChoice(*choice, partner);
+    // Address and contacts are the form's own fields beside the choice.
+    for (XmlNode kind = partner.firstChild(); kind; kind = kind.nextSibling())
+        for (const char* field : {"address", "contactInformation"})
+            if (const XmlNode value = childByLocalName(kind, field))
+                if (TComplexControl* memo = document.ControlByXSDPath(root + "general/" + field))
+                    memo->setText(value.text());
+    // A signer of the user's own, other than the developer's, was written from the partner's signer.
+    const XmlNode signer = childByLocalName(element, "signerData");
+    const XmlNode developer = findLocal(element.parent(), "developer/signerData");
+    TComplexControl* own = document.ControlByXSDPath(root + "partner/signerData");
+    if (signer && own && (!developer || developer.markup() != signer.markup()) && readGrid(context, *own, signer))
+        if (TGroupControl* group = document.GroupByIndex(own->GroupNumber))
+            group->setChecked(true);
+    return true;
+}
+
+bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element) {
+    (void)context;
+    Table* table = control.table();
+    if (!table)
+        return false;
+    // The look-ups of "Row/..." in Latin letters of any case, as the form's paths spell "row"; the object by the ending
+    // of its path, so that the object type standing first does not take it.
+    const auto containing = [&](const QString& part) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (table->column(column).XSDPath.contains(part, Qt::CaseInsensitive))
+                return column;
+        return -1;
+    };
+    int object = -1;
+    for (int column = 0; column < table->columnCount() && object < 0; ++column)
+        if (table->column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
+            object = column;
+    const int type = containing("Row/objectType"), location = containing("Row/location");
+    const auto read = [&](Row& cells, XmlNode child, std::initializer_list<const char*> plain) {
+        const QString name = child.localName();
+        if (EqualText(name, "location")) {
+            if (location >= 0)
+                cells[location] = Cell(nestedCellText(table->column(location), child));
+        } else if (EqualText(name, "measure")) {
+            putCell(cells, containing("Row/measure"), classifierOf(child));
+        } else {
+            for (const char* field : plain)
+                if (EqualText(name, field)) {
+                    putCell(cells, containing(QString::fromUtf8(field)), child.text());
+                    return;
+                }
+        }
+    };
+    static const char* const types[] = {"Существующий объект лесной инфраструктуры",
+                                        "Существующий объект, не связанный с созданием лесной инфраструктуры",
+                                        "Проектируемый объект лесной инфраструктуры",
+                                        "Проектируемый объект, не связанный с созданием лесной инфраструктуры"};
+    std::vector<Row> records;
+    const XmlNode container = rowContainer(element);
+    for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        if (EqualText(name, "row")) {
+            Row& cells = records.emplace_back(table->columnCount());
+            for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
+                if (hasLocalName(cell, "object"))
+                    putCell(cells, object, classifierOf(cell));
+                else
+                    read(cells, cell,
+                         {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume",
+                          "liquidConiferVolume"});
+            continue;
+        }
+        const int group = EqualText(name, "existingObjects") ? 0 : EqualText(name, "projectedObjects") ? 1 : -1;
+        if (group < 0)
+            continue;
+        for (XmlNode kind = child.firstChild(); kind; kind = kind.nextSibling()) {
+            const int nonforest = hasLocalName(kind, "forestInfrastructure")      ? 0
+                                  : hasLocalName(kind, "nonforestInfrastructure") ? 1
+                                                                                  : -1;
+            if (nonforest < 0)
+                continue;
+            for (const XmlNode& objectRow : rowsOf(kind, "row")) {
+                QString current;
+                for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
+                    if (hasLocalName(part, "object"))
+                        current = classifierOf(part);
+                    else if (hasLocalName(part, "locationInfo"))
+                        for (const XmlNode& place : rowsOf(part, "row")) {
+                            Row& cells = records.emplace_back(table->columnCount());
+                            putCell(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
+                            putCell(cells, object, current);
+                            for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
+                                read(cells, cell, {"area", "length", "characteristic", "year"});
+                        }
+                }
+            }
+        }
+    }
+    const bool any = !records.empty();
+    table->setRows(std::move(records));
+    return any;
+}
+
+} // namespace kivo::forest

@@ -1,0 +1,74 @@
+"""A forestry document's XML read back into an empty form of its kind and exported again, in the real windows."""
+
+import shutil
+import subprocess
+import xml.etree.ElementTree as ElementTree
+
+from editor_steps import new_document
+from road import QtCore, QtWidgets
+
+# The element that every export writes anew.
+STAMPED = "guid"
+
+
+async def export_xml(host, editor, folder, root):
+    """Exports the document, going on past the list of what is yet to complete; returns the file that it wrote into
+    the work folder."""
+    before = set(folder.glob(f"{root}_*.xml"))
+
+    async def go_on(window):
+        await host.click(window, "cancel" if window.objectName() == "frmError" else "ok")
+
+    await host.click(editor, "exportXml")
+    await host.settle(go_on, seconds=240)
+    written = set(folder.glob(f"{root}_*.xml")) - before
+    assert len(written) == 1, sorted(path.name for path in folder.iterdir())
+    return written.pop()
+
+
+async def move_work_folder(host, editor, out):
+    """The document's data file goes into this folder from now on."""
+    await host.click(editor, "WorkPath_bt")
+    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
+    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
+                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
+    dialog.setDirectory(str(out))
+    host.find(dialog, "fileNameEdit").setText("Данные.xml")
+    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
+    await host.idle()
+
+
+async def reimport(host, caption, exported, folder, root):
+    """Reads the exported file into a new empty document of the kind whose work folder is `folder`, beside the files
+    that the export names, and exports that document again. Returns (the file read, the file written)."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for file in exported.parent.iterdir():
+        if file.is_file() and file.name != "Данные.xml" and not file.name.startswith(root + "_") \
+                and file.suffix.lower() not in {".zip", ".sig", ".p7s"}:
+            shutil.copy(file, folder / file.name)
+    first = folder / "первая выгрузка.xml"
+    shutil.copy(exported, first)
+    editor = await new_document(host, caption)
+    await move_work_folder(host, editor, folder)
+    await host.click(editor, "loadForestXml")
+    await host.choose_file(first)
+    await host.message("Старые данные будут переписаны", QtWidgets.QMessageBox.Yes)
+    said = await host.settle()
+    assert not said, said  # nothing refused, no file missing
+    second = await export_xml(host, editor, folder, root)
+    await host.click(editor, "save")
+    await host.settle()
+    await host.close(editor)
+    await host.closed("editorWindow")
+    return first, second
+
+
+def canonical(file):
+    """The file after xmllint --c14n, without what every export writes anew."""
+    c14n = subprocess.run(["xmllint", "--c14n", str(file)], capture_output=True, check=True).stdout
+    tree = ElementTree.fromstring(c14n)
+    for parent in tree.iter():
+        for child in list(parent):
+            if child.tag.rsplit("}", 1)[-1] == STAMPED:
+                parent.remove(child)
+    return ElementTree.tostring(tree, encoding="unicode")

@@ -10,7 +10,7 @@ from forest_steps import choose_forest_map
 from import_steps import import_extract
 from kinds import shipped_kinds
 from reimport_steps import canonical, move_work_folder, reimport
-from road import Qt, QtWidgets
+from road import Qt, QtCore, QtGui, QtWidgets
 
 KINDS = os.environ["KIVO_EXAMPLE_KINDS"].split()
 RESULTS = Path(os.environ["KIVO_EXAMPLE_FOLDER"])
@@ -50,12 +50,40 @@ async def empty_graphics(host, editor, page, path):
     await host.idle()
 
 
+async def frame_map(host, canvas):
+    """Drags a selection frame over the whole map."""
+    corners = QtCore.QPointF(2, 2), QtCore.QPointF(canvas.width() - 2, canvas.height() - 2)
+    for kind, point in ((QtCore.QEvent.MouseButtonPress, corners[0]), (QtCore.QEvent.MouseMove, corners[1]),
+                        (QtCore.QEvent.MouseButtonRelease, corners[1])):  # fmt: skip
+        event = QtGui.QMouseEvent(kind, point, Qt.LeftButton, Qt.LeftButton, Qt.NoModifier)
+        await host.do(lambda: QtWidgets.QApplication.sendEvent(canvas, event))
+
+
+async def take_from_map(host, editor, page, path, layer):
+    """Takes every feature of the layer into the graphics field. MapInfo takes only what its own map window selects:
+    there the table is opened, shown whole and framed."""
+    if host.name != "mapinfo":
+        return await take(host, editor, page, path, layer)
+    window = await host.window("mapInfoWindow")
+    await host.click(window, "openTable")
+    await host.choose_file(layer)
+    await host.idle()
+    await host.click(window, "zoomEntire")
+    await frame_map(host, host.find(window, "mapCanvas"))
+    said = window.statusBar().currentMessage()
+    assert said.startswith("Выбрано объектов: ") and said.endswith(f"({layer.stem})"), said
+    await host.enter(editor, "pages", page)
+    await host.click(field(editor, path), "takeSelection")
+    await host.idle()
+    return field(editor, path)
+
+
 async def take_parcels(host, editor, registry_parcels):
     """The divided parcel comes from the imported extract; its two halves and the right of way from the survey's layer."""
     await empty_graphics(host, editor, "Графика ЕГРН", EXISTING)
-    await take(host, editor, "Графика ЕГРН", EXISTING, registry_parcels)
+    await take_from_map(host, editor, "Графика ЕГРН", EXISTING, registry_parcels)
     await empty_graphics(host, editor, "Графика", NEW)
-    graphics = await take(host, editor, "Графика", NEW, DIVISION)
+    graphics = await take_from_map(host, editor, "Графика", NEW, DIVISION)
     model = host.find(graphics, "parcels").model()
     for parcel, designation in enumerate((":ЗУ1", ":ЗУ2", ":ЗУ2/чзу1")):
         row = 3 * parcel  # a parcel, its contour, its ring

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 
 namespace kivo {
 namespace {
@@ -98,7 +99,7 @@ public:
         for (Output& output : outputs_)
             output.bytes = output.content.toBytes(XmlLayout::Compact);
         options_.status(outputs_.front().checkingStatus);
-        std::future<std::vector<QString>> findings = std::async(std::launch::async, [this] { return check(); });
+        std::future<std::vector<QString>> findings = std::async(std::launch::async, check());
         const qsizetype errorsBefore = run_.fErrors.size();
         save();
         gxPrint("Сохранили outDoc");
@@ -222,13 +223,23 @@ private:
             result_.secondDocument = outputs_.back().file;
     }
 
-    /// The schema's findings for each saved document, empty for a valid one. Runs beside the packing, and so reads
-    /// only the saved bytes, which neither changes.
-    std::vector<QString> check() const {
-        std::vector<QString> findings;
-        for (const Output& output : outputs_)
-            findings.push_back(XMLValidator(output.schema, output.bytes));
-        return findings;
+    /// The schema's findings for each saved document, empty for a valid one. Each schema is read here; the returned
+    /// check runs beside the packing, and so reads only the saved bytes, which neither changes.
+    std::function<std::vector<QString>()> check() const {
+        auto validators = std::make_shared<std::vector<std::pair<TXSDValidator, QString>>>(outputs_.size());
+        for (std::size_t index = 0; index < outputs_.size(); ++index) {
+            auto& [validator, failure] = (*validators)[index];
+            if (!validator.AddXsdFile(outputs_[index].schema))
+                failure = validator.Error();
+        }
+        return [this, validators] {
+            std::vector<QString> findings;
+            for (std::size_t index = 0; index < outputs_.size(); ++index) {
+                auto& [validator, failure] = (*validators)[index];
+                findings.push_back(failure.isEmpty() ? validator.Findings(outputs_[index].bytes) : failure);
+            }
+            return findings;
+        };
     }
 
     /// The findings, each told with the form field it belongs to, before whatever the packing found.

@@ -163,6 +163,7 @@ async def file_kind(host, kind, schema):
 
 
 async def road(host):
+    host.agency("xsd")  # the judge; without it the road is skipped before anything is typed
     issue_certificate(host, "Иванов", with_key=True)
     wanted = os.environ.get("KIVO_ROAD_KINDS", "").split()  # to walk fewer while mending
     for kind, schema in KINDS.items():

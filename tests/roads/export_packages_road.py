@@ -3,27 +3,16 @@ lies only the package to file, named in the closing message, and the earlier one
 certificate file without its key is shown greyed and cannot be chosen; the good one signs."""
 
 import shutil
-import subprocess
 import zipfile
 
 from editor_steps import new_document
+from filing_steps import issue_certificate
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 600
 KIND = "Межевой план (08): образование участков"
 SUCCESS = "Экспорт в XML успешно завершен.\nАрхив для подачи: "
 EARLIER = "Прежние пакеты"
-
-
-def issue_certificate(host, name, with_key):
-    store = host.home / ".local/share/vrKivo/MY"
-    store.mkdir(parents=True, mode=0o700, exist_ok=True)
-    command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
-    pem = subprocess.run([*command, "-subj", f"/CN={name}", "-keyout", "-"], capture_output=True, check=True).stdout
-    if not with_key:
-        start = pem.index(b"-----BEGIN CERTIFICATE-----")
-        pem = pem[start:pem.index(b"-----END CERTIFICATE-----") + len(b"-----END CERTIFICATE-----\n")]
-    (store / f"{name}.pem").write_bytes(pem)
 
 
 def package(work):

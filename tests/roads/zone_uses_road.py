@@ -76,6 +76,7 @@ def headers(view):
 
 
 async def road(host):
+    host.agency("xsd")  # the judge; without it the road is skipped before anything is typed
     issue_certificate(host, "Иванов", with_key=True)
     kinds = shipped_kinds(host.dist)
     editor = await new_document(host, kinds["MapPlanZone"].caption)

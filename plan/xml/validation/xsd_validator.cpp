@@ -264,33 +264,26 @@ bool TXSDValidator::ValidStreamBytes(const QByteArray& bytes) {
     return plug && parser->wellFormed && xmlSchemaIsValid(check.get()) == 1 && session.findings().isEmpty();
 }
 
-namespace {
+QString TXSDValidator::Findings(const QByteArray& document) {
+    // Most files are valid: those are read once without a tree, and only the others again for their findings.
+    if (ValidStreamBytes(document))
+        return {};
+    return ParseXmlBytes(document) && Valid() ? QString() : Error();
+}
 
-/// The findings for a document, or for a file that could not be read (null bytes); the schema is told first.
-QString findings(const QString& schema, const QByteArray& document, const QString& unreadFile) {
+QString XMLValidator(const QString& schema, const QString& xmlName) {
     TXSDValidator validator;
     if (!validator.AddXsdFile(schema))
         return validator.Error();
-    if (!unreadFile.isEmpty())
-        return QString("Не удалось прочитать файл (%1).").arg(unreadFile);
-    // Most files are valid: those are read once without a tree, and only the others again for their findings.
-    if (validator.ValidStreamBytes(document))
-        return {};
-    const bool valid = validator.ParseXmlBytes(document) && validator.Valid();
-    return valid ? QString() : validator.Error();
-}
-
-} // namespace
-
-QString XMLValidator(const QString& schema, const QString& xmlName) {
     QFile file(xmlName);
     if (!file.open(QIODevice::ReadOnly))
-        return findings(schema, {}, xmlName);
-    return findings(schema, file.readAll(), {});
+        return QString("Не удалось прочитать файл (%1).").arg(xmlName);
+    return validator.Findings(file.readAll());
 }
 
 QString XMLValidator(const QString& schema, const QByteArray& document) {
-    return findings(schema, document, {});
+    TXSDValidator validator;
+    return validator.AddXsdFile(schema) ? validator.Findings(document) : validator.Error();
 }
 
 } // namespace kivo

@@ -30,6 +30,11 @@ public:
     bool ValidStream(const QString& fileName);
     bool ValidStreamBytes(const QByteArray& bytes);
 
+    /// The findings for the document's bytes against the schema added, one a line; empty when it is valid. The
+    /// schema may have been added on another thread: libxml2 is then set up there, as it must be before any thread
+    /// uses it.
+    QString Findings(const QByteArray& document);
+
     /// What the last failure was, one finding a line; a later success does not clear it.
     QString Error() const { return errors_.join('\n'); }
     const QStringList& Errors() const { return errors_; }

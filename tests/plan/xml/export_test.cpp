@@ -113,6 +113,18 @@ TEST_F(Export, AnInvalidDocumentIsReportedButPacked) {
     EXPECT_TRUE(FileExists(result.archive));
 }
 
+TEST_F(Export, ADescriptionThatDescribesNoDocumentIsToldAndWritesNothing) {
+    form = std::make_unique<TestDocument>(TestDocument::Later(), "Test/Test.xml");
+    form->schemaFile("Test.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='R'/>"
+                                 "</xs:schema>");
+    form->build(TestDocument::package("<Item Caption='Страница'>" + section(workPath) + "</Item>",
+                                      "<XMLDocument PrimaryXSDNodeName='/R' MainFilePrefix='R_'/>"));
+    (*form)->setWorkFolder(work.path());
+    const ExportResult result = run();
+    EXPECT_EQ(result.message(), "Обнаружены ошибки при формировании XML.\nВ схеме не описан XML документ.");
+    EXPECT_TRUE(files().isEmpty());
+}
+
 TEST_F(Export, NoValueBreaksTheMarkup) {
     open();
     (*form)->setValue("/R/@Note",

@@ -10,6 +10,9 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SCHEMA = Path("Examples/Словарь/Реестр участков.xml")
+SECONDS_FOR_A_WALK = 300
+# The owners that the walks add through the window, at each scale: the judge finds them in the SQLite file.
+OWNERS = {"1": "ООО «Лесная; 'кавычки'»", "2": "Иванова Мария (200 %)"}
 
 
 def quoted(value):
@@ -73,3 +76,17 @@ def prepare_in(dist, out):
         dump = run(bin_folder / "pg_dump", "-h", folder, "-p", port, "-U", "kivo", "kivo")
         (out / "kivo.pg_dump.sql").write_text(dump)
     return out
+
+
+def walk_windows(dist, out, screen, home_name):
+    """Walks the dictionary's windows in the standalone host, at the normal scale and at 200 %, with pictures."""
+    import launch
+
+    for scale, owner in OWNERS.items():
+        with launch.private_home(home_name) as home:
+            settings = {"KIVO_EXAMPLE_FOLDER": str(out), "KIVO_EXAMPLE_OWNER": owner, **screen,
+                        "KIVO_EXAMPLE_SHOTS": str(out / f"Снимки окон {int(scale) * 100} %"), "QT_SCALE_FACTOR": scale}
+            outcome = launch.walk(ROOT / "examples/dictionary_walk.py", "standalone", dist, home, settings,
+                                  SECONDS_FOR_A_WALK)
+        if outcome != "passed":
+            sys.exit(f"Пример словаря не выполнен в окнах: {outcome}")

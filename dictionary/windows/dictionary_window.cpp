@@ -1,89 +1,154 @@
 #include "dictionary/windows/dictionary_window.h"
 
+#include "dictionary/commands.h"
 #include "dictionary/windows/conversion_window.h"
 #include "dictionary/windows/login_dialog.h"
+#include "dictionary/windows/views.h"
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/paths.h"
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
 #include "framework/database/connections.h"
-#include "framework/database/dataset.h"
-#include "framework/database/queries.h"
+#include "framework/schema/core/provider.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 
 #include <QAction>
-#include <QHeaderView>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSplitter>
+#include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTableView>
 
 namespace kivo::dictionary {
 
 namespace {
 
-constexpr int baseNameRole = Qt::UserRole;
+const QString schemaFiles = "Файлы схемы (*.xml);;Все файлы (*)";
+
+QString askFile(QWidget* parent, const QString& caption, bool saving, const QString& filter) {
+    const auto options = QFileDialog::DontUseNativeDialog;
+    return saving ? QFileDialog::getSaveFileName(parent, caption, {}, filter, nullptr, options)
+                  : QFileDialog::getOpenFileName(parent, caption, {}, filter, nullptr, options);
+}
 
 } // namespace
 
 DictionaryWindow::DictionaryWindow(QWidget* parent)
-    : QMainWindow(parent), connections_(std::make_unique<db::TgxConnectionManager>()) {
+    : QMainWindow(parent), connections_(std::make_unique<db::TgxConnectionManager>()), area_(new QMdiArea(this)) {
     setObjectName("DictionaryWindow");
     setWindowTitle("Словарь данных");
     // The login offers the list's databases and the system's account.
     connections_->SetLoginVisibleParts(lpWindowsAuth | lpDatabase);
 
-    auto* database = menuBar()->addMenu("&База данных");
-    database->setObjectName("DatabaseMenu");
-    connectAction_ = database->addAction("&Подключиться…", this, [this] { connectDatabase(); });
-    connectAction_->setObjectName("ConnectAction");
-    connectAction_->setShortcut(QKeySequence::Open);
-    closeAction_ = database->addAction("&Закрыть подключение", this, [this] { closeDatabase(); });
-    closeAction_->setObjectName("CloseAction");
-    closeAction_->setShortcut(QKeySequence::Close);
-    database->addSeparator();
-    QAction* conversion = database->addAction("Конвертация выписок в хранилище…", this, [this] {
+    area_->setObjectName("WindowsArea");
+    setCentralWidget(area_);
+    manager_ = std::make_unique<DictionaryWindowManager>(this, *connections_->DefaultConnection());
+    manager_->databases = [this] {
         std::vector<std::pair<QString, QString>> list;
         for (int i = 0; i < connections_->DBInformations().Count(); ++i)
             list.emplace_back(connections_->DBInformations().Items(i).DBName(),
                               connections_->DBInformations().Items(i).ConnectionString());
-        showConversionWindow(std::move(list), connections_->DefaultConnection());
-    });
-    conversion->setObjectName("ConversionAction");
-    database->addSeparator();
-    QAction* quit = database->addAction("&Выход", this, &QWidget::close);
-    quit->setObjectName("QuitAction");
+        return list;
+    };
 
-    auto* splitter = new QSplitter(this);
-    splitter->setObjectName("Splitter");
-    tables_ = new QListWidget(splitter);
-    tables_->setObjectName("TablesList");
-    rows_ = new QTableView(splitter);
-    rows_->setObjectName("RowsView");
-    rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rows_->horizontalHeader()->setStretchLastSection(true);
-    splitter->setStretchFactor(1, 3);
-    setCentralWidget(splitter);
+    auto* dock = new QDockWidget("Сообщения команд", this);
+    dock->setObjectName("CommandLogDock");
+    log_ = new QPlainTextEdit(dock);
+    log_->setObjectName("CommandLog");
+    log_->setReadOnly(true);
+    dock->setWidget(log_);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+
     status_ = new QLabel(this);
     status_->setObjectName("StatusLbl");
     statusBar()->addWidget(status_, 1);
-
-    connect(tables_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item)
-            showTable(item->data(baseNameRole).toString());
-    });
-    resize(900, 600);
+    buildMenus();
+    resize(1000, 650);
     updateActions();
 }
 
 DictionaryWindow::~DictionaryWindow() {
-    closeRows();
+    // The views hold queries of the connection: they go first.
+    manager_.reset();
+}
+
+void DictionaryWindow::buildMenus() {
+    const auto add = [this](QMenu* menu, const QString& name, const QString& caption, auto run,
+                            const QKeySequence& keys = {}) {
+        QAction* action = menu->addAction(caption, this, run);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu("&Файл");
+    file->setObjectName("FileMenu");
+    add(
+        file, "OpenSchemaAction", "&Открыть файл словаря…", [this] { askOpenSchema(); }, QKeySequence("Ctrl+Shift+O"));
+    saveAction_ = add(
+        file, "SaveSchemaAction", "&Сохранить словарь как…", [this] { askSaveSchema(); }, QKeySequence::SaveAs);
+    mergeAction_ = add(file, "MergeSchemaAction", "О&бъединить со словарём…", [this] { askMergeSchema(); });
+    file->addSeparator();
+    generateAction_ = add(file, "GenerateAction", "Создать &базу данных SQLite по словарю…", [this] { askGenerate(); });
+    updateAction_ = add(file, "UpdateAction", "О&бновить открытую базу данных по словарю", [this] {
+        if (QMessageBox::question(this, windowTitle(),
+                                  Format("Внести в базу данных различия со словарём «%s»?",
+                                         ExtractFileName(currentSchemaFile()))) == QMessageBox::Yes)
+            updateDatabase();
+    });
+
+    QMenu* database = menuBar()->addMenu("&База данных");
+    database->setObjectName("DatabaseMenu");
+    connectAction_ = add(
+        database, "ConnectAction", "&Подключиться…", [this] { connectDatabase(); }, QKeySequence::Open);
+    closeAction_ = add(
+        database, "CloseAction", "&Закрыть подключение", [this] { closeDatabase(); }, QKeySequence::Close);
+    database->addSeparator();
+    add(database, "ConversionAction", "&Конвертация выписок в хранилище…", [this] { showConversion(); });
+    database->addSeparator();
+    add(database, "QuitAction", "&Выход", [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu("&Вид");
+    view->setObjectName("ViewMenu");
+    const std::pair<SchemaView, QString> views[] = {{SchemaView::Tables, "&Таблицы"},
+                                                    {SchemaView::Fields, "&Поля таблицы"},
+                                                    {SchemaView::Relations, "&Связи"},
+                                                    {SchemaView::Users, "П&ользователи"},
+                                                    {SchemaView::Roles, "&Роли"}};
+    const char* const names[] = {"TablesAction", "FieldsAction", "RelationsAction", "UsersAction", "RolesAction"};
+    int number = 0;
+    for (const auto& [kind, caption] : views) {
+        add(
+            view, names[number], caption, [this, kind] { showSchemaView(kind); },
+            QKeySequence(QString("Ctrl+%1").arg(number + 1)));
+        ++number;
+    }
+
+    QMenu* windows = menuBar()->addMenu("&Окно");
+    windows->setObjectName("WindowMenu");
+    add(windows, "CascadeAction", "&Каскадом", [this] { area_->cascadeSubWindows(); });
+    add(windows, "TileAction", "&Мозаикой", [this] { area_->tileSubWindows(); });
+    add(windows, "ArrangeAction", "&Упорядочить", [this] { manager_->arrange(); });
+    add(
+        windows, "NextWindowAction", "&Следующее окно", [this] { area_->activateNextSubWindow(); },
+        QKeySequence("Ctrl+F6"));
+    add(
+        windows, "CloseViewAction", "&Закрыть вид", [this] { manager_->CloseActiveView(); }, QKeySequence("Ctrl+F4"));
 }
 
 bool DictionaryWindow::connectDatabase() {
-    closeDatabase();
+    if (!closeDatabase())
+        return false;
     db::TgxConnection& connection = *connections_->DefaultConnection();
     bool opened = false;
     try {
@@ -91,42 +156,76 @@ bool DictionaryWindow::connectDatabase() {
     } catch (const EgxException& error) {
         QMessageBox::warning(this, windowTitle(), error.message());
     }
-    if (!opened)
+    if (!opened) {
         connection.Close();
-    fillTables();
+    } else {
+        manager_->attachLookups(connection.Schema());
+        showTablesOfDatabase();
+    }
     updateActions();
     return opened;
 }
 
-void DictionaryWindow::closeDatabase() {
-    closeRows();
-    tables_->clear();
-    connections_->DefaultConnection()->Close();
-    updateActions();
-}
-
-void DictionaryWindow::closeRows() {
-    rows_->setModel(nullptr);
-    model_.reset();
-    if (query_)
-        connections_->DefaultConnection()->CloseQuery(query_);
-    query_ = nullptr;
-}
-
-void DictionaryWindow::fillTables() {
-    const QSignalBlocker blocking(tables_);
-    tables_->clear();
-    const db::TgxConnection& connection = *connections_->DefaultConnection();
-    if (connection.State() != db::TgxConnectionState::jzsOpen || !connection.Schema())
-        return;
-    schema::TjzTables& tables = connection.Schema()->Tables();
-    for (int i = 0; i < tables.Count(); ++i) {
-        const schema::TjzTable& table = *tables.GetItem(i);
-        const QString baseName = table.GetBaseName();
-        auto* item = new QListWidgetItem(table.Title().isEmpty() ? baseName : table.Title(), tables_);
-        item->setData(baseNameRole, baseName);
-        item->setToolTip(baseName);
+void DictionaryWindow::showTablesOfDatabase() {
+    db::TgxConnection& connection = *connections_->DefaultConnection();
+    // One list of the database's tables: it follows the connection.
+    TgxView* tables = nullptr;
+    for (int i = 0; i < manager_->GetWindowCount() && !tables; ++i)
+        for (int v = 0; v < manager_->GetWindow(i).GetViewCount(); ++v)
+            if (auto* info = dynamic_cast<TablesViewInfo*>(manager_->GetWindow(i).GetView(v).ViewInfo());
+                info && !info->tables()) {
+                tables = &manager_->GetWindow(i).GetView(v);
+                break;
+            }
+    schema::TjzTables* shown = connection.State() == db::TgxConnectionState::jzsOpen && connection.Schema()
+                                   ? &connection.Schema()->Tables()
+                                   : nullptr;
+    if (tables) {
+        tables->ViewInfo()->SetObject_(shown);
+        tables->Refresh();
+        manager_->ActivateView(*tables);
+    } else if (shown) {
+        manager_->showObject(&TablesViewInfo::staticDescriptor(), shown);
     }
+}
+
+bool DictionaryWindow::closeDatabase() {
+    db::TgxConnection& connection = *connections_->DefaultConnection();
+    if (const schema::TjzSchema* schema = connection.Schema()) {
+        // The list of the database's tables stays, empty; the other views of its dictionary go, and one that keeps
+        // unsaved rows keeps the database open.
+        std::vector<TgxView*> closing;
+        std::vector<TablesViewInfo*> emptied;
+        for (int i = 0; i < manager_->GetWindowCount(); ++i)
+            for (int v = 0; v < manager_->GetWindow(i).GetViewCount(); ++v) {
+                TgxView& view = manager_->GetWindow(i).GetView(v);
+                const auto* object = view.ViewInfo()
+                                         ? dynamic_cast<const schema::TjzCustomObject*>(view.ViewInfo()->GetObject_())
+                                         : nullptr;
+                if (!object || object->GetSchema() != schema)
+                    continue;
+                if (auto* tables = dynamic_cast<TablesViewInfo*>(view.ViewInfo()))
+                    emptied.push_back(tables);
+                else
+                    closing.push_back(&view);
+            }
+        bool kept = false;
+        for (TgxView* view : closing)
+            kept = !manager_->CloseView(*view) || kept;
+        if (kept) {
+            updateActions();
+            return false;
+        }
+        for (TablesViewInfo* tables : emptied) {
+            tables->SetObject_(nullptr);
+            tables->GetView()->RefreshCaption();
+            tables->GetView()->Window()->UpdateCaptionWindow();
+        }
+    }
+    manager_->attachLookups(nullptr);
+    connection.Close();
+    updateActions();
+    return true;
 }
 
 bool DictionaryWindow::showTable(const QString& baseName) {
@@ -134,37 +233,209 @@ bool DictionaryWindow::showTable(const QString& baseName) {
     schema::TjzTable* table = connection.State() == db::TgxConnectionState::jzsOpen && connection.Schema()
                                   ? connection.Schema()->TableByBaseName(baseName)
                                   : nullptr;
-    // A name the dictionary does not know leaves the rows shown as they were.
+    // A name the dictionary does not know leaves the views as they were.
     if (!table)
         return false;
-    closeRows();
-    try {
-        query_ = connection.OpenQuery(*table);
-    } catch (const EgxException& error) {
-        status_->setText(error.message());
+    manager_->showObject(&RowsViewInfo::staticDescriptor(), table);
+    return true;
+}
+
+bool DictionaryWindow::openSchemaFile(const QString& path) {
+    if (!FileExists(path)) {
+        log_->appendPlainText(Format("Файл схемы \"%s\" не найден.", path));
+        log_->parentWidget()->show();
         return false;
     }
-    if (!query_ || !query_->Dataset())
+    // The program's check reports what the file holds wrong; the window shows the file as it loads.
+    runCommand({"check", path});
+    auto opened = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    try {
+        opened->OpenFile(path);
+    } catch (const EgxException& error) {
+        log_->appendPlainText(error.message());
+        log_->parentWidget()->show();
         return false;
-    model_ = std::make_unique<db::DataSetModel>(*query_->Dataset());
-    rows_->setModel(model_.get());
-    rows_->resizeColumnsToContents();
-    status_->setText(QStringLiteral("%1: строк %2")
-                         .arg(table->Title().isEmpty() ? baseName : table->Title())
-                         .arg(model_->rowCount()));
-    for (int i = 0; i < tables_->count(); ++i)
-        if (tables_->item(i)->data(baseNameRole).toString() == baseName && tables_->currentRow() != i) {
-            const QSignalBlocker blocking(tables_);
-            tables_->setCurrentRow(i);
+    }
+    for (auto it = files_.begin(); it != files_.end(); ++it)
+        if (it->path == path) {
+            manager_->closeSchemaViews(it->schema.get());
+            files_.erase(it);
+            break;
         }
+    files_.push_back({path, opened});
+    manager_->setSourceName(opened.get(), ExtractFileName(path));
+    manager_->showObject(&TablesViewInfo::staticDescriptor(), &opened->Tables());
+    updateActions();
     return true;
+}
+
+schema::TjzSchema* DictionaryWindow::currentSchema() const {
+    if (const TgxView* view = manager_->GetActiveView(); view && view->ViewInfo())
+        if (const auto* object = dynamic_cast<const schema::TjzCustomObject*>(view->ViewInfo()->GetObject_()))
+            if (auto* schema = dynamic_cast<schema::TjzSchema*>(object->GetSchema()))
+                return schema;
+    db::TgxConnection& connection = *connections_->DefaultConnection();
+    if (connection.State() == db::TgxConnectionState::jzsOpen && connection.Schema())
+        return connection.Schema();
+    return files_.empty() ? nullptr : files_.back().schema.get();
+}
+
+QString DictionaryWindow::currentSchemaFile() const {
+    const schema::TjzSchema* schema = currentSchema();
+    for (const OpenedFile& file : files_)
+        if (file.schema.get() == schema)
+            return file.path;
+    return files_.empty() ? QString() : files_.back().path;
+}
+
+bool DictionaryWindow::runCommand(const QStringList& arguments) {
+    QStringList lines;
+    const CommandOutput output{.out = [&](const QString& line) { lines << line; },
+                               .err = [&](const QString& line) { lines << line; }};
+    const int code = runDictionaryCommand(arguments, output);
+    if (!lines.isEmpty()) {
+        log_->appendPlainText(lines.join('\n'));
+        log_->parentWidget()->show();
+    }
+    status_->setText(code == 0 ? "Команда выполнена." : "Команда не выполнена или нашла ошибки: см. сообщения.");
+    return code == 0;
+}
+
+bool DictionaryWindow::saveSchemaAs(const QString& out) {
+    const QString file = currentSchemaFile();
+    return !file.isEmpty() && runCommand({"save", file, out});
+}
+
+bool DictionaryWindow::mergeSchema(const QString& source, const QString& out) {
+    const QString file = currentSchemaFile();
+    return !file.isEmpty() && runCommand({"merge", file, source, out});
+}
+
+bool DictionaryWindow::generateDatabase(const QString& connectionString) {
+    const QString file = currentSchemaFile();
+    return !file.isEmpty() && runCommand({"generate", file, connectionString});
+}
+
+bool DictionaryWindow::updateDatabase() {
+    const QString file = currentSchemaFile();
+    db::TgxConnection& connection = *connections_->DefaultConnection();
+    if (file.isEmpty() || connection.State() != db::TgxConnectionState::jzsOpen || !connection.Provider())
+        return false;
+    db::ConnectionSettings settings;
+    try {
+        settings = db::ConnectionSettings::parse(connection.Provider()->GetConnectStr());
+    } catch (const EgxException& error) {
+        log_->appendPlainText(error.message());
+        log_->parentWidget()->show();
+        return false;
+    }
+    settings.realMode = true;
+    const QString target = settings.connectionString();
+    // The database changes under the open dictionary: it is read again.
+    if (!closeDatabase())
+        return false;
+    const bool done = runCommand({"update", file, target});
+    try {
+        if (connection.Open(nullptr, target, false)) {
+            manager_->attachLookups(connection.Schema());
+            showTablesOfDatabase();
+        }
+    } catch (const EgxException& error) {
+        log_->appendPlainText(error.message());
+    }
+    updateActions();
+    return done;
+}
+
+TgxView* DictionaryWindow::showSchemaView(SchemaView view) {
+    schema::TjzSchema* schema = currentSchema();
+    if (!schema)
+        return nullptr;
+    switch (view) {
+    case SchemaView::Tables:
+        return &manager_->showObject(&TablesViewInfo::staticDescriptor(), &schema->Tables());
+    case SchemaView::Fields: {
+        // The table picked in the active tables list or shown by the active rows view, else the first.
+        schema::TjzTable* table = nullptr;
+        if (TgxView* active = manager_->GetActiveView(); active && active->ViewInfo()) {
+            if (auto* rows = dynamic_cast<RowsViewInfo*>(active->ViewInfo()))
+                table = rows->table();
+            else if (auto* tables = dynamic_cast<TablesViewInfo*>(active->ViewInfo()); tables && tables->tables())
+                if (QListWidgetItem* item = tables->list()->currentItem())
+                    table = tables->tables()->GetTableByBaseName(item->toolTip());
+        }
+        if (!table && schema->Tables().Count() > 0)
+            table = schema->Tables().GetItem(0);
+        return table ? &manager_->showObject(&FieldsViewInfo::staticDescriptor(), &table->Fields()) : nullptr;
+    }
+    case SchemaView::Relations:
+        return &manager_->showObject(&RelationsViewInfo::staticDescriptor(), &schema->Relations());
+    case SchemaView::Users:
+        return &manager_->showObject(&UsersViewInfo::staticDescriptor(), &schema->Users());
+    case SchemaView::Roles:
+        return &manager_->showObject(&RolesViewInfo::staticDescriptor(), &schema->Roles());
+    }
+    return nullptr;
+}
+
+ConversionWindow& DictionaryWindow::showConversion() {
+    // One conversion page for the window, brought forward when asked again.
+    TgxView* view = manager_->ViewByInfoClass(&ConversionViewInfo::staticDescriptor());
+    if (view)
+        manager_->ActivateView(*view);
+    else
+        view = &manager_->showObject(&ConversionViewInfo::staticDescriptor(), nullptr);
+    return *static_cast<ConversionViewInfo*>(view->ViewInfo())->window();
+}
+
+void DictionaryWindow::askOpenSchema() {
+    if (const QString path = askFile(this, "Открыть файл словаря", false, schemaFiles); !path.isEmpty())
+        openSchemaFile(path);
+}
+
+void DictionaryWindow::askSaveSchema() {
+    if (const QString path = askFile(this, "Сохранить словарь как", true, schemaFiles); !path.isEmpty())
+        saveSchemaAs(path);
+}
+
+void DictionaryWindow::askMergeSchema() {
+    const QString source = askFile(this, "Словарь, который добавить", false, schemaFiles);
+    if (source.isEmpty())
+        return;
+    if (const QString out = askFile(this, "Сохранить объединённый словарь как", true, schemaFiles); !out.isEmpty())
+        mergeSchema(source, out);
+}
+
+void DictionaryWindow::askGenerate() {
+    const QString path = askFile(this, "Новая база данных SQLite", true, "Базы данных SQLite (*.sqlite *.db)");
+    if (path.isEmpty())
+        return;
+    generateDatabase(
+        Format("jzProvider=kivoSQL;DBMS=SQLite;FileName=%s;WorkMode=RealMode;", schema::quoteParameter(path)));
 }
 
 void DictionaryWindow::updateActions() {
     const bool open = connections_->DefaultConnection()->State() == db::TgxConnectionState::jzsOpen;
+    const bool file = !files_.empty();
     closeAction_->setEnabled(open);
+    saveAction_->setEnabled(file);
+    mergeAction_->setEnabled(file);
+    generateAction_->setEnabled(file);
+    updateAction_->setEnabled(file && open);
+    const db::TgxConnection& connection = *connections_->DefaultConnection();
     if (!open)
         status_->setText("Нет подключения");
+    else if (connection.Schema())
+        status_->setText(Format("База данных открыта: таблиц %d", connection.Schema()->Tables().Count()));
+}
+
+void DictionaryWindow::closeEvent(QCloseEvent* event) {
+    // Unsaved rows are asked about before the window goes.
+    if (!manager_->CanClose(true)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace kivo::dictionary

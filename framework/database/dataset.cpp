@@ -204,4 +204,12 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
+int DataSetModel::appendRow(const QVariantList& values) {
+    // The filter may hide the new row: the views learn of it as a change of the whole.
+    beginResetModel();
+    const int row = set_.appendRow(values);
+    endResetModel();
+    return row;
+}
+
 } // namespace kivo::db

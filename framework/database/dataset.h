@@ -111,6 +111,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    /// A new row of the data set, told to the views; its number as shown.
+    int appendRow(const QVariantList& values);
 
 private:
     DataSet& set_;

@@ -191,6 +191,23 @@ void writeCollection(Script& script, TjzObjects& objects) {
 
 } // namespace
 
+namespace {
+
+void collectionTables(QStringList& names, TjzObjects& objects) {
+    names << physicalName(metadataTableName(objects));
+    for (TjzObjects* list : subLists(objects))
+        collectionTables(names, *list);
+}
+
+} // namespace
+
+QStringList metadataTableNames(const TjzSchema& schema) {
+    QStringList names{collectionsTable};
+    for (int r = 0; r < schema.GetRootObjectsCount(); ++r)
+        collectionTables(names, *schema.GetRootObjectItem(r));
+    return names << indexLinkTable << klassNamesTable << klassElementsTable << klassFieldDefsTable << klassFieldsTable;
+}
+
 Script metadataScript(const TjzSchema& schema, Dbms dbms) {
     Script script;
     // Values are read as a save reads them: lists as stored, not as a window normalises them.

@@ -22,6 +22,10 @@ QString metadataTableName(const schema::TjzObjects& objects);
 /// The columns of that table after `SEQ_NO`, in the item class's property order.
 QStringList metadataColumns(const schema::TjzObjects& objects);
 
+/// Every table that the metadata script makes: those of the collections and their lists, the collections'
+/// properties, the index links and the four classifier tables.
+QStringList metadataTableNames(const schema::TjzSchema& schema);
+
 /// CREATE TABLE for every metadata table, the index links, then an INSERT per object with its values as literals
 /// (the script is shown and saved, so its values are written out through the quoting helper). Passwords are never
 /// stored: the server or the users table checks them.

@@ -50,7 +50,10 @@ public:
     }
 
 private:
-    QString caption(int section) const { return model()->headerData(section, Qt::Horizontal).toString(); }
+    QString caption(int section) const {
+        // A view whose model was taken away still asks for its old sections once.
+        return model() ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+    }
 };
 
 bool isEnter(int key) {

@@ -120,13 +120,16 @@ private:
 /// A show option lives while somebody holds it.
 using IgxShowOption = std::shared_ptr<TgxShowOption>;
 
+/// Makes the form that shows an info.
+using TgxFormClass = std::function<TgxForm*(TgxViewInfo&)>;
+
 /// What a view-info class answers without an instance; given as the class info of its descriptor.
 struct TgxViewInfoClassInfo {
     /// The class of the objects it shows; null for none.
     const ClassDescriptor* objectClass = nullptr;
     QString defaultCaption;
     /// Makes the form that shows an info of this class.
-    std::function<TgxForm*(TgxViewInfo&)> formClass;
+    TgxFormClass formClass;
     /// Sets the class's defaults in a show option.
     std::function<void(TgxShowOption&)> initShowOption;
 };

@@ -19,7 +19,7 @@ bool sameClass(const TgxView& view, const QString& className) {
 }
 
 /// The smallest number from 1 up that makes a name no widget of the application has.
-QString uniqueWidgetName(const QString& stem) {
+QString GetUniqueComponentName(const QString& stem) {
     QSet<QString> taken;
     for (const QWidget* widget : QApplication::allWidgets())
         taken.insert(widget->objectName().toLower());
@@ -323,7 +323,7 @@ TgxWindow& TgxWindowManager::AddWindow(QWidget* parent, TAlign align, const TgxW
     if (FWorkMode == TgxTypeWindowManager::tmMDI && form == FDefaultForm) {
         child = new TgxMDIChildWindowForm;
         child->hide();
-        child->setObjectName(uniqueWidgetName(ClassName().mid(1)));
+        child->setObjectName(GetUniqueComponentName(ClassName().mid(1)));
         child->setWindowTitle({});
         form = child;
     } else if (!form) {
@@ -534,6 +534,12 @@ void TgxWindowManager::Refresh() {
 
 TabbedWindow::TabbedWindow(TgxWindowManager& manager, QWidget* form, TAlign align) : TgxWindow(manager, form, align) {}
 
+TabbedWindow::~TabbedWindow() {
+    // The pages go with the views: the strip must not ask for an active view while they do.
+    if (tabs_)
+        QObject::disconnect(tabs_, nullptr, nullptr, nullptr);
+}
+
 void TabbedWindow::InitializeControls(TAlign) {
     tabs_ = new QTabWidget;
     tabs_->setObjectName("ViewTabs");
@@ -552,7 +558,7 @@ QWidget* TabbedWindow::GetControl() const {
 
 bool TabbedWindow::GetActive() const {
     auto* child = qobject_cast<QMdiSubWindow*>(GetForm());
-    return child && child->mdiArea() && child->mdiArea()->activeSubWindow() == child;
+    return child && child->mdiArea() && child->mdiArea()->currentSubWindow() == child;
 }
 
 QTabWidget* TabbedView::tabs() const {

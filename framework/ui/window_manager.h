@@ -278,13 +278,14 @@ private:
 class TabbedWindow : public TgxWindow {
 public:
     TabbedWindow(TgxWindowManager& manager, QWidget* form, TAlign align);
+    ~TabbedWindow() override;
     QWidget* GetControl() const override;
     bool GetActive() const override;
     void InitializeControls(TAlign align) override;
     QTabWidget* tabs() const { return tabs_; }
 
 private:
-    QTabWidget* tabs_ = nullptr;
+    QPointer<QTabWidget> tabs_;
 };
 
 /// A view that is a page of its tabbed window: the view info's form.

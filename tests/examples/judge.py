@@ -19,6 +19,8 @@ from xml.etree import ElementTree
 
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.append(str(SOURCE / "tests/roads/kit"))
+sys.path.append(str(SOURCE / "examples"))
+import dictionary
 import launch
 from kinds import shipped_kinds
 
@@ -187,7 +189,25 @@ def judge_dictionary(folder, dist):
     if tables.stdout.strip() in ("", "0"):
         print(f"dictionary: no tables in the SQLite file {tables.stderr}", file=sys.stderr)
         return False
-    print("dictionary: read back equal from SQLite and PostgreSQL")
+    # The walk through the windows: the owners it typed are in the file, its saved schema equals the example, and
+    # it left a picture of every view at both scales.
+    owners = subprocess.run(["sqlite3", folder / "Реестр участков.sqlite", "SELECT NAME FROM OWNERS"],
+                            capture_output=True, text=True).stdout.splitlines()
+    for owner in dictionary.OWNERS.values():
+        if owner not in owners:
+            print(f"dictionary: the owner {owner!r} typed in the window is not in the SQLite file: {owners}",
+                  file=sys.stderr)
+            return False
+    done = subprocess.run([sys.executable, same, shipped, folder / "Словарь из окна.xml"], capture_output=True, text=True)
+    if done.returncode:
+        print(f"dictionary: the schema saved from the window differs from the example\n{done.stdout}{done.stderr}",
+              file=sys.stderr)
+        return False
+    for scale in ("100", "200"):
+        if len(list(folder.glob(f"Снимки окон {scale} %/*.png"))) < 7:
+            print(f"dictionary: the pictures of the windows at {scale} % are missing", file=sys.stderr)
+            return False
+    print("dictionary: read back equal from SQLite and PostgreSQL; the windows' edits and saved schema as expected")
     return True
 
 

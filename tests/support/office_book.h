@@ -6,9 +6,9 @@
 
 namespace kivo::test {
 
-/// The book stored again by LibreOffice as an Excel book of the target's extension (".xlsx" or ".xls"); with a
-/// password encrypted as Excel encrypts it: an XLSX book becomes an encrypted package in a compound file, an XLS book
-/// encrypts its streams. `profile` is a folder for LibreOffice's own settings.
+/// The book stored again by LibreOffice as a book of the target's extension (".xlsx", ".xls" or ".ods"); with a
+/// password encrypted as its own program encrypts it: an XLSX book becomes an encrypted package in a compound file,
+/// an XLS book encrypts its streams, an ODS package its files. `profile` is a folder for LibreOffice's own settings.
 inline QString storedByOffice(const QString& book, const QString& target, const QString& profile,
                               const QString& password = {}) {
     QStringList arguments = {sourcePath("tests/support/office_open.py"), book, profile, "--save-as", target};

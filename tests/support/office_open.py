@@ -3,13 +3,13 @@
 asked or warned about: a damaged package ("repair?"), a read error or a format warning reaches the user as a request
 to the interaction handler, which here records it instead of showing a dialog.
 
-    office_open.py DOCUMENT PROFILE_FOLDER [--window] [--save-as BOOK.xlsx|BOOK.xls [--password PASSWORD]]
+    office_open.py DOCUMENT PROFILE_FOLDER [--window] [--save-as BOOK.xlsx|BOOK.xls|BOOK.ods [--password PASSWORD]]
 
 Prints one line per request ("request: <type>: <message>"), then "opened: <services>" and the sheet names. Exit 0 only
 when the document opened and nothing was asked; 1 otherwise; 2 when LibreOffice could not be driven at all.
 With --window (and a display) LibreOffice runs with its windows, otherwise headless. With --save-as the opened
-spreadsheet is also stored as an Excel book of that extension, encrypted with the password as Excel would encrypt it
-("saved: BOOK")."""
+spreadsheet is also stored as a book of that extension, encrypted with the password as its own program would encrypt
+it ("saved: BOOK")."""
 
 import os
 import subprocess
@@ -71,11 +71,12 @@ def named(name, value):
 
 
 def store(opened, path, password):
-    """Stores the spreadsheet as an Excel book; with a password, an XLS book is encrypted by the filter itself and an
-    XLSX book becomes an encrypted package in a compound file, which takes the key as encryption data."""
-    old = path.lower().endswith(".xls")
-    stored = [prop("FilterName", "MS Excel 97" if old else "Calc MS Excel 2007 XML")]
-    if password and old:
+    """Stores the spreadsheet as an Excel or OpenDocument book; with a password, an XLS or ODS book is encrypted by its
+    filter itself and an XLSX book becomes an encrypted package in a compound file, which takes the key as encryption
+    data."""
+    old, own = path.lower().endswith(".xls"), path.lower().endswith(".ods")
+    stored = [prop("FilterName", "MS Excel 97" if old else "calc8" if own else "Calc MS Excel 2007 XML")]
+    if password and (old or own):
         stored.append(prop("Password", password))
     elif password:
         key = uno.Any("[]com.sun.star.beans.NamedValue", (named("OOXPassword", password), named("CryptoType", "Standard")))

@@ -1,5 +1,6 @@
 #include "plan/forestry/workbook/book.h"
 
+#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "platform/office/libre_office.h"
@@ -30,14 +31,23 @@ BookFormat formatOf(const QString& path) {
     return BookFormat::Foreign;
 }
 
-/// Whether a compound file that LibreOffice could not read is a book locked with a password: an encrypted XLSX book
-/// is a compound file with the stream "EncryptedPackage"; an encrypted XLS book has its password record right after
-/// the first record of its workbook stream.
+/// Whether a book that LibreOffice could not read is locked with a password: an encrypted XLSX book is a compound
+/// file with the stream "EncryptedPackage"; an encrypted XLS book has its password record right after the first
+/// record of its workbook stream; an encrypted OpenDocument package lists its encryption in its manifest.
 bool isEncrypted(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray content = file.readAll();
+    if (content.startsWith("PK\x03\x04")) {
+        try {
+            for (const ZipEntry& entry : readZip(path, 100'000'000))
+                if (entry.name == "META-INF/manifest.xml")
+                    return entry.content.contains("encryption-data");
+        } catch (const EgxException&) {
+        }
+        return false;
+    }
     QByteArray streamName; // as the compound file's directory writes it, in UTF-16LE
     for (const char letter : QByteArray("EncryptedPackage"))
         streamName.append(letter).append('\0');

@@ -147,7 +147,10 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
         const XmlNode element = out.addChild("row");
         namedClassifier(element, "measure", table.text(row, "row/measure"));
         namedClassifier(element, "object", table.text(row, "row/object"));
-        writeLocation(table, row, element.addChild("location"), prefix, fromSubforestry);
+        // A measure's cutting area, where the form has one, is filed as the harvesting rows file theirs.
+        if (const XmlNode location = element.addChild("location");
+            writeLocation(table, row, location, prefix, fromSubforestry))
+            textElement(location, prefix + "cuttingArea", table.text(row, table.find("location/cuttingArea")));
         zeroDefault(element, "area", table.text(row, "row/area"));
         const QString value = table.text(row, "row/value");
         if (!value.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "dictionary/windows/conversion_window.h"
 #include "dictionary/windows/dictionary_window.h"
+#include "dictionary/windows/views.h"
 #include "framework/database/connections.h"
 #include "tests/framework/database/servers.h"
 #include "tests/plan/store/converting.h"
@@ -137,18 +138,21 @@ TEST(ConversionWindow, OpensFromTheDictionarysMenuWithTheListsDatabases) {
     schema::TvrDBInformations& list = dictionaryWindow.connections().DBInformations();
     list.Add(listEntry(list, "Учебная", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
     control<QAction>(dictionaryWindow, "ConversionAction").trigger();
-    ConversionWindow* window = nullptr;
-    for (QWidget* shown : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<ConversionWindow*>(shown); found && found->isVisible())
-            window = found;
+    // A page of the dictionary's window, shown by its window manager.
+    auto* window = dictionaryWindow.findChild<ConversionWindow*>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), "Конвертация выписок в хранилище");
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(dictionaryWindow.manager().GetActiveView()->ViewInfo()->Caption(), "Конвертация выписок в хранилище");
     EXPECT_EQ(control<QComboBox>(*window, "DatabaseList").itemText(1), "Учебная");
-    // One window for the program: asked again, the same one comes to the front.
+    // One page for the window: asked again, the same one comes to the front.
     control<QAction>(dictionaryWindow, "ConversionAction").trigger();
-    EXPECT_EQ(&dictionary::showConversionWindow(), window);
-    screenshot(*window, "conversion-window");
-    window->close();
+    EXPECT_EQ(&dictionaryWindow.showConversion(), window);
+    EXPECT_EQ(dictionaryWindow.manager().GetWindowCount(), 1);
+    screenshot(dictionaryWindow, "conversion-window");
+    // Its own button closes the page, and the emptied window with it.
+    click(*window, "CloseBtn");
+    QApplication::processEvents();
+    EXPECT_EQ(dictionaryWindow.manager().GetWindowCount(), 0);
 }
 
 } // namespace

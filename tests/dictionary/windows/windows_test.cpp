@@ -190,6 +190,7 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     EXPECT_GT(tables.count(), 1);
     EXPECT_TRUE(window.showTable("OWNERS"));
     auto& rows = control<QTableView>(window, "RowsView");
+    const QPointer<QTableView> shown = &rows;
     ASSERT_NE(rows.model(), nullptr);
     ASSERT_EQ(rows.model()->rowCount(), 2);
     QStringList names;
@@ -197,14 +198,13 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
         for (int row = 0; row < 2; ++row)
             names << rows.model()->index(row, column).data().toString();
     EXPECT_TRUE(names.contains("О'Брайен"));
-    EXPECT_EQ(rows.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(window.showTable("NO_SUCH_TABLE"));
     EXPECT_EQ(rows.model()->rowCount(), 2);
     screenshot(window, "dictionary-rows");
 
     window.closeDatabase();
     EXPECT_EQ(tables.count(), 0);
-    EXPECT_EQ(rows.model(), nullptr);
+    EXPECT_TRUE(shown.isNull()) << "the rows go with the database";
     EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsClosed);
     EXPECT_FALSE(window.showTable("OWNERS"));
 }

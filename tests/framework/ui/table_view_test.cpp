@@ -111,6 +111,13 @@ TEST_F(Grid, FitsItsHeightToTheRows) {
     }
 }
 
+TEST_F(Grid, LetsItsModelGo) {
+    view->setModel(nullptr);
+    EXPECT_EQ(view->horizontalHeader()->count(), 0);
+    view->setModel(&model);
+    EXPECT_EQ(view->horizontalHeader()->count(), 5);
+}
+
 TEST(CalcEdit, ShowsOnlySignificantDecimals) {
     const std::pair<QVariant, QString> cases[] = {{2.5, "2.5"}, {300.0, "300"}, {QVariant(), ""},
                                                   {"", ""},     {-1e-12, "0"},  {"н/д", "н/д"}};

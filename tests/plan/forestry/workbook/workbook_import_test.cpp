@@ -352,16 +352,18 @@ TEST(ImportBook, APasswordProtectedBookIsRefusedWithItsName) {
     TempFolder folder;
     bookOf("Раздел 2", {{"1", "Заготовка", "12.5"}}, 4).save(folder.path("book.xlsx"));
     const QString profile = folder.path("profile");
-    for (const char* name : {"С паролем.xlsx", "С паролем.xls"}) {
+    for (const char* name : {"С паролем.xlsx", "С паролем.xls", "С паролем.ods"}) {
         const QString locked = storedByOffice(folder.path("book.xlsx"), folder.path(name), profile, "secret");
-        ASSERT_TRUE(readFile(locked).startsWith("\xD0\xCF\x11\xE0")) << name; // a compound file, not a zip
+        if (!locked.endsWith(".ods")) { // an encrypted Excel book is a compound file, not a zip
+            ASSERT_TRUE(readFile(locked).startsWith("\xD0\xCF\x11\xE0")) << name;
+        }
         EXPECT_THAT([&] { openImportBook(locked); },
                     ThrowsMessage<EgxCommonException>(::testing::AllOf(::testing::HasSubstr("защищена паролем"),
                                                                        ::testing::HasSubstr(name),
                                                                        ::testing::Not(::testing::HasSubstr("Error")))));
     }
     // Stored the same way without a password, either book reads.
-    for (const char* name : {"Открытая.xlsx", "Открытая.xls"})
+    for (const char* name : {"Открытая.xlsx", "Открытая.xls", "Открытая.ods"})
         EXPECT_EQ(
             openImportBook(storedByOffice(folder.path("book.xlsx"), folder.path(name), profile)).sheet(1).text(4, 2),
             "Заготовка")

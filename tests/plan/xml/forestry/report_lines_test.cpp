@@ -81,6 +81,25 @@ TEST(UsageReport, NonWoodAndMeasures) {
     }
 }
 
+TEST(UsageReport, AMeasuresCuttingAreaIsFiledInItsLocation) {
+    const QString measures = "/forestUsageReport/measure";
+    ForestForm form(
+        grid(measures, QStringList{"row/measure", "row/object"} + place +
+                           QStringList{"row/location/cuttingArea", "row/area", "row/value", "row/commercialValue"}),
+        "Forest/ForestUsageReport.xml");
+    form.forestries();
+    form.rows(measures, {{"Уход", "", "", "", "", "11=Лесное", "", "3", "", "7", "1", "", ""},
+                         {"Уход", "", "", "true", "50:1", "", "", "", "", "8", "1", "", ""},
+                         {"Уход", "", "", "", "", "11=Лесное", "", "3", "", "", "1", "", ""}});
+    form.write(WriteMeasure, Format("<n Source='%s'/>", measures));
+    EXPECT_EQ(form.names("row[1]/location/*"),
+              "ns1:forestry ns1:subforestry ns1:quarter ns1:taxationUnit ns1:cuttingArea");
+    EXPECT_EQ(form.values("row[1]/location/ns1:cuttingArea"), "7");
+    // Outside the forest fund the cadastral number alone is the place; an empty cutting area is left out.
+    EXPECT_EQ(form.names("row[2]/location/*"), "ns1:cadastralNumber");
+    EXPECT_EQ(form.names("row[3]/location/*"), "ns1:forestry ns1:subforestry ns1:quarter ns1:taxationUnit");
+}
+
 const QString reproduction = "/forestReproduction/reproduction";
 const QStringList rateColumns{"row/numberLine",
                               "row/reportRate",

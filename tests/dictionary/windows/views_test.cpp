@@ -1,0 +1,293 @@
+#include "dictionary/windows/dictionary_window.h"
+#include "dictionary/windows/login_dialog.h"
+#include "dictionary/windows/views.h"
+#include "framework/core/files.h"
+#include "framework/database/connections.h"
+#include "framework/database/dataset.h"
+#include "framework/database/generate.h"
+#include "framework/database/provider.h"
+#include "framework/schema/objects/schema.h"
+#include "framework/schema/objects/tables.h"
+#include "framework/ui/cell_editors.h"
+#include "framework/ui/table_view.h"
+#include "tests/framework/database/servers.h"
+#include "tests/support/test.h"
+#include "tests/support/windows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace kivo::test {
+namespace {
+
+using dictionary::DictionaryWindow;
+using dictionary::RowsViewInfo;
+using dictionary::SchemaView;
+
+const QString example = "dictionary/examples/Реестр участков.xml";
+
+/// A SQLite file with the shipped example and two owners; its connection string without a user.
+QString exampleDatabase(const QString& file) {
+    auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    schema->OpenFile(sourcePath(example));
+    db::ConnectionSettings settings = sqliteSettings(file);
+    settings.realMode = true;
+    db::generateSchema(*schema, settings);
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванова'), (2, 'Петров')");
+    settings.realMode = false;
+    return settings.connectionString();
+}
+
+/// Logs the window in to the list's only entry as that user.
+void logIn(DictionaryWindow& window, const QString& connection, const QString& user) {
+    auto& list = window.connections().DBInformations();
+    if (list.Count() == 0)
+        list.Add(listEntry(list, "Учебная", connection));
+    inDialog([&] { ASSERT_TRUE(window.connectDatabase()); },
+             [&](QDialog& dialog) {
+                 control<QLineEdit>(dialog, "UserEdit").setText(user);
+                 control<QLineEdit>(dialog, "PassEdit").setText("слово");
+                 click(dialog, "OkBtn");
+             });
+}
+
+RowsViewInfo& rowsOf(DictionaryWindow& window, const QString& table) {
+    EXPECT_TRUE(window.showTable(table));
+    const TgxView* active = window.manager().GetActiveView();
+    auto* rows = active ? dynamic_cast<RowsViewInfo*>(active->ViewInfo()) : nullptr;
+    if (!rows || rows->table()->GetBaseName() != table)
+        throw std::runtime_error("no rows view");
+    return *rows;
+}
+
+bool editable(const QAbstractItemModel& model, int column) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.flags(model.index(row, column)) & Qt::ItemIsEditable)
+            return true;
+    return false;
+}
+
+struct Desk {
+    Desk() {
+        db::registerDatabaseProvider();
+        dictionary::installLoginDialog();
+        window.resize(1366, 768);
+        activate(window);
+    }
+    PrivateHome home;
+    TempFolder folder;
+    DictionaryWindow window;
+};
+
+TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhole) {
+    Desk desk;
+    const QString file = desk.folder.path("реестр.sqlite");
+    const QString connection = exampleDatabase(file);
+
+    // Only the select right: every cell read-only, nothing to add or save.
+    logIn(desk.window, connection, "sidorov");
+    for (const QString table : {"OWNERS", "PARCELS"}) {
+        RowsViewInfo& rows = rowsOf(desk.window, table);
+        ASSERT_NE(rows.model(), nullptr) << table.toStdString();
+        for (int column = 0; column < rows.model()->columnCount(); ++column)
+            EXPECT_FALSE(editable(*rows.model(), column)) << table.toStdString() << " " << column;
+        EXPECT_FALSE(control<QPushButton>(*rows.GetForm(), "AddRowBtn").isEnabled());
+    }
+    ASSERT_TRUE(desk.window.closeDatabase());
+    EXPECT_EQ(desk.window.manager().GetWindowCount(), 1) << "the list of tables stays, empty";
+    EXPECT_EQ(control<QListWidget>(desk.window, "TablesList").count(), 0);
+
+    // The basic user edits; the value goes bound, a quote and a line feed in it.
+    sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM, LANDUSE) VALUES (1, '50:01:0000001:1', 1000)");
+    logIn(desk.window, connection, "ivanov");
+    // Walking the list by the keyboard shows each table's rows in one page beside it, and the keys stay in the list.
+    {
+        auto& tables = control<QListWidget>(desk.window, "TablesList");
+        tables.setFocus();
+        tables.setCurrentRow(0);
+        press(tables, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), &tables);
+        EXPECT_EQ(tables.currentRow(), 1);
+        const TgxView* rows = desk.window.manager().ViewByInfoClass(&RowsViewInfo::staticDescriptor());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->Window()->GetViewCount(), 1);
+        EXPECT_EQ(static_cast<RowsViewInfo*>(rows->ViewInfo())->table()->GetBaseName(), tables.item(1)->toolTip());
+    }
+    RowsViewInfo& owners = rowsOf(desk.window, "OWNERS");
+    const int name = owners.dataSet()->fieldIndex("NAME");
+    ASSERT_TRUE(editable(*owners.model(), name));
+    ASSERT_TRUE(owners.model()->setData(owners.model()->index(0, name), "О'Нил;\nстрока", Qt::EditRole));
+    EXPECT_TRUE(owners.pending());
+    EXPECT_TRUE(owners.Caption().endsWith(" *"));
+    ASSERT_TRUE(owners.save());
+    EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
+
+    // A value out of its column's range is refused in the cell, and the cell's editor comes back with what was typed.
+    {
+        RowsViewInfo& rows = rowsOf(desk.window, "PARCELS");
+        // (A plain text column given a range here, so that the grid's own editor shows the value.)
+        const int number = rows.dataSet()->fieldIndex("CADNUM");
+        rows.dataSet()->field(number).maxValue = 100.0;
+        TableView& grid = *rows.grid();
+        const QModelIndex cell = rows.model()->index(0, number);
+        grid.setCurrentIndex(cell);
+        EXPECT_FALSE(rows.model()->setData(cell, "5000", Qt::EditRole));
+        QApplication::processEvents();
+        EXPECT_THAT(control<QLabel>(*rows.GetForm(), "RowsStatusLbl").text(), HasText("вне допустимого диапазона"));
+        QWidget* editor = grid.indexWidget(cell);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->metaObject()->userProperty().read(editor).toString(), "5000");
+        EXPECT_FALSE(rows.pending());
+        rows.revert();
+    }
+
+    // A new parcel that the database refuses (its number is taken) keeps what was typed, and the database stays
+    // as it was; mended, it goes in.
+    RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
+    db::DataSetModel& model = *parcels.model();
+    const int number = parcels.dataSet()->fieldIndex("CADNUM");
+    // Look-up columns get the look-up editors and show the texts of their values; plain ones keep the grid's own.
+    const int landuse = parcels.dataSet()->fieldIndex("LANDUSE");
+    for (const QString name : {"LANDUSE", "AREA", "PLAN"})
+        EXPECT_NE(
+            dynamic_cast<CellDelegate*>(parcels.grid()->itemDelegateForColumn(parcels.dataSet()->fieldIndex(name))),
+            nullptr)
+            << name.toStdString();
+    EXPECT_EQ(parcels.grid()->itemDelegateForColumn(number), nullptr);
+    EXPECT_EQ(model.index(0, landuse).data().toString(), "Сельскохозяйственное использование");
+    parcels.addRow();
+    const int added = model.rowCount() - 1;
+    ASSERT_EQ(added, 1);
+    EXPECT_FALSE(model.index(added, parcels.dataSet()->fieldIndex("ID")).data(Qt::EditRole).isNull()) << "a new key";
+    ASSERT_TRUE(model.setData(model.index(added, number), "50:01:0000001:1", Qt::EditRole));
+    inDialog([&] { EXPECT_FALSE(parcels.save()); },
+             [](QDialog& box) {
+                 EXPECT_THAT(box.findChild<QLabel*>("qt_msgbox_label")->text(), HasText("не сохранены"));
+                 box.reject();
+             });
+    EXPECT_TRUE(parcels.pending());
+    EXPECT_EQ(model.index(added, number).data().toString(), "50:01:0000001:1");
+    EXPECT_EQ(sqliteRows(file, "SELECT COUNT(*) FROM PARCELS"), QStringList{"1"});
+    ASSERT_TRUE(model.setData(model.index(added, number), "50:01:0000001:2", Qt::EditRole));
+    ASSERT_TRUE(parcels.save());
+    EXPECT_EQ(sqliteRows(file, "SELECT CADNUM FROM PARCELS ORDER BY ID"),
+              (QStringList{"50:01:0000001:1", "50:01:0000001:2"}));
+    screenshot(desk.window, "dictionary-parcels");
+
+    // Unsaved rows are asked about: Cancel keeps the window and the rows, Discard lets it go.
+    ASSERT_TRUE(owners.model()->setData(owners.model()->index(0, name), "Новое имя", Qt::EditRole));
+    inDialog([&] { EXPECT_FALSE(desk.window.closeDatabase()); },
+             [](QDialog& box) { dynamic_cast<QMessageBox&>(box).button(QMessageBox::Cancel)->click(); });
+    EXPECT_EQ(desk.window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+    EXPECT_TRUE(owners.pending());
+    inDialog([&] { EXPECT_TRUE(desk.window.closeDatabase()); },
+             [](QDialog& box) {
+                 auto& message = dynamic_cast<QMessageBox&>(box);
+                 message.button(QMessageBox::Discard)->click();
+             });
+    EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
+}
+
+TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
+    Desk desk;
+    db::ConnectionSettings settings = PgCluster::instance().createDatabase("kivo_views");
+    {
+        auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+        schema->OpenFile(sourcePath(example));
+        settings.realMode = true;
+        db::generateSchema(*schema, settings);
+        settings.realMode = false;
+    }
+    PgCluster::instance().psql("kivo_views", {"-c", "INSERT INTO parcels (id, cadnum) VALUES (1, '50:01:0000001:1')"});
+    logIn(desk.window, settings.connectionString(), "sidorov");
+    RowsViewInfo& seen = rowsOf(desk.window, "PARCELS");
+    ASSERT_NE(seen.model(), nullptr);
+    ASSERT_EQ(seen.model()->rowCount(), 1);
+    for (int column = 0; column < seen.model()->columnCount(); ++column)
+        EXPECT_FALSE(editable(*seen.model(), column)) << column;
+    ASSERT_TRUE(desk.window.closeDatabase());
+
+    logIn(desk.window, {}, "ivanov");
+    RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
+    const int number = parcels.dataSet()->fieldIndex("CADNUM");
+    ASSERT_TRUE(editable(*parcels.model(), number));
+    ASSERT_TRUE(parcels.model()->setData(parcels.model()->index(0, number), "50:01:0000001:7", Qt::EditRole));
+    ASSERT_TRUE(parcels.save());
+    EXPECT_EQ(PgCluster::instance().rows("kivo_views", "SELECT cadnum FROM parcels"), QStringList{"50:01:0000001:7"});
+}
+
+TEST(DictionaryViews, SchemaFilesOpenShowTheirObjectsAndTheCommandsRunOnThem) {
+    Desk desk;
+    DictionaryWindow& window = desk.window;
+    EXPECT_FALSE(window.openSchemaFile(desk.folder.path("нет такого.xml")));
+    EXPECT_THAT(window.log().toPlainText(), HasText("не найден"));
+    EXPECT_EQ(window.showSchemaView(SchemaView::Users), nullptr);
+
+    ASSERT_TRUE(window.openSchemaFile(sourcePath(example)));
+    auto& tables = control<QListWidget>(window, "TablesList");
+    EXPECT_GT(tables.count(), 1);
+    EXPECT_EQ(window.manager().GetActiveWindow()->GetCaption(), "Таблицы: Реестр участков.xml");
+    EXPECT_FALSE(control<QPushButton>(window, "RowsBtn").isEnabled()) << "a file has no rows";
+
+    const struct {
+        SchemaView view;
+        QString caption;
+        int rows;
+        QString first;
+    } views[] = {{SchemaView::Users, "Пользователи", 3, "ivanov"},
+                 {SchemaView::Roles, "Роли", 2, "ENGINEERS"},
+                 {SchemaView::Relations, "Связи", 1, "PARCELS_OWNERS"}};
+    for (const auto& one : views) {
+        TgxView* view = window.showSchemaView(one.view);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->ViewInfo()->Caption(), one.caption);
+        auto& grid = control<TableView>(*view->ViewInfo()->GetForm(), "ObjectsView");
+        ASSERT_EQ(grid.model()->rowCount(), one.rows) << one.caption.toStdString();
+        EXPECT_EQ(grid.model()->index(0, 0).data().toString(), one.first);
+    }
+    EXPECT_EQ(window.manager().GetWindowCount(), 2) << "the objects' views share one window";
+    EXPECT_EQ(window.manager().GetActiveWindow()->GetCaption(), "Пользователи,Роли,Связи");
+
+    // Enter on a table of a file shows its fields.
+    window.manager().ActivateView(*window.manager().ViewByInfoClass(&dictionary::TablesViewInfo::staticDescriptor()));
+    for (int i = 0; i < tables.count(); ++i)
+        if (tables.item(i)->toolTip() == "OWNERS")
+            tables.setCurrentRow(i);
+    tables.setFocus();
+    press(tables, Qt::Key_Return);
+    TgxView* fields = window.manager().GetActiveView();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_TRUE(fields->ViewInfo()->Caption().startsWith("Поля: ")) << fields->ViewInfo()->Caption().toStdString();
+
+    const QString saved = desk.folder.path("сохранённый.xml");
+    EXPECT_TRUE(window.saveSchemaAs(saved));
+    EXPECT_TRUE(FileExists(saved));
+    const QString merged = desk.folder.path("объединённый.xml");
+    EXPECT_TRUE(window.mergeSchema(sourcePath("dictionary/examples/Реестр участков (первая версия).xml"), merged));
+    EXPECT_TRUE(FileExists(merged));
+    const QString database = desk.folder.path("из словаря.sqlite");
+    db::ConnectionSettings settings = sqliteSettings(database);
+    settings.realMode = true;
+    EXPECT_TRUE(window.generateDatabase(settings.connectionString()));
+    EXPECT_THAT(sqliteRows(database, "SELECT name FROM sqlite_master WHERE type = 'table'").join(" "),
+                HasText("OWNERS"));
+
+    // The database generated from the file opens, and updating it from the same file changes nothing.
+    settings.realMode = false;
+    window.connections().DBInformations().Add(
+        listEntry(window.connections().DBInformations(), "Из словаря", settings.connectionString()));
+    logIn(window, {}, "ivanov");
+    window.showSchemaView(SchemaView::Tables);
+    EXPECT_TRUE(window.openSchemaFile(saved));
+    EXPECT_TRUE(window.updateDatabase()) << window.log().toPlainText().toStdString();
+    EXPECT_EQ(window.connections().DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+    screenshot(window, "dictionary-schema");
+}
+
+} // namespace
+} // namespace kivo::test

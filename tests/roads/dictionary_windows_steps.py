@@ -1,0 +1,149 @@
+"""The dictionary's windows walked as a user walks them: log in, edit a table's rows, look at the dictionary's objects,
+open a schema file and save it, all from the keyboard and the menus. Used by a road and by `./run --example`."""
+
+import os
+import pathlib
+import subprocess
+import xml.sax.saxutils
+
+from road import Qt, QtCore, QtWidgets
+
+SIZE = (1366, 768)
+
+
+def connection_value(text):
+    """A value of a connection string: in double quotes, inner quotes doubled, when it holds a ";", a quote or a blank."""
+    return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';" ') else text
+
+
+def write_database_list(host, database):
+    """A list of one SQLite entry, "Учебная", where the program looks for the user's list."""
+    folder = pathlib.Path(os.environ.get("XDG_DATA_HOME") or host.home / ".local/share") / "vrKivo"
+    folder.mkdir(parents=True, exist_ok=True)
+    entry = xml.sax.saxutils.quoteattr(f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};")
+    (folder / "databaseinfo.xml").write_text(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<DatabasesParametrs><DataBases ItemName="Учебная" WindowsAuth="false">'
+        f'<Items><Item Name="Учебная" ConnectionString={entry}/></Items></DataBases></DatabasesParametrs>\n',
+        encoding="utf-8",
+    )
+    return folder / "databaseinfo.xml"
+
+
+async def log_in(host, user):
+    """Opens the window through the menu "Киво" and logs in to the list's default entry."""
+    await host.menu("kivoDictionary")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    assert login.objectName() == "LoginDBForm", login.objectName()
+    await host.enter(login, "UserEdit", user)
+    await host.enter(login, "PassEdit", "учебный пароль")
+    await host.click(login, "OkBtn")
+    window = await host.window("DictionaryWindow")
+    await host.do(lambda: window.resize(*SIZE))
+    tables = host.find(window, "TablesList")
+    await host.until(lambda: tables.count() > 1, "the tables")
+    return window
+
+
+def unclipped(window):
+    """The names of visible controls that do not fit in their parents or have no objectName."""
+    bad = []
+    for control in window.findChildren(QtWidgets.QWidget):
+        if not control.isVisible() or isinstance(control, (QtWidgets.QScrollBar, QtWidgets.QMenu)):
+            continue
+        kind = control.metaObject().className()
+        if isinstance(control, (QtWidgets.QAbstractButton, QtWidgets.QLabel, QtWidgets.QAbstractItemView)):
+            if not control.objectName() and not kind.startswith("Q"):
+                bad.append(f"{kind} without a name")
+            elif not control.objectName() and isinstance(control, QtWidgets.QPushButton):
+                bad.append(f"a button {control.text()!r} without a name")
+            if isinstance(control, QtWidgets.QAbstractButton) and control.text():
+                if control.fontMetrics().horizontalAdvance(control.text().replace("&", "")) > control.width():
+                    bad.append(f"{control.objectName()}: {control.text()!r} is cut")
+    return bad
+
+
+async def open_rows(host, window, base_name):
+    """Picks the table in the list by the keyboard and opens its rows with Enter; the rows view."""
+    tables = host.find(window, "TablesList")
+    row = next(i for i in range(tables.count()) if tables.item(i).toolTip() == base_name)
+    await host.do(lambda: (tables.setFocus(), tables.setCurrentRow(row)))
+    await host.key(tables, Qt.Key_Return)
+    caption = tables.item(row).text()
+    return await host.until(lambda: current_grid(window, caption), f"the rows of {base_name}")
+
+
+def current_grid(window, caption):
+    """The rows of the active window's current page, when the page is that caption's."""
+    window = window.findChild(QtWidgets.QMdiArea).currentSubWindow()
+    tabs = window and window.findChild(QtWidgets.QTabWidget, "ViewTabs")
+    if not tabs or tabs.tabText(tabs.currentIndex()) != caption:
+        return None
+    return tabs.currentWidget().findChild(QtWidgets.QTableView, "RowsView")
+
+
+def column(grid, caption):
+    model = grid.model()
+    return next(c for c in range(model.columnCount()) if model.headerData(c, Qt.Horizontal) == caption)
+
+
+async def add_owner(host, window, name):
+    """A new owner typed into the grid and saved with Ctrl+S."""
+    grid = await open_rows(host, window, "OWNERS")
+    form = grid.parentWidget()
+    before = grid.model().rowCount()
+    await host.key(grid, Qt.Key_Insert)
+    await host.until(lambda: grid.model().rowCount() == before + 1, "the new row")
+    names = column(grid, "Наименование") if _has(grid, "Наименование") else column(grid, "Текст")
+    await host.do(lambda: grid.model().setData(grid.model().index(before, names), name, Qt.EditRole))
+    await host.key(grid, Qt.Key_S, Qt.ControlModifier)
+    status = host.find(form, "RowsStatusLbl")
+    await host.until(lambda: "строк" in status.text(), "the saved rows")
+    return grid
+
+
+def _has(grid, caption):
+    model = grid.model()
+    return any(model.headerData(c, Qt.Horizontal) == caption for c in range(model.columnCount()))
+
+
+async def show_objects(host, window, screenshots):
+    """Every view of the menu "Вид", each shot."""
+    for action, shot in [("UsersAction", "users"), ("RolesAction", "roles"), ("RelationsAction", "relations"),
+                         ("FieldsAction", "fields")]:  # fmt: skip
+        await host.click(window, action)
+        await host.idle()
+        grid = host.find(window, "ObjectsView")
+        assert grid.model().rowCount() > 0, action
+        screenshots(shot)
+
+
+async def open_and_save_schema(host, window, schema, saved):
+    await host.click(window, "OpenSchemaAction")
+    await host.choose_file(schema)
+    await host.idle()
+    await host.until(lambda: any("Таблицы: " in w.windowTitle() for w in window.findChildren(QtWidgets.QMdiSubWindow)),
+                     "the file's tables")  # fmt: skip
+    saved.unlink(missing_ok=True)
+    await host.click(window, "SaveSchemaAction")
+    await host.choose_file(saved)
+    await host.idle()
+    await host.until(saved.exists, "the saved schema")
+
+
+async def walk(host, database, schema, saved, owner, shoot):
+    """The whole walk; `shoot(name, window)` keeps a picture."""
+    window = await log_in(host, "ivanov")
+    shoot("tables", window)
+    await add_owner(host, window, owner)
+    shoot("rows", window)
+    rows = subprocess.run(["sqlite3", str(database), "SELECT NAME FROM OWNERS"], capture_output=True, text=True)
+    assert owner in rows.stdout.splitlines(), rows.stdout
+    await show_objects(host, window, lambda name: shoot(name, window))
+    await open_and_save_schema(host, window, schema, saved)
+    shoot("schema", window)
+    problems = unclipped(window)
+    assert not problems, problems
+    await host.click(window, "QuitAction")
+    await host.closed("DictionaryWindow")
+    await host.idle()
+    QtCore.QCoreApplication.processEvents()

@@ -652,10 +652,6 @@ TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
     EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
 }
 
-/// Gives every cell of every table that the form writes a value of its own that its column takes: an item of its list,
-/// a classifier's code=name, a date, a whole or a fractional number, a tick, or a text that names the table, row and
-/// column. Two rows a table, so that a value which lands in the wrong row or column shows. Nested tables, addresses,
-/// files and the cells the writers fill themselves (read-only, constant, not written) keep what the example has.
 /// A number of its own that the column's pattern takes, or none for a column without one.
 QString numberFor(const TGridRecord& column, int serial) {
     if (column.XSDPattern.isEmpty())
@@ -686,6 +682,11 @@ const std::pair<const char*, QStringList> enumerated[] = {
     {"/formCutting", {"Сплошная рубка", "Выборочная рубка"}},
 };
 
+/// Gives every cell of every table that the form writes a value of its own that its column takes: an item of its list,
+/// a classifier's code=name, a date, a whole or a fractional number, a tick, or a text that names the table, row and
+/// column. Two rows a table, so that a value which lands in the wrong row or column shows. Nested tables, addresses,
+/// files and the cells the writers fill themselves (read-only, constant, not written) keep what the example has.
+/// Returns how many cells it filled.
 int fillEveryCell(Document& document, ExampleCells& example, bool outsideTheFund = false) {
     int serial = 0, filled = 0;
     for (TComplexControl* control : document.controls()) {

@@ -3,7 +3,9 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace kivo::forest {
 namespace {
@@ -116,22 +118,25 @@ void writeByTotalRows(const Section& section, int plotRow) {
     const XmlNode plot = section.rows.addChild("ns7:resources");
     if (plotRow >= 0)
         WriteATRRowResources(section, plotRow, plot);
+    // The blocks in the order of their captions in the grid, as the user laid them out and as a file read back
+    // gave them.
+    const auto inGridOrder = [&](std::vector<int> blocks) {
+        std::erase_if(blocks, [&](int slot) { return !totals[slot].complete(); });
+        std::ranges::sort(blocks, {}, [&](int slot) { return totals[slot].caption; });
+        return blocks;
+    };
     const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
-    for (const int purpose : {0, 4, 8}) {
-        if (!totals[purpose].complete())
-            continue;
+    for (const int purpose : inGridOrder({0, 4, 8})) {
         const XmlNode row = purposes.addChild("ns7:row");
         row.addChild("ns7:specialPurpose", rawText(section, totals[purpose].caption, 1));
         WriteATRRowResources(section, totals[purpose].total, row.addChild("ns7:resources"));
         const XmlNode farms = row.addChild("ns7:farmInfo");
-        for (int farm = purpose + 1; farm <= purpose + 3; ++farm)
-            if (totals[farm].complete())
-                writeFarmSlot(section, totals[farm], farms);
+        for (const int farm : inGridOrder({purpose + 1, purpose + 2, purpose + 3}))
+            writeFarmSlot(section, totals[farm], farms);
     }
     const XmlNode farms = section.rows.addChild("ns7:farmInfo");
-    for (const int farm : {12, 13, 14})
-        if (totals[farm].complete())
-            writeFarmSlot(section, totals[farm], farms);
+    for (const int farm : inGridOrder({12, 13, 14}))
+        writeFarmSlot(section, totals[farm], farms);
 }
 
 void writeFarmEntry(const Section& section, const Numbers& numbers, const TForestList& entry, XmlNode farms) {

@@ -56,6 +56,21 @@ QString localPath(XmlNode element) {
     return steps.join('/');
 }
 
+/// Gives every numbered table a text with a line break and a picture before it and a text after it; returns how many.
+int surroundNumberedTables(Example& example) {
+    int surrounded = 0;
+    for (TComplexControl* control : example.document().controls())
+        if (control->XSDgr && control->IsNumberedTable) {
+            const QString name = LastXPathPart(control->XSDPath).remove('/');
+            control->XSDgr->setElementsBefore(
+                {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
+                 {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
+            control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
+            ++surrounded;
+        }
+    return surrounded;
+}
+
 TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
     for (const auto& [kind, version] :
          {std::pair{"ForestDevelopmentProject", "4.4"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
@@ -63,18 +78,7 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
         Example example(kind);
         LoadForestrys(example.document());
         example.document().setValue("/forestDevelopmentProject/version", version);
-        // Texts and pictures before and after every numbered table.
-        int surrounded = 0;
-        for (TComplexControl* control : example.document().controls())
-            if (control->XSDgr && control->IsNumberedTable) {
-                const QString name = LastXPathPart(control->XSDPath).remove('/');
-                control->XSDgr->setElementsBefore(
-                    {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
-                     {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
-                control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
-                ++surrounded;
-            }
-        EXPECT_GT(surrounded, 10) << where;
+        EXPECT_GT(surroundNumberedTables(example), 10) << where;
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_EQ(first.errors.join('\n'), "") << where;
         const QString file = example.folder.path("first.xml");
@@ -646,6 +650,229 @@ TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
     };
     EXPECT_EQ(forestUser(second.document), forestUser(first.document));
     EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
+}
+
+/// A number of its own that the column's pattern takes, or none for a column without one.
+QString numberFor(const TGridRecord& column, int serial) {
+    if (column.XSDPattern.isEmpty())
+        return column.integer ? QString::number(serial) : column.sum ? QString::number(serial) + ".25" : QString();
+    const QRegularExpression pattern(column.XSDPattern);
+    const int small = 1 + serial % 98;
+    for (const QString& candidate :
+         {QString::number(serial) + ".25", QString::number(serial), QString::number(small) + ".5",
+          QString::number(small), QString::number(2000 + serial % 26),
+          // identification numbers of a fixed length
+          QString::number(serial).rightJustified(10, '1'), QString::number(serial).rightJustified(12, '1'),
+          QString::number(serial).rightJustified(13, '1'), QString::number(serial).rightJustified(15, '1')})
+        if (pattern.match(candidate).hasMatch())
+            return candidate;
+    return {};
+}
+
+/// The example's own value of each column left to the schema: (table, column) to the first row's cell.
+using ExampleCells = std::map<std::pair<const Table*, int>, Cell>;
+
+// The tables that the schema holds one record of: a signer, a period of use, the average annual volumes of the older
+// layout.
+const QStringList oneRecord = {"signerData", "usePeriod", "averageAnnualVolumes"};
+
+// Columns that the form leaves to typing and the schema (and the writers' grouping of farms) knows a few words of.
+const std::pair<const char*, QStringList> enumerated[] = {
+    {"/farm", {"Хвойное", "Твердолиственное", "Мягколиственное"}},
+    {"/formCutting", {"Сплошная рубка", "Выборочная рубка"}},
+};
+
+/// Gives every cell of every table that the form writes a value of its own that its column takes: an item of its list,
+/// a classifier's code=name, a date, a whole or a fractional number, a tick, or a text that names the table, row and
+/// column. Two rows a table, so that a value which lands in the wrong row or column shows. Nested tables, addresses,
+/// files and the cells the writers fill themselves (read-only, constant, not written) keep what the example has.
+/// Returns how many cells it filled.
+int fillEveryCell(Document& document, ExampleCells& example, bool outsideTheFund = false) {
+    int serial = 0, filled = 0;
+    for (TComplexControl* control : document.controls()) {
+        if (!control->XSDgr || control->list)
+            continue;
+        Table* table = control->table();
+        if (!table || table->columnCount() == 0)
+            continue;
+        const QString name = LastXPathPart(control->XSDPath).remove('/');
+        // The cells left alone keep the example's first row, but for the texts kept out of the file, which the writers
+        // read as marks (a group caption makes a total row).
+        Row first = table->rowCount() > 0 ? table->rows().front() : Row();
+        for (int c = 0; c < table->columnCount() && c < int(first.size()); ++c)
+            if (table->column(c).NoXML && table->column(c).subtype == ColumnPicker::None)
+                first[c] = Cell();
+        const int rows = oneRecord.contains(name) ? 1 : 2;
+        table->setRows(std::vector<Row>(rows, first));
+        for (int c = 0; c < table->columnCount() && c < int(first.size()); ++c)
+            example[{table, c}] = first[c];
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const TGridRecord& column = table->column(c);
+                ++serial;
+                if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() ||
+                    column.subtype == ColumnPicker::Grid || column.subtype == ColumnPicker::File ||
+                    column.subtype == ColumnPicker::Address || column.subtype == ColumnPicker::Kladr ||
+                    column.subtype == ColumnPicker::Memo)
+                    continue;
+                std::vector<QStringList> picks;
+                if (column.subtype == ColumnPicker::PopupGrid) {
+                    picks = readPickList(column.source, column.xnode, {}, {});
+                    std::erase_if(picks, [](const QStringList& pick) { return pick.size() < 2; });
+                    if (picks.empty())
+                        continue;
+                }
+                Cell value;
+                const auto words = std::ranges::find_if(
+                    enumerated, [&](const auto& entry) { return column.XSDPath.endsWith(entry.first); });
+                if (words != std::end(enumerated))
+                    value = words->second[(row + c) % words->second.size()];
+                else if (!picks.empty()) {
+                    const QStringList& pick = picks[(serial * 7 + row) % picks.size()];
+                    value = pick[0] + "=" + pick[1];
+                } else if (column.xdoc && !column.xdoc->items().empty()) {
+                    const auto& items = column.xdoc->items();
+                    const ValueList::Item& item = items[(serial * 7 + row) % items.size()];
+                    value = item.Code + "=" + item.Value;
+                } else if (!column.items.isEmpty() && !column.isFreeText())
+                    value = column.items[(row + c) % column.items.size()];
+                else if (column.type_ == TControlType::ctDateEdit)
+                    value = QDate(2020, 1 + row, 1 + c % 28).toString("dd.MM.yyyy");
+                else if (column.type_ == TControlType::ctCheckBox)
+                    value = row == 0;
+                else if (const QString number = numberFor(column, serial); !number.isEmpty())
+                    value = number;
+                else {
+                    QString text = QString::fromUtf8("%1 р%2 к%3").arg(name).arg(row + 1).arg(c + 1);
+                    if (column.XSDMaxLength > 0 && text.size() > column.XSDMaxLength)
+                        text = QString::fromUtf8("т%1").arg(serial).left(column.XSDMaxLength);
+                    value = text;
+                }
+                table->setCell(row, c, value);
+                ++filled;
+            }
+        // A plot outside the forest fund has a cadastral number and no forest place: the second row of a declaration
+        // whose layout holds one, none of the older one's.
+        if (const int outside = table->columnIndex(control->XSDPath + "/row/location/noForest"); outside >= 0) {
+            table->setCell(0, outside, false);
+            table->setCell(1, outside, outsideTheFund);
+            if (outsideTheFund)
+                for (const char* part : {"subforestry", "tract", "quarter", "taxationUnit"})
+                    table->setCell(1, table->columnIndex(control->XSDPath + "/row/location/" + part), Cell());
+        }
+    }
+    return filled;
+}
+
+/// Where the schema refuses a filled cell, it decides what the column holds: a text becomes a number, a fractional
+/// number a whole one, a whole one a small one (a percentage); what it still refuses (a list that the schema
+/// enumerates and the form leaves to typing) gets the example's own value back. The values are distinct, so the
+/// schema's message names its cell. Returns the export that the schema takes, or the last one.
+ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& example, QStringList& kept) {
+    int large = 100, small = 0; // numbers given out, kept distinct
+    for (int pass = 0;; ++pass) {
+        ExportResult exported = exportDocument(document, {}, ui);
+        // A long value is cut short in the message, in the middle of a letter.
+        static const QRegularExpression refused(QString::fromUtf8("значение «([^»\n]+)(»?)"));
+        QStringList values;
+        for (const QString& error : exported.errors)
+            for (QRegularExpressionMatchIterator match = refused.globalMatch(error); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                values << (found.captured(2).isEmpty() ? found.captured(1).chopped(1) : found.captured(1));
+            }
+        // A classifier's cell is "code=name", and a file holds its name as the element's text.
+        const auto named = [&](const QString& text) {
+            const QString name = text.mid(text.indexOf('=') + 1);
+            return std::ranges::any_of(values, [&](const QString& value) {
+                return text == value || name == value || (value.size() > 20 && name.startsWith(value));
+            });
+        };
+        if (values.isEmpty() || pass == 30)
+            return exported;
+        for (TComplexControl* control : document.controls())
+            if (Table* table = control->XSDgr && !control->list ? control->table() : nullptr)
+                for (int row = 0; row < table->rowCount(); ++row)
+                    for (int c = 0; c < table->columnCount(); ++c) {
+                        const QString text = table->text(row, c);
+                        if (!named(text))
+                            continue;
+                        const std::optional<double> number = TryStrToFloat(text);
+                        if (text.contains('=')) {
+                            const auto own = example.find({table, c});
+                            table->setCell(row, c, own == example.end() ? Cell() : own->second);
+                            if (!kept.contains(table->column(c).XSDPath))
+                                kept << table->column(c).XSDPath;
+                        } else if (!number)
+                            table->setCell(row, c, QString::number(++large) + ".5");
+                        else if (*number != std::floor(*number))
+                            table->setCell(row, c, QString::number(int(*number)));
+                        else if (*number > 99)
+                            table->setCell(row, c, QString::number(1 + small++ % 99));
+                        else {
+                            const auto own = example.find({table, c});
+                            table->setCell(row, c, own == example.end() ? Cell() : own->second);
+                            if (!kept.contains(table->column(c).XSDPath))
+                                kept << table->column(c).XSDPath;
+                        }
+                    }
+    }
+}
+
+TEST(ForestXmlImport, EveryCellComesBack) {
+    const struct {
+        const char* kind;
+        const char* version; // of a project; a declaration keeps its example's
+    } kinds[] = {{"ForestDevelopmentProject", "4.4"},
+                 {"ForestDevelopmentProject46", "4.7"},
+                 {"ForestDeclaration", nullptr},
+                 {"ForestDeclaration44", nullptr}};
+    for (const auto& [kind, version] : kinds) {
+        const std::string where = std::string(kind) + " " + (version ? version : "");
+        Example example(kind);
+        LoadForestrys(example.document());
+        if (version) {
+            example.document().setValue("/forestDevelopmentProject/version", version);
+            EXPECT_GT(surroundNumberedTables(example), 10) << where;
+        }
+        ExampleCells own;
+        EXPECT_GT(fillEveryCell(example.document(), own, QString(kind) == "ForestDeclaration44"), version ? 300 : 40)
+            << where;
+        QStringList kept;
+        const ExportResult first = settleBySchema(example.document(), example.ui, own, kept);
+        // The agency's schema takes every value given, but for the kinds of cutting of the older project, of which it
+        // knows only three.
+        ASSERT_EQ(first.errors.join('\n'), "") << where;
+        EXPECT_EQ(kept.join(", "), QString(kind) == "ForestDevelopmentProject"
+                                       ? "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting, "
+                                         "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"
+                                       : "")
+            << where;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+
+        // A declaration is imported where its files lie, a project into a work folder of its own.
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, version ? work : example.folder, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        EXPECT_EQ(imported.messages.join('\n'), "") << where;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_EQ(second.errors.join('\n'), "") << where;
+        if (QString(kind) == "ForestDevelopmentProject" && haveAgencyData())
+            for (const QString& written : {file, second.document}) {
+                const ProcessResult valid = runTool(
+                    "xmllint",
+                    {"--noout", "--schema",
+                     agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"), written});
+                EXPECT_EQ(valid.exitCode, 0) << where << valid.errors.toStdString();
+            }
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        for (const XmlDocument* file : {&a, &b})
+            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+    }
 }
 
 } // namespace

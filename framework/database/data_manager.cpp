@@ -1,4 +1,5 @@
 #include "framework/database/data_manager.h"
+#include "framework/schema/objects/representation.h"
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -21,24 +22,6 @@ namespace kivo::db {
 using namespace kivo::schema;
 
 namespace {
-
-/// The representations whose fields show a looked-up text.
-bool showsLookup(TjzRepresentation representation) {
-    switch (representation) {
-    case TjzRepresentation::rpMasterForm:
-    case TjzRepresentation::rpClassificator:
-    case TjzRepresentation::rpClassificatorComboBox:
-    case TjzRepresentation::rpAddress:
-    case TjzRepresentation::rpKvartalMasterKN:
-    case TjzRepresentation::rpUserName:
-    case TjzRepresentation::rpGUID:
-    case TjzRepresentation::rpMasterFormEx:
-    case TjzRepresentation::rpClassificatorLabel:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isNumeric(QMetaType::Type type) {
     switch (type) {

@@ -1,4 +1,5 @@
 #include "framework/lookups/lookup_service.h"
+#include "framework/schema/objects/representation.h"
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -23,23 +24,6 @@ namespace {
 
 /// A field that may not be chosen in a dialog, only in the list.
 constexpr int withoutShowForm = 10001;
-
-bool isLookupRepresentation(TjzRepresentation represent) {
-    switch (represent) {
-    case TjzRepresentation::rpMasterForm:
-    case TjzRepresentation::rpClassificator:
-    case TjzRepresentation::rpClassificatorComboBox:
-    case TjzRepresentation::rpAddress:
-    case TjzRepresentation::rpKvartalMasterKN:
-    case TjzRepresentation::rpUserName:
-    case TjzRepresentation::rpGUID:
-    case TjzRepresentation::rpMasterFormEx:
-    case TjzRepresentation::rpClassificatorLabel:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// Names separated by ",", trimmed; a comma inside double quotes does not separate.
 QStringList splitQuoted(const QString& text) {
@@ -185,7 +169,7 @@ void TgxLookupService::RefreshByParent(const TjzField* field) {
 
 bool TgxLookupService::IsFieldLookup(const TjzField* field) {
     const TjzFieldMode* mode = field ? field->FieldMode() : nullptr;
-    return mode && isLookupRepresentation(mode->Represent());
+    return mode && showsLookup(mode->Represent());
 }
 
 QString TgxLookupService::GetDisplayLookupText(const TjzField* field, const Variant& value) {
@@ -193,7 +177,7 @@ QString TgxLookupService::GetDisplayLookupText(const TjzField* field, const Vari
         return {};
     try {
         const TjzFieldMode* mode = field->FieldMode();
-        if (mode && isLookupRepresentation(mode->Represent())) {
+        if (mode && showsLookup(mode->Represent())) {
             switch (mode->Represent()) {
             case TjzRepresentation::rpClassificator:
             case TjzRepresentation::rpClassificatorComboBox:

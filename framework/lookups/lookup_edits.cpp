@@ -329,6 +329,7 @@ void LookupEditBase::CloseUp(bool accept) {
     popup_->hide();
     droppedDown_ = false;
     changeHandlerEnabled_ = true;
+    popupClosed();
     if (accept)
         choose(key);
     else
@@ -465,6 +466,7 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
     foundCount_ = 0;
     if (elements_) {
         const int width = elements_->MaxIdLength();
+        generation_ = elements_->Generation();
         nodes_.reserve(elements_->ElementCount());
         // In pre-order, so that marking runs through memory once, children before their parents when run backwards.
         std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), -1}};
@@ -490,6 +492,10 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
         mark();
     }
     endResetModel();
+}
+
+bool ElementTreeModel::stale() const {
+    return elements_ && elements_->Generation() != generation_;
 }
 
 bool ElementTreeModel::matches(const Node& node) const {
@@ -723,7 +729,8 @@ bool TgxLookupTree::PrepareTree() {
         return false;
     }
     elements->Refresh();
-    if (elements != elements_ || model_->elements() != elements) {
+    // Elements read anew since the last drop-down are new objects: the model starts again over them.
+    if (elements != elements_ || model_->elements() != elements || model_->stale()) {
         elements_ = elements;
         model_->setElements(elements_);
     }
@@ -833,9 +840,15 @@ TgxLookupGrid::TgxLookupGrid(QWidget* parent) : LookupEditBase(parent) {
 }
 
 TgxLookupGrid::~TgxLookupGrid() {
-    ClearParentFilter();
+    // The look-up may have gone with its service; its rows are not touched here.
     if (search_)
         search_->setSourceModel(nullptr);
+}
+
+void TgxLookupGrid::popupClosed() {
+    // The rows belong to the look-up, which a refresh may read anew before the next drop-down.
+    search_->setSourceModel(nullptr);
+    rows_.reset();
 }
 
 QWidget* TgxLookupGrid::createPopupContent(QWidget* parent) {
@@ -857,13 +870,19 @@ QWidget* TgxLookupGrid::popupView() const {
 }
 
 void TgxLookupGrid::ClearParentFilter() {
-    if (filtered_)
-        filtered_->SetFilter({}, Variant::null());
+    // Only a look-up that its list still holds: a list cleared since has freed it.
+    TgxLookupList* list = LookupService() ? &LookupService()->LookupList() : nullptr;
+    for (int i = 0; filtered_ && list && i < list->Count(); ++i)
+        if (&list->Lookups(i) == filtered_)
+            filtered_->SetFilter({}, Variant::null());
     filtered_ = nullptr;
 }
 
 void TgxLookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     ClearParentFilter();
+    // Whatever another editor left on the look-up goes first.
+    if (lookup)
+        lookup->SetFilter({}, Variant::null());
     if (!lookup || lookup->FilterSourceFieldName().isEmpty() || lookup->FilterDestFieldName().isEmpty())
         return;
     const FieldBinding& bound = const_cast<TgxLookupGrid*>(this)->binding();

@@ -316,6 +316,17 @@ TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     EXPECT_EQ(tree->PrepareEditValue().toLongLong(), 1000);
     tree->lineEdit()->setText("что-то своё");
     EXPECT_TRUE(tree->PrepareEditValue().isNull());
+
+    // A refresh reads the classifier anew, as new elements: the next drop-down shows them, not the ones it had.
+    registry.field("LANDUSE").SetFieldProperties(0);
+    registry.connection->exec("INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) "
+                              "VALUES (901, 901, 1, 3000, NULL, 'земли запаса', '')");
+    registry.service->Refresh(&registry.field("LANDUSE"));
+    tree->setValue(QVariant());
+    press(tree->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(tree->droppedDown());
+    EXPECT_EQ(model.rowCount(), 3);
+    press(tree->lineEdit(), Qt::Key_Escape);
 }
 
 TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
@@ -344,6 +355,16 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     press(grid->lineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(grid->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
+
+    // The owners read anew after a change on the bus: the next drop-down shows the new row.
+    registry.connection->exec("INSERT INTO OWNERS (ID, NAME) VALUES (4, 'Новый владелец')");
+    DataChangedMessage owners;
+    owners.tableName = "OWNERS";
+    gxMessageManager().SendMessage(owners);
+    press(grid->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(grid->droppedDown());
+    EXPECT_EQ(grid->shownRows(), 4);
+    press(grid->lineEdit(), Qt::Key_Escape);
 }
 
 TEST(TgxUnitEdit, AreasAreTypedInTheUnitAndStoredInSquareMetres) {

@@ -1000,18 +1000,23 @@ TgxBlobEdit::TgxBlobEdit(QWidget* parent) : BoundEdit(parent) {
     QToolButton* save = addButton("SaveBtn", "save", "Сохранить в файл");
     QToolButton* clear = addButton("ClearBtn", "lookup-set-null", "Очистить значение");
     connect(load, &QToolButton::clicked, this, [this] {
-        const QString name = QFileDialog::getOpenFileName(this, "Загрузить из файла");
-        if (!name.isEmpty())
+        const QString name = chooseFile(false);
+        if (name.isEmpty())
+            return;
+        try {
             loadFile(name);
+        } catch (const EgxException&) {
+            // Told beside the editor by loadFile; the value stays.
+        }
     });
     connect(save, &QToolButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, "Сохранить в файл");
-        if (!name.isEmpty()) {
-            try {
-                saveFile(name);
-            } catch (const EgxException& error) {
-                QToolTip::showText(mapToGlobal(QPoint(0, height())), error.message(), this);
-            }
+        const QString name = chooseFile(true);
+        if (name.isEmpty())
+            return;
+        try {
+            saveFile(name);
+        } catch (const EgxException& error) {
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), error.message(), this);
         }
     });
     connect(clear, &QToolButton::clicked, this, [this] {
@@ -1058,9 +1063,22 @@ void TgxBlobEdit::loadFile(const QString& fileName) {
 }
 
 bool TgxBlobEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == line_ && event->type() == QEvent::FocusOut)
+    // The file dialog takes the focus for a while: a cell's editor is not left for it.
+    if (watched == line_ && event->type() == QEvent::FocusOut && !choosing_)
         forwardFocusOut(static_cast<QFocusEvent*>(event));
     return false;
+}
+
+QString TgxBlobEdit::chooseFile(bool save) {
+    choosing_ = true;
+    const QPointer<TgxBlobEdit> alive(this);
+    const QString name = save ? QFileDialog::getSaveFileName(this, "Сохранить в файл")
+                              : QFileDialog::getOpenFileName(this, "Загрузить из файла");
+    if (!alive)
+        return {};
+    choosing_ = false;
+    line_->setFocus();
+    return name;
 }
 
 void TgxBlobEdit::saveFile(const QString& fileName) const {

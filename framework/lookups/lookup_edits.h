@@ -292,9 +292,12 @@ protected:
 
 private:
     void refreshText();
+    /// The file the user names, empty when cancelled.
+    QString chooseFile(bool save);
 
     TgxLookupService* service_ = nullptr;
     QVariant value_;
+    bool choosing_ = false;
 };
 
 /// A number kept in the base unit and shown in a unit of measure, with a button that steps to the next unit.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -327,6 +328,24 @@ TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     ASSERT_TRUE(tree->droppedDown());
     EXPECT_EQ(model.rowCount(), 3);
     press(tree->lineEdit(), Qt::Key_Escape);
+}
+
+TEST(TgxLookupTree, ADatabaseWithoutTheClassifierTablesIsToldInRussian) {
+    Registry registry;
+    registry.connection->exec("DROP TABLE KLASSELEMENTS");
+    registry.connection->exec("DROP TABLE adrElements");
+    db::DataSet rows = registry.rows();
+    QWidget window;
+    for (const char* column : {"LANDUSE", "ADDRESS"}) {
+        auto* tree = static_cast<TgxLookupTree*>(
+            createFieldEditor(rows, rows.fieldIndex(column), 0, {registry.service.get()}, &window));
+        window.show();
+        press(tree->lineEdit(), Qt::Key_F4);
+        EXPECT_FALSE(tree->droppedDown()) << column;
+        EXPECT_TRUE(tree->lastError().contains(QRegularExpression("[а-яА-Я]"))) << tree->lastError().toStdString();
+    }
+    // The cell still shows a text: the error's own.
+    EXPECT_FALSE(rows.text(0, rows.fieldIndex("LANDUSE")).isEmpty());
 }
 
 TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QStandardPaths>
 
 #include <dlfcn.h>
@@ -58,12 +59,24 @@ QString resolvePath(const QString& path) {
     if (normal.isEmpty() || QFileInfo::exists(normal))
         return normal;
     QString resolved = normal.startsWith('/') ? "/" : "";
+    // Once a step is found in no letter case, nothing below it exists: the rest is taken as written.
+    bool lost = false;
     for (QString step : normal.split('/', Qt::SkipEmptyParts)) {
-        if (!QFileInfo::exists(resolved + step)) {
-            const QStringList names = QDir(resolved).entryList(QDir::AllEntries | QDir::Hidden, QDir::Name);
-            const auto same = std::ranges::find_if(names, [&](const QString& name) { return CText(name, step); });
-            if (same != names.end())
-                step = *same;
+        if (!lost && !QFileInfo::exists(resolved + step)) {
+            // The first name in sorted order that matches, without sorting a large folder for it.
+            QString same;
+            QDirIterator entries(resolved.isEmpty() ? QStringLiteral(".") : resolved,
+                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            while (entries.hasNext()) {
+                entries.next();
+                const QString name = entries.fileName();
+                if (CText(name, step) && (same.isNull() || name < same))
+                    same = name;
+            }
+            if (same.isNull())
+                lost = true;
+            else
+                step = same;
         }
         resolved += step + '/';
     }

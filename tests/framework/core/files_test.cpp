@@ -31,6 +31,11 @@ TEST(Paths, AnySlashAndCaseButNeverOutOfTheFolder) {
     EXPECT_EQ(confinedPath(work, file), file);
     for (const char* name : {"..", "..\\Work2\\a", "Схемы/../../a", "/etc/passwd"})
         EXPECT_FALSE(confinedPath(work, name)) << name;
+    // Two names in other letter cases: the first in sorted order; below a missing step the rest stays as written.
+    folder.write("Work/Data/a.xml", "x");
+    folder.write("Work/data/a.xml", "x");
+    EXPECT_EQ(resolvePath(work, "DATA/A.XML"), work + "/Data/a.xml");
+    EXPECT_EQ(resolvePath(work, "Нет/Схемы/План.PDF"), work + "/Нет/Схемы/План.PDF");
     EXPECT_EQ(safeFileName("50:1/..\\\n"), "50_1_..__");
     EXPECT_EQ(safeFileName(".."), "__");
     EXPECT_EQ(pathBelow("/v08/Apps64/x/apps64\\TP\\a.xml", "Apps64"), "/TP/a.xml");

@@ -330,6 +330,7 @@ void LookupEditBase::CloseUp(bool accept) {
     popup_->hide();
     droppedDown_ = false;
     changeHandlerEnabled_ = true;
+    popupClosed();
     if (accept)
         choose(key);
     else
@@ -466,6 +467,7 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
     foundCount_ = 0;
     if (elements_) {
         const int width = elements_->MaxIdLength();
+        generation_ = elements_->Generation();
         nodes_.reserve(elements_->ElementCount());
         // In pre-order, so that marking runs through memory once, children before their parents when run backwards.
         std::vector<std::pair<TgxTreeElement*, int>> path{{&elements_->Root(), -1}};
@@ -491,6 +493,10 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
         mark();
     }
     endResetModel();
+}
+
+bool ElementTreeModel::stale() const {
+    return elements_ && elements_->Generation() != generation_;
 }
 
 bool ElementTreeModel::matches(const Node& node) const {
@@ -724,7 +730,8 @@ bool TgxLookupTree::PrepareTree() {
         return false;
     }
     elements->Refresh();
-    if (elements != elements_ || model_->elements() != elements) {
+    // Elements read anew since the last drop-down are new objects: the model starts again over them.
+    if (elements != elements_ || model_->elements() != elements || model_->stale()) {
         elements_ = elements;
         model_->setElements(elements_);
     }
@@ -834,9 +841,15 @@ TgxLookupGrid::TgxLookupGrid(QWidget* parent) : LookupEditBase(parent) {
 }
 
 TgxLookupGrid::~TgxLookupGrid() {
-    ClearParentFilter();
+    // The look-up may have gone with its service; its rows are not touched here.
     if (search_)
         search_->setSourceModel(nullptr);
+}
+
+void TgxLookupGrid::popupClosed() {
+    // The rows belong to the look-up, which a refresh may read anew before the next drop-down.
+    search_->setSourceModel(nullptr);
+    rows_.reset();
 }
 
 QWidget* TgxLookupGrid::createPopupContent(QWidget* parent) {
@@ -858,13 +871,19 @@ QWidget* TgxLookupGrid::popupView() const {
 }
 
 void TgxLookupGrid::ClearParentFilter() {
-    if (filtered_)
-        filtered_->SetFilter({}, Variant::null());
+    // Only a look-up that its list still holds: a list cleared since has freed it.
+    TgxLookupList* list = LookupService() ? &LookupService()->LookupList() : nullptr;
+    for (int i = 0; filtered_ && list && i < list->Count(); ++i)
+        if (&list->Lookups(i) == filtered_)
+            filtered_->SetFilter({}, Variant::null());
     filtered_ = nullptr;
 }
 
 void TgxLookupGrid::ApplyParentFilter(TgxLookup* lookup) {
     ClearParentFilter();
+    // Whatever another editor left on the look-up goes first.
+    if (lookup)
+        lookup->SetFilter({}, Variant::null());
     if (!lookup || lookup->FilterSourceFieldName().isEmpty() || lookup->FilterDestFieldName().isEmpty())
         return;
     const FieldBinding& bound = const_cast<TgxLookupGrid*>(this)->binding();
@@ -982,18 +1001,23 @@ TgxBlobEdit::TgxBlobEdit(QWidget* parent) : BoundEdit(parent) {
     QToolButton* save = addButton("SaveBtn", "save", "Сохранить в файл");
     QToolButton* clear = addButton("ClearBtn", "lookup-set-null", "Очистить значение");
     connect(load, &QToolButton::clicked, this, [this] {
-        const QString name = QFileDialog::getOpenFileName(this, "Загрузить из файла");
-        if (!name.isEmpty())
+        const QString name = chooseFile(false);
+        if (name.isEmpty())
+            return;
+        try {
             loadFile(name);
+        } catch (const EgxException&) {
+            // Told beside the editor by loadFile; the value stays.
+        }
     });
     connect(save, &QToolButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, "Сохранить в файл");
-        if (!name.isEmpty()) {
-            try {
-                saveFile(name);
-            } catch (const EgxException& error) {
-                QToolTip::showText(mapToGlobal(QPoint(0, height())), error.message(), this);
-            }
+        const QString name = chooseFile(true);
+        if (name.isEmpty())
+            return;
+        try {
+            saveFile(name);
+        } catch (const EgxException& error) {
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), error.message(), this);
         }
     });
     connect(clear, &QToolButton::clicked, this, [this] {
@@ -1040,9 +1064,22 @@ void TgxBlobEdit::loadFile(const QString& fileName) {
 }
 
 bool TgxBlobEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == line_ && event->type() == QEvent::FocusOut)
+    // The file dialog takes the focus for a while: a cell's editor is not left for it.
+    if (watched == line_ && event->type() == QEvent::FocusOut && !choosing_)
         forwardFocusOut(static_cast<QFocusEvent*>(event));
     return false;
+}
+
+QString TgxBlobEdit::chooseFile(bool save) {
+    choosing_ = true;
+    const QPointer<TgxBlobEdit> alive(this);
+    const QString name = save ? QFileDialog::getSaveFileName(this, "Сохранить в файл")
+                              : QFileDialog::getOpenFileName(this, "Загрузить из файла");
+    if (!alive)
+        return {};
+    choosing_ = false;
+    line_->setFocus();
+    return name;
 }
 
 void TgxBlobEdit::saveFile(const QString& fileName) const {

@@ -120,6 +120,8 @@ protected:
     virtual void selectKey(const QVariant& key) = 0;
     /// The content that takes the list's keys.
     virtual QWidget* popupView() const = 0;
+    /// The list was closed.
+    virtual void popupClosed() {}
     /// The width that shows the list's texts whole; 0 when the list does not know.
     virtual int contentWidth() const { return 0; }
     virtual void textEdited(const QString& text);
@@ -148,6 +150,8 @@ public:
     explicit ElementTreeModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
 
     TgxTreeElements* elements() const { return elements_; }
+    /// The elements were cleared or read anew since they were set.
+    bool stale() const;
     void setElements(TgxTreeElements* elements);
     /// Keeps the elements in whose padded code or name every word occurs, and their ancestors.
     void narrow(const QStringList& words);
@@ -188,6 +192,7 @@ private:
     int foundCount_ = 0;
     std::vector<Node> nodes_;
     QHash<const TgxTreeElement*, int> nodeOf_;
+    int generation_ = 0;
     bool rootFound_ = false;
     /// The texts of every node one after another, so that a search reads through memory once.
     QString texts_;
@@ -255,6 +260,7 @@ protected:
     QVariant selectedKey() const override;
     void selectKey(const QVariant& key) override;
     QWidget* popupView() const override;
+    void popupClosed() override;
 
 private:
     void ApplyParentFilter(TgxLookup* lookup);
@@ -288,9 +294,12 @@ protected:
 
 private:
     void refreshText();
+    /// The file the user names, empty when cancelled.
+    QString chooseFile(bool save);
 
     TgxLookupService* service_ = nullptr;
     QVariant value_;
+    bool choosing_ = false;
 };
 
 /// A number kept in the base unit and shown in a unit of measure, with a button that steps to the next unit.

@@ -152,6 +152,7 @@ std::unique_ptr<TgxTreeElement> TgxTreeElements::NewElement() {
 }
 
 void TgxTreeElements::Clear() {
+    ++generation_;
     descript_.clear();
     loaded_ = false;
     refreshEnabled_ = true;
@@ -188,6 +189,7 @@ void TgxTreeElements::Load() {
         return;
     loading_ = true;
     const auto done = qScopeGuard([this] { loading_ = false; });
+    ++generation_;
     DoLoad();
     loaded_ = true;
 }

@@ -88,6 +88,8 @@ public:
     const QString& Descript() const { return descript_; }
     void SetDescript(const QString& value) { descript_ = value; }
     bool Loaded() const { return loaded_; }
+    /// Changes whenever the elements are cleared or read anew, so that a view over them knows it must start again.
+    int Generation() const { return generation_; }
     TgxTreeElement& Root() const { return *root_; }
     int MaxIdLength() const { return maxIdLength_; }
     void SetMaxIdLength(int value) { maxIdLength_ = value; }
@@ -160,6 +162,7 @@ private:
     bool loading_ = false;
     bool loaded_ = false;
     bool saving_ = false;
+    int generation_ = 0;
     std::unique_ptr<TgxTreeElement> root_;
     bool refreshEnabled_ = true;
     int locatedIndex_ = -1;

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -320,6 +321,35 @@ TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     EXPECT_EQ(tree->PrepareEditValue().toLongLong(), 1000);
     tree->lineEdit()->setText("что-то своё");
     EXPECT_TRUE(tree->PrepareEditValue().isNull());
+
+    // A refresh reads the classifier anew, as new elements: the next drop-down shows them, not the ones it had.
+    registry.field("LANDUSE").SetFieldProperties(0);
+    registry.connection->exec("INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) "
+                              "VALUES (901, 901, 1, 3000, NULL, 'земли запаса', '')");
+    registry.service->Refresh(&registry.field("LANDUSE"));
+    tree->setValue(QVariant());
+    press(tree->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(tree->droppedDown());
+    EXPECT_EQ(model.rowCount(), 3);
+    press(tree->lineEdit(), Qt::Key_Escape);
+}
+
+TEST(TgxLookupTree, ADatabaseWithoutTheClassifierTablesIsToldInRussian) {
+    Registry registry;
+    registry.connection->exec("DROP TABLE KLASSELEMENTS");
+    registry.connection->exec("DROP TABLE adrElements");
+    db::DataSet rows = registry.rows();
+    QWidget window;
+    for (const char* column : {"LANDUSE", "ADDRESS"}) {
+        auto* tree = static_cast<TgxLookupTree*>(
+            createFieldEditor(rows, rows.fieldIndex(column), 0, {registry.service.get()}, &window));
+        window.show();
+        press(tree->lineEdit(), Qt::Key_F4);
+        EXPECT_FALSE(tree->droppedDown()) << column;
+        EXPECT_TRUE(tree->lastError().contains(QRegularExpression("[а-яА-Я]"))) << tree->lastError().toStdString();
+    }
+    // The cell still shows a text: the error's own.
+    EXPECT_FALSE(rows.text(0, rows.fieldIndex("LANDUSE")).isEmpty());
 }
 
 TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
@@ -348,6 +378,16 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     press(grid->lineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(grid->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
+
+    // The owners read anew after a change on the bus: the next drop-down shows the new row.
+    registry.connection->exec("INSERT INTO OWNERS (ID, NAME) VALUES (4, 'Новый владелец')");
+    DataChangedMessage owners;
+    owners.tableName = "OWNERS";
+    gxMessageManager().SendMessage(owners);
+    press(grid->lineEdit(), Qt::Key_F4);
+    ASSERT_TRUE(grid->droppedDown());
+    EXPECT_EQ(grid->shownRows(), 4);
+    press(grid->lineEdit(), Qt::Key_Escape);
 }
 
 /// A text typed in hectares into `line`: whether `accept` takes it, and what the area column then holds (null apart

@@ -1,16 +1,8 @@
 #pragma once
 
 #include "framework/core/errors.h"
+#include "framework/lookups/database_rows.h"
 #include "framework/lookups/tree_elements.h"
-
-namespace kivo::schema {
-class TjzSchema;
-} // namespace kivo::schema
-
-namespace kivo::db {
-class Connection;
-class DataSet;
-} // namespace kivo::db
 
 /// The database's address system: a tree of address elements (region, town, street, house) in adrElements, each of
 /// a type of adrTypes with an optional subtype word (street, lane) of adrSubTypes, and the nesting that adrLinks

@@ -2,20 +2,12 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/variant.h"
+#include "framework/lookups/database_rows.h"
 #include "framework/lookups/tree_elements.h"
 
 #include <QVariantList>
 
 #include <functional>
-
-namespace kivo::schema {
-class TjzSchema;
-} // namespace kivo::schema
-
-namespace kivo::db {
-class Connection;
-class DataSet;
-} // namespace kivo::db
 
 /// Classifiers of the dictionary's database: code lists, possibly trees, with attribute columns, read from the
 /// tables KLASSNAMES, KLASSFIELDDEFS, KLASSELEMENTS and klassFields, and offered by number or by name.

@@ -152,7 +152,7 @@ enum ObjectType : quint8 {
     largeMultiLineObject = 0x32,
 };
 
-/// More vertices than this in one object need the larger kinds, whose section headers count in 32 bits.
+/// More vertices than this in one object need the larger kinds, whose sections count their vertices in 32 bits.
 constexpr size_t smallObjectVertices = 32767;
 constexpr size_t largeObjectVertices = 1048575;
 constexpr size_t objectBlockData = blockSize - 20;
@@ -287,7 +287,7 @@ MapObject mapObject(const TabObject& object, qint32 id, const Grid& grid) {
             result.holes.push_back(std::max(holes, 0));
         break;
     }
-    const size_t sections = result.hasSections() ? object.parts.size() * (large ? 28 : 24) : 0;
+    const size_t sections = result.hasSections() ? object.parts.size() * (large ? 26 : 24) : 0;
     result.coordSize = qint32(sections + 8 * vertices);
     return result;
 }
@@ -342,13 +342,14 @@ QByteArray coordinates(const MapObject& object) {
     bytes.reserve(object.coordSize);
     Appender out(bytes);
     if (object.hasSections()) {
-        const int header = object.large() ? 28 : 24;
-        qint32 offset = qint32(object.parts.size()) * header;
+        // A section's offset counts its vertices after the headers as if each header took 28 bytes in the larger
+        // kinds, though it takes 26.
+        qint32 offset = qint32(object.parts.size()) * (object.large() ? 28 : 24);
         for (size_t i = 0; i < object.parts.size(); ++i) {
             const auto& part = object.parts[i];
             const int holes = i < object.holes.size() ? object.holes[i] : 0;
             if (object.large())
-                out.i32(qint32(part.size())).i32(holes);
+                out.i32(qint32(part.size())).i16(holes);
             else
                 out.i16(int(part.size())).i16(holes);
             Box box;
@@ -686,11 +687,15 @@ struct IndexTree {
     int keyLength = 0;
 };
 
-/// A B-tree of `length`-byte keys: full leaves of keys and row numbers, linked in order, and above them nodes of the
-/// first key of each child, the very first key left empty.
+/// A B-tree of `length`-byte keys compared as unsigned bytes: full leaves of keys and row numbers, linked in order,
+/// and above them nodes of the first key of each child, the very first key left empty.
 IndexTree writeIndexTree(QByteArray& file, std::vector<std::pair<QByteArray, qint32>> entries, int length) {
     IndexTree tree{0, 0, (blockSize - 12) / (length + 4), length};
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal keys go latest row first, as the driver adds them.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const int order = std::memcmp(a.first.constData(), b.first.constData(), size_t(a.first.size()));
+        return order < 0 || (order == 0 && a.second > b.second);
+    });
     for (bool leaves = true;; leaves = false) {
         ++tree.depth;
         std::vector<std::pair<QByteArray, qint32>> above;

@@ -24,12 +24,6 @@ namespace {
 
 using Ring = std::vector<TabVertex>;
 
-struct Kinds {
-    std::vector<std::vector<Ring>> polygons;
-    std::vector<Ring> lines;
-    std::vector<TabVertex> points;
-};
-
 Ring ringOf(const TgxGeometryCoords& coords) {
     Ring ring;
     ring.reserve(coords.size());
@@ -38,29 +32,35 @@ Ring ringOf(const TgxGeometryCoords& coords) {
     return ring;
 }
 
-void collect(const TgxGeometry& geometry, Kinds& kinds) {
+void collect(const TgxGeometry& geometry, TabShapes& shapes) {
     for (const auto& object : geometry.Collection) {
         const TgxGeometryType type = object->GetGeometryType();
         if (const TgxGeometry* nested = nestedGeometry(*object)) {
-            collect(*nested, kinds);
+            collect(*nested, shapes);
         } else if (type == gtPoint || type == gtMultiPoint) {
             for (const auto& vertex : object->Coords)
-                kinds.points.push_back({vertex.Y, vertex.X});
-        } else if ((type == gtLine || type == gtPolyLine) && !object->Coords.empty()) {
-            kinds.lines.push_back(ringOf(object->Coords));
+                shapes.points.push_back({vertex.Y, vertex.X});
+        } else if (type == gtLine || type == gtPolyLine) {
+            shapes.lines.push_back(ringOf(object->Coords));
         } else if (type == gtPoligon) {
-            if (!object->IsInterior || kinds.polygons.empty())
-                kinds.polygons.emplace_back();
-            kinds.polygons.back().push_back(ringOf(object->Coords));
+            if (!object->IsInterior || shapes.polygons.empty())
+                shapes.polygons.emplace_back();
+            shapes.polygons.back().push_back(ringOf(object->Coords));
         }
     }
 }
 
 } // namespace
 
+TabShapes tabShapes(const TgxGeometry& geometry) {
+    TabShapes shapes;
+    collect(geometry, shapes);
+    return shapes;
+}
+
 std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
-    Kinds kinds;
-    collect(geometry, kinds);
+    TabShapes kinds = tabShapes(geometry);
+    std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
     std::vector<TabObject> objects;
     if (!kinds.polygons.empty()) {
         TabObject& region = objects.emplace_back(TabObject{TabObject::Region, {}, {}});

@@ -22,6 +22,15 @@ struct TabVertex {
     double y = 0;
 };
 
+/// A shape's parts by kind, the easting first: its polygons (each an outer ring and then its holes), its lines and
+/// its points.
+struct TabShapes {
+    std::vector<std::vector<std::vector<TabVertex>>> polygons;
+    std::vector<std::vector<TabVertex>> lines;
+    std::vector<TabVertex> points;
+};
+TabShapes tabShapes(const TgxGeometry& geometry);
+
 /// One object of the map file: a point, a line or lines, or a region of one or more polygons.
 struct TabObject {
     enum Kind : quint8 { Point, Lines, Region };

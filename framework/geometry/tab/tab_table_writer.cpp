@@ -115,6 +115,7 @@ void TgxMapinfoTable::addColumn(const TgxMapinfoTableField& field, const QString
         }
         columns_->AddFieldDefn(&column);
         keys_ << key;
+        columnOfKey_.clear();
         if (field.indexed)
             indexed_ << field.FieldName;
     });
@@ -142,8 +143,15 @@ void TgxMapinfoTable::WriteGeometry(const TgxGeometry& geometry) {
 }
 
 int TgxMapinfoTable::columnIndex(const QString& key) const {
-    const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
-    return hasActive() && found != keys_.end() ? static_cast<int>(found - keys_.begin()) : -1;
+    if (!hasActive())
+        return -1;
+    // Every value of every row asks: the answer for a name as given is kept.
+    const auto [known, added] = columnOfKey_.try_emplace(key, -1);
+    if (added) {
+        const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
+        known->second = found != keys_.end() ? static_cast<int>(found - keys_.begin()) : -1;
+    }
+    return known->second;
 }
 
 void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column) {
@@ -195,6 +203,7 @@ void TgxMapinfoTable::DestroyActiveFeature() {
 void TgxMapinfoTable::CloseTable() {
     DestroyActiveFeature();
     keys_.clear();
+    columnOfKey_.clear();
     const QStringList indexed = std::exchange(indexed_, {});
     const auto columns = std::exchange(columns_, {});
     auto rows = std::exchange(rows_, {});

@@ -5,6 +5,8 @@
 #include "framework/geometry/tab/dictionary_table.h"
 #include "framework/geometry/tab/tab_rows.h"
 
+#include <unordered_map>
+
 class OGRFeature;
 class OGRFeatureDefn;
 
@@ -70,6 +72,7 @@ private:
 
     std::shared_ptr<OGRFeatureDefn> columns_;
     QStringList keys_;
+    mutable std::unordered_map<QString, int> columnOfKey_;
     QStringList indexed_;
     bool hasActive() const { return active_ || ownActive_; }
 

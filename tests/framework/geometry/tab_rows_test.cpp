@@ -191,5 +191,26 @@ TEST(TabRows, ManyRowsAndLongObjectsKeepTheirIndexes) {
     EXPECT_NEAR(round->GetGeometryRef()->toPolygon()->get_Area(), M_PI * 100 * 100, 0.5);
 }
 
+TEST(TabRows, EveryCoordinateSystemKeepsCentimetresOrTheirDegrees) {
+    const std::tuple<QString, TabVertex, QString, QString> cases[] = {
+        {"CoordSys NonEarth Units \"m\"", {-1534567.89, 392345.67}, "POINT (-1534567.89 392345.67)", "Nonearth"},
+        {"CoordSys Earth Projection 8, 1001, \"m\", 27, 0, 1, 5500000, 0",
+         {5296100.07, 844300.01},
+         "POINT (5296100.07 844300.01)",
+         "Pulkovo 1942"},
+        {"CoordSys Earth Projection 1, 104", {60.6123456, 56.8123457}, "POINT (60.6123456 56.8123457)", "WGS"},
+    };
+    for (const auto& [clause, vertex, point, system] : cases) {
+        OGRFeatureDefn& columns = makeColumns();
+        const test::TempFolder folder;
+        writeTabRows(folder.path("Система.tab"), columns, CoordSys::fromClause(clause), OGREnvelope(),
+                     {{{QByteArray("точка")}, TabObject{TabObject::Point, {{vertex}}}}});
+        columns.Release();
+        EXPECT_THAT(QString::fromUtf8(test::runTool("ogrinfo", {"-al", folder.path("Система.tab")}).output),
+                    testing::AllOf(HasText(point), HasText(system), HasText("Кадастровый_номер (String) = точка")))
+            << clause.toStdString();
+    }
+}
+
 } // namespace
 } // namespace kivo

@@ -66,7 +66,6 @@ std::vector<std::string> readRows(const QString& table) {
 }
 
 TEST(TabRows, GdalReadsWhatWasGivenAsFromTheDriversTable) {
-    const QByteArray longText = "Очень длинное значение";
     std::vector<Given> given;
     // two polygons, the first with two holes, at centimetres far from the origin
     given.push_back(

@@ -13,6 +13,7 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     if (!table)
         return false;
     const int location = columnContaining(*table, "row/location");
+    const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<std::pair<QString, int>> values;
     for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
                              "areaFireClasses_V", "middleClass"})
@@ -47,8 +48,8 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     }
     for (const XmlNode& row : rows) {
         Row& cells = read.emplace_back(table->columnCount());
-        if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
-            cells[location] = Cell(nestedCellText(table->column(location), place));
+        if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
+            cells[location] = Cell(place->text(cell));
         if (grouped) {
             if (const XmlNode amount = childByLocalName(row, "amount"))
                 putValues(cells, amount);
@@ -94,6 +95,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
         }
     };
     const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         // The old layout's names are compared as they stand, prefix and all.
@@ -102,8 +104,8 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
                     cells[purpose] = Cell(child.text());
-                else if (EqualText(child.name(), "location") && location >= 0)
-                    cells[location] = Cell(nestedCellText(table->column(location), child));
+                else if (EqualText(child.name(), "location") && place)
+                    cells[location] = Cell(place->text(child));
             }
             putMeasures(cells, row, false);
         }
@@ -112,8 +114,8 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             Row& cells = read.emplace_back(table->columnCount());
             if (table->columnCount() > 0 && row.firstChild())
                 cells[0] = Cell(specialPurpose);
-            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
-                cells[location] = Cell(nestedCellText(table->column(location), place));
+            if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
+                cells[location] = Cell(place->text(cell));
             if (const XmlNode resources = childByLocalName(row, "resources"))
                 putMeasures(cells, resources, true);
         });
@@ -128,6 +130,7 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
               purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
               year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
+    const std::optional<NestedCell> place = nestedAt(*table, location);
     const std::pair<QString, int> amounts[] = {{"area", columnContaining(*table, "area")},
                                                {"volume", columnContaining(*table, "volume")},
                                                {"liquidVolume", columnContaining(*table, "liquidVolume")},
@@ -153,8 +156,8 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                   const QString name = part.localName();
                                   if (EqualText(name, "sanritaryRecreationalMeasure"))
                                       putCell(cells, measure, classifierOf(part));
-                                  else if (EqualText(name, "location") && location >= 0)
-                                      cells[location] = Cell(nestedCellText(table->column(location), part));
+                                  else if (EqualText(name, "location") && place)
+                                      cells[location] = Cell(place->text(part));
                                   else if (EqualText(name, "year"))
                                       putCell(cells, year, part.text());
                                   else if (EqualText(name, "rationale"))
@@ -178,14 +181,22 @@ namespace {
 
 constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
 
+/// The columns of the six volumes of a reforestation row, each found once for the section.
+struct VolumeColumns {
+    explicit VolumeColumns(const Table* table) {
+        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
+            columns[volume] = table ? columnContaining(*table, reforestationVolumes[volume]) : -1;
+    }
+    int columns[std::size(reforestationVolumes)];
+};
+
 /// The six volumes of a reforestation row, by their names, into the columns that hold them.
-void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
+void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool byLocalName) {
     for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
         const QString name = byLocalName ? child.localName() : child.name();
-        for (const char* volume : reforestationVolumes)
-            if (EqualText(name, volume))
-                if (const int column = columnContaining(table, volume); column >= 0)
-                    cells[column] = Cell(child.text());
+        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
+            if (EqualText(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
+                cells[volumes.columns[volume]] = Cell(child.text());
     }
 }
 
@@ -196,6 +207,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
     if (!table)
         return false;
     const int category = columnContaining(*table, "landCategory");
+    const VolumeColumns volumeColumns(table);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsAsNamed(element)) {
@@ -203,13 +215,14 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
                 if (EqualText(child.name(), "landCategory") && category >= 0)
                     cells[category] = Cell(Trim(child.attr("id")).isEmpty() ? child.attr("name") : classifierOf(child));
-            putVolumes(*table, cells, row, false);
+            putVolumes(volumeColumns, cells, row, false);
         }
     } else {
         const XmlNode container = rowContainer(element);
         TComplexControl* volumes = control.document().ControlByXSDPath(
             context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
         Table* volumesTable = volumes ? volumes->table() : nullptr;
+        const VolumeColumns annualColumns(volumesTable);
         std::vector<Row> annual;
         for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "landCategoryInfo")) {
@@ -218,10 +231,10 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
                     if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
                         cells[category] = Cell(classifierOf(item));
                     if (const XmlNode resources = childByLocalName(row, "resources"))
-                        putVolumes(*table, cells, resources, true);
+                        putVolumes(volumeColumns, cells, resources, true);
                 }
             } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
-                putVolumes(*volumesTable, annual.emplace_back(volumesTable->columnCount()), child, true);
+                putVolumes(annualColumns, annual.emplace_back(volumesTable->columnCount()), child, true);
             }
         }
         if (volumesTable)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The readers of single sections: each puts what one element of the file holds into one control of the form, in the
 // shape in which the writers of that section read it back.
@@ -24,8 +25,22 @@ bool hasLocalName(XmlNode element, const char* name);
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
 XmlNode childByLocalName(XmlNode parent, const QString& name);
+XmlNode childByLocalName(XmlNode parent, const char* name);
 /// The element down a relative path of local names ("general/address").
 XmlNode findLocal(XmlNode from, const QString& path);
+
+/// The same path split once, for a section whose every row is asked for it.
+class LocalPath {
+public:
+    explicit LocalPath(const QString& path);
+    XmlNode find(XmlNode from) const;
+    /// The path as it was given.
+    const QString& text() const { return path_; }
+
+private:
+    QString path_;
+    std::vector<QByteArray> steps_;
+};
 /// Whether the element holds elements rather than a value.
 bool hasElementChildren(XmlNode element);
 /// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.
@@ -99,5 +114,24 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 
 /// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
 QString nestedCellText(const TGridRecord& column, XmlNode element);
+
+/// The same by the nested table's layout read once from the column's description, for the many cells of a section.
+class NestedCell {
+public:
+    explicit NestedCell(const TGridRecord& column);
+    QString text(XmlNode element) const;
+
+private:
+    /// Where the writer put one column of the nested table: below its row element, or, for a single step, beside it
+    /// in an element that holds the row's values itself.
+    struct Placed {
+        LocalPath belowRow;
+        QByteArray single; ///< the one step, when there is only one
+        bool isSingle = false;
+        bool date = false;
+    };
+    bool described_ = false;
+    std::vector<Placed> placed_;
+};
 
 } // namespace kivo::forest

@@ -8,7 +8,7 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
-#include "plan/document/storage/data_file.h"
+#include "plan/document/storage/snapshot.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/declaration_readers.h"
 #include "plan/forestry/xml_import/section_content.h"
@@ -265,8 +265,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         context.ImportVersion = findLocal(root, "serviceInfo/version").text().trimmed();
 
     // The new content replaces the old only when every reader has returned; on failure the old comes back whole.
-    const QByteArray previous = WriteToXML(document);
-    const bool wasModified = document.isModified();
+    DocumentSnapshot previous(document);
     try {
         const Document::Batch batch(document);
         document.ShowEmptyControls();
@@ -290,13 +289,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         // The locations name their forestries by the subject.
         LoadForestrys(document);
     } catch (const EgxException& error) {
-        {
-            const Document::Batch batch(document);
-            document.ShowEmptyControls();
-            const XmlDocument saved = XmlDocument::parse(previous);
-            readData(document, saved.root());
-        }
-        document.setModified(wasModified);
+        previous.restore(document);
         result.messages
             << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
         return result;

@@ -155,8 +155,15 @@ QString elementValue(XmlNode element) {
 }
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
+    // The parsed text is spoilt for counting lines, so they are counted in the file, read again for the message.
     const ptrdiff_t offset = element.raw().offset_debug();
-    const int line = offset < 0 ? 0 : int(context.bytes.left(int(offset)).count('\n')) + 1;
+    int line = 0;
+    if (offset >= 0)
+        try {
+            line = int(readFile(context.file).left(int(offset)).count('\n')) + 1;
+        } catch (const EgxException&) {
+            // A file gone since it was parsed leaves the line unknown.
+        }
     throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
 }
 

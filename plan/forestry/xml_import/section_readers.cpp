@@ -4,7 +4,6 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/edit/nested_list.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/xml/forestry/plain_tables.h"
@@ -12,7 +11,6 @@
 #include <QDate>
 #include <QHash>
 
-#include <cstring>
 #include <map>
 
 namespace kivo::forest {
@@ -100,8 +98,12 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
 
 bool hasLocalName(XmlNode element, const char* name) {
     const char* own = element.raw().name();
-    if (const char* colon = std::strchr(own, ':'))
-        own = colon + 1;
+    // Names are short: a loop finds the prefix's end sooner than a call would.
+    for (const char* at = own; *at; ++at)
+        if (*at == ':') {
+            own = at + 1;
+            break;
+        }
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     for (; *own && *name; ++own, ++name)
         if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
@@ -374,31 +376,36 @@ QString NestedCell::text(XmlNode element) const {
     if (!described_)
         return {};
     // The rows that the writer wrote, or the element itself when the writer lifted its one row into it.
-    std::vector<XmlNode> rows;
-    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-        if (hasLocalName(child, "row"))
-            rows.push_back(child);
-    if (rows.empty())
-        rows.push_back(element);
-    std::vector<QStringList> texts;
-    for (const XmlNode& row : rows) {
-        QStringList cells;
+    XmlNode first = element.firstChild();
+    while (first && !hasLocalName(first, "row"))
+        first = first.nextSibling();
+    const bool lifted = !first;
+    static const QString numberSign = QString::fromUtf8("№");
+    // Written as a nested list: "#" between the values of a row, ";" after it; a row of empty values is left out.
+    QString text, line;
+    for (XmlNode row = lifted ? element : first; row; row = lifted ? XmlNode() : row.nextSibling()) {
+        if (!lifted && !hasLocalName(row, "row"))
+            continue;
+        line.clear();
         bool any = false;
-        for (const Placed& placed : placed_) {
-            const XmlNode cell = row == element && placed.isSingle ? childByLocalName(row, placed.single.constData())
-                                                                   : placed.belowRow.find(row);
+        for (size_t at = 0; at < placed_.size(); ++at) {
+            const Placed& placed = placed_[at];
+            const XmlNode cell = lifted && placed.isSingle ? childByLocalName(row, placed.single.constData())
+                                                           : placed.belowRow.find(row);
             QString value = cell ? elementValue(cell) : QString();
             if (placed.date && !value.isEmpty())
                 value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
             // A ";" or "#" inside a field would split or shift the nested record.
-            value.replace(';', ',').replace('#', QString::fromUtf8("№"));
+            value.replace(';', ',').replace('#', numberSign);
             any = any || !value.isEmpty();
-            cells << value;
+            if (at > 0)
+                line += '#';
+            line += value;
         }
         if (any)
-            texts.push_back(cells);
+            text += line + ';';
     }
-    return texts.empty() ? QString() : writeNestedList(texts);
+    return text;
 }
 
 } // namespace kivo::forest

@@ -14,10 +14,10 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
         return false;
     const int location = columnContaining(*table, "row/location");
     const std::optional<NestedCell> place = nestedAt(*table, location);
-    std::vector<std::pair<QString, int>> values;
+    std::vector<std::pair<const char*, int>> values;
     for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
                              "areaFireClasses_V", "middleClass"})
-        values.emplace_back(QString::fromUtf8(part), columnContaining(*table, part));
+        values.emplace_back(part, columnContaining(*table, part));
     int area = -1;
     for (int column = 0; column < table->columnCount() && area < 0; ++column)
         if (EqualText(table->column(column).XSDPath,
@@ -26,9 +26,9 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     values.emplace_back("area", area);
     const auto putValues = [&](Row& cells, XmlNode holder) {
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const QString local = child.localName();
+            const char* local = localNameOf(child);
             for (const auto& [name, column] : values)
-                if (column >= 0 && EqualText(local, name)) {
+                if (column >= 0 && sameName(local, name)) {
                     cells[column] = Cell(child.text());
                     break;
                 }
@@ -66,7 +66,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
         return false;
     // Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
     struct Measure {
-        QString element;
+        QByteArray element;
         int column;
     };
     std::vector<Measure> measures;
@@ -81,14 +81,14 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             int found = columnContaining(*table, measure + column);
             if (found < 0)
                 found = columnContaining(*table, other + column);
-            measures.push_back({measure + suffix, found});
+            measures.push_back({(measure + suffix).toUtf8(), found});
         }
     }
     const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const QString name = byLocalName ? child.localName() : child.name();
+            const char* name = byLocalName ? localNameOf(child) : child.raw().name();
             for (const Measure& measure : measures)
-                if (measure.column >= 0 && EqualText(name, measure.element)) {
+                if (measure.column >= 0 && sameName(name, measure.element.constData())) {
                     cells[measure.column] = Cell(child.text());
                     break;
                 }
@@ -131,10 +131,10 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
               purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
               year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
     const std::optional<NestedCell> place = nestedAt(*table, location);
-    const std::pair<QString, int> amounts[] = {{"area", columnContaining(*table, "area")},
-                                               {"volume", columnContaining(*table, "volume")},
-                                               {"liquidVolume", columnContaining(*table, "liquidVolume")},
-                                               {"businessVolume", columnContaining(*table, "businessVolume")}};
+    const std::pair<const char*, int> amounts[] = {{"area", columnContaining(*table, "area")},
+                                                   {"volume", columnContaining(*table, "volume")},
+                                                   {"liquidVolume", columnContaining(*table, "liquidVolume")},
+                                                   {"businessVolume", columnContaining(*table, "businessVolume")}};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         read = readOldRows(*table, element,
@@ -153,20 +153,20 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                               Row& cells = read.emplace_back(table->columnCount());
                               putCell(cells, purpose, specialPurpose);
                               for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-                                  const QString name = part.localName();
-                                  if (EqualText(name, "sanritaryRecreationalMeasure"))
+                                  const char* name = localNameOf(part);
+                                  if (sameName(name, "sanritaryRecreationalMeasure"))
                                       putCell(cells, measure, classifierOf(part));
-                                  else if (EqualText(name, "location") && place)
+                                  else if (sameName(name, "location") && place)
                                       cells[location] = Cell(place->text(part));
-                                  else if (EqualText(name, "year"))
+                                  else if (sameName(name, "year"))
                                       putCell(cells, year, part.text());
-                                  else if (EqualText(name, "rationale"))
+                                  else if (sameName(name, "rationale"))
                                       putCell(cells, rationale, part.text());
-                                  else if (EqualText(name, "resources"))
+                                  else if (sameName(name, "resources"))
                                       for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
-                                          const QString local = value.localName();
+                                          const char* local = localNameOf(value);
                                           for (const auto& [amount, index] : amounts)
-                                              if (EqualText(local, amount)) {
+                                              if (sameName(local, amount)) {
                                                   putCell(cells, index, value.text());
                                                   break;
                                               }
@@ -193,9 +193,9 @@ struct VolumeColumns {
 /// The six volumes of a reforestation row, by their names, into the columns that hold them.
 void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool byLocalName) {
     for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-        const QString name = byLocalName ? child.localName() : child.name();
+        const char* name = byLocalName ? localNameOf(child) : child.raw().name();
         for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
-            if (EqualText(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
+            if (sameName(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
                 cells[volumes.columns[volume]] = Cell(child.text());
     }
 }
@@ -281,12 +281,12 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                             }
                             firstTree = false;
                             for (XmlNode part = treeRow.firstChild(); part; part = part.nextSibling()) {
-                                const QString name = part.localName();
-                                if (EqualText(name, "tree"))
+                                const char* name = localNameOf(part);
+                                if (sameName(name, "tree"))
                                     putCell(read[current], tree, classifierOf(part));
-                                else if (EqualText(name, "typeCare"))
+                                else if (sameName(name, "typeCare"))
                                     putCell(read[current], care, part.text());
-                                else if (EqualText(name, "resources"))
+                                else if (sameName(name, "resources"))
                                     for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
                                         if (hasLocalName(value, "area"))
                                             putCell(read[current], area, value.text());

@@ -48,7 +48,7 @@ std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializ
         Row& cells = read.emplace_back(table.columnCount());
         for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
             for (size_t at = 0; at < rules.size(); ++at)
-                if (const OldCell& rule = rules.begin()[at]; EqualText(child.name(), rule.name)) {
+                if (const OldCell& rule = rules.begin()[at]; sameName(child.raw().name(), rule.name)) {
                     if (rule.column >= 0)
                         cells[rule.column] = Cell(rule.kind == OldCell::Place        ? places[at]->text(child)
                                                   : rule.kind == OldCell::Classifier ? classifierOf(child)

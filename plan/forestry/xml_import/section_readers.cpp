@@ -96,19 +96,25 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
 
 } // namespace
 
-bool hasLocalName(XmlNode element, const char* name) {
+const char* localNameOf(XmlNode element) {
     const char* own = element.raw().name();
     // Names are short: a loop finds the prefix's end sooner than a call would.
     for (const char* at = own; *at; ++at)
-        if (*at == ':') {
-            own = at + 1;
-            break;
-        }
+        if (*at == ':')
+            return at + 1;
+    return own;
+}
+
+bool sameName(const char* own, const char* name) {
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     for (; *own && *name; ++own, ++name)
         if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
             return false;
     return *own == *name;
+}
+
+bool hasLocalName(XmlNode element, const char* name) {
+    return sameName(localNameOf(element), name);
 }
 
 XmlNode childByLocalName(XmlNode parent, const QString& name) {

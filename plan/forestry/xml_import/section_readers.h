@@ -21,6 +21,10 @@ namespace kivo::forest {
 /// Whether the element's name after its first ":" is `name` (UTF-8), Latin letters in any case: compared on the
 /// parsed bytes, without a copy, as the readers ask it of every element of a large file.
 bool hasLocalName(XmlNode element, const char* name);
+/// The same in two steps, for an element compared with many names: its name after the first ":", as parsed, and
+/// whether a name is `name` (UTF-8), Latin letters in any case.
+const char* localNameOf(XmlNode element);
+bool sameName(const char* own, const char* name);
 
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.

@@ -35,9 +35,9 @@ public:
 
     /// The element's value, when it is one of the cells, into its column.
     void put(Row& record, XmlNode element, bool byLocalName) const {
-        const QString name = byLocalName ? element.localName() : element.name();
+        const char* name = byLocalName ? localNameOf(element) : element.raw().name();
         for (size_t cell = 0; cell < cells_.size(); ++cell) {
-            if (!EqualText(name, cells_[cell].element))
+            if (!sameName(name, cells_[cell].element))
                 continue;
             if (const int column = columns_[cell]; column >= 0)
                 record[column] = Cell(cells_[cell].kind == HarvestCell::Place        ? places_[cell]->text(element)
@@ -259,15 +259,15 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
     for (const char* field : {"area", "length", "characteristic", "year"})
         placeValues.push_back({field, containing(QString::fromUtf8(field))});
     const auto read = [&](Row& cells, XmlNode child, const std::vector<Plain>& plain) {
-        const QString name = child.localName();
-        if (EqualText(name, "location")) {
+        const char* name = localNameOf(child);
+        if (sameName(name, "location")) {
             if (place)
                 cells[location] = Cell(place->text(child));
-        } else if (EqualText(name, "measure")) {
+        } else if (sameName(name, "measure")) {
             putCell(cells, measure, classifierOf(child));
         } else {
             for (const Plain& value : plain)
-                if (EqualText(name, value.field)) {
+                if (sameName(name, value.field)) {
                     putCell(cells, value.column, child.text());
                     return;
                 }

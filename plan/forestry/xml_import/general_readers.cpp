@@ -89,7 +89,8 @@ QString rateClass(XmlNode element, bool completeness) {
     QString name = element.attr("name");
     if (completeness)
         name.replace(',', '.');
-    return element.hasAttr("id") && !Trim(element.attr("id")).isEmpty() ? element.attr("id") + '=' + name : name;
+    const QString id = element.attr("id");
+    return !Trim(id).isEmpty() ? id + '=' + name : name;
 }
 
 /// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.

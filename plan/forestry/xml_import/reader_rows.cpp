@@ -20,7 +20,8 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
 
 /// A classifier reference: "id=name" whenever the element has an id, else the name.
 QString classifierOf(XmlNode item) {
-    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+    const pugi::xml_attribute id = item.raw().attribute("id");
+    return id ? idEqualsName(id.value(), item.raw().attribute("name").value()) : item.attr("name");
 }
 
 /// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.

@@ -10,7 +10,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
 
+#include <cstring>
 #include <map>
 
 namespace kivo::forest {
@@ -154,12 +156,20 @@ bool hasElementChildren(XmlNode element) {
     return false;
 }
 
+QString idEqualsName(const char* id, const char* name) {
+    QVarLengthArray<char, 256> bytes;
+    bytes.append(id, int(std::strlen(id)));
+    bytes.append('=');
+    bytes.append(name, int(std::strlen(name)));
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QString elementValue(XmlNode element) {
-    if (element.hasAttr("id") && element.hasAttr("name"))
-        return element.attr("id") + '=' + element.attr("name");
-    if (element.hasAttr("name") && element.text().isEmpty())
-        return element.attr("name");
-    return element.text();
+    const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
+    if (id && name)
+        return idEqualsName(id.value(), name.value());
+    QString text = element.text();
+    return name && text.isEmpty() ? QString::fromUtf8(name.value()) : text;
 }
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
@@ -388,11 +398,11 @@ QString NestedCell::text(XmlNode element) const {
     const bool lifted = !first;
     static const QString numberSign = QString::fromUtf8("№");
     // Written as a nested list: "#" between the values of a row, ";" after it; a row of empty values is left out.
-    QString text, line;
+    QString text;
     for (XmlNode row = lifted ? element : first; row; row = lifted ? XmlNode() : row.nextSibling()) {
         if (!lifted && !hasLocalName(row, "row"))
             continue;
-        line.clear();
+        const int start = int(text.size());
         bool any = false;
         for (size_t at = 0; at < placed_.size(); ++at) {
             const Placed& placed = placed_[at];
@@ -405,13 +415,15 @@ QString NestedCell::text(XmlNode element) const {
             value.replace(';', ',').replace('#', numberSign);
             any = any || !value.isEmpty();
             if (at > 0)
-                line += '#';
-            line += value;
+                text += '#';
+            text += value;
         }
         if (any)
-            text += line + ';';
+            text += ';';
+        else
+            text.truncate(start);
     }
-    return text;
+    return text.isEmpty() ? QString() : text;
 }
 
 } // namespace kivo::forest

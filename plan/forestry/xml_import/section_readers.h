@@ -49,6 +49,8 @@ private:
 bool hasElementChildren(XmlNode element);
 /// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.
 QString elementValue(XmlNode element);
+/// "id=name" made in one piece, for the many classifier references of a large file.
+QString idEqualsName(const char* id, const char* name);
 
 /// Thrown, with the element and its line, when an element that should hold a value holds elements.
 [[noreturn]] void refuseElement(const ImportContext& context, XmlNode element, const QString& what);

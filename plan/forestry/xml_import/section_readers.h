@@ -45,6 +45,7 @@ private:
     QString path_;
     std::vector<QByteArray> steps_;
 };
+
 /// Whether the element holds elements rather than a value.
 bool hasElementChildren(XmlNode element);
 /// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.

@@ -37,7 +37,8 @@ constexpr DeclarationForm declarationForms[] = {
     {"ForestReproduction", "/forestReproduction/", 0},
 };
 
-/// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 before it.
+/// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 when the bytes
+/// hold none yet.
 int rootElementAt(const QByteArray& bytes) {
     for (int at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1))
         if (at + 1 < bytes.size() && bytes[at + 1] != '?' && bytes[at + 1] != '!')

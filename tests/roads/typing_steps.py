@@ -48,6 +48,7 @@ class Typist:
         self.nested = 0  # the cells typed inside nested tables
         self.surrounding = []  # the texts typed before and after tables: (table, text)
         self.pictures = False  # whether a file dialog is answered with a picture
+        self.running = 0
 
     # Values
 
@@ -104,6 +105,7 @@ class Typist:
         host, window = self.host, view.window()
         await host.do(view.setFocus)
         await host.do(lambda: view.setCurrentIndex(view.model().index(row, column)))
+        self.running = host._running  # the commands that were running: inside a nested table, its window's
         await host.do(lambda: QtTest.QTest.keyClick(view, Qt.Key_F4))
 
         def opened():
@@ -137,7 +139,10 @@ class Typist:
                     await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
         else:
             await self.type_inline(opened, own, value)
-        await host.until(lambda: not cell_editor(view) and not self._modal(view.window()), "the cell to close")
+        # Until the key's command has returned: a picked value reaches the cell after its window has closed.
+        running = self.running
+        await host.until(lambda: host._running <= running and not cell_editor(view) and not self._modal(view.window()),
+                         "the cell to close")
         data = model.data(model.index(row, column), Qt.EditRole)
         return "" if data is None else str(data)
 

@@ -12,10 +12,8 @@ import subprocess
 import xml.etree.ElementTree as ElementTree
 
 from autofill_road import issue_certificate
-from editor_steps import new_document
 from kinds import shipped_kinds
-from reimport_steps import canonical, export_telling, reimport
-from road import QtWidgets
+from reimport_steps import canonical, close_unsaved, export_telling, open_example, reimport
 from typing_steps import Typist
 
 HOSTS = ["standalone"]
@@ -69,10 +67,7 @@ async def road(host):
     kinds = shipped_kinds(host.dist)
     for name, version in PROJECTS.items():
         caption = kinds[name].caption
-        editor = await new_document(host, caption)
-        await host.click(editor, "example")
-        await host.idle()
-        [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
+        editor, folder = await open_example(host, caption, name)
         typist = Typist(host, editor, folder)
         await typist.form()
         await typist.surround()
@@ -107,10 +102,7 @@ async def road(host):
         if version == "4.4":
             validate(host, exported)
 
-        await host.close(editor)
-        if host.shown("editorWindow"):
-            await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)
-        await host.closed("editorWindow")
+        await close_unsaved(host, editor)
         first, second = await reimport(host, caption, exported, folder.parent / f"{name} набранный", ROOT)
         assert canonical(first) == canonical(second), (name, first, second)
         if version == "4.4":

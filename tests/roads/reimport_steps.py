@@ -35,6 +35,24 @@ async def export_telling(host, editor, folder, root):
     return written.pop(), said
 
 
+async def open_example(host, caption, name):
+    """A new document of the kind with this caption and name, filled with its example; returns the editor window and
+    the example's work folder."""
+    editor = await new_document(host, caption)
+    await host.click(editor, "example")
+    await host.idle()
+    [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
+    return editor, folder
+
+
+async def close_unsaved(host, editor):
+    """Closes the editor without saving what it shows."""
+    await host.close(editor)
+    if host.shown("editorWindow"):
+        await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)
+    await host.closed("editorWindow")
+
+
 async def move_work_folder(host, editor, out):
     """The document's data file goes into this folder from now on."""
     await host.click(editor, "WorkPath_bt")

@@ -124,6 +124,18 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
     }
 }
 
+/// The file read into an empty form of the kind, without a word, where its files lie (as a user imports a filing from
+/// its folder), and exported again; an empty result when the import refused it.
+ExportResult importedAndExported(const QString& kind, const QString& file, const TempFolder& folder,
+                                 const std::string& where) {
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.join('\n'), "") << where;
+    return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
+}
+
 TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
     for (const char* kind : {"ForestDeclaration", "ForestDeclaration44"}) {
         Example example(kind);
@@ -133,13 +145,7 @@ TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
         const QString file = example.folder.path("first.xml");
         copyFile(first.document, file);
 
-        // Imported where the example's files lie, as a user imports a filing from its folder.
-        ScriptedUi ui;
-        std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
-        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-        ASSERT_TRUE(imported.imported) << kind << imported.messages.join('\n').toStdString();
-        EXPECT_EQ(imported.messages.join('\n'), "") << kind;
-        const ExportResult second = exportDocument(*form, {}, ui);
+        const ExportResult second = importedAndExported(kind, file, example.folder, kind);
         ASSERT_TRUE(FileExists(second.document)) << kind << second.errors.join('\n').toStdString();
 
         const XmlDocument a = canonical(file), b = canonical(second.document);
@@ -946,13 +952,8 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);
 
-            // Imported where its files lie, as a user imports a filing from its folder.
-            ScriptedUi ui;
-            std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
-            const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-            ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
-            EXPECT_EQ(imported.messages.join('\n'), "") << where;
-            const ExportResult second = exportDocument(*form, {}, ui);
+            const ExportResult second = importedAndExported(kind, file, example.folder, where);
+            ASSERT_TRUE(FileExists(second.document)) << where;
             ASSERT_EQ(second.errors.join('\n'), "") << where;
             if (QString(kind) == "ForestDevelopmentProject" && haveAgencyData())
                 for (const QString& written : {file, second.document}) {

@@ -90,11 +90,11 @@ class Typist:
 
     # Acting on the windows
 
-    async def moment(self, condition, seconds):
-        """The first true value of `condition()` within the seconds, or None."""
+    async def moment(self, condition, seconds, done=lambda: True):
+        """The first true value of `condition()`, or "none" once the seconds have passed and `done()` holds."""
         deadline = time.monotonic() + seconds
-        return await self.host.until(lambda: condition() or (time.monotonic() > deadline and "none"),
-                                     "the cell to answer", seconds + 30)
+        return await self.host.until(lambda: condition() or (time.monotonic() > deadline and done() and "none"),
+                                     "the cell to answer", seconds + 60)
 
     def _modal(self, window):
         modal = QtWidgets.QApplication.activeModalWidget()
@@ -111,7 +111,10 @@ class Typist:
         def opened():
             return self._modal(window) or QtWidgets.QApplication.activePopupWidget() or cell_editor(view)
 
-        found = await self.moment(opened, 2 if editable else 0.2)
+        # An editable cell opens its editor; another may open its picker, whose window keeps the key's command
+        # running, or nothing, and then the command has returned.
+        running = self.running
+        found = await self.moment(opened, 2 if editable else 0.2, lambda: self.host._running <= running)
         return None if found == "none" else found
 
     async def type_cell(self, view, row, column, value=None, code=None):

@@ -943,7 +943,7 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             CellFiller filler(example.document(), own);
             filler.tables(alternative, QString(kind) == "ForestDeclaration44");
             filler.fields();
-            EXPECT_GT(filler.filled, version ? 400 : 60) << where;
+            EXPECT_GT(filler.filled, version ? 800 : 150) << where;
             QStringList kept;
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.

@@ -1,11 +1,11 @@
 """The data dictionary from the menu "Киво": the login over the user's database list, then a table's rows."""
 
-import contextlib
 import os
 import pathlib
 import subprocess
 import time
 
+from dictionary_windows_steps import cluster, pg_cluster
 from road import QtWidgets
 
 
@@ -30,23 +30,6 @@ def balloon():
         if widget.objectName() == "BalloonTip" and widget.isVisible():
             return widget
     return None
-
-
-def pg_cluster(host, action, folder):
-    # The server runs as its own account, which may not enter the home folder.
-    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
-                   stdout=subprocess.DEVNULL, cwd="/")
-
-
-@contextlib.contextmanager
-def cluster(host):
-    """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
-    folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
-    pg_cluster(host, "start", folder)
-    try:
-        yield folder, int((folder / "port").read_text())
-    finally:
-        pg_cluster(host, "stop", folder)
 
 
 async def add_entry(host, editor, name, fill):

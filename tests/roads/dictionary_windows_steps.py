@@ -1,6 +1,7 @@
 """The dictionary's windows walked as a user walks them: log in, edit a table's rows, look at the dictionary's objects,
 open a schema file and save it, all from the keyboard and the menus. Used by a road and by `./run --example`."""
 
+import contextlib
 import os
 import pathlib
 import subprocess
@@ -16,17 +17,39 @@ def connection_value(text):
     return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';" ') else text
 
 
-def write_database_list(host, database):
-    """A list of one SQLite entry, "Учебная", where the program looks for the user's list."""
+def sqlite_connection(database):
+    return f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};"
+
+
+def write_database_list(host, database, connection=None):
+    """A list of one entry, "Учебная", where the program looks for the user's list: the SQLite file, or the
+    connection string given."""
     folder = pathlib.Path(os.environ.get("XDG_DATA_HOME") or host.home / ".local/share") / "vrKivo"
     folder.mkdir(parents=True, exist_ok=True)
-    entry = xml.sax.saxutils.quoteattr(f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};")
+    entry = xml.sax.saxutils.quoteattr(connection or sqlite_connection(database))
     (folder / "databaseinfo.xml").write_text(
         '<?xml version="1.0" encoding="UTF-8"?>\n<DatabasesParametrs><DataBases ItemName="Учебная" WindowsAuth="false">'
         f'<Items><Item Name="Учебная" ConnectionString={entry}/></Items></DataBases></DatabasesParametrs>\n',
         encoding="utf-8",
     )
     return folder / "databaseinfo.xml"
+
+
+def pg_cluster(host, action, folder):
+    # The server runs as its own account, which may not enter the home folder.
+    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
+                   stdout=subprocess.DEVNULL, cwd="/")  # fmt: skip
+
+
+@contextlib.contextmanager
+def cluster(host):
+    """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
+    folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
+    pg_cluster(host, "start", folder)
+    try:
+        yield folder, int((folder / "port").read_text())
+    finally:
+        pg_cluster(host, "stop", folder)
 
 
 async def log_in(host, user):

@@ -99,7 +99,7 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
     auto* keys = new QShortcut(QKeySequence::Save, this);
     connect(keys, &QShortcut::activated, this, write);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(560, std::min(600, 120 + 34 * fields->rowCount()));
+    resize(720, std::min(600, 120 + 34 * fields->rowCount()));
     if (first)
         first->setFocus();
 }

@@ -139,12 +139,16 @@ void DictionaryWindowManager::attachLookups(schema::TjzSchema* schema) {
         return;
     try {
         lookups_ = std::make_unique<lookups::TgxLookupService>(schema);
+    } catch (const EgxException&) {
+        // Without look-ups the rows show their stored values and plain editors.
+        lookups_.reset();
+    }
+    try {
+        // Areas keep their units whatever the look-ups could do.
         units_ = std::make_unique<lookups::TgxUnits>(schema);
         lookups::addAreaUnits(*units_);
     } catch (const EgxException&) {
-        // Without look-ups the rows show their stored values and plain editors.
         units_.reset();
-        lookups_.reset();
     }
 }
 

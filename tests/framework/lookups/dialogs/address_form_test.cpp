@@ -228,5 +228,33 @@ TEST(AddressForm, AddsChangesMovesAndDeletesInTheDatabaseFirstAndTheTreeFollows)
     }
 }
 
+// A field with no address yet leaves the list unread: the chooser reads it before the dialog shows it.
+TEST(AddressForm, TheChooserReadsAListNeverReadBefore) {
+    schema::registerDictionary();
+    test::TempFolder folder;
+    db::ConnectionSettings settings = test::sqliteSettings(folder.path("адреса.sqlite"));
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(test::sourcePath("dictionary/examples/Реестр участков.xml"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+    {
+        db::Connection writer(settings);
+        fillAddresses(writer);
+    }
+    const auto opened = db::openSchema(settings.connectionString());
+    TgxAddressList list(opened.get());
+    ASSERT_FALSE(list.Loaded());
+    int chosen = -2;
+    inDialog([&] { chosen = chooseAddressElement(list, 0); },
+             [&](QDialog& dialog) {
+                 auto& tree = control<QTreeWidget>(dialog, "AddressTree");
+                 ASSERT_EQ(tree.topLevelItemCount(), 1);
+                 EXPECT_EQ(tree.topLevelItem(0)->text(0), "Тверская область");
+                 tree.setCurrentItem(tree.topLevelItem(0));
+                 click(dialog, "OkBtn");
+             });
+    EXPECT_EQ(chosen, 1);
+}
+
 } // namespace
 } // namespace kivo::lookups

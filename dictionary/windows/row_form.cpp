@@ -89,9 +89,7 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
     closing->setAutoDefault(false);
     layout->addWidget(buttons);
     const auto write = [this, save, status] {
-        // The line being typed in goes into the row first.
-        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
-            Q_EMIT line->editingFinished();
+        commitTyped();
         if (save && save())
             status->setText("Изменения сохранены.");
     };
@@ -102,6 +100,18 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
     resize(720, std::min(600, 120 + 34 * fields->rowCount()));
     if (first)
         first->setFocus();
+}
+
+void RowForm::commitTyped() {
+    // A plain line writes when it is left; the one being typed in is left now.
+    if (auto* line = qobject_cast<QLineEdit*>(focusWidget());
+        line && line->parentWidget() == findChild<QWidget*>("RowFieldsPage"))
+        Q_EMIT line->editingFinished();
+}
+
+void RowForm::done(int result) {
+    commitTyped();
+    QDialog::done(result);
 }
 
 QWidget* RowForm::editorOf(const QString& fieldName) const {

@@ -28,9 +28,12 @@ public:
     int row() const { return row_; }
     /// The editor of the column of that name, or null when it is hidden.
     QWidget* editorOf(const QString& fieldName) const;
+    /// However the form closes, the line being typed in goes into the row first.
+    void done(int result) override;
 
 private:
     void changed(int column);
+    void commitTyped();
 
     db::DataSetModel& model_;
     int row_;

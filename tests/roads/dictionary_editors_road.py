@@ -6,7 +6,7 @@ holds everything as the windows showed it. A user who may only read gets no cell
 
 import subprocess
 
-from dictionary_windows_steps import cluster, column, log_in, open_rows, sqlite_connection, write_database_list
+from dictionary_windows_steps import cluster, column, log_in, modal, open_rows, sqlite_connection, write_database_list
 from road import Qt, QtCore, QtGui, QtWidgets
 
 CODE = 123456789012
@@ -18,7 +18,7 @@ class SQLite:
 
     def __init__(self, host):
         self.database = host.home / f"Реестр редакторов {host.name}.sqlite"
-        self.connection = sqlite_connection(self.database)
+        self.connection = self.owner = sqlite_connection(self.database)
 
     def sql(self, statement):
         done = subprocess.run(["sqlite3", str(self.database), statement], capture_output=True, text=True, check=True)
@@ -43,6 +43,8 @@ class PostgreSQL:
     def __init__(self, socket, port):
         self.socket, self.port = socket, port
         self.connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;"
+        # The database is made by the cluster's owner.
+        self.owner = self.connection + "User_Name=kivo;"
 
     def sql(self, statement):
         done = subprocess.run(["psql", "-h", str(self.socket), "-p", str(self.port), "-U", "kivo", "-d", "kivo",
@@ -146,11 +148,6 @@ async def select(host, tree, name):
     await host.do(lambda: (tree.setFocus(), tree.setCurrentItem(item)))
 
 
-def modal(name):
-    window = QtWidgets.QApplication.activeModalWidget()
-    return window if window is not None and window.objectName() == name else None
-
-
 async def address_system(host, backend, form):
     """In the address system opened from the row's form: a street added, another moved, a delete refused by the
     database and one done, the database and the tree alike after each; then a street chosen."""
@@ -203,8 +200,7 @@ async def address_system(host, backend, form):
 
 async def table_walk(host, backend):
     example = host.dist / "Examples" / "Словарь" / "Реестр участков.xml"
-    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(example),
-                    backend.connection + ("User_Name=kivo;" if backend.name == "PostgreSQL" else "") + "WorkMode=RealMode;"],
+    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(example), backend.owner + "WorkMode=RealMode;"],
                    check=True, capture_output=True)  # fmt: skip
     backend.sql("INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов Иван', '6901'), (2, 'Петров Пётр', '6902')")
     backend.sql("INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) VALUES "

@@ -8,7 +8,7 @@ import re
 import shutil
 import subprocess
 
-from dictionary_windows_steps import column, log_in, open_rows, write_database_list
+from dictionary_windows_steps import column, log_in, modal, open_rows, write_database_list
 from road import Qt, QtWidgets
 
 STARTS = 2
@@ -23,11 +23,6 @@ def list_file(host):
 def sql(database, statement):
     done = subprocess.run(["sqlite3", str(database), statement], capture_output=True, text=True, check=True)
     return done.stdout.strip()
-
-
-def modal(name):
-    window = QtWidgets.QApplication.activeModalWidget()
-    return window if window is not None and window.objectName() == name else None
 
 
 async def without_lookup_tables(host):

@@ -231,17 +231,29 @@ TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheData
                      ASSERT_EQ(choose != nullptr, one.edits);
                      EXPECT_NE(form.editorOf("CADNUM"), nullptr);
                      EXPECT_EQ(form.editorOf("ID"), nullptr) << "a hidden column stays hidden";
+                     auto& number = dynamic_cast<QLineEdit&>(*form.editorOf("CADNUM"));
+                     EXPECT_EQ(number.isReadOnly(), !one.edits);
                      if (choose) {
                          choose->click();
                          EXPECT_EQ(asked, 0) << "the dialog opens at the row's value";
                          screenshot(dialog, "dictionary-row-form");
                          click(dialog, "RowSaveBtn");
+                         // A number typed and left with Escape is kept in the row, unsaved.
+                         number.setFocus();
+                         number.selectAll();
+                         QTest::keyClicks(&number, "50:01:0000001:9");
                      }
-                     dialog.reject();
+                     press(dialog, Qt::Key_Escape);
+                     EXPECT_FALSE(dialog.isVisible());
                  });
-        EXPECT_FALSE(parcels.pending());
+        const int number = parcels.dataSet()->fieldIndex("CADNUM");
+        EXPECT_EQ(parcels.pending(), one.edits);
+        EXPECT_EQ(parcels.model()->index(0, number).data().toString(),
+                  one.edits ? "50:01:0000001:9" : "50:01:0000001:1");
         // The engineer's choice, which the reader's form leaves as it is.
-        EXPECT_EQ(sqliteRows(file, "SELECT ADDRESS FROM PARCELS WHERE ID = 1"), QStringList{"4"});
+        EXPECT_EQ(sqliteRows(file, "SELECT ADDRESS, CADNUM FROM PARCELS WHERE ID = 1"),
+                  QStringList{"4|50:01:0000001:1"});
+        parcels.revert();
         ASSERT_TRUE(desk.window.closeDatabase());
     }
     lookups::installLookupDialogs();

@@ -57,8 +57,15 @@ async def without_lookup_tables(host):
     await host.do(line.setFocus)
     await host.key(line, Qt.Key_Return, Qt.ControlModifier)
     told = await host.message()
-    assert RUSSIAN.search(told) and "adrElements" in told, told
+    assert told.startswith("Не удалось прочитать адресную систему") and "adrElements" in told, told
     host.screenshot("dictionary-no-address-tables", form)
+    await host.until(lambda: modal("RowForm"), "the row's form again")
+    # Nor can the classifier.
+    landuse = host.find(form, "LANDUSEEdt").findChild(QtWidgets.QLineEdit, "ValueEdit")
+    await host.do(landuse.setFocus)
+    await host.key(landuse, Qt.Key_Return, Qt.ControlModifier)
+    told = await host.message()
+    assert told.startswith("Не удалось прочитать классификатор") and "KLASSNAMES" in told, told
     await host.until(lambda: modal("RowForm"), "the row's form again")
     assert host.find(form, "CADNUMEdt").text() == "69:40:0100001:77"
     await host.click(form, "RowCloseBtn")

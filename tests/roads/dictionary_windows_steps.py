@@ -216,6 +216,16 @@ async def show_objects(host, window, screenshots):
         grid = host.find(window, "ObjectsView")
         assert grid.model().rowCount() > 0, action
         screenshots(shot)
+    # The conversion of extracts, a page of its own, closed again as a view.
+    await host.click(window, "ConversionAction")
+    page = await host.until(lambda: next((w for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")
+                                          if w.isVisible()), None), "the conversion page")  # fmt: skip
+    screenshots("conversion")
+    problems = unclipped(page)
+    assert not problems, ("conversion", problems)
+    await host.click(window, "CloseViewAction")
+    await host.until(lambda: not any(w.isVisible() for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")),
+                     "the conversion page to close")  # fmt: skip
 
 
 async def open_and_save_schema(host, window, schema, saved):

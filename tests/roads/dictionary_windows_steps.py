@@ -101,7 +101,7 @@ def checked(window, name, shoot):
     """Keeps the window's picture, and fails when a control of it is cut or has no name."""
     QtCore.QCoreApplication.processEvents()
     shoot(name, window)
-    problems = unclipped(window)
+    problems = unclipped(window) + unnamed(window)
     assert not problems, (name, problems)
 
 
@@ -143,6 +143,29 @@ async def look_at_row_dialogs(host, window, shoot):
     await host.click(grid.parentWidget(), "RevertBtn")
     await host.until(lambda: grid.model() is not None and not grid.parentWidget().findChild(
         QtWidgets.QLabel, "RowsStatusLbl").text().endswith("*"), "the rows as stored")  # fmt: skip
+
+
+CONTROLS = (QtWidgets.QAbstractButton, QtWidgets.QLineEdit, QtWidgets.QComboBox, QtWidgets.QAbstractSpinBox,
+            QtWidgets.QAbstractItemView, QtWidgets.QPlainTextEdit, QtWidgets.QTextEdit, QtWidgets.QTabBar)
+
+
+def unnamed(window):
+    """The visible controls a user works with that have no objectName; the inner parts of Qt's own controls (a combo
+    box's line, a spin box's line, a header, a tab strip's scroll buttons) are theirs, not ours."""
+    inner = (QtWidgets.QComboBox, QtWidgets.QAbstractSpinBox, QtWidgets.QAbstractItemView, QtWidgets.QTabBar,
+             QtWidgets.QTabWidget, QtWidgets.QMdiSubWindow, QtWidgets.QFileDialog)
+    bad = []
+    for control in window.findChildren(QtWidgets.QWidget):
+        if not control.isVisible() or not isinstance(control, CONTROLS) or control.objectName():
+            continue
+        parent = control.parentWidget()
+        while parent is not None and parent is not window and not isinstance(parent, inner):
+            parent = parent.parentWidget()
+        if isinstance(parent, inner) or isinstance(control, QtWidgets.QHeaderView):
+            continue
+        text = control.text() if hasattr(control, "text") else ""
+        bad.append(f"{control.metaObject().className()} {text!r} in {control.parentWidget().objectName()!r}")
+    return bad
 
 
 def unclipped(window):
@@ -221,7 +244,7 @@ async def show_objects(host, window, screenshots):
     page = await host.until(lambda: next((w for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")
                                           if w.isVisible()), None), "the conversion page")  # fmt: skip
     screenshots("conversion")
-    problems = unclipped(page)
+    problems = unclipped(page) + unnamed(page)
     assert not problems, ("conversion", problems)
     await host.click(window, "CloseViewAction")
     await host.until(lambda: not any(w.isVisible() for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")),
@@ -253,7 +276,7 @@ async def walk(host, database, schema, saved, owner, shoot):
     await show_objects(host, window, lambda name: shoot(name, window))
     await open_and_save_schema(host, window, schema, saved)
     shoot("schema", window)
-    problems = unclipped(window)
+    problems = unclipped(window) + unnamed(window)
     assert not problems, problems
     await host.click(window, "QuitAction")
     await host.closed("DictionaryWindow")

@@ -443,7 +443,7 @@ void TgxLookup::SetFilter(const QString& destField, const Variant& value) {
         return;
     }
     dataSet_->setFilter(
-        [column, value](const QVariantList& row) { return ValuesEqual(db::fromSqlValue(row.at(column)), value); });
+        [column, value](const db::DataRow& row) { return ValuesEqual(db::fromSqlValue(row.at(column)), value); });
 }
 
 QString TgxLookup::Filter() const {

@@ -9,6 +9,68 @@
 
 namespace kivo::lookups {
 
+// The index.
+
+void ElementIndex::clear() {
+    slots_.clear();
+    bits_ = 0;
+    count_ = 0;
+}
+
+void ElementIndex::reserve(std::size_t count) {
+    // At most half full, so that a probe ends within a few slots.
+    int bits = 4;
+    while ((std::size_t{1} << bits) < 2 * count)
+        ++bits;
+    if (bits <= bits_)
+        return;
+    std::vector<std::pair<qint64, TgxTreeElement*>> kept;
+    kept.swap(slots_);
+    bits_ = bits;
+    count_ = 0;
+    slots_.assign(std::size_t{1} << bits_, {0, nullptr});
+    for (const auto& [key, element] : kept)
+        if (element)
+            insert(key, element);
+}
+
+std::size_t ElementIndex::slot(qint64 key) const {
+    // Fibonacci hashing spreads the consecutive numbers that tables hand out over the whole table.
+    return static_cast<std::size_t>((static_cast<quint64>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+void ElementIndex::insert(qint64 key, TgxTreeElement* element) {
+    if (!element)
+        return;
+    if (2 * (count_ + 1) > slots_.size())
+        reserve(count_ + 1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot(key);; at = (at + 1) & mask) {
+        auto& [stored, held] = slots_[at];
+        if (!held) {
+            stored = key;
+            held = element;
+            ++count_;
+            return;
+        }
+        if (stored == key)
+            return;
+    }
+}
+
+TgxTreeElement* ElementIndex::find(qint64 key) const {
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot(key);; at = (at + 1) & mask) {
+        const auto& [stored, element] = slots_[at];
+        if (!element)
+            return nullptr;
+        if (stored == key)
+            return element;
+    }
+}
+
 // Elements.
 
 TgxTreeElement::TgxTreeElement(TgxTreeElements* owner) : owner_(owner) {
@@ -165,18 +227,21 @@ void TgxTreeElements::Clear() {
     indexed_ = false;
 }
 
-void TgxTreeElements::reindex() {
-    if (indexed_)
-        return;
-    byId_.clear();
-    byRawId_.clear();
-    for (const auto& element : elements_) {
-        if (!byId_.contains(element->id_))
-            byId_.insert(element->id_, element.get());
-        if (!byRawId_.contains(element->rawId_))
-            byRawId_.insert(element->rawId_, element.get());
+const ElementIndex& TgxTreeElements::index(bool byRawId) {
+    if (!indexed_) {
+        byIdMade_ = byRawIdMade_ = false;
+        indexed_ = true;
     }
-    indexed_ = true;
+    bool& made = byRawId ? byRawIdMade_ : byIdMade_;
+    ElementIndex& index = byRawId ? byRawId_ : byId_;
+    if (!made) {
+        index.clear();
+        index.reserve(elements_.size());
+        for (const auto& element : elements_)
+            index.insert(byRawId ? element->rawId_ : element->id_, element.get());
+        made = true;
+    }
+    return index;
 }
 
 void TgxTreeElements::CheckLoaded() {
@@ -221,14 +286,12 @@ TgxTreeElement& TgxTreeElements::Elements(int index) {
 
 TgxTreeElement* TgxTreeElements::FindElement(qint64 id) {
     CheckLoaded();
-    reindex();
-    return byId_.value(id, nullptr);
+    return index(false).find(id);
 }
 
 TgxTreeElement* TgxTreeElements::FindByRawId(qint64 rawId) {
     CheckLoaded();
-    reindex();
-    return byRawId_.value(rawId, nullptr);
+    return index(true).find(rawId);
 }
 
 int TgxTreeElements::IndexOf(const TgxTreeElement& element) const {
@@ -274,14 +337,14 @@ void TgxTreeElements::Remove(TgxTreeElement& element) {
 }
 
 void TgxTreeElements::LinkParents() {
-    reindex();
+    const ElementIndex& byRawId = index(true);
     for (const auto& element : elements_) {
-        TgxTreeElement* parent = element->parentRawId_ >= 0 ? byRawId_.value(element->parentRawId_, nullptr) : nullptr;
+        TgxTreeElement* parent = element->parentRawId_ >= 0 ? byRawId.find(element->parentRawId_) : nullptr;
         // A chain of parents that comes back to the element hangs it under the root.
         // A walk longer than the collection has gone round a loop that the element only hangs from.
         std::size_t steps = 0;
         for (const TgxTreeElement* up = parent; up && steps <= elements_.size();
-             up = up->parentRawId_ >= 0 ? byRawId_.value(up->parentRawId_, nullptr) : nullptr, ++steps) {
+             up = up->parentRawId_ >= 0 ? byRawId.find(up->parentRawId_) : nullptr, ++steps) {
             if (up == element.get()) {
                 parent = nullptr;
                 break;

@@ -86,5 +86,36 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
     EXPECT_EQ(forest.DeletedCount(), 3);
 }
 
+TEST(TreeElements, KeysOfAnyPatternFindTheirElementsAndAChangedKeyIsFoundAnew) {
+    // Row keys a power of two apart and twelve-digit codes crowd the same slots of a table; a repeated code keeps
+    // the element read first, as a branch's children are sought by it.
+    Forest forest;
+    std::vector<QByteArray> names;
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i)
+        names.push_back("элемент " + QByteArray::number(i));
+    for (int i = 0; i < count; ++i)
+        forest.rows.push_back(
+            {qint64(i + 1) << 12, 100000000000 + i, i < 10 ? -1 : qint64(1 + i % 10) << 12, names[i].constData()});
+    forest.rows.push_back({-7, 100000000000, -1, "повтор кода"});
+    ASSERT_EQ(forest.ElementCount(), count + 1);
+    for (int i = 0; i < count; ++i) {
+        TgxTreeElement* byRow = forest.FindByRawId(qint64(i + 1) << 12);
+        ASSERT_NE(byRow, nullptr) << i;
+        EXPECT_EQ(byRow, forest.FindElement(100000000000 + i)) << i;
+        EXPECT_EQ(byRow->Parent(), i < 10 ? &forest.Root() : forest.FindByRawId(qint64(1 + i % 10) << 12)) << i;
+    }
+    EXPECT_EQ(forest.FindElement(100000000000)->Name(), "элемент 0");
+    EXPECT_EQ(forest.FindByRawId(-7)->Name(), "повтор кода");
+    EXPECT_EQ(forest.FindByRawId(4096 + 1), nullptr);
+    EXPECT_EQ(forest.FindElement(-1), nullptr);
+
+    TgxTreeElement& renumbered = *forest.FindElement(100000000042);
+    renumbered.SetId(7);
+    EXPECT_EQ(forest.FindElement(7), &renumbered);
+    EXPECT_EQ(forest.FindElement(100000000042), nullptr);
+    EXPECT_EQ(forest.FindByRawId(43 << 12), &renumbered);
+}
+
 } // namespace
 } // namespace kivo::lookups

@@ -229,6 +229,11 @@ void LookupEditBase::setValue(const QVariant& value) {
     refreshText();
 }
 
+void LookupEditBase::UpdateDisplayValue() {
+    if (!line_->isModified())
+        refreshText();
+}
+
 QVariant LookupEditBase::PrepareEditValue() const {
     return line_->text() == GetDisplayLookupText(value_) ? value_ : QVariant();
 }

@@ -55,6 +55,8 @@ public:
 
     virtual QVariant value() const = 0;
     virtual void setValue(const QVariant& value) = 0;
+    /// Shows the value again with the text that the look-ups now give it.
+    virtual void UpdateDisplayValue() {}
     QLineEdit* lineEdit() const { return line_; }
 
 Q_SIGNALS:
@@ -80,6 +82,8 @@ class LookupEditBase : public BoundEdit {
 public:
     explicit LookupEditBase(QWidget* parent);
     ~LookupEditBase() override;
+    /// A text the user has typed and not yet chosen from stays.
+    void UpdateDisplayValue() override;
 
     TgxLookupService* LookupService() const { return service_; }
     /// Makes the service's buttons for the bound column.

@@ -379,11 +379,14 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     EXPECT_FALSE(grid->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
 
-    // The owners read anew after a change on the bus: the next drop-down shows the new row.
+    // The owners read anew after a change on the bus: the editor shows the chosen owner's new name at once, and the
+    // next drop-down shows the new row.
     registry.connection->exec("INSERT INTO OWNERS (ID, NAME) VALUES (4, 'Новый владелец')");
+    registry.connection->exec("UPDATE OWNERS SET NAME = 'Петрова Анна' WHERE ID = 3");
     DataChangedMessage owners;
     owners.tableName = "OWNERS";
     gxMessageManager().SendMessage(owners);
+    EXPECT_EQ(grid->lineEdit()->text(), "Петрова Анна");
     press(grid->lineEdit(), Qt::Key_F4);
     ASSERT_TRUE(grid->droppedDown());
     EXPECT_EQ(grid->shownRows(), 4);
@@ -596,10 +599,10 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
 
     using F = FilterOperator;
     EXPECT_EQ(GetSupportedFilterOperators("vrLookupTree", true, false),
-              std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks}));
-    EXPECT_EQ(
-        GetSupportedFilterOperators("vrDBLookupGrid", true, true),
-        std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks, F::Like, F::NotLike, F::InList, F::NotInList}));
+              std::vector<F>({F::fcoEqual, F::fcoNotEqual, F::fcoBlanks, F::fcoNonBlanks}));
+    EXPECT_EQ(GetSupportedFilterOperators("vrDBLookupGrid", true, true),
+              std::vector<F>({F::fcoEqual, F::fcoNotEqual, F::fcoBlanks, F::fcoNonBlanks, F::fcoLike, F::fcoNotLike,
+                              F::fcoInList, F::fcoNotInList}));
     EXPECT_EQ(GetSupportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
 }
 

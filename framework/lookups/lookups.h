@@ -128,7 +128,6 @@ using TgxOnGetDisplayLookupTextEvent = std::function<QString(const schema::TjzFi
 /// The look-ups of a schema, one per field.
 class TgxLookupList {
 public:
-
     /// Raises for no schema.
     explicit TgxLookupList(schema::TjzSchema* schema);
     ~TgxLookupList();

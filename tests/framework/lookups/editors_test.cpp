@@ -244,6 +244,31 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     EXPECT_THROW(TgxLookupService(nullptr), EgxLookupService);
 }
 
+TEST(ElementTreeModel, WordsFindTheirElementsInAnyAlphabetAndLetterCase) {
+    // Latin and Cyrillic names are searched one byte a letter, names with other letters as they are; a word finds
+    // an element whichever way either is kept.
+    TgxTreeElements elements;
+    for (const char* name : {"Лесная улица", "Café Üst", "Әлем көше", "Ёлка", "Street 5"})
+        elements.AddNew(nullptr).SetName(QString::fromUtf8(name));
+    ElementTreeModel model;
+    model.setElements(&elements);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"лес УЛ", {"Лесная улица"}},    {"CAFÉ", {"Café Üst"}}, {"üst caf", {"Café Üst"}},
+        {"ӘЛЕМ", {"Әлем көше"}},         {"ем", {"Әлем көше"}},  {"ЁЛ", {"Ёлка"}},
+        {"t", {"Café Üst", "Street 5"}}, {"ә ул", {}},           {"\"лесная улица\"", {"Лесная улица"}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        model.narrow(searchWords(QString::fromUtf8(typed)));
+        QStringList found;
+        for (int row = 0; row < model.rowCount(); ++row)
+            found << model.element(model.index(row, 0))->Name();
+        found.sort();
+        QStringList wanted = expected;
+        wanted.sort();
+        EXPECT_EQ(found, wanted) << typed;
+    }
+}
+
 TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     Registry registry;
     db::DataSet rows = registry.rows();

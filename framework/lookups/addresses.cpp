@@ -218,12 +218,11 @@ TgxAddressElement& TgxAddressList::Add(int id, int parentId) {
 void TgxAddressList::Delete(int id) {
     TgxAddressElement& found = element(id);
     // Memory only: the caller has deleted the rows; nothing is kept to delete again.
-    found.SetRawId(-1);
-    std::vector<TgxTreeElement*> below;
-    for (TgxTreeElement* next = found.ItemCount() ? &found.Items(0) : nullptr; next && next != found.GetNextSibling();
-         next = next->NextElement())
-        below.push_back(next);
-    for (TgxTreeElement* one : below)
+    std::vector<TgxTreeElement*> branch{&found};
+    for (std::size_t i = 0; i < branch.size(); ++i)
+        for (int child = 0; child < branch[i]->ItemCount(); ++child)
+            branch.push_back(&branch[i]->Items(child));
+    for (TgxTreeElement* one : branch)
         one->SetRawId(-1);
     Remove(found);
 }

@@ -7,6 +7,9 @@
 
 #include <QScopeGuard>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace kivo::lookups {
 
 // The index.
@@ -322,18 +325,45 @@ TgxTreeElement& TgxTreeElements::AddNew(TgxTreeElement* parent) {
     return element;
 }
 
+namespace {
+
+/// The element and everything below it, each after its children, the last child first.
+void collectBranch(TgxTreeElement& element, std::vector<TgxTreeElement*>& branch) {
+    for (int i = element.ItemCount() - 1; i >= 0; --i)
+        collectBranch(element.Items(i), branch);
+    branch.push_back(&element);
+}
+
+} // namespace
+
 void TgxTreeElements::Remove(TgxTreeElement& element) {
-    while (!element.children_.empty())
-        Remove(*element.children_.back());
+    // The whole branch leaves the list in one pass over it: a region of ten thousand streets goes at once.
+    std::vector<TgxTreeElement*> branch;
+    collectBranch(element, branch);
     element.SetParent(nullptr);
-    const int index = IndexOf(element);
-    if (index < 0)
-        return;
-    std::unique_ptr<TgxTreeElement> taken = std::move(elements_[index]);
-    elements_.erase(elements_.begin() + index);
+    for (TgxTreeElement* one : branch) {
+        one->children_.clear();
+        if (one->parent_) {
+            one->parent_ = nullptr;
+            one->parentRawId_ = -1;
+        }
+        one->modified_ = true;
+    }
+    const std::unordered_set<const TgxTreeElement*> leaving(branch.begin(), branch.end());
+    std::unordered_map<const TgxTreeElement*, std::unique_ptr<TgxTreeElement>> taken;
+    std::vector<std::unique_ptr<TgxTreeElement>> kept;
+    kept.reserve(elements_.size());
+    for (auto& one : elements_)
+        if (leaving.contains(one.get()))
+            taken.emplace(one.get(), std::move(one));
+        else
+            kept.push_back(std::move(one));
+    elements_ = std::move(kept);
     indexed_ = false;
-    if (taken->rawId_ >= 0)
-        deleted_.push_back(std::move(taken));
+    // Elements read from the database are kept to be deleted there, in the order they were taken.
+    for (TgxTreeElement* one : branch)
+        if (auto found = taken.find(one); found != taken.end() && found->second->rawId_ >= 0)
+            deleted_.push_back(std::move(found->second));
 }
 
 void TgxTreeElements::LinkParents() {

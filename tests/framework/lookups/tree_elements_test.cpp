@@ -81,7 +81,13 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
     forest.Remove(wood);
     EXPECT_EQ(forest.FindElement(8), nullptr);
     EXPECT_EQ(forest.DeletedCount(), 3);
+    // Children before their parent, the last one first, so that the rows go in an order their references allow.
+    EXPECT_EQ(forest.DeletedElements(0).Id(), 9);
+    EXPECT_EQ(forest.DeletedElements(1).Id(), 8);
+    EXPECT_EQ(forest.DeletedElements(2).Id(), 5);
+    EXPECT_EQ(forest.DeletedElements(1).Parent(), nullptr);
     EXPECT_EQ(forest.ElementCount(), 4);
+    EXPECT_EQ(forest.FindElement(6)->Parent(), &root);
     forest.Clear();
     EXPECT_EQ(forest.DeletedCount(), 3);
 }

@@ -136,11 +136,14 @@ KIVO_BENCHMARK(openTableWithLookups) {
     test::TempFolder folder;
     const QString file = registry(folder, "table.sqlite", 10000, 10000, 100000);
     const double ours = openTable(file);
-    const double tool = bench::toolSeconds(
-        "sqlite3", {"-csv", file,
-                    "SELECT p.*, k.NAME, a.NAME FROM PARCELS p LEFT JOIN KLASSELEMENTS k ON k.KLASS_ID = 1 AND "
-                    "k.IDK = p.LANDUSE LEFT JOIN adrElements a ON a.ID = p.ADDRESS"});
+    const double tool =
+        bench::toolSeconds("sqlite3",
+                           {"-csv", file,
+                            "SELECT p.*, k.NAME, a.NAME FROM PARCELS p LEFT JOIN KLASSELEMENTS k ON k.KLASS_ID = 1 AND "
+                            "k.IDK = p.LANDUSE LEFT JOIN adrElements a ON a.ID = p.ADDRESS"},
+                           runs);
     bench::reportRatio("100000 parcels with classifier and address texts / sqlite3 with the joins", ours, tool, 2);
+    // Ten times the rows, over the same classifier and addresses.
     const QString large = registry(folder, "large.sqlite", 10000, 10000, 1000000);
     bench::reportRatio("1000000 parcels / 100000 parcels, with both texts", openTable(large), ours, 11);
 }

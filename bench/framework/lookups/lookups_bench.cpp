@@ -93,16 +93,15 @@ double openTable(const QString& file) {
 
 double loadAddresses(const QString& file) {
     const auto dictionary = db::openSchema(test::sqliteSettings(file).connectionString());
-    // Kept until the runs are over, so that freeing one tree is not timed as reading the next.
-    std::vector<std::unique_ptr<lookups::TgxAddressList>> read;
-    const double taken = bench::coldSeconds(
+    // The tree of the previous run is freed before the clock starts: freeing one tree is not reading the next.
+    std::unique_ptr<lookups::TgxAddressList> read;
+    return bench::coldSeconds(
         [&] {
-            read.push_back(std::make_unique<lookups::TgxAddressList>(dictionary.get()));
-            if (read.back()->ElementCount() == 0)
+            read = std::make_unique<lookups::TgxAddressList>(dictionary.get());
+            if (read->ElementCount() == 0)
                 throw EgxException("Адреса не прочитаны.");
         },
-        runs);
-    return taken;
+        runs, [&] { read.reset(); });
 }
 
 /// A word typed one key at a time into the tree editor's list of a classifier.

@@ -15,26 +15,38 @@ namespace kivo::lookups {
 // The index.
 
 void ElementIndex::clear() {
+    dense_.clear();
+    base_ = 0;
     slots_.clear();
     bits_ = 0;
-    count_ = 0;
 }
 
-void ElementIndex::reserve(std::size_t count) {
-    // At most half full, so that a probe ends within a few slots.
-    int bits = 4;
-    while ((std::size_t{1} << bits) < 2 * count)
-        ++bits;
-    if (bits <= bits_)
+void ElementIndex::assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries) {
+    clear();
+    if (entries.empty())
         return;
-    std::vector<std::pair<qint64, TgxTreeElement*>> kept;
-    kept.swap(slots_);
-    bits_ = bits;
-    count_ = 0;
+    qint64 least = entries.front().first, most = least;
+    for (const auto& [key, element] : entries) {
+        least = std::min(least, key);
+        most = std::max(most, key);
+    }
+    // The array takes no more memory than the table would.
+    const quint64 span = static_cast<quint64>(most) - static_cast<quint64>(least);
+    if (span < 4 * static_cast<quint64>(entries.size())) {
+        base_ = least;
+        dense_.assign(span + 1, nullptr);
+        for (const auto& [key, element] : entries)
+            if (TgxTreeElement*& held = dense_[static_cast<quint64>(key) - static_cast<quint64>(base_)]; !held)
+                held = element;
+        return;
+    }
+    // At most half full, so that a probe ends within a few slots.
+    bits_ = 4;
+    while ((std::size_t{1} << bits_) < 2 * entries.size())
+        ++bits_;
     slots_.assign(std::size_t{1} << bits_, {0, nullptr});
-    for (const auto& [key, element] : kept)
-        if (element)
-            insert(key, element);
+    for (const auto& [key, element] : entries)
+        insert(key, element);
 }
 
 std::size_t ElementIndex::slot(qint64 key) const {
@@ -45,15 +57,12 @@ std::size_t ElementIndex::slot(qint64 key) const {
 void ElementIndex::insert(qint64 key, TgxTreeElement* element) {
     if (!element)
         return;
-    if (2 * (count_ + 1) > slots_.size())
-        reserve(count_ + 1);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = slot(key);; at = (at + 1) & mask) {
         auto& [stored, held] = slots_[at];
         if (!held) {
             stored = key;
             held = element;
-            ++count_;
             return;
         }
         if (stored == key)
@@ -62,6 +71,10 @@ void ElementIndex::insert(qint64 key, TgxTreeElement* element) {
 }
 
 TgxTreeElement* ElementIndex::find(qint64 key) const {
+    if (!dense_.empty()) {
+        const quint64 at = static_cast<quint64>(key) - static_cast<quint64>(base_);
+        return at < dense_.size() ? dense_[at] : nullptr;
+    }
     if (slots_.empty())
         return nullptr;
     const std::size_t mask = slots_.size() - 1;
@@ -238,10 +251,11 @@ const ElementIndex& TgxTreeElements::index(bool byRawId) {
     bool& made = byRawId ? byRawIdMade_ : byIdMade_;
     ElementIndex& index = byRawId ? byRawId_ : byId_;
     if (!made) {
-        index.clear();
-        index.reserve(elements_.size());
+        std::vector<std::pair<qint64, TgxTreeElement*>> entries;
+        entries.reserve(elements_.size());
         for (const auto& element : elements_)
-            index.insert(byRawId ? element->rawId_ : element->id_, element.get());
+            entries.emplace_back(byRawId ? element->rawId_ : element->id_, element.get());
+        index.assign(entries);
         made = true;
     }
     return index;

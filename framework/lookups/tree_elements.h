@@ -14,20 +14,24 @@ namespace kivo::lookups {
 class TgxTreeElement;
 class TgxTreeElements;
 
-/// Elements by a number in one flat table probed in line: a million addresses are indexed without an allocation each.
+/// Elements by a number. Numbers that lie close together, as a table's keys do, index a plain array, filled in order;
+/// others go into a flat table probed in line. Either way a million addresses are indexed without an allocation each.
 /// The first element given a number keeps it.
 class ElementIndex {
 public:
     void clear();
-    void reserve(std::size_t count);
-    void insert(qint64 key, TgxTreeElement* element);
+    /// The index of these elements, in their order.
+    void assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries);
     TgxTreeElement* find(qint64 key) const;
 
 private:
     std::size_t slot(qint64 key) const;
+    void insert(qint64 key, TgxTreeElement* element);
 
+    /// By number less `base_`, when the numbers are close.
+    std::vector<TgxTreeElement*> dense_;
+    qint64 base_ = 0;
     std::vector<std::pair<qint64, TgxTreeElement*>> slots_;
-    std::size_t count_ = 0;
     int bits_ = 0;
 };
 

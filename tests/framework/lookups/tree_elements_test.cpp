@@ -43,6 +43,8 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
     TgxTreeElement& root = forest.Root();
     // An unknown parent and a loop of parents hang under the root; nothing is lost.
     EXPECT_EQ(forest.FindElement(7)->Parent(), &root);
+    EXPECT_EQ(forest.FindElement(10), nullptr);
+    EXPECT_EQ(forest.FindElement(4), nullptr);
     int underRoot = 0;
     for (int i = 0; i < forest.ElementCount(); ++i)
         underRoot += forest.Elements(i).Parent() == &root;
@@ -93,8 +95,8 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
 }
 
 TEST(TreeElements, KeysOfAnyPatternFindTheirElementsAndAChangedKeyIsFoundAnew) {
-    // Row keys a power of two apart and twelve-digit codes crowd the same slots of a table; a repeated code keeps
-    // the element read first, as a branch's children are sought by it.
+    // Row keys a power of two apart crowd the same slots of a table, twelve-digit codes lie close together; a
+    // repeated code keeps the element read first, as a branch's children are sought by it.
     Forest forest;
     std::vector<QByteArray> names;
     constexpr int count = 5000;

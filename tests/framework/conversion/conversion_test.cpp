@@ -117,6 +117,55 @@ TEST(Conversion, ARecordReadWholeKeepsItsPrefixesAndDeclarations) {
     EXPECT_EQ(after.name(), "after");
 }
 
+TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
+    // What the reader gives for each: the header's path and whether it has content, the instruction before the
+    // root, and what a record read whole holds.
+    const QByteArray cyrillic = QString("Ж&amp;ё").toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QByteArray body = "<root><!-- a comment --><record k=\"" + cyrillic + " &#1046;&lt;\"><x>" + cyrillic +
+                            "<![CDATA[<x>]]>&#x416;</x><!-- between --><y/><z></z><w>a<!-- c -->b</w></record>"
+                            "<empty/><after></after></root>";
+    const Case cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"s.xsl\"?>" + body},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml-stylesheet href=\"s.xsl\"?>" + body},
+        {"windows-1251 undeclared", "<?xml-stylesheet href=\"s.xsl\"?>" + toAnsi(QString::fromUtf8(body))},
+        {"windows-1251 declared", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><?xml-stylesheet href=\"s.xsl\"?>" +
+                                      toAnsi(QString::fromUtf8(body))},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TgxXMLSeqParser reader;
+        reader.openBytes(row.content, "memory");
+        QString instructions;
+        const XmlNode root = reader.ReadRootElement(
+            [&](const QString& target, const QString& content) { instructions += target + ' ' + content; });
+        EXPECT_EQ(instructions, "xml-stylesheet href=\"s.xsl\"");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root.name(), "root");
+        EXPECT_EQ(reader.NodePathAsString(), "/root");
+        XmlNode node;
+        bool open = false;
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_TRUE(open);
+        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
+        EXPECT_EQ(reader.NodePathAsString(), "/root/record");
+        reader.ReadAllChildNodes(node);
+        EXPECT_EQ(reader.NodePathAsString(), "/root");
+        EXPECT_EQ(node.child("x").text(), "Ж&ё<x>Ж");
+        EXPECT_EQ(node.child("w").text(), "ab");
+        EXPECT_EQ(node.childCount(), 4);
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "empty empty /root");
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "after open /root/after");
+        EXPECT_FALSE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_TRUE(reader.Eof());
+    }
+}
+
 TEST(Conversion, APlanBecomesRowsOfItsParts) {
     const TempFolder folder;
     Conversion run(folder.write("plan.xml", inventedPlan()));

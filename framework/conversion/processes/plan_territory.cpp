@@ -7,6 +7,9 @@
 #include "framework/xml/xml_paths.h"
 
 #include <array>
+#include <cstring>
+#include <map>
+#include <string_view>
 
 namespace kivo::conversion {
 namespace {
@@ -192,6 +195,37 @@ Kind kindOf(const QString& localName) {
     if (const auto found = table.constFind(localName); found != table.constEnd())
         return *found;
     return localName.isLower() ? Kind::none : table.value(localName.toLower(), Kind::none);
+}
+
+/// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else null.
+const char* plainLocalName(XmlNode node) {
+    const char* full = node.raw().name();
+    const char* colon = std::strchr(full, ':');
+    const char* local = colon ? colon + 1 : full;
+    for (const char* c = local; *c; ++c)
+        if ((*c >= 'A' && *c <= 'Z') || static_cast<unsigned char>(*c) >= 0x80)
+            return nullptr;
+    return local;
+}
+
+/// The kind of an element, told from the bytes of its name; other names go the way of the text.
+Kind kindOf(XmlNode node) {
+    static const std::map<std::string, Kind, std::less<>> table = [] {
+        std::map<std::string, Kind, std::less<>> bytes;
+        for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind)
+            bytes.emplace(kind.key().toStdString(), kind.value());
+        return bytes;
+    }();
+    const char* local = plainLocalName(node);
+    if (!local)
+        return kindOf(node.localName());
+    const auto found = table.find(std::string_view(local));
+    return found == table.end() ? Kind::none : found->second;
+}
+
+/// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
+bool surelyNone(XmlNode node) {
+    return plainLocalName(node) && kindOf(node) == Kind::none;
 }
 
 bool anyOf(const QString& name, const QStringList& names) {
@@ -483,26 +517,28 @@ void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
-    switch (kindOf(node.localName())) {
+    static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
+    static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath};
+    switch (kindOf(node)) {
     case Kind::dateFormation:
     case Kind::registrationNumber:
     case Kind::spatialElement:
-        return anyOf(node.name(), {"date_formation", "registration_number", "spatial_element"});
+        return anyOf(node.name(), readWhole);
     case Kind::skId:
     case Kind::number:
         return true;
     default:
-        return xpath.startsWith(blockPath) && anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+        return xpath.startsWith(blockPath) && anyOf(xpath, quarterPaths);
     }
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
-    const QString name = node.localName();
-    const Kind kind = kindOf(name);
-    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+    if (kindOf(node) == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
         return false; // most elements are coordinates and parts of records, which the analysis passes over
+    static const QStringList numbers = {"cadastral_number", "cad_number"};
+    const QString name = node.localName();
     TgxXMLInfo& info = GetXmlInfo();
-    if (anyOf(name, {"cadastral_number", "cad_number"})) {
+    if (anyOf(name, numbers)) {
         LastKadNum = node.text();
         KadNumList << LastKadNum;
     }
@@ -523,7 +559,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         info.KeyString = KadNum;
         return true;
     }
-    const std::pair<const char*, int TgxRosReestrStat::*> counted[] = {
+    static const std::pair<QString, int TgxRosReestrStat::*> counted[] = {
         {"land_record", &TgxRosReestrStat::ParselCount},
         {"build_record", &TgxRosReestrStat::BuildCount},
         {"construction_record", &TgxRosReestrStat::ConstructionCount},
@@ -537,7 +573,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         {"oms_point", &TgxRosReestrStat::Oms_PointCount},
     };
     for (const auto& [record, counter] : counted)
-        if (CText(name, QString(record))) {
+        if (CText(name, record)) {
             ++(Stat.*counter);
             return true;
         }
@@ -609,10 +645,15 @@ void TgxRosReestrKadPlNew::SetDistinationConfig(TgxXMLProcessDestination& destin
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode node, const QString&) {
-    return kindOf(node.localName()) == Kind::record;
+    return kindOf(node) == Kind::record;
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    if (surelyNone(node))
+        return false; // the elements between the records
+    static const QStringList buildings = {"build_record", "construction_record", "object_under_construction_record"};
+    static const QStringList bounds = {"municipal_boundary_record", "subject_boundary_record",
+                                       "inhabited_locality_boundary_record", "coastline_record"};
     const QString name = node.localName();
     const TgxXMLParts& disabled = ProcessConfig.DisableParts;
     if (CText(name, planRoot)) {
@@ -628,7 +669,7 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
     } else if (name == "land_record") {
         if (!disabled.contains(TgxXMLPart::rrpParsel))
             ProcessParcel(session, node, xpath);
-    } else if (anyOf(name, {"build_record", "construction_record", "object_under_construction_record"})) {
+    } else if (anyOf(name, buildings)) {
         if (!disabled.contains(TgxXMLPart::rrpRealty))
             ProcessBuildNew(session, node, xpath);
     } else if (name == "zones_and_territories_record") {
@@ -637,9 +678,7 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
     } else if (name == "oms_point") {
         if (!disabled.contains(TgxXMLPart::rrpOMSPoint))
             ProcessOMSNew(session, node, xpath);
-    } else if (anyOf(name, {"municipal_boundary_record", "subject_boundary_record",
-                            "inhabited_locality_boundary_record", "coastline_record"}) ||
-               name == "surveying_project_record") {
+    } else if (anyOf(name, bounds) || name == "surveying_project_record") {
         if (!disabled.contains(TgxXMLPart::rrpBound))
             ProcessBound(session, node, xpath);
     }

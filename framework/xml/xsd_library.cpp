@@ -168,6 +168,9 @@ void TXSDLibrary::Clear() {
     include_->Clear();
     elements_->Clear();
     annotations_->Clear();
+    // The answers kept point into the declarations just freed.
+    pathCache_.clear();
+    belowCache_.clear();
 }
 
 QByteArray TXSDLibrary::download(const QString& url) {
@@ -215,6 +218,8 @@ void TXSDLibrary::LoadXSDFromResource(const QString& resourceName) {
 
 void TXSDLibrary::parse(const QByteArray& bytes, const QString& origin) {
     const XmlDocument document = XmlDocument::parse(bytes, origin);
+    pathCache_.clear(); // a miss may be found now
+    belowCache_.clear();
     LoadObject(document.root());
     loaded_ = true;
     Afterload();
@@ -433,6 +438,14 @@ TXSDObject* TXSDLibrary::GetXSDElementByXPath(const QString& xpath) {
     // every record.
     pathCache_.insert(key, result);
     return result;
+}
+
+const std::pair<TXSDObject*, QString>& TXSDLibrary::GetXSDElementBelow(const QString& base, const QString& relative) {
+    const std::pair<QString, QString> key(base, relative);
+    if (const auto cached = belowCache_.constFind(key); cached != belowCache_.constEnd())
+        return *cached;
+    const QString path = (base.endsWith('/') ? base : base + '/') + relative;
+    return *belowCache_.insert(key, {GetXSDElementByXPath(path), path});
 }
 
 TXSDObject* TXSDLibrary::GetXSDElementByXMLNode(XmlNode node, const QString& attribute) {

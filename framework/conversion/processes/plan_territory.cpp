@@ -310,7 +310,7 @@ void gxIncBounds(TgxGeometryBounds& bounds, double by) {
     bounds.YMin -= by;
 }
 
-QString gxOXMLGetSubNodeValue(XmlNode node, const QString& name) {
+QString gxOXMLGetSubNodeValue(XmlNode node, XmlName name) {
     return node.child(name).text();
 }
 
@@ -378,13 +378,17 @@ bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
 void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key,
                                                XmlNode element, TgxCustomGeometry& ring,
                                                TgxXMLProcessSessionItem* objectRow) {
+    static const QString ordinatesName = "ordinates", keyName = "key", numberName = "num", xName = "X", yName = "Y",
+                         fixingName = "Zacrep", deltaName = "Delta";
     const bool pointRows = session && objectRow && GetDestination() && GetDestination()->Config().ProcessCoord;
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
         SetStatusMessage({});
-        if (!CText(child.localName(), QString("ordinates")))
+        if (!CText(child.localName(), ordinatesName))
             continue;
         bool firstPoint = true;
         const TgxCoordSystem* system = nullptr;
+        QString source; // the path of the points, the same for those of one name under one parent
+        QByteArray sourceName;
         for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
             QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
             if (pointNumber.isEmpty())
@@ -401,15 +405,18 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
             vertex.AddCoord(*x, *y, pointNumber);
             vertex.SetGeometryType(gtPoint);
             point.Geometry.UpdateBounds();
-            const QString source = ordinate.path();
-            point.SetValue(source, QString("key"), key, TgxXMLValueDataType::dtString);
-            point.SetValue(source, QString("num"), pointNumber, TgxXMLValueDataType::dtString);
-            point.SetValue(source, QString("X"), *x, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, QString("Y"), *y, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, QString("Zacrep"), gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
+            if (source.isEmpty() || sourceName != ordinate.raw().name()) {
+                source = ordinate.path();
+                sourceName = ordinate.raw().name();
+            }
+            point.SetValue(source, keyName, key, TgxXMLValueDataType::dtString);
+            point.SetValue(source, numberName, pointNumber, TgxXMLValueDataType::dtString);
+            point.SetValue(source, xName, *x, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
                            TgxXMLValueDataType::dtString);
             if (const auto delta = number(gxOXMLGetSubNodeValue(ordinate, "delta_geopoint")))
-                point.SetValue(source, QString("Delta"), *delta, TgxXMLValueDataType::dtFloat);
+                point.SetValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
             if (firstPoint && Manager())
                 system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());
             firstPoint = false;

@@ -171,6 +171,7 @@ void TXSDLibrary::Clear() {
     // The answers kept point into the declarations just freed.
     pathCache_.clear();
     belowCache_.clear();
+    lastBelow_ = nullptr;
 }
 
 QByteArray TXSDLibrary::download(const QString& url) {
@@ -220,6 +221,7 @@ void TXSDLibrary::parse(const QByteArray& bytes, const QString& origin) {
     const XmlDocument document = XmlDocument::parse(bytes, origin);
     pathCache_.clear(); // a miss may be found now
     belowCache_.clear();
+    lastBelow_ = nullptr;
     LoadObject(document.root());
     loaded_ = true;
     Afterload();
@@ -441,11 +443,15 @@ TXSDObject* TXSDLibrary::GetXSDElementByXPath(const QString& xpath) {
 }
 
 const std::pair<TXSDObject*, QString>& TXSDLibrary::GetXSDElementBelow(const QString& base, const QString& relative) {
-    const std::pair<QString, QString> key(base, relative);
-    if (const auto cached = belowCache_.constFind(key); cached != belowCache_.constEnd())
-        return *cached;
+    if (!lastBelow_ || base != lastBase_) {
+        lastBase_ = base;
+        lastBelow_ = &belowCache_[base];
+    }
+    if (const auto cached = lastBelow_->find(relative); cached != lastBelow_->end())
+        return cached->second;
     const QString path = (base.endsWith('/') ? base : base + '/') + relative;
-    return *belowCache_.insert(key, {GetXSDElementByXPath(path), path});
+    TXSDObject* found = GetXSDElementByXPath(path);
+    return lastBelow_->emplace(relative, std::pair(found, path)).first->second;
 }
 
 TXSDObject* TXSDLibrary::GetXSDElementByXMLNode(XmlNode node, const QString& attribute) {

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 /// One loaded XML Schema file with the files it includes, redefines and imports, and the look-up of declarations by
 /// the paths of a document's nodes.
 namespace kivo::xsd {
@@ -119,8 +121,11 @@ private:
     std::unique_ptr<TXSDAttributeGroupCollection> attributeGroups_;
     TXSDLibraryNameSpaceAliasList aliasList_;
     std::vector<TXSDLibrary*> loadedLibs_;
-    QHash<QString, TXSDObject*> pathCache_; // keys case-folded
-    QHash<std::pair<QString, QString>, std::pair<TXSDObject*, QString>> belowCache_;
+    QHash<QString, TXSDObject*> pathCache_;                                     // keys case-folded
+    using Below = std::unordered_map<QString, std::pair<TXSDObject*, QString>>; // its answers stay where they are
+    std::unordered_map<QString, Below> belowCache_;                             // by base, then relative path
+    QString lastBase_; // the base asked last, and its answers: a record's formulas share one
+    Below* lastBelow_ = nullptr;
     QHash<QString, TXSDCustomObject*> typeIndex_; // named types by their case-folded name, first one wins
     int typeIndexSize_ = -1;
     TgxDownloadEvent downloadEvent_;

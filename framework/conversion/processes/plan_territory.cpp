@@ -8,8 +8,9 @@
 
 #include <array>
 #include <cstring>
-#include <map>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace kivo::conversion {
 namespace {
@@ -197,35 +198,50 @@ Kind kindOf(const QString& localName) {
     return localName.isLower() ? Kind::none : table.value(localName.toLower(), Kind::none);
 }
 
-/// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else null.
-const char* plainLocalName(XmlNode node) {
+/// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else empty, with
+/// a null data.
+std::string_view plainLocalName(XmlNode node) {
     const char* full = node.raw().name();
     const char* colon = std::strchr(full, ':');
     const char* local = colon ? colon + 1 : full;
-    for (const char* c = local; *c; ++c)
+    const char* c = local;
+    for (; *c; ++c)
         if ((*c >= 'A' && *c <= 'Z') || static_cast<unsigned char>(*c) >= 0x80)
-            return nullptr;
-    return local;
+            return {};
+    return {local, static_cast<size_t>(c - local)};
 }
+
+/// The names of the kinds as bytes, and which lengths they have: most elements are told apart by length alone.
+struct KindBytes {
+    std::vector<std::string> names;
+    std::unordered_map<std::string_view, Kind> kinds;
+    quint64 lengths = 0; // bit n: a name of n bytes, up to 63
+};
 
 /// The kind of an element, told from the bytes of its name; other names go the way of the text.
 Kind kindOf(XmlNode node) {
-    static const std::map<std::string, Kind, std::less<>> table = [] {
-        std::map<std::string, Kind, std::less<>> bytes;
-        for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind)
-            bytes.emplace(kind.key().toStdString(), kind.value());
+    static const KindBytes table = [] {
+        KindBytes bytes;
+        bytes.names.reserve(kinds().size());
+        for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind) {
+            const std::string& name = bytes.names.emplace_back(kind.key().toStdString());
+            bytes.kinds.emplace(name, kind.value());
+            bytes.lengths |= name.size() < 64 ? quint64(1) << name.size() : 0;
+        }
         return bytes;
     }();
-    const char* local = plainLocalName(node);
-    if (!local)
+    const std::string_view local = plainLocalName(node);
+    if (!local.data())
         return kindOf(node.localName());
-    const auto found = table.find(std::string_view(local));
-    return found == table.end() ? Kind::none : found->second;
+    if (local.size() < 64 && !(table.lengths & (quint64(1) << local.size())))
+        return Kind::none;
+    const auto found = table.kinds.find(local);
+    return found == table.kinds.end() ? Kind::none : found->second;
 }
 
 /// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
 bool surelyNone(XmlNode node) {
-    return plainLocalName(node) && kindOf(node) == Kind::none;
+    return plainLocalName(node).data() && kindOf(node) == Kind::none;
 }
 
 bool anyOf(const QString& name, const QStringList& names) {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kivo::conversion {
@@ -52,12 +53,18 @@ bool isBlank(const char* text, size_t length) {
 /// order. No tree is built: a record read whole goes straight into its pugixml subtree.
 struct TgxXMLSeqParser::State {
     enum class Type : unsigned char { start, end, text, instruction, doctype, entity, depth };
+    /// A qualified name, as bytes and as text.
+    struct Name {
+        std::string bytes;
+        QString text;
+    };
     struct Event {
         Type type;
-        bool empty = false;  // an element written "<a/>"
-        unsigned name = 0;   // into `arena`, ended by a zero byte: the qualified name, or a target
-        unsigned text = 0;   // a text's bytes, or an instruction's content
-        unsigned length = 0; // of the text
+        bool empty = false;            // an element written "<a/>"
+        const Name* element = nullptr; // an element's name
+        unsigned name = 0;             // an instruction's target, into `arena` and ended by a zero byte
+        unsigned text = 0;             // a text's bytes, or an instruction's content
+        unsigned length = 0;           // of the text
         unsigned firstAttribute = 0, attributeCount = 0; // into `attributes`
     };
 
@@ -71,9 +78,17 @@ struct TgxXMLSeqParser::State {
     std::vector<Event> events;
     size_t next = 0; // the first event not yet taken
     std::string arena;
-    std::vector<std::pair<unsigned, unsigned>> attributes; // name and value, into `arena`
-    std::string pendingText;                               // characters that may go on in the next chunk
-    bool textBroken = false;                               // a comment or instruction ended the text before it
+    std::vector<std::pair<const Name*, unsigned>> attributes; // name, and value into `arena`
+    // Element and attribute names by libxml2's own copies of their prefix and name, which stay while it parses: a
+    // name is made a qualified name and a text once for the document.
+    struct PointerPairHash {
+        size_t operator()(const std::pair<const void*, const void*>& pair) const {
+            return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, const void*>, Name, PointerPairHash> names;
+    std::string pendingText; // characters that may go on in the next chunk
+    bool textBroken = false; // a comment or instruction ended the text before it
     int depth = 0;
     const Event* current = nullptr; // the event that the reader took last
 
@@ -98,15 +113,23 @@ struct TgxXMLSeqParser::State {
         const char* chars = reinterpret_cast<const char*>(text);
         return keep(chars, chars ? std::strlen(chars) : 0);
     }
-    unsigned keepQualified(const xmlChar* prefix, const xmlChar* name) {
-        if (!prefix)
-            return keep(name);
-        const auto at = static_cast<unsigned>(arena.size());
-        arena.append(reinterpret_cast<const char*>(prefix));
-        arena.push_back(':');
-        arena.append(reinterpret_cast<const char*>(name));
-        arena.push_back('\0');
-        return at;
+    const Name* named(const void* prefix, const xmlChar* name, const char* prefixText) {
+        const auto [found, made] = names.try_emplace({prefix, name});
+        if (made) {
+            std::string& qualified = found->second.bytes;
+            if (prefixText) {
+                qualified = prefixText;
+                if (name)
+                    qualified += ':';
+            }
+            if (name)
+                qualified += reinterpret_cast<const char*>(name);
+            found->second.text = QString::fromStdString(qualified);
+        }
+        return &found->second;
+    }
+    const Name* named(const xmlChar* prefix, const xmlChar* name) {
+        return named(prefix, name, reinterpret_cast<const char*>(prefix));
     }
     const char* at(unsigned offset) const { return arena.data() + offset; }
 
@@ -143,21 +166,19 @@ struct TgxXMLSeqParser::State {
         const xmlParserInputPtr input = self.parser->input;
         event.empty = input && input->cur && input->cur < input->end && *input->cur == '/';
         self.flushText();
-        event.name = self.keepQualified(prefix, name);
+        event.element = self.named(prefix, name);
         event.firstAttribute = static_cast<unsigned>(self.attributes.size());
         // Declarations first, then the attributes, in the order the document writes them.
         for (int i = 0; i < namespaces; ++i) {
-            const xmlChar* declared = declarations[2 * i];
-            const unsigned attribute = declared
-                                           ? self.keepQualified(reinterpret_cast<const xmlChar*>("xmlns"), declared)
-                                           : self.keep("xmlns", 5);
-            self.attributes.emplace_back(attribute, self.keep(declarations[2 * i + 1]));
+            static const char xmlns[] = "xmlns";
+            self.attributes.emplace_back(self.named(xmlns, declarations[2 * i], xmlns),
+                                         self.keep(declarations[2 * i + 1]));
         }
         for (int i = 0; i < count; ++i) {
             const xmlChar** attribute = values + 5 * i;
-            const unsigned attributeName = self.keepQualified(attribute[1], attribute[0]);
-            self.attributes.emplace_back(attributeName, self.keep(reinterpret_cast<const char*>(attribute[3]),
-                                                                  static_cast<size_t>(attribute[4] - attribute[3])));
+            self.attributes.emplace_back(self.named(attribute[1], attribute[0]),
+                                         self.keep(reinterpret_cast<const char*>(attribute[3]),
+                                                   static_cast<size_t>(attribute[4] - attribute[3])));
         }
         event.attributeCount = static_cast<unsigned>(self.attributes.size()) - event.firstAttribute;
         self.events.push_back(event);
@@ -368,7 +389,7 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
         }
         if (event->type != State::Type::start)
             continue;
-        const char* name = state_->at(event->name);
+        const char* name = event->element->bytes.c_str();
         // One element at a time is kept: it is emptied and renamed, and the document made afresh now and then, so
         // that its memory stays that of the largest record.
         pugi::xml_node raw = state_->scratch.raw().document_element();
@@ -381,7 +402,7 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
         }
         for (unsigned i = 0; i < event->attributeCount; ++i) {
             const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
-            raw.append_attribute(state_->at(attribute)).set_value(state_->at(value));
+            raw.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
         }
         outNode = XmlNode(raw);
         outElementIsOpen = !event->empty;
@@ -389,7 +410,7 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
             advance(); // "<a/>" has no content and leaves the path as it was: its end is taken with it
         } else {
             lastOpen_ = true;
-            push(QString::fromUtf8(name));
+            push(event->element->text);
         }
         return true;
     }
@@ -407,10 +428,10 @@ void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
         const State::Event* event = state_->current;
         switch (event->type) {
         case State::Type::start: {
-            pugi::xml_node element = open.back().append_child(state_->at(event->name));
+            pugi::xml_node element = open.back().append_child(event->element->bytes.c_str());
             for (unsigned i = 0; i < event->attributeCount; ++i) {
                 const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
-                element.append_attribute(state_->at(attribute)).set_value(state_->at(value));
+                element.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
             }
             open.push_back(element);
             break;

@@ -87,7 +87,9 @@ struct TgxXMLSeqParser::State {
         }
     };
     std::unordered_map<std::pair<const void*, const void*>, Name, PointerPairHash> names;
-    std::string pendingText; // characters that may go on in the next chunk
+    // The characters gathered since the last event, at the end of `arena`: they may go on in the next chunk.
+    bool textOpen = false;
+    size_t textStart = 0;
     bool textBroken = false; // a comment or instruction ended the text before it
     int depth = 0;
     const Event* current = nullptr; // the event that the reader took last
@@ -135,13 +137,19 @@ struct TgxXMLSeqParser::State {
 
     /// The characters gathered so far become one text, as libxml2's tree makes one node of them; blank ones go.
     void flushText() {
-        if (!pendingText.empty() && !isBlank(pendingText.data(), pendingText.size())) {
-            Event event{Type::text};
-            event.text = keep(pendingText.data(), pendingText.size());
-            event.length = static_cast<unsigned>(pendingText.size());
-            events.push_back(event);
+        if (!textOpen)
+            return;
+        textOpen = false;
+        const size_t length = arena.size() - textStart;
+        if (length == 0 || isBlank(arena.data() + textStart, length)) {
+            arena.resize(textStart);
+            return;
         }
-        pendingText.clear();
+        arena.push_back('\0');
+        Event event{Type::text};
+        event.text = static_cast<unsigned>(textStart);
+        event.length = static_cast<unsigned>(length);
+        events.push_back(event);
     }
     void push(Event event) {
         flushText();
@@ -196,7 +204,11 @@ struct TgxXMLSeqParser::State {
             self.flushText();
             self.textBroken = false;
         }
-        self.pendingText.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+        if (!self.textOpen) {
+            self.textOpen = true;
+            self.textStart = self.arena.size();
+        }
+        self.arena.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
     }
 
     /// A comment or an instruction inside the content: the texts on either side stay apart.
@@ -208,6 +220,7 @@ struct TgxXMLSeqParser::State {
             self.textBroken = true;
             return;
         }
+        self.flushText();
         Event event{Type::instruction};
         event.name = self.keep(target);
         event.text = self.keep(content);
@@ -277,7 +290,9 @@ struct TgxXMLSeqParser::State {
         while (next == events.size()) {
             events.clear();
             attributes.clear();
-            arena.clear();
+            // A text that goes on is kept, moved to the start.
+            arena.erase(0, textOpen ? textStart : arena.size());
+            textStart = 0;
             next = 0;
             if (parser->wellFormed == 0 || parser->disableSAX) {
                 ok = false;

@@ -164,6 +164,20 @@ TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
         EXPECT_FALSE(reader.ReadNextChildElementHeader(node, open));
         EXPECT_TRUE(reader.Eof());
     }
+
+    // A text far longer than what the parser is given at a time, and the elements after it.
+    const QString longText = QString("абв 12.5 ").repeated(20000);
+    TgxXMLSeqParser reader;
+    reader.openBytes("<root><r><t>" + longText.toUtf8() + "</t><u>1</u></r><after/></root>", "memory");
+    ASSERT_TRUE(reader.ReadRootElement({}));
+    XmlNode record;
+    bool open = false;
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
+    reader.ReadAllChildNodes(record);
+    EXPECT_EQ(record.child("t").text(), longText);
+    EXPECT_EQ(record.child("u").text(), "1");
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
+    EXPECT_EQ(record.name(), "after");
 }
 
 TEST(Conversion, APlanBecomesRowsOfItsParts) {

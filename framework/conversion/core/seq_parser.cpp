@@ -22,6 +22,7 @@ constexpr int parserOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NO
 constexpr qint64 sniffSize = 1 << 16;
 constexpr qint64 chunkSize = 1 << 16;
 constexpr int maximumDepth = 256;
+constexpr size_t maximumText = 10'000'000; // the largest text that libxml2 puts in a tree
 
 /// The encoding to read a file in when it declares none that it keeps: windows-1251 for bytes that are no UTF-8.
 const char* encodingOf(const QByteArray& head) {
@@ -52,7 +53,7 @@ bool isBlank(const char* text, size_t length) {
 /// libxml2's push parser, fed a chunk at a time; what it reports is queued as events that the reader then takes in
 /// order. No tree is built: a record read whole goes straight into its pugixml subtree.
 struct TgxXMLSeqParser::State {
-    enum class Type : unsigned char { start, end, text, instruction, doctype, entity, depth };
+    enum class Type : unsigned char { start, end, text, instruction, doctype, entity, depth, hugeText };
     /// A qualified name, as bytes and as text.
     struct Name {
         std::string bytes;
@@ -207,6 +208,12 @@ struct TgxXMLSeqParser::State {
         if (!self.textOpen) {
             self.textOpen = true;
             self.textStart = self.arena.size();
+        }
+        if (self.arena.size() - self.textStart + static_cast<size_t>(length) > maximumText) {
+            self.textOpen = false;
+            self.arena.resize(self.textStart);
+            self.stop(Type::hugeText);
+            return;
         }
         self.arena.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
     }
@@ -368,6 +375,8 @@ bool TgxXMLSeqParser::advance() {
         throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
     case State::Type::depth:
         fail(Format("Элементы вложены глубже %d уровней.", maximumDepth));
+    case State::Type::hugeText:
+        fail(Format("Текст элемента длиннее %d байт.", static_cast<int>(maximumText)));
     default:
         return true;
     }

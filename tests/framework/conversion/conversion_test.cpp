@@ -265,6 +265,10 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
          "</extract_cadastral_plan_territory>",
          "DOCTYPE"},
         {"nested", deep, "Ошибка чтения XML"},
+        {"huge text",
+         "<extract_cadastral_plan_territory><a>" + QByteArray(10'000'001, 'x') +
+             "</a></extract_cadastral_plan_territory>",
+         "Текст элемента длиннее"},
     };
     for (const Case& row : cases) {
         Conversion run(folder.write(QString(row.name) + ".xml", row.content));

@@ -180,6 +180,25 @@ TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
     EXPECT_EQ(record.name(), "after");
 }
 
+TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
+    NameValueList lines;
+    lines.set("a", "1");
+    lines.set("b", "2");
+    lines.set("c", "3");
+    lines.set("a", "4"); // replaced where it stands
+    lines.set("b", "");  // removed: the lines after it are still found
+    lines.set("x", "");
+    lines.set("d", "5");
+    EXPECT_EQ(lines.text(), "a=4\r\nc=3\r\nd=5");
+    EXPECT_EQ(lines.value("c") + lines.value("d") + lines.value("b"), "35");
+    EXPECT_FALSE(lines.contains("b"));
+    lines.setText("k=1\r\nk=2\r\nm=3");
+    EXPECT_EQ(lines.text(), "k=2\r\nm=3");
+    lines.clear();
+    EXPECT_FALSE(lines.contains("k"));
+    EXPECT_EQ(lines.size(), 0);
+}
+
 TEST(Conversion, APlanBecomesRowsOfItsParts) {
     const TempFolder folder;
     Conversion run(folder.write("plan.xml", inventedPlan()));

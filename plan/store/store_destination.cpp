@@ -69,14 +69,29 @@ void removeFolder(const QString& folder) {
         QDir(folder).removeRecursively();
 }
 
+/// The tables' system: the configuration's clause, else plan ordinates in metres.
+QString coordSysOf(const TgxXMLProcessDestinationConfig& config) {
+    return config.MapinfoProjClause.isEmpty() ? QString("NonEarth Units \"m\"") : config.GetMapinfoCoordSystem();
+}
+
 QString layerFolder(const QString& store, const QString& quarter) {
     return ExtractFilePath(storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch));
 }
 
 } // namespace
 
+TgxStoreDestination::~TgxStoreDestination() {
+    discardTables();
+}
+
+void TgxStoreDestination::discardTables() {
+    for (auto& [name, table] : tables_)
+        table->DiscardTable();
+    tables_.clear();
+}
+
 void TgxStoreDestination::BeginTransaction() {
-    rows_.clear();
+    discardTables();
     fields_.clear();
     quarter_.clear();
     outline_.Clear();
@@ -93,20 +108,34 @@ schema::TjzField* PartFields::find(schema::TjzTable& table, int part) {
     return at->second;
 }
 
-StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item, PartFields& fields) {
+schema::TjzTable& storageTable(TgxXMLProcessDestination& destination, const TgxXMLProcessSessionItem& item) {
     schema::TjzSchema* dictionary = destination.Manager() ? destination.Manager()->GetSchema() : nullptr;
-    StorageRow row{tableOf(item.ItemPartType), {}};
-    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(row.table) : nullptr;
+    const QString name = tableOf(item.ItemPartType);
+    schema::TjzTable* table = dictionary ? dictionary->TableByBaseName(name) : nullptr;
     if (!table)
-        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", row.table));
+        throw EgxCommonException(Format("В словаре хранилища нет таблицы %s.", name));
+    return *table;
+}
+
+void forEachStorageValue(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item, schema::TjzTable& table,
+                         PartFields& fields,
+                         const std::function<void(const schema::TjzField& field, const Variant& value)>& take) {
     for (int index = 0; index < item.Values.Count(); ++index) {
         const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
         // Parts are found by number: a constant formula carries the path of the formula before it.
         schema::TjzField* field =
-            value.PartType >= 0 ? fields.find(*table, value.PartType) : destination.FindField(*table, {}, 0, value);
+            value.PartType >= 0 ? fields.find(table, value.PartType) : destination.FindField(table, {}, 0, value);
         if (field)
-            row.values.emplace_back(field->GetBaseName(), value.Value());
+            take(*field, value.Value());
     }
+}
+
+StorageRow storageRow(TgxXMLProcessDestination& destination, TgxXMLProcessSessionItem& item, PartFields& fields) {
+    schema::TjzTable& table = storageTable(destination, item);
+    StorageRow row{tableOf(item.ItemPartType), {}};
+    forEachStorageValue(destination, item, table, fields, [&](const schema::TjzField& field, const Variant& value) {
+        row.values.emplace_back(field.GetBaseName(), value);
+    });
     return row;
 }
 
@@ -119,46 +148,49 @@ std::vector<std::pair<QString, QString>> storageTables() {
     return tables;
 }
 
+TgxMapinfoTable& TgxStoreDestination::tableFor(schema::TjzTable& table) {
+    std::unique_ptr<TgxMapinfoTable>& writer = tables_[table.GetBaseName()];
+    if (!writer) {
+        writer = std::make_unique<TgxMapinfoTable>();
+        writer->CoordSysString = coordSysOf(Config()); // set again at the commit, with the bounds
+        TgxMapinfoTableFields columns;
+        for (int index = 0; index < table.FieldCount(); ++index)
+            if (auto* field = static_cast<schema::TjzField*>(table.Fields().GetItem(index)))
+                columns.push_back(columnOf(*field));
+        writer->CreateTable(columns);
+    }
+    return *writer;
+}
+
 bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
-    StorageRow values = storageRow(*this, item, fields_);
-    Row row{std::move(values.values), {}};
-    row.geometry.Assign(item.Geometry);
+    schema::TjzTable& table = storageTable(*this, item);
+    TgxMapinfoTable& writer = tableFor(table);
+    writer.CreateFeature();
+    if (!item.Geometry.IsClearCoord())
+        writer.WriteGeometry(item.Geometry);
+    forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
+        writer.SetFieldValue(value, field.GetBaseName());
+    });
+    writer.WriteActiveFeature();
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
     }
-    rows_[values.table].push_back(std::move(row));
     return true;
 }
 
-void TgxStoreDestination::writeQuarter(const QString& folder) const {
+void TgxStoreDestination::writeQuarter(const QString& folder) {
     schema::TjzSchema& dictionary = *Manager()->GetSchema();
     const TgxXMLProcessDestinationConfig& config = Config();
-    const bool projected = !config.MapinfoProjClause.isEmpty();
-    const QString coordSys = projected ? config.GetMapinfoCoordSystem() : QString("NonEarth Units \"m\"");
+    const QString coordSys = coordSysOf(config);
     for (const auto& [name, caption] : storageTables()) {
         schema::TjzTable* table = dictionary.TableByBaseName(name);
         if (!table)
             continue;
-        TgxMapinfoTable writer;
+        TgxMapinfoTable& writer = tableFor(*table);
         writer.FileName = joinPath(folder, caption + ".tab");
         writer.CoordSysString = coordSys;
         writer.Bounds = config.ActiveBounds();
-        TgxMapinfoTableFields columns;
-        for (int index = 0; index < table->FieldCount(); ++index)
-            if (auto* field = static_cast<schema::TjzField*>(table->Fields().GetItem(index)))
-                columns.push_back(columnOf(*field));
-        writer.CreateTable(columns);
-        static const std::vector<Row> none;
-        const auto found = rows_.find(name);
-        for (const Row& row : found == rows_.end() ? none : found->second) {
-            writer.CreateFeature();
-            if (!row.geometry.IsClearCoord())
-                writer.WriteGeometry(row.geometry);
-            for (const auto& [column, value] : row.values)
-                writer.SetFieldValue(value, column);
-            writer.WriteActiveFeature();
-        }
         writer.CloseTable();
     }
     if (TgxFileProcess* process = GetProcess())
@@ -184,8 +216,7 @@ void TgxStoreDestination::writeQuarterTable(const QString& store) const {
     TgxMapinfoTable writer;
     writer.FileName = path;
     const TgxXMLProcessDestinationConfig& config = Config();
-    writer.CoordSysString =
-        config.MapinfoProjClause.isEmpty() ? QString("NonEarth Units \"m\"") : config.GetMapinfoCoordSystem();
+    writer.CoordSysString = coordSysOf(config);
     writer.Bounds = config.ActiveBounds();
     writer.CreateTable({{.FieldName = storageNumberColumn, .width = 40, .indexed = true}});
     for (const auto& [number, geometry] : quarters) {
@@ -214,12 +245,14 @@ void TgxStoreDestination::CommitTransaction() {
         ForceDirectories(staging);
         writeQuarter(staging);
     } catch (const EgxException& error) {
+        discardTables();
         removeFolder(staging);
         // The tables are written aside, under names the user never sees: the reason is what counts.
         throw EgxCommonException(
             Format("Квартал %s не записан в хранилище %s, прежние таблицы квартала сохранены.\n\n%s", quarter_, store,
                    error.message().section("\n\n", -1)));
     } catch (...) {
+        discardTables();
         removeFolder(staging);
         throw;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "framework/conversion/core/manager.h"
+#include "framework/geometry/tab/tab_table_writer.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace kivo::schema {
 class TjzField;
@@ -32,6 +35,7 @@ public:
     static constexpr auto className = "TgxXMLProcessDestinationLocalStorage";
 
     explicit TgxStoreDestination(conversion::TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
+    ~TgxStoreDestination() override;
 
     QString ClassName() const override { return className; }
     QString GetTitle() const override { return "Локальное хранилище"; }
@@ -47,14 +51,15 @@ public:
     Variant GetKey(int, const QString&) override { return ++lastKey_; }
 
 private:
-    struct Row {
-        std::vector<std::pair<QString, Variant>> values; // by the fields' base names
-        TgxGeometry geometry;
-    };
-    void writeQuarter(const QString& folder) const;
+    /// The quarter's table for a dictionary table, made with its columns when first asked for.
+    TgxMapinfoTable& tableFor(schema::TjzTable& table);
+    void writeQuarter(const QString& folder);
     void writeQuarterTable(const QString& store) const;
+    void discardTables();
 
-    std::map<QString, std::vector<Row>> rows_; // by the dictionary's table names
+    /// The quarter's tables by the dictionary's table names, each row set into its table as it comes; a table is
+    /// given its file only at the commit, so nothing reaches the disk before it.
+    std::map<QString, std::unique_ptr<TgxMapinfoTable>> tables_;
     PartFields fields_;
     QString quarter_;
     TgxGeometry outline_;
@@ -66,6 +71,13 @@ struct StorageRow {
     QString table;
     std::vector<std::pair<QString, Variant>> values;
 };
+/// The storage dictionary's table for a converted item; raises when the dictionary has none.
+schema::TjzTable& storageTable(conversion::TgxXMLProcessDestination& destination,
+                               const conversion::TgxXMLProcessSessionItem& item);
+/// Gives each value of the item that the table has a field for.
+void forEachStorageValue(conversion::TgxXMLProcessDestination& destination, conversion::TgxXMLProcessSessionItem& item,
+                         schema::TjzTable& table, PartFields& fields,
+                         const std::function<void(const schema::TjzField& field, const Variant& value)>& take);
 /// Raises when the dictionary has no table for the item.
 StorageRow storageRow(conversion::TgxXMLProcessDestination& destination, conversion::TgxXMLProcessSessionItem& item,
                       PartFields& fields);

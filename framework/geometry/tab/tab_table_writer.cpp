@@ -86,7 +86,7 @@ void TgxMapinfoTable::reporting(const std::function<void()>& operation) const {
 void TgxMapinfoTable::CreateTable(const TgxMapinfoTableFields& fields) {
     CloseTable();
     reporting([&] {
-        if (!DirectoryExists(ExtractFilePath(FileName) + '.'))
+        if (!FileName.isEmpty() && !DirectoryExists(ExtractFilePath(FileName) + '.'))
             throw EgxException(Format("Не удалось создать таблицу %s: нет такой папки.", FileName));
         CoordSys::fromClause(CoordSysString);
         columns_.reset(new OGRFeatureDefn, std::mem_fn(&OGRFeatureDefn::Release));
@@ -200,6 +200,17 @@ void TgxMapinfoTable::DestroyActiveFeature() {
     ownObjects_.clear();
 }
 
+void TgxMapinfoTable::DiscardTable() {
+    DestroyActiveFeature();
+    keys_.clear();
+    columnOfKey_.clear();
+    indexed_.clear();
+    columns_.reset();
+    rows_.clear();
+    ownRows_.clear();
+    own_.reset();
+}
+
 void TgxMapinfoTable::CloseTable() {
     DestroyActiveFeature();
     keys_.clear();
@@ -217,6 +228,8 @@ void TgxMapinfoTable::CloseTable() {
         extent.Merge(Bounds.YMax, Bounds.XMax);
     }
     reporting([&] {
+        if (FileName.isEmpty())
+            throw EgxException("Таблица не записана: не задано имя её файла.");
         if (own)
             writeTabRows(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, ownRows, indexed);
         else

@@ -38,6 +38,7 @@ public:
     /// Closes the table, but can report a failure only to OnError.
     ~TgxMapinfoTable();
 
+    /// May be left empty until the table is closed.
     QString FileName;
     QString CoordSysString;
     /// Gives the columns when CreateTable is given none. Values are then set by the fields' base names.
@@ -63,7 +64,10 @@ public:
     void WriteActiveFeature();
     void DestroyActiveFeature();
 
+    /// Writes the table under FileName, which may be given as late as this.
     void CloseTable();
+    /// Drops the table and its rows; nothing is written and an older file of that name stays as it was.
+    void DiscardTable();
 
 private:
     void addColumn(const TgxMapinfoTableField& field, const QString& key);

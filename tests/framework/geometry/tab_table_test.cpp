@@ -1,10 +1,13 @@
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/geometry/tab/mapinfo_style.h"
 #include "framework/geometry/tab/tab_dataset.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 #include "tests/framework/geometry/shapes.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -51,6 +54,41 @@ TEST(TabTable, RowsComeBackAsWrittenWithTheEastingFirst) {
     EXPECT_EQ(rows.GetWKTGeometry(true), "");
     rows.Next();
     EXPECT_TRUE(rows.Eof());
+}
+
+TEST(TabTable, ATableIsNamedWhenClosedAndADiscardedOneWritesNothing) {
+    const QTemporaryDir folder;
+    const auto filled = [&](const QString& name) {
+        auto table = std::make_unique<TgxMapinfoTable>();
+        table->CoordSysString = plan;
+        table->CreateTable({{.FieldName = "Номер", .width = 10, .indexed = true}});
+        table->CreateFeature();
+        table->WriteGeometry(shape({square(0, 10)}));
+        table->SetFieldValue(name, "Номер");
+        table->WriteActiveFeature();
+        return table;
+    };
+    const QString path = folder.filePath("Таблица.tab");
+    auto table = filled("первый");
+    table->FileName = path;
+    table->CloseTable();
+
+    // Dropped, by hand or with the table: the file written before stays as it was, and nothing else appears.
+    const QByteArray before = readFile(ChangeFileExt(path, ".dat"));
+    table = filled("второй");
+    table->FileName = path;
+    table->DiscardTable();
+    table.reset();
+    filled("третий").reset();
+    EXPECT_EQ(readFile(ChangeFileExt(path, ".dat")), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 5);
+    TmitabDataSet rows(path);
+    EXPECT_EQ(rows.FieldByName("Номер"), Variant("первый"));
+
+    // A table never given a file is not written somewhere else.
+    table = filled("четвёртый");
+    EXPECT_THROW(table->CloseTable(), EgxException);
+    EXPECT_FALSE(FileExists(".tab") || FileExists(".dat"));
 }
 
 TEST(TabTable, StylesAreReadInMapInfoNumbers) {

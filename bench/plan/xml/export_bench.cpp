@@ -88,6 +88,10 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     });
     if (!result.errors.isEmpty() || readFile(result.document).count("<Ordinate ") < parcelCount * pointsInParcel)
         throw EgxException("The plan was not written in full. " + result.message());
+    // A change to the writers must leave the written document as it was: kept where this names, it can be compared
+    // byte for byte with the one written before the change.
+    if (const QString kept = qEnvironmentVariable("KIVO_BENCH_DOCUMENT"); !kept.isEmpty())
+        writeFile(kept, readFile(result.document));
     const QString schema = document->description().PrimaryXSDFile;
     const double check = bench::seconds([&] { XMLValidator(schema, result.document); });
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});

@@ -4,6 +4,8 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 
+#include <string_view>
+
 namespace kivo {
 namespace {
 
@@ -34,11 +36,18 @@ void WriteSpatialElement(const TObjXML& run, const EntitySpatial& ring, ContourS
     }
 }
 
+/// A child with a text that needs no cleaning: one edge a point, so no QString of its own.
+void appendText(pugi::xml_node parent, const char* name, std::string_view text) {
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+
 void describeEdge(const Boundary& boundary, XmlNode border) {
-    const XmlNode edge = border.addChild("Edge");
-    if (const double length = boundary.other.number(lengthName); length > 0)
-        edge.addChild("Length", plainDecimal(double(Round(length * 100)) * 0.01));
-    edge.addChild("Definition", QStringLiteral("-"));
+    const pugi::xml_node edge = border.raw().append_child("Edge");
+    if (const double length = boundary.other.number(lengthName); length > 0) {
+        char room[plainDecimalRoom];
+        appendText(edge, "Length", plainDecimal(double(Round(length * 100)) * 0.01, room));
+    }
+    appendText(edge, "Definition", "-");
 }
 
 void writeContourArea(const Contour& contour, const ContourLayout& layout, XmlNode area) {

@@ -71,8 +71,8 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     for (int number = 0; number < parcelCount; ++number)
         parcels.push_back(roundParcel(sample, number));
 
-    // The stages of the fastest run, as the export tells them on its status bar: the document is built,
-    // then checked against its schema while it is saved and packed.
+    // The stages of the fastest run, as the export tells them on its status bar: the document is built, then
+    // checked against its schema while it is written out, saved and packed.
     ExportResult result;
     std::vector<double> stages, fastest;
     QElapsedTimer clock;
@@ -96,7 +96,8 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     const double check = bench::seconds([&] { XMLValidator(schema, result.document); });
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});
     if (fastest.size() == 3)
-        std::printf("  built %.3f s, then saved, checked and packed side by side %.3f s (the check alone %.3f s)\n",
+        std::printf("  built %.3f s, then written, saved, checked and packed side by side %.3f s (the check alone "
+                    "%.3f s)\n",
                     fastest[1] - fastest[0], fastest[2] - fastest[1], check);
     bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,
                        xmllint, 1);

@@ -1,9 +1,13 @@
 #include "plan/xml/validation/xsd_validator.h"
 
+#include "plan/xml/validation/streamed_bytes.h"
+
 #include "framework/core/files.h"
 #include "tests/support/test.h"
 
 #include <QUrl>
+
+#include <thread>
 
 namespace kivo::test {
 namespace {
@@ -48,6 +52,40 @@ TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
     EXPECT_THAT(XMLValidator(xsd, folder.write("a.xml", "<R xmlns='urn:a'><p:P/></R>")),
                 HasText("не является правильным"));
     EXPECT_THAT(XMLValidator(folder.path("none.xsd"), folder.path("a.xml")), HasText("Не найден файл схемы"));
+}
+
+// An export checks its document while it is still being written, a megabyte at a time: every piece must reach the
+// check in order, and a writer that stops half-way must leave a document that is not whole rather than a wait.
+TEST(Validator, ReadsADocumentWhileItIsWritten) {
+    const TempFolder folder;
+    const QString xsd = folder.write(
+        "a.xsd", schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='unbounded'>"
+                        "<xs:complexType><xs:sequence>" +
+                        restricted("N", "<xs:pattern value='\\d+'/>") +
+                        "</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>"));
+    QByteArray valid = "<R xmlns='urn:a'>";
+    for (int number = 0; number < 150'000; ++number)
+        valid += "<P><N>" + QByteArray::number(number) + "</N></P>";
+    QByteArray invalid = valid;
+    invalid.insert(invalid.lastIndexOf("<N>") + 3, 'x');
+    valid += "</R>";
+    invalid += "</R>";
+    for (const auto& [document, isValid] :
+         {std::pair{valid, true}, {invalid, false}, {valid.left(valid.size() / 2), false}}) {
+        StreamedBytes bytes;
+        TXSDValidator validator;
+        ASSERT_TRUE(validator.AddXsdFile(xsd));
+        std::thread writer([&] {
+            for (qsizetype at = 0; at < document.size(); at += 4093)
+                bytes.write(document.constData() + at, size_t(std::min<qsizetype>(4093, document.size() - at)));
+            bytes.finish();
+        });
+        const QString findings = validator.Findings(bytes);
+        writer.join();
+        EXPECT_EQ(bytes.whole(), document);
+        EXPECT_EQ(findings, XMLValidator(xsd, document));
+        EXPECT_EQ(findings.isEmpty(), isValid) << findings;
+    }
 }
 
 TEST(Validator, ResolvesWindowsPathsButNoEntities) {

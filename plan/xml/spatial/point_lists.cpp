@@ -55,11 +55,28 @@ private:
     std::string_view written_;
 };
 
+/// The label without the new-point letter. Most labels are a few digits, which are written as they are; any other
+/// goes through the cleaning of every attribute.
+void appendNumber(XmlNode element, const QString& number) {
+    char digits[24];
+    std::size_t size = 0;
+    for (const QChar c : number) {
+        if (c == newPointLetter.front())
+            continue;
+        if (c.unicode() < 0x20 || c.unicode() >= 0x80 || size == sizeof digits) {
+            element.setAttr("NumGeopoint", QString(number).remove(newPointLetter));
+            return;
+        }
+        digits[size++] = char(c.unicode());
+    }
+    append(element, "NumGeopoint", {digits, size});
+}
+
 XmlNode addNumberedPoint(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name) {
     const XmlNode element = parent.addChild(name);
     writeCoordinates(run, point.at, element);
-    const bool isNew = point.Number.contains(newPointLetter);
-    return element.setAttr("NumGeopoint", isNew ? QString(point.Number).remove(newPointLetter) : point.Number);
+    appendNumber(element, point.Number);
+    return element;
 }
 
 } // namespace

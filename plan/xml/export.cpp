@@ -156,7 +156,8 @@ private:
                                        "Проверяем XML на соответствие схеме...");
         gxPrint("Создали outDoc");
         BuildDocument(run_, tree, root);
-        finishDocument(run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); });
+        finishDocument(
+            run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); }, run_.keptWhole);
     }
 
     void buildSecond() {

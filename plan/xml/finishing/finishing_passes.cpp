@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace kivo {
@@ -35,7 +36,8 @@ void addNames(QSet<QString>& names, std::span<const char* const> list) {
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
 class EmptyNodePass {
 public:
-    explicit EmptyNodePass(const Document& document) : document_(document) {
+    EmptyNodePass(const Document& document, const std::unordered_set<std::size_t>& keptWhole)
+        : document_(document), keptWhole_(keptWhole) {
         for (const FamilyFinishing* family : families) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
@@ -69,6 +71,9 @@ private:
         if (!namesFirst()) {
             inheritPrefix(element.raw());
             dropRepeatedDeclarationsOf(element.raw());
+            // Its children would inherit a prefix that it has got from above.
+            if (keptWhole_.contains(element.raw().hash_value()) && !std::strchr(element.raw().name(), ':'))
+                return true;
         }
         if (own_ && own_->drops && own_->drops(document_, element, false))
             return false;
@@ -108,6 +113,7 @@ private:
     }
 
     const Document& document_;
+    const std::unordered_set<std::size_t>& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
     QSet<QString> kept_;
     QSet<QString> keptEmptied_;
@@ -116,9 +122,10 @@ private:
 
 /// Also gives every element its prefix, which the lists of required elements know it by, and drops the repeated
 /// declarations, after a family's own passes where the document has them.
-void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant) {
+void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant,
+                      const std::unordered_set<std::size_t>& keptWhole) {
     gxPrint("проверка пустых");
-    const EmptyNodePass pass(document);
+    const EmptyNodePass pass(document, keptWhole);
     if (pass.namesFirst())
         inheritPrefixes(root);
     else
@@ -134,12 +141,13 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
 
 } // namespace
 
-void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant) {
-    RemoveEmptyNodes(document, root, &constant);
+void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
+                    const std::unordered_set<std::size_t>& keptWhole) {
+    RemoveEmptyNodes(document, root, &constant, keptWhole);
 }
 
 void finishSecondDocument(const Document& document, XmlNode root) {
-    RemoveEmptyNodes(document, root, nullptr);
+    RemoveEmptyNodes(document, root, nullptr, {});
 }
 
 } // namespace kivo

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kivo {
@@ -108,12 +109,17 @@ void WriteContourEntitySpatial(TObjXML& run, const Contour& contour, ContourStat
             element.setAttr("Underground", levelCode(run, contour));
         WriteSpatialElement(run, ring, status, layout, element);
     }
-    if (!layout.borders)
-        return;
-    const XmlNode borders = block.addChild("Borders");
-    int ringNumber = 0;
-    for (const EntitySpatial& ring : contour.rings)
-        addBorders(ring, ++ringNumber, borders, "Border", describeEdge);
+    if (layout.borders) {
+        const XmlNode borders = block.addChild("Borders");
+        int ringNumber = 0;
+        for (const EntitySpatial& ring : contour.rings)
+            addBorders(ring, ++ringNumber, borders, "Border", describeEdge);
+    }
+    // Every element above has an attribute or a child, but for a ring without points or borders without parts.
+    const auto empty = [](const EntitySpatial& ring) { return ring.ordinates.empty(); };
+    const auto parted = [](const EntitySpatial& ring) { return !ring.bounds.empty(); };
+    if (std::ranges::none_of(contour.rings, empty) && (!layout.borders || std::ranges::any_of(contour.rings, parted)))
+        run.keptWhole.insert(block.raw().hash_value());
 }
 
 void WriteMapPlanTerritoryContour(TObjXML& run, const Contour& contour, ContourStatus status,

@@ -38,6 +38,26 @@ TEST(PlanSpatial, CutsCoordinatesSwapsAxesAndTellsOldPointsFromNew) {
     EXPECT_EQ(form.ui.messages, QStringList{"Не указан Id системы координат."});
 }
 
+// The points of a large plan are spared the finishing walk; they must come out as if they had had it: with the
+// prefix of the element above, and without a ring that has no points or borders that have no parts.
+TEST(PlanSpatial, ThePointsAreFinishedAsAnyOtherElement) {
+    Written form(graphics("/MP"), "MP_v08/MP.xml");
+    draw(form, {parcel({}, {contour({}, {ring({"1 0 0", "2 5 0", "3 0 5"})})})});
+    const QString prefixed = form.xml("<p:R xmlns:p='urn:p'><SkipItem Style='stMPSpatialNew'/></p:R>");
+    EXPECT_EQ(prefixed.count("<p:"), prefixed.count('<') - prefixed.count("</")) << prefixed;
+
+    EntitySpatial unparted = ring({"1 0 0", "2 5 0"});
+    unparted.bounds.clear();
+    for (const auto& [rings, written] :
+         {std::pair{std::vector{unparted}, "EntitySpatial SpatialElement"},
+          {std::vector{EntitySpatial(), triangle()}, "EntitySpatial SpatialElement Borders"}}) {
+        draw(form, {parcel({}, {contour({}, rings)})});
+        form.xml("<SkipItem Style='stMPSpatialNew'/>");
+        EXPECT_EQ(form.names("//EntitySpatial | //SpatialElement | //Borders"), written);
+        EXPECT_EQ(form.names("//*[not(@*) and not(node())]"), "");
+    }
+}
+
 TEST(PlanSpatial, SeveralContoursAreWrittenAsTheirStatusAndDocumentDemand) {
     Written plan(graphics("/MP"));
     draw(plan, {parcel({}, mixedContours)});

@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import traceback
 
 from editor_steps import new_document
 from form_steps import Walk, differences, snapshot
@@ -36,9 +37,10 @@ async def save_and_reopen(host, editor, walk, label):
     saved = data_file(host, folder or walk.folder)
     editor = await open_file(host, saved)
     lost = differences(before, snapshot(editor))
-    if lost and (keep := os.environ.get("KIVO_SCREENSHOTS")):
-        shutil.copy(saved, f"{keep}/{label}.xml")
-    assert not lost, f"{label} lost on reopening: " + "; ".join(lost[:20])
+    if lost:
+        for keep in filter(None, (reports(host), os.environ.get("KIVO_SCREENSHOTS"))):
+            shutil.copy(saved, f"{keep}/{label}.xml")
+        raise AssertionError(f"{label} lost on reopening ({len(lost)}):\n" + "\n".join(lost))
     return editor
 
 
@@ -65,7 +67,8 @@ async def walk_kind(host, name, caption):
     await cancelled.form()
     changed = differences(shown, snapshot(editor))
     report(f"{name} example, cancelled", cancelled)
-    assert not changed, f"{name}: a cancelled picker changed " + "; ".join(changed[:20])
+    if changed:
+        raise AssertionError(f"{name}: a cancelled picker changed ({len(changed)}):\n" + "\n".join(changed))
     walk = Walk(host, editor, folder, label=f"{name}-example")
     await walk.form()
     editor = await save_and_reopen(host, editor, walk, f"{name}-example")
@@ -97,6 +100,18 @@ async def walk_group(host, group):
     grouped = sum(GROUPS.values(), [])
     assert sorted(grouped) == sorted(kinds), f"kinds in no group or in none shipped: {set(grouped) ^ set(kinds)}"
     wanted = os.environ.get("KIVO_ROAD_KINDS", "").split()  # to walk fewer while mending
-    for name in GROUPS[group]:
-        if not wanted or name in wanted:
-            await walk_kind(host, name, kinds[name].caption)
+    try:
+        for name in GROUPS[group]:
+            if not wanted or name in wanted:
+                await walk_kind(host, name, kinds[name].caption)
+    except Exception:
+        # A long failure is cut in the log of the whole suite: its whole text stays in a file that CI prints.
+        (reports(host) / f"forms_{group}.txt").write_text(traceback.format_exc(), encoding="utf-8")
+        raise
+
+
+def reports(host):
+    """The folder beside the product where the form roads leave what a failure needs whole: CI prints it."""
+    folder = host.dist.parent / "road-reports"
+    folder.mkdir(exist_ok=True)
+    return folder

@@ -23,15 +23,20 @@ QByteArray restricted(const QByteArray& name, const QByteArray& facet) {
            "</xs:restriction></xs:simpleType></xs:element>";
 }
 
+/// A root R of up to `most` elements P, each a sequence of `children` with `attributes`.
+QByteArray rootOfP(const QByteArray& most, const QByteArray& children, const QByteArray& attributes = {}) {
+    return schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='" + most +
+                  "'><xs:complexType><xs:sequence>" + children + "</xs:sequence>" + attributes +
+                  "</xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>");
+}
+
 TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
     const TempFolder folder;
-    const QString xsd = folder.write(
-        "a.xsd", schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='2'>"
-                        "<xs:complexType><xs:sequence>" +
-                        restricted("N", "<xs:pattern value='\\d+'/>") +
-                        restricted("K", "<xs:enumeration value='01'/>") + restricted("S", "<xs:maxLength value='2'/>") +
-                        "</xs:sequence><xs:attribute name='Day' type='xs:date' use='required'/></xs:complexType>"
-                        "</xs:element></xs:sequence></xs:complexType></xs:element>"));
+    const QString xsd = folder.write("a.xsd", rootOfP("2",
+                                                      restricted("N", "<xs:pattern value='\\d+'/>") +
+                                                          restricted("K", "<xs:enumeration value='01'/>") +
+                                                          restricted("S", "<xs:maxLength value='2'/>"),
+                                                      "<xs:attribute name='Day' type='xs:date' use='required'/>"));
     const std::pair<const char*, const char*> cases[] = {
         {"<P Day='2020-01-01'><N>1</N></P>", ""},
         {"", "Строка 1, /R: отсутствует обязательный элемент, ожидается: P."},
@@ -58,11 +63,7 @@ TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
 // check in order, and a writer that stops half-way must leave a document that is not whole rather than a wait.
 TEST(Validator, ReadsADocumentWhileItIsWritten) {
     const TempFolder folder;
-    const QString xsd = folder.write(
-        "a.xsd", schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='unbounded'>"
-                        "<xs:complexType><xs:sequence>" +
-                        restricted("N", "<xs:pattern value='\\d+'/>") +
-                        "</xs:sequence></xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>"));
+    const QString xsd = folder.write("a.xsd", rootOfP("unbounded", restricted("N", "<xs:pattern value='\\d+'/>")));
     QByteArray valid = "<R xmlns='urn:a'>";
     for (int number = 0; number < 150'000; ++number)
         valid += "<P><N>" + QByteArray::number(number) + "</N></P>";

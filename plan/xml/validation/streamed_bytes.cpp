@@ -1,5 +1,7 @@
 #include "plan/xml/validation/streamed_bytes.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 void StreamedBytes::write(const void* data, size_t size) {
@@ -7,13 +9,12 @@ void StreamedBytes::write(const void* data, size_t size) {
     while (size > 0) {
         if (pieces_.empty() || pieces_.back().size() == pieceSize) {
             {
+                // The full pieces are shown; the new one only once it is full, for only the writer touches it.
                 const std::lock_guard lock(mutex_);
                 shown_ = pieces_.size();
+                pieces_.emplace_back().reserve(pieceSize);
             }
             changed_.notify_all();
-            // Only the writer touches the deque's end; the pieces before it stay where they are.
-            const std::lock_guard lock(mutex_);
-            pieces_.emplace_back().reserve(pieceSize);
         }
         QByteArray& piece = pieces_.back();
         const qsizetype taken = std::min(qsizetype(size), pieceSize - piece.size());

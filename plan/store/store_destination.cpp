@@ -183,6 +183,7 @@ void TgxStoreDestination::writeQuarter(const QString& folder) {
     schema::TjzSchema& dictionary = *Manager()->GetSchema();
     const TgxXMLProcessDestinationConfig& config = Config();
     const QString coordSys = coordSysOf(config);
+    std::vector<TgxMapinfoTable*> writers;
     for (const auto& [name, caption] : storageTables()) {
         schema::TjzTable* table = dictionary.TableByBaseName(name);
         if (!table)
@@ -191,8 +192,10 @@ void TgxStoreDestination::writeQuarter(const QString& folder) {
         writer.FileName = joinPath(folder, caption + ".tab");
         writer.CoordSysString = coordSys;
         writer.Bounds = config.ActiveBounds();
-        writer.CloseTable();
+        writers.push_back(&writer);
     }
+    // Each table writes its own files in the staging folder; the folder is exchanged only after all are done.
+    closeTablesTogether(writers);
     if (TgxFileProcess* process = GetProcess())
         process->WriteFileXML(joinPath(folder, "conversion.inf"));
 }

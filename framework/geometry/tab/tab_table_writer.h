@@ -89,6 +89,11 @@ private:
     std::vector<TabRow> ownRows_;
 };
 
+/// Closes the tables as CloseTable does, several at once (at most one a core), each writing and syncing its own
+/// files; returns when every one has finished. A table with OnError is closed on this thread, after the others. Of
+/// the others, the first failure in the order given is thrown once all have ended; the rest are closed all the same.
+void closeTablesTogether(const std::vector<TgxMapinfoTable*>& tables);
+
 /// The date in a value of any kind: a date, its text in the usual, ISO or yyyymmdd form, or a day number.
 std::optional<QDateTime> probeTryStrToDate(const Variant& value);
 

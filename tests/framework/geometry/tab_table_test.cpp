@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 namespace kivo::test {
 namespace {
 
@@ -89,6 +91,75 @@ TEST(TabTable, ATableIsNamedWhenClosedAndADiscardedOneWritesNothing) {
     table = filled("четвёртый");
     EXPECT_THROW(table->CloseTable(), EgxException);
     EXPECT_FALSE(FileExists(".tab") || FileExists(".dat"));
+}
+
+TEST(TabTable, TablesClosedTogetherWriteWhatEachWouldAloneAndAFailureNamesItsTable) {
+    const QTemporaryDir folder;
+    // Tables of both writers: texts and integers, and one with a decimal column that goes through the driver.
+    const auto filled = [&](int number) {
+        auto table = std::make_unique<TgxMapinfoTable>();
+        table->CoordSysString = plan;
+        TgxMapinfoTableFields columns{{.FieldName = "Номер", .width = 20, .indexed = true},
+                                      {.FieldName = "Count", .FieldType = TabFieldType::Integer}};
+        if (number % 3 == 0)
+            columns.push_back(
+                {.FieldName = "Площадь", .FieldType = TabFieldType::Decimal, .width = 12, .precision = 2});
+        table->CreateTable(columns);
+        for (int row = 0; row < 200 * (number + 1); ++row) {
+            table->CreateFeature();
+            table->WriteGeometry(shape({square(row, 1 + number)}));
+            table->SetFieldValue(Format("участок %d-%d", number, row), "Номер");
+            table->SetFieldValue(row, "Count");
+            table->SetFieldValue(row * 1.5, "Площадь");
+            table->WriteActiveFeature();
+        }
+        return table;
+    };
+    const auto everyFile = [](const QString& path) {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(QDir(path).filePath(name));
+        return files;
+    };
+    const int count = 9;
+    const QString alone = folder.filePath("alone");
+    const QString together = folder.filePath("together");
+    QDir().mkpath(alone);
+    QDir().mkpath(together);
+    for (int number = 0; number < count; ++number) {
+        auto table = filled(number);
+        table->FileName = QDir(alone).filePath(Format("Таблица %d.tab", number));
+        table->CloseTable();
+    }
+    std::vector<std::unique_ptr<TgxMapinfoTable>> tables;
+    std::vector<TgxMapinfoTable*> closing;
+    for (int number = 0; number < count; ++number) {
+        tables.push_back(filled(number));
+        tables.back()->FileName = QDir(together).filePath(Format("Таблица %d.tab", number));
+        closing.push_back(tables.back().get());
+    }
+    closeTablesTogether(closing);
+    EXPECT_EQ(everyFile(alone).size(), size_t(count * 5));
+    EXPECT_TRUE(everyFile(together) == everyFile(alone)) << "the tables written together differ";
+
+    // One table that cannot be written fails the whole call with its own message; the others are still written.
+    const QString broken = folder.filePath("broken");
+    QDir().mkpath(broken);
+    tables.clear();
+    closing.clear();
+    for (int number = 0; number < count; ++number) {
+        tables.push_back(filled(number));
+        const QString into = number == 4 ? folder.filePath("missing") : broken;
+        tables.back()->FileName = QDir(into).filePath(Format("Таблица %d.tab", number));
+        closing.push_back(tables.back().get());
+    }
+    try {
+        closeTablesTogether(closing);
+        ADD_FAILURE() << "the missing folder was not told";
+    } catch (const EgxException& error) {
+        EXPECT_THAT(error.message().toStdString(), ::testing::HasSubstr(tables[4]->FileName.toStdString()));
+    }
+    EXPECT_EQ(everyFile(broken).size(), size_t((count - 1) * 5));
 }
 
 TEST(TabTable, StylesAreReadInMapInfoNumbers) {

@@ -112,7 +112,7 @@ class Project:
         self.info = [t.quarters(new), t.special_purposes(new), t.taxation_rates("stATR"), t.protected_areas(),
                      t.contamination(new), t.rare_species(), t.surveys(), t.encumbrances()]
         self.objects = [t.objects("Объекты лесной инфраструктуры", "objects/locationObject",
-                                  style="stObjectsForestType" if new else "stLocationObject"),
+                                  style="stObjectsForestType" if new else "stLocationObject", new=new),
                         t.object_cuttings("objects/volumeCuttings")]
         plan, self.annual_volumes = t.reforestation_plan()
         if not new:  # the older formats keep the plan and the annual volumes in elements of their own
@@ -141,7 +141,7 @@ class Project:
             return t.works(f"forestUse/{use}/characteristicsWork", "Характеристика проектируемых работ")
 
         def objects(use, caption="Объекты"):
-            return t.objects(caption, f"forestUse/{use}/locationObject")
+            return t.objects(caption, f"forestUse/{use}/locationObject", new=new)
 
         def cuttings(use):
             return t.object_cuttings(f"forestUse/{use}/volumeCuttings")
@@ -177,9 +177,9 @@ class Project:
                                    if new else measures("forestUse/researchActivities/locationMeasure")],
             "recreation": [t.tree_register(),
                            t.objects("Объекты капитального строительства",
-                                     "forestUse/recreation/locationCapitalObject", name="locationCapitalObject"),
+                                     "forestUse/recreation/locationCapitalObject", name="locationCapitalObject", new=new),
                            t.objects("Некапитальные строения", "forestUse/recreation/locationNonCapitalObject",
-                                     name="locationNonCapitalObject"),
+                                     name="locationNonCapitalObject", new=new),
                            cuttings("recreation")],
             "forestPlantations": [works("forestPlantations")] + (
                 [] if new else [t.work_locations("forestUse/forestPlantations/locationWork")]),

@@ -36,9 +36,9 @@ def amount(step, caption, **keywords):
     return text(step, caption, DECIMAL, **keywords)
 
 
-def stock(step, caption):
+def stock(step, caption, **keywords):
     """A stock of wood in cubic metres."""
-    return text(step, caption, STOCK)
+    return text(step, caption, STOCK, **keywords)
 
 
 def use_volume(step, caption):
@@ -199,26 +199,30 @@ OBJECT_TYPES = ["Существующий объект лесной инфрас
                 "Проектируемый объект, не связанный с созданием лесной инфраструктуры"]
 
 
-def object_columns():
-    """The kind of object groups the newer table of infrastructure; the volumes go only into the older rows."""
+def object_columns(new=False):
+    """The kind of object groups the newer table of infrastructure. The volumes go only into the older rows: the
+    newer formats file an object's cutting volumes in the table of cuttings for objects, so there the columns are
+    kept for what a stored file holds but take no typing."""
     kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
     return under("row", popup("object", "Объект", "object", OnLoad="name"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
                  text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR),
-                 volume_columns())
+                 volume_columns(Readonly="true") if new else volume_columns())
 
 
-def volume_columns():
-    return [stock("rootVolume", "Корневой запас, м³"), stock("rootConiferVolume", "В т. ч. хвойных, м³"),
-            stock("liquidVolume", "Ликвидный запас, м³"), stock("liquidConiferVolume", "В т. ч. хвойных, м³")]
+def volume_columns(**keywords):
+    return [stock("rootVolume", "Корневой запас, м³", **keywords),
+            stock("rootConiferVolume", "В т. ч. хвойных, м³", **keywords),
+            stock("liquidVolume", "Ликвидный запас, м³", **keywords),
+            stock("liquidConiferVolume", "В т. ч. хвойных, м³", **keywords)]
 
 
 def cutting_columns():
     return under("row", popup("object", "Объект", "object"), location(), area(), volume_columns())
 
 
-def objects(caption, path, style="stLocationObject", name="locationObject"):
-    return numbered(path, caption, object_columns(), style=style, name=name)
+def objects(caption, path, style="stLocationObject", name="locationObject", new=False):
+    return numbered(path, caption, object_columns(new), style=style, name=name)
 
 
 def object_cuttings(path, caption="Объём рубок при создании объектов"):

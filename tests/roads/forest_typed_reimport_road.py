@@ -99,6 +99,11 @@ async def road(host):
         pictures = sum(element.tag.endswith("image") for element in ElementTree.parse(exported).iter())
         assert pictures == len(typist.surrounding) // 2, (name, pictures)
         assert len(missing) < len(typed) // 8, (name, missing[:40])
+        # An object's stocks are filed where the layout has a place for them, and take no typing where it has none.
+        stocks = [cell for cell in typist.cells if cell.path.endswith(("Object", "CapitalObject"))
+                  and cell.caption.endswith("м³")]  # fmt: skip
+        assert all(holds(found, cell.value) for cell in stocks if cell.value), (name, stocks)
+        assert bool(stocks) == (version == "4.4"), (name, len(stocks))
         if version == "4.4":
             validate(host, exported)
 

@@ -20,7 +20,7 @@ NUMBER = re.compile(r"-?\d+([.,]\d+)?")
 WORDS = {"Хозяйство": ["Хвойное", "Твердолиственное", "Мягколиственное"],
          "Форма рубки": ["Сплошная рубка", "Выборочная рубка"]}
 UNWRITTEN = ("/allTaxationUnits",)
-# The tables of one record, which the documents hold no texts and pictures around.
+# The tables of one record, which the documents hold no texts and pictures around, so they offer none.
 UNNUMBERED = ("/signerData", "/usePeriod", "/averageAnnualVolumes")
 # The two kinds of element around a table.
 TEXT_ELEMENT, FILE_ELEMENT = "Текстовое содержимое", "Ссылка на файл"
@@ -263,14 +263,15 @@ class Typist:
 
     async def surround(self):
         """Before each numbered table of the pages shown a text of two lines and a picture, after it a text, typed into
-        the window of the table's texts and pictures (which every table offers, and the printed form shows)."""
+        the window of the table's texts and pictures (which every numbered table offers, and the printed form shows)."""
         for page in self.pages():
             await self.show_page(page)
             tables = {view.objectName(): view.property("XSDPath") for view in self.tables()}
             for button in self.editor.findChildren(QtWidgets.QToolButton):
                 table = tables.get(button.objectName().removesuffix("_NumBtn"))
-                if not button.objectName().endswith("_NumBtn") or not table or table.endswith(UNNUMBERED):
+                if not button.objectName().endswith("_NumBtn") or not table:
                     continue
+                assert not table.endswith(UNNUMBERED), f"{table} offers texts and pictures that are never filed"
                 await self.host.click(button)
                 dialog = await self.host.window("frmElem")
                 self.pictures = True

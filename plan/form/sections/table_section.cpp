@@ -85,8 +85,11 @@ private:
         bar_->addButton("ZoomBtn", "best-fit", bestFitHint, [this] { view_->bestFit(100); });
         bar_->addButton("GroupBtn", "group-edit", "Групповая правка или очистка данных колонок",
                         [this, &ui] { GroupEditBtnClick(*view_, ui); });
-        bar_->addButton("NumBtn", "elements", "Элементы оформления таблицы в тексте",
-                        [this] { TableStyleBtnClick(control_, form_); });
+        // A project files texts and pictures only around its numbered tables; around the others they would be kept
+        // in the data file and never filed, so those tables do not offer them.
+        if (control_.IsNumberedTable || !form_.document.kind().forestry.developmentProject)
+            bar_->addButton("NumBtn", "elements", "Элементы оформления таблицы в тексте",
+                            [this] { TableStyleBtnClick(control_, form_); });
         if (form_.extensions.ShowCopyPaste)
             bar_->addButton("FillBtn", "fill", "Заполнить из табличной формы",
                             [this] { form_.extensions.ShowCopyPaste(control_); });

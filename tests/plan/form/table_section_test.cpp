@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace kivo::test {
 namespace {
@@ -198,6 +199,40 @@ TEST_F(TableSection, ForestryCommandsExistOnlyWhenSupplied) {
                  click(list, "ok");
              });
     EXPECT_EQ(called, "1<2");
+}
+
+// A project files texts and pictures around its numbered tables only, so the others do not offer them; other kinds
+// keep the button on every table.
+TEST(TableSectionElements, AreOfferedWhereTheDocumentCanFileThem) {
+    const QString tables = R"(
+<Item ControlType="ctGrid" Caption="Выдела" XPath="/p/stands" IsNumberedTable="" Number="3">
+  <Column Caption="Квартал" XPath="/p/stands/quarter"/>
+</Item>
+<Item ControlType="ctGrid" Caption="Подписывает" XPath="/p/signerData" Pattern="special:oneRecord">
+  <Column Caption="Фамилия" XPath="/p/signerData/surname"/>
+</Item>)";
+    struct Case {
+        const char* kind;
+        bool numberedOffers, unnumberedOffers;
+    };
+    struct Form : FormTest {
+        explicit Form(const char* kind) : FormTest(kind) {}
+        void TestBody() override {}
+        bool offers(const QString& path) {
+            return form->findChild<QToolButton*>(doc[path].ControlName + "_NumBtn") != nullptr;
+        }
+        using FormTest::open;
+    };
+    for (const Case& c :
+         {Case{"Test/Test.xml", true, true}, Case{"ForestDevelopmentProject/ForestDevelopmentProject.xml", true, false},
+          Case{"ForestDevelopmentProject/ForestDevelopmentProject46.xml", true, false}}) {
+        Form form(c.kind);
+        EditorSettings settings;
+        settings.checkPol = true;
+        form.open(tables, {}, settings);
+        EXPECT_EQ(form.offers("/p/stands"), c.numberedOffers) << c.kind;
+        EXPECT_EQ(form.offers("/p/signerData"), c.unnumberedOffers) << c.kind;
+    }
 }
 
 } // namespace

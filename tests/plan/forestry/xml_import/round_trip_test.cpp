@@ -915,6 +915,29 @@ std::string firstDifference(const QString& a, const QString& b) {
     return {};
 }
 
+// The older layout files an object's stocks in its row; the newer one has no place for them there (an object's cutting
+// volumes go into the table of cuttings for objects), so its form keeps what a stored file holds but takes no typing.
+TEST(ForestXmlImport, AnObjectTableTakesStocksOnlyWhereTheLayoutFilesThem) {
+    ScriptedUi ui;
+    const TempFolder work;
+    for (const auto& [kind, filed] :
+         {std::pair{"ForestDevelopmentProject", true}, std::pair{"ForestDevelopmentProject46", false}}) {
+        const std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        int stocks = 0;
+        for (const TComplexControl* control : form->controls()) {
+            const QString name = LastXPathPart(control->XSDPath);
+            if (!control->XSDgr || !(name.contains("locationObject") || name.contains("CapitalObject")))
+                continue;
+            for (const TGridRecord& column : control->XSDgr->columns())
+                if (column.XSDPath.endsWith("Volume")) {
+                    ++stocks;
+                    EXPECT_EQ(column.readOnly, !filed) << kind << " " << column.XSDPath.toStdString();
+                }
+        }
+        EXPECT_GE(stocks, 4 * 4) << kind << ": the stocks of the object tables";
+    }
+}
+
 TEST(ForestXmlImport, EveryCellComesBack) {
     const struct {
         const char* kind;

@@ -68,7 +68,8 @@ async def road(host):
     await host.idle()
 
     [said], shown = await export(host, editor)
-    assert shown[0] == "Петров" and [(name, disabled) for name, disabled, _ in shown[1:]] == [("Петров", False)], shown
+    offered = [(name, disabled) for name, disabled, _ in shown[1:]]
+    assert shown[0] == "Петров" and offered == [("Петров", False)], shown
     assert said.startswith(SUCCESS), said
     first = package(work)
     assert len(first) == 4, first
@@ -92,7 +93,8 @@ async def road(host):
     (host.home / "отложенный.pdf").rename(work / attached)
     (*asked, said), shown = await export(host, editor)
     # The attached files keep the signatures of the first export: each is asked about before it is signed anew.
-    assert asked and all(text.startswith("Файл уже имеет подпись.") and "Петров" in text for text in asked), asked
+    asked_again = [text for text in asked if text.startswith("Файл уже имеет подпись.") and "Петров" in text]
+    assert asked and asked == asked_again, asked
     assert shown and shown[0] == "Иванов", f"the chooser comes back and offers the good certificate: {shown}"
     greyed = {name: why for name, disabled, why in shown[1:] if disabled}
     assert list(greyed) == ["Петров"] and "нет закрытого ключа" in greyed["Петров"], shown

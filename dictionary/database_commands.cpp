@@ -12,6 +12,7 @@
 #include "framework/schema/objects/schema.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kivo {
 namespace {
@@ -102,6 +103,15 @@ int generateDatabase(const QStringList& arguments, const CommandOutput& output) 
     db::GenerateOutcome outcome = db::generateSchema(*schema, read.settings);
     db::Script data;
     data.statements = schemaData(read.schemaFile);
+    // The tables the data brings (the address system) are read by every user of the dictionary, as its own are;
+    // changing them is the database administrator's grant.
+    static const QRegularExpression created(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+))",
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& statement : data.statements)
+        if (const QRegularExpressionMatch match = created.match(statement); match.hasMatch())
+            tables << match.captured(1);
+    data.statements << db::readGrants(*schema, tables, read.settings.dbms);
     if (outcome.applied && !data.statements.isEmpty()) {
         db::Connection connection(read.settings);
         db::runScript(connection, data);

@@ -34,18 +34,25 @@ def run(program, *arguments):
     return done.stdout
 
 
-@contextlib.contextmanager
-def cluster():
-    """A throw-away PostgreSQL cluster, stopped whatever happens: (its folder, its port).
+CLUSTER = "Кластер PostgreSQL"
 
-    The folder lies in the system's temporary folder, which the server's own account can enter wherever the example
-    goes, and which keeps the socket's path within its limit."""
+
+@contextlib.contextmanager
+def cluster(out):
+    """A throw-away PostgreSQL cluster, stopped whatever happens: (its folder, its port). Once it has stopped
+    cleanly, its folder (the data and the server's log) is kept in `out`.
+
+    The running cluster lies in the system's temporary folder, which the server's own account can enter wherever the
+    example goes, and which keeps the socket's path within its limit."""
     folder = Path(tempfile.mkdtemp(prefix="kivo-example-pg-"))
-    run(ROOT / "tools/pg-cluster", "start", folder)
+    tool = str(ROOT / "tools/pg-cluster")
+    run(tool, "start", folder)
     try:
         yield folder, int((folder / "port").read_text())
+        subprocess.run([tool, "halt", str(folder)], capture_output=True, check=True)
+        shutil.copytree(folder, out / CLUSTER, symlinks=True, ignore=shutil.ignore_patterns(".s.PGSQL.*"))
     finally:
-        subprocess.run([str(ROOT / "tools/pg-cluster"), "stop", str(folder)], capture_output=True)
+        subprocess.run([tool, "stop", str(folder)], capture_output=True)
 
 
 def prepare(dist, out):
@@ -68,7 +75,7 @@ def prepare_in(dist, out):
     run(program, "load", sqlite, out / "Из SQLite.xml")
     # The example's plan of territory converted into a store of its own, as the conversion window does it.
     run(program, "convert", dist / "Examples/КПТ.xml", "--store", out / STORE)
-    with cluster() as (folder, port):
+    with cluster(out) as (folder, port):
         postgres = (
             f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={quoted(folder)};Port={port};DataBase=kivo;"
             "User_Name=kivo;OSAuthent=0;WorkMode=RealMode;"

@@ -18,6 +18,7 @@
 #include "framework/schema/objects/users.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace kivo::dictionary {
 
@@ -74,11 +76,13 @@ DictionaryWindow::DictionaryWindow(QWidget* parent)
     status_->setObjectName("StatusLbl");
     statusBar()->addWidget(status_, 1);
     buildMenus();
+    qApp->installEventFilter(this);
     resize(1000, 650);
     updateActions();
 }
 
 DictionaryWindow::~DictionaryWindow() {
+    qApp->removeEventFilter(this);
     // The views hold queries of the connection: they go first.
     manager_.reset();
 }
@@ -427,6 +431,28 @@ void DictionaryWindow::updateActions() {
         status_->setText("Нет подключения");
     else if (connection.Schema())
         status_->setText(Format("База данных открыта: таблиц %d", connection.Schema()->Tables().Count()));
+}
+
+bool DictionaryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Hide || !watched->isWidgetType())
+        return false;
+    auto* closed = static_cast<QWidget*>(watched);
+    if (!closed->isWindow() || closed == this || closed->windowType() == Qt::ToolTip ||
+        closed->windowType() == Qt::Popup)
+        return false;
+    const QWidget* owner = closed->parentWidget();
+    while (owner && owner != this)
+        owner = owner->parentWidget();
+    if (!owner)
+        return false;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || QApplication::activeWindow())
+            return;
+        // A dialog still open over the window (one dialog opened from another) gets the keyboard back first.
+        QWidget* next = QApplication::activeModalWidget();
+        (next ? next : this)->activateWindow();
+    });
+    return false;
 }
 
 void DictionaryWindow::closeEvent(QCloseEvent* event) {

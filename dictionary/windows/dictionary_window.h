@@ -70,6 +70,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// When a dialog of this window closes and leaves no window active (no window manager hands the keyboard
+    /// back), the window takes it again, so that its keys (Ctrl+S, F5, Insert) keep working.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct OpenedFile {

@@ -1,6 +1,7 @@
 #include "dictionary/windows/views.h"
 
 #include "dictionary/windows/conversion_window.h"
+#include "dictionary/windows/row_form.h"
 
 #include "framework/core/text.h"
 #include "framework/database/connections.h"
@@ -114,6 +115,7 @@ struct RowsForm : TgxForm {
     QLabel* status = nullptr;
     QPushButton* save = nullptr;
     QPushButton* add = nullptr;
+    QPushButton* rowForm = nullptr;
 };
 
 } // namespace
@@ -137,12 +139,16 @@ void DictionaryWindowManager::attachLookups(schema::TjzSchema* schema) {
         return;
     try {
         lookups_ = std::make_unique<lookups::TgxLookupService>(schema);
+    } catch (const EgxException&) {
+        // Without look-ups the rows show their stored values and plain editors.
+        lookups_.reset();
+    }
+    try {
+        // Areas keep their units whatever the look-ups could do.
         units_ = std::make_unique<lookups::TgxUnits>(schema);
         lookups::addAreaUnits(*units_);
     } catch (const EgxException&) {
-        // Without look-ups the rows show their stored values and plain editors.
         units_.reset();
-        lookups_.reset();
     }
 }
 
@@ -532,6 +538,8 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
              form->save = button(form, buttons, "SaveBtn", "&Сохранить");
              QPushButton* revert = button(form, buttons, "RevertBtn", "&Отменить изменения");
              QPushButton* refresh = button(form, buttons, "RefreshBtn", "О&бновить");
+             form->rowForm = button(form, buttons, "RowFormBtn", "&Форма строки");
+             form->rowForm->setToolTip("Все поля текущей строки (Alt+Enter)");
              buttons->addStretch();
              form->grid = new TableView(form, "RowsView");
              layout->addWidget(form->grid, 1);
@@ -542,6 +550,7 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
              QObject::connect(form->add, &QPushButton::clicked, form, [&info] { info.addRow(); });
              QObject::connect(form->save, &QPushButton::clicked, form, [&info] { info.save(); });
              QObject::connect(revert, &QPushButton::clicked, form, [&info] { info.revert(); });
+             QObject::connect(form->rowForm, &QPushButton::clicked, form, [&info] { info.showRowForm(); });
              QObject::connect(refresh, &QPushButton::clicked, form, [&info] {
                  if (!info.pending())
                      info.revert();
@@ -552,6 +561,8 @@ const ClassDescriptor& RowsViewInfo::staticDescriptor() {
                      info.revert();
              });
              shortcut(form, Qt::Key_Insert, [&info] { info.addRow(); });
+             for (const char* keys : {"Alt+Return", "Alt+Enter"})
+                 shortcut(form, QKeySequence(keys), [&info] { info.showRowForm(); });
              return form;
          }});
     return info;
@@ -637,6 +648,7 @@ void RowsViewInfo::ReadParams() {
     form->grid->bestFit();
     form->add->setEnabled(editable);
     form->save->setEnabled(editable);
+    form->rowForm->setEnabled(true);
     showStatus();
 }
 
@@ -690,6 +702,33 @@ void RowsViewInfo::addRow() {
     form->grid->setFocus();
     if (GetView())
         GetView()->RefreshCaption();
+    showStatus();
+}
+
+void RowsViewInfo::showRowForm() {
+    DictionaryWindowManager* manager = managerOf(*this);
+    auto* form = static_cast<RowsForm*>(GetForm());
+    const int row = form->grid->currentIndex().row();
+    if (!model_ || !manager || !table())
+        return;
+    if (row < 0 || row >= model_->rowCount()) {
+        form->status->setText("Выберите строку таблицы.");
+        return;
+    }
+    // A value still being typed in a cell goes into the row before the form shows it.
+    form->grid->commitEditor();
+    const bool editable = form->save->isEnabled();
+    RowForm dialog(
+        *model_, row, manager->editorContext(), Caption(),
+        [this] {
+            preview = false;
+            if (GetView())
+                GetView()->RefreshCaption();
+        },
+        editable ? std::function<bool()>([this] { return save(); }) : std::function<bool()>(), form);
+    dialog.exec();
+    Q_EMIT model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+    form->grid->setFocus();
     showStatus();
 }
 

@@ -180,6 +180,8 @@ public:
     bool save();
     /// A new row with a new key, focused.
     void addRow();
+    /// The form of the current row, with the editors a form has; modal.
+    void showRowForm();
     /// The rows as the database has them.
     void revert() { ReadParams(); }
     /// Whether the view came from picking a table and was not edited: the next pick may reuse it.

@@ -64,7 +64,8 @@ QString XmlNode::path() const {
 }
 
 QString XmlNode::text() const {
-    QString text;
+    // A packed document keeps an element's leading text in the element itself.
+    QString text = isElement(node_) && *node_.value() ? QString::fromUtf8(node_.value()) : QString();
     for (const pugi::xml_node part : node_) {
         if (isText(part))
             text += QString::fromUtf8(part.value());
@@ -73,6 +74,8 @@ QString XmlNode::text() const {
 }
 
 const XmlNode& XmlNode::setText(const QString& text) const {
+    if (isElement(node_) && *node_.value())
+        node_.text().set("");
     for (pugi::xml_node part = node_.first_child(); part;) {
         const pugi::xml_node old = std::exchange(part, part.next_sibling());
         if (isText(old))

@@ -436,12 +436,22 @@ QStringList grantScript(const TjzSchema& schema, Dbms dbms) {
                 statements << grantStatements(*object, false, dbms);
     // Every role and user of the dictionary reads the dictionary itself: without it nobody but the database's
     // owner could open the database at all. Its rows are changed by a save, which the owner runs.
-    const QString tables = metadataTableNames(schema).join(", ");
+    return statements << readGrants(schema, metadataTableNames(schema), dbms);
+}
+
+QStringList readGrants(const TjzSchema& schema, const QStringList& tables, Dbms dbms) {
+    QStringList statements;
+    QStringList names;
+    for (const QString& table : tables)
+        if (isSqlName(table))
+            names << table;
+    if (dbms != Dbms::PostgreSQL || names.isEmpty())
+        return statements;
     for (TjzObjects* objects : {static_cast<TjzObjects*>(&schema.Roles()), static_cast<TjzObjects*>(&schema.Users())})
         for (int i = 0; i < objects->GetCount(); ++i)
             if (TjzObject* object = objects->GetItem(i);
                 object && object->ObjectMode() == TjzObjectMode::omPersistent && isSqlName(object->GetBaseName()))
-                statements << Format("GRANT SELECT ON %s TO %s", tables, roleName(object->GetBaseName()));
+                statements << Format("GRANT SELECT ON %s TO %s", names.join(", "), roleName(object->GetBaseName()));
     return statements;
 }
 

@@ -120,6 +120,8 @@ private:
 QStringList grantStatements(schema::TjzObject& object, bool revoke, Dbms dbms);
 /// The grants of a whole dictionary: its roles, users, memberships and rights.
 QStringList grantScript(const schema::TjzSchema& schema, Dbms dbms);
+/// SELECT on the tables (checked names only) for every role and user of the dictionary; empty on SQLite.
+QStringList readGrants(const schema::TjzSchema& schema, const QStringList& tables, Dbms dbms);
 
 /// The database provider of a dictionary schema.
 class TjzDBProvider : public TjzDBCustomProvider {

@@ -189,6 +189,14 @@ def judge_dictionary(folder, dist):
     if tables.stdout.strip() in ("", "0"):
         print(f"dictionary: no tables in the SQLite file {tables.stderr}", file=sys.stderr)
         return False
+    # The cluster's folder, kept after a clean stop: PostgreSQL's own tool reads its state.
+    control = sorted(Path("/usr/lib/postgresql").glob("*/bin/pg_controldata"))
+    state = subprocess.run([*map(str, control[-1:]), folder / dictionary.CLUSTER / "data"], capture_output=True,
+                           text=True)  # fmt: skip
+    if not control or "shut down" not in state.stdout:
+        print(f"dictionary: no cleanly stopped cluster in {dictionary.CLUSTER}\n{state.stdout}{state.stderr}",
+              file=sys.stderr)
+        return False
     # The converted store: GDAL reads its quarter and its parcels.
     for table in ("Кварталы", "Участки"):
         found = list((folder / dictionary.STORE).glob(f"*/{table}.tab"))

@@ -1,18 +1,70 @@
 """The look-up, area and picture cells of the example's parcels, edited in the dictionary's window as a user edits
-them: a kind of use chosen by typing two words, an owner from the list of owners, an area typed in hectares, a
-picture loaded; the database holds them as the cells showed them. A user who may only read gets no cell to edit."""
+them, in a SQLite file and on a PostgreSQL server: a kind of use chosen by typing two words, an owner from the list of
+owners, an area typed in hectares, a picture loaded, saved with Ctrl+S; then the row's form opens the address system,
+whose elements are added, moved and deleted (one delete refused by the database) before one is chosen. The database
+holds everything as the windows showed it. A user who may only read gets no cell to edit."""
 
 import subprocess
 
-from dictionary_windows_steps import column, connection_value, log_in, open_rows, write_database_list
+from dictionary_windows_steps import cluster, column, log_in, modal, open_rows, sqlite_connection, write_database_list
 from road import Qt, QtCore, QtGui, QtWidgets
 
 CODE = 123456789012
 
 
-def sql(database, statement):
-    done = subprocess.run(["sqlite3", str(database), statement], capture_output=True, text=True, check=True)
-    return done.stdout.strip()
+class SQLite:
+    name = "SQLite"
+    owner_seen_by_reader = "Петров Пётр"
+
+    def __init__(self, host):
+        self.database = host.home / f"Реестр редакторов {host.name}.sqlite"
+        self.connection = self.owner = sqlite_connection(self.database)
+
+    def sql(self, statement):
+        done = subprocess.run(["sqlite3", str(self.database), statement], capture_output=True, text=True, check=True)
+        return done.stdout.strip()
+
+    def refuse_delete(self, element):
+        self.sql(f"CREATE TRIGGER keep BEFORE DELETE ON adrElements WHEN OLD.ID = {element} "
+                 "BEGIN SELECT RAISE(ABORT, 'дом под охраной'); END")  # fmt: skip
+
+    def allow_delete(self):
+        self.sql("DROP TRIGGER keep")
+
+    def administer(self):
+        pass
+
+
+class PostgreSQL:
+    name = "PostgreSQL"
+    # The server keeps the dictionary's rights: the readers may read the parcels, not the owners, so the key shows.
+    owner_seen_by_reader = "2"
+
+    def __init__(self, socket, port):
+        self.socket, self.port = socket, port
+        self.connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;"
+        # The database is made by the cluster's owner.
+        self.owner = self.connection + "User_Name=kivo;"
+
+    def sql(self, statement):
+        done = subprocess.run(["psql", "-h", str(self.socket), "-p", str(self.port), "-U", "kivo", "-d", "kivo",
+                               "-X", "-A", "-t", "-q", "-v", "ON_ERROR_STOP=1", "-c", statement],
+                              capture_output=True, text=True, check=True)  # fmt: skip
+        return done.stdout.strip()
+
+    def refuse_delete(self, element):
+        self.sql(f"CREATE FUNCTION keep() RETURNS trigger AS $$ BEGIN IF OLD.ID = {element} THEN RAISE EXCEPTION "
+                 "'дом под охраной'; END IF; RETURN OLD; END $$ LANGUAGE plpgsql")  # fmt: skip
+        self.sql("CREATE TRIGGER keep BEFORE DELETE ON adrElements FOR EACH ROW EXECUTE FUNCTION keep()")
+
+    def allow_delete(self):
+        self.sql("DROP TRIGGER keep ON adrElements")
+        self.sql("DROP FUNCTION keep()")
+
+    def administer(self):
+        # Every user reads the address system; the administrator lets the engineer keep it.
+        assert self.sql("SELECT has_table_privilege('sidorov', 'adrelements', 'SELECT')") == "t"
+        self.sql("GRANT INSERT, UPDATE, DELETE ON adrElements TO ivanov")
 
 
 def type_text(widget, text):
@@ -50,19 +102,112 @@ async def choose_by_typing(host, grid, caption, editor, typed, shown):
     await host.until(lambda: cell.data() == shown, f"{shown} in {caption}")
 
 
-async def road(host):
-    database = host.home / f"Реестр редакторов {host.name}.sqlite"
+def focused(fallback):
+    return QtWidgets.QApplication.focusWidget() or fallback
+
+
+def expand_all(tree):
+    """Opens every branch, so that the lazily filled tree shows all its elements."""
+    def walk(item):
+        item.setExpanded(True)
+        for i in range(item.childCount()):
+            walk(item.child(i))
+
+    for i in range(tree.topLevelItemCount()):
+        walk(tree.topLevelItem(i))
+
+
+def tree_pairs(tree):
+    """(element, its parent) as the tree shows them, by their names."""
+    expand_all(tree)
+    pairs = []
+
+    def walk(item, parent):
+        for i in range(item.childCount()):
+            child = item.child(i)
+            if child.text(0) != "-1":
+                pairs.append((child.text(0), parent))
+                walk(child, child.text(0))
+
+    for i in range(tree.topLevelItemCount()):
+        top = tree.topLevelItem(i)
+        pairs.append((top.text(0), ""))
+        walk(top, top.text(0))
+    return sorted(pairs)
+
+
+def database_pairs(backend):
+    rows = backend.sql("SELECT e.NAME, COALESCE(p.NAME, '') FROM adrElements e "
+                       "LEFT JOIN adrElements p ON p.ID = e.PARENT_ID")  # fmt: skip
+    return sorted(tuple(line.split("|")) for line in rows.splitlines())
+
+
+async def select(host, tree, name):
+    expand_all(tree)
+    [item] = tree.findItems(name, Qt.MatchExactly | Qt.MatchRecursive, 0)
+    await host.do(lambda: (tree.setFocus(), tree.setCurrentItem(item)))
+
+
+async def address_system(host, backend, form):
+    """In the address system opened from the row's form: a street added, another moved, a delete refused by the
+    database and one done, the database and the tree alike after each; then a street chosen."""
+    dialog = await host.until(lambda: modal("AddressForm"), "the address system")
+    tree = host.find(dialog, "AddressTree")
+    assert tree_pairs(tree) == database_pairs(backend), (tree_pairs(tree), database_pairs(backend))
+
+    await select(host, tree, "Берёзовка")
+    await host.click(dialog, "AddMnu")
+    element = await host.until(lambda: modal("AddressEditForm"), "the element's dialog")
+    await host.enter(element, "NameEdt", "Садовая")
+    host.screenshot(f"dictionary-address-element-{backend.name}", element)
+    await host.click(element, "EditBtn")
+    await host.until(lambda: ("Садовая", "Берёзовка") in database_pairs(backend), "the new street")
+    if element.isVisible():
+        await host.click(element, "CloseBtn")
+    await host.until(lambda: modal("AddressForm"), "the address system again")
+    assert tree_pairs(tree) == database_pairs(backend)
+
+    await select(host, tree, "Речной")
+    await host.click(dialog, "CutMnu")
+    await select(host, tree, "Озёрск")
+    await host.click(dialog, "PasteMnu")
+    await host.message("Переместить элемент", QtWidgets.QMessageBox.Yes)
+    await host.until(lambda: ("Речной", "Озёрск") in database_pairs(backend), "the moved street")
+    assert tree_pairs(tree) == database_pairs(backend)
+
+    # The house below is kept by the database: the street stays, in the database and in the tree.
+    before = database_pairs(backend)
+    backend.refuse_delete(9)
+    await select(host, tree, "Центральная")
+    await host.click(dialog, "DelMnu")
+    await host.message("Удалить элемент адреса", QtWidgets.QMessageBox.Yes)
+    await host.message("дом под охраной")
+    assert database_pairs(backend) == before
+    assert tree_pairs(tree) == before
+    backend.allow_delete()
+
+    await select(host, tree, "Садовая")
+    await host.click(dialog, "DelMnu")
+    await host.message("Удалить элемент адреса", QtWidgets.QMessageBox.Yes)
+    await host.until(lambda: ("Садовая", "Берёзовка") not in database_pairs(backend), "the deleted street")
+    assert tree_pairs(tree) == database_pairs(backend)
+
+    await select(host, tree, "Полевая")
+    host.screenshot(f"dictionary-address-system-{backend.name}", dialog)
+    await host.click(dialog, "OkBtn")
+    await host.until(lambda: modal("RowForm"), "the row's form again")
+
+
+async def table_walk(host, backend):
     example = host.dist / "Examples" / "Словарь" / "Реестр участков.xml"
-    subprocess.run(
-        [str(host.dist / "vrKivoDictionary"), "generate", str(example),
-         f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};WorkMode=RealMode;"],
-        check=True, capture_output=True,
-    )  # fmt: skip
-    sql(database, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов Иван', '6901'), (2, 'Петров Пётр', '6902')")
-    sql(database, "INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) VALUES "
-                  f"(900, 900, 1, {CODE}, 3, 'малоэтажная многоквартирная застройка', 'Малоэтажка')")  # fmt: skip
-    sql(database, "INSERT INTO PARCELS (ID, CADNUM) VALUES (1, '69:40:0100001:1')")
-    write_database_list(host, database)
+    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(example), backend.owner + "WorkMode=RealMode;"],
+                   check=True, capture_output=True)  # fmt: skip
+    backend.sql("INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов Иван', '6901'), (2, 'Петров Пётр', '6902')")
+    backend.sql("INSERT INTO KLASSELEMENTS (SEQ_NO, ID, KLASS_ID, IDK, PARENT_ID, NAME, SHORTNAME) VALUES "
+                f"(900, 900, 1, {CODE}, 3, 'малоэтажная многоквартирная застройка', 'Малоэтажка')")  # fmt: skip
+    backend.sql("INSERT INTO PARCELS (ID, CADNUM) VALUES (1, '69:40:0100001:1')")
+    backend.administer()
+    write_database_list(host, None, backend.connection)
     picture = host.home / "чертёж.png"
     image = QtGui.QImage(40, 30, QtGui.QImage.Format_RGB32)
     image.fill(QtGui.QColor("darkgreen"))
@@ -95,12 +240,30 @@ async def road(host):
     await host.until(lambda: str(size) in line_of(blob).text().replace("\u00a0", "").replace(" ", ""), "its size")
     await host.key(line_of(blob), Qt.Key_Return)
 
-    host.screenshot("dictionary-editors", window)
-    await host.click(grid.parentWidget(), "SaveBtn")
-    await host.until(lambda: sql(database, "SELECT OWNER_ID FROM PARCELS WHERE ID = 1") == "2", "the saved row")
-    assert sql(database, "SELECT LANDUSE FROM PARCELS WHERE ID = 1") == str(CODE)
-    assert float(sql(database, "SELECT AREA FROM PARCELS WHERE ID = 1")) == 15000
-    assert sql(database, "SELECT length(PLAN) FROM PARCELS WHERE ID = 1") == str(size)
+    host.screenshot(f"dictionary-editors-{backend.name}", window)
+    # Saved from the keyboard, right after the file dialog.
+    await host.key(focused(grid), Qt.Key_S, Qt.ControlModifier)
+    await host.until(lambda: backend.sql("SELECT OWNER_ID FROM PARCELS WHERE ID = 1") == "2", "the saved row")
+    assert backend.sql("SELECT LANDUSE FROM PARCELS WHERE ID = 1") == str(CODE)
+    assert float(backend.sql("SELECT AREA FROM PARCELS WHERE ID = 1")) == 15000
+    assert backend.sql("SELECT length(PLAN) FROM PARCELS WHERE ID = 1") == str(size)
+
+    # The address: a cell offers only its list, the row's form the address system.
+    address = grid.model().index(0, column(grid, "Адрес участка"))
+    await host.do(lambda: (grid.setFocus(), grid.setCurrentIndex(address)))
+    await host.key(focused(grid), Qt.Key_Return, Qt.AltModifier)
+    form = await host.until(lambda: modal("RowForm"), "the row's form")
+    line = line_of(host.find(form, "ADDRESSEdt"))
+    await host.do(line.setFocus)
+    await host.key(line, Qt.Key_Return, Qt.ControlModifier)
+    await address_system(host, backend, form)
+    await host.until(lambda: "Полевая" in line.text(), "the chosen address")
+    host.screenshot(f"dictionary-row-form-{backend.name}", form)
+    await host.click(form, "RowSaveBtn")
+    await host.until(lambda: backend.sql("SELECT ADDRESS FROM PARCELS WHERE ID = 1") == "4", "the saved address")
+    await host.click(form, "RowCloseBtn")
+    await host.until(lambda: modal("RowForm") is None, "the form to close")
+    assert "Полевая" in address.data(), address.data()
     await host.click(window, "QuitAction")
     await host.closed("DictionaryWindow")
     await host.idle()
@@ -112,7 +275,14 @@ async def road(host):
     editable = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())
                 if not grid.isColumnHidden(c) and model.flags(model.index(0, c)) & Qt.ItemIsEditable]  # fmt: skip
     assert not editable, editable
-    assert model.index(0, column(grid, "Собственник")).data() == "Петров Пётр"
+    owner = model.index(0, column(grid, "Собственник")).data()
+    assert owner == backend.owner_seen_by_reader, owner
     await host.click(window, "QuitAction")
     await host.closed("DictionaryWindow")
     await host.idle()
+
+
+async def road(host):
+    await table_walk(host, SQLite(host))
+    with cluster(host) as (socket, port):
+        await table_walk(host, PostgreSQL(socket, port))

@@ -1,27 +1,10 @@
 """The data dictionary from the menu "Киво": the login over the user's database list, then a table's rows."""
 
-import contextlib
-import os
-import pathlib
 import subprocess
 import time
 
+from dictionary_windows_steps import cluster, pg_cluster, write_database_list
 from road import QtWidgets
-
-
-def database_list(host, database):
-    """A list of one SQLite entry where the program looks for the user's list."""
-    data = pathlib.Path(os.environ.get("XDG_DATA_HOME") or host.home / ".local/share")
-    folder = data / "vrKivo"
-    folder.mkdir(parents=True, exist_ok=True)
-    connection = f'jzProvider=kivoSQL;DBMS=SQLite;FileName="{database}";'
-    (folder / "databaseinfo.xml").write_text(
-        '<?xml version="1.0" encoding="UTF-8"?>\n<DatabasesParametrs><DataBases ItemName="Учебная" WindowsAuth="false">'
-        '<Items><Item Name="Учебная" ConnectionString="%s"/></Items></DataBases></DatabasesParametrs>\n'
-        % connection.replace("&", "&amp;").replace('"', "&quot;"),
-        encoding="utf-8",
-    )
-    return folder / "databaseinfo.xml"
 
 
 def balloon():
@@ -30,23 +13,6 @@ def balloon():
         if widget.objectName() == "BalloonTip" and widget.isVisible():
             return widget
     return None
-
-
-def pg_cluster(host, action, folder):
-    # The server runs as its own account, which may not enter the home folder.
-    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
-                   stdout=subprocess.DEVNULL, cwd="/")
-
-
-@contextlib.contextmanager
-def cluster(host):
-    """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
-    folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
-    pg_cluster(host, "start", folder)
-    try:
-        yield folder, int((folder / "port").read_text())
-    finally:
-        pg_cluster(host, "stop", folder)
 
 
 async def add_entry(host, editor, name, fill):
@@ -94,7 +60,7 @@ async def walk(host, socket, port):
         check=True,
     )
     subprocess.run(["sqlite3", str(database), "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванова')"], check=True)
-    listed = database_list(host, database)
+    listed = write_database_list(host, database)
     server = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;User_Name=kivo;"
     subprocess.run(
         [str(host.dist / "vrKivoDictionary"), "generate", str(example), server + "WorkMode=RealMode;"], check=True
@@ -184,6 +150,8 @@ async def walk(host, socket, port):
     login, tip = await refused_login(host, window, "kivo", "тест")
     said = tip.findChild(QtWidgets.QLabel, "BalloonText").text()
     assert said.startswith("Не удалось открыть базу данных"), said
+    # What was typed stays for another try.
+    assert host.find(login, "UserEdit").text() == "kivo" and host.find(login, "PassEdit").text() == "тест"
     await host.click(login, "CancelBtn")
     await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is None, "the login to close")
     text = listed.read_text(encoding="utf-8")

@@ -1,9 +1,11 @@
 """The dictionary's windows walked as a user walks them: log in, edit a table's rows, look at the dictionary's objects,
 open a schema file and save it, all from the keyboard and the menus. Used by a road and by `./run --example`."""
 
+import contextlib
 import os
 import pathlib
 import subprocess
+import time
 import xml.sax.saxutils
 
 from road import Qt, QtCore, QtWidgets
@@ -16,11 +18,16 @@ def connection_value(text):
     return '"' + text.replace('"', '""') + '"' if any(c in text for c in ';" ') else text
 
 
-def write_database_list(host, database):
-    """A list of one SQLite entry, "Учебная", where the program looks for the user's list."""
+def sqlite_connection(database):
+    return f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};"
+
+
+def write_database_list(host, database, connection=None):
+    """A list of one entry, "Учебная", where the program looks for the user's list: the SQLite file, or the
+    connection string given."""
     folder = pathlib.Path(os.environ.get("XDG_DATA_HOME") or host.home / ".local/share") / "vrKivo"
     folder.mkdir(parents=True, exist_ok=True)
-    entry = xml.sax.saxutils.quoteattr(f"jzProvider=kivoSQL;DBMS=SQLite;FileName={connection_value(str(database))};")
+    entry = xml.sax.saxutils.quoteattr(connection or sqlite_connection(database))
     (folder / "databaseinfo.xml").write_text(
         '<?xml version="1.0" encoding="UTF-8"?>\n<DatabasesParametrs><DataBases ItemName="Учебная" WindowsAuth="false">'
         f'<Items><Item Name="Учебная" ConnectionString={entry}/></Items></DataBases></DatabasesParametrs>\n',
@@ -29,19 +36,136 @@ def write_database_list(host, database):
     return folder / "databaseinfo.xml"
 
 
-async def log_in(host, user):
-    """Opens the window through the menu "Киво" and logs in to the list's default entry."""
+def pg_cluster(host, action, folder):
+    # The server runs as its own account, which may not enter the home folder.
+    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
+                   stdout=subprocess.DEVNULL, cwd="/")  # fmt: skip
+
+
+@contextlib.contextmanager
+def cluster(host):
+    """A throw-away PostgreSQL cluster on a Unix socket: its folder and port."""
+    folder = pathlib.Path(f"/tmp/kivo-road-pg-{os.getpid()}")
+    pg_cluster(host, "start", folder)
+    try:
+        yield folder, int((folder / "port").read_text())
+    finally:
+        pg_cluster(host, "stop", folder)
+
+
+def modal(name):
+    """The modal window of that objectName when it is the active one, else None."""
+    window = QtWidgets.QApplication.activeModalWidget()
+    return window if window is not None and window.objectName() == name else None
+
+
+async def log_in(host, user, shoot=None):
+    """Opens the window through the menu "Киво" and logs in to the list's default entry; with `shoot`, the login,
+    the list's editor and the wizard's pages are kept as pictures and checked on the way."""
     await host.menu("kivoDictionary")
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     assert login.objectName() == "LoginDBForm", login.objectName()
     await host.enter(login, "UserEdit", user)
     await host.enter(login, "PassEdit", "учебный пароль")
+    if shoot:
+        await look_at_login(host, login, shoot)
     await host.click(login, "OkBtn")
     window = await host.window("DictionaryWindow")
     await host.do(lambda: window.resize(*SIZE))
     tables = host.find(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
     return window
+
+
+async def look_at_login(host, login, shoot):
+    """The login, the list of databases and the wizard's pages, each checked and kept, then left as they were."""
+    checked(login, "login", shoot)
+    await host.click(login, "DatabaseSetupBtn")
+    editor = await host.until(lambda: modal("DBListForm"), "the list of databases")
+    checked(editor, "database-list", shoot)
+    await host.click(editor, "AddBtn")
+    wizard = await host.until(lambda: host.shown("Мастер настройки подключения"), "the wizard")
+    for page in ("welcome", "provider", "parameters"):
+        moment = time.monotonic()
+        await host.until(lambda: time.monotonic() - moment > 0.3)
+        checked(wizard, f"wizard-{page}", shoot)
+        if page != "parameters":
+            await host.click(wizard, "btnNext")
+    await host.click(wizard, "btnCancel")
+    await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is editor, "the list again")
+    await host.click(editor, "CloseBtn")
+    await host.until(lambda: QtWidgets.QApplication.activeModalWidget() is login, "the login again")
+
+
+def checked(window, name, shoot):
+    """Keeps the window's picture, and fails when a control of it is cut or has no name."""
+    QtCore.QCoreApplication.processEvents()
+    shoot(name, window)
+    problems = unclipped(window) + unnamed(window)
+    assert not problems, (name, problems)
+
+
+async def look_at_row_dialogs(host, window, shoot):
+    """A new parcel's form, the address system and its element's dialog, and the classifier, opened from the form
+    by the keyboard, kept and checked, then closed; the new row is dropped."""
+    grid = await open_rows(host, window, "PARCELS")
+    await host.key(grid, Qt.Key_Insert)
+    await host.until(lambda: grid.model().rowCount() > 0, "the new parcel")
+    await host.do(grid.setFocus)
+    await host.key(grid, Qt.Key_Return, Qt.AltModifier)
+    form = await host.until(lambda: modal("RowForm"), "the row's form")
+    checked(form, "row-form", shoot)
+
+    address = form.findChild(QtWidgets.QWidget, "ADDRESSEdt").findChild(QtWidgets.QLineEdit, "ValueEdit")
+    await host.do(address.setFocus)
+    await host.key(address, Qt.Key_Return, Qt.ControlModifier)
+    system = await host.until(lambda: modal("AddressForm"), "the address system")
+    tree = host.find(system, "AddressTree")
+    await host.do(lambda: (tree.setFocus(), tree.setCurrentItem(tree.topLevelItem(0))))
+    checked(system, "address-system", shoot)
+    await host.click(system, "AddMnu")
+    element = await host.until(lambda: modal("AddressEditForm"), "the element's dialog")
+    checked(element, "address-element", shoot)
+    await host.key(element, Qt.Key_Escape)
+    await host.until(lambda: modal("AddressForm"), "the address system again")
+    await host.key(tree, Qt.Key_Escape)
+    await host.until(lambda: modal("RowForm"), "the row's form again")
+
+    landuse = form.findChild(QtWidgets.QWidget, "LANDUSEEdt").findChild(QtWidgets.QLineEdit, "ValueEdit")
+    await host.do(landuse.setFocus)
+    await host.key(landuse, Qt.Key_Return, Qt.ControlModifier)
+    klass = await host.until(lambda: modal("TreeElementsForm"), "the classifier")
+    checked(klass, "classifier", shoot)
+    await host.key(klass, Qt.Key_Escape)
+    await host.until(lambda: modal("RowForm"), "the row's form again")
+    await host.key(form, Qt.Key_Escape)
+    await host.until(lambda: modal("RowForm") is None, "the form to close")
+    await host.click(grid.parentWidget(), "RevertBtn")
+    await host.until(lambda: grid.model() is not None and not grid.parentWidget().findChild(
+        QtWidgets.QLabel, "RowsStatusLbl").text().endswith("*"), "the rows as stored")  # fmt: skip
+
+
+CONTROLS = (QtWidgets.QAbstractButton, QtWidgets.QLineEdit, QtWidgets.QComboBox, QtWidgets.QAbstractSpinBox,
+            QtWidgets.QAbstractItemView, QtWidgets.QPlainTextEdit, QtWidgets.QTextEdit, QtWidgets.QTabBar)
+
+
+def unnamed(window):
+    """The visible controls a user works with that have no objectName; the inner parts of Qt's own controls (a combo
+    box's line, a spin box's line, a header, a tab strip's scroll buttons) are theirs, not ours."""
+    inner = (QtWidgets.QComboBox, QtWidgets.QAbstractSpinBox, QtWidgets.QAbstractItemView, QtWidgets.QTabBar,
+             QtWidgets.QTabWidget, QtWidgets.QMdiSubWindow, QtWidgets.QFileDialog)
+    bad = []
+    for control in window.findChildren(QtWidgets.QWidget):
+        if not control.isVisible() or not isinstance(control, CONTROLS) or control.objectName():
+            continue
+        parent = control.parentWidget()
+        while parent is not None and parent is not window and not isinstance(parent, inner):
+            parent = parent.parentWidget()
+        if isinstance(parent, inner) or isinstance(control, QtWidgets.QHeaderView):
+            continue
+        text = control.text() if hasattr(control, "text") else ""
+        bad.append(f"{control.metaObject().className()} {text!r} in {control.parentWidget().objectName()!r}")
+    return bad
 
 
 def unclipped(window):
@@ -115,6 +239,16 @@ async def show_objects(host, window, screenshots):
         grid = host.find(window, "ObjectsView")
         assert grid.model().rowCount() > 0, action
         screenshots(shot)
+    # The conversion of extracts, a page of its own, closed again as a view.
+    await host.click(window, "ConversionAction")
+    page = await host.until(lambda: next((w for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")
+                                          if w.isVisible()), None), "the conversion page")  # fmt: skip
+    screenshots("conversion")
+    problems = unclipped(page) + unnamed(page)
+    assert not problems, ("conversion", problems)
+    await host.click(window, "CloseViewAction")
+    await host.until(lambda: not any(w.isVisible() for w in window.findChildren(QtWidgets.QWidget, "ConversionForm")),
+                     "the conversion page to close")  # fmt: skip
 
 
 async def open_and_save_schema(host, window, schema, saved):
@@ -132,16 +266,17 @@ async def open_and_save_schema(host, window, schema, saved):
 
 async def walk(host, database, schema, saved, owner, shoot):
     """The whole walk; `shoot(name, window)` keeps a picture."""
-    window = await log_in(host, "ivanov")
+    window = await log_in(host, "ivanov", shoot)
     shoot("tables", window)
     await add_owner(host, window, owner)
     shoot("rows", window)
+    await look_at_row_dialogs(host, window, shoot)
     rows = subprocess.run(["sqlite3", str(database), "SELECT NAME FROM OWNERS"], capture_output=True, text=True)
     assert owner in rows.stdout.splitlines(), rows.stdout
     await show_objects(host, window, lambda name: shoot(name, window))
     await open_and_save_schema(host, window, schema, saved)
     shoot("schema", window)
-    problems = unclipped(window)
+    problems = unclipped(window) + unnamed(window)
     assert not problems, problems
     await host.click(window, "QuitAction")
     await host.closed("DictionaryWindow")

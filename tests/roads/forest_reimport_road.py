@@ -3,11 +3,9 @@ exported again: the two files are the same after xmllint --c14n but for the guid
 
 import subprocess
 
-from editor_steps import new_document
 from kinds import shipped_kinds
 from autofill_road import issue_certificate
-from reimport_steps import canonical, export_xml, reimport
-from road import QtWidgets
+from reimport_steps import canonical, close_unsaved, export_xml, open_example, reimport
 
 HOSTS = ["standalone"]
 TIMEOUT = 1200
@@ -21,15 +19,9 @@ async def road(host):
     kinds = shipped_kinds(host.dist)
     for name, root in KINDS.items():
         caption = kinds[name].caption
-        editor = await new_document(host, caption)
-        await host.click(editor, "example")
-        await host.idle()
-        [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
+        editor, folder = await open_example(host, caption, name)
         exported = await export_xml(host, editor, folder, root)
-        await host.close(editor)
-        if host.shown("editorWindow"):
-            await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)
-        await host.closed("editorWindow")
+        await close_unsaved(host, editor)
         first, second = await reimport(host, caption, exported, folder.parent / f"{name} повторно", root)
         rows = subprocess.run(["xmllint", "--xpath", "count(//*[local-name()='row'])", str(first)],
                               capture_output=True, text=True).stdout

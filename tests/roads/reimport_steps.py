@@ -14,16 +14,43 @@ STAMPED = "guid"
 async def export_xml(host, editor, folder, root):
     """Exports the document, going on past the list of what is yet to complete; returns the file that it wrote into
     the work folder."""
+    return (await export_telling(host, editor, folder, root))[0]
+
+
+async def export_telling(host, editor, folder, root):
+    """The same; returns the file and what the export said in its messages and in the list of what is yet to
+    complete."""
     before = set(folder.glob(f"{root}_*.xml"))
+    said = []
 
     async def go_on(window):
+        if window.objectName() == "frmError":
+            said.extend(w.toPlainText() for w in window.findChildren(QtWidgets.QPlainTextEdit))
         await host.click(window, "cancel" if window.objectName() == "frmError" else "ok")
 
     await host.click(editor, "exportXml")
-    await host.settle(go_on, seconds=240)
+    said += await host.settle(go_on, seconds=240)
     written = set(folder.glob(f"{root}_*.xml")) - before
-    assert len(written) == 1, sorted(path.name for path in folder.iterdir())
-    return written.pop()
+    assert len(written) == 1, (sorted(path.name for path in folder.iterdir()), said)
+    return written.pop(), said
+
+
+async def open_example(host, caption, name):
+    """A new document of the kind with this caption and name, filled with its example; returns the editor window and
+    the example's work folder."""
+    editor = await new_document(host, caption)
+    await host.click(editor, "example")
+    await host.idle()
+    [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
+    return editor, folder
+
+
+async def close_unsaved(host, editor):
+    """Closes the editor without saving what it shows."""
+    await host.close(editor)
+    if host.shown("editorWindow"):
+        await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)
+    await host.closed("editorWindow")
 
 
 async def move_work_folder(host, editor, out):

@@ -11,6 +11,8 @@
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
 
+#include <limits>
+
 using namespace kivo;
 
 namespace {
@@ -40,19 +42,26 @@ QString largeProject(const test::TempFolder& folder, int megabytes) {
     return file;
 }
 
-double importSeconds(const QString& file) {
-    test::ScriptedUi ui;
-    const test::TempFolder work;
-    std::unique_ptr<Document> form =
-        buildDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
-    form->setWorkFolder(work.path());
-    return bench::coldSeconds(
-        [&] {
+/// The shortest of two imports of the file, each into a new empty form of its kind, or with `again` into one that
+/// holds the file already: then the previous content is kept aside for a failure, and replaced.
+double importSeconds(const QString& file, bool again = false) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < 2; ++run) {
+        test::ScriptedUi ui;
+        const test::TempFolder work;
+        std::unique_ptr<Document> form =
+            buildDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
+        form->setWorkFolder(work.path());
+        const auto import = [&] {
             const forest::ImportResult result = forest::ImportForestXML(*form, file);
             if (!result.imported)
                 throw EgxException(result.messages.join('\n'));
-        },
-        2);
+        };
+        if (again)
+            import();
+        best = std::min(best, bench::coldSeconds(import, 1));
+    }
+    return best;
 }
 
 } // namespace
@@ -66,4 +75,6 @@ KIVO_BENCHMARK(ForestProjectImport) {
         Format("forest project of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6), ours,
         xmllint, 1);
     bench::reportRatio("the same / one of a tenth of its rows", ours, importSeconds(small), 11);
+    bench::reportRatio("the same into a form that holds it already / xmllint --noout", importSeconds(large, true),
+                       xmllint, 1);
 }

@@ -1,5 +1,7 @@
 #include "framework/geometry/tab/ogr_geometry.h"
 
+#include "framework/geometry/tab/tab_rows.h"
+
 #include <ogr_geometry.h>
 
 namespace kivo {
@@ -12,30 +14,11 @@ struct Parts {
 };
 
 template <typename Curve>
-Curve* newCurve(const TgxGeometryCoords& coords) {
+Curve* newCurve(const std::vector<TabVertex>& vertices) {
     auto* curve = new Curve;
-    for (const auto& vertex : coords)
-        curve->addPoint(vertex.Y, vertex.X);
+    for (const TabVertex& vertex : vertices)
+        curve->addPoint(vertex.x, vertex.y);
     return curve;
-}
-
-void collect(const TgxGeometry& geometry, Parts& parts) {
-    for (const auto& object : geometry.Collection) {
-        const TgxGeometryType type = object->GetGeometryType();
-        if (const TgxGeometry* nested = nestedGeometry(*object)) {
-            collect(*nested, parts);
-        } else if (type == gtPoint || type == gtMultiPoint) {
-            for (const auto& vertex : object->Coords)
-                parts.points.addGeometryDirectly(new OGRPoint(vertex.Y, vertex.X));
-        } else if (type == gtLine || type == gtPolyLine) {
-            parts.lines.addGeometryDirectly(newCurve<OGRLineString>(object->Coords));
-        } else if (type == gtPoligon) {
-            if (!object->IsInterior || parts.regions.getNumGeometries() == 0)
-                parts.regions.addGeometryDirectly(new OGRPolygon);
-            parts.regions.getGeometryRef(parts.regions.getNumGeometries() - 1)
-                ->addRingDirectly(newCurve<OGRLinearRing>(object->Coords));
-        }
-    }
 }
 
 TgxCustomGeometry& addCurve(const OGRSimpleCurve& curve, TgxGeometry& target) {
@@ -64,8 +47,18 @@ void addParts(const OGRGeometry& source, TgxGeometry& target) {
 } // namespace
 
 std::unique_ptr<OGRGeometry> toOgrGeometry(const TgxGeometry& geometry) {
+    const TabShapes shapes = tabShapes(geometry);
     Parts parts;
-    collect(geometry, parts);
+    for (const auto& rings : shapes.polygons) {
+        auto* polygon = new OGRPolygon;
+        for (const auto& ring : rings)
+            polygon->addRingDirectly(newCurve<OGRLinearRing>(ring));
+        parts.regions.addGeometryDirectly(polygon);
+    }
+    for (const auto& line : shapes.lines)
+        parts.lines.addGeometryDirectly(newCurve<OGRLineString>(line));
+    for (const TabVertex& point : shapes.points)
+        parts.points.addGeometryDirectly(new OGRPoint(point.x, point.y));
     OGRGeometryCollection all;
     for (const OGRGeometry* kind : std::initializer_list<OGRGeometry*>{&parts.regions, &parts.lines, &parts.points})
         if (!kind->IsEmpty())

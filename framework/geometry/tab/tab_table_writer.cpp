@@ -104,7 +104,7 @@ void TgxMapinfoTable::CreateTable(const TgxMapinfoTableFields& fields) {
 
 void TgxMapinfoTable::addColumn(const TgxMapinfoTableField& field, const QString& key) {
     reporting([&] {
-        if (!columns_ || active_ || !rows_.empty())
+        if (!columns_ || hasActive() || !rows_.empty() || !ownRows_.empty())
             throw EgxException(Format("Колонку \"%s\" можно добавить только в новую пустую таблицу.", field.FieldName));
         OGRFieldDefn column(qUtf8Printable(field.FieldName), ogrType(field.FieldType));
         if (field.FieldType == TabFieldType::Char || field.FieldType == TabFieldType::Decimal) {
@@ -115,6 +115,7 @@ void TgxMapinfoTable::addColumn(const TgxMapinfoTableField& field, const QString
         }
         columns_->AddFieldDefn(&column);
         keys_ << key;
+        columnOfKey_.clear();
         if (field.indexed)
             indexed_ << field.FieldName;
     });
@@ -124,18 +125,33 @@ void TgxMapinfoTable::CreateFeature() {
     reporting([&] {
         if (!columns_)
             throw EgxException(Format("Таблица %s не создана.", FileName));
-        active_ = std::make_unique<OGRFeature>(columns_.get());
+        if (!own_)
+            own_ = tabRowsServe(*columns_, indexed_);
+        ownObjects_.clear();
+        if (*own_)
+            ownActive_ = TabRow{std::vector<TabCell>(size_t(columns_->GetFieldCount())), {}};
+        else
+            active_ = std::make_unique<OGRFeature>(columns_.get());
     });
 }
 
 void TgxMapinfoTable::WriteGeometry(const TgxGeometry& geometry) {
-    if (active_)
+    if (ownActive_)
+        ownObjects_ = tabObjects(geometry);
+    else if (active_)
         active_->SetGeometryDirectly(toOgrGeometry(geometry).release());
 }
 
 int TgxMapinfoTable::columnIndex(const QString& key) const {
-    const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
-    return active_ && found != keys_.end() ? static_cast<int>(found - keys_.begin()) : -1;
+    if (!hasActive())
+        return -1;
+    // Every value of every row asks: the answer for a name as given is kept.
+    const auto [known, added] = columnOfKey_.try_emplace(key, -1);
+    if (added) {
+        const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
+        known->second = found != keys_.end() ? static_cast<int>(found - keys_.begin()) : -1;
+    }
+    return known->second;
 }
 
 void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column) {
@@ -143,6 +159,16 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column)
     if (index < 0)
         return;
     const OGRFieldType type = columns_->GetFieldDefn(index)->GetType();
+    if (ownActive_) {
+        TabCell& cell = ownActive_->cells[size_t(index)];
+        if (value.isNothing())
+            cell = {};
+        else if (type != OFTDate && type != OFTDateTime)
+            cell = Str(value).toUtf8();
+        else if (const auto moment = probeTryStrToDate(value))
+            cell = moment->date();
+        return;
+    }
     if (value.isNothing())
         active_->UnsetField(index);
     else if (type != OFTDate && type != OFTDateTime)
@@ -159,18 +185,30 @@ void TgxMapinfoTable::SetFieldDateTimeValue(const Variant& value, const QString&
 void TgxMapinfoTable::WriteActiveFeature() {
     if (active_)
         rows_.emplace_back(active_->Clone());
+    if (!ownActive_)
+        return;
+    if (ownObjects_.empty())
+        ownRows_.push_back(*ownActive_);
+    for (TabObject& object : ownObjects_)
+        ownRows_.push_back({ownActive_->cells, std::move(object)});
+    ownObjects_.clear();
 }
 
 void TgxMapinfoTable::DestroyActiveFeature() {
     active_.reset();
+    ownActive_.reset();
+    ownObjects_.clear();
 }
 
 void TgxMapinfoTable::CloseTable() {
-    active_.reset();
+    DestroyActiveFeature();
     keys_.clear();
+    columnOfKey_.clear();
     const QStringList indexed = std::exchange(indexed_, {});
     const auto columns = std::exchange(columns_, {});
     auto rows = std::exchange(rows_, {});
+    const auto ownRows = std::exchange(ownRows_, {});
+    const bool own = std::exchange(own_, {}).value_or(columns && tabRowsServe(*columns, indexed));
     if (!columns)
         return;
     OGREnvelope extent;
@@ -179,7 +217,11 @@ void TgxMapinfoTable::CloseTable() {
         extent.Merge(Bounds.YMax, Bounds.XMax);
     }
     reporting([&] {
-        writeTabFeatures(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, std::move(rows), indexed);
+        if (own)
+            writeTabRows(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, ownRows, indexed);
+        else
+            writeTabFeatures(FileName, *columns, CoordSys::fromClause(CoordSysString), extent, std::move(rows),
+                             indexed);
     });
 }
 

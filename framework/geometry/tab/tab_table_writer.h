@@ -3,6 +3,9 @@
 #include "framework/core/variant.h"
 #include "framework/geometry/model/geometry.h"
 #include "framework/geometry/tab/dictionary_table.h"
+#include "framework/geometry/tab/tab_rows.h"
+
+#include <unordered_map>
 
 class OGRFeature;
 class OGRFeatureDefn;
@@ -23,6 +26,8 @@ struct TgxMapinfoTableField {
 using TgxMapinfoTableFields = std::vector<TgxMapinfoTableField>;
 
 /// Writes one TAB table row by row. The file appears when the table is closed, and an older one survives a failure.
+/// A table of texts, integers, floating numbers and dates, indexed by texts only, is written by writeTabRows; the
+/// others go through GDAL's driver.
 ///
 ///     table.CreateTable(fields);
 ///     table.CreateFeature(); table.WriteGeometry(shape); table.SetFieldValue(1, "Номер"); table.WriteActiveFeature();
@@ -48,7 +53,8 @@ public:
 
     /// Starts a row, the active feature. Its kind follows from its geometry.
     void CreateFeature();
-    /// A collection or a multipoint is stored as one row for each member: the driver knows no other way.
+    /// A collection or a multipoint is stored as one row for each member, its polygons as one and its lines as one:
+    /// the driver knows no other way, and what the tables hold stays the same whichever writes them.
     void WriteGeometry(const TgxGeometry& geometry);
     /// An unknown column is ignored; no value leaves the cell empty.
     void SetFieldValue(const Variant& value, const QString& column);
@@ -66,9 +72,17 @@ private:
 
     std::shared_ptr<OGRFeatureDefn> columns_;
     QStringList keys_;
+    mutable std::unordered_map<QString, int> columnOfKey_;
     QStringList indexed_;
+    bool hasActive() const { return active_ || ownActive_; }
+
     std::unique_ptr<OGRFeature> active_;
     std::vector<std::unique_ptr<OGRFeature>> rows_;
+    /// The rows for writeTabRows, once the first row has shown that it serves the columns.
+    std::optional<bool> own_;
+    std::optional<TabRow> ownActive_;
+    std::vector<TabObject> ownObjects_;
+    std::vector<TabRow> ownRows_;
 };
 
 /// The date in a value of any kind: a date, its text in the usual, ISO or yyyymmdd form, or a day number.

@@ -5,6 +5,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/geometry/tab/gdal_support.h"
+#include "framework/geometry/tab/tab_encoding.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,68 +45,6 @@ bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
     }
     return true;
 }
-
-/// UTF-8 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each value
-/// itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing; so
-/// a table whose rows have nothing else to recode (their styles are ASCII) is made without an encoding, its texts
-/// are given in CP1251 here, and its header then declares the charset. A character that CP1251 lacks is left out,
-/// and so is a byte that is no UTF-8, as the driver does.
-class Cp1251 {
-public:
-    Cp1251() {
-        QTextCodec* codec = QTextCodec::codecForName("windows-1251");
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const char raw = char(byte);
-            const QString character = codec ? codec->toUnicode(&raw, 1) : QString();
-            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
-                bytes_.emplace(character[0].unicode(), raw);
-        }
-    }
-
-    static const Cp1251& instance() {
-        static const Cp1251 table;
-        return table;
-    }
-
-    /// False when the text is plain ASCII and needs no change.
-    bool recode(const char* text, std::string& out) const {
-        const auto* at = reinterpret_cast<const unsigned char*>(text);
-        while (*at && *at < 0x80)
-            ++at;
-        if (!*at)
-            return false;
-        out.assign(text, reinterpret_cast<const char*>(at));
-        while (*at) {
-            const unsigned char lead = *at;
-            if (lead < 0x80) {
-                out += char(lead);
-                ++at;
-                continue;
-            }
-            const int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-            char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-            int taken = 1;
-            for (; length && taken < length && (at[taken] & 0xC0) == 0x80; ++taken)
-                code = code << 6 | (at[taken] & 0x3F);
-            if (!length || taken < length) { // not UTF-8: this byte goes
-                ++at;
-                continue;
-            }
-            at += length;
-            if (const auto found = bytes_.find(code); found != bytes_.end())
-                out += found->second;
-        }
-        return true;
-    }
-
-    QByteArray recode(const QByteArray& text) const {
-        std::string out;
-        return recode(text.constData(), out) ? QByteArray(out.data(), qsizetype(out.size())) : text;
-    }
-
-private:
-    std::unordered_map<char32_t, char> bytes_;
-};
 
 /// Gives the feature's texts in CP1251.
 void recodeTexts(OGRFeature& feature, const std::vector<int>& textColumns, const Cp1251& table, std::string& buffer) {
@@ -199,6 +138,13 @@ public:
         return qint64(bytes[4]) | qint64(bytes[5]) << 8 | qint64(bytes[6]) << 16 | qint64(bytes[7]) << 24;
     }
 
+    /// A copy of the file's bytes; empty when there is no such file.
+    QByteArray bytes(const QString& name) const {
+        vsi_l_offset size = 0;
+        const GByte* data = VSIGetMemFileBuffer(qUtf8Printable(file(name)), &size, false);
+        return data ? QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)) : QByteArray();
+    }
+
     /// Writes every file into the folder on the disk, each at once; a full disk or any other failure raises.
     void copyTo(const QString& folder) const {
         char** names = VSIReadDir(qUtf8Printable(path_));
@@ -247,18 +193,13 @@ TProjectionBounds exactTabBounds(const OGREnvelope& extent, bool geographic) {
 
 namespace {
 
-void writeTable(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, const OGREnvelope& extent,
-                size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill, const QStringList& indexed,
-                bool driverRecodes) {
+/// Makes the table in the memory folder as "table.tab" and the rest.
+void makeDriverTable(const MemoryFolder& memory, const QString& failure, const OGRFeatureDefn& columns,
+                     const CoordSys& coordSys, const OGREnvelope& extent, size_t rowCount,
+                     const std::function<void(size_t, OGRFeature&)>& fill, const QStringList& indexed,
+                     bool driverRecodes) {
     registerGdalDrivers();
-    const QString failure = QString("Не удалось записать таблицу %1.").arg(path);
-    const QFileInfo target(resolvePath(path));
-    const QTemporaryDir staging(target.absolutePath() + "/.table-XXXXXX");
-    if (!staging.isValid())
-        throw EgxException(failure + "\n\n" + staging.errorString());
-
     const GdalErrors errors;
-    const MemoryFolder memory;
     const char* const options[] = {driverRecodes ? "ENCODING=CP1251" : nullptr, nullptr};
     DatasetPtr dataset(
         GetGDALDriverManager()
@@ -307,13 +248,15 @@ void writeTable(const QString& path, const OGRFeatureDefn& columns, const CoordS
     if (ours &&
         (!declareCp1251(memory.file("table.tab")) || !keepUtf8ColumnNames(memory.file("table.dat"), *layerColumns)))
         errors.raise(failure);
-    try {
-        memory.copyTo(staging.path());
-    } catch (const EgxException& error) {
-        throw EgxException(failure + "\n\n" + error.message().section("\n\n", -1)); // the reason, not the aside file
-    }
-    if (!replaceTable(staging.filePath("table"), target))
-        throw EgxException(failure);
+}
+
+void writeTable(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, const OGREnvelope& extent,
+                size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill, const QStringList& indexed,
+                bool driverRecodes) {
+    const MemoryFolder memory;
+    makeDriverTable(memory, QString("Не удалось записать таблицу %1.").arg(path), columns, coordSys, extent, rowCount,
+                    fill, indexed, driverRecodes);
+    placeTabTable(path, [&](const QString& folder) { memory.copyTo(folder); });
 }
 
 bool isAscii(const char* text) {
@@ -324,6 +267,28 @@ bool isAscii(const char* text) {
 }
 
 } // namespace
+
+EmptyTabTable emptyTabTable(const OGRFeatureDefn& columns, const CoordSys& coordSys, const OGREnvelope& extent,
+                            const QStringList& indexed) {
+    const MemoryFolder memory;
+    makeDriverTable(memory, "Не удалось подготовить таблицу MapInfo.", columns, coordSys, extent, 0, {}, indexed, true);
+    return {memory.bytes("table.tab"), memory.bytes("table.dat"), memory.bytes("table.map")};
+}
+
+void placeTabTable(const QString& path, const std::function<void(const QString& folder)>& write) {
+    const QString failure = QString("Не удалось записать таблицу %1.").arg(path);
+    const QFileInfo target(resolvePath(path));
+    const QTemporaryDir staging(target.absolutePath() + "/.table-XXXXXX");
+    if (!staging.isValid())
+        throw EgxException(failure + "\n\n" + staging.errorString());
+    try {
+        write(staging.path());
+    } catch (const EgxException& error) {
+        throw EgxException(failure + "\n\n" + error.message().section("\n\n", -1)); // the reason, not the aside file
+    }
+    if (!replaceTable(staging.filePath("table"), target))
+        throw EgxException(failure);
+}
 
 void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,
                   const OGREnvelope& extent, size_t rowCount, const std::function<void(size_t, OGRFeature&)>& fill,

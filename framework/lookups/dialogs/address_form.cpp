@@ -781,6 +781,9 @@ void TAddressEditForm::insertElement() {
 
 int chooseAddressElement(TgxAddressList& list, int id) {
     static QPointer<TAddressForm> dialog;
+    // The dialog shows the list as it is in memory: one never read (no address was shown yet) is read first.
+    if (!list.Loaded())
+        list.Load();
     if (!dialog)
         dialog = new TAddressForm(QApplication::activeWindow());
     if (dialog->AddressList() != &list)

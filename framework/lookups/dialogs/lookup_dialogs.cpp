@@ -12,16 +12,22 @@ void installLookupDialogs() {
     TgxKlassList::SetKlassChooser([](TgxKlassList& list, const Variant& klassId, qint64 elementId) -> qint64 {
         try {
             return chooseKlassElement(list, klassId, elementId);
-        } catch (const EgxException& error) {
+        } catch (const EgxKlass& error) {
             QtUi().Note(error.message(), DialogType::Error);
+        } catch (const EgxException& error) {
+            // The database's own text follows what could not be done.
+            QtUi().Note("Не удалось прочитать классификатор из базы данных.\n\n" + error.message(), DialogType::Error);
         }
         return -1;
     });
     TgxAddressList::SetAddressChooser([](TgxAddressList& list, int id) {
         try {
             return chooseAddressElement(list, id);
-        } catch (const EgxException& error) {
+        } catch (const EgxAddress& error) {
             QtUi().Note(error.message(), DialogType::Error);
+        } catch (const EgxException& error) {
+            QtUi().Note("Не удалось прочитать адресную систему из базы данных.\n\n" + error.message(),
+                        DialogType::Error);
         }
         return -1;
     });

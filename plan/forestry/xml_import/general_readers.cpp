@@ -89,7 +89,8 @@ QString rateClass(XmlNode element, bool completeness) {
     QString name = element.attr("name");
     if (completeness)
         name.replace(',', '.');
-    return element.hasAttr("id") && !Trim(element.attr("id")).isEmpty() ? element.attr("id") + '=' + name : name;
+    const QString id = element.attr("id");
+    return !Trim(id).isEmpty() ? id + '=' + name : name;
 }
 
 /// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.
@@ -106,12 +107,14 @@ public:
     void putResources(Row& record, XmlNode resources) const {
         static const char* const parts[] = {
             "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
-        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling())
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
+            const char* name = localNameOf(child);
             for (int part = 0; part < 8; ++part)
-                if (hasLocalName(child, parts[part])) {
+                if (sameName(name, parts[part])) {
                     put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : child.text());
                     break;
                 }
+        }
     }
     /// The farms of a list, each with its species and its total.
     void readFarms(XmlNode list, const QString& purpose) {
@@ -189,7 +192,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             records.put(record, 0, QString::number(++number));
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
                 for (size_t cell = 0; cell < std::size(cells); ++cell)
-                    if (columns[cell] >= 0 && EqualText(child.name(), cells[cell].first))
+                    if (columns[cell] >= 0 && sameName(child.raw().name(), cells[cell].first))
                         records.put(record, columns[cell],
                                     cell == 2   ? elementValue(child)
                                     : cell == 5 ? rateClass(child, false)

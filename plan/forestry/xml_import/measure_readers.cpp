@@ -13,10 +13,11 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     if (!table)
         return false;
     const int location = columnContaining(*table, "row/location");
-    std::vector<std::pair<QString, int>> values;
+    const std::optional<NestedCell> place = nestedAt(*table, location);
+    std::vector<std::pair<const char*, int>> values;
     for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
                              "areaFireClasses_V", "middleClass"})
-        values.emplace_back(QString::fromUtf8(part), columnContaining(*table, part));
+        values.emplace_back(part, columnContaining(*table, part));
     int area = -1;
     for (int column = 0; column < table->columnCount() && area < 0; ++column)
         if (EqualText(table->column(column).XSDPath,
@@ -25,9 +26,9 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     values.emplace_back("area", area);
     const auto putValues = [&](Row& cells, XmlNode holder) {
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const QString local = child.localName();
+            const char* local = localNameOf(child);
             for (const auto& [name, column] : values)
-                if (column >= 0 && EqualText(local, name)) {
+                if (column >= 0 && sameName(local, name)) {
                     cells[column] = Cell(child.text());
                     break;
                 }
@@ -47,8 +48,8 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     }
     for (const XmlNode& row : rows) {
         Row& cells = read.emplace_back(table->columnCount());
-        if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
-            cells[location] = Cell(nestedCellText(table->column(location), place));
+        if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
+            cells[location] = Cell(place->text(cell));
         if (grouped) {
             if (const XmlNode amount = childByLocalName(row, "amount"))
                 putValues(cells, amount);
@@ -65,7 +66,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
         return false;
     // Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
     struct Measure {
-        QString element;
+        QByteArray element;
         int column;
     };
     std::vector<Measure> measures;
@@ -80,20 +81,21 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             int found = columnContaining(*table, measure + column);
             if (found < 0)
                 found = columnContaining(*table, other + column);
-            measures.push_back({measure + suffix, found});
+            measures.push_back({(measure + suffix).toUtf8(), found});
         }
     }
     const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const QString name = byLocalName ? child.localName() : child.name();
+            const char* name = byLocalName ? localNameOf(child) : child.raw().name();
             for (const Measure& measure : measures)
-                if (measure.column >= 0 && EqualText(name, measure.element)) {
+                if (measure.column >= 0 && sameName(name, measure.element.constData())) {
                     cells[measure.column] = Cell(child.text());
                     break;
                 }
         }
     };
     const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         // The old layout's names are compared as they stand, prefix and all.
@@ -102,8 +104,8 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
                     cells[purpose] = Cell(child.text());
-                else if (EqualText(child.name(), "location") && location >= 0)
-                    cells[location] = Cell(nestedCellText(table->column(location), child));
+                else if (EqualText(child.name(), "location") && place)
+                    cells[location] = Cell(place->text(child));
             }
             putMeasures(cells, row, false);
         }
@@ -112,8 +114,8 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             Row& cells = read.emplace_back(table->columnCount());
             if (table->columnCount() > 0 && row.firstChild())
                 cells[0] = Cell(specialPurpose);
-            if (const XmlNode place = childByLocalName(row, "location"); place && location >= 0)
-                cells[location] = Cell(nestedCellText(table->column(location), place));
+            if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
+                cells[location] = Cell(place->text(cell));
             if (const XmlNode resources = childByLocalName(row, "resources"))
                 putMeasures(cells, resources, true);
         });
@@ -128,10 +130,11 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
               purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
               year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
-    const std::pair<QString, int> amounts[] = {{"area", columnContaining(*table, "area")},
-                                               {"volume", columnContaining(*table, "volume")},
-                                               {"liquidVolume", columnContaining(*table, "liquidVolume")},
-                                               {"businessVolume", columnContaining(*table, "businessVolume")}};
+    const std::optional<NestedCell> place = nestedAt(*table, location);
+    const std::pair<const char*, int> amounts[] = {{"area", columnContaining(*table, "area")},
+                                                   {"volume", columnContaining(*table, "volume")},
+                                                   {"liquidVolume", columnContaining(*table, "liquidVolume")},
+                                                   {"businessVolume", columnContaining(*table, "businessVolume")}};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         read = readOldRows(*table, element,
@@ -150,20 +153,20 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                               Row& cells = read.emplace_back(table->columnCount());
                               putCell(cells, purpose, specialPurpose);
                               for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-                                  const QString name = part.localName();
-                                  if (EqualText(name, "sanritaryRecreationalMeasure"))
+                                  const char* name = localNameOf(part);
+                                  if (sameName(name, "sanritaryRecreationalMeasure"))
                                       putCell(cells, measure, classifierOf(part));
-                                  else if (EqualText(name, "location") && location >= 0)
-                                      cells[location] = Cell(nestedCellText(table->column(location), part));
-                                  else if (EqualText(name, "year"))
+                                  else if (sameName(name, "location") && place)
+                                      cells[location] = Cell(place->text(part));
+                                  else if (sameName(name, "year"))
                                       putCell(cells, year, part.text());
-                                  else if (EqualText(name, "rationale"))
+                                  else if (sameName(name, "rationale"))
                                       putCell(cells, rationale, part.text());
-                                  else if (EqualText(name, "resources"))
+                                  else if (sameName(name, "resources"))
                                       for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
-                                          const QString local = value.localName();
+                                          const char* local = localNameOf(value);
                                           for (const auto& [amount, index] : amounts)
-                                              if (EqualText(local, amount)) {
+                                              if (sameName(local, amount)) {
                                                   putCell(cells, index, value.text());
                                                   break;
                                               }
@@ -178,14 +181,22 @@ namespace {
 
 constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
 
+/// The columns of the six volumes of a reforestation row, each found once for the section.
+struct VolumeColumns {
+    explicit VolumeColumns(const Table* table) {
+        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
+            columns[volume] = table ? columnContaining(*table, reforestationVolumes[volume]) : -1;
+    }
+    int columns[std::size(reforestationVolumes)];
+};
+
 /// The six volumes of a reforestation row, by their names, into the columns that hold them.
-void putVolumes(const Table& table, Row& cells, XmlNode holder, bool byLocalName) {
+void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool byLocalName) {
     for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-        const QString name = byLocalName ? child.localName() : child.name();
-        for (const char* volume : reforestationVolumes)
-            if (EqualText(name, volume))
-                if (const int column = columnContaining(table, volume); column >= 0)
-                    cells[column] = Cell(child.text());
+        const char* name = byLocalName ? localNameOf(child) : child.raw().name();
+        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
+            if (sameName(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
+                cells[volumes.columns[volume]] = Cell(child.text());
     }
 }
 
@@ -196,6 +207,7 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
     if (!table)
         return false;
     const int category = columnContaining(*table, "landCategory");
+    const VolumeColumns volumeColumns(table);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsAsNamed(element)) {
@@ -203,13 +215,14 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
                 if (EqualText(child.name(), "landCategory") && category >= 0)
                     cells[category] = Cell(Trim(child.attr("id")).isEmpty() ? child.attr("name") : classifierOf(child));
-            putVolumes(*table, cells, row, false);
+            putVolumes(volumeColumns, cells, row, false);
         }
     } else {
         const XmlNode container = rowContainer(element);
         TComplexControl* volumes = control.document().ControlByXSDPath(
             context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
         Table* volumesTable = volumes ? volumes->table() : nullptr;
+        const VolumeColumns annualColumns(volumesTable);
         std::vector<Row> annual;
         for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "landCategoryInfo")) {
@@ -218,10 +231,10 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
                     if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
                         cells[category] = Cell(classifierOf(item));
                     if (const XmlNode resources = childByLocalName(row, "resources"))
-                        putVolumes(*table, cells, resources, true);
+                        putVolumes(volumeColumns, cells, resources, true);
                 }
             } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
-                putVolumes(*volumesTable, annual.emplace_back(volumesTable->columnCount()), child, true);
+                putVolumes(annualColumns, annual.emplace_back(volumesTable->columnCount()), child, true);
             }
         }
         if (volumesTable)
@@ -268,12 +281,12 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                             }
                             firstTree = false;
                             for (XmlNode part = treeRow.firstChild(); part; part = part.nextSibling()) {
-                                const QString name = part.localName();
-                                if (EqualText(name, "tree"))
+                                const char* name = localNameOf(part);
+                                if (sameName(name, "tree"))
                                     putCell(read[current], tree, classifierOf(part));
-                                else if (EqualText(name, "typeCare"))
+                                else if (sameName(name, "typeCare"))
                                     putCell(read[current], care, part.text());
-                                else if (EqualText(name, "resources"))
+                                else if (sameName(name, "resources"))
                                     for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
                                         if (hasLocalName(value, "area"))
                                             putCell(read[current], area, value.text());

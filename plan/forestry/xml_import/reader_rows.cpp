@@ -20,7 +20,8 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
 
 /// A classifier reference: "id=name" whenever the element has an id, else the name.
 QString classifierOf(XmlNode item) {
-    return item.hasAttr("id") ? item.attr("id") + '=' + item.attr("name") : item.attr("name");
+    const pugi::xml_attribute id = item.raw().attribute("id");
+    return id ? idEqualsName(id.value(), item.raw().attribute("name").value()) : item.attr("name");
 }
 
 /// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.
@@ -40,17 +41,19 @@ bool storeRows(Table& table, std::vector<Row> records) {
 
 /// The old layout's rows, a record each, their cells by the names of the rules.
 std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializer_list<OldCell> rules) {
+    std::vector<std::optional<NestedCell>> places;
+    for (const OldCell& rule : rules)
+        places.push_back(rule.kind == OldCell::Place ? nestedAt(table, rule.column) : std::nullopt);
     std::vector<Row> read;
     for (const XmlNode& row : rowsAsNamed(section)) {
         Row& cells = read.emplace_back(table.columnCount());
         for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-            for (const OldCell& rule : rules)
-                if (EqualText(child.name(), rule.name)) {
+            for (size_t at = 0; at < rules.size(); ++at)
+                if (const OldCell& rule = rules.begin()[at]; sameName(child.raw().name(), rule.name)) {
                     if (rule.column >= 0)
-                        cells[rule.column] =
-                            Cell(rule.kind == OldCell::Place        ? nestedCellText(table.column(rule.column), child)
-                                 : rule.kind == OldCell::Classifier ? classifierOf(child)
-                                                                    : child.text());
+                        cells[rule.column] = Cell(rule.kind == OldCell::Place        ? places[at]->text(child)
+                                                  : rule.kind == OldCell::Classifier ? classifierOf(child)
+                                                                                     : child.text());
                     break;
                 }
     }
@@ -72,6 +75,13 @@ std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
 void putCell(Row& cells, int column, const QString& value) {
     if (column >= 0)
         cells[column] = Cell(value);
+}
+
+/// The reader of a nested column's cells, when the table has the column.
+std::optional<NestedCell> nestedAt(const Table& table, int column) {
+    if (column < 0)
+        return std::nullopt;
+    return NestedCell(table.column(column));
 }
 
 /// The children of the section's table, or of the section when it has none.

@@ -4,8 +4,10 @@
 #include "framework/core/xml.h"
 #include "plan/document/model/table.h"
 #include "plan/forestry/autofill/units.h"
+#include "plan/forestry/xml_import/section_readers.h"
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 // What the section readers share: the rows of a section in either layout and the cells of a record.
@@ -29,6 +31,9 @@ std::vector<XmlNode> groupRows(XmlNode parent, const char* group);
 
 /// The value into the record's column, when the table has one.
 void putCell(Row& cells, int column, const QString& value);
+
+/// The reader of a nested column's cells, when the table has the column.
+std::optional<NestedCell> nestedAt(const Table& table, int column);
 
 /// The children of the section's table, or of the section when it has none.
 XmlNode rowContainer(XmlNode section);

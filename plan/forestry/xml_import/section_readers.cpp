@@ -4,13 +4,13 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/edit/nested_list.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <QDate>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <map>
@@ -77,17 +77,17 @@ int lookUp(const Table& table, const Look& look, std::span<const char* const> pr
 }
 
 /// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
-XmlNode cellElement(XmlNode row, const QString& path) {
-    const XmlNode cell = findLocal(row, path);
-    return cell || path != QLatin1String("location") ? cell : childByLocalName(row, "position");
+XmlNode cellElement(XmlNode row, const LocalPath& path) {
+    const XmlNode cell = path.find(row);
+    return cell || path.text() != QLatin1String("location") ? cell : childByLocalName(row, "position");
 }
 
-/// What a writer's value form wrote back into the text of a cell.
-QString cellValue(const TGridRecord& column, Value form, XmlNode element) {
+/// What a writer's value form wrote back into the text of a cell; `nested` reads the forms that nest.
+QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
     switch (form) {
     case Value::Location:
     case Value::Unwrapped:
-        return nestedCellText(column, element);
+        return nested->text(element);
     case Value::Nested:
     case Value::Container:
         return {};
@@ -98,10 +98,16 @@ QString cellValue(const TGridRecord& column, Value form, XmlNode element) {
 
 } // namespace
 
-bool hasLocalName(XmlNode element, const char* name) {
+const char* localNameOf(XmlNode element) {
     const char* own = element.raw().name();
-    if (const char* colon = std::strchr(own, ':'))
-        own = colon + 1;
+    // Names are short: a loop finds the prefix's end sooner than a call would.
+    for (const char* at = own; *at; ++at)
+        if (*at == ':')
+            return at + 1;
+    return own;
+}
+
+bool sameName(const char* own, const char* name) {
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     for (; *own && *name; ++own, ++name)
         if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
@@ -109,18 +115,34 @@ bool hasLocalName(XmlNode element, const char* name) {
     return *own == *name;
 }
 
+bool hasLocalName(XmlNode element, const char* name) {
+    return sameName(localNameOf(element), name);
+}
+
 XmlNode childByLocalName(XmlNode parent, const QString& name) {
-    const QByteArray wanted = name.toUtf8();
+    return childByLocalName(parent, name.toUtf8().constData());
+}
+
+XmlNode childByLocalName(XmlNode parent, const char* name) {
     for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
-        if (hasLocalName(child, wanted.constData()))
+        if (hasLocalName(child, name))
             return child;
     return {};
 }
 
 XmlNode findLocal(XmlNode from, const QString& path) {
+    return LocalPath(path).find(from);
+}
+
+LocalPath::LocalPath(const QString& path) : path_(path) {
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts))
+        steps_.push_back(part.toUtf8());
+}
+
+XmlNode LocalPath::find(XmlNode from) const {
     XmlNode node = from;
-    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
-        node = childByLocalName(node, part);
+    for (const QByteArray& step : steps_) {
+        node = childByLocalName(node, step.constData());
         if (!node)
             return {};
     }
@@ -134,17 +156,32 @@ bool hasElementChildren(XmlNode element) {
     return false;
 }
 
+QString idEqualsName(const char* id, const char* name) {
+    QVarLengthArray<char, 256> bytes;
+    bytes.append(id, int(std::strlen(id)));
+    bytes.append('=');
+    bytes.append(name, int(std::strlen(name)));
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QString elementValue(XmlNode element) {
-    if (element.hasAttr("id") && element.hasAttr("name"))
-        return element.attr("id") + '=' + element.attr("name");
-    if (element.hasAttr("name") && element.text().isEmpty())
-        return element.attr("name");
-    return element.text();
+    const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
+    if (id && name)
+        return idEqualsName(id.value(), name.value());
+    QString text = element.text();
+    return name && text.isEmpty() ? QString::fromUtf8(name.value()) : text;
 }
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
+    // The parsed text is spoilt for counting lines, so they are counted in the file, read again for the message.
     const ptrdiff_t offset = element.raw().offset_debug();
-    const int line = offset < 0 ? 0 : int(context.bytes.left(int(offset)).count('\n')) + 1;
+    int line = 0;
+    if (offset >= 0)
+        try {
+            line = int(readFile(context.file).left(int(offset)).count('\n')) + 1;
+        } catch (const EgxException&) {
+            // A file gone since it was parsed leaves the line unknown.
+        }
     throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
 }
 
@@ -193,35 +230,44 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
     if (!table)
         return false;
     const QString prefix = control.XSDPath + "/row/";
-    // Each column is found once for the section, by the part of its path below the row.
-    std::vector<std::pair<int, QString>> columns;
+    // Each column is found once for the section, by the part of its path below the row; its nested layout is read
+    // when a cell first holds rows.
+    struct GridColumn {
+        int column;
+        LocalPath part;
+        std::optional<NestedCell> nested;
+    };
+    std::vector<GridColumn> columns;
     for (int column = 0; column < table->columnCount(); ++column) {
         const QString& path = table->column(column).XSDPath;
         if (path.startsWith(prefix, Qt::CaseInsensitive))
-            columns.emplace_back(column, path.mid(prefix.size()));
+            columns.push_back({column, LocalPath(path.mid(prefix.size())), {}});
     }
     // A section without a row element (a signer) is one record whose fields lie below the section's own element.
     const bool single = columns.empty();
     if (single)
         for (int column = 0; column < table->columnCount(); ++column)
             if (const QString& path = table->column(column).XSDPath; path.startsWith(control.XSDPath + '/'))
-                columns.emplace_back(column, path.mid(control.XSDPath.size() + 1));
+                columns.push_back({column, LocalPath(path.mid(control.XSDPath.size() + 1)), {}});
     PickedValues picked;
     std::vector<Row> read;
     for (const XmlNode& row : single ? std::vector{element} : rowsOf(element, "row")) {
         Row cells(table->columnCount());
         bool any = false;
-        for (const auto& [column, part] : columns) {
+        for (auto& [column, part, nested] : columns) {
             const XmlNode cell = cellElement(row, part);
             if (!cell)
                 continue;
             any = true;
-            if (hasElementChildren(cell) && !cell.hasAttr("id"))
-                cells[column] = nestedCellText(table->column(column), cell);
-            else if (single && table->column(column).type_ == ctDateEdit)
+            if (hasElementChildren(cell) && !cell.hasAttr("id")) {
+                if (!nested)
+                    nested.emplace(table->column(column));
+                cells[column] = nested->text(cell);
+            } else if (single && table->column(column).type_ == ctDateEdit) {
                 cells[column] = QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy");
-            else
+            } else {
                 cells[column] = picked.of(table->column(column), elementValue(cell));
+            }
         }
         if (any || !single)
             read.push_back(std::move(cells));
@@ -283,17 +329,21 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     // The columns of the version, each looked up once for the section. An element that two columns write (a
     // version's two forms of one value) is read by the first that the version admits.
     struct Reading {
-        QString element;
+        LocalPath element;
         int column;
         Value form;
+        std::optional<NestedCell> nested;
     };
     std::vector<Reading> readings;
     for (const Column& column : spec.columns) {
         if (column.value == Value::Container || !column.versions.admits(context.ImportVersion))
             continue;
         const int index = lookUp(*table, column.look, spec.prefixes);
-        if (index >= 0)
-            readings.push_back({elementPath(column.element), index, column.value});
+        if (index < 0)
+            continue;
+        Reading& reading = readings.emplace_back(LocalPath(elementPath(column.element)), index, column.value);
+        if (column.value == Value::Location || column.value == Value::Unwrapped)
+            reading.nested.emplace(table->column(index));
     }
     std::vector<Row> read;
     for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {
@@ -301,7 +351,7 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
         for (const Reading& reading : readings) {
             const XmlNode cell = cellElement(row, reading.element);
             if (cell && cells[reading.column].isNothing())
-                cells[reading.column] = cellValue(table->column(reading.column), reading.form, cell);
+                cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
         }
         read.push_back(std::move(cells));
     }
@@ -313,48 +363,67 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 }
 
 QString nestedCellText(const TGridRecord& column, XmlNode element) {
+    return NestedCell(column).text(element);
+}
+
+NestedCell::NestedCell(const TGridRecord& column) {
     const XmlNode description = column.xnode;
     if (!description)
-        return {};
+        return;
+    described_ = true;
     const auto outputPath = [](XmlNode node) {
         return node.hasAttr("FilePath") ? node.attr("FilePath") : node.attr("XPath");
     };
     const QString base = outputPath(description) + '/';
-    std::vector<XmlNode> columns;
-    for (XmlNode child = description.firstChild(); child; child = child.nextSibling())
-        if (EqualText(child.name(), "Column"))
-            columns.push_back(child);
+    for (XmlNode child = description.firstChild(); child; child = child.nextSibling()) {
+        if (!EqualText(child.name(), "Column"))
+            continue;
+        QString path = outputPath(child);
+        path.remove(base);
+        QStringList steps = path.split('/');
+        if (steps.size() > 1)
+            steps.removeFirst(); // the row element
+        placed_.push_back({LocalPath(steps.join('/')), steps.front().toUtf8(), steps.size() == 1,
+                           EqualText(child.attr("ControlType"), "ctDateEdit")});
+    }
+}
+
+QString NestedCell::text(XmlNode element) const {
+    if (!described_)
+        return {};
     // The rows that the writer wrote, or the element itself when the writer lifted its one row into it.
-    std::vector<XmlNode> rows;
-    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-        if (hasLocalName(child, "row"))
-            rows.push_back(child);
-    if (rows.empty())
-        rows.push_back(element);
-    std::vector<QStringList> texts;
-    for (const XmlNode& row : rows) {
-        QStringList cells;
+    XmlNode first = element.firstChild();
+    while (first && !hasLocalName(first, "row"))
+        first = first.nextSibling();
+    const bool lifted = !first;
+    static const QString numberSign = QString::fromUtf8("№");
+    // Written as a nested list: "#" between the values of a row, ";" after it; a row of empty values is left out.
+    QString text;
+    for (XmlNode row = lifted ? element : first; row; row = lifted ? XmlNode() : row.nextSibling()) {
+        if (!lifted && !hasLocalName(row, "row"))
+            continue;
+        const int start = int(text.size());
         bool any = false;
-        for (const XmlNode& cellColumn : columns) {
-            QString path = outputPath(cellColumn);
-            path.remove(base);
-            QStringList steps = path.split('/');
-            if (steps.size() > 1)
-                steps.removeFirst(); // the row element
-            const XmlNode cell = row == element && steps.size() == 1 ? childByLocalName(row, steps.front())
-                                                                     : findLocal(row, steps.join('/'));
+        for (size_t at = 0; at < placed_.size(); ++at) {
+            const Placed& placed = placed_[at];
+            const XmlNode cell = lifted && placed.isSingle ? childByLocalName(row, placed.single.constData())
+                                                           : placed.belowRow.find(row);
             QString value = cell ? elementValue(cell) : QString();
-            if (EqualText(cellColumn.attr("ControlType"), "ctDateEdit") && !value.isEmpty())
+            if (placed.date && !value.isEmpty())
                 value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
             // A ";" or "#" inside a field would split or shift the nested record.
-            value.replace(';', ',').replace('#', QString::fromUtf8("№"));
+            value.replace(';', ',').replace('#', numberSign);
             any = any || !value.isEmpty();
-            cells << value;
+            if (at > 0)
+                text += '#';
+            text += value;
         }
         if (any)
-            texts.push_back(cells);
+            text += ';';
+        else
+            text.truncate(start);
     }
-    return texts.empty() ? QString() : writeNestedList(texts);
+    return text.isEmpty() ? QString() : text;
 }
 
 } // namespace kivo::forest

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The readers of single sections: each puts what one element of the file holds into one control of the form, in the
 // shape in which the writers of that section read it back.
@@ -20,16 +21,37 @@ namespace kivo::forest {
 /// Whether the element's name after its first ":" is `name` (UTF-8), Latin letters in any case: compared on the
 /// parsed bytes, without a copy, as the readers ask it of every element of a large file.
 bool hasLocalName(XmlNode element, const char* name);
+/// The same in two steps, for an element compared with many names: its name after the first ":", as parsed, and
+/// whether a name is `name` (UTF-8), Latin letters in any case.
+const char* localNameOf(XmlNode element);
+bool sameName(const char* own, const char* name);
 
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
 XmlNode childByLocalName(XmlNode parent, const QString& name);
+XmlNode childByLocalName(XmlNode parent, const char* name);
 /// The element down a relative path of local names ("general/address").
 XmlNode findLocal(XmlNode from, const QString& path);
+
+/// The same path split once, for a section whose every row is asked for it.
+class LocalPath {
+public:
+    explicit LocalPath(const QString& path);
+    XmlNode find(XmlNode from) const;
+    /// The path as it was given.
+    const QString& text() const { return path_; }
+
+private:
+    QString path_;
+    std::vector<QByteArray> steps_;
+};
+
 /// Whether the element holds elements rather than a value.
 bool hasElementChildren(XmlNode element);
 /// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.
 QString elementValue(XmlNode element);
+/// "id=name" made in one piece, for the many classifier references of a large file.
+QString idEqualsName(const char* id, const char* name);
 
 /// Thrown, with the element and its line, when an element that should hold a value holds elements.
 [[noreturn]] void refuseElement(const ImportContext& context, XmlNode element, const QString& what);
@@ -99,5 +121,24 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 
 /// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
 QString nestedCellText(const TGridRecord& column, XmlNode element);
+
+/// The same by the nested table's layout read once from the column's description, for the many cells of a section.
+class NestedCell {
+public:
+    explicit NestedCell(const TGridRecord& column);
+    QString text(XmlNode element) const;
+
+private:
+    /// Where the writer put one column of the nested table: below its row element, or, for a single step, beside it
+    /// in an element that holds the row's values itself.
+    struct Placed {
+        LocalPath belowRow;
+        QByteArray single; ///< the one step, when there is only one
+        bool isSingle = false;
+        bool date = false;
+    };
+    bool described_ = false;
+    std::vector<Placed> placed_;
+};
 
 } // namespace kivo::forest

@@ -3,6 +3,8 @@
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
+#include <cstring>
+
 // The readers of a project's forest use that group their rows: wood harvesting, the forest user and the objects of
 // forest infrastructure.
 
@@ -22,27 +24,36 @@ struct HarvestCell {
 class HarvestRecords {
 public:
     HarvestRecords(Table& table, std::span<const HarvestCell> cells) : table_(table), cells_(cells) {
-        for (const HarvestCell& cell : cells)
-            columns_.push_back(columnContaining(table, QString::fromUtf8(cell.key)));
+        for (const HarvestCell& cell : cells) {
+            const int column = columnContaining(table, QString::fromUtf8(cell.key));
+            columns_.push_back(column);
+            places_.push_back(cell.kind == HarvestCell::Place ? nestedAt(table, column) : std::nullopt);
+        }
     }
 
     Row& add() { return records.emplace_back(table_.columnCount()); }
 
     /// The element's value, when it is one of the cells, into its column.
     void put(Row& record, XmlNode element, bool byLocalName) const {
-        const QString name = byLocalName ? element.localName() : element.name();
+        const char* name = byLocalName ? localNameOf(element) : element.raw().name();
         for (size_t cell = 0; cell < cells_.size(); ++cell) {
-            if (!EqualText(name, cells_[cell].element))
+            if (!sameName(name, cells_[cell].element))
                 continue;
             if (const int column = columns_[cell]; column >= 0)
-                record[column] =
-                    Cell(cells_[cell].kind == HarvestCell::Place        ? nestedCellText(table_.column(column), element)
-                         : cells_[cell].kind == HarvestCell::Classifier ? classifierOf(element)
-                                                                        : element.text());
+                record[column] = Cell(cells_[cell].kind == HarvestCell::Place        ? places_[cell]->text(element)
+                                      : cells_[cell].kind == HarvestCell::Classifier ? classifierOf(element)
+                                                                                     : element.text());
             return;
         }
     }
+    /// The value into the column of the cell with this key (one of the cells given).
     void put(Row& record, const char* key, const QString& value) const {
+        for (size_t cell = 0; cell < cells_.size(); ++cell)
+            if (std::strcmp(cells_[cell].key, key) == 0) {
+                if (columns_[cell] >= 0)
+                    record[columns_[cell]] = Cell(value);
+                return;
+            }
         if (const int column = columnContaining(table_, QString::fromUtf8(key)); column >= 0)
             record[column] = Cell(value);
     }
@@ -68,6 +79,7 @@ private:
     Table& table_;
     std::span<const HarvestCell> cells_;
     std::vector<int> columns_;
+    std::vector<std::optional<NestedCell>> places_;
 };
 
 /// A wood-harvesting table: the old layout's flat rows, or the newer layout's groups, which `walk` reads.
@@ -171,19 +183,19 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
         if (!table)
             return true;
         // Each column by the ending of its path below the row, the user's own fields below "partner".
-        std::vector<std::pair<int, QString>> columns;
+        std::vector<std::pair<int, LocalPath>> columns;
         const QString base = users->XSDPath + "/row/";
         for (int column = 0; column < table->columnCount(); ++column)
             if (const QString& path = table->column(column).XSDPath; path.startsWith(base))
-                columns.emplace_back(column, path.mid(base.size()));
+                columns.emplace_back(column, LocalPath(path.mid(base.size())));
         std::vector<Row> read;
         for (const XmlNode& row : rowsOf(list, "row")) {
             Row& cells = read.emplace_back(table->columnCount());
             const XmlNode partner = childByLocalName(row, "partner");
             for (const auto& [column, part] : columns) {
-                XmlNode cell = findLocal(row, part);
+                XmlNode cell = part.find(row);
                 if (!cell && partner)
-                    cell = findLocal(partner, part);
+                    cell = part.find(partner);
                 if (cell && hasElementChildren(cell))
                     cells[column] = Cell(nestedCellText(table->column(column), cell));
                 else if (cell)
@@ -232,18 +244,31 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
     for (int column = 0; column < table->columnCount() && object < 0; ++column)
         if (table->column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
             object = column;
-    const int type = containing("Row/objectType"), location = containing("Row/location");
-    const auto read = [&](Row& cells, XmlNode child, std::initializer_list<const char*> plain) {
-        const QString name = child.localName();
-        if (EqualText(name, "location")) {
-            if (location >= 0)
-                cells[location] = Cell(nestedCellText(table->column(location), child));
-        } else if (EqualText(name, "measure")) {
-            putCell(cells, containing("Row/measure"), classifierOf(child));
+    const int type = containing("Row/objectType"), location = containing("Row/location"),
+              measure = containing("Row/measure");
+    const std::optional<NestedCell> place = nestedAt(*table, location);
+    // The plain values of a flat row, and the fewer of a grouped object's place, each column found once.
+    struct Plain {
+        const char* field;
+        int column;
+    };
+    std::vector<Plain> flatValues, placeValues;
+    for (const char* field :
+         {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume", "liquidConiferVolume"})
+        flatValues.push_back({field, containing(QString::fromUtf8(field))});
+    for (const char* field : {"area", "length", "characteristic", "year"})
+        placeValues.push_back({field, containing(QString::fromUtf8(field))});
+    const auto read = [&](Row& cells, XmlNode child, const std::vector<Plain>& plain) {
+        const char* name = localNameOf(child);
+        if (sameName(name, "location")) {
+            if (place)
+                cells[location] = Cell(place->text(child));
+        } else if (sameName(name, "measure")) {
+            putCell(cells, measure, classifierOf(child));
         } else {
-            for (const char* field : plain)
-                if (EqualText(name, field)) {
-                    putCell(cells, containing(QString::fromUtf8(field)), child.text());
+            for (const Plain& value : plain)
+                if (sameName(name, value.field)) {
+                    putCell(cells, value.column, child.text());
                     return;
                 }
         }
@@ -262,9 +287,7 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
                 if (hasLocalName(cell, "object"))
                     putCell(cells, object, classifierOf(cell));
                 else
-                    read(cells, cell,
-                         {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume",
-                          "liquidConiferVolume"});
+                    read(cells, cell, flatValues);
             continue;
         }
         const int group = EqualText(name, "existingObjects") ? 0 : EqualText(name, "projectedObjects") ? 1 : -1;
@@ -287,7 +310,7 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
                             putCell(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
                             putCell(cells, object, current);
                             for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
-                                read(cells, cell, {"area", "length", "characteristic", "year"});
+                                read(cells, cell, placeValues);
                         }
                 }
             }

@@ -8,7 +8,7 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
-#include "plan/document/storage/data_file.h"
+#include "plan/document/storage/snapshot.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/declaration_readers.h"
 #include "plan/forestry/xml_import/section_content.h"
@@ -37,15 +37,30 @@ constexpr DeclarationForm declarationForms[] = {
     {"ForestReproduction", "/forestReproduction/", 0},
 };
 
-/// Whether the bytes before the root element declare a document type (and with it, perhaps, entities).
-bool declaresDocumentType(const QByteArray& bytes) {
-    int root = int(bytes.size());
+/// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 when the bytes
+/// hold none yet.
+int rootElementAt(const QByteArray& bytes) {
     for (int at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1))
-        if (at + 1 < bytes.size() && bytes[at + 1] != '?' && bytes[at + 1] != '!') {
-            root = at;
+        if (at + 1 < bytes.size() && bytes[at + 1] != '?' && bytes[at + 1] != '!')
+            return at;
+    return -1;
+}
+
+/// The file as far as the beginning of its root element, all of it when it has none: what tells an empty file or a
+/// declared document type, read without the rest of a large file, which the parser reads itself.
+QByteArray startOf(QFile& file) {
+    QByteArray start;
+    while (!file.atEnd() && rootElementAt(start) < 0) {
+        const QByteArray piece = file.read(1 << 16);
+        if (piece.isEmpty())
             break;
-        }
-    const QByteArray prolog = bytes.left(root);
+        start += piece;
+    }
+    return start;
+}
+
+/// Whether the prolog declares a document type (and with it, perhaps, entities).
+bool declaresDocumentType(const QByteArray& prolog) {
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
 }
 
@@ -229,12 +244,13 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         result.messages << QString::fromUtf8("Не удалось открыть файл «%1».").arg(fileName);
         return result;
     }
-    context.bytes = file.readAll();
-    if (context.bytes.trimmed().isEmpty()) {
+    const QByteArray start = startOf(file);
+    const int rootAt = rootElementAt(start);
+    if (rootAt < 0 && start.trimmed().isEmpty()) {
         result.messages << QString::fromUtf8("Файл «%1» пуст.").arg(fileName);
         return result;
     }
-    if (declaresDocumentType(context.bytes)) {
+    if (declaresDocumentType(rootAt < 0 ? start : start.left(rootAt))) {
         result.messages << QString::fromUtf8("Файл «%1» содержит объявление DOCTYPE или сущностей; такой файл не "
                                              "загружается.")
                                .arg(fileName);
@@ -242,7 +258,8 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     }
     XmlDocument xml;
     try {
-        xml = XmlDocument::parse(context.bytes, fileName);
+        // Packed: the texts of a large project stay in their elements rather than in nodes of their own.
+        xml = XmlDocument::load(fileName, XmlSpace::Packed);
     } catch (const EgxException& error) {
         result.messages << QString::fromUtf8("Файл «%1» не является правильным XML: %2").arg(fileName, error.message());
         return result;
@@ -265,8 +282,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         context.ImportVersion = findLocal(root, "serviceInfo/version").text().trimmed();
 
     // The new content replaces the old only when every reader has returned; on failure the old comes back whole.
-    const QByteArray previous = WriteToXML(document);
-    const bool wasModified = document.isModified();
+    DocumentSnapshot previous(document);
     try {
         const Document::Batch batch(document);
         document.ShowEmptyControls();
@@ -290,13 +306,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         // The locations name their forestries by the subject.
         LoadForestrys(document);
     } catch (const EgxException& error) {
-        {
-            const Document::Batch batch(document);
-            document.ShowEmptyControls();
-            const XmlDocument saved = XmlDocument::parse(previous);
-            readData(document, saved.root());
-        }
-        document.setModified(wasModified);
+        previous.restore(document);
         result.messages
             << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
         return result;

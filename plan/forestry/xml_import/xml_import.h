@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +23,6 @@ struct ImportContext {
     QString ImportRootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
     QString ImportVersion;  ///< the project file's "serviceInfo/version"
     QStringList messages;
-    QByteArray bytes;   ///< the file as read, for the lines of messages
     QStringList unread; ///< the styles of sections that no reader reads yet
 };
 

@@ -1,11 +1,14 @@
 #include "dictionary/windows/dictionary_window.h"
 #include "dictionary/windows/login_dialog.h"
+#include "dictionary/windows/row_form.h"
 #include "dictionary/windows/views.h"
 #include "framework/core/files.h"
 #include "framework/database/connections.h"
 #include "framework/database/dataset.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
+#include "framework/lookups/addresses.h"
+#include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/ui/cell_editors.h"
@@ -21,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace kivo::test {
 namespace {
@@ -191,6 +195,68 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
                  message.button(QMessageBox::Discard)->click();
              });
     EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
+}
+
+// A cell of an address column offers only its list; the row's form gives the dialog, and what is chosen there
+// reaches the row, the grid and, saved, the database. A reader's form has no dialog to open and writes nothing.
+TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheDatabase) {
+    Desk desk;
+    const QString file = desk.folder.path("реестр.sqlite");
+    const QString connection = exampleDatabase(file);
+    sqliteRows(file, "INSERT INTO PARCELS (ID, CADNUM) VALUES (1, '50:01:0000001:1')");
+    int asked = -2;
+    lookups::TgxAddressList::SetAddressChooser([&](lookups::TgxAddressList&, int id) {
+        asked = id;
+        return 4;
+    });
+    const struct {
+        QString user;
+        bool edits;
+    } users[] = {{"ivanov", true}, {"sidorov", false}};
+    for (const auto& one : users) {
+        SCOPED_TRACE(one.user.toStdString());
+        logIn(desk.window, connection, one.user);
+        RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
+        const int address = parcels.dataSet()->fieldIndex("ADDRESS");
+        parcels.grid()->setCurrentIndex(parcels.model()->index(0, address));
+        parcels.grid()->setFocus();
+        // (The window takes the keyboard back once the login has closed.)
+        QApplication::processEvents();
+        inDialog([&] { press(*parcels.grid(), Qt::Key_Return, Qt::AltModifier); },
+                 [&](QDialog& dialog) {
+                     auto& form = dynamic_cast<dictionary::RowForm&>(dialog);
+                     QWidget* editor = form.editorOf("ADDRESS");
+                     ASSERT_NE(editor, nullptr);
+                     auto* choose = editor->findChild<QToolButton*>("ShowFormBtn");
+                     ASSERT_EQ(choose != nullptr, one.edits);
+                     EXPECT_NE(form.editorOf("CADNUM"), nullptr);
+                     EXPECT_EQ(form.editorOf("ID"), nullptr) << "a hidden column stays hidden";
+                     auto& number = dynamic_cast<QLineEdit&>(*form.editorOf("CADNUM"));
+                     EXPECT_EQ(number.isReadOnly(), !one.edits);
+                     if (choose) {
+                         choose->click();
+                         EXPECT_EQ(asked, 0) << "the dialog opens at the row's value";
+                         screenshot(dialog, "dictionary-row-form");
+                         click(dialog, "RowSaveBtn");
+                         // A number typed and left with Escape is kept in the row, unsaved.
+                         number.setFocus();
+                         number.selectAll();
+                         QTest::keyClicks(&number, "50:01:0000001:9");
+                     }
+                     press(dialog, Qt::Key_Escape);
+                     EXPECT_FALSE(dialog.isVisible());
+                 });
+        const int number = parcels.dataSet()->fieldIndex("CADNUM");
+        EXPECT_EQ(parcels.pending(), one.edits);
+        EXPECT_EQ(parcels.model()->index(0, number).data().toString(),
+                  one.edits ? "50:01:0000001:9" : "50:01:0000001:1");
+        // The engineer's choice, which the reader's form leaves as it is.
+        EXPECT_EQ(sqliteRows(file, "SELECT ADDRESS, CADNUM FROM PARCELS WHERE ID = 1"),
+                  QStringList{"4|50:01:0000001:1"});
+        parcels.revert();
+        ASSERT_TRUE(desk.window.closeDatabase());
+    }
+    lookups::installLookupDialogs();
 }
 
 TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {

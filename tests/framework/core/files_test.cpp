@@ -122,6 +122,19 @@ TEST(Xml, AnyValueGivesWellFormedXml) {
     EXPECT_EQ(copy.root().find("b").text(), "]]>&я");
 }
 
+TEST(Xml, APackedDocumentGivesTheSameTextsAndMarkup) {
+    const QByteArray markup = "<r><a x='1'>t&amp;u<b/>v</a><c>w</c><d/><e> </e></r>";
+    const XmlDocument plain = XmlDocument::parse(markup), packed = XmlDocument::parse(markup, {}, XmlSpace::Packed);
+    for (const char* path : {"a", "a/b", "c", "d", "e"})
+        EXPECT_EQ(packed.root().find(path).text(), plain.root().find(path).text()) << path;
+    EXPECT_EQ(packed.root().find("a").text(), "t&uv");
+    EXPECT_EQ(packed.root().markup(), plain.root().markup());
+    packed.root().find("c").setText("z");
+    packed.root().find("a").setText({});
+    EXPECT_EQ(packed.root().find("c").text(), "z");
+    EXPECT_EQ(packed.root().find("a").markup(), R"(<a x="1"><b/></a>)");
+}
+
 TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     EXPECT_EQ(XmlDocument::parse(toAnsi("<?xml version='1.0' encoding='Windows-1251'?><я/>")).root().name(), "я");
     EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>").root().text(), "&e;");

@@ -5,7 +5,9 @@
 #include "plan/document/edit/field_rules.h"
 #include "plan/document/storage/catalog.h"
 #include "plan/document/storage/save.h"
+#include "plan/document/storage/snapshot.h"
 #include "plan/parcels/plan_geometry.h"
+#include "tests/support/document_state.h"
 #include "tests/support/test.h"
 #include "tests/support/test_document.h"
 
@@ -151,6 +153,50 @@ TEST(DataFile, RecordsWithinRecordsKeepTheirOwnValuesAndTicks) {
     }
     EXPECT_EQ(seen, "0-()1+(10 )2-(20 21 )");
     EXPECT_EQ(doc["/d/parcel"].ovg->fCurRec(), 2) << "saving must not move the user's record";
+}
+
+TEST(DataFile, ASnapshotPutsBackEveryValueTickAndVisibility) {
+    TestDocument doc(everyKind);
+    doc->setValue("/d/list", "пара");
+    doc->setValue("/d/memo", "было");
+    doc["/d/pages"].oss->SetValue(0, true);
+    doc->geometryByName("NewParcel")->parcels.emplace_back().setAttr("Definition", ":ЗУ1");
+    doc->GroupByCaption("Таблицы")->setChecked(true);
+    doc->firstOfType(TControlType::ctGrid)->table()->setRows({{"a", true, 2.5, "один"}, {"b"}});
+    doc->firstOfType(TControlType::ctGrid)->XSDgr->setElementsBefore({{0, "до", ""}});
+    for (int parcel = 0; parcel < 2; ++parcel) {
+        doc["/d/parcel"].ovg->appendRecord();
+        doc->setValue("/d/parcel/name", QString::number(parcel));
+        doc["/d/parcel/part"].ovg->appendRecord();
+        doc->setCell("/d/parcel/part/points/n", 0, QString::number(parcel * 10));
+    }
+    doc->setModified(false);
+    const QString before = documentState(*doc);
+
+    DocumentSnapshot snapshot(*doc);
+    int told = 0;
+    auto view = std::make_unique<QObject>();
+    doc->subscribe(view.get(), [&](const Change&) { ++told; });
+    doc->ShowEmptyControls();
+    doc->setValue("/d/memo", "стало");
+    doc["/d/pages"].oss->SetValue(0, false);
+    doc->setPageVisible(0, false);
+    doc->geometryByName("NewParcel")->parcels.front().setAttr("Definition", ":ЗУ2");
+    doc->GroupByCaption("Таблицы")->setChecked(false);
+    doc->GroupByCaption("Поля")->setVisible(false);
+    Table& table = *doc->firstOfType(TControlType::ctGrid)->table();
+    table.setColumnCaption(0, "другая");
+    table.setColumnVisible(1, false);
+    doc->firstOfType(TControlType::ctGrid)->XSDgr->setElementsBefore({});
+    doc["/d/parcel"].ovg->appendRecord();
+    doc->setValue("/d/parcel/name", "лишний");
+    ASSERT_NE(documentState(*doc), before);
+
+    told = 0;
+    snapshot.restore(*doc);
+    EXPECT_EQ(documentState(*doc), before);
+    EXPECT_EQ(doc->geometryByName("NewParcel")->parcels.front().attr("Definition"), ":ЗУ1");
+    EXPECT_GT(told, 0) << "the views must hear of the values put back";
 }
 
 TEST(DataFile, WhatTheFormLacksIsWrittenBack) {

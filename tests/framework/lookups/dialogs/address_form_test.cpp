@@ -47,6 +47,16 @@ void fillAddresses(db::Connection& writer) {
         writer.exec(statement);
 }
 
+/// The shipped example generated into the database, with the addresses above; the settings left in real mode.
+void generateWithAddresses(db::ConnectionSettings& settings) {
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(test::sourcePath("dictionary/examples/Реестр участков.xml"));
+    settings.realMode = true;
+    db::generateSchema(*example, settings);
+    db::Connection writer(settings);
+    fillAddresses(writer);
+}
+
 QString textOf(QDialog& box) {
     return static_cast<QMessageBox&>(box).text();
 }
@@ -106,12 +116,8 @@ TEST(AddressForm, AddsChangesMovesAndDeletesInTheDatabaseFirstAndTheTreeFollows)
     for (db::ConnectionSettings settings : databases) {
         const bool sqlite = settings.dbms == db::Dbms::SQLite;
         SCOPED_TRACE(sqlite ? "SQLite" : "PostgreSQL");
-        auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-        example->OpenFile(test::sourcePath("dictionary/examples/Реестр участков.xml"));
-        settings.realMode = true;
-        db::generateSchema(*example, settings);
+        generateWithAddresses(settings);
         db::Connection writer(settings);
-        fillAddresses(writer);
         const auto rows = [&](const QString& sql) {
             QStringList found;
             QSqlQuery query = writer.select(sql);
@@ -226,6 +232,27 @@ TEST(AddressForm, AddsChangesMovesAndDeletesInTheDatabaseFirstAndTheTreeFollows)
         EXPECT_EQ(FindNode(&tree, nullptr), nullptr);
         EXPECT_EQ(rows("SELECT COUNT(*) FROM adrElements"), QStringList{"5"});
     }
+}
+
+// A field with no address yet leaves the list unread: the chooser reads it before the dialog shows it.
+TEST(AddressForm, TheChooserReadsAListNeverReadBefore) {
+    schema::registerDictionary();
+    test::TempFolder folder;
+    db::ConnectionSettings settings = test::sqliteSettings(folder.path("адреса.sqlite"));
+    generateWithAddresses(settings);
+    const auto opened = db::openSchema(settings.connectionString());
+    TgxAddressList list(opened.get());
+    ASSERT_FALSE(list.Loaded());
+    int chosen = -2;
+    inDialog([&] { chosen = chooseAddressElement(list, 0); },
+             [&](QDialog& dialog) {
+                 auto& tree = control<QTreeWidget>(dialog, "AddressTree");
+                 ASSERT_EQ(tree.topLevelItemCount(), 1);
+                 EXPECT_EQ(tree.topLevelItem(0)->text(0), "Тверская область");
+                 tree.setCurrentItem(tree.topLevelItem(0));
+                 click(dialog, "OkBtn");
+             });
+    EXPECT_EQ(chosen, 1);
 }
 
 } // namespace

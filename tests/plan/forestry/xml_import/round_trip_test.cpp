@@ -1,6 +1,8 @@
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
@@ -122,6 +124,18 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
     }
 }
 
+/// The file read into an empty form of the kind, without a word, where its files lie (as a user imports a filing from
+/// its folder), and exported again; an empty result when the import refused it.
+ExportResult importedAndExported(const QString& kind, const QString& file, const TempFolder& folder,
+                                 const std::string& where) {
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.join('\n'), "") << where;
+    return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
+}
+
 TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
     for (const char* kind : {"ForestDeclaration", "ForestDeclaration44"}) {
         Example example(kind);
@@ -131,13 +145,7 @@ TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
         const QString file = example.folder.path("first.xml");
         copyFile(first.document, file);
 
-        // Imported where the example's files lie, as a user imports a filing from its folder.
-        ScriptedUi ui;
-        std::unique_ptr<Document> form = emptyForm(kind, example.folder, ui);
-        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-        ASSERT_TRUE(imported.imported) << kind << imported.messages.join('\n').toStdString();
-        EXPECT_EQ(imported.messages.join('\n'), "") << kind;
-        const ExportResult second = exportDocument(*form, {}, ui);
+        const ExportResult second = importedAndExported(kind, file, example.folder, kind);
         ASSERT_TRUE(FileExists(second.document)) << kind << second.errors.join('\n').toStdString();
 
         const XmlDocument a = canonical(file), b = canonical(second.document);
@@ -682,93 +690,165 @@ const std::pair<const char*, QStringList> enumerated[] = {
     {"/formCutting", {"Сплошная рубка", "Выборочная рубка"}},
 };
 
-/// Gives every cell of every table that the form writes a value of its own that its column takes: an item of its list,
-/// a classifier's code=name, a date, a whole or a fractional number, a tick, or a text that names the table, row and
-/// column. Two rows a table, so that a value which lands in the wrong row or column shows. Nested tables, addresses,
-/// files and the cells the writers fill themselves (read-only, constant, not written) keep what the example has.
-/// Returns how many cells it filled.
-int fillEveryCell(Document& document, ExampleCells& example, bool outsideTheFund = false) {
-    int serial = 0, filled = 0;
-    for (TComplexControl* control : document.controls()) {
-        if (!control->XSDgr || control->list)
-            continue;
-        Table* table = control->table();
-        if (!table || table->columnCount() == 0)
-            continue;
-        const QString name = LastXPathPart(control->XSDPath).remove('/');
-        // The cells left alone keep the example's first row, but for the texts kept out of the file, which the writers
-        // read as marks (a group caption makes a total row).
-        Row first = table->rowCount() > 0 ? table->rows().front() : Row();
-        for (int c = 0; c < table->columnCount() && c < int(first.size()); ++c)
-            if (table->column(c).NoXML && table->column(c).subtype == ColumnPicker::None)
-                first[c] = Cell();
-        const int rows = oneRecord.contains(name) ? 1 : 2;
-        table->setRows(std::vector<Row>(rows, first));
-        for (int c = 0; c < table->columnCount() && c < int(first.size()); ++c)
-            example[{table, c}] = first[c];
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < table->columnCount(); ++c) {
-                const TGridRecord& column = table->column(c);
-                ++serial;
-                if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() ||
-                    column.subtype == ColumnPicker::Grid || column.subtype == ColumnPicker::File ||
-                    column.subtype == ColumnPicker::Address || column.subtype == ColumnPicker::Kladr ||
-                    column.subtype == ColumnPicker::Memo)
-                    continue;
-                std::vector<QStringList> picks;
-                if (column.subtype == ColumnPicker::PopupGrid) {
-                    picks = readPickList(column.source, column.xnode, {}, {});
-                    std::erase_if(picks, [](const QStringList& pick) { return pick.size() < 2; });
-                    if (picks.empty())
-                        continue;
-                }
-                Cell value;
-                const auto words = std::ranges::find_if(
-                    enumerated, [&](const auto& entry) { return column.XSDPath.endsWith(entry.first); });
-                if (words != std::end(enumerated))
-                    value = words->second[(row + c) % words->second.size()];
-                else if (!picks.empty()) {
-                    const QStringList& pick = picks[(serial * 7 + row) % picks.size()];
-                    value = pick[0] + "=" + pick[1];
-                } else if (column.xdoc && !column.xdoc->items().empty()) {
-                    const auto& items = column.xdoc->items();
-                    const ValueList::Item& item = items[(serial * 7 + row) % items.size()];
-                    value = item.Code + "=" + item.Value;
-                } else if (!column.items.isEmpty() && !column.isFreeText())
-                    value = column.items[(row + c) % column.items.size()];
-                else if (column.type_ == TControlType::ctDateEdit)
-                    value = QDate(2020, 1 + row, 1 + c % 28).toString("dd.MM.yyyy");
-                else if (column.type_ == TControlType::ctCheckBox)
-                    value = row == 0;
-                else if (const QString number = numberFor(column, serial); !number.isEmpty())
-                    value = number;
-                else {
-                    QString text = QString::fromUtf8("%1 р%2 к%3").arg(name).arg(row + 1).arg(c + 1);
-                    if (column.XSDMaxLength > 0 && text.size() > column.XSDMaxLength)
-                        text = QString::fromUtf8("т%1").arg(serial).left(column.XSDMaxLength);
-                    value = text;
-                }
-                table->setCell(row, c, value);
-                ++filled;
-            }
-        // A plot outside the forest fund has a cadastral number and no forest place: the second row of a declaration
-        // whose layout holds one, none of the older one's.
-        if (const int outside = table->columnIndex(control->XSDPath + "/row/location/noForest"); outside >= 0) {
-            table->setCell(0, outside, false);
-            table->setCell(1, outside, outsideTheFund);
-            if (outsideTheFund)
-                for (const char* part : {"subforestry", "tract", "quarter", "taxationUnit"})
-                    table->setCell(1, table->columnIndex(control->XSDPath + "/row/location/" + part), Cell());
+/// Gives every cell of a form a value of its own that its column takes: an item of its list, a classifier's code=name,
+/// a date, a whole or a fractional number, a tick, a file of its own in the work folder, the records of a nested table
+/// (each of its cells filled alike), or a text that names the table, row and column. Two rows a table, so that a value
+/// which lands in the wrong row or column shows. The cells the writers fill themselves (read-only, constant, not
+/// written) keep what the example has.
+class CellFiller {
+public:
+    CellFiller(Document& document, ExampleCells& example) : document_(document), example_(example) {}
+
+    int filled = 0;
+
+    /// Every table, and of a choice the alternative `alternative` (or its last), chosen; `outsideTheFund` places the
+    /// second row of a declaration by its cadastral number.
+    void tables(int alternative, bool outsideTheFund) {
+        for (TComplexControl* control : document_.controls()) {
+            if (!control->XSDgr || control->list)
+                continue;
+            if (control->cntChoice() > 1)
+                control->setItemIndex(std::min(alternative, control->cntChoice() - 1));
+            Table* table = control->table();
+            if (!table || table->columnCount() == 0)
+                continue;
+            fillTable(*control, *table, outsideTheFund);
         }
     }
-    return filled;
-}
+
+    /// Every field typed as text or a date, outside the record lists; the format's version stays.
+    void fields() {
+        for (TComplexControl* control : document_.controls()) {
+            if (control->XSDgr || control->list || control->XSDPath.isEmpty() || control->subtype != FieldPicker::None)
+                continue;
+            const bool memo = control->type_ == TControlType::ctMemo;
+            if (control->type_ == TControlType::ctDateEdit)
+                control->setDate(QDate(2021, 1 + serial_ % 12, 1 + serial_ % 28));
+            else if (memo || (control->type_ == TControlType::ctComboBox && control->isFreeText()))
+                control->setText(textFor(*control, LastXPathPart(control->XSDPath).remove('/'), memo));
+            else
+                continue;
+            fieldsBefore_[control] = control->text();
+            ++serial_;
+            ++filled;
+        }
+    }
+
+    /// The fields' values before the schema had its say.
+    const std::map<TComplexControl*, QString>& fieldValues() const { return fieldsBefore_; }
+
+private:
+    void fillTable(TComplexControl& control, Table& table, bool outsideTheFund) {
+        const QString name = LastXPathPart(control.XSDPath).remove('/');
+        // The cells left alone keep the example's first row, but for the texts kept out of the file, which the writers
+        // read as marks (a group caption makes a total row).
+        Row first = table.rowCount() > 0 ? table.rows().front() : Row();
+        for (int c = 0; c < table.columnCount() && c < int(first.size()); ++c)
+            if (table.column(c).NoXML && table.column(c).subtype == ColumnPicker::None)
+                first[c] = Cell();
+        const int rows = oneRecord.contains(name) ? 1 : 2;
+        table.setRows(std::vector<Row>(rows, first));
+        for (int c = 0; c < table.columnCount() && c < int(first.size()); ++c)
+            example_[{&table, c}] = first[c];
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < table.columnCount(); ++c)
+                if (const std::optional<Cell> value = cellFor(table.column(c), name, row, c)) {
+                    table.setCell(row, c, *value);
+                    ++filled;
+                }
+        // A plot outside the forest fund has a cadastral number and no forest place: the second row of a declaration
+        // whose layout holds one, none of the older one's.
+        if (const int outside = table.columnIndex(control.XSDPath + "/row/location/noForest"); outside >= 0) {
+            table.setCell(0, outside, false);
+            table.setCell(1, outside, outsideTheFund);
+            if (outsideTheFund)
+                for (const char* part : {"subforestry", "tract", "quarter", "taxationUnit"})
+                    table.setCell(1, table.columnIndex(control.XSDPath + "/row/location/" + part), Cell());
+        }
+    }
+
+    /// A value of its own for a cell of the column, or none for a cell the writers fill or a list without items.
+    std::optional<Cell> cellFor(const TGridRecord& column, const QString& name, int row, int c) {
+        ++serial_;
+        if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() ||
+            column.subtype == ColumnPicker::Address || column.subtype == ColumnPicker::Kladr)
+            return std::nullopt;
+        if (column.subtype == ColumnPicker::Grid)
+            return nestedFor(column, name, row);
+        if (column.subtype == ColumnPicker::File) {
+            const QString file = QString::fromUtf8("%1 р%2 к%3.pdf").arg(name).arg(row + 1).arg(c + 1);
+            writeFile(document_.workFolder() + file, "%PDF-1.4\n%%EOF\n");
+            return Cell(file);
+        }
+        std::vector<QStringList> picks;
+        if (column.subtype == ColumnPicker::PopupGrid) {
+            picks = readPickList(column.source, column.xnode, {}, {});
+            std::erase_if(picks, [](const QStringList& pick) { return pick.size() < 2; });
+            if (picks.empty())
+                return std::nullopt;
+        }
+        const auto words =
+            std::ranges::find_if(enumerated, [&](const auto& entry) { return column.XSDPath.endsWith(entry.first); });
+        if (words != std::end(enumerated))
+            return Cell(words->second[(row + c) % words->second.size()]);
+        if (!picks.empty()) {
+            const QStringList& pick = picks[(serial_ * 7 + row) % picks.size()];
+            return Cell(pick[0] + "=" + pick[1]);
+        }
+        if (column.xdoc && !column.xdoc->items().empty()) {
+            const auto& items = column.xdoc->items();
+            const ValueList::Item& item = items[(serial_ * 7 + row) % items.size()];
+            return Cell(item.Code + "=" + item.Value);
+        }
+        if (!column.items.isEmpty() && !column.isFreeText())
+            return Cell(column.items[(row + c) % column.items.size()]);
+        if (column.type_ == TControlType::ctDateEdit)
+            return Cell(QDate(2020, 1 + row, 1 + c % 28).toString("dd.MM.yyyy"));
+        if (column.type_ == TControlType::ctCheckBox)
+            return Cell(row == 0);
+        if (const QString number = numberFor(column, serial_); !number.isEmpty())
+            return Cell(number);
+        return Cell(textFor(column, QString::fromUtf8("%1 р%2 к%3").arg(name).arg(row + 1).arg(c + 1),
+                            column.subtype == ColumnPicker::Memo));
+    }
+
+    /// The records of a nested table, each of its cells filled as a table's are: one record, for the locations that
+    /// the writers take one of, and two for any other.
+    Cell nestedFor(const TGridRecord& column, const QString& name, int row) {
+        const std::vector<TGridRecord> columns = buildNestedColumns(document_.description(), column.xnode, ui_);
+        const QString nested = QString::fromUtf8("%1 р%2 %3")
+                                   .arg(name)
+                                   .arg(row + 1)
+                                   .arg(LastXPathPart(column.XSDPath).remove(QLatin1Char('/')));
+        std::vector<Row> records(1, Row(columns.size()));
+        for (Row& record : records)
+            for (int c = 0; c < int(columns.size()); ++c)
+                if (const std::optional<Cell> value = cellFor(columns[c], nested, row, c))
+                    record[c] = *value;
+        return Cell(WriteGrid(records, columns));
+    }
+
+    /// A text naming its place, with a line break in a memo, cut to the column's length.
+    QString textFor(const ValueDescription& column, const QString& place, bool memo) const {
+        QString text = memo ? place + QString::fromUtf8("\nвторая строка") : place;
+        if (column.XSDMaxLength > 0 && text.size() > column.XSDMaxLength)
+            text = QString::fromUtf8("т%1").arg(serial_).left(column.XSDMaxLength);
+        return text;
+    }
+
+    Document& document_;
+    ExampleCells& example_;
+    ScriptedUi ui_;
+    int serial_ = 0;
+    std::map<TComplexControl*, QString> fieldsBefore_;
+};
 
 /// Where the schema refuses a filled cell, it decides what the column holds: a text becomes a number, a fractional
 /// number a whole one, a whole one a small one (a percentage); what it still refuses (a list that the schema
 /// enumerates and the form leaves to typing) gets the example's own value back. The values are distinct, so the
 /// schema's message names its cell. Returns the export that the schema takes, or the last one.
-ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& example, QStringList& kept) {
+ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& example,
+                            const std::map<TComplexControl*, QString>& fields, QStringList& kept) {
     int large = 100, small = 0; // numbers given out, kept distinct
     for (int pass = 0;; ++pass) {
         ExportResult exported = exportDocument(document, {}, ui);
@@ -789,6 +869,13 @@ ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& exam
         };
         if (values.isEmpty() || pass == 30)
             return exported;
+        // A field takes a number, or else an empty value (the example's is gone).
+        for (const auto& [control, before] : fields)
+            if (named(control->text())) {
+                control->setText(TryStrToFloat(control->text()) ? QString() : QString::number(++large));
+                if (control->text().isEmpty() && !kept.contains(control->XSDPath))
+                    kept << control->XSDPath;
+            }
         for (TComplexControl* control : document.controls())
             if (Table* table = control->XSDgr && !control->list ? control->table() : nullptr)
                 for (int row = 0; row < table->rowCount(); ++row)
@@ -818,61 +905,71 @@ ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& exam
     }
 }
 
+/// Where two markups part: the element of `a` at which `b` first differs, and what each has there.
+std::string firstDifference(const QString& a, const QString& b) {
+    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
+                      y = QString(b).replace("><", ">\n<").split('\n');
+    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
+        if (x.value(line) != y.value(line))
+            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
+    return {};
+}
+
 TEST(ForestXmlImport, EveryCellComesBack) {
     const struct {
         const char* kind;
         const char* version; // of a project; a declaration keeps its example's
-    } kinds[] = {{"ForestDevelopmentProject", "4.4"},
-                 {"ForestDevelopmentProject46", "4.7"},
-                 {"ForestDeclaration", nullptr},
-                 {"ForestDeclaration44", nullptr}};
-    for (const auto& [kind, version] : kinds) {
-        const std::string where = std::string(kind) + " " + (version ? version : "");
-        Example example(kind);
-        LoadForestrys(example.document());
-        if (version) {
-            example.document().setValue("/forestDevelopmentProject/version", version);
-            EXPECT_GT(surroundNumberedTables(example), 10) << where;
-        }
-        ExampleCells own;
-        EXPECT_GT(fillEveryCell(example.document(), own, QString(kind) == "ForestDeclaration44"), version ? 300 : 40)
-            << where;
-        QStringList kept;
-        const ExportResult first = settleBySchema(example.document(), example.ui, own, kept);
-        // The agency's schema takes every value given, but for the kinds of cutting of the older project, of which it
-        // knows only three.
-        ASSERT_EQ(first.errors.join('\n'), "") << where;
-        EXPECT_EQ(kept.join(", "), QString(kind) == "ForestDevelopmentProject"
-                                       ? "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting, "
-                                         "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"
-                                       : "")
-            << where;
-        const QString file = example.folder.path("first.xml");
-        copyFile(first.document, file);
-
-        // A declaration is imported where its files lie, a project into a work folder of its own.
-        const TempFolder work;
-        ScriptedUi ui;
-        std::unique_ptr<Document> form = emptyForm(kind, version ? work : example.folder, ui);
-        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
-        EXPECT_EQ(imported.messages.join('\n'), "") << where;
-        const ExportResult second = exportDocument(*form, {}, ui);
-        ASSERT_EQ(second.errors.join('\n'), "") << where;
-        if (QString(kind) == "ForestDevelopmentProject" && haveAgencyData())
-            for (const QString& written : {file, second.document}) {
-                const ProcessResult valid = runTool(
-                    "xmllint",
-                    {"--noout", "--schema",
-                     agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"), written});
-                EXPECT_EQ(valid.exitCode, 0) << where << valid.errors.toStdString();
+        QStringList kept;    // the columns whose values the schema refuses: they keep the example's
+    } kinds[] = {{"ForestDevelopmentProject",
+                  "4.4",
+                  // The older project's schema knows three kinds of cutting.
+                  {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
+                   "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
+                 {"ForestDevelopmentProject46", "4.7", {}},
+                 {"ForestDeclaration", nullptr, {}},
+                 {"ForestDeclaration44", nullptr, {}}};
+    for (const auto& [kind, version, refused] : kinds)
+        // Each alternative of the choices (an organisation, a person, an entrepreneur) in its own round.
+        for (int alternative = 0; alternative < 3; ++alternative) {
+            const std::string where =
+                std::string(kind) + " " + (version ? version : "") + " alternative " + std::to_string(alternative);
+            Example example(kind);
+            LoadForestrys(example.document());
+            if (version) {
+                example.document().setValue("/forestDevelopmentProject/version", version);
+                EXPECT_GT(surroundNumberedTables(example), 10) << where;
             }
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* file : {&a, &b})
-            for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
-    }
+            ExampleCells own;
+            CellFiller filler(example.document(), own);
+            filler.tables(alternative, QString(kind) == "ForestDeclaration44");
+            filler.fields();
+            EXPECT_GT(filler.filled, version ? 800 : 150) << where;
+            QStringList kept;
+            const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
+            // The agency's schema takes every value given but those of the columns named.
+            ASSERT_EQ(first.errors.join('\n'), "") << where;
+            EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
+            const QString file = example.folder.path("first.xml");
+            copyFile(first.document, file);
+
+            const ExportResult second = importedAndExported(kind, file, example.folder, where);
+            ASSERT_TRUE(FileExists(second.document)) << where;
+            ASSERT_EQ(second.errors.join('\n'), "") << where;
+            if (QString(kind) == "ForestDevelopmentProject" && haveAgencyData())
+                for (const QString& written : {file, second.document}) {
+                    const ProcessResult valid = runTool(
+                        "xmllint",
+                        {"--noout", "--schema",
+                         agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"), written});
+                    EXPECT_EQ(valid.exitCode, 0) << where << valid.errors.toStdString();
+                }
+            const XmlDocument a = canonical(file), b = canonical(second.document);
+            for (const XmlDocument* file : {&a, &b})
+                for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
+                    guid.remove();
+            EXPECT_EQ(b.root().markup(), a.root().markup())
+                << where << " " << firstDifference(a.root().markup(), b.root().markup());
+        }
 }
 
 } // namespace

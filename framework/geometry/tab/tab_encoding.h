@@ -1,0 +1,97 @@
+#pragma once
+
+// What the TAB writers share: the CP1251 recoding of texts, the driver's empty table, and the exchange of a table's
+// files for the old ones.
+
+#include "framework/geometry/coordsys/coord_sys.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTextCodec>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+class OGREnvelope;
+class OGRFeatureDefn;
+
+namespace kivo {
+
+/// UTF-8 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each value
+/// itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing; so
+/// a table whose rows have nothing else to recode (their styles are ASCII) is made without an encoding, its texts
+/// are given in CP1251 here, and its header then declares the charset. A character that CP1251 lacks is left out,
+/// and so is a byte that is no UTF-8, as the driver does.
+class Cp1251 {
+public:
+    Cp1251() {
+        QTextCodec* codec = QTextCodec::codecForName("windows-1251");
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char raw = char(byte);
+            const QString character = codec ? codec->toUnicode(&raw, 1) : QString();
+            if (character.size() == 1 && character[0] != QChar::ReplacementCharacter)
+                bytes_.emplace(character[0].unicode(), raw);
+        }
+    }
+
+    static const Cp1251& instance() {
+        static const Cp1251 table;
+        return table;
+    }
+
+    /// False when the text is plain ASCII and needs no change.
+    bool recode(const char* text, std::string& out) const {
+        const auto* at = reinterpret_cast<const unsigned char*>(text);
+        while (*at && *at < 0x80)
+            ++at;
+        if (!*at)
+            return false;
+        out.assign(text, reinterpret_cast<const char*>(at));
+        while (*at) {
+            const unsigned char lead = *at;
+            if (lead < 0x80) {
+                out += char(lead);
+                ++at;
+                continue;
+            }
+            const int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+            char32_t code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+            int taken = 1;
+            for (; length && taken < length && (at[taken] & 0xC0) == 0x80; ++taken)
+                code = code << 6 | (at[taken] & 0x3F);
+            if (!length || taken < length) { // not UTF-8: this byte goes
+                ++at;
+                continue;
+            }
+            at += length;
+            if (const auto found = bytes_.find(code); found != bytes_.end())
+                out += found->second;
+        }
+        return true;
+    }
+
+    QByteArray recode(const QByteArray& text) const {
+        std::string out;
+        return recode(text.constData(), out) ? QByteArray(out.data(), qsizetype(out.size())) : text;
+    }
+
+private:
+    std::unordered_map<char32_t, char> bytes_;
+};
+
+/// The files of a table without rows as the driver makes them, in CP1251: the header (.tab), the attribute file's
+/// header (.dat) and the map file's header (.map) with the bounds that `extent` gives and the coordinate system.
+struct EmptyTabTable {
+    QByteArray header;
+    QByteArray attributes;
+    QByteArray map;
+};
+EmptyTabTable emptyTabTable(const OGRFeatureDefn& columns, const CoordSys& coordSys, const OGREnvelope& extent,
+                            const QStringList& indexed);
+
+/// Makes the table at `path`: `write` puts its files, named "table.tab", "table.dat" and so on, into the folder it is
+/// given beside the table; they then replace the old table's, which survives any failure before.
+void placeTabTable(const QString& path, const std::function<void(const QString& folder)>& write);
+
+} // namespace kivo

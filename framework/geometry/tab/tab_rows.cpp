@@ -1,0 +1,807 @@
+#include "framework/geometry/tab/tab_rows.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/geometry/tab/tab_encoding.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <cpl_conv.h>
+#include <ogr_feature.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace kivo {
+namespace {
+
+// ---- the shapes of a row ----
+
+using Ring = std::vector<TabVertex>;
+
+Ring ringOf(const TgxGeometryCoords& coords) {
+    Ring ring;
+    ring.reserve(coords.size());
+    for (const auto& vertex : coords)
+        ring.push_back({vertex.Y, vertex.X});
+    return ring;
+}
+
+void collect(const TgxGeometry& geometry, TabShapes& shapes) {
+    for (const auto& object : geometry.Collection) {
+        const TgxGeometryType type = object->GetGeometryType();
+        if (const TgxGeometry* nested = nestedGeometry(*object)) {
+            collect(*nested, shapes);
+        } else if (type == gtPoint || type == gtMultiPoint) {
+            for (const auto& vertex : object->Coords)
+                shapes.points.push_back({vertex.Y, vertex.X});
+        } else if (type == gtLine || type == gtPolyLine) {
+            shapes.lines.push_back(ringOf(object->Coords));
+        } else if (type == gtPoligon) {
+            if (!object->IsInterior || shapes.polygons.empty())
+                shapes.polygons.emplace_back();
+            shapes.polygons.back().push_back(ringOf(object->Coords));
+        }
+    }
+}
+
+} // namespace
+
+TabShapes tabShapes(const TgxGeometry& geometry) {
+    TabShapes shapes;
+    collect(geometry, shapes);
+    return shapes;
+}
+
+std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
+    TabShapes kinds = tabShapes(geometry);
+    std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
+    std::vector<TabObject> objects;
+    if (!kinds.polygons.empty()) {
+        TabObject& region = objects.emplace_back(TabObject{TabObject::Region, {}, {}});
+        for (auto& polygon : kinds.polygons)
+            for (size_t ring = 0; ring < polygon.size(); ++ring) {
+                region.holes.push_back(ring == 0 ? int(polygon.size()) - 1 : -1);
+                region.parts.push_back(std::move(polygon[ring]));
+            }
+    }
+    if (!kinds.lines.empty())
+        objects.push_back(TabObject{TabObject::Lines, std::move(kinds.lines), {}});
+    for (const TabVertex& point : kinds.points)
+        objects.push_back(TabObject{TabObject::Point, {{point}}, {}});
+    return objects;
+}
+
+namespace {
+
+// ---- bytes ----
+
+constexpr int blockSize = 512;
+
+template <typename T>
+void put(QByteArray& bytes, qsizetype at, T value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+/// Appends little-endian values.
+class Appender {
+public:
+    explicit Appender(QByteArray& bytes) : bytes_(bytes) {}
+    Appender& i8(int value) {
+        bytes_.append(char(value));
+        return *this;
+    }
+    Appender& i16(int value) { return raw(qToLittleEndian(qint16(value))); }
+    Appender& i32(qint32 value) { return raw(qToLittleEndian(value)); }
+    Appender& f64(double value) { return raw(qToLittleEndian(value)); }
+
+private:
+    template <typename T>
+    Appender& raw(T value) {
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    QByteArray& bytes_;
+};
+
+template <typename T>
+T get(const QByteArray& bytes, qsizetype at) {
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
+
+// ---- the map file ----
+
+struct Box {
+    qint32 minX = INT_MAX;
+    qint32 minY = INT_MAX;
+    qint32 maxX = INT_MIN;
+    qint32 maxY = INT_MIN;
+
+    void add(qint32 x, qint32 y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    void add(const Box& other) {
+        add(other.minX, other.minY);
+        add(other.maxX, other.maxY);
+    }
+    bool empty() const { return minX > maxX; }
+    void write(Appender& out) const { out.i32(minX).i32(minY).i32(maxX).i32(maxY); }
+};
+
+struct IntVertex {
+    qint32 x;
+    qint32 y;
+};
+
+// The kinds of objects written, all with whole coordinates; the others have shorter ones relative to a centre.
+enum ObjectType : quint8 {
+    symbolObject = 0x02,
+    lineObject = 0x05,
+    polylineObject = 0x08,
+    regionObject = 0x0e,
+    multiLineObject = 0x26,
+    largeRegionObject = 0x2f,
+    largeMultiLineObject = 0x32,
+};
+
+/// More vertices than this in one object need the larger kinds, whose sections count their vertices in 32 bits.
+constexpr size_t smallObjectVertices = 32767;
+constexpr size_t largeObjectVertices = 1048575;
+constexpr size_t objectBlockData = blockSize - 20;
+constexpr size_t coordBlockData = blockSize - 8;
+constexpr size_t indexEntries = (blockSize - 4) / 20;
+
+struct MapObject {
+    quint8 type = symbolObject;
+    qint32 id = 0;
+    Box box;
+    std::vector<std::vector<IntVertex>> parts;
+    std::vector<int> holes;
+    IntVertex label{};
+    int recordSize = 0;
+    qint32 coordSize = 0;
+    bool hasSections() const { return type != polylineObject && type != symbolObject && type != lineObject; }
+    bool large() const { return type == largeRegionObject || type == largeMultiLineObject; }
+};
+
+/// The map file's integer grid, as its header defines it.
+class Grid {
+public:
+    explicit Grid(const QByteArray& header)
+        : xScale_(get<double>(header, 0x170)), yScale_(get<double>(header, 0x178)), xDispl_(get<double>(header, 0x180)),
+          yDispl_(get<double>(header, 0x188)) {
+        if (header.size() < 2 * blockSize || get<qint32>(header, 0x100) != 42424242 || header[0x161] != 1 ||
+            !(xScale_ > 0) || !(yScale_ > 0))
+            throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла карты.");
+    }
+
+    IntVertex toGrid(const TabVertex& vertex) const {
+        return {toInt(vertex.x * xScale_ + xDispl_), toInt(vertex.y * yScale_ + yDispl_)};
+    }
+
+private:
+    static qint32 toInt(double value) {
+        const double rounded = std::round(value);
+        if (!(std::abs(rounded) <= 1e9))
+            throw EgxException("Координаты объекта выходят за границы таблицы MapInfo.");
+        return qint32(rounded);
+    }
+
+    double xScale_, yScale_, xDispl_, yDispl_;
+};
+
+/// A point inside the first polygon: the middle of the widest stretch of the line across its outer ring's middle.
+TabVertex regionLabel(const TabObject& region) {
+    const Ring& outer = region.parts.front();
+    double low = outer.front().y, high = low;
+    for (const TabVertex& vertex : outer) {
+        low = std::min(low, vertex.y);
+        high = std::max(high, vertex.y);
+    }
+    const double y = low / 2 + high / 2;
+    std::vector<double> crossings;
+    const size_t rings = 1 + size_t(std::max(region.holes.front(), 0));
+    for (size_t ring = 0; ring < rings && ring < region.parts.size(); ++ring) {
+        const Ring& points = region.parts[ring];
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const TabVertex& a = points[i];
+            const TabVertex& b = points[i + 1];
+            if ((a.y > y) != (b.y > y))
+                crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    std::optional<TabVertex> best;
+    double widest = -1;
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+        if (crossings[i + 1] - crossings[i] > widest) {
+            widest = crossings[i + 1] - crossings[i];
+            best = TabVertex{crossings[i] / 2 + crossings[i + 1] / 2, y};
+        }
+    if (best)
+        return *best;
+    double left = outer.front().x, right = left;
+    for (const TabVertex& vertex : outer) {
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+    }
+    return {left / 2 + right / 2, y};
+}
+
+/// The middle vertex of the first line, or the middle of its middle segment.
+TabVertex lineLabel(const TabObject& lines) {
+    const Ring& line = lines.parts.front();
+    const size_t middle = line.size() / 2;
+    if (line.size() % 2)
+        return line[middle];
+    return {line[middle - 1].x / 2 + line[middle].x / 2, line[middle - 1].y / 2 + line[middle].y / 2};
+}
+
+MapObject mapObject(const TabObject& object, qint32 id, const Grid& grid) {
+    MapObject result;
+    result.id = id;
+    size_t vertices = 0;
+    for (const Ring& part : object.parts) {
+        auto& converted = result.parts.emplace_back();
+        converted.reserve(part.size());
+        for (const TabVertex& vertex : part) {
+            converted.push_back(grid.toGrid(vertex));
+            result.box.add(converted.back().x, converted.back().y);
+        }
+        vertices += part.size();
+    }
+    if (vertices > largeObjectVertices || object.parts.size() > smallObjectVertices)
+        throw EgxException(QString("Объект строки %1 слишком велик для таблицы MapInfo: %2 вершин в %3 частях.")
+                               .arg(id)
+                               .arg(vertices)
+                               .arg(object.parts.size()));
+    const bool large = vertices > smallObjectVertices;
+    switch (object.kind) {
+    case TabObject::Point:
+        result.type = symbolObject;
+        result.recordSize = 14;
+        return result;
+    case TabObject::Lines:
+        if (object.parts.size() == 1 && vertices == 2) {
+            result.type = lineObject;
+            result.recordSize = 22;
+            return result;
+        }
+        result.type = large ? largeMultiLineObject : object.parts.size() == 1 ? polylineObject : multiLineObject;
+        result.recordSize = result.type == polylineObject ? 38 : 40;
+        result.label = grid.toGrid(lineLabel(object));
+        break;
+    case TabObject::Region:
+        result.type = large ? largeRegionObject : regionObject;
+        result.recordSize = 41;
+        result.label = grid.toGrid(regionLabel(object));
+        for (const int holes : object.holes)
+            result.holes.push_back(std::max(holes, 0));
+        break;
+    }
+    const size_t sections = result.hasSections() ? object.parts.size() * (large ? 26 : 24) : 0;
+    result.coordSize = qint32(sections + 8 * vertices);
+    return result;
+}
+
+/// The coordinates of one object block's objects, in a chain of coordinate blocks.
+class CoordChain {
+public:
+    explicit CoordChain(QByteArray& file) : file_(file) {}
+
+    qint32 first() const { return first_; }
+    qint32 last() const { return current_; }
+
+    /// Where the next bytes go.
+    qint32 position() {
+        if (!current_ || used_ == coordBlockData)
+            next();
+        return qint32(current_ + 8 + used_);
+    }
+
+    void append(const QByteArray& bytes) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            position();
+            const qsizetype part = std::min(bytes.size() - done, qsizetype(coordBlockData - used_));
+            std::memcpy(file_.data() + current_ + 8 + used_, bytes.constData() + done, size_t(part));
+            used_ += size_t(part);
+            done += part;
+            put(file_, current_ + 2, qint16(used_));
+        }
+    }
+
+private:
+    void next() {
+        const qint32 block = qint32(file_.size());
+        file_.append(blockSize, '\0');
+        put(file_, block, qint16(3));
+        if (current_)
+            put(file_, current_ + 4, block);
+        else
+            first_ = block;
+        current_ = block;
+        used_ = 0;
+    }
+
+    QByteArray& file_;
+    qint32 first_ = 0;
+    qint32 current_ = 0;
+    size_t used_ = 0;
+};
+
+QByteArray coordinates(const MapObject& object) {
+    QByteArray bytes;
+    bytes.reserve(object.coordSize);
+    Appender out(bytes);
+    if (object.hasSections()) {
+        // A section's offset counts its vertices after the headers as if each header took 28 bytes in the larger
+        // kinds, though it takes 26.
+        qint32 offset = qint32(object.parts.size()) * (object.large() ? 28 : 24);
+        for (size_t i = 0; i < object.parts.size(); ++i) {
+            const auto& part = object.parts[i];
+            const int holes = i < object.holes.size() ? object.holes[i] : 0;
+            if (object.large())
+                out.i32(qint32(part.size())).i16(holes);
+            else
+                out.i16(int(part.size())).i16(holes);
+            Box box;
+            for (const IntVertex& vertex : part)
+                box.add(vertex.x, vertex.y);
+            if (box.empty())
+                box = object.box;
+            box.write(out);
+            out.i32(offset);
+            offset += qint32(8 * part.size());
+        }
+    }
+    for (const auto& part : object.parts)
+        for (const IntVertex& vertex : part)
+            out.i32(vertex.x).i32(vertex.y);
+    return bytes;
+}
+
+void writeRecord(Appender& out, const MapObject& object, qint32 coordAt) {
+    out.i8(object.type).i32(object.id);
+    switch (object.type) {
+    case symbolObject:
+        out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i8(1);
+        return;
+    case lineObject:
+        out.i32(object.parts[0][0].x).i32(object.parts[0][0].y).i32(object.parts[0][1].x).i32(object.parts[0][1].y);
+        out.i8(1);
+        return;
+    default:
+        break;
+    }
+    out.i32(coordAt).i32(object.coordSize);
+    if (object.hasSections())
+        out.i16(int(object.parts.size()));
+    out.i32(object.label.x).i32(object.label.y);
+    object.box.write(out);
+    out.i8(1); // the pen
+    if (object.type == regionObject || object.type == largeRegionObject)
+        out.i8(1); // the brush
+}
+
+/// The objects in an order that keeps neighbours in one block: slices by x, each ordered by y.
+std::vector<size_t> spatialOrder(const std::vector<MapObject>& objects) {
+    std::vector<size_t> order(objects.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto centre = [&](size_t i, bool x) {
+        const Box& box = objects[i].box;
+        return x ? qint64(box.minX) + box.maxX : qint64(box.minY) + box.maxY;
+    };
+    size_t bytes = 0;
+    for (const MapObject& object : objects)
+        bytes += size_t(object.recordSize);
+    const size_t blocks = bytes / objectBlockData + 1;
+    const size_t slices = size_t(std::ceil(std::sqrt(double(blocks))));
+    const size_t perSlice = (objects.size() + slices - 1) / slices;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return centre(a, true) < centre(b, true); });
+    for (size_t start = 0; start < order.size(); start += perSlice) {
+        const auto end = order.begin() + qsizetype(std::min(order.size(), start + perSlice));
+        std::stable_sort(order.begin() + qsizetype(start), end,
+                         [&](size_t a, size_t b) { return centre(a, false) < centre(b, false); });
+    }
+    return order;
+}
+
+struct IndexEntry {
+    Box box;
+    qint32 block;
+};
+
+/// Writes the spatial index over the object blocks; gives the root block and the tree's depth.
+std::pair<qint32, int> writeSpatialIndex(QByteArray& file, std::vector<IndexEntry> level) {
+    int levels = 0;
+    for (;;) {
+        ++levels;
+        std::vector<IndexEntry> above;
+        for (size_t start = 0; start < level.size(); start += indexEntries) {
+            const size_t count = std::min(indexEntries, level.size() - start);
+            const qint32 block = qint32(file.size());
+            QByteArray bytes;
+            Appender out(bytes);
+            out.i16(1).i16(int(count));
+            Box box;
+            for (size_t i = start; i < start + count; ++i) {
+                level[i].box.write(out);
+                out.i32(level[i].block);
+                box.add(level[i].box);
+            }
+            bytes.append(blockSize - bytes.size(), '\0');
+            file.append(bytes);
+            above.push_back({box, block});
+        }
+        if (above.size() == 1)
+            return {above.front().block, levels + 1};
+        level = std::move(above);
+    }
+}
+
+struct Styles {
+    qint32 pens = 0;
+    qint32 brushes = 0;
+    qint32 symbols = 0;
+};
+
+/// The default pen, brush and symbol, each with the number of objects that use it.
+qint32 writeTools(QByteArray& file, const Styles& uses) {
+    QByteArray bytes;
+    Appender out(bytes);
+    out.i16(5).i16(0).i32(0);
+    if (uses.pens) // a one-pixel solid black line
+        out.i8(1).i32(uses.pens).i8(1).i8(2).i8(0).i8(0).i8(0).i8(0);
+    if (uses.brushes) // no fill, black on white
+        out.i8(2).i32(uses.brushes).i8(1).i8(0).i8(0).i8(0).i8(0).i8(0xff).i8(0xff).i8(0xff);
+    if (uses.symbols) // the black star of twelve points
+        out.i8(4).i32(uses.symbols).i16(35).i16(12).i8(0).i8(0).i8(0).i8(0);
+    put(bytes, 2, qint16(bytes.size() - 8));
+    bytes.append(blockSize - bytes.size(), '\0');
+    const qint32 block = qint32(file.size());
+    file.append(bytes);
+    return block;
+}
+
+struct MapFile {
+    QByteArray bytes;
+    std::vector<qint32> offsets; // of each row's object, 0 for none
+    bool large = false;
+};
+
+MapFile writeMap(const QByteArray& header, const std::vector<TabRow>& rows) {
+    const Grid grid(header);
+    MapFile map;
+    map.bytes = header.left(2 * blockSize);
+    map.offsets.assign(rows.size(), 0);
+    std::vector<MapObject> objects;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].object && !rows[row].object->parts.empty())
+            objects.push_back(mapObject(*rows[row].object, qint32(row + 1), grid));
+    if (objects.empty())
+        return map;
+
+    Styles uses;
+    Box all;
+    qint32 largestCoords = 0;
+    qint32 points = 0, lines = 0, regions = 0;
+    std::vector<IndexEntry> blocks;
+    const std::vector<size_t> order = spatialOrder(objects);
+    for (size_t next = 0; next < order.size();) {
+        const qint32 block = qint32(map.bytes.size());
+        map.bytes.append(blockSize, '\0');
+        CoordChain coords(map.bytes);
+        QByteArray records;
+        Appender out(records);
+        Box box;
+        for (; next < order.size() && records.size() + objects[order[next]].recordSize <= qsizetype(objectBlockData);
+             ++next) {
+            const MapObject& object = objects[order[next]];
+            qint32 coordAt = 0;
+            if (object.coordSize) {
+                coordAt = coords.position();
+                coords.append(coordinates(object));
+            }
+            map.offsets[size_t(object.id - 1)] = qint32(block + 20 + records.size());
+            writeRecord(out, object, coordAt);
+            box.add(object.box);
+            largestCoords = std::max(largestCoords, object.coordSize);
+            map.large = map.large || object.large();
+            switch (object.type) {
+            case symbolObject:
+                ++points;
+                ++uses.symbols;
+                break;
+            case regionObject:
+            case largeRegionObject:
+                ++regions;
+                ++uses.pens;
+                ++uses.brushes;
+                break;
+            default:
+                ++lines;
+                ++uses.pens;
+            }
+        }
+        QByteArray blockHeader;
+        Appender head(blockHeader);
+        head.i16(2).i16(int(records.size()));
+        head.i32(qint32((qint64(box.minX) + box.maxX) / 2)).i32(qint32((qint64(box.minY) + box.maxY) / 2));
+        head.i32(coords.first()).i32(coords.last());
+        std::memcpy(map.bytes.data() + block, blockHeader.constData(), size_t(blockHeader.size()));
+        std::memcpy(map.bytes.data() + block + 20, records.constData(), size_t(records.size()));
+        blocks.push_back({box, block});
+        all.add(box);
+    }
+    const auto [root, depth] = writeSpatialIndex(map.bytes, std::move(blocks));
+    const qint32 tools = writeTools(map.bytes, uses);
+
+    QByteArray& file = map.bytes;
+    put(file, 0x110, all.minX);
+    put(file, 0x114, all.minY);
+    put(file, 0x118, all.maxX);
+    put(file, 0x11c, all.maxY);
+    put(file, 0x130, root);
+    put(file, 0x134, qint32(0));
+    put(file, 0x138, tools);
+    put(file, 0x13c, points);
+    put(file, 0x140, lines);
+    put(file, 0x144, regions);
+    put(file, 0x148, qint32(0));
+    put(file, 0x14c, qint32((largestCoords + blockSize - 1) / blockSize * blockSize));
+    file[0x15f] = char(depth);
+    file[0x164] = char(uses.pens ? 1 : 0);
+    file[0x165] = char(uses.brushes ? 1 : 0);
+    file[0x166] = char(uses.symbols ? 1 : 0);
+    file[0x167] = 0;
+    put(file, 0x168, qint16(1));
+    return map;
+}
+
+// ---- the attribute file ----
+
+enum class CellKind { Text, Integer, Float, Date };
+
+CellKind kindOf(const OGRFieldDefn& column) {
+    switch (column.GetType()) {
+    case OFTInteger:
+        return CellKind::Integer;
+    case OFTReal:
+        return CellKind::Float;
+    case OFTDate:
+        return CellKind::Date;
+    default:
+        return CellKind::Text;
+    }
+}
+
+std::optional<QDate> dateOf(const TabCell& cell) {
+    if (const QDate* date = std::get_if<QDate>(&cell))
+        return date->isValid() ? std::optional(*date) : std::nullopt;
+    if (const QByteArray* text = std::get_if<QByteArray>(&cell)) {
+        for (const char* format : {"yyyyMMdd", "yyyy-MM-dd", "yyyy/MM/dd"})
+            if (const QDate date = QDate::fromString(QString::fromUtf8(*text), format); date.isValid())
+                return date;
+    }
+    return std::nullopt;
+}
+
+QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& columns, const std::vector<TabRow>& rows,
+                           std::vector<int>& widths) {
+    const int headerSize = get<quint16>(empty, 8);
+    const int recordSize = get<quint16>(empty, 10);
+    const int count = columns.GetFieldCount();
+    if (empty.size() < headerSize || headerSize != 33 + 32 * count)
+        throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла данных.");
+    widths.clear();
+    int total = 1;
+    for (int i = 0; i < count; ++i)
+        total += widths.emplace_back(quint8(empty[32 + 32 * i + 16]));
+    if (total != recordSize)
+        throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла данных.");
+    std::vector<CellKind> kinds;
+    for (int i = 0; i < count; ++i)
+        kinds.push_back(kindOf(*columns.GetFieldDefn(i)));
+
+    QByteArray bytes = empty.left(headerSize);
+    put(bytes, 4, qint32(rows.size()));
+    bytes.reserve(headerSize + qsizetype(rows.size()) * recordSize + 1);
+    const Cp1251& cp1251 = Cp1251::instance();
+    std::string recoded;
+    QByteArray record(recordSize, '\0');
+    for (const TabRow& row : rows) {
+        record.fill('\0');
+        record[0] = ' ';
+        int at = 1;
+        for (int i = 0; i < count; ++i) {
+            static const TabCell none;
+            const TabCell& cell = size_t(i) < row.cells.size() ? row.cells[size_t(i)] : none;
+            const QByteArray* text = std::get_if<QByteArray>(&cell);
+            switch (kinds[size_t(i)]) {
+            case CellKind::Text:
+                if (text) {
+                    const char* value = text->constData();
+                    size_t length = size_t(text->size());
+                    if (cp1251.recode(value, recoded)) {
+                        value = recoded.data();
+                        length = recoded.size();
+                    }
+                    std::memcpy(record.data() + at, value, std::min(length, size_t(widths[size_t(i)])));
+                }
+                break;
+            case CellKind::Integer:
+                if (text) { // as the driver reads a number given as text
+                    const long long value = std::strtoll(text->constData(), nullptr, 10);
+                    put(record, at, qint32(std::clamp<long long>(value, INT_MIN, INT_MAX)));
+                }
+                break;
+            case CellKind::Float:
+                if (text)
+                    put(record, at, CPLStrtod(text->constData(), nullptr));
+                break;
+            case CellKind::Date:
+                if (const auto date = dateOf(cell)) {
+                    put(record, at, qint16(date->year()));
+                    record[at + 2] = char(date->month());
+                    record[at + 3] = char(date->day());
+                }
+                break;
+            }
+            at += widths[size_t(i)];
+        }
+        bytes.append(record);
+    }
+    if (!rows.empty())
+        bytes.append('\x1a');
+    return bytes;
+}
+
+// ---- the attribute index ----
+
+/// A longer text is indexed by its first bytes.
+constexpr int longestKey = 128;
+
+/// The key of a text as the index holds it: its first bytes in CP1251, Latin letters in capitals, zeros after.
+QByteArray indexKey(const TabCell& cell, int length) {
+    QByteArray key(length, '\0');
+    if (const QByteArray* text = std::get_if<QByteArray>(&cell)) {
+        const QByteArray value = Cp1251::instance().recode(*text);
+        for (int i = 0; i < std::min(int(value.size()), length) && value[i]; ++i)
+            key[i] = value[i] >= 'a' && value[i] <= 'z' ? char(value[i] - 'a' + 'A') : value[i];
+    }
+    return key;
+}
+
+struct IndexTree {
+    qint32 root = 0;
+    int depth = 1;
+    int maxEntries = 0;
+    int keyLength = 0;
+};
+
+/// A B-tree of `length`-byte keys compared as unsigned bytes: full leaves of keys and row numbers, linked in order,
+/// and above them nodes of the first key of each child, the very first key left empty.
+IndexTree writeIndexTree(QByteArray& file, std::vector<std::pair<QByteArray, qint32>> entries, int length) {
+    IndexTree tree{0, 0, (blockSize - 12) / (length + 4), length};
+    // Equal keys go latest row first, as the driver adds them.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const int order = std::memcmp(a.first.constData(), b.first.constData(), size_t(a.first.size()));
+        return order < 0 || (order == 0 && a.second > b.second);
+    });
+    for (bool leaves = true;; leaves = false) {
+        ++tree.depth;
+        std::vector<std::pair<QByteArray, qint32>> above;
+        const size_t nodes =
+            std::max<size_t>(1, (entries.size() + size_t(tree.maxEntries) - 1) / size_t(tree.maxEntries));
+        const qint32 firstNode = qint32(file.size());
+        for (size_t node = 0; node < nodes; ++node) {
+            const size_t start = node * size_t(tree.maxEntries);
+            const size_t count = std::min(size_t(tree.maxEntries), entries.size() - std::min(entries.size(), start));
+            const qint32 at = firstNode + qint32(node) * blockSize;
+            QByteArray bytes;
+            Appender out(bytes);
+            out.i32(qint32(count)).i32(node ? at - blockSize : 0).i32(node + 1 < nodes ? at + blockSize : 0);
+            for (size_t i = start; i < start + count; ++i) {
+                bytes.append(!leaves && i == 0 ? QByteArray(length, '\0') : entries[i].first);
+                out.i32(entries[i].second);
+            }
+            bytes.append(blockSize - bytes.size(), '\0');
+            file.append(bytes);
+            above.emplace_back(count ? entries[start].first : QByteArray(length, '\0'), at);
+        }
+        if (above.size() == 1) {
+            tree.root = above.front().second;
+            return tree;
+        }
+        entries = std::move(above);
+    }
+}
+
+QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& widths, const std::vector<TabRow>& rows,
+                      const QStringList& indexed) {
+    QByteArray file(blockSize, '\0');
+    std::vector<IndexTree> trees;
+    for (const QString& name : indexed) {
+        const int column = columns.GetFieldIndex(qUtf8Printable(name));
+        const int length = std::min(widths[size_t(column)], longestKey);
+        std::vector<std::pair<QByteArray, qint32>> entries;
+        entries.reserve(rows.size());
+        for (size_t row = 0; row < rows.size(); ++row) {
+            static const TabCell none;
+            const TabCell& cell = size_t(column) < rows[row].cells.size() ? rows[row].cells[size_t(column)] : none;
+            entries.emplace_back(indexKey(cell, length), qint32(row + 1));
+        }
+        trees.push_back(writeIndexTree(file, std::move(entries), length));
+    }
+    QByteArray header;
+    Appender out(header);
+    out.i32(24242424).i16(100).i16(blockSize).i32(0).i16(int(trees.size())).i16(0x15e7).i16(10).i16(0x611d);
+    header.append(28, '\0');
+    for (const IndexTree& tree : trees) {
+        out.i32(tree.root).i16(tree.maxEntries).i8(tree.depth).i8(tree.keyLength);
+        header.append(8, '\0');
+    }
+    std::memcpy(file.data(), header.constData(), size_t(header.size()));
+    return file;
+}
+
+} // namespace
+
+bool tabRowsServe(const OGRFeatureDefn& columns, const QStringList& indexed) {
+    if (columns.GetFieldCount() == 0 || columns.GetFieldCount() > 250)
+        return false;
+    for (int i = 0; i < columns.GetFieldCount(); ++i) {
+        const OGRFieldDefn& column = *columns.GetFieldDefn(i);
+        const bool served = column.GetType() == OFTString || column.GetType() == OFTInteger ||
+                            column.GetType() == OFTDate || (column.GetType() == OFTReal && column.GetWidth() == 0);
+        if (!served)
+            return false;
+    }
+    for (const QString& name : indexed) {
+        const int column = columns.GetFieldIndex(qUtf8Printable(name));
+        if (column < 0 || columns.GetFieldDefn(column)->GetType() != OFTString)
+            return false;
+    }
+    return true;
+}
+
+void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
+                  const std::vector<TabRow>& rows, const QStringList& indexed) {
+    if (!tabRowsServe(columns, indexed))
+        throw EgxException(QString("Не удалось записать таблицу %1: такие колонки не поддерживаются.").arg(path));
+    for (const TabRow& row : rows)
+        if (row.object)
+            for (const Ring& part : row.object->parts)
+                for (const TabVertex& vertex : part)
+                    extent.Merge(vertex.x, vertex.y);
+    EmptyTabTable table = emptyTabTable(columns, coordSys, extent, indexed);
+    placeTabTable(path, [&](const QString& folder) {
+        const MapFile map = writeMap(table.map, rows);
+        std::vector<int> widths;
+        const QByteArray attributes = writeAttributes(table.attributes, columns, rows, widths);
+        QByteArray offsets;
+        offsets.reserve(qsizetype(rows.size()) * 4);
+        Appender out(offsets);
+        for (const qint32 offset : map.offsets)
+            out.i32(offset);
+        if (map.large)
+            table.header.replace("!version 300", "!version 450");
+        const QDir target(folder);
+        writeFile(target.filePath("table.tab"), table.header);
+        writeFile(target.filePath("table.dat"), attributes);
+        writeFile(target.filePath("table.map"), map.bytes);
+        writeFile(target.filePath("table.id"), offsets);
+        if (!indexed.isEmpty())
+            writeFile(target.filePath("table.ind"), writeIndex(columns, widths, rows, indexed));
+    });
+}
+
+} // namespace kivo

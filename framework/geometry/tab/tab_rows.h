@@ -1,0 +1,66 @@
+#pragma once
+
+#include "framework/geometry/coordsys/coord_sys.h"
+#include "framework/geometry/model/geometry.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+class OGREnvelope;
+class OGRFeatureDefn;
+
+namespace kivo {
+
+/// A vertex as the table holds it, the easting first.
+struct TabVertex {
+    double x = 0;
+    double y = 0;
+};
+
+/// A shape's parts by kind, the easting first: its polygons (each an outer ring and then its holes), its lines and
+/// its points.
+struct TabShapes {
+    std::vector<std::vector<std::vector<TabVertex>>> polygons;
+    std::vector<std::vector<TabVertex>> lines;
+    std::vector<TabVertex> points;
+};
+TabShapes tabShapes(const TgxGeometry& geometry);
+
+/// One object of the map file: a point, a line or lines, or a region of one or more polygons.
+struct TabObject {
+    enum Kind : quint8 { Point, Lines, Region };
+    Kind kind = Point;
+    std::vector<std::vector<TabVertex>> parts;
+    /// For a region, one for each part: how many holes follow an outer ring; -1 marks a hole.
+    std::vector<int> holes;
+};
+
+/// The objects that a shape is stored as, a row each: its polygons as one region, its lines as one object, and each
+/// of its points apart.
+std::vector<TabObject> tabObjects(const TgxGeometry& geometry);
+
+/// A cell: empty, a text in UTF-8 (a number's too) or a date.
+using TabCell = std::variant<std::monostate, QByteArray, QDate>;
+
+struct TabRow {
+    std::vector<TabCell> cells;
+    std::optional<TabObject> object;
+};
+
+/// Whether writeTabRows can write a table of these columns: texts, integers, floating numbers and dates, with
+/// indexes on texts only.
+bool tabRowsServe(const OGRFeatureDefn& columns, const QStringList& indexed);
+
+/// Writes a TAB table, its attribute file, its map file with the spatial index, its row index and the `indexed`
+/// columns' index, in CP1251 with exact bounds that hold `extent` and every object. A text longer than its column is
+/// cut, a number is read as the driver reads it, an empty cell is an empty text or zero. An older table of that name
+/// survives a failure to write.
+void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys, OGREnvelope extent,
+                  const std::vector<TabRow>& rows, const QStringList& indexed = {});
+
+} // namespace kivo

@@ -34,6 +34,13 @@ double coldSeconds(const std::function<void()>& work, int runs) {
     return shortest(work, runs, [] { malloc_trim(0); });
 }
 
+double coldSeconds(const std::function<void()>& work, int runs, const std::function<void()>& before) {
+    return shortest(work, runs, [&before] {
+        before();
+        malloc_trim(0);
+    });
+}
+
 double toolSeconds(const QString& program, const QStringList& arguments, int runs) {
     return seconds(
         [&] {

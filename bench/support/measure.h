@@ -13,6 +13,8 @@ double seconds(const std::function<void()>& work, int runs = 3);
 /// a small input reuses the pages that its previous run touched, while a large one, which the C library maps afresh
 /// each time, pays the kernel for every page of it again.
 double coldSeconds(const std::function<void()>& work, int runs = 3);
+/// The same, with `before` run ahead of each run and not timed: what the previous run left is freed there.
+double coldSeconds(const std::function<void()>& work, int runs, const std::function<void()>& before);
 /// The same for an outside tool, which must succeed.
 double toolSeconds(const QString& program, const QStringList& arguments, int runs = 3);
 /// Prints one line: what was measured, both figures, their ratio and the ratio aimed at.

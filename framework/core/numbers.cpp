@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string_view>
 
 namespace kivo {
 namespace {
@@ -16,7 +18,8 @@ constexpr int significantDigits = 15;
 /// A finite number as sign, significant digits and the power of ten of the first digit.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    char digits[significantDigits];
+    int count = 0; ///< of the digits, without the trailing zeros but for one
     int exponent = 0;
 };
 
@@ -25,24 +28,36 @@ Decimal toDecimal(double value) {
     const char* end =
         std::to_chars(text, std::end(text), std::abs(value), std::chars_format::scientific, significantDigits - 1).ptr;
     Decimal decimal{.negative = value < 0};
-    decimal.digits.assign(text, 1).append(text + 2, significantDigits - 1);
-    decimal.digits.resize(std::max<size_t>(decimal.digits.find_last_not_of('0') + 1, 1));
+    decimal.digits[0] = text[0];
+    std::copy_n(text + 2, significantDigits - 1, decimal.digits + 1);
+    decimal.count = significantDigits;
+    while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0')
+        --decimal.count;
     const char* exponent = text + significantDigits + 2;
     std::from_chars(exponent + (*exponent == '+'), end, decimal.exponent);
     return decimal;
 }
 
-QString plainText(Decimal decimal) {
-    std::string& text = decimal.digits;
-    const int whole = decimal.exponent + 1;
-    if (whole <= 0)
-        text = "0." + std::string(-whole, '0') + text;
-    else if (whole < std::ssize(text))
-        text.insert(whole, 1, '.');
-    else
-        text.resize(whole, '0');
+/// The digits with a point where it belongs, and the zeros that the exponent asks for.
+std::string_view plainText(const Decimal& decimal, std::span<char, plainDecimalRoom> room) {
+    char* out = room.data();
     if (decimal.negative)
-        text.insert(0, 1, '-');
+        *out++ = '-';
+    const int whole = decimal.exponent + 1;
+    if (whole <= 0) {
+        out = std::fill_n(std::copy_n("0.", 2, out), -whole, '0');
+        out = std::copy_n(decimal.digits, decimal.count, out);
+    } else if (whole < decimal.count) {
+        out = std::copy_n(decimal.digits, whole, out);
+        *out++ = '.';
+        out = std::copy_n(decimal.digits + whole, decimal.count - whole, out);
+    } else {
+        out = std::fill_n(std::copy_n(decimal.digits, decimal.count, out), whole - decimal.count, '0');
+    }
+    return {room.data(), out};
+}
+
+QString latin(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
@@ -72,14 +87,23 @@ QString FloatToStr(double value) {
     if (!std::isfinite(value))
         return nonFiniteText(value);
     Decimal decimal = toDecimal(value);
+    char room[plainDecimalRoom];
     if (decimal.exponent >= -4 && decimal.exponent < significantDigits)
-        return plainText(decimal);
+        return latin(plainText(decimal, room));
     const int exponent = std::exchange(decimal.exponent, 0);
-    return plainText(decimal) + 'E' + QString::number(exponent);
+    return latin(plainText(decimal, room)) + 'E' + QString::number(exponent);
 }
 
 QString plainDecimal(double value) {
-    return std::isfinite(value) ? plainText(toDecimal(value)) : nonFiniteText(value);
+    char room[plainDecimalRoom];
+    return latin(plainDecimal(value, room));
+}
+
+std::string_view plainDecimal(double value, std::span<char, plainDecimalRoom> room) {
+    if (std::isfinite(value))
+        return plainText(toDecimal(value), room);
+    const std::string_view text = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    return {room.data(), std::copy(text.begin(), text.end(), room.data())};
 }
 
 QString FormatFloat2(double value) {

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 /// Numbers as text, always with "." and whatever the locale.
 namespace kivo {
@@ -11,6 +13,10 @@ namespace kivo {
 QString FloatToStr(double value);
 /// Up to 15 significant digits, never with an exponent.
 QString plainDecimal(double value);
+/// Room for any text of plainDecimal: a sign, "0.", 323 zeros and 15 digits, or 309 digits.
+constexpr std::size_t plainDecimalRoom = 344;
+/// The same text in `room`, for writers of many numbers.
+std::string_view plainDecimal(double value, std::span<char, plainDecimalRoom> room);
 /// Rounded to exactly `decimals` decimals; never "-0.00".
 QString fixedDecimal(double value, int decimals);
 /// With two decimals, as coordinates and lengths in metres are reported.

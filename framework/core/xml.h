@@ -137,6 +137,8 @@ public:
 
     /// XML 1.0 in UTF-8, with its declaration.
     QByteArray toBytes(XmlLayout layout = XmlLayout::Indented) const;
+    /// The same bytes, piece by piece into `sink`.
+    void write(pugi::xml_writer& sink, XmlLayout layout = XmlLayout::Indented) const;
     /// The old file survives any failure.
     void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
 

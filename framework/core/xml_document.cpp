@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <string_view>
+
 namespace kivo {
 namespace {
 
@@ -130,10 +132,15 @@ XmlNode XmlDocument::reset(XmlName rootName) {
 
 QByteArray XmlDocument::toBytes(XmlLayout layout) const {
     Sink sink;
-    sink.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    write(sink, layout);
+    return sink.bytes;
+}
+
+void XmlDocument::write(pugi::xml_writer& sink, XmlLayout layout) const {
+    const std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    sink.write(declaration.data(), declaration.size());
     const unsigned format = layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
     document_->save(sink, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
-    return sink.bytes;
 }
 
 void XmlDocument::save(const QString& path, XmlLayout layout) const {

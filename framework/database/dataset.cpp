@@ -30,18 +30,18 @@ void DataSet::open(Connection& connection, const QString& sql, const QVariantLis
         field.type = static_cast<QMetaType::Type>(record.field(i).type());
         fields.push_back(field);
     }
-    std::vector<QVariantList> rows;
+    std::vector<DataRow> rows;
+    const int columns = record.count();
     while (query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row << query.value(i);
+        DataRow row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = query.value(i);
         rows.push_back(std::move(row));
     }
     assign(std::move(fields), std::move(rows));
 }
 
-void DataSet::assign(std::vector<DataField> fields, std::vector<QVariantList> rows) {
+void DataSet::assign(std::vector<DataField> fields, std::vector<DataRow> rows) {
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     changed_.clear();
@@ -81,10 +81,10 @@ void DataSet::setValue(int row, int column, const QVariant& value) {
 }
 
 int DataSet::appendRow(const QVariantList& values) {
-    QVariantList row = values;
-    while (row.size() < fieldCount())
-        row << QVariant();
-    rows_.push_back(row.mid(0, fieldCount()));
+    DataRow row(fieldCount());
+    for (int i = 0; i < fieldCount() && i < values.size(); ++i)
+        row[i] = values[i];
+    rows_.push_back(std::move(row));
     changed_[static_cast<int>(rows_.size()) - 1] = true;
     indexes_.clear();
     state_ = DataSetState::Insert;
@@ -92,7 +92,7 @@ int DataSet::appendRow(const QVariantList& values) {
     return rowCount() - 1;
 }
 
-void DataSet::setFilter(std::function<bool(const QVariantList&)> predicate) {
+void DataSet::setFilter(std::function<bool(const DataRow&)> predicate) {
     filter_ = std::move(predicate);
     refilter();
 }
@@ -129,14 +129,14 @@ void DataSet::post(Connection& connection, const QString& table, const QString& 
     connection.begin();
     try {
         for (const auto& [row, inserted] : changed_) {
-            const QVariantList& values = rows_[row];
+            const DataRow& values = rows_[row];
             for (int i = 0; i < fieldCount(); ++i)
                 if (fields_[i].required && values[i].isNull())
                     throw EgxException(Format("Не заполнено обязательное поле «%s».", fields_[i].caption));
             if (inserted) {
                 connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", sqlName(table), names.join(", "),
                                        QString("?, ").repeated(names.size()).chopped(2)),
-                                values);
+                                values.toList());
             } else {
                 QStringList sets;
                 QVariantList bound;

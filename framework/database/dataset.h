@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,9 @@ struct DataField {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
+/// One row's values, held side by side: a list of values would allocate each of them apart.
+using DataRow = QVector<QVariant>;
+
 /// Rows in memory with typed columns: read from a query, filtered and searched in the client (SQLite neither sorts
 /// nor folds Cyrillic), changed and written back with bound values.
 class DataSet {
@@ -56,7 +60,7 @@ public:
     /// Runs the query with its values bound and keeps every row; raises EgxException with the server's text.
     void open(Connection& connection, const QString& sql, const QVariantList& values = {});
     /// Columns and rows given directly (a workbook's sheet, a test).
-    void assign(std::vector<DataField> fields, std::vector<QVariantList> rows);
+    void assign(std::vector<DataField> fields, std::vector<DataRow> rows);
 
     DataSetState state() const { return state_; }
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -74,7 +78,7 @@ public:
     /// A new row at the end; required columns are checked when it is written.
     int appendRow(const QVariantList& values);
 
-    void setFilter(std::function<bool(const QVariantList&)> predicate);
+    void setFilter(std::function<bool(const DataRow&)> predicate);
     /// The first row whose column holds the value; -1 when none. The index is made on first use.
     int locate(int column, const QVariant& value) const;
     /// A copy with its own rows and the same columns.
@@ -89,9 +93,9 @@ private:
     void refilter();
 
     std::vector<DataField> fields_;
-    std::vector<QVariantList> rows_;
+    std::vector<DataRow> rows_;
     std::vector<int> visible_;
-    std::function<bool(const QVariantList&)> filter_;
+    std::function<bool(const DataRow&)> filter_;
     mutable QHash<int, QHash<QString, int>> indexes_;
     /// Row numbers with what happened to them: true new, false changed.
     std::map<int, bool> changed_;

@@ -187,7 +187,7 @@ void TjzQueryLink::applyFilter() {
         return;
     }
     const QString wanted = filterText_.toLower();
-    dataSet_->setFilter([wanted](const QVariantList& row) {
+    dataSet_->setFilter([wanted](const db::DataRow& row) {
         for (const QVariant& value : row)
             if (value.toString().toLower().contains(wanted))
                 return true;

@@ -56,12 +56,7 @@ void TgxAddressTypeList::Load() {
         type->id_ = rowValue(types, r, "ID").toInt();
         type->subTypeId1_ = rowValue(types, r, "SubType_Id1").toInt();
         type->name_ = rowValue(types, r, "Name").toString();
-        const db::DataSet subTypes =
-            owner_->CreateDS(Format("Select * From adrSubTypes Where Id1=%d", type->subTypeId1_));
-        for (int s = 0; s < subTypes.rowCount(); ++s)
-            type->subTypes_.push_back(std::make_unique<TgxAddressSubType>(
-                type.get(), rowValue(subTypes, s, "Id1").toInt(), rowValue(subTypes, s, "Id2").toInt(),
-                rowValue(subTypes, s, "Name").toString(), rowValue(subTypes, s, "ShortName").toString()));
+        LoadSubTypes(*type);
         types_.push_back(std::move(type));
     }
     const db::DataSet links = owner_->CreateDS("Select * From adrLinks");
@@ -72,6 +67,14 @@ void TgxAddressTypeList::Load() {
             parent->types_.push_back(child);
     }
     loaded_ = true;
+}
+
+void TgxAddressTypeList::LoadSubTypes(TgxAddressType& type) {
+    const db::DataSet subTypes = owner_->CreateDS(Format("Select * From adrSubTypes Where Id1=%d", type.subTypeId1_));
+    for (int s = 0; s < subTypes.rowCount(); ++s)
+        type.subTypes_.push_back(std::make_unique<TgxAddressSubType>(
+            &type, rowValue(subTypes, s, "Id1").toInt(), rowValue(subTypes, s, "Id2").toInt(),
+            rowValue(subTypes, s, "Name").toString(), rowValue(subTypes, s, "ShortName").toString()));
 }
 
 TgxAddressType* TgxAddressTypeList::FindType(int typeId) const {
@@ -98,7 +101,7 @@ TgxAddressType* TgxAddressElement::AddressType() const {
     return types ? types->FindType(typeId_) : nullptr;
 }
 
-QString TgxAddressElement::nameWithSubType(bool shortWord) const {
+QString TgxAddressElement::NameWithSubType(bool shortWord) const {
     QString text = Name();
     const TgxAddressTypeList* types = TypeList();
     const TgxAddressType* type = types ? types->FindType(typeId_) : nullptr;
@@ -215,12 +218,11 @@ TgxAddressElement& TgxAddressList::Add(int id, int parentId) {
 void TgxAddressList::Delete(int id) {
     TgxAddressElement& found = element(id);
     // Memory only: the caller has deleted the rows; nothing is kept to delete again.
-    found.SetRawId(-1);
-    std::vector<TgxTreeElement*> below;
-    for (TgxTreeElement* next = found.ItemCount() ? &found.Items(0) : nullptr; next && next != found.GetNextSibling();
-         next = next->NextElement())
-        below.push_back(next);
-    for (TgxTreeElement* one : below)
+    std::vector<TgxTreeElement*> branch{&found};
+    for (std::size_t i = 0; i < branch.size(); ++i)
+        for (int child = 0; child < branch[i]->ItemCount(); ++child)
+            branch.push_back(&branch[i]->Items(child));
+    for (TgxTreeElement* one : branch)
         one->SetRawId(-1);
     Remove(found);
 }
@@ -240,7 +242,7 @@ QString TgxAddressList::GetElementStr(int id) {
     return found ? found->ShortName() : QString();
 }
 
-QString TgxAddressList::addressText(int id, bool shortWords) {
+QString TgxAddressList::AddressText(int id, bool shortWords) {
     if (id == 0)
         return {};
     const auto* found = static_cast<TgxAddressElement*>(FindElement(id));
@@ -256,11 +258,11 @@ QString TgxAddressList::addressText(int id, bool shortWords) {
 }
 
 QString TgxAddressList::GetAddressString(int id) {
-    return addressText(id, false);
+    return AddressText(id, false);
 }
 
 QString TgxAddressList::GetAddressStr(int id) {
-    return addressText(id, true);
+    return AddressText(id, true);
 }
 
 namespace {

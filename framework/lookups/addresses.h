@@ -75,6 +75,9 @@ public:
     TgxAddressSubType* FindSubType(int typeId, int subTypeId2) const;
 
 private:
+    /// The subtypes of the type's group, in the order read.
+    void LoadSubTypes(TgxAddressType& type);
+
     TgxAddressList* owner_;
     bool loading_ = false;
     bool loaded_ = false;
@@ -96,13 +99,13 @@ public:
     TgxAddressTypeList* TypeList() const;
     TgxAddressType* AddressType() const;
     /// The name with the subtype's full word ("улица Ленина"), or with its short word ("ул. Ленина").
-    QString FullName() const { return nameWithSubType(false); }
-    QString ShortName() const override { return nameWithSubType(true); }
+    QString FullName() const { return NameWithSubType(false); }
+    QString ShortName() const override { return NameWithSubType(true); }
     void Assign(const TgxTreeElement* source) override;
     void Clear() override;
 
 private:
-    QString nameWithSubType(bool shortWord) const;
+    QString NameWithSubType(bool shortWord) const;
 
     int typeId_ = -1;
     int subTypeId_ = -1;
@@ -145,7 +148,7 @@ protected:
     void DoLoad() override;
 
 private:
-    QString addressText(int id, bool shortWords);
+    QString AddressText(int id, bool shortWords);
     TgxAddressElement& element(int id);
 
     schema::TjzSchema* schema_;

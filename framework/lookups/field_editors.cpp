@@ -189,19 +189,19 @@ std::vector<FilterOperator> GetSupportedFilterOperators(const QString& editorNam
     using F = FilterOperator;
     std::vector<F> operators;
     if (editorName.compare(unitEditor, Qt::CaseInsensitive) == 0) {
-        operators = {F::Equal,        F::NotEqual, F::Less,    F::LessEqual, F::Greater,
-                     F::GreaterEqual, F::Like,     F::NotLike, F::Blanks,    F::NonBlanks};
+        operators = {F::fcoEqual,        F::fcoNotEqual, F::fcoLess,    F::fcoLessEqual, F::fcoGreater,
+                     F::fcoGreaterEqual, F::fcoLike,     F::fcoNotLike, F::fcoBlanks,    F::fcoNonBlanks};
     } else {
-        operators = {F::Equal, F::NotEqual, F::Blanks, F::NonBlanks};
+        operators = {F::fcoEqual, F::fcoNotEqual, F::fcoBlanks, F::fcoNonBlanks};
         // The tree compares keys only; the grid and the blob editor also compare texts.
         if (textValue && editorName.compare(treeEditor, Qt::CaseInsensitive) != 0) {
-            operators.push_back(F::Like);
-            operators.push_back(F::NotLike);
+            operators.push_back(F::fcoLike);
+            operators.push_back(F::fcoNotLike);
         }
     }
     if (extended) {
-        operators.push_back(F::InList);
-        operators.push_back(F::NotInList);
+        operators.push_back(F::fcoInList);
+        operators.push_back(F::fcoNotInList);
     }
     return operators;
 }

@@ -82,18 +82,18 @@ void installFieldDelegates(QTableView& view, db::DataSet& dataSet, const EditorC
 
 /// The comparisons that a filter of a column offers.
 enum class FilterOperator {
-    Equal,
-    NotEqual,
-    Less,
-    LessEqual,
-    Greater,
-    GreaterEqual,
-    Like,
-    NotLike,
-    Blanks,
-    NonBlanks,
-    InList,
-    NotInList
+    fcoEqual,
+    fcoNotEqual,
+    fcoLess,
+    fcoLessEqual,
+    fcoGreater,
+    fcoGreaterEqual,
+    fcoLike,
+    fcoNotLike,
+    fcoBlanks,
+    fcoNonBlanks,
+    fcoInList,
+    fcoNotInList
 };
 /// By the editor's name, whether the column holds text, and whether the extended set is asked for.
 std::vector<FilterOperator> GetSupportedFilterOperators(const QString& editorName, bool textValue, bool extended);

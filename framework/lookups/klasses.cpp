@@ -125,27 +125,31 @@ void TgxKlass::DoLoad() {
     db::DataSet rows = owner_->CreateDS(Format("Select * From KLASSELEMENTS Where KLASS_ID=%d", id));
     if (rows.rowCount() == 0)
         throw EgxKlass(Format("Классификатор [%s] не содержит элементов.", name));
-    // Ordered by name in the client: SQLite neither folds nor orders Cyrillic.
-    std::vector<int> order(rows.rowCount());
-    for (int r = 0; r < rows.rowCount(); ++r)
-        order[r] = r;
-    const int nameColumn = rows.fieldIndex("NAME");
+    // Ordered by name in the client: SQLite neither folds nor orders Cyrillic. Each name's key is made once, which
+    // spares the collator a comparison of two texts at every step of the sort.
+    const int idColumn = rows.fieldIndex("ID"), codeColumn = rows.fieldIndex("IDK"),
+              parentColumn = rows.fieldIndex("PARENT_ID"), nameColumn = rows.fieldIndex("NAME"),
+              shortNameColumn = rows.fieldIndex("SHORTNAME");
+    const auto value = [&rows](int row, int column) { return column < 0 ? QVariant() : rows.value(row, column); };
     static const QCollator collator = [] {
         QCollator russian{QLocale(QLocale::Russian, QLocale::Russia)};
         russian.setCaseSensitivity(Qt::CaseInsensitive);
         return russian;
     }();
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return collator.compare(rows.value(a, nameColumn).toString(), rows.value(b, nameColumn).toString()) < 0;
-    });
+    std::vector<std::pair<QCollatorSortKey, int>> order;
+    order.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r)
+        order.emplace_back(collator.sortKey(value(r, nameColumn).toString()), r);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
     int longest = 0;
-    for (int r : order) {
+    for (const auto& [key, r] : order) {
         auto element = std::make_unique<TgxKlassElement>(this);
-        element->SetRawId(largeOf(rowValue(rows, r, "ID")));
-        element->SetId(largeOf(rowValue(rows, r, "IDK")));
-        element->SetParentRawId(largeOf(rowValue(rows, r, "PARENT_ID")));
-        element->SetName(rowValue(rows, r, "NAME").toString());
-        const QString shortName = rowValue(rows, r, "SHORTNAME").toString();
+        element->SetRawId(largeOf(value(r, idColumn)));
+        element->SetId(largeOf(value(r, codeColumn)));
+        element->SetParentRawId(largeOf(value(r, parentColumn)));
+        element->SetName(value(r, nameColumn).toString());
+        const QString shortName = value(r, shortNameColumn).toString();
         element->SetShortName(shortName.isEmpty() ? element->Name() : shortName);
         for (const auto& fieldDef : fieldDefs_)
             element->fields_.push_back(std::make_unique<TgxElementField>(*fieldDef));

@@ -43,6 +43,24 @@ namespace {
 /// Only leaves may be chosen.
 constexpr int onlyLeaves = 10002;
 
+/// Appends a text of Latin and Cyrillic letters one byte each (Cyrillic from 0x80 on, so that no two letters share a
+/// byte); false, and nothing appended, for a text with another letter.
+bool appendBytes(QStringView text, std::string& bytes) {
+    const std::size_t kept = bytes.size();
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80)
+            bytes += static_cast<char>(code);
+        else if (code >= 0x400 && code < 0x460)
+            bytes += static_cast<char>(0x80 + (code - 0x400));
+        else {
+            bytes.resize(kept);
+            return false;
+        }
+    }
+    return true;
+}
+
 const QCollator& collator() {
     static const QCollator russianOrder = [] {
         QCollator order{QLocale(QLocale::Russian, QLocale::Russia)};
@@ -227,6 +245,11 @@ QVariant LookupEditBase::value() const {
 void LookupEditBase::setValue(const QVariant& value) {
     value_ = value;
     refreshText();
+}
+
+void LookupEditBase::UpdateDisplayValue() {
+    if (!line_->isModified())
+        refreshText();
 }
 
 QVariant LookupEditBase::PrepareEditValue() const {
@@ -453,10 +476,12 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
     elements_ = elements;
     nodes_.clear();
     nodeOf_.clear();
+    bytes_.clear();
     texts_.clear();
     rows_.clear();
     rowOf_.clear();
     words_.clear();
+    byteWords_.clear();
     foundCount_ = 0;
     if (elements_) {
         const int width = elements_->MaxIdLength();
@@ -477,9 +502,15 @@ void ElementTreeModel::setElements(TgxTreeElements* elements) {
             // The code and the name in one text, apart by a character that no word holds.
             const QString text = StrZero(item.Id(), width).toCaseFolded() + QChar(0) + item.Name().toCaseFolded();
             nodeOf_.insert(&item, static_cast<int>(nodes_.size()));
-            nodes_.push_back({&item, path.back().second, static_cast<int>(texts_.size()), static_cast<int>(text.size()),
-                              false, false});
-            texts_ += text;
+            const std::size_t start = bytes_.size();
+            if (appendBytes(text, bytes_))
+                nodes_.push_back({&item, path.back().second, static_cast<int>(start),
+                                  static_cast<int>(bytes_.size() - start), false, false, false});
+            else {
+                nodes_.push_back({&item, path.back().second, static_cast<int>(texts_.size()),
+                                  static_cast<int>(text.size()), true, false, false});
+                texts_ += text;
+            }
             path.emplace_back(&item, static_cast<int>(nodes_.size()) - 1);
             next.push_back(0);
         }
@@ -493,9 +524,16 @@ bool ElementTreeModel::stale() const {
 }
 
 bool ElementTreeModel::matches(const Node& node) const {
-    const QStringView text = QStringView(texts_).mid(node.start, node.length);
-    for (const QString& word : words_)
-        if (!text.contains(word))
+    if (node.wide) {
+        const QStringView text = QStringView(texts_).mid(node.start, node.length);
+        for (const QString& word : words_)
+            if (!text.contains(word))
+                return false;
+        return true;
+    }
+    const std::string_view text(bytes_.data() + node.start, node.length);
+    for (const std::optional<std::string>& word : byteWords_)
+        if (!word || text.find(*word) == std::string_view::npos)
             return false;
     return true;
 }
@@ -535,9 +573,13 @@ bool ElementTreeModel::hasFoundChild(const TgxTreeElement* element) const {
 void ElementTreeModel::narrow(const QStringList& words) {
     beginResetModel();
     words_.clear();
+    byteWords_.clear();
     for (const QString& word : words)
-        if (!word.isEmpty() && !word.contains(QChar(0)))
+        if (!word.isEmpty() && !word.contains(QChar(0))) {
             words_ << word.toCaseFolded();
+            std::string bytes;
+            byteWords_.push_back(appendBytes(words_.back(), bytes) ? std::optional(bytes) : std::nullopt);
+        }
     rows_.clear();
     rowOf_.clear();
     mark();

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -55,6 +57,8 @@ public:
 
     virtual QVariant value() const = 0;
     virtual void setValue(const QVariant& value) = 0;
+    /// Shows the value again with the text that the look-ups now give it.
+    virtual void UpdateDisplayValue() {}
     QLineEdit* lineEdit() const { return line_; }
 
 Q_SIGNALS:
@@ -80,6 +84,8 @@ class LookupEditBase : public BoundEdit {
 public:
     explicit LookupEditBase(QWidget* parent);
     ~LookupEditBase() override;
+    /// A text the user has typed and not yet chosen from stays.
+    void UpdateDisplayValue() override;
 
     TgxLookupService* LookupService() const { return service_; }
     /// Makes the service's buttons for the bound column.
@@ -175,9 +181,10 @@ private:
     struct Node {
         TgxTreeElement* element;
         int parent;
-        /// Where its text lies in `texts_`.
+        /// Where its text lies: in `bytes_`, or in `texts_` for a text with letters that have no byte.
         int start;
         int length;
+        bool wide;
         bool found;
         bool foundChild;
     };
@@ -194,8 +201,12 @@ private:
     QHash<const TgxTreeElement*, int> nodeOf_;
     int generation_ = 0;
     bool rootFound_ = false;
-    /// The texts of every node one after another, so that a search reads through memory once.
+    /// The texts of every node one after another, so that a search reads through memory once. Latin and Cyrillic
+    /// texts, nearly all of them, lie one byte a letter in `bytes_`: half the memory to read at every key.
+    std::string bytes_;
     QString texts_;
+    /// The words in bytes; none for a word with a letter that has no byte, which only a wide text can hold.
+    std::vector<std::optional<std::string>> byteWords_;
     mutable QHash<const TgxTreeElement*, std::vector<TgxTreeElement*>> rows_;
     mutable QHash<const TgxTreeElement*, int> rowOf_;
 };

@@ -86,7 +86,7 @@ TgxLookupService::TgxLookupService(TjzSchema* schema) : schema_(schema) {
     // A data set keeps a copy of the handler: once the service has gone the copy shows the value itself.
     schema_->OnLookupFieldGetText = [alive](const TjzField& field, const QVariant& value) {
         const auto service = alive.lock();
-        return service ? (*service)->GetDisplayLookupText(&field, db::fromSqlValue(value)) : value.toString();
+        return service ? (*service)->FieldGetTextEvent(field, value) : value.toString();
     };
     handler_ = std::make_unique<TgxLookupServiceMessageHandler>(this);
 }
@@ -165,6 +165,10 @@ void TgxLookupService::RefreshByParent(const TjzField* field) {
     for (int i = 0; i < relations.Count(); ++i)
         if (const TjzRelation* relation = relations.GetItem(i); relation && relation->ParentField() == field)
             Refresh(relation->ChildField());
+}
+
+QString TgxLookupService::FieldGetTextEvent(const TjzField& field, const QVariant& value) {
+    return GetDisplayLookupText(&field, db::fromSqlValue(value));
 }
 
 bool TgxLookupService::IsFieldLookup(const TjzField* field) {

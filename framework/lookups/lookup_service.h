@@ -95,6 +95,8 @@ public:
     /// Empty for nothing; an error while looking up becomes the text.
     QString GetDisplayLookupText(const schema::TjzField* field, const Variant& value);
     QString GetDisplayLookupText(const db::DataField& field, const Variant& value);
+    /// The text handler that the schema gives the data sets' look-up and picture columns.
+    QString FieldGetTextEvent(const schema::TjzField& field, const QVariant& value);
 
     /// The buttons of an editor of the column: "Выбрать в диалоге" (unless the field forbids it), "Очистить значение"
     /// and "Выбрать из списка" for an editable look-up outside a grid; only the last one otherwise.

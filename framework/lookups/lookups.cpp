@@ -6,6 +6,7 @@
 #include "framework/database/data_manager.h"
 #include "framework/database/workbook.h"
 #include "framework/lookups/database_rows.h"
+#include "framework/lookups/lookup_edits.h"
 #include "framework/schema/core/extended.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
@@ -13,6 +14,7 @@
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,6 +26,22 @@ using namespace kivo::schema;
 namespace {
 
 const QString mapInfoTable = "Невозможно создать справочник для таблицы MapInfo";
+
+/// The editors of open windows that show the field read its text again, depth first; an editor in a cell of a table
+/// is left to its view. An editor that fails is named in the trace and the others go on.
+void updateDisplayValues(const TjzField* field) {
+    if (!field || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (BoundEdit* edit : window->findChildren<BoundEdit*>())
+            if (!edit->inGrid() && edit->SchemaField() == field) {
+                try {
+                    edit->UpdateDisplayValue();
+                } catch (const std::exception&) {
+                    gxPrint(edit->objectName());
+                }
+            }
+}
 
 bool isMapInfo(TjzTableType type) {
     return type == TjzTableType::ttMapInfo || type == TjzTableType::ttMitab || type == TjzTableType::ttMapInfoWMS ||
@@ -315,6 +333,8 @@ void TgxLookup::Refresh() {
     refreshEnabled_ = false;
     loading_ = false;
     tree_->Load();
+    if (!owner_ || !owner_->GettingFieldText())
+        updateDisplayValues(child_);
 }
 
 int TgxLookup::FindRow(const Variant& id) {
@@ -443,7 +463,7 @@ void TgxLookup::SetFilter(const QString& destField, const Variant& value) {
         return;
     }
     dataSet_->setFilter(
-        [column, value](const QVariantList& row) { return ValuesEqual(db::fromSqlValue(row.at(column)), value); });
+        [column, value](const db::DataRow& row) { return ValuesEqual(db::fromSqlValue(row.at(column)), value); });
 }
 
 QString TgxLookup::Filter() const {

@@ -122,11 +122,12 @@ private:
     Variant filterValue_;
 };
 
+/// Gives the display text of a value of a schema field; the look-up service supplies it.
+using TgxOnGetDisplayLookupTextEvent = std::function<QString(const schema::TjzField& field, const Variant& value)>;
+
 /// The look-ups of a schema, one per field.
 class TgxLookupList {
 public:
-    using DisplayTextEvent = std::function<QString(const schema::TjzField& field, const Variant& value)>;
-
     /// Raises for no schema.
     explicit TgxLookupList(schema::TjzSchema* schema);
     ~TgxLookupList();
@@ -136,8 +137,8 @@ public:
     schema::TjzSchema* Schema() const { return schema_; }
     int Count() const { return static_cast<int>(items_.size()); }
     TgxLookup& Lookups(int index) const { return *items_.at(index); }
-    const DisplayTextEvent& OnGetDisplayLookupTextEvent() const { return onDisplayText_; }
-    void SetOnGetDisplayLookupTextEvent(DisplayTextEvent event) { onDisplayText_ = std::move(event); }
+    const TgxOnGetDisplayLookupTextEvent& OnGetDisplayLookupTextEvent() const { return onDisplayText_; }
+    void SetOnGetDisplayLookupTextEvent(TgxOnGetDisplayLookupTextEvent event) { onDisplayText_ = std::move(event); }
 
     void Clear();
     /// The field's look-up, made and opened when it has none. A look-up that failed stays in the list; the error
@@ -162,7 +163,7 @@ public:
 private:
     schema::TjzSchema* schema_;
     bool gettingFieldText_ = false;
-    DisplayTextEvent onDisplayText_;
+    TgxOnGetDisplayLookupTextEvent onDisplayText_;
     std::vector<std::unique_ptr<TgxLookup>> items_;
 };
 

@@ -7,7 +7,85 @@
 
 #include <QScopeGuard>
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace kivo::lookups {
+
+// The index.
+
+void ElementIndex::clear() {
+    dense_.clear();
+    base_ = 0;
+    slots_.clear();
+    bits_ = 0;
+}
+
+void ElementIndex::assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries) {
+    clear();
+    if (entries.empty())
+        return;
+    qint64 least = entries.front().first, most = least;
+    for (const auto& [key, element] : entries) {
+        least = std::min(least, key);
+        most = std::max(most, key);
+    }
+    // The array takes no more memory than the table would.
+    const quint64 span = static_cast<quint64>(most) - static_cast<quint64>(least);
+    if (span < 4 * static_cast<quint64>(entries.size())) {
+        base_ = least;
+        dense_.assign(span + 1, nullptr);
+        for (const auto& [key, element] : entries)
+            if (TgxTreeElement*& held = dense_[static_cast<quint64>(key) - static_cast<quint64>(base_)]; !held)
+                held = element;
+        return;
+    }
+    // At most half full, so that a probe ends within a few slots.
+    bits_ = 4;
+    while ((std::size_t{1} << bits_) < 2 * entries.size())
+        ++bits_;
+    slots_.assign(std::size_t{1} << bits_, {0, nullptr});
+    for (const auto& [key, element] : entries)
+        insert(key, element);
+}
+
+std::size_t ElementIndex::slot(qint64 key) const {
+    // Fibonacci hashing spreads the consecutive numbers that tables hand out over the whole table.
+    return static_cast<std::size_t>((static_cast<quint64>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+}
+
+void ElementIndex::insert(qint64 key, TgxTreeElement* element) {
+    if (!element)
+        return;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot(key);; at = (at + 1) & mask) {
+        auto& [stored, held] = slots_[at];
+        if (!held) {
+            stored = key;
+            held = element;
+            return;
+        }
+        if (stored == key)
+            return;
+    }
+}
+
+TgxTreeElement* ElementIndex::find(qint64 key) const {
+    if (!dense_.empty()) {
+        const quint64 at = static_cast<quint64>(key) - static_cast<quint64>(base_);
+        return at < dense_.size() ? dense_[at] : nullptr;
+    }
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slot(key);; at = (at + 1) & mask) {
+        const auto& [stored, element] = slots_[at];
+        if (!element)
+            return nullptr;
+        if (stored == key)
+            return element;
+    }
+}
 
 // Elements.
 
@@ -165,18 +243,22 @@ void TgxTreeElements::Clear() {
     indexed_ = false;
 }
 
-void TgxTreeElements::reindex() {
-    if (indexed_)
-        return;
-    byId_.clear();
-    byRawId_.clear();
-    for (const auto& element : elements_) {
-        if (!byId_.contains(element->id_))
-            byId_.insert(element->id_, element.get());
-        if (!byRawId_.contains(element->rawId_))
-            byRawId_.insert(element->rawId_, element.get());
+const ElementIndex& TgxTreeElements::index(bool byRawId) {
+    if (!indexed_) {
+        byIdMade_ = byRawIdMade_ = false;
+        indexed_ = true;
     }
-    indexed_ = true;
+    bool& made = byRawId ? byRawIdMade_ : byIdMade_;
+    ElementIndex& index = byRawId ? byRawId_ : byId_;
+    if (!made) {
+        std::vector<std::pair<qint64, TgxTreeElement*>> entries;
+        entries.reserve(elements_.size());
+        for (const auto& element : elements_)
+            entries.emplace_back(byRawId ? element->rawId_ : element->id_, element.get());
+        index.assign(entries);
+        made = true;
+    }
+    return index;
 }
 
 void TgxTreeElements::CheckLoaded() {
@@ -221,14 +303,12 @@ TgxTreeElement& TgxTreeElements::Elements(int index) {
 
 TgxTreeElement* TgxTreeElements::FindElement(qint64 id) {
     CheckLoaded();
-    reindex();
-    return byId_.value(id, nullptr);
+    return index(false).find(id);
 }
 
 TgxTreeElement* TgxTreeElements::FindByRawId(qint64 rawId) {
     CheckLoaded();
-    reindex();
-    return byRawId_.value(rawId, nullptr);
+    return index(true).find(rawId);
 }
 
 int TgxTreeElements::IndexOf(const TgxTreeElement& element) const {
@@ -259,29 +339,56 @@ TgxTreeElement& TgxTreeElements::AddNew(TgxTreeElement* parent) {
     return element;
 }
 
+namespace {
+
+/// The element and everything below it, each after its children, the last child first.
+void collectBranch(TgxTreeElement& element, std::vector<TgxTreeElement*>& branch) {
+    for (int i = element.ItemCount() - 1; i >= 0; --i)
+        collectBranch(element.Items(i), branch);
+    branch.push_back(&element);
+}
+
+} // namespace
+
 void TgxTreeElements::Remove(TgxTreeElement& element) {
-    while (!element.children_.empty())
-        Remove(*element.children_.back());
+    // The whole branch leaves the list in one pass over it: a region of ten thousand streets goes at once.
+    std::vector<TgxTreeElement*> branch;
+    collectBranch(element, branch);
     element.SetParent(nullptr);
-    const int index = IndexOf(element);
-    if (index < 0)
-        return;
-    std::unique_ptr<TgxTreeElement> taken = std::move(elements_[index]);
-    elements_.erase(elements_.begin() + index);
+    for (TgxTreeElement* one : branch) {
+        one->children_.clear();
+        if (one->parent_) {
+            one->parent_ = nullptr;
+            one->parentRawId_ = -1;
+        }
+        one->modified_ = true;
+    }
+    const std::unordered_set<const TgxTreeElement*> leaving(branch.begin(), branch.end());
+    std::unordered_map<const TgxTreeElement*, std::unique_ptr<TgxTreeElement>> taken;
+    std::vector<std::unique_ptr<TgxTreeElement>> kept;
+    kept.reserve(elements_.size());
+    for (auto& one : elements_)
+        if (leaving.contains(one.get()))
+            taken.emplace(one.get(), std::move(one));
+        else
+            kept.push_back(std::move(one));
+    elements_ = std::move(kept);
     indexed_ = false;
-    if (taken->rawId_ >= 0)
-        deleted_.push_back(std::move(taken));
+    // Elements read from the database are kept to be deleted there, in the order they were taken.
+    for (TgxTreeElement* one : branch)
+        if (auto found = taken.find(one); found != taken.end() && found->second->rawId_ >= 0)
+            deleted_.push_back(std::move(found->second));
 }
 
 void TgxTreeElements::LinkParents() {
-    reindex();
+    const ElementIndex& byRawId = index(true);
     for (const auto& element : elements_) {
-        TgxTreeElement* parent = element->parentRawId_ >= 0 ? byRawId_.value(element->parentRawId_, nullptr) : nullptr;
+        TgxTreeElement* parent = element->parentRawId_ >= 0 ? byRawId.find(element->parentRawId_) : nullptr;
         // A chain of parents that comes back to the element hangs it under the root.
         // A walk longer than the collection has gone round a loop that the element only hangs from.
         std::size_t steps = 0;
         for (const TgxTreeElement* up = parent; up && steps <= elements_.size();
-             up = up->parentRawId_ >= 0 ? byRawId_.value(up->parentRawId_, nullptr) : nullptr, ++steps) {
+             up = up->parentRawId_ >= 0 ? byRawId.find(up->parentRawId_) : nullptr, ++steps) {
             if (up == element.get()) {
                 parent = nullptr;
                 break;

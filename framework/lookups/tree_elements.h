@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -12,7 +11,29 @@
 /// application key (`Id`), searching by text and marking what a search found.
 namespace kivo::lookups {
 
+class TgxTreeElement;
 class TgxTreeElements;
+
+/// Elements by a number. Numbers that lie close together, as a table's keys do, index a plain array, filled in order;
+/// others go into a flat table probed in line. Either way a million addresses are indexed without an allocation each.
+/// The first element given a number keeps it.
+class ElementIndex {
+public:
+    void clear();
+    /// The index of these elements, in their order.
+    void assign(const std::vector<std::pair<qint64, TgxTreeElement*>>& entries);
+    TgxTreeElement* find(qint64 key) const;
+
+private:
+    std::size_t slot(qint64 key) const;
+    void insert(qint64 key, TgxTreeElement* element);
+
+    /// By number less `base_`, when the numbers are close.
+    std::vector<TgxTreeElement*> dense_;
+    qint64 base_ = 0;
+    std::vector<std::pair<qint64, TgxTreeElement*>> slots_;
+    int bits_ = 0;
+};
 
 class TgxTreeElement {
 public:
@@ -152,7 +173,8 @@ protected:
 
 private:
     bool find(TgxTreeElement& element, const QString& text, const QStringList& words);
-    void reindex();
+    /// The index by application key, or by row key, as the elements now stand.
+    const ElementIndex& index(bool byRawId);
 
     qint64 id_ = -1;
     QString name_;
@@ -173,9 +195,12 @@ private:
     bool properCase_ = true;
     TvrTreeCompareEvent onCompare_;
     TvrTreeGetDisplayText onGetDisplayText_;
-    /// Look-ups by key, made on first use: a hundred thousand addresses link their parents without a scan each.
-    QHash<qint64, TgxTreeElement*> byId_;
-    QHash<qint64, TgxTreeElement*> byRawId_;
+    /// Look-ups by key, each made on first use: a hundred thousand addresses link their parents without a scan each.
+    /// An element whose key or place changes clears `indexed_`, and both are made again when next asked.
+    ElementIndex byId_;
+    ElementIndex byRawId_;
+    bool byIdMade_ = false;
+    bool byRawIdMade_ = false;
     bool indexed_ = false;
 
     friend class TgxTreeElement;

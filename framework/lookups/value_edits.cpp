@@ -44,6 +44,16 @@ const QLocale& russian() {
     return locale;
 }
 
+/// An area as typed, its group separators and blanks left out; none for a text that is no number, with the message.
+std::optional<double> typedNumber(const QString& typed, QString& error) {
+    QString text = typed.trimmed();
+    text.remove(russian().groupSeparator()).remove(' ').remove(QChar(0x202F));
+    const std::optional<double> number = parseTypedNumber(text);
+    if (!number)
+        error = Format("Значение «%s» не является числом.", typed.trimmed());
+    return number;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------------- blob editor
@@ -259,10 +269,8 @@ bool TgxUnitEdit::acceptText() {
     if (!line_->isModified() && !line_->hasFocus()) {
         return true;
     }
-    text.remove(russian().groupSeparator()).remove(' ').remove(QChar(0x202F));
-    const std::optional<double> number = parseTypedNumber(text);
+    const std::optional<double> number = typedNumber(text, lastError_);
     if (!number) {
-        lastError_ = Format("Значение «%s» не является числом.", line_->text().trimmed());
         QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
         return false;
     }
@@ -445,11 +453,9 @@ bool TgxEditUnit::acceptDisplay() {
     if (!text.isEmpty()) {
         if (!display_->isModified())
             return true;
-        text.remove(russian().groupSeparator()).remove(' ').remove(QChar(0x202F));
-        const std::optional<double> number = parseTypedNumber(text);
+        const std::optional<double> number = typedNumber(text, lastError_);
         if (!number) {
             // Nothing is written, and the typed text stays for the user to mend.
-            lastError_ = Format("Значение «%s» не является числом.", display_->text().trimmed());
             QToolTip::showText(mapToGlobal(QPoint(0, height())), lastError_, this);
             return false;
         }

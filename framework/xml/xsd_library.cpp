@@ -168,6 +168,10 @@ void TXSDLibrary::Clear() {
     include_->Clear();
     elements_->Clear();
     annotations_->Clear();
+    // The answers kept point into the declarations just freed.
+    pathCache_.clear();
+    belowCache_.clear();
+    lastBelow_ = nullptr;
 }
 
 QByteArray TXSDLibrary::download(const QString& url) {
@@ -215,6 +219,9 @@ void TXSDLibrary::LoadXSDFromResource(const QString& resourceName) {
 
 void TXSDLibrary::parse(const QByteArray& bytes, const QString& origin) {
     const XmlDocument document = XmlDocument::parse(bytes, origin);
+    pathCache_.clear(); // a miss may be found now
+    belowCache_.clear();
+    lastBelow_ = nullptr;
     LoadObject(document.root());
     loaded_ = true;
     Afterload();
@@ -433,6 +440,18 @@ TXSDObject* TXSDLibrary::GetXSDElementByXPath(const QString& xpath) {
     // every record.
     pathCache_.insert(key, result);
     return result;
+}
+
+const std::pair<TXSDObject*, QString>& TXSDLibrary::GetXSDElementBelow(const QString& base, const QString& relative) {
+    if (!lastBelow_ || base != lastBase_) {
+        lastBase_ = base;
+        lastBelow_ = &belowCache_[base];
+    }
+    if (const auto cached = lastBelow_->find(relative); cached != lastBelow_->end())
+        return cached->second;
+    const QString path = (base.endsWith('/') ? base : base + '/') + relative;
+    TXSDObject* found = GetXSDElementByXPath(path);
+    return lastBelow_->emplace(relative, std::pair(found, path)).first->second;
 }
 
 TXSDObject* TXSDLibrary::GetXSDElementByXMLNode(XmlNode node, const QString& attribute) {

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 /// One loaded XML Schema file with the files it includes, redefines and imports, and the look-up of declarations by
 /// the paths of a document's nodes.
 namespace kivo::xsd {
@@ -51,6 +53,9 @@ public:
     /// The element or attribute declaration at a path such as "/Doc/Part/@id"; a step that no declaration has is
     /// skipped. Null when nothing is found. Answers, misses included, are kept by the path in any letter case.
     TXSDObject* GetXSDElementByXPath(const QString& xpath);
+    /// The same for the path of `relative` below `base`, one slash between them, and that path: kept for each pair,
+    /// as a conversion asks the same few of every record.
+    const std::pair<TXSDObject*, QString>& GetXSDElementBelow(const QString& base, const QString& relative);
     /// The declaration of a node of a document, by the node's names as they stand; `attribute` names an attribute of
     /// the node. Null when nothing is found.
     TXSDObject* GetXSDElementByXMLNode(XmlNode node, const QString& attribute = {});
@@ -116,7 +121,11 @@ private:
     std::unique_ptr<TXSDAttributeGroupCollection> attributeGroups_;
     TXSDLibraryNameSpaceAliasList aliasList_;
     std::vector<TXSDLibrary*> loadedLibs_;
-    QHash<QString, TXSDObject*> pathCache_;       // keys case-folded
+    QHash<QString, TXSDObject*> pathCache_;                                     // keys case-folded
+    using Below = std::unordered_map<QString, std::pair<TXSDObject*, QString>>; // its answers stay where they are
+    std::unordered_map<QString, Below> belowCache_;                             // by base, then relative path
+    QString lastBase_; // the base asked last, and its answers: a record's formulas share one
+    Below* lastBelow_ = nullptr;
     QHash<QString, TXSDCustomObject*> typeIndex_; // named types by their case-folded name, first one wins
     int typeIndexSize_ = -1;
     TgxDownloadEvent downloadEvent_;

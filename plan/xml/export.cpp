@@ -11,6 +11,7 @@
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/package/zip_arc.h"
 #include "plan/xml/validation/finding_fields.h"
+#include "plan/xml/validation/streamed_bytes.h"
 #include "plan/xml/validation/xsd_validator.h"
 
 #include <QFile>
@@ -31,7 +32,8 @@ struct Output {
     QString file;
     QString schema;
     QString checkingStatus;
-    QByteArray bytes; ///< what was saved, checked against the schema from here
+    /// What is saved, checked against the schema while it is written.
+    std::unique_ptr<StreamedBytes> bytes = std::make_unique<StreamedBytes>();
 };
 
 /// Lists the files that an export is about to make, until their package is whole; a killed export leaves it behind.
@@ -93,13 +95,12 @@ public:
         if (outputs_.empty())
             return; // the description holds no document, which the errors say
         gxPrint("перед сохранением");
-        // The documents are checked against their schemas while they are saved and packed: none of these needs the
-        // others, and a document that its schema rejects is packed all the same. The findings come before what
-        // saving and packing found.
-        for (Output& output : outputs_)
-            output.bytes = output.content.toBytes(XmlLayout::Compact);
+        // The documents are checked against their schemas while they are written, saved and packed: none of these
+        // needs the others, and a document that its schema rejects is packed all the same. The findings come before
+        // what saving and packing found.
         options_.status(outputs_.front().checkingStatus);
         std::future<std::vector<QString>> findings = std::async(std::launch::async, check());
+        write();
         const qsizetype errorsBefore = run_.fErrors.size();
         save();
         gxPrint("Сохранили outDoc");
@@ -155,7 +156,8 @@ private:
                                        "Проверяем XML на соответствие схеме...");
         gxPrint("Создали outDoc");
         BuildDocument(run_, tree, root);
-        finishDocument(run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); });
+        finishDocument(
+            run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); }, run_.keptWhole);
     }
 
     void buildSecond() {
@@ -213,8 +215,11 @@ private:
     void save() {
         announceFiles();
         std::deque<PendingFile> files;
-        for (const Output& output : outputs_)
-            files.emplace_back(output.file).write(output.bytes);
+        for (const Output& output : outputs_) {
+            PendingFile& file = files.emplace_back(output.file);
+            for (const QByteArray& piece : output.bytes->pieces())
+                file.write(piece);
+        }
         for (PendingFile& file : files)
             file.commit();
         if (!run_.names.fOutName.isEmpty())
@@ -236,10 +241,25 @@ private:
             std::vector<QString> findings;
             for (std::size_t index = 0; index < outputs_.size(); ++index) {
                 auto& [validator, failure] = (*validators)[index];
-                findings.push_back(failure.isEmpty() ? validator.Findings(outputs_[index].bytes) : failure);
+                findings.push_back(failure.isEmpty() ? validator.Findings(*outputs_[index].bytes) : failure);
             }
             return findings;
         };
+    }
+
+    /// Each document's bytes, which the check reads as they come. Whatever stops the writing, the check gets to the
+    /// end of what there is, so that the export never waits for it in vain.
+    void write() {
+        try {
+            for (Output& output : outputs_) {
+                output.content.write(*output.bytes, XmlLayout::Compact);
+                output.bytes->finish();
+            }
+        } catch (...) {
+            for (Output& output : outputs_)
+                output.bytes->finish();
+            throw;
+        }
     }
 
     /// The findings, each told with the form field it belongs to, before whatever the packing found.

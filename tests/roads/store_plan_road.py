@@ -4,7 +4,7 @@ the parcels and the quarter that GEOS finds in the importer's tables."""
 
 import subprocess
 
-from dictionary_road import database_list
+from dictionary_windows_steps import write_database_list
 from editor_steps import EXISTING, NEW, field, new_document
 from import_road import check_columns, vertices
 from import_steps import choose_folder, close_importer, convert, open_importer
@@ -137,7 +137,7 @@ async def road(host):
     extract = host.agency("extracts/extract_cadastral_plan_territory.xml")
     store = host.home / "Хранилище 'КПТ'"
     database = host.home / "Хранилище.sqlite"
-    database_list(host, database)
+    write_database_list(host, database)
     await convert_in_window(host, extract, store, database)
     counts = store_counts(store)
     assert counts["Участки"] == 381 and counts["Точки"] == 3357, counts

@@ -1,10 +1,12 @@
 #include "bench/support/measure.h"
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
-#include "framework/database/data_manager.h"
+#include "framework/database/connections.h"
 #include "framework/database/dataset.h"
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
+#include "framework/database/provider.h"
+#include "framework/database/queries.h"
 #include "framework/lookups/addresses.h"
 #include "framework/lookups/klasses.h"
 #include "framework/lookups/lookup_edits.h"
@@ -17,6 +19,8 @@ using namespace kivo;
 namespace {
 
 constexpr qint64 firstCode = 100000000000;
+/// The shortest of so many runs is taken: the other work of a shared machine lands on a few of them.
+constexpr int runs = 5;
 
 void sqlite(const QString& file, const QString& sql) {
     if (test::runTool("sqlite3", {file, sql}).exitCode != 0)
@@ -60,37 +64,54 @@ QString registry(const test::TempFolder& folder, const QString& name, int codes,
     return file;
 }
 
-/// A table's rows as a window opens them, with the texts of both look-up columns of every row.
+/// A table's rows as the rows view opens them (the query of the table, its fields' properties applied), with the
+/// texts of both look-up columns of every row. The login, which reads the schema, is not timed; the look-up service
+/// is made afresh each time, so that every run reads the classifier and the addresses anew.
 double openTable(const QString& file) {
-    // The window has its schema already; what it reads on opening a table is timed.
-    const auto dictionary = db::openSchema(test::sqliteSettings(file).connectionString());
-    return bench::coldSeconds([&] {
-        lookups::TgxLookupService service(dictionary.get());
-        db::Connection connection(test::sqliteSettings(file));
-        db::DataSet rows;
-        rows.open(connection, "SELECT * FROM PARCELS");
-        db::SchemaDataManager(*dictionary, nullptr)
-            .ApplyProperties(rows, dictionary->TableByBaseName("PARCELS"), db::DataMode::Browse);
-        const int landuse = rows.fieldIndex("LANDUSE");
-        const int address = rows.fieldIndex("ADDRESS");
-        qint64 length = 0;
-        for (int row = 0; row < rows.rowCount(); ++row)
-            length += rows.text(row, landuse).size() + rows.text(row, address).size();
-        if (length == 0)
-            throw EgxException("Нет текстов справочников.");
-    });
+    db::registerDatabaseProvider();
+    db::TgxConnectionManager manager;
+    db::TgxConnection& connection = manager.Add(nullptr, {}, false);
+    if (!connection.Open(test::sqliteSettings(file).connectionString(), false))
+        throw EgxException("База данных не открыта.");
+    schema::TjzTable* parcels = connection.Schema()->TableByBaseName("PARCELS");
+    // What the previous run opened is closed before the clock starts.
+    std::unique_ptr<lookups::TgxLookupService> service;
+    db::TjzCustomQuery* query = nullptr;
+    const auto close = [&] {
+        if (query)
+            connection.CloseQuery(query);
+        query = nullptr;
+        service.reset();
+    };
+    const double taken = bench::coldSeconds(
+        [&] {
+            service = std::make_unique<lookups::TgxLookupService>(connection.Schema());
+            query = connection.OpenQuery(*parcels);
+            const db::DataSet& rows = *query->Dataset();
+            const int landuse = rows.fieldIndex("LANDUSE");
+            const int address = rows.fieldIndex("ADDRESS");
+            qint64 length = 0;
+            for (int row = 0; row < rows.rowCount(); ++row)
+                length += rows.text(row, landuse).size() + rows.text(row, address).size();
+            if (length == 0)
+                throw EgxException("Нет текстов справочников.");
+        },
+        runs, close);
+    close();
+    return taken;
 }
 
 double loadAddresses(const QString& file) {
     const auto dictionary = db::openSchema(test::sqliteSettings(file).connectionString());
-    // Kept until the runs are over, so that freeing one tree is not timed as reading the next.
-    std::vector<std::unique_ptr<lookups::TgxAddressList>> read;
-    const double taken = bench::coldSeconds([&] {
-        read.push_back(std::make_unique<lookups::TgxAddressList>(dictionary.get()));
-        if (read.back()->ElementCount() == 0)
-            throw EgxException("Адреса не прочитаны.");
-    });
-    return taken;
+    // The tree of the previous run is freed before the clock starts: freeing one tree is not reading the next.
+    std::unique_ptr<lookups::TgxAddressList> read;
+    return bench::coldSeconds(
+        [&] {
+            read = std::make_unique<lookups::TgxAddressList>(dictionary.get());
+            if (read->ElementCount() == 0)
+                throw EgxException("Адреса не прочитаны.");
+        },
+        runs, [&] { read.reset(); });
 }
 
 /// A word typed one key at a time into the tree editor's list of a classifier.
@@ -124,11 +145,16 @@ KIVO_BENCHMARK(openTableWithLookups) {
     test::TempFolder folder;
     const QString file = registry(folder, "table.sqlite", 10000, 10000, 100000);
     const double ours = openTable(file);
-    const double tool = bench::toolSeconds(
-        "sqlite3", {"-csv", file,
-                    "SELECT p.*, k.NAME, a.NAME FROM PARCELS p LEFT JOIN KLASSELEMENTS k ON k.KLASS_ID = 1 AND "
-                    "k.IDK = p.LANDUSE LEFT JOIN adrElements a ON a.ID = p.ADDRESS"});
+    const double tool =
+        bench::toolSeconds("sqlite3",
+                           {"-csv", file,
+                            "SELECT p.*, k.NAME, a.NAME FROM PARCELS p LEFT JOIN KLASSELEMENTS k ON k.KLASS_ID = 1 AND "
+                            "k.IDK = p.LANDUSE LEFT JOIN adrElements a ON a.ID = p.ADDRESS"},
+                           runs);
     bench::reportRatio("100000 parcels with classifier and address texts / sqlite3 with the joins", ours, tool, 2);
+    // Ten times the rows, over the same classifier and addresses.
+    const QString large = registry(folder, "large.sqlite", 10000, 10000, 1000000);
+    bench::reportRatio("1000000 parcels / 100000 parcels, with both texts", openTable(large), ours, 11);
 }
 
 KIVO_BENCHMARK(loadAddressTree) {
@@ -136,7 +162,7 @@ KIVO_BENCHMARK(loadAddressTree) {
     const QString small = registry(folder, "small.sqlite", 200, 100000, 1);
     const QString large = registry(folder, "large.sqlite", 200, 1000000, 1);
     const double ours = loadAddresses(small);
-    const double tool = bench::toolSeconds("sqlite3", {"-csv", small, "SELECT * FROM adrElements"});
+    const double tool = bench::toolSeconds("sqlite3", {"-csv", small, "SELECT * FROM adrElements"}, runs);
     bench::reportRatio("an address tree of 100000 elements / sqlite3 reading them", ours, tool, 2);
     bench::reportRatio("1000000 addresses / 100000 addresses", loadAddresses(large), ours, 11);
 }
@@ -147,7 +173,7 @@ KIVO_BENCHMARK(narrowClassifier) {
     const QString large = registry(folder, "large.sqlite", 100000, 200, 1);
     const double ours = narrowKlass(small);
     const double tool =
-        bench::toolSeconds("sqlite3", {"-csv", small, "SELECT * FROM KLASSELEMENTS WHERE KLASS_ID = 1"});
+        bench::toolSeconds("sqlite3", {"-csv", small, "SELECT * FROM KLASSELEMENTS WHERE KLASS_ID = 1"}, runs);
     // One typing of the word against one reading of the rows.
     bench::reportRatio("a classifier of 10000 elements narrowed key by key / sqlite3 reading them", ours / 5, tool, 2);
     bench::reportRatio("100000 elements / 10000 elements, narrowed key by key", narrowKlass(large), ours, 11);

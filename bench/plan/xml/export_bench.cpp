@@ -71,8 +71,8 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     for (int number = 0; number < parcelCount; ++number)
         parcels.push_back(roundParcel(sample, number));
 
-    // The stages of the fastest run, as the export tells them on its status bar: the document is built,
-    // then checked against its schema while it is saved and packed.
+    // The stages of the fastest run, as the export tells them on its status bar: the document is built, then
+    // checked against its schema while it is written out, saved and packed.
     ExportResult result;
     std::vector<double> stages, fastest;
     QElapsedTimer clock;
@@ -88,11 +88,16 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     });
     if (!result.errors.isEmpty() || readFile(result.document).count("<Ordinate ") < parcelCount * pointsInParcel)
         throw EgxException("The plan was not written in full. " + result.message());
+    // A change to the writers must leave the written document as it was: kept where this names, it can be compared
+    // byte for byte with the one written before the change.
+    if (const QString kept = qEnvironmentVariable("KIVO_BENCH_DOCUMENT"); !kept.isEmpty())
+        writeFile(kept, readFile(result.document));
     const QString schema = document->description().PrimaryXSDFile;
     const double check = bench::seconds([&] { XMLValidator(schema, result.document); });
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});
     if (fastest.size() == 3)
-        std::printf("  built %.3f s, then saved, checked and packed side by side %.3f s (the check alone %.3f s)\n",
+        std::printf("  built %.3f s, then written, saved, checked and packed side by side %.3f s (the check alone "
+                    "%.3f s)\n",
                     fastest[1] - fastest[0], fastest[2] - fastest[1], check);
     bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,
                        xmllint, 1);

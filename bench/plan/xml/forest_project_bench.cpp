@@ -129,6 +129,9 @@ std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
     std::unique_ptr<Document> document =
         buildDocument(productPath("Apps64/Forest/ForestPlotDesignDocumentation.xml"), settings, ui);
     document->setWorkFolder(work);
+    // The cells that name an attached file hold "1.25" to "13.25", as the numbers do: the package needs the files.
+    for (int number = 1; number <= 13; ++number)
+        writeFile(work + '/' + QString::number(number) + ".25", "приложение");
     for (TGroupControl* group : document->groups())
         group->setChecked(true);
     const auto fill = [&](const char* path, auto cell, int rows) {

@@ -158,12 +158,22 @@ void TgxXMLFileProcess::AfterUpdateFullInfo() {
 
 namespace {
 
-/// The steps of a relative path, split once: the formulas ask for the same few paths in every record.
-const QStringList& relativeSteps(const QString& xpath) {
-    thread_local QHash<QString, QStringList> known;
+/// The steps of a relative path, and their bytes, split once: the formulas ask for the same few paths in every
+/// record.
+struct RelativeSteps {
+    QStringList names;
+    std::vector<QByteArray> bytes;
+};
+
+const RelativeSteps& relativeSteps(const QString& xpath) {
+    thread_local QHash<QString, RelativeSteps> known;
     auto found = known.find(xpath);
-    if (found == known.end())
-        found = known.insert(xpath, gxOXMLGetXPathStrList(xpath, false));
+    if (found == known.end()) {
+        RelativeSteps steps{gxOXMLGetXPathStrList(xpath, false), {}};
+        for (const QString& step : steps.names)
+            steps.bytes.push_back(step.toUtf8());
+        found = known.insert(xpath, steps);
+    }
     return *found;
 }
 
@@ -177,12 +187,14 @@ bool hasLocalName(XmlNode node, const QByteArray& name) {
 /// gxOXMLGetNodeByXPath for a relative path that creates nothing: a step that is not found is skipped, and the node
 /// reached counts when its name is the last step's.
 QString relativeValue(XmlNode node, const QString& xpath) {
-    const QStringList& steps = relativeSteps(xpath);
+    const RelativeSteps& split = relativeSteps(xpath);
+    const QStringList& steps = split.names;
     if (steps.isEmpty())
         return {};
     XmlNode current = node;
     QString attribute;
-    for (const QString& step : steps) {
+    for (int index = 0; index < steps.size(); ++index) {
+        const QString& step = steps[index];
         if (!attribute.isEmpty())
             continue;
         if (step.startsWith('@')) {
@@ -194,17 +206,16 @@ QString relativeValue(XmlNode node, const QString& xpath) {
                 }
             continue;
         }
-        const QByteArray name = step.toUtf8();
+        const QByteArray& name = split.bytes[index];
         for (XmlNode child = current.firstChild(); child; child = child.nextSibling())
             if (hasLocalName(child, name)) {
                 current = child;
                 break;
             }
     }
-    QString wanted = steps.last();
-    if (wanted.startsWith('@'))
+    if (steps.last().startsWith('@'))
         return attribute.isEmpty() ? QString() : current.attr(attribute);
-    return hasLocalName(current, wanted.toUtf8()) ? current.text() : QString();
+    return hasLocalName(current, split.bytes.back()) ? current.text() : QString();
 }
 
 } // namespace

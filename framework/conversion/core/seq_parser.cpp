@@ -5,19 +5,24 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
+#include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace kivo::conversion {
 namespace {
 
-constexpr int readerOptions = XML_PARSE_NONET | XML_PARSE_COMPACT | XML_PARSE_NOCDATA;
+// Entities are never expanded: a document type declaration stops the parse before one can be declared, and the
+// predefined ones and character references are what is left. The depth is checked here, as libxml2's own tree would.
+constexpr int parserOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT;
 constexpr qint64 sniffSize = 1 << 16;
-
-QString fromXml(const xmlChar* text) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(text));
-}
+constexpr qint64 chunkSize = 1 << 16;
+constexpr int maximumDepth = 256;
+constexpr size_t maximumText = 10'000'000; // the largest text that libxml2 puts in a tree
 
 /// The encoding to read a file in when it declares none that it keeps: windows-1251 for bytes that are no UTF-8.
 const char* encodingOf(const QByteArray& head) {
@@ -32,123 +37,307 @@ const char* encodingOf(const QByteArray& head) {
         sample.chop(1);
     if (!sample.isEmpty() && static_cast<unsigned char>(sample.back()) >= 0xC0)
         sample.chop(1);
-    QString decoded;
     const QByteArray reencoded = QString::fromUtf8(sample).toUtf8();
     return reencoded == sample ? nullptr : "windows-1251";
 }
 
-bool isBlankText(const xmlChar* text) {
-    for (; text && *text; ++text)
-        if (*text > ' ')
+bool isBlank(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) > ' ')
             return false;
     return true;
 }
 
-/// The name with its prefix, "prefix:name"; the name itself, without a copy, when it has none.
-const char* qualifiedName(const xmlChar* name, const xmlNs* ns, std::string& buffer) {
-    if (!ns || !ns->prefix)
-        return reinterpret_cast<const char*>(name);
-    buffer.assign(reinterpret_cast<const char*>(ns->prefix));
-    buffer += ':';
-    buffer += reinterpret_cast<const char*>(name);
-    return buffer.c_str();
-}
-
-/// Copies libxml2's nodes below `from` into the pugixml element `to`: elements, attributes and texts.
-void copyContent(const xmlNode* from, pugi::xml_node to) {
-    std::string buffer;
-    for (const xmlNode* child = from->children; child; child = child->next) {
-        switch (child->type) {
-        case XML_ELEMENT_NODE: {
-            pugi::xml_node element = to.append_child(qualifiedName(child->name, child->ns, buffer));
-            for (const xmlNs* ns = child->nsDef; ns; ns = ns->next) {
-                const QByteArray declaration =
-                    ns->prefix ? "xmlns:" + QByteArray(reinterpret_cast<const char*>(ns->prefix)) : "xmlns";
-                element.append_attribute(declaration.constData()) = reinterpret_cast<const char*>(ns->href);
-            }
-            for (const xmlAttr* attribute = child->properties; attribute; attribute = attribute->next) {
-                xmlChar* value = xmlNodeListGetString(child->doc, attribute->children, 1);
-                element.append_attribute(qualifiedName(attribute->name, attribute->ns, buffer)) =
-                    value ? reinterpret_cast<const char*>(value) : "";
-                xmlFree(value);
-            }
-            copyContent(child, element);
-            break;
-        }
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-            if (!isBlankText(child->content))
-                to.append_child(pugi::node_pcdata).set_value(reinterpret_cast<const char*>(child->content));
-            break;
-        case XML_ENTITY_REF_NODE:
-            throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
-        default:
-            break; // comments and processing instructions
-        }
-    }
-}
-
 } // namespace
 
+/// libxml2's push parser, fed a chunk at a time; what it reports is queued as events that the reader then takes in
+/// order. No tree is built: a record read whole goes straight into its pugixml subtree.
 struct TgxXMLSeqParser::State {
-    xmlTextReaderPtr reader = nullptr;
+    enum class Type : unsigned char { start, end, text, instruction, doctype, entity, depth, hugeText };
+    /// A qualified name, as bytes and as text.
+    struct Name {
+        std::string bytes;
+        QString text;
+    };
+    struct Event {
+        Type type;
+        bool empty = false;            // an element written "<a/>"
+        const Name* element = nullptr; // an element's name
+        unsigned name = 0;             // an instruction's target, into `arena` and ended by a zero byte
+        unsigned text = 0;             // a text's bytes, or an instruction's content
+        unsigned length = 0;           // of the text
+        unsigned firstAttribute = 0, attributeCount = 0; // into `attributes`
+    };
+
+    xmlParserCtxtPtr parser = nullptr;
+    QFile file;
     QByteArray bytes; // the document, when it was given in memory
-    XmlDocument scratch;
-    quint64 headers = 0;
+    qint64 fed = 0;   // bytes given to the parser
+    bool finished = false;
     QString lastError;
 
+    std::vector<Event> events;
+    size_t next = 0; // the first event not yet taken
+    std::string arena;
+    std::vector<std::pair<const Name*, unsigned>> attributes; // name, and value into `arena`
+    // Element and attribute names by libxml2's own copies of their prefix and name, which stay while it parses: a
+    // name is made a qualified name and a text once for the document.
+    struct PointerPairHash {
+        size_t operator()(const std::pair<const void*, const void*>& pair) const {
+            return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, const void*>, Name, PointerPairHash> names;
+    // The characters gathered since the last event, at the end of `arena`: they may go on in the next chunk.
+    bool textOpen = false;
+    size_t textStart = 0;
+    bool textBroken = false; // a comment or instruction ended the text before it
+    int depth = 0;
+    const Event* current = nullptr; // the event that the reader took last
+
+    XmlDocument scratch;
+    quint64 headers = 0;
+    std::vector<char> chunk = std::vector<char>(chunkSize);
+
     ~State() {
-        if (reader)
-            xmlFreeTextReader(reader);
+        if (parser) {
+            xmlFreeDoc(parser->myDoc);
+            xmlFreeParserCtxt(parser);
+        }
+    }
+
+    unsigned keep(const char* text, size_t length) {
+        const auto at = static_cast<unsigned>(arena.size());
+        arena.append(text, length);
+        arena.push_back('\0');
+        return at;
+    }
+    unsigned keep(const xmlChar* text) {
+        const char* chars = reinterpret_cast<const char*>(text);
+        return keep(chars, chars ? std::strlen(chars) : 0);
+    }
+    const Name* named(const void* prefix, const xmlChar* name, const char* prefixText) {
+        const auto [found, made] = names.try_emplace({prefix, name});
+        if (made) {
+            std::string& qualified = found->second.bytes;
+            if (prefixText) {
+                qualified = prefixText;
+                if (name)
+                    qualified += ':';
+            }
+            if (name)
+                qualified += reinterpret_cast<const char*>(name);
+            found->second.text = QString::fromStdString(qualified);
+        }
+        return &found->second;
+    }
+    const Name* named(const xmlChar* prefix, const xmlChar* name) {
+        return named(prefix, name, reinterpret_cast<const char*>(prefix));
+    }
+    const char* at(unsigned offset) const { return arena.data() + offset; }
+
+    /// The characters gathered so far become one text, as libxml2's tree makes one node of them; blank ones go.
+    void flushText() {
+        if (!textOpen)
+            return;
+        textOpen = false;
+        const size_t length = arena.size() - textStart;
+        if (length == 0 || isBlank(arena.data() + textStart, length)) {
+            arena.resize(textStart);
+            return;
+        }
+        arena.push_back('\0');
+        Event event{Type::text};
+        event.text = static_cast<unsigned>(textStart);
+        event.length = static_cast<unsigned>(length);
+        events.push_back(event);
+    }
+    void push(Event event) {
+        flushText();
+        events.push_back(event);
+    }
+    void stop(Type type) {
+        push(Event{type});
+        xmlStopParser(parser);
+    }
+
+    static State& of(void* context) { return *static_cast<State*>(context); }
+
+    static void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int namespaces,
+                             const xmlChar** declarations, int count, int, const xmlChar** values) {
+        State& self = of(context);
+        if (++self.depth > maximumDepth) {
+            self.stop(Type::depth);
+            return;
+        }
+        Event event{Type::start};
+        // The parser calls this before it takes the tag's end, so "/>" still lies ahead of it.
+        const xmlParserInputPtr input = self.parser->input;
+        event.empty = input && input->cur && input->cur < input->end && *input->cur == '/';
+        self.flushText();
+        event.element = self.named(prefix, name);
+        event.firstAttribute = static_cast<unsigned>(self.attributes.size());
+        // Declarations first, then the attributes, in the order the document writes them.
+        for (int i = 0; i < namespaces; ++i) {
+            static const char xmlns[] = "xmlns";
+            self.attributes.emplace_back(self.named(xmlns, declarations[2 * i], xmlns),
+                                         self.keep(declarations[2 * i + 1]));
+        }
+        for (int i = 0; i < count; ++i) {
+            const xmlChar** attribute = values + 5 * i;
+            self.attributes.emplace_back(self.named(attribute[1], attribute[0]),
+                                         self.keep(reinterpret_cast<const char*>(attribute[3]),
+                                                   static_cast<size_t>(attribute[4] - attribute[3])));
+        }
+        event.attributeCount = static_cast<unsigned>(self.attributes.size()) - event.firstAttribute;
+        self.events.push_back(event);
+    }
+
+    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        State& self = of(context);
+        --self.depth;
+        self.push(Event{Type::end});
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) {
+        State& self = of(context);
+        if (self.textBroken) {
+            self.flushText();
+            self.textBroken = false;
+        }
+        if (!self.textOpen) {
+            self.textOpen = true;
+            self.textStart = self.arena.size();
+        }
+        if (self.arena.size() - self.textStart + static_cast<size_t>(length) > maximumText) {
+            self.textOpen = false;
+            self.arena.resize(self.textStart);
+            self.stop(Type::hugeText);
+            return;
+        }
+        self.arena.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+    }
+
+    /// A comment or an instruction inside the content: the texts on either side stay apart.
+    static void comment(void* context, const xmlChar*) { of(context).textBroken = true; }
+
+    static void instruction(void* context, const xmlChar* target, const xmlChar* content) {
+        State& self = of(context);
+        if (self.depth > 0) {
+            self.textBroken = true;
+            return;
+        }
+        self.flushText();
+        Event event{Type::instruction};
+        event.name = self.keep(target);
+        event.text = self.keep(content);
+        self.push(event);
+    }
+
+    static void doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        of(context).stop(Type::doctype);
+    }
+
+    static void reference(void* context, const xmlChar*) { of(context).stop(Type::entity); }
+
+    static void error(void* context, xmlErrorPtr error) {
+        State& self = of(context);
+        if (error && error->level >= XML_ERR_ERROR && self.lastError.isEmpty() && error->code != XML_ERR_USER_STOP)
+            self.lastError = Format("Строка %d: %s", error->line, QString::fromUtf8(error->message).trimmed());
+    }
+
+    void create(const char* encoding, const QString& origin) {
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = &State::startElement;
+        handler.endElementNs = &State::endElement;
+        handler.characters = &State::characters;
+        handler.ignorableWhitespace = &State::characters;
+        handler.cdataBlock = &State::characters;
+        handler.comment = &State::comment;
+        handler.processingInstruction = &State::instruction;
+        handler.internalSubset = &State::doctype;
+        handler.reference = &State::reference;
+        handler.serror = &State::error;
+        parser = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, origin.toUtf8().constData());
+        if (!parser)
+            throw EgxCommonException(Format("Не удаётся прочитать документ %s.", origin));
+        xmlCtxtUseOptions(parser, parserOptions);
+        if (encoding)
+            if (xmlCharEncodingHandlerPtr recoder = xmlFindCharEncodingHandler(encoding))
+                xmlSwitchToEncoding(parser, recoder);
+    }
+
+    /// Gives the parser its next chunk; false when the document has been given whole.
+    bool feed() {
+        if (finished)
+            return false;
+        const char* data = nullptr;
+        qint64 length = 0;
+        if (file.isOpen()) {
+            length = file.read(chunk.data(), chunkSize);
+            if (length < 0)
+                length = 0;
+            data = chunk.data();
+        } else {
+            length = qMin<qint64>(chunkSize, bytes.size() - fed);
+            data = bytes.constData() + fed;
+        }
+        fed += length;
+        finished = length == 0;
+        xmlParseChunk(parser, data, static_cast<int>(length), finished ? 1 : 0);
+        if (finished)
+            flushText();
+        return true;
+    }
+
+    /// The next event, or null at the end of the document; false in `ok` when the parser failed before it.
+    const Event* take(bool& ok) {
+        ok = true;
+        while (next == events.size()) {
+            events.clear();
+            attributes.clear();
+            // A text that goes on is kept, moved to the start.
+            arena.erase(0, textOpen ? textStart : arena.size());
+            textStart = 0;
+            next = 0;
+            if (parser->wellFormed == 0 || parser->disableSAX) {
+                ok = false;
+                return nullptr;
+            }
+            if (!feed())
+                return nullptr;
+        }
+        return &events[next++];
     }
 };
 
 TgxXMLSeqParser::TgxXMLSeqParser() = default;
 TgxXMLSeqParser::~TgxXMLSeqParser() = default;
 
-static void recordError(void* state, xmlError* error) {
-    auto* self = static_cast<QString*>(state);
-    if (error && error->level >= XML_ERR_ERROR && self->isEmpty())
-        *self = Format("Строка %d: %s", error->line, QString::fromUtf8(error->message).trimmed());
-}
-
 void TgxXMLSeqParser::open(const QString& path) {
     close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto state = std::make_unique<State>();
+    state->file.setFileName(path);
+    if (!state->file.open(QIODevice::ReadOnly))
         throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
-    const char* encoding = encodingOf(file.read(sniffSize));
-    file.close();
-    state_ = std::make_unique<State>();
-    state_->reader = xmlReaderForFile(QFile::encodeName(path).constData(), encoding, readerOptions);
-    if (!state_->reader)
-        throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
-    xmlTextReaderSetStructuredErrorHandler(
-        state_->reader, [](void* state, xmlErrorPtr error) { recordError(state, error); }, &state_->lastError);
+    const char* encoding = encodingOf(state->file.peek(sniffSize));
+    state->create(encoding, path);
+    state_ = std::move(state);
     size_ = QFileInfo(path).size();
     origin_ = path;
     eof_ = false;
-    pending_ = false;
-    path_.clear();
-    lengths_.clear();
 }
 
 void TgxXMLSeqParser::openBytes(const QByteArray& bytes, const QString& origin) {
     close();
-    state_ = std::make_unique<State>();
-    state_->bytes = bytes;
-    state_->reader = xmlReaderForMemory(state_->bytes.constData(), static_cast<int>(state_->bytes.size()),
-                                        origin.toUtf8().constData(), encodingOf(bytes.left(sniffSize)), readerOptions);
-    if (!state_->reader)
-        throw EgxCommonException(Format("Не удаётся прочитать документ %s.", origin));
-    xmlTextReaderSetStructuredErrorHandler(
-        state_->reader, [](void* state, xmlErrorPtr error) { recordError(state, error); }, &state_->lastError);
+    auto state = std::make_unique<State>();
+    state->bytes = bytes;
+    state->create(encodingOf(bytes.left(sniffSize)), origin);
+    state_ = std::move(state);
     size_ = bytes.size();
     origin_ = origin;
     eof_ = false;
-    pending_ = false;
-    path_.clear();
-    lengths_.clear();
 }
 
 void TgxXMLSeqParser::close() {
@@ -156,7 +345,7 @@ void TgxXMLSeqParser::close() {
     path_.clear();
     lengths_.clear();
     eof_ = true;
-    pending_ = false;
+    lastOpen_ = false;
 }
 
 bool TgxXMLSeqParser::isOpen() const {
@@ -169,101 +358,119 @@ void TgxXMLSeqParser::fail(const QString& what) const {
 }
 
 bool TgxXMLSeqParser::advance() {
-    if (pending_) {
-        pending_ = false;
-        return true;
-    }
-    const int result = xmlTextReaderRead(state_->reader);
-    if (result < 0)
+    bool ok = true;
+    const State::Event* event = state_->current = state_->take(ok);
+    if (!ok)
         fail("Документ XML повреждён или обрывается.");
-    if (result == 0) {
+    if (!event) {
         eof_ = true;
+        if (!path_.isEmpty() || state_->parser->wellFormed == 0)
+            fail("Документ XML повреждён или обрывается.");
         return false;
     }
-    return true;
+    switch (event->type) {
+    case State::Type::doctype:
+        throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
+    case State::Type::entity:
+        throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
+    case State::Type::depth:
+        fail(Format("Элементы вложены глубже %d уровней.", maximumDepth));
+    case State::Type::hugeText:
+        fail(Format("Текст элемента длиннее %d байт.", static_cast<int>(maximumText)));
+    default:
+        return true;
+    }
 }
 
 XmlNode TgxXMLSeqParser::ReadRootElement(
     const std::function<void(const QString& target, const QString& content)>& instruction) {
-    XmlNode node;
-    bool open = false;
     while (state_ && !eof_) {
         if (!advance())
             return {};
-        const int type = xmlTextReaderNodeType(state_->reader);
-        if (type == XML_READER_TYPE_PROCESSING_INSTRUCTION && instruction) {
-            instruction(fromXml(xmlTextReaderConstName(state_->reader)),
-                        fromXml(xmlTextReaderConstValue(state_->reader)));
-        } else if (type == XML_READER_TYPE_ELEMENT) {
-            pending_ = true;
+        const State::Event* event = state_->current;
+        if (event->type == State::Type::instruction && instruction) {
+            instruction(QString::fromUtf8(state_->at(event->name)), QString::fromUtf8(state_->at(event->text)));
+        } else if (event->type == State::Type::start) {
+            --state_->next; // the header reader takes it
+            XmlNode node;
+            bool open = false;
             ReadNextChildElementHeader(node, open);
             return node;
-        } else if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
-            throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
         }
     }
     return {};
 }
 
 bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen) {
+    lastOpen_ = false;
     while (state_ && !eof_) {
         if (!advance())
             return false;
-        xmlTextReaderPtr reader = state_->reader;
-        switch (xmlTextReaderNodeType(reader)) {
-        case XML_READER_TYPE_ELEMENT: {
-            const char* name = reinterpret_cast<const char*>(xmlTextReaderConstName(reader));
-            // One element at a time is kept: it is emptied and renamed, and the document made afresh now and then,
-            // so that its memory stays that of the largest record.
-            pugi::xml_node raw = state_->scratch.raw().document_element();
-            if (!raw || ++state_->headers % 512 == 0) {
-                raw = state_->scratch.reset(name).raw();
-            } else {
-                raw.set_name(name);
-                raw.remove_attributes();
-                raw.remove_children();
-            }
-            outNode = XmlNode(raw);
-            outElementIsOpen = !xmlTextReaderIsEmptyElement(reader);
-            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
-                raw.append_attribute(reinterpret_cast<const char*>(xmlTextReaderConstName(reader))) =
-                    reinterpret_cast<const char*>(xmlTextReaderConstValue(reader));
-            xmlTextReaderMoveToElement(reader);
-            if (outElementIsOpen)
-                push(QString::fromUtf8(name));
-            return true;
-        }
-        case XML_READER_TYPE_END_ELEMENT:
+        const State::Event* event = state_->current;
+        if (event->type == State::Type::end) {
             pop();
-            break;
-        case XML_READER_TYPE_DOCUMENT_TYPE:
-            throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
-        case XML_READER_TYPE_ENTITY_REFERENCE:
-            throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
-        default:
-            break;
+            continue;
         }
+        if (event->type != State::Type::start)
+            continue;
+        const char* name = event->element->bytes.c_str();
+        // One element at a time is kept: it is emptied and renamed, and the document made afresh now and then, so
+        // that its memory stays that of the largest record.
+        pugi::xml_node raw = state_->scratch.raw().document_element();
+        if (!raw || ++state_->headers % 512 == 0) {
+            raw = state_->scratch.reset(name).raw();
+        } else {
+            raw.set_name(name);
+            raw.remove_attributes();
+            raw.remove_children();
+        }
+        for (unsigned i = 0; i < event->attributeCount; ++i) {
+            const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
+            raw.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
+        }
+        outNode = XmlNode(raw);
+        outElementIsOpen = !event->empty;
+        if (event->empty) {
+            advance(); // "<a/>" has no content and leaves the path as it was: its end is taken with it
+        } else {
+            lastOpen_ = true;
+            push(event->element->text);
+        }
+        return true;
     }
     return false;
 }
 
 void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
-    if (!state_ || eof_ || xmlTextReaderNodeType(state_->reader) != XML_READER_TYPE_ELEMENT ||
-        xmlTextReaderIsEmptyElement(state_->reader))
+    if (!state_ || eof_ || !lastOpen_)
         return;
-    const xmlNode* expanded = xmlTextReaderExpand(state_->reader);
-    if (!expanded)
-        fail("Документ XML повреждён или обрывается.");
-    copyContent(expanded, node.raw());
-    // Past the element's end: its content is freed, and its end tag is never seen.
-    const int result = xmlTextReaderNext(state_->reader);
+    lastOpen_ = false;
+    std::vector<pugi::xml_node> open{node.raw()};
+    while (!open.empty()) {
+        if (!advance())
+            fail("Документ XML повреждён или обрывается.");
+        const State::Event* event = state_->current;
+        switch (event->type) {
+        case State::Type::start: {
+            pugi::xml_node element = open.back().append_child(event->element->bytes.c_str());
+            for (unsigned i = 0; i < event->attributeCount; ++i) {
+                const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
+                element.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
+            }
+            open.push_back(element);
+            break;
+        }
+        case State::Type::end:
+            open.pop_back();
+            break;
+        case State::Type::text:
+            open.back().append_child(pugi::node_pcdata).set_value(state_->at(event->text), event->length);
+            break;
+        default:
+            break;
+        }
+    }
     pop();
-    if (result < 0)
-        fail("Документ XML повреждён или обрывается.");
-    if (result == 0)
-        eof_ = true;
-    else
-        pending_ = true;
 }
 
 void TgxXMLSeqParser::push(const QString& name) {
@@ -284,9 +491,9 @@ QString TgxXMLSeqParser::NodePathAsString() const {
 }
 
 qint64 TgxXMLSeqParser::StreamPosition() const {
-    if (!state_ || !state_->reader)
+    if (!state_)
         return 0;
-    return qBound<qint64>(0, xmlTextReaderByteConsumed(state_->reader), size_);
+    return qBound<qint64>(0, state_->fed, size_);
 }
 
 } // namespace kivo::conversion

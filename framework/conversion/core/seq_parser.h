@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-/// Reads a registry XML file element by element, as libxml2's text reader goes, without the network and without
-/// entities; a record that is read whole becomes a subtree of a small document of its own. Memory follows the largest
-/// record, not the file. UTF-8, with or without its mark, and windows-1251 are read, declared or not.
+/// Reads a registry XML file element by element, libxml2's parser fed a chunk at a time, without the network and
+/// without entities; a record that is read whole becomes a subtree of a small document of its own. Memory follows the
+/// largest record, not the file. UTF-8, with or without its mark, and windows-1251 are read, declared or not.
 namespace kivo::conversion {
 
 class TgxXMLSeqParser {
@@ -55,7 +55,7 @@ private:
     std::vector<int> lengths_; // of the path before each open element
     qint64 size_ = 0;
     bool eof_ = true;
-    bool pending_ = false; // the reader stands on a node that is yet to be looked at
+    bool lastOpen_ = false; // the header read last is of an element with content, yet to be read
     QString origin_;
 };
 

@@ -6,24 +6,29 @@
 namespace kivo::conversion {
 
 void NameValueList::set(const QString& name, const QString& value) {
-    const auto found = std::ranges::find(lines_, name, &std::pair<QString, QString>::first);
+    const auto found = index_.constFind(name);
     if (value.isEmpty()) {
-        if (found != lines_.end())
-            lines_.erase(found);
-    } else if (found != lines_.end()) {
-        found->second = value;
+        if (found == index_.constEnd())
+            return;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*found));
+        index_.clear();
+        for (size_t line = 0; line < lines_.size(); ++line)
+            index_.insert(lines_[line].first, line);
+    } else if (found != index_.constEnd()) {
+        lines_[*found].second = value;
     } else {
+        index_.insert(name, lines_.size());
         lines_.emplace_back(name, value);
     }
 }
 
 QString NameValueList::value(const QString& name) const {
-    const auto found = std::ranges::find(lines_, name, &std::pair<QString, QString>::first);
-    return found == lines_.end() ? QString() : found->second;
+    const auto found = index_.constFind(name);
+    return found == index_.constEnd() ? QString() : lines_[*found].second;
 }
 
 bool NameValueList::contains(const QString& name) const {
-    return std::ranges::find(lines_, name, &std::pair<QString, QString>::first) != lines_.end();
+    return index_.contains(name);
 }
 
 QString NameValueList::text() const {

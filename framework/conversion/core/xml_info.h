@@ -4,6 +4,8 @@
 #include "framework/core/objects/info.h"
 #include "framework/geometry/model/geometry.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,10 @@ public:
     void set(const QString& name, const QString& value);
     QString value(const QString& name) const;
     bool contains(const QString& name) const;
-    void clear() { lines_.clear(); }
+    void clear() {
+        lines_.clear();
+        index_.clear();
+    }
     int size() const { return static_cast<int>(lines_.size()); }
     const std::vector<std::pair<QString, QString>>& lines() const { return lines_; }
     /// "name=value" a line, as the file stores it.
@@ -29,6 +34,7 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> lines_;
+    QHash<QString, size_t> index_; // the line of each name: a file's unknown systems make a line for each object
 };
 
 /// What the host knows of a file from outside it.

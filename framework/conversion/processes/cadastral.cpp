@@ -19,6 +19,20 @@ QString withSlash(const QString& path) {
     return path.endsWith('/') ? path : path + '/';
 }
 
+/// A formula's pieces between its delimiters, quotes respected; split once for each formula.
+const QStringList& pieces(const QString& formula, QChar delimiter, bool trimPieces) {
+    thread_local std::vector<std::tuple<QChar, bool, QHash<QString, QStringList>>> known;
+    auto way = std::ranges::find_if(
+        known, [&](const auto& one) { return std::get<0>(one) == delimiter && std::get<1>(one) == trimPieces; });
+    if (way == known.end())
+        way = known.emplace(known.end(), delimiter, trimPieces, QHash<QString, QStringList>());
+    QHash<QString, QStringList>& split = std::get<2>(*way);
+    auto found = split.find(formula);
+    if (found == split.end())
+        found = split.insert(formula, StrToList(Trim(formula), delimiter, trimPieces, true));
+    return *found;
+}
+
 void widen(TgxGeometryBounds& bounds, double by) {
     bounds.XMax += by;
     bounds.YMax += by;
@@ -225,10 +239,13 @@ void TgxRosReestrKad::AfterUpdateFullInfo() {
 
 Variant TgxRosReestrKad::recoded(const QString& value, const QString& relativePath, const QString& xpath,
                                  QString& fullXPath) {
-    fullXPath = withSlash(xpath) + relativePath;
-    if (!XSDLib)
+    if (!XSDLib) {
+        fullXPath = withSlash(xpath) + relativePath;
         return value;
-    if (auto* declaration = dynamic_cast<xsd::TXSDElement*>(XSDLib->GetXSDElementByXPath(fullXPath)))
+    }
+    const auto& [declared, path] = XSDLib->GetXSDElementBelow(xpath, relativePath);
+    fullXPath = path;
+    if (auto* declaration = dynamic_cast<xsd::TXSDElement*>(declared))
         return declaration->GetTextValue(Variant(value));
     return value;
 }
@@ -241,7 +258,7 @@ Variant TgxRosReestrKad::pathValue(XmlNode node, const QString& path, const QStr
 QString TgxRosReestrKad::concatenation(XmlNode node, const QString& formula, const QString& xpath, QString& fullXPath,
                                        bool force) {
     QString joined;
-    for (const QString& piece : StrToList(Trim(formula), "&", false, true)) {
+    for (const QString& piece : pieces(formula, '&', false)) {
         if (piece.startsWith('='))
             joined += V2S(recoded(piece.mid(1), piece, xpath, fullXPath));
         else
@@ -274,23 +291,23 @@ Variant TgxRosReestrKad::GetXmlValueByFormula(TgxXMLProcessSessionItem& item, Xm
     if (formula.startsWith('='))
         return formula.mid(1);
     if (formula.startsWith('+')) {
-        const QStringList pieces = StrToList(Trim(formula), "+", false, true);
-        if (pieces.size() < 3)
+        const QStringList& parts = pieces(formula, '+', false);
+        if (parts.size() < 3)
             throw EgxCommonException(Format("Формула %s неполна.", formula));
-        const XmlPathNode list = gxOXMLGetNodeByXPath(node, pieces[1], false);
+        const XmlPathNode list = gxOXMLGetNodeByXPath(node, parts[1], false);
         if (!list || list.isAttribute())
             return QString();
         QStringList values;
         for (XmlNode child = list.element.firstChild(); child; child = child.nextSibling()) {
-            const QString value = pieces[2].contains('&') ? concatenation(child, pieces[2], xpath, fullXPath, force)
-                                                          : V2S(pathValue(child, pieces[2], xpath, fullXPath, force));
+            const QString value = parts[2].contains('&') ? concatenation(child, parts[2], xpath, fullXPath, force)
+                                                         : V2S(pathValue(child, parts[2], xpath, fullXPath, force));
             if (!value.isEmpty())
                 values << value;
         }
         return values.join(", ");
     }
     if (formula.contains('|')) {
-        for (const QString& alternative : StrToList(Trim(formula), "|", true, true)) {
+        for (const QString& alternative : pieces(formula, '|', true)) {
             const QString value = GetValueByXpath(node, alternative, force);
             if (!value.isEmpty())
                 return recoded(value, alternative, xpath, fullXPath);
@@ -304,11 +321,17 @@ Variant TgxRosReestrKad::GetXmlValueByFormula(TgxXMLProcessSessionItem& item, Xm
 
 void TgxRosReestrKad::FillSessionItemFormula(TgxXMLProcessSessionItem& item, XmlNode node,
                                              std::span<const char* const> formulas, const QString& xpath, bool force) {
+    // The formulas are the process's own tables: each is made a text once, kept by where it lies and checked.
+    thread_local QHash<const char*, std::pair<QByteArray, QString>> texts;
     QString fullXPath;
     for (int part = 0; part < static_cast<int>(formulas.size()); ++part) {
-        const QString formula = QString::fromUtf8(formulas[part]);
-        if (formula.isEmpty())
+        const char* bytes = formulas[part];
+        if (!bytes || !*bytes)
             continue;
+        auto text = texts.find(bytes);
+        if (text == texts.end() || qstrcmp(text->first, bytes) != 0)
+            text = texts.insert(bytes, {QByteArray(bytes), QString::fromUtf8(bytes)});
+        const QString& formula = text->second;
         const Variant value = GetXmlValueByFormula(item, node, part, formula, xpath, fullXPath, force);
         if (V2S(value).isEmpty())
             continue;

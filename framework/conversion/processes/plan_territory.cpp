@@ -7,6 +7,10 @@
 #include "framework/xml/xml_paths.h"
 
 #include <array>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace kivo::conversion {
 namespace {
@@ -194,6 +198,52 @@ Kind kindOf(const QString& localName) {
     return localName.isLower() ? Kind::none : table.value(localName.toLower(), Kind::none);
 }
 
+/// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else empty, with
+/// a null data.
+std::string_view plainLocalName(XmlNode node) {
+    const char* full = node.raw().name();
+    const char* colon = std::strchr(full, ':');
+    const char* local = colon ? colon + 1 : full;
+    const char* c = local;
+    for (; *c; ++c)
+        if ((*c >= 'A' && *c <= 'Z') || static_cast<unsigned char>(*c) >= 0x80)
+            return {};
+    return {local, static_cast<size_t>(c - local)};
+}
+
+/// The names of the kinds as bytes, and which lengths they have: most elements are told apart by length alone.
+struct KindBytes {
+    std::vector<std::string> names;
+    std::unordered_map<std::string_view, Kind> kinds;
+    quint64 lengths = 0; // bit n: a name of n bytes, up to 63
+};
+
+/// The kind of an element, told from the bytes of its name; other names go the way of the text.
+Kind kindOf(XmlNode node) {
+    static const KindBytes table = [] {
+        KindBytes bytes;
+        bytes.names.reserve(kinds().size());
+        for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind) {
+            const std::string& name = bytes.names.emplace_back(kind.key().toStdString());
+            bytes.kinds.emplace(name, kind.value());
+            bytes.lengths |= name.size() < 64 ? quint64(1) << name.size() : 0;
+        }
+        return bytes;
+    }();
+    const std::string_view local = plainLocalName(node);
+    if (!local.data())
+        return kindOf(node.localName());
+    if (local.size() < 64 && !(table.lengths & (quint64(1) << local.size())))
+        return Kind::none;
+    const auto found = table.kinds.find(local);
+    return found == table.kinds.end() ? Kind::none : found->second;
+}
+
+/// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
+bool surelyNone(XmlNode node) {
+    return plainLocalName(node).data() && kindOf(node) == Kind::none;
+}
+
 bool anyOf(const QString& name, const QStringList& names) {
     return std::ranges::any_of(names,
                                [&](const QString& one) { return name.size() == one.size() && CText(name, one); });
@@ -276,7 +326,7 @@ void gxIncBounds(TgxGeometryBounds& bounds, double by) {
     bounds.YMin -= by;
 }
 
-QString gxOXMLGetSubNodeValue(XmlNode node, const QString& name) {
+QString gxOXMLGetSubNodeValue(XmlNode node, XmlName name) {
     return node.child(name).text();
 }
 
@@ -344,13 +394,17 @@ bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
 void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key,
                                                XmlNode element, TgxCustomGeometry& ring,
                                                TgxXMLProcessSessionItem* objectRow) {
+    static const QString ordinatesName = "ordinates", keyName = "key", numberName = "num", xName = "X", yName = "Y",
+                         fixingName = "Zacrep", deltaName = "Delta";
     const bool pointRows = session && objectRow && GetDestination() && GetDestination()->Config().ProcessCoord;
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
         SetStatusMessage({});
-        if (!CText(child.localName(), QString("ordinates")))
+        if (!CText(child.localName(), ordinatesName))
             continue;
         bool firstPoint = true;
         const TgxCoordSystem* system = nullptr;
+        QString source; // the path of the points, the same for those of one name under one parent
+        QByteArray sourceName;
         for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
             QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
             if (pointNumber.isEmpty())
@@ -367,15 +421,18 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
             vertex.AddCoord(*x, *y, pointNumber);
             vertex.SetGeometryType(gtPoint);
             point.Geometry.UpdateBounds();
-            const QString source = ordinate.path();
-            point.SetValue(source, QString("key"), key, TgxXMLValueDataType::dtString);
-            point.SetValue(source, QString("num"), pointNumber, TgxXMLValueDataType::dtString);
-            point.SetValue(source, QString("X"), *x, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, QString("Y"), *y, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, QString("Zacrep"), gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
+            if (source.isEmpty() || sourceName != ordinate.raw().name()) {
+                source = ordinate.path();
+                sourceName = ordinate.raw().name();
+            }
+            point.SetValue(source, keyName, key, TgxXMLValueDataType::dtString);
+            point.SetValue(source, numberName, pointNumber, TgxXMLValueDataType::dtString);
+            point.SetValue(source, xName, *x, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
+            point.SetValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
                            TgxXMLValueDataType::dtString);
             if (const auto delta = number(gxOXMLGetSubNodeValue(ordinate, "delta_geopoint")))
-                point.SetValue(source, QString("Delta"), *delta, TgxXMLValueDataType::dtFloat);
+                point.SetValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
             if (firstPoint && Manager())
                 system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());
             firstPoint = false;
@@ -483,26 +540,28 @@ void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
-    switch (kindOf(node.localName())) {
+    static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
+    static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath};
+    switch (kindOf(node)) {
     case Kind::dateFormation:
     case Kind::registrationNumber:
     case Kind::spatialElement:
-        return anyOf(node.name(), {"date_formation", "registration_number", "spatial_element"});
+        return anyOf(node.name(), readWhole);
     case Kind::skId:
     case Kind::number:
         return true;
     default:
-        return xpath.startsWith(blockPath) && anyOf(xpath, {quarterNumberPath, quarterSpatialPath, quarterAreaPath});
+        return xpath.startsWith(blockPath) && anyOf(xpath, quarterPaths);
     }
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
-    const QString name = node.localName();
-    const Kind kind = kindOf(name);
-    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+    if (kindOf(node) == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
         return false; // most elements are coordinates and parts of records, which the analysis passes over
+    static const QStringList numbers = {"cadastral_number", "cad_number"};
+    const QString name = node.localName();
     TgxXMLInfo& info = GetXmlInfo();
-    if (anyOf(name, {"cadastral_number", "cad_number"})) {
+    if (anyOf(name, numbers)) {
         LastKadNum = node.text();
         KadNumList << LastKadNum;
     }
@@ -523,7 +582,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         info.KeyString = KadNum;
         return true;
     }
-    const std::pair<const char*, int TgxRosReestrStat::*> counted[] = {
+    static const std::pair<QString, int TgxRosReestrStat::*> counted[] = {
         {"land_record", &TgxRosReestrStat::ParselCount},
         {"build_record", &TgxRosReestrStat::BuildCount},
         {"construction_record", &TgxRosReestrStat::ConstructionCount},
@@ -537,7 +596,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         {"oms_point", &TgxRosReestrStat::Oms_PointCount},
     };
     for (const auto& [record, counter] : counted)
-        if (CText(name, QString(record))) {
+        if (CText(name, record)) {
             ++(Stat.*counter);
             return true;
         }
@@ -609,10 +668,15 @@ void TgxRosReestrKadPlNew::SetDistinationConfig(TgxXMLProcessDestination& destin
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode node, const QString&) {
-    return kindOf(node.localName()) == Kind::record;
+    return kindOf(node) == Kind::record;
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
+    if (surelyNone(node))
+        return false; // the elements between the records
+    static const QStringList buildings = {"build_record", "construction_record", "object_under_construction_record"};
+    static const QStringList bounds = {"municipal_boundary_record", "subject_boundary_record",
+                                       "inhabited_locality_boundary_record", "coastline_record"};
     const QString name = node.localName();
     const TgxXMLParts& disabled = ProcessConfig.DisableParts;
     if (CText(name, planRoot)) {
@@ -628,7 +692,7 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
     } else if (name == "land_record") {
         if (!disabled.contains(TgxXMLPart::rrpParsel))
             ProcessParcel(session, node, xpath);
-    } else if (anyOf(name, {"build_record", "construction_record", "object_under_construction_record"})) {
+    } else if (anyOf(name, buildings)) {
         if (!disabled.contains(TgxXMLPart::rrpRealty))
             ProcessBuildNew(session, node, xpath);
     } else if (name == "zones_and_territories_record") {
@@ -637,9 +701,7 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
     } else if (name == "oms_point") {
         if (!disabled.contains(TgxXMLPart::rrpOMSPoint))
             ProcessOMSNew(session, node, xpath);
-    } else if (anyOf(name, {"municipal_boundary_record", "subject_boundary_record",
-                            "inhabited_locality_boundary_record", "coastline_record"}) ||
-               name == "surveying_project_record") {
+    } else if (anyOf(name, bounds) || name == "surveying_project_record") {
         if (!disabled.contains(TgxXMLPart::rrpBound))
             ProcessBound(session, node, xpath);
     }

@@ -9,7 +9,7 @@ namespace kivo::conversion {
 /// Widens the bounds by `by` on every side.
 void gxIncBounds(TgxGeometryBounds& bounds, double by);
 /// The text of the first child of that name; empty when there is none.
-QString gxOXMLGetSubNodeValue(XmlNode node, const QString& name);
+QString gxOXMLGetSubNodeValue(XmlNode node, XmlName name);
 
 /// Extracts about one object of the newer format: their header, and the readers of their contours and points.
 class TgxRosReestrKadNew : public TgxRosReestrKad {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <typeindex>
+#include <unordered_set>
 
 namespace kivo {
 
@@ -42,6 +43,10 @@ public:
     XmlNode fSecondDe;   ///< its root; null until then
     int tabNumber = 0;   ///< of the forest table that was written last
     QStringList fErrors;
+    /// Elements (by XmlNode::raw().hash_value()) whose writer made every element below them keep content, without a
+    /// prefix or a namespace declaration: finishing would leave them as they are, and so spares a large document the
+    /// walk through them. Only a writer that makes the whole element may list it.
+    std::unordered_set<std::size_t> keptWhole;
 
     /// The run goes on, and the user is told when it ends.
     void AddError(const QString& text);

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace kivo {
@@ -35,7 +36,8 @@ void addNames(QSet<QString>& names, std::span<const char* const> list) {
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
 class EmptyNodePass {
 public:
-    explicit EmptyNodePass(const Document& document) : document_(document) {
+    EmptyNodePass(const Document& document, const std::unordered_set<std::size_t>& keptWhole)
+        : document_(document), keptWhole_(keptWhole) {
         for (const FamilyFinishing* family : families) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
@@ -47,6 +49,11 @@ public:
             }
         }
     }
+
+    /// A family's own rules look at the names of neighbours and children, which must then be final before any rule
+    /// is asked; else each element inherits its prefix, and loses the declarations that repeat those above it, in
+    /// this pass, which spares two more walks through a large document.
+    bool namesFirst() const { return own_ != nullptr; }
 
     /// Last to first, so that of several empty namesakes of which one must stay, the first does.
     void cleanChildren(XmlNode parent) const {
@@ -61,6 +68,13 @@ public:
 private:
     /// Whether the element stays.
     bool clean(XmlNode element) const {
+        if (!namesFirst()) {
+            inheritPrefix(element.raw());
+            dropRepeatedDeclarationsOf(element.raw());
+            // Its children would inherit a prefix that it has got from above.
+            if (keptWhole_.contains(element.raw().hash_value()) && !std::strchr(element.raw().name(), ':'))
+                return true;
+        }
         if (own_ && own_->drops && own_->drops(document_, element, false))
             return false;
         if (startsWithText(element.raw()))
@@ -78,6 +92,11 @@ private:
     bool cleanText(XmlNode element) const {
         if (element.firstChild()) {
             gxPrint(Format("Не удаляем (%s)", element.name()));
+            if (!namesFirst())
+                for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+                    inheritPrefixes(child);
+                    dropRepeatedDeclarations(child);
+                }
             return true;
         }
         const std::string_view text = element.raw().first_child().value();
@@ -94,31 +113,41 @@ private:
     }
 
     const Document& document_;
+    const std::unordered_set<std::size_t>& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
     QSet<QString> kept_;
     QSet<QString> keptEmptied_;
     QStringList keptEmptiedWithin_;
 };
 
-void RemoveEmptyNodes(const Document& document, XmlNode root) {
+/// Also gives every element its prefix, which the lists of required elements know it by, and drops the repeated
+/// declarations, after a family's own passes where the document has them.
+void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant,
+                      const std::unordered_set<std::size_t>& keptWhole) {
     gxPrint("проверка пустых");
-    inheritPrefixes(root); // the lists of required elements know them by their full names
-    EmptyNodePass(document).cleanChildren(root);
+    const EmptyNodePass pass(document, keptWhole);
+    if (pass.namesFirst())
+        inheritPrefixes(root);
+    else
+        dropRepeatedDeclarationsOf(root.raw());
+    pass.cleanChildren(root);
+    if (!pass.namesFirst())
+        return;
+    for (const FamilyFinishing* family : families)
+        if (constant && family->finish && family->owns && family->owns(document))
+            family->finish(document, root, *constant);
+    dropRepeatedDeclarations(root);
 }
 
 } // namespace
 
-void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant) {
-    RemoveEmptyNodes(document, root);
-    for (const FamilyFinishing* family : families)
-        if (family->finish && family->owns && family->owns(document))
-            family->finish(document, root, constant);
-    dropRepeatedDeclarations(root);
+void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
+                    const std::unordered_set<std::size_t>& keptWhole) {
+    RemoveEmptyNodes(document, root, &constant, keptWhole);
 }
 
 void finishSecondDocument(const Document& document, XmlNode root) {
-    RemoveEmptyNodes(document, root);
-    dropRepeatedDeclarations(root);
+    RemoveEmptyNodes(document, root, nullptr, {});
 }
 
 } // namespace kivo

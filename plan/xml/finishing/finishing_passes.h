@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <unordered_set>
 
 // What is done to a written document before it is saved.
 
@@ -14,8 +15,10 @@ class Document;
 /// The value of one of the description's constants, by its XPath.
 using ConstantSource = std::function<QString(const QString& xpath)>;
 
-/// Every pass that the kind of `document` calls for; a family's passes may ask the description's constants.
-void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant);
+/// Every pass that the kind of `document` calls for; a family's passes may ask the description's constants. The
+/// elements in `keptWhole` (see TObjXML::keptWhole) stay as they are, if no family's rules apply.
+void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
+                    const std::unordered_set<std::size_t>& keptWhole = {});
 
 /// The accompanying document only loses its empty elements.
 void finishSecondDocument(const Document& document, XmlNode root);

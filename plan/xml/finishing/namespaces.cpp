@@ -41,23 +41,27 @@ void declareNamespace(XmlNode element, const QString& uri) {
         element.setAttr("xmlns:" + name.section(':', 0, 0), uri);
 }
 
+void inheritPrefix(pugi::xml_node element) {
+    const std::string_view prefix = prefixOf(element.parent().name());
+    if (!prefix.empty() && prefixOf(element.name()).empty() && !element.attribute("xmlns"))
+        element.set_name((std::string(prefix) + element.name()).c_str());
+}
+
 void inheritPrefixes(XmlNode root) {
-    forEachElement(root.raw(), [](pugi::xml_node element) {
-        const std::string_view prefix = prefixOf(element.parent().name());
-        if (!prefix.empty() && prefixOf(element.name()).empty() && !element.attribute("xmlns"))
-            element.set_name((std::string(prefix) + element.name()).c_str());
-    });
+    forEachElement(root.raw(), inheritPrefix);
+}
+
+void dropRepeatedDeclarationsOf(pugi::xml_node element) {
+    for (pugi::xml_attribute attribute = element.first_attribute(), next; attribute; attribute = next) {
+        next = attribute.next_attribute();
+        if (isNamespaceDeclaration(attribute) &&
+            std::string_view(attribute.value()) == declaredAbove(element, attribute.name()))
+            element.remove_attribute(attribute);
+    }
 }
 
 void dropRepeatedDeclarations(XmlNode root) {
-    forEachElement(root.raw(), [](pugi::xml_node element) {
-        for (pugi::xml_attribute attribute = element.first_attribute(), next; attribute; attribute = next) {
-            next = attribute.next_attribute();
-            if (isNamespaceDeclaration(attribute) &&
-                std::string_view(attribute.value()) == declaredAbove(element, attribute.name()))
-                element.remove_attribute(attribute);
-        }
-    });
+    forEachElement(root.raw(), dropRepeatedDeclarationsOf);
 }
 
 void RenameNodeNS(XmlNode element, const QString& name, const QString& uri) {

@@ -10,9 +10,14 @@ void declareNamespace(XmlNode element, const QString& uri);
 
 /// An element without a prefix belongs to its parent's namespace unless it declares its own: it gets that prefix.
 void inheritPrefixes(XmlNode root);
+/// The same for the element alone, once its parent has its final name.
+void inheritPrefix(pugi::xml_node element);
 
 /// Removes the declarations that only repeat what is in scope. No prefix may be inherited after this.
 void dropRepeatedDeclarations(XmlNode root);
+/// The same for the element alone. Which order the elements take makes no difference: a declaration removed above
+/// repeated the one above it, which the element's is then compared with.
+void dropRepeatedDeclarationsOf(pugi::xml_node element);
 
 /// Renames the element in place and moves it, but not its children, into the namespace `uri`.
 void RenameNodeNS(XmlNode element, const QString& name, const QString& uri);

@@ -24,7 +24,7 @@ bool namesFile(const char* element) {
 
 void findReferences(XmlNode element, const char* parent, QStringList& names) {
     const char* name = element.raw().name();
-    if (element.hasAttr("Name") && namesFile(name))
+    if (namesFile(name) && element.hasAttr("Name"))
         names << element.attr("Name");
     else if (std::strstr(name, "fileID") || (std::strstr(name, "name") && std::strstr(parent, "file")))
         names << element.text();

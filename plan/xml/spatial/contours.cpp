@@ -4,6 +4,9 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace kivo {
 namespace {
 
@@ -34,11 +37,18 @@ void WriteSpatialElement(const TObjXML& run, const EntitySpatial& ring, ContourS
     }
 }
 
+/// A child with a text that needs no cleaning: one edge a point, so no QString of its own.
+void appendText(pugi::xml_node parent, const char* name, std::string_view text) {
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+
 void describeEdge(const Boundary& boundary, XmlNode border) {
-    const XmlNode edge = border.addChild("Edge");
-    if (const double length = boundary.other.number(lengthName); length > 0)
-        edge.addChild("Length", plainDecimal(double(Round(length * 100)) * 0.01));
-    edge.addChild("Definition", QStringLiteral("-"));
+    const pugi::xml_node edge = border.raw().append_child("Edge");
+    if (const double length = boundary.other.number(lengthName); length > 0) {
+        char room[plainDecimalRoom];
+        appendText(edge, "Length", plainDecimal(double(Round(length * 100)) * 0.01, room));
+    }
+    appendText(edge, "Definition", "-");
 }
 
 void writeContourArea(const Contour& contour, const ContourLayout& layout, XmlNode area) {
@@ -99,12 +109,17 @@ void WriteContourEntitySpatial(TObjXML& run, const Contour& contour, ContourStat
             element.setAttr("Underground", levelCode(run, contour));
         WriteSpatialElement(run, ring, status, layout, element);
     }
-    if (!layout.borders)
-        return;
-    const XmlNode borders = block.addChild("Borders");
-    int ringNumber = 0;
-    for (const EntitySpatial& ring : contour.rings)
-        addBorders(ring, ++ringNumber, borders, "Border", describeEdge);
+    if (layout.borders) {
+        const XmlNode borders = block.addChild("Borders");
+        int ringNumber = 0;
+        for (const EntitySpatial& ring : contour.rings)
+            addBorders(ring, ++ringNumber, borders, "Border", describeEdge);
+    }
+    // Every element above has an attribute or a child, but for a ring without points or borders without parts.
+    const auto empty = [](const EntitySpatial& ring) { return ring.ordinates.empty(); };
+    const auto parted = [](const EntitySpatial& ring) { return !ring.bounds.empty(); };
+    if (std::ranges::none_of(contour.rings, empty) && (!layout.borders || std::ranges::any_of(contour.rings, parted)))
+        run.keptWhole.insert(block.raw().hash_value());
 }
 
 void WriteMapPlanTerritoryContour(TObjXML& run, const Contour& contour, ContourStatus status,

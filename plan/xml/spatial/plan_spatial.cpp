@@ -17,13 +17,15 @@ public:
         require(node.attr("ChildField2"), second, row.table ? nullptr : run.document.ControlByXSDPath(second), row);
     }
 
+    /// Asked for every parcel of every linked record: the name is converted once.
     bool ParcelMatches(const Parcel& parcel) const {
+        static const QString objectType = QStringLiteral("ObjectType");
         const auto holds = [&](const Requirement& requirement) {
             return EqualText(parcel.attr(requirement.attribute), requirement.value) &&
                    parcel.hasAttr(requirement.attribute);
         };
         return possible_ && std::ranges::all_of(requirements_, holds) &&
-               EqualText(parcel.attr("ObjectType", objectType_), objectType_);
+               EqualText(parcel.attr(objectType, objectType_), objectType_);
     }
 
 private:

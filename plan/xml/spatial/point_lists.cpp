@@ -2,27 +2,81 @@
 
 #include "framework/core/numbers.h"
 
+#include <algorithm>
+#include <span>
+#include <string_view>
+
 namespace kivo {
 namespace {
 
-// A large plan has tens of thousands of points: their names and fixed texts are converted once.
+// A large plan has tens of thousands of points: their names and fixed texts are converted once, and their numbers
+// are written from buffers of their own.
 const QString toleranceName = QStringLiteral("Tolerance");
 const QString fixingName = QStringLiteral("Zakrep");
 const QString newPointLetter = QString(parcel_text::newPointPrefix);
 
 /// For a new attribute whose value needs no cleaning.
-void append(XmlNode element, const char* name, const char* value) {
-    element.raw().append_attribute(name).set_value(value);
+void append(XmlNode element, const char* name, std::string_view value) {
+    element.raw().append_attribute(name).set_value(value.data(), value.size());
 }
 
 void append(XmlNode element, const char* name, size_t value) {
     element.raw().append_attribute(name).set_value(value);
 }
 
+/// A coordinate as the registry wants it: plainDecimal cut (not rounded) or padded to two decimals.
+std::string_view coordinateText(double value, std::span<char, plainDecimalRoom + 3> room) {
+    const std::string_view plain = plainDecimal(value, room.first<plainDecimalRoom>());
+    std::size_t point = plain.find('.'), size = plain.size();
+    if (point == plain.npos) {
+        point = size;
+        room[size++] = '.';
+    }
+    const std::size_t cut = point + 3;
+    std::fill(room.begin() + std::ptrdiff_t(std::min(size, cut)), room.begin() + std::ptrdiff_t(cut), '0');
+    return {room.data(), cut};
+}
+
+/// Most points of a plan share one tolerance: its text is converted when it differs from the point before.
+class ToleranceText {
+public:
+    std::string_view of(const Ordinate& point) {
+        const QString typed = point.other.attr(toleranceName);
+        if (written_.data() == nullptr || typed != typed_) {
+            written_ = plainDecimal(point.other.number(toleranceName), room_);
+            typed_ = typed;
+        }
+        return written_;
+    }
+
+private:
+    QString typed_;
+    char room_[plainDecimalRoom];
+    std::string_view written_;
+};
+
+/// The label without the new-point letter. Most labels are a few digits, which are written as they are; any other
+/// goes through the cleaning of every attribute.
+void appendNumber(XmlNode element, const QString& number) {
+    char digits[24];
+    std::size_t size = 0;
+    for (const QChar c : number) {
+        if (c == newPointLetter.front())
+            continue;
+        if (c.unicode() < 0x20 || c.unicode() >= 0x80 || size == sizeof digits) {
+            element.setAttr("NumGeopoint", QString(number).remove(newPointLetter));
+            return;
+        }
+        digits[size++] = char(c.unicode());
+    }
+    append(element, "NumGeopoint", {digits, size});
+}
+
 XmlNode addNumberedPoint(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name) {
     const XmlNode element = parent.addChild(name);
     writeCoordinates(run, point.at, element);
-    return element.setAttr("NumGeopoint", QString(point.Number).remove(newPointLetter));
+    appendNumber(element, point.Number);
+    return element;
 }
 
 } // namespace
@@ -49,8 +103,9 @@ bool hasCoordSystem(TObjXML& run) {
 void writeCoordinates(const TObjXML& run, TPointSimple at, XmlNode out) {
     if (run.fCsType != 0)
         std::swap(at.x, at.y);
-    append(out, "X", cutDecimals(plainDecimal(at.x), 2).toLatin1().constData());
-    append(out, "Y", cutDecimals(plainDecimal(at.y), 2).toLatin1().constData());
+    char room[plainDecimalRoom + 3];
+    append(out, "X", coordinateText(at.x, room));
+    append(out, "Y", coordinateText(at.y, room));
 }
 
 void addOldOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent) {
@@ -59,7 +114,8 @@ void addOldOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent) {
 
 XmlNode addOrdinate(const TObjXML& run, const Ordinate& point, XmlNode parent, const char* name) {
     const XmlNode element = addNumberedPoint(run, point, parent, name);
-    append(element, "DeltaGeopoint", plainDecimal(point.other.number(toleranceName)).toLatin1().constData());
+    thread_local ToleranceText tolerance;
+    append(element, "DeltaGeopoint", tolerance.of(point));
     if (point.Number.contains(newPointLetter))
         append(element, "PointPref", parcel_text::newPointPrefix);
     return element;

@@ -2,6 +2,7 @@
 
 #include "framework/core/paths.h"
 #include "framework/xml/schema_files.h"
+#include "plan/xml/validation/streamed_bytes.h"
 #include "plan/xml/validation/validation_messages.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <functional>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/schemasInternals.h>
@@ -173,6 +175,29 @@ struct TXSDValidator::State {
         return false;
     }
 
+    /// Reads the document with `parse`, checking it against the one schema as it is read. With no handler of the
+    /// parser's own behind the schema's, no tree is built.
+    bool validWhileRead(xmlParserCtxt* parser, const std::function<void()>& parse) const {
+        if (schemas.size() != 1)
+            return false;
+        Libxml2Session session(false);
+        const std::unique_ptr<xmlSchemaValidCtxt, Release<xmlSchemaFreeValidCtxt>> check(
+            xmlSchemaNewValidCtxt(schemas.front().get()));
+        if (!check || !parser)
+            return false;
+        xmlSchemaSetValidStructuredErrors(check.get(), Libxml2Session::record, &session);
+        xmlCtxtUseOptions(parser, parseOptions);
+        xmlSAXHandler* const builder = parser->sax;
+        parser->sax = nullptr;
+        const xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(check.get(), &parser->sax, &parser->userData);
+        if (plug) {
+            parse();
+            xmlSchemaSAXUnplug(plug);
+        }
+        parser->sax = builder;
+        return plug && parser->wellFormed && xmlSchemaIsValid(check.get()) == 1 && session.findings().isEmpty();
+    }
+
     xmlSchema* schemaOfDocument() const {
         const xmlNs* space = xmlDocGetRootElement(document.get())->ns;
         for (const Schema& schema : schemas)
@@ -240,28 +265,19 @@ bool TXSDValidator::ValidStream(const QString& fileName) {
 }
 
 bool TXSDValidator::ValidStreamBytes(const QByteArray& bytes) {
-    if (state_->schemas.size() != 1)
-        return false;
-    Libxml2Session session(false);
-    const std::unique_ptr<xmlSchemaValidCtxt, Release<xmlSchemaFreeValidCtxt>> check(
-        xmlSchemaNewValidCtxt(state_->schemas.front().get()));
     const std::unique_ptr<xmlParserCtxt, Release<xmlFreeParserCtxt>> parser(
         xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())));
-    if (!check || !parser)
-        return false;
-    xmlSchemaSetValidStructuredErrors(check.get(), Libxml2Session::record, &session);
-    xmlCtxtUseOptions(parser.get(), parseOptions);
-    // With no handler of the parser's own behind the schema's, the document is checked as it is read, and no tree is
-    // built.
-    xmlSAXHandler* const builder = parser->sax;
-    parser->sax = nullptr;
-    const xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(check.get(), &parser->sax, &parser->userData);
-    if (plug) {
-        xmlParseDocument(parser.get());
-        xmlSchemaSAXUnplug(plug);
-    }
-    parser->sax = builder;
-    return plug && parser->wellFormed && xmlSchemaIsValid(check.get()) == 1 && session.findings().isEmpty();
+    return state_->validWhileRead(parser.get(), [&] { xmlParseDocument(parser.get()); });
+}
+
+bool TXSDValidator::ValidStreamBytes(const StreamedBytes& bytes) {
+    const std::unique_ptr<xmlParserCtxt, Release<xmlFreeParserCtxt>> parser(
+        xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nullptr));
+    return state_->validWhileRead(parser.get(), [&] {
+        bytes.read(
+            [&](const QByteArray& piece) { xmlParseChunk(parser.get(), piece.constData(), int(piece.size()), 0); });
+        xmlParseChunk(parser.get(), nullptr, 0, 1);
+    });
 }
 
 QString TXSDValidator::Findings(const QByteArray& document) {
@@ -269,6 +285,12 @@ QString TXSDValidator::Findings(const QByteArray& document) {
     if (ValidStreamBytes(document))
         return {};
     return ParseXmlBytes(document) && Valid() ? QString() : Error();
+}
+
+QString TXSDValidator::Findings(const StreamedBytes& document) {
+    if (ValidStreamBytes(document))
+        return {};
+    return ParseXmlBytes(document.whole()) && Valid() ? QString() : Error();
 }
 
 QString XMLValidator(const QString& schema, const QString& xmlName) {

@@ -6,6 +6,8 @@
 
 namespace kivo {
 
+class StreamedBytes;
+
 /// Validates one XML document against XSD schemas, with the network and external entities off.
 class TXSDValidator {
 public:
@@ -29,11 +31,14 @@ public:
     /// is well formed and valid; it records no findings, for which ParseXmlFile and Valid are run.
     bool ValidStream(const QString& fileName);
     bool ValidStreamBytes(const QByteArray& bytes);
+    /// The same for bytes that are still being written: it begins with the first of them.
+    bool ValidStreamBytes(const StreamedBytes& bytes);
 
     /// The findings for the document's bytes against the schema added, one a line; empty when it is valid. The
     /// schema may have been added on another thread: libxml2 is then set up there, as it must be before any thread
     /// uses it.
     QString Findings(const QByteArray& document);
+    QString Findings(const StreamedBytes& document);
 
     /// What the last failure was, one finding a line; a later success does not clear it.
     QString Error() const { return errors_.join('\n'); }

@@ -117,6 +117,88 @@ TEST(Conversion, ARecordReadWholeKeepsItsPrefixesAndDeclarations) {
     EXPECT_EQ(after.name(), "after");
 }
 
+TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
+    // What the reader gives for each: the header's path and whether it has content, the instruction before the
+    // root, and what a record read whole holds.
+    const QByteArray cyrillic = QString("Ж&amp;ё").toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QByteArray body = "<root><!-- a comment --><record k=\"" + cyrillic + " &#1046;&lt;\"><x>" + cyrillic +
+                            "<![CDATA[<x>]]>&#x416;</x><!-- between --><y/><z></z><w>a<!-- c -->b</w></record>"
+                            "<empty/><after></after></root>";
+    const Case cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"s.xsl\"?>" + body},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml-stylesheet href=\"s.xsl\"?>" + body},
+        {"windows-1251 undeclared", "<?xml-stylesheet href=\"s.xsl\"?>" + toAnsi(QString::fromUtf8(body))},
+        {"windows-1251 declared", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><?xml-stylesheet href=\"s.xsl\"?>" +
+                                      toAnsi(QString::fromUtf8(body))},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TgxXMLSeqParser reader;
+        reader.openBytes(row.content, "memory");
+        QString instructions;
+        const XmlNode root = reader.ReadRootElement(
+            [&](const QString& target, const QString& content) { instructions += target + ' ' + content; });
+        EXPECT_EQ(instructions, "xml-stylesheet href=\"s.xsl\"");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root.name(), "root");
+        EXPECT_EQ(reader.NodePathAsString(), "/root");
+        XmlNode node;
+        bool open = false;
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_TRUE(open);
+        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
+        EXPECT_EQ(reader.NodePathAsString(), "/root/record");
+        reader.ReadAllChildNodes(node);
+        EXPECT_EQ(reader.NodePathAsString(), "/root");
+        EXPECT_EQ(node.child("x").text(), "Ж&ё<x>Ж");
+        EXPECT_EQ(node.child("w").text(), "ab");
+        EXPECT_EQ(node.childCount(), 4);
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "empty empty /root");
+        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "after open /root/after");
+        EXPECT_FALSE(reader.ReadNextChildElementHeader(node, open));
+        EXPECT_TRUE(reader.Eof());
+    }
+
+    // A text far longer than what the parser is given at a time, and the elements after it.
+    const QString longText = QString("абв 12.5 ").repeated(20000);
+    TgxXMLSeqParser reader;
+    reader.openBytes("<root><r><t>" + longText.toUtf8() + "</t><u>1</u></r><after/></root>", "memory");
+    ASSERT_TRUE(reader.ReadRootElement({}));
+    XmlNode record;
+    bool open = false;
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
+    reader.ReadAllChildNodes(record);
+    EXPECT_EQ(record.child("t").text(), longText);
+    EXPECT_EQ(record.child("u").text(), "1");
+    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
+    EXPECT_EQ(record.name(), "after");
+}
+
+TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
+    NameValueList lines;
+    lines.set("a", "1");
+    lines.set("b", "2");
+    lines.set("c", "3");
+    lines.set("a", "4"); // replaced where it stands
+    lines.set("b", "");  // removed: the lines after it are still found
+    lines.set("x", "");
+    lines.set("d", "5");
+    EXPECT_EQ(lines.text(), "a=4\r\nc=3\r\nd=5");
+    EXPECT_EQ(lines.value("c") + lines.value("d") + lines.value("b"), "35");
+    EXPECT_FALSE(lines.contains("b"));
+    lines.setText("k=1\r\nk=2\r\nm=3");
+    EXPECT_EQ(lines.text(), "k=2\r\nm=3");
+    lines.clear();
+    EXPECT_FALSE(lines.contains("k"));
+    EXPECT_EQ(lines.size(), 0);
+}
+
 TEST(Conversion, APlanBecomesRowsOfItsParts) {
     const TempFolder folder;
     Conversion run(folder.write("plan.xml", inventedPlan()));
@@ -202,6 +284,10 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
          "</extract_cadastral_plan_territory>",
          "DOCTYPE"},
         {"nested", deep, "Ошибка чтения XML"},
+        {"huge text",
+         "<extract_cadastral_plan_territory><a>" + QByteArray(10'000'001, 'x') +
+             "</a></extract_cadastral_plan_territory>",
+         "Текст элемента длиннее"},
     };
     for (const Case& row : cases) {
         Conversion run(folder.write(QString(row.name) + ".xml", row.content));

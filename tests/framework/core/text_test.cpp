@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <limits>
 
 namespace kivo::test {
 namespace {
@@ -78,6 +79,30 @@ TEST_P(AnyLocale, NumbersDatesAndLetterCase) {
     EXPECT_FALSE(EqualText("я", "Я"));
     EXPECT_FALSE(EqualText("ct", "ctMemo"));
     EXPECT_TRUE(CText("ёлка", "ЁЛКА"));
+}
+
+// Writers of large plans take the text of a number in a buffer of their own: it must be the same text, to the last
+// digit of the smallest and the largest double.
+TEST(Numbers, APlainDecimalInABufferIsThePlainDecimal) {
+    const std::pair<double, QString> numbers[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {0.1 + 0.2, "0.3"},
+        {-1234567.891, "-1234567.891"},
+        {1e-7, "0.0000001"},
+        {1.5e20, "150000000000000000000"},
+        {1330400.129999, "1330400.129999"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+        {-std::numeric_limits<double>::denorm_min(), "-0." + QString(323, '0') + "494065645841247"},
+        {std::numeric_limits<double>::lowest(), "-179769313486232" + QString(294, '0')},
+    };
+    for (const auto& [number, expected] : numbers) {
+        char room[plainDecimalRoom];
+        const std::string_view text = plainDecimal(number, room);
+        EXPECT_EQ(QString::fromLatin1(text.data(), qsizetype(text.size())), expected) << number;
+        EXPECT_EQ(plainDecimal(number), expected);
+    }
 }
 
 TEST(Text, SplittingAndSearching) {

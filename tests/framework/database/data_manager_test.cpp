@@ -125,7 +125,7 @@ TEST_F(DataManager, TheFilterAndTheModelShowWhatTheDictionarySays) {
     db::DataSet set = owners(connection, user("sidorov"));
     set.appendRow({1, "Анна", QVariant()});
     set.appendRow({2, "борис", QVariant()});
-    set.setFilter([](const QVariantList& row) { return row.at(1).toString().toLower().startsWith("б"); });
+    set.setFilter([](const db::DataRow& row) { return row.at(1).toString().toLower().startsWith("б"); });
     ASSERT_EQ(set.rowCount(), 1);
     EXPECT_EQ(set.value(0, 0).toInt(), 2);
     db::DataSetModel model(set);

@@ -244,6 +244,31 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     EXPECT_THROW(TgxLookupService(nullptr), EgxLookupService);
 }
 
+TEST(ElementTreeModel, WordsFindTheirElementsInAnyAlphabetAndLetterCase) {
+    // Latin and Cyrillic names are searched one byte a letter, names with other letters as they are; a word finds
+    // an element whichever way either is kept.
+    TgxTreeElements elements;
+    for (const char* name : {"Лесная улица", "Café Üst", "Әлем көше", "Ёлка", "Street 5"})
+        elements.AddNew(nullptr).SetName(QString::fromUtf8(name));
+    ElementTreeModel model;
+    model.setElements(&elements);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"лес УЛ", {"Лесная улица"}},    {"CAFÉ", {"Café Üst"}}, {"üst caf", {"Café Üst"}},
+        {"ӘЛЕМ", {"Әлем көше"}},         {"ем", {"Әлем көше"}},  {"ЁЛ", {"Ёлка"}},
+        {"t", {"Café Üst", "Street 5"}}, {"ә ул", {}},           {"\"лесная улица\"", {"Лесная улица"}},
+    };
+    for (const auto& [typed, expected] : cases) {
+        model.narrow(searchWords(QString::fromUtf8(typed)));
+        QStringList found;
+        for (int row = 0; row < model.rowCount(); ++row)
+            found << model.element(model.index(row, 0))->Name();
+        found.sort();
+        QStringList wanted = expected;
+        wanted.sort();
+        EXPECT_EQ(found, wanted) << typed;
+    }
+}
+
 TEST(TgxLookupTree, TypingNarrowsTheTreeAndOnlyAChoiceSetsTheValue) {
     Registry registry;
     db::DataSet rows = registry.rows();
@@ -379,11 +404,14 @@ TEST(TgxLookupGrid, TheOwnersNarrowByWordsAndTheKeyIsChosen) {
     EXPECT_FALSE(grid->droppedDown());
     EXPECT_EQ(rows.value(1, rows.fieldIndex("OWNER_ID")).toInt(), 3);
 
-    // The owners read anew after a change on the bus: the next drop-down shows the new row.
+    // The owners read anew after a change on the bus: the editor shows the chosen owner's new name at once, and the
+    // next drop-down shows the new row.
     registry.connection->exec("INSERT INTO OWNERS (ID, NAME) VALUES (4, 'Новый владелец')");
+    registry.connection->exec("UPDATE OWNERS SET NAME = 'Петрова Анна' WHERE ID = 3");
     DataChangedMessage owners;
     owners.tableName = "OWNERS";
     gxMessageManager().SendMessage(owners);
+    EXPECT_EQ(grid->lineEdit()->text(), "Петрова Анна");
     press(grid->lineEdit(), Qt::Key_F4);
     ASSERT_TRUE(grid->droppedDown());
     EXPECT_EQ(grid->shownRows(), 4);
@@ -596,10 +624,10 @@ TEST(FieldEditors, ATableViewEditsLookupCellsAndTheCodeReachesTheDatabaseWhole) 
 
     using F = FilterOperator;
     EXPECT_EQ(GetSupportedFilterOperators("vrLookupTree", true, false),
-              std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks}));
-    EXPECT_EQ(
-        GetSupportedFilterOperators("vrDBLookupGrid", true, true),
-        std::vector<F>({F::Equal, F::NotEqual, F::Blanks, F::NonBlanks, F::Like, F::NotLike, F::InList, F::NotInList}));
+              std::vector<F>({F::fcoEqual, F::fcoNotEqual, F::fcoBlanks, F::fcoNonBlanks}));
+    EXPECT_EQ(GetSupportedFilterOperators("vrDBLookupGrid", true, true),
+              std::vector<F>({F::fcoEqual, F::fcoNotEqual, F::fcoBlanks, F::fcoNonBlanks, F::fcoLike, F::fcoNotLike,
+                              F::fcoInList, F::fcoNotInList}));
     EXPECT_EQ(GetSupportedFilterOperators("vrDBUnitEdit", false, false).size(), 10u);
 }
 

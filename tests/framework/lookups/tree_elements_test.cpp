@@ -43,6 +43,8 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
     TgxTreeElement& root = forest.Root();
     // An unknown parent and a loop of parents hang under the root; nothing is lost.
     EXPECT_EQ(forest.FindElement(7)->Parent(), &root);
+    EXPECT_EQ(forest.FindElement(10), nullptr);
+    EXPECT_EQ(forest.FindElement(4), nullptr);
     int underRoot = 0;
     for (int i = 0; i < forest.ElementCount(); ++i)
         underRoot += forest.Elements(i).Parent() == &root;
@@ -81,9 +83,46 @@ TEST(TreeElements, ATreeLinksItsParentsListsItsSubtreesAndShowsItsCodes) {
     forest.Remove(wood);
     EXPECT_EQ(forest.FindElement(8), nullptr);
     EXPECT_EQ(forest.DeletedCount(), 3);
+    // Children before their parent, the last one first, so that the rows go in an order their references allow.
+    EXPECT_EQ(forest.DeletedElements(0).Id(), 9);
+    EXPECT_EQ(forest.DeletedElements(1).Id(), 8);
+    EXPECT_EQ(forest.DeletedElements(2).Id(), 5);
+    EXPECT_EQ(forest.DeletedElements(1).Parent(), nullptr);
     EXPECT_EQ(forest.ElementCount(), 4);
+    EXPECT_EQ(forest.FindElement(6)->Parent(), &root);
     forest.Clear();
     EXPECT_EQ(forest.DeletedCount(), 3);
+}
+
+TEST(TreeElements, KeysOfAnyPatternFindTheirElementsAndAChangedKeyIsFoundAnew) {
+    // Row keys a power of two apart crowd the same slots of a table, twelve-digit codes lie close together; a
+    // repeated code keeps the element read first, as a branch's children are sought by it.
+    Forest forest;
+    std::vector<QByteArray> names;
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i)
+        names.push_back("элемент " + QByteArray::number(i));
+    for (int i = 0; i < count; ++i)
+        forest.rows.push_back(
+            {qint64(i + 1) << 12, 100000000000 + i, i < 10 ? -1 : qint64(1 + i % 10) << 12, names[i].constData()});
+    forest.rows.push_back({-7, 100000000000, -1, "повтор кода"});
+    ASSERT_EQ(forest.ElementCount(), count + 1);
+    for (int i = 0; i < count; ++i) {
+        TgxTreeElement* byRow = forest.FindByRawId(qint64(i + 1) << 12);
+        ASSERT_NE(byRow, nullptr) << i;
+        EXPECT_EQ(byRow, forest.FindElement(100000000000 + i)) << i;
+        EXPECT_EQ(byRow->Parent(), i < 10 ? &forest.Root() : forest.FindByRawId(qint64(1 + i % 10) << 12)) << i;
+    }
+    EXPECT_EQ(forest.FindElement(100000000000)->Name(), "элемент 0");
+    EXPECT_EQ(forest.FindByRawId(-7)->Name(), "повтор кода");
+    EXPECT_EQ(forest.FindByRawId(4096 + 1), nullptr);
+    EXPECT_EQ(forest.FindElement(-1), nullptr);
+
+    TgxTreeElement& renumbered = *forest.FindElement(100000000042);
+    renumbered.SetId(7);
+    EXPECT_EQ(forest.FindElement(7), &renumbered);
+    EXPECT_EQ(forest.FindElement(100000000042), nullptr);
+    EXPECT_EQ(forest.FindByRawId(43 << 12), &renumbered);
 }
 
 } // namespace

@@ -118,6 +118,20 @@ TEST(XsdLibrary, LooksUpPathsLenientlyAndFromItsCache) {
     EXPECT_EQ(library->GetXSDElementByXMLNode(xml.root(), "id")->GetXPath(), "/Doc/@id");
     EXPECT_EQ(library->GetXSDElementByXMLNode(xml.root().firstChild(), "code")->GetXPath(), "/Doc/Item/@code");
     EXPECT_FALSE(library->GetXSDElementByXMLNode(XmlDocument::parse("<p:Doc xmlns:p='urn:p'/>").root()));
+
+    // Below a base path, one slash between them; and nothing kept outlives the declarations it was found in.
+    const auto [below, path] = library->GetXSDElementBelow("/Doc/", "Item/Code");
+    EXPECT_EQ(path, "/Doc/Item/Code");
+    EXPECT_EQ(below, library->GetXSDElementByXPath("/Doc/Item/Code"));
+    EXPECT_EQ(library->GetXSDElementBelow("/Doc", "Item").second, "/Doc/Item");
+    library->Clear();
+    EXPECT_EQ(library->GetXSDElementByXPath("/Doc/Extra"), nullptr);
+    EXPECT_EQ(library->GetXSDElementBelow("/Doc", "Extra").first, nullptr);
+    library->LoadXSD(write(folder, "other.xsd", "xs",
+                           R"(<xs:element name="Doc"><xs:complexType><xs:sequence>
+                              <xs:element name="Extra" type="xs:int"/></xs:sequence></xs:complexType></xs:element>)"));
+    EXPECT_TRUE(library->GetXSDElementByXPath("/Doc/Extra"));
+    EXPECT_TRUE(library->GetXSDElementBelow("/Doc", "Extra").first);
 }
 
 TEST(XsdLibrary, DisplaysValuesAsTheyAreStored) {

@@ -20,9 +20,42 @@ TEST(PlanSpatial, CutsCoordinatesSwapsAxesAndTellsOldPointsFromNew) {
               "</SpatialElement><Borders><Border Point1='1' Point2='2' Spatial='1'>"
               "<Edge><Length>10.12</Length><Definition>-</Definition></Edge></Border></Borders></EntitySpatial>");
 
+    // The writer keeps the last tolerance's text, for most points share one: each point still has its own. A label
+    // of digits is written as it is, any other as cleaned text.
+    EntitySpatial points = ring({"1 -0.005 7", "2 1e12 -1330400.999", "н3а 12.3 0.0001", "4 0 5"});
+    for (const auto& [index, tolerance] : {std::pair{1, "0.20"}, {2, "0.20"}, {3, " 0.1"}})
+        points.ordinates[index].other.setAttr("Tolerance", tolerance);
+    draw(form, {parcel({}, {contour({}, {points})})});
+    form.xml("<SkipItem Style='stMPSpatialNew'/>");
+    EXPECT_EQ(form.values("//Ordinate/@DeltaGeopoint"), "0.1 0.2 0.2 0.1 0.1");
+    EXPECT_EQ(form.values("//Ordinate/@Y"), "-0.00 1000000000000.00 12.30 0.00 -0.00");
+    EXPECT_EQ(form.values("//Ordinate/@X"), "7.00 -1330400.99 0.00 5.00 7.00");
+    EXPECT_EQ(form.values("//Ordinate/@NumGeopoint"), "1 2 3а 4 1");
+    EXPECT_EQ(form.values("//Ordinate/@PointPref"), "н");
+
     form->setValue("/MP/CoordSystems/CoordSystem/@CsId", "");
     EXPECT_EQ(form.xml("<A Style='stMPSpatialNew'/><B Style='stMPSpatialNew'/>"), "");
     EXPECT_EQ(form.ui.messages, QStringList{"Не указан Id системы координат."});
+}
+
+// The points of a large plan are spared the finishing walk; they must come out as if they had had it: with the
+// prefix of the element above, and without a ring that has no points or borders that have no parts.
+TEST(PlanSpatial, ThePointsAreFinishedAsAnyOtherElement) {
+    Written form(graphics("/MP"), "MP_v08/MP.xml");
+    draw(form, {parcel({}, {contour({}, {ring({"1 0 0", "2 5 0", "3 0 5"})})})});
+    const QString prefixed = form.xml("<p:R xmlns:p='urn:p'><SkipItem Style='stMPSpatialNew'/></p:R>");
+    EXPECT_EQ(prefixed.count("<p:"), prefixed.count('<') - prefixed.count("</")) << prefixed;
+
+    EntitySpatial unparted = ring({"1 0 0", "2 5 0"});
+    unparted.bounds.clear();
+    for (const auto& [rings, written] :
+         {std::pair{std::vector{unparted}, "EntitySpatial SpatialElement"},
+          {std::vector{EntitySpatial(), triangle()}, "EntitySpatial SpatialElement Borders"}}) {
+        draw(form, {parcel({}, {contour({}, rings)})});
+        form.xml("<SkipItem Style='stMPSpatialNew'/>");
+        EXPECT_EQ(form.names("//EntitySpatial | //SpatialElement | //Borders"), written);
+        EXPECT_EQ(form.names("//*[not(@*) and not(node())]"), "");
+    }
 }
 
 TEST(PlanSpatial, SeveralContoursAreWrittenAsTheirStatusAndDocumentDemand) {

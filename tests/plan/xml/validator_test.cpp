@@ -1,9 +1,13 @@
 #include "plan/xml/validation/xsd_validator.h"
 
+#include "plan/xml/validation/streamed_bytes.h"
+
 #include "framework/core/files.h"
 #include "tests/support/test.h"
 
 #include <QUrl>
+
+#include <thread>
 
 namespace kivo::test {
 namespace {
@@ -19,15 +23,20 @@ QByteArray restricted(const QByteArray& name, const QByteArray& facet) {
            "</xs:restriction></xs:simpleType></xs:element>";
 }
 
+/// A root R of up to `most` elements P, each a sequence of `children` with `attributes`.
+QByteArray rootOfP(const QByteArray& most, const QByteArray& children, const QByteArray& attributes = {}) {
+    return schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='" + most +
+                  "'><xs:complexType><xs:sequence>" + children + "</xs:sequence>" + attributes +
+                  "</xs:complexType></xs:element></xs:sequence></xs:complexType></xs:element>");
+}
+
 TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
     const TempFolder folder;
-    const QString xsd = folder.write(
-        "a.xsd", schema("<xs:element name='R'><xs:complexType><xs:sequence><xs:element name='P' maxOccurs='2'>"
-                        "<xs:complexType><xs:sequence>" +
-                        restricted("N", "<xs:pattern value='\\d+'/>") +
-                        restricted("K", "<xs:enumeration value='01'/>") + restricted("S", "<xs:maxLength value='2'/>") +
-                        "</xs:sequence><xs:attribute name='Day' type='xs:date' use='required'/></xs:complexType>"
-                        "</xs:element></xs:sequence></xs:complexType></xs:element>"));
+    const QString xsd = folder.write("a.xsd", rootOfP("2",
+                                                      restricted("N", "<xs:pattern value='\\d+'/>") +
+                                                          restricted("K", "<xs:enumeration value='01'/>") +
+                                                          restricted("S", "<xs:maxLength value='2'/>"),
+                                                      "<xs:attribute name='Day' type='xs:date' use='required'/>"));
     const std::pair<const char*, const char*> cases[] = {
         {"<P Day='2020-01-01'><N>1</N></P>", ""},
         {"", "Строка 1, /R: отсутствует обязательный элемент, ожидается: P."},
@@ -48,6 +57,36 @@ TEST(Validator, AgreesWithXmllintAndSaysWhereAndWhyInRussian) {
     EXPECT_THAT(XMLValidator(xsd, folder.write("a.xml", "<R xmlns='urn:a'><p:P/></R>")),
                 HasText("не является правильным"));
     EXPECT_THAT(XMLValidator(folder.path("none.xsd"), folder.path("a.xml")), HasText("Не найден файл схемы"));
+}
+
+// An export checks its document while it is still being written, a megabyte at a time: every piece must reach the
+// check in order, and a writer that stops half-way must leave a document that is not whole rather than a wait.
+TEST(Validator, ReadsADocumentWhileItIsWritten) {
+    const TempFolder folder;
+    const QString xsd = folder.write("a.xsd", rootOfP("unbounded", restricted("N", "<xs:pattern value='\\d+'/>")));
+    QByteArray valid = "<R xmlns='urn:a'>";
+    for (int number = 0; number < 150'000; ++number)
+        valid += "<P><N>" + QByteArray::number(number) + "</N></P>";
+    QByteArray invalid = valid;
+    invalid.insert(invalid.lastIndexOf("<N>") + 3, 'x');
+    valid += "</R>";
+    invalid += "</R>";
+    for (const auto& [document, isValid] :
+         {std::pair{valid, true}, {invalid, false}, {valid.left(valid.size() / 2), false}}) {
+        StreamedBytes bytes;
+        TXSDValidator validator;
+        ASSERT_TRUE(validator.AddXsdFile(xsd));
+        std::thread writer([&] {
+            for (qsizetype at = 0; at < document.size(); at += 4093)
+                bytes.write(document.constData() + at, size_t(std::min<qsizetype>(4093, document.size() - at)));
+            bytes.finish();
+        });
+        const QString findings = validator.Findings(bytes);
+        writer.join();
+        EXPECT_EQ(bytes.whole(), document);
+        EXPECT_EQ(findings, XMLValidator(xsd, document));
+        EXPECT_EQ(findings.isEmpty(), isValid) << findings;
+    }
 }
 
 TEST(Validator, ResolvesWindowsPathsButNoEntities) {

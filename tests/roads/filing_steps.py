@@ -14,10 +14,17 @@ def issue_certificate(host, name, with_key):
     store.mkdir(parents=True, mode=0o700, exist_ok=True)
     command = "openssl req -engine gost -x509 -newkey gost2012_256 -pkeyopt paramset:A -nodes -days 30 -utf8".split()
     pem = subprocess.run([*command, "-subj", f"/CN={name}", "-keyout", "-"], capture_output=True, check=True).stdout
-    if not with_key:
-        start = pem.index(b"-----BEGIN CERTIFICATE-----")
-        pem = pem[start:pem.index(b"-----END CERTIFICATE-----") + len(b"-----END CERTIFICATE-----\n")]
     (store / f"{name}.pem").write_bytes(pem)
+    if not with_key:
+        drop_key(host, name)
+
+
+def drop_key(host, name):
+    """Leaves the certificate alone in its file, as when its key has gone to a token."""
+    file = host.home / f".local/share/vrKivo/MY/{name}.pem"
+    pem = file.read_bytes()
+    start = pem.index(b"-----BEGIN CERTIFICATE-----")
+    file.write_bytes(pem[start:pem.index(b"-----END CERTIFICATE-----") + len(b"-----END CERTIFICATE-----\n")])
 
 
 async def moment(host, seconds=0.3):

@@ -38,6 +38,7 @@ class Walk:
         self.host, self.editor, self.folder, self.accept, self.label = host, editor, folder, accept, label
         self.only_pickers = not accept  # a cancelled walk opens the pickers and changes nothing
         self.pressed = collections.Counter()  # by the kind of control
+        self.spent = collections.Counter()  # seconds, by the kind of control
         self.messages = []
         self.faults = []
         self._inside = []  # the dialogs whose own buttons are being pressed
@@ -143,8 +144,10 @@ class Walk:
 
     async def act(self, kind, action):
         self.pressed[kind] += 1
+        started = time.monotonic()
         await self.host.do(action)
         await self.settle()
+        self.spent[kind] += time.monotonic() - started
 
     async def trigger(self, kind, control):
         await self.act(kind, control.trigger if isinstance(control, QtWidgets.QAction) else control.click)
@@ -278,7 +281,8 @@ class Walk:
         return await self.host.window(name)
 
     async def table(self, view):
-        """Types into, picks for, copies and pastes every column of the table's first rows, then its menu."""
+        """Types into, picks for, copies and pastes every column of the table's first rows, types into or picks for
+        every cell of the rows after them, then its menu."""
         host = self.host
         model = view.model()
         if not model or not model.rowCount():
@@ -292,23 +296,40 @@ class Walk:
         for column in range(model.columnCount()):
             if view.isColumnHidden(column):
                 continue
-            index = model.index(0, column)
-            await host.do(lambda: view.setCurrentIndex(index))
-            await self.act("cell", lambda: QtTest.QTest.keyClick(view, Qt.Key_F4))
-            if (editor := QtWidgets.QApplication.focusWidget()) and view.isAncestorOf(editor) and editor is not view:
-                if self.only_pickers:
-                    await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Escape))
-                    continue
-                await self.act("cell", lambda: _fill(editor))
-                await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
-                await self.settle()
+            await self.cell(view, model.index(0, column), "cell")
             if model.rowCount() > 1 and not self.only_pickers:
                 await host.do(lambda: QtTest.QTest.keySequence(view, QtGui.QKeySequence.Copy))
                 await host.do(lambda: view.setCurrentIndex(model.index(1, column)))
                 await self.act("paste", lambda: QtTest.QTest.keySequence(view, QtGui.QKeySequence.Paste))
         if not self.only_pickers:
+            await self.later_rows(view)
             await self.sorted_delete(view)
             await self.table_menu(view, "table menu")
+
+    async def cell(self, view, index, kind):
+        """Opens the cell's editor or picker (F4); what opens is typed into and committed, or cancelled."""
+        host = self.host
+        await host.do(lambda: view.setCurrentIndex(index))
+        await self.act(kind, lambda: QtTest.QTest.keyClick(view, Qt.Key_F4))
+        if (editor := QtWidgets.QApplication.focusWidget()) and view.isAncestorOf(editor) and editor is not view:
+            if self.only_pickers:
+                return await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Escape))
+            await self.act(kind, lambda: _fill(editor))
+            await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
+            await self.settle()
+
+    async def later_rows(self, view):
+        """Every row after the first two, as the example filled it: each cell's editor or picker once. Its copy,
+        paste and menus are the same code as on the first rows, so they are not pressed again."""
+        row = 2
+        while alive(view) and view.model() and row < view.model().rowCount():
+            model = view.model()
+            for column in range(model.columnCount()):
+                if not alive(view) or view.model() is not model or row >= model.rowCount():
+                    break
+                if not view.isColumnHidden(column):
+                    await self.cell(view, model.index(row, column), "cell of a later row")
+            row += 1
 
     async def table_menu(self, view, kind):
         """Chooses each item of a table's menu, opening it anew for each."""

@@ -47,6 +47,8 @@ async def save_and_reopen(host, editor, walk, label):
 def report(label, walk):
     print(label, ", ".join(f"{kind} {count}" for kind, count in sorted(walk.pressed.items())), flush=True)
     print(f"  {len(walk.messages)} messages:", " | ".join(sorted(set(walk.messages))), flush=True)
+    slowest = ", ".join(f"{kind} {seconds:.1f}" for kind, seconds in walk.spent.most_common(8))
+    print(f"  {sum(walk.spent.values()):.1f} s in presses, the most in: {slowest}", flush=True)
     assert not walk.faults, f"{label}: {walk.faults}"
 
 
@@ -100,6 +102,8 @@ async def walk_group(host, group):
     grouped = sum(GROUPS.values(), [])
     assert sorted(grouped) == sorted(kinds), f"kinds in no group or in none shipped: {set(grouped) ^ set(kinds)}"
     wanted = os.environ.get("KIVO_ROAD_KINDS", "").split()  # to walk fewer while mending
+    # Every press waits for the road's next step; thousands of them make the step's interval the walk's pace.
+    host.stepper.setInterval(1)
     try:
         for name in GROUPS[group]:
             if not wanted or name in wanted:

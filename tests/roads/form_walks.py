@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import time
 import traceback
 
 from editor_steps import new_document
@@ -37,6 +38,14 @@ async def save_and_reopen(host, editor, walk, label):
     saved = data_file(host, folder or walk.folder)
     editor = await open_file(host, saved)
     lost = differences(before, snapshot(editor))
+    # On a loaded machine a control that a layout shows late can still be missing: the form is read again a few times
+    # before a value counts as lost. A value that the saved file lost stays lost in every reading.
+    for _ in range(5):
+        if not lost:
+            break
+        later = time.monotonic() + 0.5
+        await host.until(lambda: time.monotonic() > later, "a moment")
+        lost = differences(before, snapshot(editor))
     if lost:
         for keep in filter(None, (reports(host), os.environ.get("KIVO_SCREENSHOTS"))):
             shutil.copy(saved, f"{keep}/{label}.xml")

@@ -8,8 +8,12 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -50,11 +54,14 @@ bool isBlank(const char* text, size_t length) {
 
 } // namespace
 
-/// libxml2's push parser, fed a chunk at a time; what it reports is queued as events that the reader then takes in
-/// order. No tree is built: a record read whole goes straight into its pugixml subtree.
+/// libxml2's push parser, fed a chunk at a time on a thread of its own; what it reports is queued as events, a
+/// batch of them a chunk, that the reader then takes in order on the caller's thread. No tree is built: a record read
+/// whole goes straight into its pugixml subtree. Only the parser's thread touches the parser; the two meet at the
+/// queue of batches, which holds a few chunks' worth at most, so memory still follows the largest record.
 struct TgxXMLSeqParser::State {
     enum class Type : unsigned char { start, end, text, instruction, doctype, entity, depth, hugeText };
-    /// A qualified name, as bytes and as text.
+    /// A qualified name, as bytes and as text. Made on the parser's thread before the batch that first names it is
+    /// handed over, and never changed after.
     struct Name {
         std::string bytes;
         QString text;
@@ -68,18 +75,37 @@ struct TgxXMLSeqParser::State {
         unsigned length = 0;           // of the text
         unsigned firstAttribute = 0, attributeCount = 0; // into `attributes`
     };
+    /// What the parser reported for one chunk, and how it stood after it.
+    struct Batch {
+        std::vector<Event> events;
+        std::vector<std::pair<const Name*, unsigned>> attributes; // name, and value into `arena`
+        std::string arena;
+        qint64 fed = 0;      // bytes given to the parser with this chunk
+        bool failed = false; // the parser failed or was stopped: nothing follows these events
+        bool last = false;   // the document has been given whole
+        bool wellFormed = true;
+        QString lastError;
 
+        const char* at(unsigned offset) const { return arena.data() + offset; }
+        void clear() {
+            events.clear();
+            attributes.clear();
+            arena.clear();
+            failed = last = false;
+            wellFormed = true;
+            lastError.clear();
+        }
+    };
+    static constexpr size_t queuedBatches = 8;
+
+    // The parser's side: touched only by the parser's thread once it runs.
     xmlParserCtxtPtr parser = nullptr;
     QFile file;
     QByteArray bytes; // the document, when it was given in memory
     qint64 fed = 0;   // bytes given to the parser
     bool finished = false;
     QString lastError;
-
-    std::vector<Event> events;
-    size_t next = 0; // the first event not yet taken
-    std::string arena;
-    std::vector<std::pair<const Name*, unsigned>> attributes; // name, and value into `arena`
+    Batch* filling = nullptr; // the batch the handlers write to
     // Element and attribute names by libxml2's own copies of their prefix and name, which stay while it parses: a
     // name is made a qualified name and a text once for the document.
     struct PointerPairHash {
@@ -88,18 +114,38 @@ struct TgxXMLSeqParser::State {
         }
     };
     std::unordered_map<std::pair<const void*, const void*>, Name, PointerPairHash> names;
-    // The characters gathered since the last event, at the end of `arena`: they may go on in the next chunk.
+    // The characters gathered since the last event, at the end of the batch's arena: they may go on in the next
+    // chunk, and are then moved to the start of the next batch's arena.
     bool textOpen = false;
     size_t textStart = 0;
     bool textBroken = false; // a comment or instruction ended the text before it
     int depth = 0;
-    const Event* current = nullptr; // the event that the reader took last
-
-    XmlDocument scratch;
-    quint64 headers = 0;
     std::vector<char> chunk = std::vector<char>(chunkSize);
 
+    // Where the two sides meet.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::unique_ptr<Batch>> ready;
+    std::vector<std::unique_ptr<Batch>> spare;
+    bool stopping = false;
+    std::thread worker;
+
+    // The reader's side.
+    std::unique_ptr<Batch> reading;
+    size_t next = 0;                // the first event of `reading` not yet taken
+    const Event* current = nullptr; // the event that the reader took last
+    XmlDocument scratch;
+    quint64 headers = 0;
+
     ~State() {
+        if (worker.joinable()) {
+            {
+                std::lock_guard guard(lock);
+                stopping = true;
+            }
+            changed.notify_all();
+            worker.join();
+        }
         if (parser) {
             xmlFreeDoc(parser->myDoc);
             xmlFreeParserCtxt(parser);
@@ -107,6 +153,7 @@ struct TgxXMLSeqParser::State {
     }
 
     unsigned keep(const char* text, size_t length) {
+        std::string& arena = filling->arena;
         const auto at = static_cast<unsigned>(arena.size());
         arena.append(text, length);
         arena.push_back('\0');
@@ -134,13 +181,17 @@ struct TgxXMLSeqParser::State {
     const Name* named(const xmlChar* prefix, const xmlChar* name) {
         return named(prefix, name, reinterpret_cast<const char*>(prefix));
     }
-    const char* at(unsigned offset) const { return arena.data() + offset; }
+    const char* at(unsigned offset) const { return reading->at(offset); }
+    const std::pair<const Name*, unsigned>& attribute(const Event& event, unsigned i) const {
+        return reading->attributes[event.firstAttribute + i];
+    }
 
     /// The characters gathered so far become one text, as libxml2's tree makes one node of them; blank ones go.
     void flushText() {
         if (!textOpen)
             return;
         textOpen = false;
+        std::string& arena = filling->arena;
         const size_t length = arena.size() - textStart;
         if (length == 0 || isBlank(arena.data() + textStart, length)) {
             arena.resize(textStart);
@@ -150,11 +201,11 @@ struct TgxXMLSeqParser::State {
         Event event{Type::text};
         event.text = static_cast<unsigned>(textStart);
         event.length = static_cast<unsigned>(length);
-        events.push_back(event);
+        filling->events.push_back(event);
     }
     void push(Event event) {
         flushText();
-        events.push_back(event);
+        filling->events.push_back(event);
     }
     void stop(Type type) {
         push(Event{type});
@@ -176,21 +227,21 @@ struct TgxXMLSeqParser::State {
         event.empty = input && input->cur && input->cur < input->end && *input->cur == '/';
         self.flushText();
         event.element = self.named(prefix, name);
-        event.firstAttribute = static_cast<unsigned>(self.attributes.size());
+        auto& attributes = self.filling->attributes;
+        event.firstAttribute = static_cast<unsigned>(attributes.size());
         // Declarations first, then the attributes, in the order the document writes them.
         for (int i = 0; i < namespaces; ++i) {
             static const char xmlns[] = "xmlns";
-            self.attributes.emplace_back(self.named(xmlns, declarations[2 * i], xmlns),
-                                         self.keep(declarations[2 * i + 1]));
+            attributes.emplace_back(self.named(xmlns, declarations[2 * i], xmlns), self.keep(declarations[2 * i + 1]));
         }
         for (int i = 0; i < count; ++i) {
             const xmlChar** attribute = values + 5 * i;
-            self.attributes.emplace_back(self.named(attribute[1], attribute[0]),
-                                         self.keep(reinterpret_cast<const char*>(attribute[3]),
-                                                   static_cast<size_t>(attribute[4] - attribute[3])));
+            attributes.emplace_back(self.named(attribute[1], attribute[0]),
+                                    self.keep(reinterpret_cast<const char*>(attribute[3]),
+                                              static_cast<size_t>(attribute[4] - attribute[3])));
         }
-        event.attributeCount = static_cast<unsigned>(self.attributes.size()) - event.firstAttribute;
-        self.events.push_back(event);
+        event.attributeCount = static_cast<unsigned>(attributes.size()) - event.firstAttribute;
+        self.filling->events.push_back(event);
     }
 
     static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -205,17 +256,18 @@ struct TgxXMLSeqParser::State {
             self.flushText();
             self.textBroken = false;
         }
+        std::string& arena = self.filling->arena;
         if (!self.textOpen) {
             self.textOpen = true;
-            self.textStart = self.arena.size();
+            self.textStart = arena.size();
         }
-        if (self.arena.size() - self.textStart + static_cast<size_t>(length) > maximumText) {
+        if (arena.size() - self.textStart + static_cast<size_t>(length) > maximumText) {
             self.textOpen = false;
-            self.arena.resize(self.textStart);
+            arena.resize(self.textStart);
             self.stop(Type::hugeText);
             return;
         }
-        self.arena.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+        arena.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
     }
 
     /// A comment or an instruction inside the content: the texts on either side stay apart.
@@ -268,10 +320,13 @@ struct TgxXMLSeqParser::State {
                 xmlSwitchToEncoding(parser, recoder);
     }
 
-    /// Gives the parser its next chunk; false when the document has been given whole.
-    bool feed() {
-        if (finished)
-            return false;
+    /// Starts the parser's thread; the parser and the file are its own from now on.
+    void start() {
+        worker = std::thread([this] { parseAll(); });
+    }
+
+    /// Gives the parser its next chunk.
+    void feed() {
         const char* data = nullptr;
         qint64 length = 0;
         if (file.isOpen()) {
@@ -288,27 +343,79 @@ struct TgxXMLSeqParser::State {
         xmlParseChunk(parser, data, static_cast<int>(length), finished ? 1 : 0);
         if (finished)
             flushText();
-        return true;
+    }
+
+    /// The parser's thread: a batch a chunk, until the document ends, the parser fails or the reader goes.
+    void parseAll() {
+        std::string carried; // a text that goes on in the next chunk
+        for (;;) {
+            std::unique_ptr<Batch> batch;
+            {
+                std::unique_lock guard(lock);
+                changed.wait(guard, [this] { return stopping || ready.size() < queuedBatches; });
+                if (stopping)
+                    return;
+                if (!spare.empty()) {
+                    batch = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (!batch)
+                batch = std::make_unique<Batch>();
+            batch->arena.assign(carried); // the batch keeps the room its arena had
+            carried.clear();
+            textStart = 0;
+            filling = batch.get();
+            feed();
+            filling = nullptr;
+            batch->fed = fed;
+            batch->wellFormed = parser->wellFormed != 0;
+            batch->failed = parser->wellFormed == 0 || parser->disableSAX;
+            batch->last = finished;
+            batch->lastError = lastError;
+            if (textOpen) {
+                carried.assign(batch->arena, textStart, std::string::npos);
+                batch->arena.resize(textStart);
+            }
+            const bool done = batch->failed || batch->last;
+            {
+                std::lock_guard guard(lock);
+                ready.push_back(std::move(batch));
+            }
+            changed.notify_all();
+            if (done)
+                return;
+        }
     }
 
     /// The next event, or null at the end of the document; false in `ok` when the parser failed before it.
     const Event* take(bool& ok) {
         ok = true;
-        while (next == events.size()) {
-            events.clear();
-            attributes.clear();
-            // A text that goes on is kept, moved to the start.
-            arena.erase(0, textOpen ? textStart : arena.size());
-            textStart = 0;
-            next = 0;
-            if (parser->wellFormed == 0 || parser->disableSAX) {
-                ok = false;
-                return nullptr;
+        while (!reading || next == reading->events.size()) {
+            if (reading) {
+                if (reading->failed) {
+                    ok = false;
+                    return nullptr;
+                }
+                if (reading->last)
+                    return nullptr;
             }
-            if (!feed())
-                return nullptr;
+            std::unique_ptr<Batch> taken;
+            {
+                std::unique_lock guard(lock);
+                changed.wait(guard, [this] { return !ready.empty(); });
+                taken = std::move(ready.front());
+                ready.pop_front();
+                if (reading) {
+                    reading->clear();
+                    spare.push_back(std::move(reading));
+                }
+            }
+            changed.notify_all();
+            reading = std::move(taken);
+            next = 0;
         }
-        return &events[next++];
+        return &reading->events[next++];
     }
 };
 
@@ -323,6 +430,7 @@ void TgxXMLSeqParser::open(const QString& path) {
         throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
     const char* encoding = encodingOf(state->file.peek(sniffSize));
     state->create(encoding, path);
+    state->start();
     state_ = std::move(state);
     size_ = QFileInfo(path).size();
     origin_ = path;
@@ -334,6 +442,7 @@ void TgxXMLSeqParser::openBytes(const QByteArray& bytes, const QString& origin) 
     auto state = std::make_unique<State>();
     state->bytes = bytes;
     state->create(encodingOf(bytes.left(sniffSize)), origin);
+    state->start();
     state_ = std::move(state);
     size_ = bytes.size();
     origin_ = origin;
@@ -353,7 +462,8 @@ bool TgxXMLSeqParser::isOpen() const {
 }
 
 void TgxXMLSeqParser::fail(const QString& what) const {
-    const QString where = state_ && !state_->lastError.isEmpty() ? state_->lastError : what;
+    const QString error = state_ && state_->reading ? state_->reading->lastError : QString();
+    const QString where = !error.isEmpty() ? error : what;
     throw EgxCommonException(Format("Ошибка чтения XML в файле %s.\n\n%s", origin_, where));
 }
 
@@ -364,7 +474,7 @@ bool TgxXMLSeqParser::advance() {
         fail("Документ XML повреждён или обрывается.");
     if (!event) {
         eof_ = true;
-        if (!path_.isEmpty() || state_->parser->wellFormed == 0)
+        if (!path_.isEmpty() || !state_->reading->wellFormed)
             fail("Документ XML повреждён или обрывается.");
         return false;
     }
@@ -425,7 +535,7 @@ bool TgxXMLSeqParser::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
             raw.remove_children();
         }
         for (unsigned i = 0; i < event->attributeCount; ++i) {
-            const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
+            const auto& [attribute, value] = state_->attribute(*event, i);
             raw.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
         }
         outNode = XmlNode(raw);
@@ -454,7 +564,7 @@ void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
         case State::Type::start: {
             pugi::xml_node element = open.back().append_child(event->element->bytes.c_str());
             for (unsigned i = 0; i < event->attributeCount; ++i) {
-                const auto& [attribute, value] = state_->attributes[event->firstAttribute + i];
+                const auto& [attribute, value] = state_->attribute(*event, i);
                 element.append_attribute(attribute->bytes.c_str()).set_value(state_->at(value));
             }
             open.push_back(element);
@@ -493,7 +603,7 @@ QString TgxXMLSeqParser::NodePathAsString() const {
 qint64 TgxXMLSeqParser::StreamPosition() const {
     if (!state_)
         return 0;
-    return qBound<qint64>(0, state_->fed, size_);
+    return state_->reading ? qBound<qint64>(0, state_->reading->fed, size_) : 0;
 }
 
 } // namespace kivo::conversion

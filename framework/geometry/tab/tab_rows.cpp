@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
+#include "framework/core/tasks.h"
 #include "framework/geometry/tab/tab_encoding.h"
 
 #include <QDir>
@@ -82,6 +83,8 @@ namespace {
 // ---- bytes ----
 
 constexpr int blockSize = 512;
+/// From this many rows on, a table's files are built side by side.
+constexpr size_t manyRows = 1000;
 
 template <typename T>
 void put(QByteArray& bytes, qsizetype at, T value) {
@@ -594,19 +597,27 @@ std::optional<QDate> dateOf(const TabCell& cell) {
     return std::nullopt;
 }
 
-QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& columns, const std::vector<TabRow>& rows,
-                           std::vector<int>& widths) {
+/// The width of each column in the empty table's attribute file, checked against its header.
+std::vector<int> attributeWidths(const QByteArray& empty, const OGRFeatureDefn& columns) {
     const int headerSize = get<quint16>(empty, 8);
     const int recordSize = get<quint16>(empty, 10);
     const int count = columns.GetFieldCount();
     if (empty.size() < headerSize || headerSize != 33 + 32 * count)
         throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла данных.");
-    widths.clear();
+    std::vector<int> widths;
     int total = 1;
     for (int i = 0; i < count; ++i)
         total += widths.emplace_back(quint8(empty[32 + 32 * i + 16]));
     if (total != recordSize)
         throw EgxException("Не удалось подготовить таблицу MapInfo: неожиданный заголовок файла данных.");
+    return widths;
+}
+
+QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& columns, const std::vector<TabRow>& rows,
+                           const std::vector<int>& widths) {
+    const int headerSize = get<quint16>(empty, 8);
+    const int recordSize = get<quint16>(empty, 10);
+    const int count = columns.GetFieldCount();
     std::vector<CellKind> kinds;
     for (int i = 0; i < count; ++i)
         kinds.push_back(kindOf(*columns.GetFieldDefn(i)));
@@ -784,23 +795,36 @@ void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const Coor
                     extent.Merge(vertex.x, vertex.y);
     EmptyTabTable table = emptyTabTable(columns, coordSys, extent, indexed);
     placeTabTable(path, [&](const QString& folder) {
-        const MapFile map = writeMap(table.map, rows);
-        std::vector<int> widths;
-        const QByteArray attributes = writeAttributes(table.attributes, columns, rows, widths);
-        QByteArray offsets;
-        offsets.reserve(qsizetype(rows.size()) * 4);
-        Appender out(offsets);
-        for (const qint32 offset : map.offsets)
-            out.i32(offset);
-        if (map.large)
-            table.header.replace("!version 300", "!version 450");
         const QDir target(folder);
-        writeFile(target.filePath("table.tab"), table.header);
-        writeFile(target.filePath("table.dat"), attributes);
-        writeFile(target.filePath("table.map"), map.bytes);
-        writeFile(target.filePath("table.id"), offsets);
+        const std::vector<int> widths = attributeWidths(table.attributes, columns);
+        bool large = false;
+        // The files of a table depend on its rows alone, not on each other: a table of many rows builds them side
+        // by side. Only the header waits, as the map file's size decides its version.
+        std::vector<std::function<void()>> files{
+            [&] { writeFile(target.filePath("table.dat"), writeAttributes(table.attributes, columns, rows, widths)); },
+            [&] {
+                const MapFile map = writeMap(table.map, rows);
+                large = map.large;
+                QByteArray offsets;
+                offsets.reserve(qsizetype(rows.size()) * 4);
+                Appender out(offsets);
+                for (const qint32 offset : map.offsets)
+                    out.i32(offset);
+                writeFile(target.filePath("table.map"), map.bytes);
+                writeFile(target.filePath("table.id"), offsets);
+            }};
         if (!indexed.isEmpty())
-            writeFile(target.filePath("table.ind"), writeIndex(columns, widths, rows, indexed));
+            files.emplace_back(
+                [&] { writeFile(target.filePath("table.ind"), writeIndex(columns, widths, rows, indexed)); });
+        if (rows.size() >= manyRows) {
+            runTogether(files);
+        } else {
+            for (const auto& file : files)
+                file();
+        }
+        if (large)
+            table.header.replace("!version 300", "!version 450");
+        writeFile(target.filePath("table.tab"), table.header);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
+#include "framework/core/tasks.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/geometry/tab/ogr_geometry.h"
@@ -13,13 +14,9 @@
 #include "framework/geometry/tab/gdal_support.h"
 #include "framework/geometry/tab/tab_encoding.h"
 
-#include <QThread>
-
 #include <ogr_feature.h>
 
-#include <atomic>
 #include <exception>
-#include <thread>
 
 namespace kivo {
 namespace {
@@ -251,37 +248,23 @@ void closeTablesTogether(const std::vector<TgxMapinfoTable*>& tables) {
     // What the writers share is made once here, before any of them starts: the drivers and the CP1251 table.
     registerGdalDrivers();
     Cp1251::instance();
-    std::vector<TgxMapinfoTable*> together;
+    std::vector<std::function<void()>> together;
     std::vector<TgxMapinfoTable*> here;
     for (TgxMapinfoTable* table : tables)
-        if (table)
-            (table->OnError ? here : together).push_back(table);
-    std::vector<std::exception_ptr> failures(together.size());
-    std::atomic<size_t> next = 0;
-    const auto work = [&] {
-        for (size_t at = next++; at < together.size(); at = next++) {
-            try {
-                together[at]->CloseTable();
-            } catch (...) {
-                failures[at] = std::current_exception();
-            }
-        }
-    };
-    const size_t threads = std::min(together.size(), size_t(std::max(QThread::idealThreadCount(), 1)));
-    std::vector<std::thread> workers;
+        if (table && table->OnError)
+            here.push_back(table);
+        else if (table)
+            together.emplace_back([table] { table->CloseTable(); });
+    std::exception_ptr failure;
     try {
-        for (size_t i = 1; i < threads; ++i)
-            workers.emplace_back(work);
-    } catch (...) { // no thread to be had: the rest is done on this one
+        runTogether(together);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
     for (TgxMapinfoTable* table : here)
         table->CloseTable();
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::optional<QDateTime> probeTryStrToDate(const Variant& value) {

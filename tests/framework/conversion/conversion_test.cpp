@@ -180,6 +180,71 @@ TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
     EXPECT_EQ(record.name(), "after");
 }
 
+TEST(Conversion, TheReaderReadsAheadYetGivesEveryRecordInOrder) {
+    // Far more records than the parser reads ahead of the reader: each comes once and in order, the position only
+    // grows, and a fault after them is told only once they have all been read.
+    const int count = 40000;
+    QByteArray records;
+    for (int i = 0; i < count; ++i)
+        records += "<r n=\"" + QByteArray::number(i) + "\"><t>запись " + QByteArray::number(i) + "</t></r>";
+    const auto readAll = [&](TgxXMLSeqParser& reader) {
+        EXPECT_TRUE(reader.ReadRootElement({}));
+        XmlNode record;
+        bool open = false;
+        qint64 position = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!reader.ReadNextChildElementHeader(record, open))
+                return i;
+            reader.ReadAllChildNodes(record);
+            if (record.attr("n") != QString::number(i) || record.child("t").text() != "запись " + QString::number(i))
+                return i;
+            EXPECT_GE(reader.StreamPosition(), position);
+            position = reader.StreamPosition();
+        }
+        return count;
+    };
+    {
+        TgxXMLSeqParser reader;
+        reader.openBytes("<root>" + records + "</root>", "memory");
+        EXPECT_EQ(readAll(reader), count);
+        XmlNode after;
+        bool open = false;
+        EXPECT_FALSE(reader.ReadNextChildElementHeader(after, open));
+        EXPECT_TRUE(reader.Eof());
+        EXPECT_EQ(reader.StreamPosition(), reader.StreamSize());
+    }
+    {
+        TgxXMLSeqParser reader;
+        reader.openBytes("<root>" + records + "<r n=\"cut\"><t>обры", "memory");
+        EXPECT_EQ(readAll(reader), count);
+        XmlNode after;
+        bool open = false;
+        EXPECT_THAT(errorOf([&] {
+                        reader.ReadNextChildElementHeader(after, open);
+                        reader.ReadAllChildNodes(after);
+                    }),
+                    HasText("Ошибка чтения XML в файле memory.\n\nСтрока 1: "));
+    }
+    // A reader left after a few records, closed or not, lets its parser go; the next one reads from the start.
+    TgxXMLSeqParser reader;
+    for (int round = 0; round < 3; ++round) {
+        reader.openBytes("<root>" + records + "</root>", "memory");
+        ASSERT_TRUE(reader.ReadRootElement({}));
+        XmlNode record;
+        bool open = false;
+        for (int i = 0; i < 10 * round; ++i)
+            reader.ReadNextChildElementHeader(record, open);
+        if (round == 1)
+            reader.close();
+    }
+    {
+        TgxXMLSeqParser left;
+        left.openBytes("<root>" + records + "</root>", "memory");
+    }
+    reader.openBytes("<root>" + records + "</root>", "memory");
+    EXPECT_EQ(readAll(reader), count);
+}
+
 TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
     NameValueList lines;
     lines.set("a", "1");

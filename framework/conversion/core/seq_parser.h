@@ -9,7 +9,8 @@
 
 /// Reads a registry XML file element by element, libxml2's parser fed a chunk at a time, without the network and
 /// without entities; a record that is read whole becomes a subtree of a small document of its own. Memory follows the
-/// largest record, not the file. UTF-8, with or without its mark, and windows-1251 are read, declared or not.
+/// largest record, not the file. UTF-8, with or without its mark, and windows-1251 are read, declared or not. The
+/// parser runs a few chunks ahead on a thread of its own; everything the reader gives is given on the caller's thread.
 namespace kivo::conversion {
 
 class TgxXMLSeqParser {

@@ -15,6 +15,12 @@
 
 #include <QDir>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 namespace kivo {
 namespace {
 
@@ -80,11 +86,132 @@ QString layerFolder(const QString& store, const QString& quarter) {
 
 } // namespace
 
+/// Sets the converted rows into their tables on a thread of its own, one after another in the order they come, so
+/// that the conversion reads the next record meanwhile; they are handed over a batch at a time. Only this thread
+/// touches a table between the row that made it and `finish`. A failure is kept, the rows after it are dropped, and
+/// it is raised with a later row or by `finish`.
+class TgxStoreDestination::RowSetter {
+public:
+    struct Row {
+        TgxMapinfoTable* table = nullptr;
+        TgxGeometry geometry;
+        std::vector<std::pair<QString, Variant>> values; // by column
+    };
+
+    ~RowSetter() {
+        {
+            std::lock_guard guard(lock_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void add(Row row) {
+        gathered_.push_back(std::move(row));
+        if (gathered_.size() >= batchRows)
+            handOver();
+    }
+
+    /// Returns once every row given is set; raises the failure of any.
+    void finish() {
+        handOver();
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return batches_.empty() && !busy_; });
+        raiseFailure();
+    }
+
+    /// Forgets the rows not yet set and any failure, once the batch being set is done.
+    void drop() {
+        gathered_.clear();
+        std::unique_lock guard(lock_);
+        batches_.clear();
+        changed_.wait(guard, [this] { return !busy_; });
+        failure_ = nullptr;
+    }
+
+private:
+    using Batch = std::deque<Row>; // a row is moved, never copied
+    static constexpr size_t batchRows = 256;
+    static constexpr size_t queuedBatches = 16;
+
+    void handOver() {
+        if (gathered_.empty())
+            return;
+        std::unique_lock guard(lock_);
+        raiseFailure();
+        changed_.wait(guard, [this] { return batches_.size() < queuedBatches; });
+        batches_.push_back(std::exchange(gathered_, {}));
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        guard.unlock();
+        changed_.notify_all();
+    }
+
+    void raiseFailure() {
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+    void run() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [this] { return stopping_ || !batches_.empty(); });
+            if (stopping_)
+                return;
+            Batch batch = std::move(batches_.front());
+            batches_.pop_front();
+            const bool failed = failure_ != nullptr;
+            busy_ = true;
+            guard.unlock();
+            changed_.notify_all();
+            std::exception_ptr failure;
+            try {
+                for (Row& row : batch)
+                    if (!failed && !failure)
+                        set(row);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            batch.clear(); // what it held goes on this thread, not under the lock
+            guard.lock();
+            busy_ = false;
+            if (failure && !failure_)
+                failure_ = failure;
+            changed_.notify_all();
+        }
+    }
+
+    static void set(Row& row) {
+        TgxMapinfoTable& writer = *row.table;
+        writer.CreateFeature();
+        if (!row.geometry.IsClearCoord())
+            writer.WriteGeometry(row.geometry);
+        for (const auto& [column, value] : row.values)
+            writer.SetFieldValue(value, column);
+        writer.WriteActiveFeature();
+    }
+
+    Batch gathered_; // the caller's, not yet handed over
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<Batch> batches_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+TgxStoreDestination::TgxStoreDestination(TgxConvertManager* manager)
+    : TgxXMLProcessDestination(manager), setter_(std::make_unique<RowSetter>()) {}
+
 TgxStoreDestination::~TgxStoreDestination() {
     discardTables();
 }
 
 void TgxStoreDestination::discardTables() {
+    setter_->drop();
     for (auto& [name, table] : tables_)
         table->DiscardTable();
     tables_.clear();
@@ -164,14 +291,13 @@ TgxMapinfoTable& TgxStoreDestination::tableFor(schema::TjzTable& table) {
 
 bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     schema::TjzTable& table = storageTable(*this, item);
-    TgxMapinfoTable& writer = tableFor(table);
-    writer.CreateFeature();
+    RowSetter::Row row{.table = &tableFor(table)};
     if (!item.Geometry.IsClearCoord())
-        writer.WriteGeometry(item.Geometry);
+        row.geometry.Assign(item.Geometry);
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
-        writer.SetFieldValue(value, field.GetBaseName());
+        row.values.emplace_back(field.GetBaseName(), value);
     });
-    writer.WriteActiveFeature();
+    setter_->add(std::move(row));
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
@@ -245,6 +371,7 @@ void TgxStoreDestination::CommitTransaction() {
     removeFolder(staging);
     removeFolder(previous);
     try {
+        setter_->finish();
         ForceDirectories(staging);
         writeQuarter(staging);
     } catch (const EgxException& error) {

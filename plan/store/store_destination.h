@@ -34,7 +34,7 @@ class TgxStoreDestination : public conversion::TgxXMLProcessDestination {
 public:
     static constexpr auto className = "TgxXMLProcessDestinationLocalStorage";
 
-    explicit TgxStoreDestination(conversion::TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
+    explicit TgxStoreDestination(conversion::TgxConvertManager* manager);
     ~TgxStoreDestination() override;
 
     QString ClassName() const override { return className; }
@@ -51,6 +51,8 @@ public:
     Variant GetKey(int, const QString&) override { return ++lastKey_; }
 
 private:
+    class RowSetter;
+
     /// The quarter's table for a dictionary table, made with its columns when first asked for.
     TgxMapinfoTable& tableFor(schema::TjzTable& table);
     void writeQuarter(const QString& folder);
@@ -60,6 +62,8 @@ private:
     /// The quarter's tables by the dictionary's table names, each row set into its table as it comes; a table is
     /// given its file only at the commit, so nothing reaches the disk before it.
     std::map<QString, std::unique_ptr<TgxMapinfoTable>> tables_;
+    /// Sets each row into its table beside the conversion; declared after the tables, so it stops before they go.
+    std::unique_ptr<RowSetter> setter_;
     PartFields fields_;
     QString quarter_;
     TgxGeometry outline_;

@@ -80,6 +80,33 @@ TEST(StoreDestination, ACancelOrAForeignFileLeavesThePreviousQuarterWhole) {
     EXPECT_EQ(gis::openTable(storageQuartersFile(store))->rows().size(), 1u);
 }
 
+TEST(StoreDestination, AQuarterOfManyRowsGoesInWholeOrNotAtAll) {
+    // The invented parcel a thousand times over: far more rows than are set at a time, cancelled among them, then
+    // converted whole. Each table holds what one parcel more adds to it, 999 times more.
+    const QByteArray plan = inventedPlan();
+    const qsizetype first = plan.indexOf("<land_record>"), end = plan.indexOf("</land_records>");
+    const auto parcels = [&](int times) {
+        return plan.left(first) + plan.mid(first, end - first).repeated(times) + plan.mid(end);
+    };
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    QString error;
+    ASSERT_TRUE(convertIntoStore(folder.write("two.xml", parcels(2)), store, error)) << error.toStdString();
+    const std::map<QString, int> two = storeCounts(store, "50:21:0100101");
+    ASSERT_TRUE(convertIntoStore(folder.write("one.xml", plan), store, error)) << error.toStdString();
+    const std::map<QString, int> one = storeCounts(store, "50:21:0100101");
+    const std::map<QString, QByteArray> before = everyFile(store);
+
+    EXPECT_FALSE(convertIntoStore(folder.write("many.xml", parcels(1000)), store, error, true));
+    EXPECT_TRUE(everyFile(store) == before) << "the store changed";
+
+    ASSERT_TRUE(convertIntoStore(folder.path("many.xml"), store, error)) << error.toStdString();
+    const std::map<QString, int> many = storeCounts(store, "50:21:0100101");
+    EXPECT_GT(many.at("POINTS_ROSREESTR"), 10000);
+    for (const auto& [table, count] : one)
+        EXPECT_EQ(many.at(table), count + 999 * (two.at(table) - count)) << table.toStdString();
+}
+
 TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
     const TempFolder folder;
     const QString store = folder.path("store");

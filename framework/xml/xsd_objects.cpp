@@ -110,15 +110,21 @@ void TXSDCustomObject::LoadNameSpace(XmlNode node) {
 }
 
 void TXSDCustomObject::SetTypeName(const QString& value) {
+    setTypeName(value, true);
+}
+
+void TXSDCustomObject::setTypeName(const QString& value, bool findDataType) {
     typeName_ = value;
     const QString trimmed = Trim(value);
     if (!trimmed.isEmpty() && !trimmed.contains(':')) {
         if (library_)
             library_->TypedObjs().Add(this);
+        if (!findDataType)
+            return;
         // Where the schema namespace is the default one, a bare built-in name is that type.
         if (internalDataType_ == TXSDDataType::vtUnknown && library_ && library_->XSDPref.isEmpty())
             internalDataType_ = XSDGetInternalDataType(trimmed);
-    } else if (internalDataType_ == TXSDDataType::vtUnknown && !trimmed.isEmpty()) {
+    } else if (findDataType && internalDataType_ == TXSDDataType::vtUnknown && !trimmed.isEmpty()) {
         QString name = trimmed;
         if (library_)
             name.remove(library_->GlobalNameSpace + ':');
@@ -140,7 +146,7 @@ void TXSDCustomObject::AssignTyped() {
 }
 
 void TXSDCustomObject::Assign(TXSDCustomObject& source) {
-    if (!CText(QString(source.ClassName()), QString(ClassName())))
+    if (qstricmp(source.ClassName(), ClassName()) != 0)
         throw EgxCommonException(Format("Нельзя присвоить %s объекту %s.", source.ClassName(), ClassName()));
     if (isAssigned_)
         return;
@@ -148,7 +154,7 @@ void TXSDCustomObject::Assign(TXSDCustomObject& source) {
     isAssigned_ = true;
     source.AssignTyped();
     TypeApplied = source.TypeApplied;
-    SetTypeName(source.typeName_);
+    setTypeName(source.typeName_, false); // the copy takes the source's data type, found when it was named
     Has = source.Has;
     if (Name.isEmpty())
         Name = source.Name;

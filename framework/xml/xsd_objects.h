@@ -147,6 +147,8 @@ protected:
     void setInternalDataType(TXSDDataType type) { internalDataType_ = type; }
 
 private:
+    void setTypeName(const QString& value, bool findDataType);
+
     TXSDLibrary* library_;
     TXSDCustomObject* parent_;
     QString typeName_;

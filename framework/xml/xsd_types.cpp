@@ -133,8 +133,14 @@ QString normalizedDocumentation(const QString& text) {
         if (character == '\n' || character == '\r' || character == '\t')
             character = ' ';
     line = Trim(line);
-    static const QRegularExpression blanks(" {2,}");
-    return line.replace(blanks, " ");
+    // Spaces in a row become one.
+    QChar* out = line.data();
+    const QChar* end = out + line.size();
+    for (const QChar* in = out; in != end; ++in)
+        if (*in != ' ' || out == line.constData() || out[-1] != ' ')
+            *out++ = *in;
+    line.truncate(int(out - line.constData()));
+    return line;
 }
 
 // ---- annotations

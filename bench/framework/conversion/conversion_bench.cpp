@@ -39,9 +39,10 @@ KIVO_BENCHMARK(planOfTerritory) {
     test::TempFolder folder;
     const QString small = bench::repeatParcels(folder, 10 * bench::megabyte);
     const QString large = bench::repeatParcels(folder, 100 * bench::megabyte);
-    const double ours = bench::seconds([&] { convert(large); }, 1);
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
-    const double tenth = bench::seconds([&] { convert(small); }, 1);
+    // The shortest of three runs of each: one run alone swings by a fifth on a shared machine.
+    const double ours = bench::seconds([&] { convert(large); }, 3);
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 3);
+    const double tenth = bench::seconds([&] { convert(small); }, 3);
     bench::reportRatio("a plan of 100 MB analysed and converted, its rows discarded / xmllint --noout", ours, xmllint,
                        2);
     // The repeated list gives sizes near ten to one; the figure is made exactly so.

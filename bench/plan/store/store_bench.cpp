@@ -34,9 +34,10 @@ KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
     const auto into = [&](const QString& file) {
         return [&, file] { convertIntoStore(file, folder.path(Format("store %d", ++run))); };
     };
-    const double ours = bench::seconds(into(large), 1);
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 1);
-    const double tenth = bench::seconds(into(small), 1);
+    // The shortest of three runs of each: one run alone swings by a fifth on a shared machine.
+    const double ours = bench::seconds(into(large), 3);
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 3);
+    const double tenth = bench::seconds(into(small), 3);
     bench::reportRatio("a plan of 100 MB into the store / xmllint --noout", ours, xmllint, 2);
     const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
     bench::reportRatio("100 MB / 10 MB into the store, for ten times the input", ours, tenth * sizes / 10, 11);

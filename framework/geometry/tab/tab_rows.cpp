@@ -53,6 +53,88 @@ void collect(const TgxGeometry& geometry, TabShapes& shapes) {
 
 } // namespace
 
+// ---- a row's cells ----
+
+namespace {
+
+enum class PackedKind : quint32 { empty = 0, text = 1, date = 2 };
+constexpr int kindShift = 30;
+constexpr quint32 endMask = (1u << kindShift) - 1;
+
+quint32 packedWord(const QByteArray& bytes, size_t index) {
+    quint32 word;
+    std::memcpy(&word, bytes.constData() + 4 * index, 4);
+    return word;
+}
+
+} // namespace
+
+TabCells::TabCells(const std::vector<TabCell>& cells) {
+    // The count, then a word a cell (its kind above its end), then the cells' bytes; a text is followed by a zero byte.
+    const size_t header = 4 * (cells.size() + 1);
+    size_t data = 0;
+    for (const TabCell& cell : cells)
+        if (const QByteArray* text = std::get_if<QByteArray>(&cell))
+            data += size_t(text->size()) + 1;
+        else if (std::holds_alternative<QDate>(cell))
+            data += sizeof(qint64);
+    if (header + data > endMask)
+        throw EgxException("Строка таблицы слишком велика.");
+    bytes_.resize(qsizetype(header + data));
+    char* out = bytes_.data();
+    const auto word = [&](size_t index, quint32 value) { std::memcpy(out + 4 * index, &value, 4); };
+    word(0, quint32(cells.size()));
+    size_t at = header;
+    for (size_t index = 0; index < cells.size(); ++index) {
+        PackedKind kind = PackedKind::empty;
+        if (const QByteArray* text = std::get_if<QByteArray>(&cells[index])) {
+            kind = PackedKind::text;
+            std::memcpy(out + at, text->constData(), size_t(text->size()));
+            at += size_t(text->size());
+            out[at] = '\0';
+            word(index + 1, quint32(at) | quint32(kind) << kindShift);
+            ++at;
+            continue;
+        }
+        if (const QDate* date = std::get_if<QDate>(&cells[index])) {
+            kind = PackedKind::date;
+            const qint64 day = date->toJulianDay();
+            std::memcpy(out + at, &day, sizeof day);
+            at += sizeof day;
+        }
+        word(index + 1, quint32(at) | quint32(kind) << kindShift);
+    }
+}
+
+size_t TabCells::size() const {
+    return bytes_.isEmpty() ? 0 : packedWord(bytes_, 0);
+}
+
+TabCellView TabCells::at(size_t index) const {
+    if (index >= size())
+        return {};
+    const quint32 word = packedWord(bytes_, index + 1);
+    const auto kind = PackedKind(word >> kindShift);
+    const size_t end = word & endMask;
+    switch (kind) {
+    case PackedKind::text: {
+        size_t start = 4 * (size() + 1);
+        if (index > 0) {
+            const quint32 before = packedWord(bytes_, index);
+            start = (before & endMask) + (PackedKind(before >> kindShift) == PackedKind::text ? 1 : 0);
+        }
+        return std::string_view(bytes_.constData() + start, end - start);
+    }
+    case PackedKind::date: {
+        qint64 day;
+        std::memcpy(&day, bytes_.constData() + end - sizeof day, sizeof day);
+        return QDate::fromJulianDay(day);
+    }
+    default:
+        return {};
+    }
+}
+
 TabShapes tabShapes(const TgxGeometry& geometry) {
     TabShapes shapes;
     collect(geometry, shapes);
@@ -586,12 +668,13 @@ CellKind kindOf(const OGRFieldDefn& column) {
     }
 }
 
-std::optional<QDate> dateOf(const TabCell& cell) {
+std::optional<QDate> dateOf(const TabCellView& cell) {
     if (const QDate* date = std::get_if<QDate>(&cell))
         return date->isValid() ? std::optional(*date) : std::nullopt;
-    if (const QByteArray* text = std::get_if<QByteArray>(&cell)) {
+    if (const std::string_view* text = std::get_if<std::string_view>(&cell)) {
+        const QString value = QString::fromUtf8(text->data(), int(text->size()));
         for (const char* format : {"yyyyMMdd", "yyyy-MM-dd", "yyyy/MM/dd"})
-            if (const QDate date = QDate::fromString(QString::fromUtf8(*text), format); date.isValid())
+            if (const QDate date = QDate::fromString(value, format); date.isValid())
                 return date;
     }
     return std::nullopt;
@@ -633,14 +716,13 @@ QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& column
         record[0] = ' ';
         int at = 1;
         for (int i = 0; i < count; ++i) {
-            static const TabCell none;
-            const TabCell& cell = size_t(i) < row.cells.size() ? row.cells[size_t(i)] : none;
-            const QByteArray* text = std::get_if<QByteArray>(&cell);
+            const TabCellView cell = row.cells.at(size_t(i));
+            const std::string_view* text = std::get_if<std::string_view>(&cell);
             switch (kinds[size_t(i)]) {
             case CellKind::Text:
                 if (text) {
-                    const char* value = text->constData();
-                    size_t length = size_t(text->size());
+                    const char* value = text->data();
+                    size_t length = text->size();
                     if (cp1251.recode(value, recoded)) {
                         value = recoded.data();
                         length = recoded.size();
@@ -650,13 +732,13 @@ QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& column
                 break;
             case CellKind::Integer:
                 if (text) { // as the driver reads a number given as text
-                    const long long value = std::strtoll(text->constData(), nullptr, 10);
+                    const long long value = std::strtoll(text->data(), nullptr, 10);
                     put(record, at, qint32(std::clamp<long long>(value, INT_MIN, INT_MAX)));
                 }
                 break;
             case CellKind::Float:
                 if (text)
-                    put(record, at, CPLStrtod(text->constData(), nullptr));
+                    put(record, at, CPLStrtod(text->data(), nullptr));
                 break;
             case CellKind::Date:
                 if (const auto date = dateOf(cell)) {
@@ -681,12 +763,16 @@ QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& column
 constexpr int longestKey = 128;
 
 /// The key of a text as the index holds it: its first bytes in CP1251, Latin letters in capitals, zeros after.
-QByteArray indexKey(const TabCell& cell, int length) {
+QByteArray indexKey(const TabCellView& cell, int length) {
     QByteArray key(length, '\0');
-    if (const QByteArray* text = std::get_if<QByteArray>(&cell)) {
-        const QByteArray value = Cp1251::instance().recode(*text);
-        for (int i = 0; i < std::min(int(value.size()), length) && value[i]; ++i)
-            key[i] = value[i] >= 'a' && value[i] <= 'z' ? char(value[i] - 'a' + 'A') : value[i];
+    if (const std::string_view* text = std::get_if<std::string_view>(&cell)) {
+        std::string recoded;
+        std::string_view value = *text;
+        if (Cp1251::instance().recode(text->data(), recoded))
+            value = recoded;
+        for (int i = 0; i < std::min(int(value.size()), length) && value[size_t(i)]; ++i)
+            key[i] = value[size_t(i)] >= 'a' && value[size_t(i)] <= 'z' ? char(value[size_t(i)] - 'a' + 'A')
+                                                                        : value[size_t(i)];
     }
     return key;
 }
@@ -746,9 +832,7 @@ QByteArray writeIndex(const OGRFeatureDefn& columns, const std::vector<int>& wid
         std::vector<std::pair<QByteArray, qint32>> entries;
         entries.reserve(rows.size());
         for (size_t row = 0; row < rows.size(); ++row) {
-            static const TabCell none;
-            const TabCell& cell = size_t(column) < rows[row].cells.size() ? rows[row].cells[size_t(column)] : none;
-            entries.emplace_back(indexKey(cell, length), qint32(row + 1));
+            entries.emplace_back(indexKey(rows[row].cells.at(size_t(column)), length), qint32(row + 1));
         }
         trees.push_back(writeIndexTree(file, std::move(entries), length));
     }

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -46,9 +48,27 @@ std::vector<TabObject> tabObjects(const TgxGeometry& geometry);
 
 /// A cell: empty, a text in UTF-8 (a number's too) or a date.
 using TabCell = std::variant<std::monostate, QByteArray, QDate>;
+/// A cell as a row holds it: its text's bytes, followed in memory by a zero byte, stay the row's.
+using TabCellView = std::variant<std::monostate, std::string_view, QDate>;
+
+/// A row's cells packed into one buffer, which rows of the same cells share: a table of many rows then holds one
+/// allocation a row rather than one a cell.
+class TabCells {
+public:
+    TabCells() = default;
+    TabCells(const std::vector<TabCell>& cells);
+    TabCells(std::initializer_list<TabCell> cells) : TabCells(std::vector<TabCell>(cells)) {}
+
+    size_t size() const;
+    /// Empty beyond the last cell.
+    TabCellView at(size_t index) const;
+
+private:
+    QByteArray bytes_; // the count, each cell's kind and end, then the cells' bytes
+};
 
 struct TabRow {
-    std::vector<TabCell> cells;
+    TabCells cells;
     std::optional<TabObject> object;
 };
 

@@ -134,10 +134,12 @@ void TgxMapinfoTable::CreateFeature() {
         if (!own_)
             own_ = tabRowsServe(*columns_, indexed_);
         ownObjects_.clear();
-        if (*own_)
-            ownActive_ = TabRow{std::vector<TabCell>(size_t(columns_->GetFieldCount())), {}};
-        else
+        if (*own_) {
+            ownActive_ = true;
+            ownCells_.assign(size_t(columns_->GetFieldCount()), TabCell());
+        } else {
             active_ = std::make_unique<OGRFeature>(columns_.get());
+        }
     });
 }
 
@@ -166,7 +168,7 @@ void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column)
         return;
     const OGRFieldType type = columns_->GetFieldDefn(index)->GetType();
     if (ownActive_) {
-        TabCell& cell = ownActive_->cells[size_t(index)];
+        TabCell& cell = ownCells_[size_t(index)];
         if (value.isNothing())
             cell = {};
         else if (type != OFTDate && type != OFTDateTime)
@@ -193,16 +195,18 @@ void TgxMapinfoTable::WriteActiveFeature() {
         rows_.emplace_back(active_->Clone());
     if (!ownActive_)
         return;
+    const TabCells cells(ownCells_);
     if (ownObjects_.empty())
-        ownRows_.push_back(*ownActive_);
+        ownRows_.push_back({cells, {}});
     for (TabObject& object : ownObjects_)
-        ownRows_.push_back({ownActive_->cells, std::move(object)});
+        ownRows_.push_back({cells, std::move(object)});
     ownObjects_.clear();
 }
 
 void TgxMapinfoTable::DestroyActiveFeature() {
     active_.reset();
-    ownActive_.reset();
+    ownActive_ = false;
+    ownCells_.clear();
     ownObjects_.clear();
 }
 

@@ -84,7 +84,8 @@ private:
     std::vector<std::unique_ptr<OGRFeature>> rows_;
     /// The rows for writeTabRows, once the first row has shown that it serves the columns.
     std::optional<bool> own_;
-    std::optional<TabRow> ownActive_;
+    bool ownActive_ = false;
+    std::vector<TabCell> ownCells_; // of the active row, packed when it is written
     std::vector<TabObject> ownObjects_;
     std::vector<TabRow> ownRows_;
 };

@@ -65,6 +65,31 @@ std::vector<std::string> readRows(const QString& table) {
     return rows;
 }
 
+TEST(TabRows, ARowsCellsComeBackFromTheirOneBuffer) {
+    const QDate day(2023, 1, 15);
+    const std::vector<TabCell> given = {QByteArray("50:21"),   {},      day, QByteArray(""),     QByteArray("ёлка № 5"),
+                                        QByteArray("a\0b", 3), QDate(), {},  QByteArray("конец")};
+    const TabCells cells(given);
+    ASSERT_EQ(cells.size(), given.size());
+    for (size_t i = 0; i < given.size(); ++i) {
+        const TabCellView cell = cells.at(i);
+        if (const QByteArray* text = std::get_if<QByteArray>(&given[i])) {
+            const auto* view = std::get_if<std::string_view>(&cell);
+            ASSERT_TRUE(view) << i;
+            EXPECT_EQ(QByteArray(view->data(), qsizetype(view->size())), *text) << i;
+            EXPECT_EQ(view->data()[view->size()], '\0') << i; // read as a C string by the number readers
+        } else if (const QDate* date = std::get_if<QDate>(&given[i])) {
+            ASSERT_TRUE(std::holds_alternative<QDate>(cell)) << i;
+            EXPECT_EQ(std::get<QDate>(cell), *date) << i;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(cell)) << i;
+        }
+    }
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(cells.at(given.size())));
+    EXPECT_EQ(TabCells().size(), 0u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(TabCells().at(0)));
+}
+
 TEST(TabRows, GdalReadsWhatWasGivenAsFromTheDriversTable) {
     std::vector<Given> given;
     // two polygons, the first with two holes, at centimetres far from the origin

@@ -1,6 +1,7 @@
 #include "plan/xml/forestry/report_lines.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/report_rates.h"
@@ -22,18 +23,8 @@ int cuttingColumn(const SectionTable& table, const QString& name, bool optional)
     return optional ? table.optionalColumn("row/" + name) : table.column("row/" + name);
 }
 
-/// The kinds of rate-based report.
-struct RateReport {
-    const char* root;
-    bool withTreeAndNote;
-    bool forestryByCode; ///< the subforestry's code finds the forestry also without a name
-};
-constexpr RateReport reproduction{"forestReproduction", true, false};
-constexpr RateReport protection{"forestProtection", false, false};
-constexpr RateReport fireSecurity{"forestFireSecurity", false, true};
-
 void writeRateLocation(const SectionTable& table, int row, XmlNode location, const QString& prefix,
-                       const RateReport& report) {
+                       const ForestKind& report) {
     const QString subforestry = table.text(row, "subforestry");
     const bool noSubforestry = table.flag(row, table.column("noSubFor"));
     if (!subforestry.isEmpty()) {
@@ -54,9 +45,14 @@ void writeRateLocation(const SectionTable& table, int row, XmlNode location, con
     keptText(location, prefix + "taxationUnit", table.text(row, "taxationUnit"));
 }
 
-void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& report) {
+/// The lines of the report of rates whose root the source begins with.
+void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = source.contains(report.root) ? "ns1:" : "";
+    const ForestKind* kind = forestKindOfPath(source);
+    if (!kind || !kind->rateType)
+        return;
+    const ForestKind& report = *kind;
+    const QString prefix = "ns1:";
     const SectionTable table(run, source, Pages::All);
     if (!table)
         return;
@@ -84,7 +80,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
             }
         }
         keptText(element, "codeLine", line.codeLine);
-        if (report.withTreeAndNote)
+        if (report.ratesByTree)
             namedClassifier(element, "tree", rows.text(row, "row/tree"));
         writeRateLocation(rows, row, element.addChild("location"), prefix, report);
         const XmlNode unit = element.addChild("unitType");
@@ -92,7 +88,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
             unit.setAttr("id", line.unitTypeId);
         unit.setAttr("name", line.unitName);
         zeroDefault(element, "value", rows.text(row, "row/value"));
-        if (report.withTreeAndNote) {
+        if (report.ratesByTree) {
             const QString note = rows.text(row, "row/note");
             element.addChild("note", note.isEmpty() ? QStringLiteral("-") : note);
         }
@@ -183,15 +179,15 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, reproduction);
+    writeRateReport(run, node, out);
 }
 
 void WriteProtection(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, protection);
+    writeRateReport(run, node, out);
 }
 
 void WriteFireSecurity(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, fireSecurity);
+    writeRateReport(run, node, out);
 }
 
 } // namespace kivo::forest

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/table_writer.h"
@@ -157,9 +158,8 @@ QString declarationPrefix(const TObjXML& run) {
 }
 
 QString declarationPrefix(const TObjXML& run, const QString& source) {
-    if (source.contains("forestDeclaration"))
-        return declarationPrefix(run);
-    return source.contains("forestUsageReport") ? "ns1:" : "";
+    const ForestKind* kind = forestKindOfPath(source);
+    return kind ? kind->prefixesFor(run.document.kind().version).rows : QString();
 }
 
 } // namespace kivo::forest

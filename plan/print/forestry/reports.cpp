@@ -1,5 +1,6 @@
 #include "plan/print/forestry/reports.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -51,9 +52,10 @@ XmlDocument classifier(const Document& form, const QString& name) {
     return XmlDocument::load(file);
 }
 
+/// The code and what is shown of a "code=name" value.
 std::pair<QString, QString> split(const QString& text) {
-    const int at = text.indexOf('=');
-    return at < 0 ? std::pair(QString(), text) : std::pair(text.left(at), text.mid(at + 1));
+    const CodeName value(text);
+    return {value.code(), value.nameOrText()};
 }
 
 /// The rows of the section. A column is found by its path where the form has it, else at its place in the report's

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/section_table.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -107,8 +108,7 @@ QString CapitalizeFirst(const QString& text) {
 }
 
 QString codeOf(const QString& text) {
-    const int equals = text.indexOf('=');
-    return equals >= 1 ? text.left(equals) : QString();
+    return CodeName(text).code();
 }
 
 QString objectNumber(const QString& text) {

@@ -102,7 +102,7 @@ TEST(Description, EveryShippedKindBuildsWithoutAMessage) {
     ASSERT_FALSE(kinds.all().empty());
     for (const DocumentKind& kind : kinds.all()) {
         ScriptedUi ui;
-        EXPECT_NE(buildDocument(kind.file, {}, ui)->ControlByControlName("WorkPath"), nullptr) << kind.file;
+        EXPECT_NE(makeDocument(kind.file, {}, ui)->ControlByControlName("WorkPath"), nullptr) << kind.file;
         EXPECT_EQ(ui.messages.join('\n'), "") << kind.file;
     }
 }

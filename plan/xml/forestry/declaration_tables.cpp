@@ -29,19 +29,18 @@ void objectNumberElement(const SectionTable& table, int row, XmlNode parent) {
 
 void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const QString root = source.contains("forestDeclaration")   ? QStringLiteral("forestDeclaration")
                          : source.contains("forestUsageReport") ? QStringLiteral("forestUsageReport")
                                                                 : QString();
     const SectionTable table(run, source);
     const ForestrySource forestry{headerForestry(run, "/" + root + "/header/forestry")};
+    LocationForm form = locationForm(table, forestry);
+    form.cuttingArea = Value::Zero;
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
-        const XmlNode location = element.addChild("location");
         // Outside the forest fund the cadastral number alone is the place: the agency's location has no cutting area
         // beside it.
-        if (writeLocation(table, row, location, prefix, forestry))
-            zeroDefault(location, prefix + "cuttingArea", table.text(row, "cuttingArea"));
+        writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         zeroDefault(element, "area", table.text(row, "row/area"));
         textElement(element, "formCutting", table.text(row, "formCutting"));
         classifier(element, "typeCutting", table.text(row, "typeCutting"));
@@ -55,16 +54,16 @@ void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
     const ForestrySource forestry{headerForestry(run, declarationHeader)};
+    const LocationForm form = locationForm(table, forestry);
     const QString base = "/forestDeclaration/harvestingObject/row/";
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
         objectNumberElement(table, row, element);
         classifier(element, "measure", table.text(row, "measure"));
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
+        writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         zeroDefault(element, "area", table.text(row, table.ColumnIndexByXSDPath(base + "area")));
         if (table.text(row, "volume").isEmpty())
             continue;
@@ -81,13 +80,13 @@ void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteOtherUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
     const ForestrySource forestry{headerForestry(run, declarationHeader)};
+    const LocationForm form = locationForm(table, forestry);
     const QString base = "/forestDeclaration/otherUsageTypes/row/";
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
+        writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
         classifier(element, "resource", table.text(row, "resource"));
         classifier(element, "unitType", table.text(row, "unitType"));
@@ -109,16 +108,16 @@ void WriteOtherUsageObjects(TObjXML& run, XmlNode node, XmlNode out) {
     if (!run.document.settings.checkOther)
         return;
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
     const ForestrySource forestry{headerForestry(run, declarationHeader)};
+    const LocationForm form = locationForm(table, forestry);
     const QString base = "/forestDeclaration/otherUsageObjects/row/";
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
         objectNumberElement(table, row, element);
         classifier(element, "measure", table.text(row, "measure"));
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
+        writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
         const int cuttingArea = table.ColumnIndexByXSDPath(base + "cutting/area");
         if (table.text(row, "volume").isEmpty() && table.text(row, cuttingArea).isEmpty())

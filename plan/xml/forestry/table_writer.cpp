@@ -151,42 +151,17 @@ QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
 
-QString namePart(const QString& text) {
-    return text.contains('=') ? textAfter(text, "=") : text;
-}
-
-void setClassifier(XmlNode element, const QString& text, bool trimParts) {
-    if (!text.contains('=')) {
-        element.setAttr("name", text);
-        return;
-    }
-    const QString code = textBefore(text, "="), name = textAfter(text, "=");
-    element.setAttr("id", trimParts ? Trim(code) : code);
-    element.setAttr("name", trimParts ? Trim(name) : name);
-}
-
-void setCodeName(XmlNode element, const QString& text) {
-    element.setAttr("id", textBefore(text, "="));
-    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
-}
-
 XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
                    const Found& column) {
     const bool empty = text.isEmpty();
-    if (value == Value::Zero || value == Value::Dash)
-        return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
-    if (value == Value::Container)
-        return parent.addChild(element);
     if (value == Value::Nested) {
         const XmlNode nested = parent.addChild(element);
         if (!empty)
             writeLocationCell(run, text, column, nested);
         return nested;
     }
-    if (empty && when == When::NonEmpty)
-        return {};
     if (value == Value::Location || value == Value::Unwrapped) {
-        if (!column.column || !column.column->xnode)
+        if ((empty && when == When::NonEmpty) || !column.column || !column.column->xnode)
             return {};
         const XmlNode location = parent.addChild(element);
         writeLocationCell(run, text, column, location);
@@ -194,32 +169,7 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
             UnwrapRow(location);
         return location;
     }
-    const XmlNode written = parent.addChild(element);
-    if (empty)
-        return written;
-    switch (value) {
-    case Value::Classifier:
-        setClassifier(written, text, true);
-        break;
-    case Value::RawClassifier:
-        setClassifier(written, text, false);
-        break;
-    case Value::Measure:
-        if (text.contains('=') && textBefore(text, "=") == "0")
-            written.setAttr("name", textAfter(text, "="));
-        else
-            setClassifier(written, text, false);
-        break;
-    case Value::CodeName:
-        setCodeName(written, text);
-        break;
-    case Value::NamePart:
-        written.setText(namePart(text));
-        break;
-    default:
-        written.setText(text);
-    }
-    return written;
+    return writeForm(parent, element, text, value, when);
 }
 
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
@@ -244,7 +194,7 @@ int CharCount(const QString& text, QChar character) {
     return int(text.count(character));
 }
 
-void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
+void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
     if (CharCount(locationText, ';') == 0)
         return;
     QStringList records = locationText.split(';');
@@ -252,6 +202,10 @@ void WriteLocation(const TObjXML& run, const QString& locationText, const QStrin
     const int fieldCount = CharCount(records.front(), '#') + 1;
     if (fieldCount < 2)
         return;
+    LocationForm form;
+    form.prefix = "ns0:";
+    form.forestry = ForestryFrom::Subforestry;
+    form.writesCuttingArea = false;
     for (const QString& record : records) {
         // A record with fewer "#" than the first leaves the fields that find none empty; the last takes the rest.
         QStringList fields;
@@ -263,21 +217,15 @@ void WriteLocation(const TObjXML& run, const QString& locationText, const QStrin
                 from = end + 1;
         }
         fields << record.mid(from);
-        const QString subforestry = fields.value(0), tract = fields.value(1);
-        if (!subforestry.contains('='))
+        Place place;
+        place.subforestry = fields.value(0);
+        if (!place.subforestry.contains('='))
             continue;
-        const XmlNode location = outNode.addChild(prefix + "row").addChild(prefix + "location");
-        QString id, name;
-        GetForestryOfSubForestry(run, subforestry, id, name);
-        const XmlNode forestry = location.addChild("ns0:forestry");
-        if (!id.isEmpty())
-            forestry.setAttr("id", id);
-        forestry.setAttr("name", name);
-        setCodeName(location.addChild("ns0:subforestry"), subforestry);
-        if (!tract.isEmpty() && tract.contains('='))
-            setCodeName(location.addChild("ns0:tract"), tract);
-        location.addChild("ns0:quarter", fields.value(2));
-        location.addChild("ns0:taxationUnit", fields.value(3));
+        if (const QString tract = fields.value(1); tract.contains('='))
+            place.tract = tract;
+        place.quarter = fields.value(2);
+        place.taxationUnit = fields.value(3);
+        writePlace(run.document, form, place, outNode.addChild(prefix + "row").addChild(prefix + "location"));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plan/xml/engine/run.h"
+#include "plan/xml/forestry/cell_forms.h"
+#include "plan/xml/forestry/location_form.h"
 
 #include <memory>
 #include <span>
@@ -64,28 +65,6 @@ constexpr Look at(int index) {
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};
 }
-
-/// What a cell becomes.
-enum class Value {
-    Text,          ///< its trimmed text
-    Zero,          ///< the same, "0" for an empty cell
-    Dash,          ///< the same, "-" for an empty cell
-    Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
-    RawClassifier, ///< the same, the two parts as they stand
-    Measure,       ///< as RawClassifier, but the code "0" is not written
-    CodeName,      ///< id and name; without "=" both hold the whole text
-    NamePart,      ///< the text after the first "=", or all of it, as the element's text
-    Location,      ///< a nested location, written by the column's description
-    Unwrapped,     ///< the same, its row element lifted into the location
-    Nested,        ///< an element always; a nested table in it when the column has a description
-    Container,     ///< an element that only holds the next ones; it reads no column
-};
-
-/// When an element is written.
-enum class When {
-    Always,   ///< in every row; its text or attributes only for a filled cell
-    NonEmpty, ///< only for a filled cell
-};
 
 /// One element of a row: `element` may name a child of earlier containers ("characteristics/typeWork").
 struct Column {
@@ -172,12 +151,6 @@ QString rawText(const Section& section, int row, int column);
 XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
                    const Found& column);
 
-/// The classifier forms, on an element that exists.
-void setClassifier(XmlNode element, const QString& text, bool trimParts);
-void setCodeName(XmlNode element, const QString& text);
-/// The text after the first "=", or the whole text.
-QString namePart(const QString& text);
-
 /// Writes a nested location into `element` by the column's description; the forest location is then merged.
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element);
 /// Moves the children of the first "row" child into the element itself.
@@ -188,7 +161,7 @@ int CharCount(const QString& text, QChar character);
 /// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
 /// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The
 /// first record's fields tell how many each has.
-void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
+void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
 
 /// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
 void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);

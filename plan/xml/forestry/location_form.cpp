@@ -108,6 +108,12 @@ std::vector<Place> cellPlaces(const QString& text) {
     return places;
 }
 
+QString locationPrefix(const Document& document, const QString& source) {
+    if (source.contains("forestDeclaration"))
+        return document.kind().version == "44" ? "ns1:" : "ct:";
+    return source.contains("forestUsageReport") ? "ns1:" : "";
+}
+
 LocationForm locationForm(const Document& document) {
     LocationForm form;
     form.prefix = document.kind().forestry.tablePrefix;

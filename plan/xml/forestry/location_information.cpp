@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/xml/forestry/coordinates.h"
+#include "plan/xml/forestry/declaration_tables.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -15,9 +16,7 @@ namespace {
 /// The columns of a coordinate table, by position.
 enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
 
-const QString harvestingWood = "/forestDeclaration/harvestingWood";
-const QString declarationTables[] = {harvestingWood, "/forestDeclaration/harvestingObject",
-                                     "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+const QString harvestingWood = declarationTablePath(DeclarationTable::HarvestingWood);
 
 /// A run of points in the coordinate table.
 struct CoordObject {
@@ -118,8 +117,8 @@ Place declarationPlace(TObjXML& run) {
     Place place;
     place.forestry = headerForestry(run, "/forestDeclaration/header/forestry");
     Quarters quarters;
-    for (const QString& path : declarationTables) {
-        const SectionTable table(run, path, Pages::All);
+    for (const DeclarationTable each : declarationTables) {
+        const SectionTable table(run, declarationTablePath(each), Pages::All);
         if (table.rowCount() == 0)
             continue;
         if (place.subforestry.isEmpty())

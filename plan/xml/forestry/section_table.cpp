@@ -116,9 +116,7 @@ QString declarationPrefix(const TObjXML& run) {
 }
 
 QString declarationPrefix(const TObjXML& run, const QString& source) {
-    if (source.contains("forestDeclaration"))
-        return declarationPrefix(run);
-    return source.contains("forestUsageReport") ? "ns1:" : "";
+    return locationPrefix(run.document, source);
 }
 
 } // namespace kivo::forest

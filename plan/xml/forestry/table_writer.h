@@ -45,6 +45,7 @@ enum class Find {
     Contains, ///< the first whose path holds the part, exact case
     EndsWith, ///< the first whose path ends with it, Latin letters in any case
     Index,    ///< by its position
+    Path,     ///< the one whose path is the section's path, "/" and the part
 };
 
 struct Look {
@@ -65,6 +66,9 @@ constexpr Look at(int index) {
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};
 }
+constexpr Look path(const char* part) {
+    return {Find::Path, part};
+}
 
 /// One element of a row: `element` may name a child of earlier containers ("characteristics/typeWork").
 struct Column {
@@ -73,6 +77,18 @@ struct Column {
     Value value = Value::Text;
     When when = When::Always;
     Versions versions = any;
+    const char* fallback = nullptr; ///< the text of an empty cell
+    Look also = {};                 ///< of a container written when filled: a second cell that opens it
+};
+
+/// How a table's Place column finds and writes its location.
+struct PlaceSpec {
+    /// The header control, below the document's root, whose forestry every place takes whenever it exists.
+    const char* headerForestry = nullptr;
+    ForestryFrom forestry = ForestryFrom::Place; ///< without a header forestry
+    Value cuttingArea = Value::Text;             ///< the cutting area's form, where the table has the column
+    When cuttingAreaWhen = When::NonEmpty;
+    const char* noSubforestry = nullptr; ///< the flag column that writes the subforestry with an empty name
 };
 
 /// When the table form applies, and which of the frame's checks a writer makes.
@@ -89,6 +105,7 @@ struct Entry {
     bool tabTest = true;         ///< stop when the grid's page is hidden
     bool emptyMode = false;      ///< an unticked section still writes while empty tables are asked for
     bool checksFirst = false;    ///< the records and the page are tested before the table form
+    bool tickTest = true;        ///< stop when the section is unticked and the kind writes ticked sections only
 };
 
 /// A flat section: one row element for each record.
@@ -98,6 +115,7 @@ struct TableSpec {
     const char* row = "row";
     /// Each column's part is sought behind these, in order, until a column is found.
     std::span<const char* const> prefixes = {};
+    PlaceSpec place = {};
 };
 
 /// The section that the frame opened.
@@ -166,10 +184,14 @@ void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QS
 /// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
 void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
 
+/// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
+/// is written all the same.
+void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text);
+
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
 /// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
-               std::span<const char* const> prefixes = {});
+               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {});
 
 } // namespace kivo::forest

@@ -610,20 +610,19 @@ bool TjzKivoSQLProvider::Commit() {
     if (WorkMode() != TjzDBProviderWorkMode::wmRealMode)
         return false;
     Connection& database = connection();
-    database.begin();
+    database.beginSchemaChange();
     bool done = false;
     try {
         done = ProviderCommands().Execute(false);
+        if (done)
+            database.commitSchemaChange();
     } catch (...) {
-        database.rollback();
+        database.rollbackSchemaChange();
         throw;
     }
-    if (!done) {
-        database.rollback();
-        return false;
-    }
-    database.commit();
-    return true;
+    if (!done)
+        database.rollbackSchemaChange();
+    return done;
 }
 
 TjzDBMSType TjzKivoSQLProvider::GetDBMSType() const {

@@ -98,7 +98,10 @@ TEST_F(SchemaFile, KeepsStoredFullNamesLineFeedsAndTheRightsThatNameThem) {
         EXPECT_EQ(schema->Rights().GetCount(), 9);
         schema->Save(true);
     }
-    EXPECT_TRUE(fromAnsi(readFile(file)).contains(R"(ObjectFullName="Собственники_земли" RightType="rtGrantUpdate")"));
+    const QString saved = fromAnsi(readFile(file));
+    EXPECT_TRUE(saved.contains(R"(ObjectFullName="Собственники_земли" RightType="rtGrantUpdate")"));
+    // The packages made at every load leave the tables' stored package keys alone.
+    EXPECT_EQ(saved.count(R"(PackageID="-1")"), 2);
 }
 
 TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {

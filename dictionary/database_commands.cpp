@@ -136,7 +136,7 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
     const auto stored = db::openSchema(read.settings.connectionString());
-    const db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
+    db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
     if (!read.settings.realMode) {
         for (const db::UpdateDrop& drop : plan.drops)
             output.err(drop.column.isEmpty() ? Format("Сценарий удаляет таблицу %s.", drop.table)
@@ -144,6 +144,9 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
         return finish(plan.script, read, false, output);
     }
     db::Connection connection(read.settings);
+    // The metadata is written anew under the current names: a table of an earlier name goes.
+    for (const QString& former : db::formerMetadataTables(connection))
+        plan.script.statements.prepend("DROP TABLE " + former);
     const QStringList lost = db::dropsWithRows(connection, plan.drops);
     if (!lost.isEmpty() && !read.dropData) {
         writeScript(read.scriptFile, plan.script);

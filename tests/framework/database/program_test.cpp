@@ -52,6 +52,13 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
         ASSERT_EQ(run({"load", connection, loaded}).exitCode, 0);
         EXPECT_EQ(runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), example(), loaded}).exitCode, 0);
     }
+    // The user-role links are in the table that readers know; a database of an earlier version keeps them under
+    // their collection's name, and they are read from there.
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM rUserLink"), QStringList({"4"}));
+    sqliteRows(sqliteFile, "ALTER TABLE rUserLink RENAME TO rUsersRolesLinks");
+    const QString former = folder.path("прежний.xml");
+    ASSERT_EQ(run({"load", sqlite, former}).exitCode, 0);
+    EXPECT_EQ(runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), example(), former}).exitCode, 0);
     const QString file = changed();
     // Rows already written survive the update.
     pg.rows("program_update", "INSERT INTO owners (id, name) VALUES (1, 'Иванов')");
@@ -82,6 +89,8 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM pragma_foreign_key_list('PARCELS')"), QStringList({"0"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT NAME FROM OWNERS"), QStringList({"Иванов"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE name LIKE 'rUser%Link%' ORDER BY 1"),
+              QStringList({"rUserLink"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PARCELS' "
                                      "AND sql IS NOT NULL"),
               QStringList({"PARCELS_number"}));

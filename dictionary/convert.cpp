@@ -91,10 +91,18 @@ void tellConverted(const QString& file, const TgxConvertManager& manager, const 
 /// as they were; one after it is finished at the store's next opening with this database.
 bool convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
                      const ConversionWatch& watch) {
-    finishStoreExchange(target.store,
-                        [&](const QString& condition) { return databaseHolds(target.database, condition); });
     std::unique_ptr<TgxConvertManager> intoStore, intoDatabase;
     try {
+        // A conversion that ended after its database's commit is finished first; without the database's answer the
+        // store is left waiting for it, and nothing more is written.
+        if (finishStoreExchange(target.store, [&](const QString& condition) {
+                return databaseHolds(target.database, condition);
+            }) == ExchangeOutcome::waiting) {
+            output.err(Format("%s: хранилище %s ждёт ответа базы данных о прежней конвертации, а база данных не "
+                              "открывается; %s.",
+                              file, target.store, untouched(target)));
+            return false;
+        }
         intoStore = convertOne(file, target.store, {}, target, true, output, watch);
         if (!intoStore)
             return false;

@@ -69,24 +69,20 @@ QByteArray parcels(int times) {
     return plan.left(first) + plan.mid(first, end - first).repeated(times) + plan.mid(end);
 }
 
-/// A store and a database that have taken the first conversion of the quarter.
+/// A store and a database.
 struct Converted {
     QString store;
-    QString database;
-    QString connection() const { return sqliteSettings(database).connectionString(); }
+    QString connection;
+    Counter count; // the database's own client
     std::map<QString, int> storeRows() const { return storeCounts(store, quarter); }
-    std::map<QString, int> databaseRows() const {
-        if (!FileExists(database))
-            return {};
-        return databaseCounts([&](const QString& sql) { return sqliteRows(database, sql).value(0).toInt(); }, quarter);
-    }
+    std::map<QString, int> databaseRows() const { return databaseCounts(count, quarter); }
 };
 
 /// Opens the store as the next conversion into both does, then checks that the quarter is the old or the new one,
 /// whole, that GDAL reads every table, and that the database holds what the store does.
 void expectWhole(const Converted& target, const std::map<QString, int>& old, const std::map<QString, int>& fresh) {
     finishStoreExchange(target.store,
-                        [&](const QString& condition) { return databaseHolds(target.connection(), condition); });
+                        [&](const QString& condition) { return databaseHolds(target.connection, condition); });
     const std::map<QString, int> rows = target.storeRows();
     EXPECT_TRUE(rows == old || rows == fresh) << "the quarter is neither old nor new";
     EXPECT_EQ(target.databaseRows(), rows);
@@ -100,64 +96,112 @@ void expectWhole(const Converted& target, const std::map<QString, int>& old, con
         << QDir(target.store).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 }
 
+/// Where a run begins: the quarter converted once, into the store and the database of `base`. `work` is made like it
+/// again before every run by `restore`.
+struct Runs {
+    Converted base, work;
+    std::function<void()> restore;
+};
+
+/// Converts the quarter anew with the program killed at the first, the second, ... of these calls of any of its
+/// threads, until it ends; after each, the quarter is old or new and whole in the store, and the same in the database.
+void killAtEachCall(const Runs& runs, const QString& calls, const QString& plan, const std::map<QString, int>& old,
+                    const std::map<QString, int>& fresh) {
+    int killed = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(Format("%s: %d", calls, call).toStdString());
+        runs.restore();
+        const ProcessResult run =
+            ExecProcess("/usr/bin/strace",
+                        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
+                         Format("-einject=%s:signal=SIGKILL:when=%d", calls, call), productPath("vrKivoDictionary"),
+                         "convert", plan, "--store", runs.work.store, "--database", runs.work.connection});
+        expectWhole(runs.work, old, fresh);
+        if (run.exitCode == 0)
+            break;
+        ++killed;
+        ASSERT_LT(call, 400) << run.errors.toStdString();
+    }
+    EXPECT_GT(killed, 5) << calls.toStdString();
+}
+
 TEST(ConvertCommand, ASuddenEndOrAFullDiskLeavesTheQuarterOldOrNewInTheStoreAndTheDatabaseAlike) {
     if (!QFileInfo::exists("/usr/bin/strace"))
         GTEST_SKIP() << "strace is not installed";
     const TempFolder folder;
     const QString one = folder.write("one.xml", parcels(1)), two = folder.write("two.xml", parcels(2));
-    const Converted base{folder.path("base/store"), folder.path("base/Хранилище.sqlite")};
-    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
-    ASSERT_TRUE(convertExtract(one, {base.store, base.connection(), {}}, quiet));
-    const std::map<QString, int> old = base.storeRows();
-    ASSERT_EQ(base.databaseRows(), old);
-    const Converted done{folder.path("done/store"), folder.path("done/Хранилище.sqlite")};
-    ASSERT_TRUE(convertExtract(two, {done.store, done.connection(), {}}, quiet));
-    const std::map<QString, int> fresh = done.storeRows();
-    ASSERT_NE(fresh, old);
-
-    const Converted work{folder.path("work/store"), folder.path("work/Хранилище.sqlite")};
-    const auto fromBase = [&] {
+    const auto sqlite = [&](const QString& part) {
+        const QString file = folder.path(part + "/Хранилище.sqlite");
+        return Converted{folder.path(part + "/store"), sqliteSettings(file).connectionString(),
+                         [file](const QString& sql) { return sqliteRows(file, sql).value(0).toInt(); }};
+    };
+    const auto copyStore = [&] {
         QDir(folder.path("work")).removeRecursively();
         ASSERT_EQ(runTool("cp", {"-a", folder.path("base"), folder.path("work")}).exitCode, 0);
     };
-    // The program is killed at the first, the second, ... of these calls of any of its threads, until it ends.
-    for (const QString calls : {"rename,renameat,renameat2", "fsync,fdatasync"}) {
-        int killed = 0;
-        for (int call = 1;; ++call) {
-            SCOPED_TRACE(Format("%s: %d", calls, call).toStdString());
-            fromBase();
-            const ProcessResult run =
-                ExecProcess("/usr/bin/strace",
-                            {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
-                             Format("-einject=%s:signal=SIGKILL:when=%d", calls, call), productPath("vrKivoDictionary"),
-                             "convert", two, "--store", work.store, "--database", work.connection()});
-            expectWhole(work, old, fresh);
-            if (run.exitCode == 0)
-                break;
-            ++killed;
-            ASSERT_LT(call, 400) << run.errors.toStdString();
-        }
-        EXPECT_GT(killed, 5) << calls.toStdString();
-    }
+    const Runs runs{sqlite("base"), sqlite("work"), copyStore};
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(one, {runs.base.store, runs.base.connection, {}}, quiet));
+    const std::map<QString, int> old = runs.base.storeRows();
+    ASSERT_EQ(runs.base.databaseRows(), old);
+    const Converted done = sqlite("done");
+    ASSERT_TRUE(convertExtract(two, {done.store, done.connection, {}}, quiet));
+    const std::map<QString, int> fresh = done.storeRows();
+    ASSERT_NE(fresh, old);
+
+    for (const QString calls : {"rename,renameat,renameat2", "fsync,fdatasync"})
+        killAtEachCall(runs, calls, two, old, fresh);
 
     // A full disk, stood in for by a file size limit, at several points of the writing: nothing is written.
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     for (const rlim_t size : {1200, 8000, 40000}) {
-        fromBase();
+        runs.restore();
         QStringList err;
         const CommandOutput output{[](const QString&) {}, [&](const QString& line) { err << line; }};
         const rlimit limit{size, unlimited.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const bool converted = convertExtract(two, {work.store, work.connection(), {}}, output);
+        const bool converted = convertExtract(two, {runs.work.store, runs.work.connection, {}}, output);
         setrlimit(RLIMIT_FSIZE, &unlimited);
         EXPECT_FALSE(converted) << size;
         EXPECT_THAT(err.join('\n'), HasText("хранилище и содержимое базы данных не изменены")) << size;
-        EXPECT_EQ(work.storeRows(), old);
-        expectWhole(work, old, old);
+        expectWhole(runs.work, old, old);
     }
     std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST(ConvertCommand, ASuddenEndLeavesTheQuarterOldOrNewInTheStoreAndPostgreSQLAlike) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const TempFolder folder;
+    const QString one = folder.write("one.xml", parcels(1)), two = folder.write("two.xml", parcels(2));
+    const PgCluster& cluster = PgCluster::instance();
+    const auto server = [&](const QString& part) {
+        const QString database = "kivo_store_kill_" + part;
+        return Converted{
+            folder.path(part), cluster.createDatabase(database).connectionString(),
+            [&cluster, database](const QString& sql) { return cluster.rows(database, sql).value(0).toInt(); }};
+    };
+    const Runs runs{server("base"), server("work"), [&] {
+                        QDir(folder.path("work")).removeRecursively();
+                        ASSERT_EQ(runTool("cp", {"-a", folder.path("base"), folder.path("work")}).exitCode, 0);
+                        ASSERT_EQ(cluster.psql("postgres", {"-c", "DROP DATABASE kivo_store_kill_work"}).exitCode, 0);
+                        ASSERT_EQ(cluster
+                                      .psql("postgres", {"-c", "CREATE DATABASE kivo_store_kill_work TEMPLATE "
+                                                               "kivo_store_kill_base"})
+                                      .exitCode,
+                                  0);
+                    }};
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(one, {runs.base.store, runs.base.connection, {}}, quiet));
+    const std::map<QString, int> old = runs.base.storeRows();
+    ASSERT_EQ(runs.base.databaseRows(), old);
+    const Converted done = server("done");
+    ASSERT_TRUE(convertExtract(two, {done.store, done.connection, {}}, quiet));
+    const std::map<QString, int> fresh = done.storeRows();
+    // The server takes the commit; the program's renames decide the rest.
+    killAtEachCall(runs, "rename,renameat,renameat2", two, old, fresh);
 }
 
 } // namespace

@@ -120,6 +120,11 @@ bool convertIntoBoth(const QString& file, const ExtractTarget& target, const Com
     auto& store = static_cast<TgxStoreDestination&>(*intoStore->ActiveDestination);
     auto& database = static_cast<TgxDatabaseDestination&>(*intoDatabase->ActiveDestination);
     std::optional<FileExchange> exchange = store.takeHeld();
+    if (!exchange) { // a file without a quarter's rows gave neither anything
+        database.rollbackHeld();
+        tellConverted(file, *intoStore, output);
+        return true;
+    }
     try {
         exchange->setCondition(database.Held());
         exchange->write();

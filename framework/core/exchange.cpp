@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -18,6 +19,15 @@ namespace {
 
 constexpr auto header = "kivo exchange 1";
 constexpr auto footer = "end";
+
+/// A field of a line of the journal: names and conditions may hold any character, tabs and line feeds too.
+QString field(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, " /:.,()-_"));
+}
+
+QString unfield(const QString& text) {
+    return QUrl::fromPercentEncoding(text.toLatin1());
+}
 
 bool exists(const QString& path) {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
@@ -67,13 +77,13 @@ void FileExchange::staged(const QString& path) {
 void FileExchange::write() const {
     QStringList lines{header};
     if (!condition_.isEmpty())
-        lines << "condition\t" + condition_;
+        lines << "condition\t" + field(condition_);
     for (const auto& [from, to] : moves_)
-        lines << "move\t" + from + '\t' + to;
+        lines << "move\t" + field(from) + '\t' + field(to);
     for (const QString& path : removals_)
-        lines << "remove\t" + path;
+        lines << "remove\t" + field(path);
     for (const QString& path : staged_)
-        lines << "staged\t" + path;
+        lines << "staged\t" + field(path);
     lines << footer;
     // What is renamed must be on the disk before the journal that names it.
     std::set<QString> folders;
@@ -132,7 +142,9 @@ std::optional<FileExchange> FileExchange::read(const QString& journal) {
         return std::nullopt;
     FileExchange exchange(journal);
     for (const QString& line : lines.mid(1, lines.size() - 2)) {
-        const QStringList parts = line.split('\t');
+        QStringList parts = line.split('\t');
+        for (qsizetype index = 1; index < parts.size(); ++index)
+            parts[index] = unfield(parts[index]);
         if (parts[0] == "condition" && parts.size() == 2)
             exchange.condition_ = parts[1];
         else if (parts[0] == "move" && parts.size() == 3)

@@ -152,7 +152,7 @@ void TgxDatabaseDestination::CommitTransaction() {
                             values);
         }
         if (holdCommit)
-            held_ = Format("database %s %d", quarter_, quarterKey_);
+            held_ = Format("database %d %s", quarterKey_, quarter_);
         else
             connection.commit();
     } catch (...) {
@@ -179,8 +179,9 @@ void TgxDatabaseDestination::rollbackHeld() {
 }
 
 std::optional<bool> databaseHolds(const QString& connectionString, const QString& condition) {
-    const QStringList parts = condition.split(' ');
-    if (parts.size() != 3 || parts[0] != "database")
+    // "database KEY QUARTER": the key is new to the database, and the quarter's row is given it by the commit alone.
+    const QString key = condition.section(' ', 1, 1), quarter = condition.section(' ', 2);
+    if (condition.section(' ', 0, 0) != "database" || key.isEmpty())
         return std::nullopt;
     try {
         db::Connection connection(db::ConnectionSettings::parse(connectionString));
@@ -189,7 +190,7 @@ std::optional<bool> databaseHolds(const QString& connectionString, const QString
             return false;
         QSqlQuery found = connection.select(Format("SELECT COUNT(*) FROM %s WHERE %s = ? AND %s = ?", quarters,
                                                    QString(quarterColumn), QString(keyColumn)),
-                                            {parts[1], parts[2].toLongLong()});
+                                            {quarter, key.toLongLong()});
         return found.next() && found.value(0).toLongLong() > 0;
     } catch (const EgxException&) {
         return std::nullopt;

@@ -68,7 +68,7 @@ void aFirstFileGivenUpLeavesNoTable(const QString& connection, const std::functi
         manager.UpdateInfo(true);
         ASSERT_TRUE(manager.Convert());
         const QString held = destination.Held();
-        EXPECT_EQ(held.section(' ', 0, 1), "database 50:21:0100101");
+        EXPECT_EQ(held.section(' ', 2), "50:21:0100101");
         if (commit)
             destination.commitHeld();
         else

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,6 +12,62 @@ namespace kivo {
 namespace {
 
 QPointer<QWidget> host;
+QPointer<QWidget> lastActive;
+
+/// The window itself, else the nearest visible window that owns it.
+QWidget* visibleOwner(QWidget* window) {
+    while (window && !window->isVisible())
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+bool isPopup(const QWidget& window) {
+    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
+}
+
+/// Remembers the last active window, so that a dialog opened while none is active (as between two dialogs) still
+/// belongs to the window that the user worked in; and gives the activation back to the window that opened a modal
+/// dialog when that closes and nothing else took it.
+class ActivationWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowActivate && type != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(object);
+        if (!window || !window->isWindow() || isPopup(*window))
+            return false;
+        if (type == QEvent::WindowActivate)
+            lastActive = window;
+        else if (window->isModal() && window->parentWidget())
+            giveBack(window, window->parentWidget()->window());
+        return false;
+    }
+
+private:
+    static void giveBack(QWidget* closed, QWidget* owner) {
+        QTimer::singleShot(0, owner, [closed = QPointer(closed), owner = QPointer(owner)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* active = QApplication::activeWindow();
+            QWidget* target = visibleOwner(owner);
+            if (!target || (modal && modal != closed) || (active && active != closed))
+                return;
+            target->raise();
+            target->activateWindow();
+        });
+    }
+};
+
+void watchActivation() {
+    static QPointer<ActivationWatch> watch;
+    if (!watch && qApp) {
+        watch = new ActivationWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
 
 QRect screenAround(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
@@ -28,6 +85,7 @@ int scaled(int pixels) {
 
 void setHostWindow(QWidget* window) {
     host = window;
+    watchActivation();
 }
 
 QWidget* hostWindow() {
@@ -35,10 +93,13 @@ QWidget* hostWindow() {
 }
 
 QWidget* dialogParent() {
+    watchActivation();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active))
         return active;
+    if (QWidget* last = visibleOwner(lastActive))
+        return last;
     return host;
 }
 

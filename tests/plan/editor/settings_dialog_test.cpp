@@ -35,7 +35,7 @@ TEST_F(Editor, SettingsKeepTheUsersCoefficientsUntilAMethodIsPicked) {
               std::tuple(3, 0, 5.0, 1.5, 0.01));
 }
 
-TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
+TEST_F(Editor, SettingsClosedByTheFrameKeepNothing) {
     workspace.open({makeKind(R"(<AddSheets><Item Caption="Отчеты Рослесхоза"/></AddSheets>
                                 <HideSheets><Item Caption="Погрешности"/></HideSheets>)")});
     inDialog(command("settings"), [](QDialog& dialog) {
@@ -52,8 +52,8 @@ TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
         click(*pages.widget(4), "chkSign");
         control<QComboBox>(dialog, "cmbRound").setCurrentIndex(1);
     });
-    EXPECT_EQ(editor().document().settings.CoordRound, 1);
-    EXPECT_TRUE(editor().document().settings.fSignFile);
+    EXPECT_EQ(editor().document().settings.CoordRound, 0);
+    EXPECT_FALSE(editor().document().settings.fSignFile);
     EXPECT_EQ(loadEditorSettings().CoordRound, 0);
 }
 

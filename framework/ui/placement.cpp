@@ -1,6 +1,7 @@
 #include "framework/ui/placement.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -25,9 +26,10 @@ bool isPopup(const QWidget& window) {
     return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
 }
 
-/// Remembers the last active window, so that a dialog opened while none is active (as between two dialogs) still
-/// belongs to the window that the user worked in; and gives the activation back to the window that opened a modal
-/// dialog when that closes and nothing else took it.
+/// Remembers the last active window that is not modal, so that a dialog opened while none is active (as between two
+/// dialogs) still belongs to the window that the user worked in; and gives the activation back to the window from which
+/// a modal window was opened when that closes and nothing else took it, as a window manager would if it knew that
+/// window.
 class ActivationWatch : public QObject {
 public:
     using QObject::QObject;
@@ -35,30 +37,43 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::WindowActivate && type != QEvent::Hide)
+        if (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Hide)
             return false;
         auto* window = qobject_cast<QWidget*>(object);
         if (!window || !window->isWindow() || isPopup(*window))
             return false;
-        if (type == QEvent::WindowActivate)
+        if (type == QEvent::WindowActivate && !window->isModal())
             lastActive = window;
-        else if (window->isModal() && window->parentWidget())
-            giveBack(window, window->parentWidget()->window());
+        else if (type == QEvent::Show && window->isModal())
+            openers_[window] = opener(window);
+        else if (type == QEvent::Hide && openers_.contains(window))
+            giveBack(window, openers_.take(window));
         return false;
     }
 
 private:
-    static void giveBack(QWidget* closed, QWidget* owner) {
-        QTimer::singleShot(0, owner, [closed = QPointer(closed), owner = QPointer(owner)] {
+    static QWidget* opener(QWidget* modal) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != modal && !isPopup(*active))
+            return active;
+        if (QWidget* last = visibleOwner(lastActive); last && last != modal)
+            return last;
+        return modal->parentWidget() ? visibleOwner(modal->parentWidget()->window()) : nullptr;
+    }
+
+    static void giveBack(QWidget* closed, QPointer<QWidget> opener) {
+        QTimer::singleShot(0, qApp, [closed = QPointer(closed), opener] {
             QWidget* modal = QApplication::activeModalWidget();
             QWidget* active = QApplication::activeWindow();
-            QWidget* target = visibleOwner(owner);
+            QWidget* target = visibleOwner(opener);
             if (!target || (modal && modal != closed) || (active && active != closed))
                 return;
             target->raise();
             target->activateWindow();
         });
     }
+
+    QHash<QObject*, QPointer<QWidget>> openers_;
 };
 
 void watchActivation() {

@@ -51,7 +51,7 @@ async def print_project(host, caption, version):
     await host.click(editor, "example")
     await host.idle()
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(work / "Данные.xml")
+    await host.choose_file(work)
     await host.idle()
     await host.enter(field(editor, VERSION), None, version)
     await host.idle()

@@ -96,7 +96,7 @@ async def printing(host, editor, folder):
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(folder / "Данные.xml")
+    await host.choose_file(folder)
     await host.settle()
     opened = len(host.opened)
     await host.click(editor, "print")

@@ -76,7 +76,8 @@ async def reimport(host, caption, exported, folder, root):
     await host.choose_file(first)
     await host.message("Старые данные будут переписаны", QtWidgets.QMessageBox.Yes)
     said = await host.settle()
-    assert not said, said  # nothing refused, no file missing
+    # nothing refused, no file missing, and all of the file taken
+    assert said == ["Всё, что содержит файл, прочитано."], said
     second = await export_xml(host, editor, folder, root)
     await host.click(editor, "save")
     await host.settle()

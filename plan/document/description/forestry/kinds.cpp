@@ -34,9 +34,8 @@ std::deque<ForestKind>& rows() {
                               .takesWorkbooks = true,
                               .importRoot = "forestDeclaration"};
         };
-        ForestKind fireSecurity =
+        const ForestKind fireSecurity =
             report("ForestFireSecurity", "forestFireSecurity", 1, "/forestFireSecurity/fireSecurity");
-        fireSecurity.forestryByCode = true;
         ForestKind reproduction =
             report("ForestReproduction", "forestReproduction", 3, "/forestReproduction/reproduction");
         reproduction.ratesByTree = true;

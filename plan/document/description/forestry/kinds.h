@@ -34,9 +34,8 @@ struct ForestKind {
     bool takesWorkbooks = false; ///< "Загрузить данные из книги Excel" is offered
     /// The root element of the file that "Загрузить ... из XML" reads into it; empty when it reads none.
     QString importRoot;
-    // Rate reports alone.
-    bool ratesByTree = false;    ///< a line names a tree and has a note
-    bool forestryByCode = false; ///< a subforestry's code finds its forestry also where the line names none
+    // Reports of rates alone.
+    bool ratesByTree = false; ///< a line names a tree and has a note
 
     /// The prefixes for the version that the description's path names.
     const ForestPrefixes& prefixesFor(const QString& version) const;

@@ -18,8 +18,7 @@ ForestKind trialRates() {
             .prefixes = {{"", "ns1:", "ns1:", "ns1:", ""}},
             .subjectPath = "/forestTrialRates/header/subject",
             .workbookTable = "/forestTrialRates/lines",
-            .takesWorkbooks = true,
-            .forestryByCode = true};
+            .takesWorkbooks = true};
 }
 
 const QString lines = "/forestTrialRates/lines";

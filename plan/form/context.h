@@ -28,8 +28,6 @@ struct FormExtensions {
 
     /// "Заполнить из табличной формы" for a table section.
     std::function<void(TComplexControl& section)> ShowCopyPaste;
-    /// "Копировать приложение": the receiving and the source table of a forest declaration, each 0 to 3.
-    std::function<void(int target, int source)> CopyDeclarationTable;
     /// "Формула из графики" in the long-text editor: the formula that the user chose, or an empty text.
     std::function<QString(FormContext& form)> chooseFormula;
 };

@@ -7,8 +7,14 @@
 namespace kivo::forest {
 namespace {
 
-const char* const tables[] = {"/forestDeclaration/harvestingWood", "/forestDeclaration/harvestingObject",
-                              "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+constexpr DeclarationTable tables[] = {
+    {"/forestDeclaration/harvestingWood", "Объем использования лесов в целях заготовки древесины и (или) живицы"},
+    {"/forestDeclaration/harvestingObject", "Создание (снос) объектов лесной инфраструктуры"},
+    {"/forestDeclaration/otherUsageTypes",
+     "Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"},
+    {"/forestDeclaration/otherUsageObjects",
+     "Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"},
+};
 
 /// A column's meaning and its path below "row/" in each table; null where a table has none.
 struct Meaning {
@@ -34,16 +40,20 @@ constexpr Meaning meanings[] = {
 };
 
 int columnOf(const Table& table, int index, const char* path) {
-    return path ? table.columnIndex(QString(tables[index]) + "/row/" + path) : -1;
+    return path ? table.columnIndex(QString(tables[index].path) + "/row/" + path) : -1;
 }
 
 } // namespace
 
+std::span<const DeclarationTable> declarationTables() {
+    return tables;
+}
+
 void CopyDeclarationTable(Document& document, int destination, int source) {
     if (destination < 0 || destination > 3 || source < 0 || source > 3)
         return;
-    Table* to = document.tableByXSDPath(tables[destination]);
-    const Table* from = document.tableByXSDPath(tables[source]);
+    Table* to = document.tableByXSDPath(tables[destination].path);
+    const Table* from = document.tableByXSDPath(tables[source].path);
     if (!to || !from)
         return;
     to->setRowCount(from->rowCount());

@@ -1,87 +1,39 @@
 #include "plan/form/sections/table_actions.h"
 
 #include "framework/core/text.h"
-#include "framework/ui/check_list.h"
 #include "framework/ui/edits.h"
 #include "framework/ui/guard.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/form/builder/binding.h"
 #include "plan/form/defaults/field_menu.h"
+#include "plan/form/families.h"
 
 #include <QMenu>
 
 namespace kivo {
 namespace {
 
-struct DeclarationTable {
-    const char* path;
-    const char* title;
-};
-
-// Their positions are the numbers by which one is copied into another.
-constexpr DeclarationTable declarationTables[] = {
-    {"/forestDeclaration/harvestingWood", "Объем использования лесов в целях заготовки древесины и (или) живицы"},
-    {"/forestDeclaration/harvestingObject", "Создание (снос) объектов лесной инфраструктуры"},
-    {"/forestDeclaration/otherUsageTypes",
-     "Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"},
-    {"/forestDeclaration/otherUsageObjects",
-     "Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"},
-};
-
-int declarationTableNumber(const TComplexControl& section) {
-    for (int number = 0; number < int(std::size(declarationTables)); ++number) {
-        if (EqualText(section.XSDPath, declarationTables[number].path))
-            return number;
-    }
-    return -1;
-}
-
-void ImportDeclarationTable(int target, FormContext& form) {
-    TfrmCheckList list("Выберите откуда будете импортировать", 800);
-    for (int number = 0; number < int(std::size(declarationTables)); ++number) {
-        if (number != target)
-            list.addItem(declarationTables[number].title);
-    }
-    if (!list.run() || list.checkedItems().isEmpty())
-        return;
-    const int position = list.checkedItems().front();
-    const WaitCursor wait(form.ui);
-    form.extensions.CopyDeclarationTable(target, position < target ? position : position + 1);
-}
-
 void fillMenu(QMenu& menu, SectionView& view, QWidget& totals, FormContext& form) {
-    const auto add = [&](const QString& caption, std::function<void()> command) {
-        connectGuarded(menu.addAction(caption), &QAction::triggered, &view, form.ui, std::move(command));
-    };
-    Table& table = view.table();
-    TComplexControl& section = table.owner();
-    add("Отменить сортировку", [&view] { view.clearSorting(); });
-
-    if (EqualText(section.XSDPath, "/forestDevelopmentProject/allTaxationUnits")) {
-        constexpr int landCategory = 3;
-        add("Выбрать все выдела", [&view] { view.selectRecords([](int) { return true; }); });
-        add("Выбрать все лесные выдела", [&view, &table] {
-            view.selectRecords([&table](int record) { return EqualText(table.text(record, landCategory), "лесной"); });
-        });
-        add("Отменить выбор", [&view] { view.clearSelection(); });
+    TComplexControl& section = view.table().owner();
+    addMenuCommand(menu, view, form.ui, "Отменить сортировку", [&view] { view.clearSorting(); });
+    TableMenuPart part = TableMenuPart::None;
+    for (const FamilyForm* family : familyForms())
+        if (part == TableMenuPart::None && family->fillTableMenu)
+            part = family->fillTableMenu(menu, view, form);
+    if (part == TableMenuPart::Whole)
         return;
-    }
-    const int number = declarationTableNumber(section);
-    if (number >= 0 || EqualText(section.XSDPath, "/forestDeclaration/coordTable")) {
-        if (number >= 0 && form.extensions.CopyDeclarationTable)
-            add("Копировать приложение", [number, &form] { ImportDeclarationTable(number, form); });
-        add("Удалить все", [&table, &form] {
-            if (form.ui.Ask(Format("Удалить все записи из \"%s\"? Вы уверены?", sectionTitle(table.owner()))))
-                table.setRowCount(0);
-        });
-    } else {
+    if (part == TableMenuPart::None)
         addDefaultsActions(menu, section, form.prompts, form.ui);
-    }
     if (section.type_ == TControlType::ctGrid)
-        add("Показать/скрыть итоги", [&totals] { totals.setVisible(totals.isHidden()); });
+        addMenuCommand(menu, view, form.ui, "Показать/скрыть итоги",
+                       [&totals] { totals.setVisible(totals.isHidden()); });
 }
 
 } // namespace
+
+void addMenuCommand(QMenu& menu, SectionView& view, Ui& ui, const QString& caption, std::function<void()> command) {
+    connectGuarded(menu.addAction(caption), &QAction::triggered, &view, ui, std::move(command));
+}
 
 void attachTableMenu(SectionView& view, QWidget& totals, FormContext& form) {
     const auto popUp = [&view, &totals, &form](QPoint at) {

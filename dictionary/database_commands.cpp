@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
+#include "framework/database/names.h"
 #include "framework/database/provider.h"
 #include "framework/database/update.h"
 #include "framework/schema/files/xml_provider.h"
@@ -53,6 +54,9 @@ std::shared_ptr<TjzSchema> openFile(const QString& path) {
     if (!opened.errors.isEmpty())
         throw EgxException(Format("%s\nБаза данных не изменена: файл схемы \"%s\" открыт с ошибками.",
                                   opened.errors.join('\n'), path));
+    if (const QStringList names = db::databaseNameErrors(*opened.schema); !names.isEmpty())
+        throw EgxException(
+            Format("%s\nБаза данных не изменена: имена словаря \"%s\" в ней недопустимы.", names.join('\n'), path));
     return opened.schema;
 }
 

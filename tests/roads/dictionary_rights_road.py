@@ -66,7 +66,8 @@ async def reader_on_sqlite(host, file):
     assert "petrova" in told, told
     await host.idle()
     window = host.shown("DictionaryWindow")
-    assert window is None or host.find(window, "TablesList").count() == 0
+    tables = window and window.findChild(QtWidgets.QListWidget, "TablesList")
+    assert not tables or tables.count() == 0
     await quit_window(host)
 
 

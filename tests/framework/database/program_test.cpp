@@ -77,7 +77,7 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
               QStringList({"id", "name", "inn", "phone"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM pg_constraint WHERE contype = 'f'"), QStringList({"0"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights WHERE id = '6'"), QStringList({"0"}));
-    EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights"), QStringList({"8"}));
+    EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights"), QStringList({"9"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT name FROM owners"), QStringList({"Иванов"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT indexname FROM pg_indexes WHERE tablename = 'parcels' ORDER BY 1"),
               QStringList({"parcels_number", "parcels_pk"}));

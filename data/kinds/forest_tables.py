@@ -59,9 +59,9 @@ def location_parts():
 
 
 def location(step="location", caption="Местоположение"):
-    """One cell that lists locations, each as subforestry#tract#quarter#units#;, which the section styles write as
-    one merged block."""
-    return table(step, caption, location_parts())
+    """One cell that lists locations, each as subforestry#tract#quarter#units#cutting area;, which the section styles
+    write as one merged block."""
+    return table(step, caption, location_parts() + [text("cuttingArea", "Лесосека", 10)])
 
 
 def location_columns():

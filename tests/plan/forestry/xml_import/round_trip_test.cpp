@@ -474,7 +474,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
-    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
 TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
@@ -945,8 +945,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
         QStringList kept;    // the columns whose values the schema refuses: they keep the example's
     } kinds[] = {{"ForestDevelopmentProject",
                   "4.4",
-                  // The older project's schema knows three kinds of cutting.
-                  {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
+                  // The older project's schema knows three kinds of cutting; the sanitary measures pick from the
+                  // same list, and the name they happen to share with a refused cutting goes back with it.
+                  {"/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/sanritaryRecreationalMeasure",
+                   "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
                    "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
                  {"ForestDevelopmentProject46", "4.7", {}},
                  {"ForestDeclaration", nullptr, {}},

@@ -302,30 +302,44 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     struct Resolved {
         const Column* column;
         QStringList steps; ///< containers, then the element
-        Found found, also;
+        Found found, also, needs;
     };
     std::vector<Resolved> resolved;
     std::optional<PlaceColumns> places;
     for (const Column& column : columns) {
         if (!column.versions.admits(version))
             continue;
-        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}});
+        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}});
         if (column.value == Value::Place)
             places.emplace(run, section, place);
-        else if (column.value != Value::Container || column.when == When::NonEmpty)
-            entry.found = findColumn(run, section, column.look, prefixes);
+        else if (column.value != Value::Container || column.when == When::NonEmpty) {
+            // A column that another cell opens is needed only where that cell is filled.
+            Look look = column.look;
+            look.optional = look.optional || (column.needs.part && *column.needs.part);
+            entry.found = findColumn(run, section, look, prefixes);
+        }
         if (column.also.part && *column.also.part)
             entry.also = findColumn(run, section, column.also, prefixes);
+        if (column.needs.part && *column.needs.part)
+            entry.needs = findColumn(run, section, column.needs, prefixes);
     }
 
     for (int record = 0; record < section.rowCount(); ++record) {
         const XmlNode element = section.rows.addChild(row);
         QStringList closed; ///< containers that their cells left out
-        for (const auto& [column, steps, found, also] : resolved) {
+        for (const auto& [column, steps, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
                 continue;
             if (!closed.isEmpty() && closed.contains(steps.mid(0, steps.size() - 1).join('/')))
                 continue;
+            if (column->needs.part && *column->needs.part) {
+                if (cellText(section, record, needs).isEmpty()) {
+                    closed << QString(column->element);
+                    continue;
+                }
+                if (!found && !column->look.optional && column->value != Value::Container)
+                    findColumn(run, section, column->look, prefixes); // ends the run, naming the column
+            }
             XmlNode parent = element;
             for (int step = 0; step + 1 < steps.size() && parent; ++step)
                 parent = parent.child(steps[step]);

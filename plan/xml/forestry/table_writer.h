@@ -79,6 +79,7 @@ struct Column {
     Versions versions = any;
     const char* fallback = nullptr; ///< the text of an empty cell
     Look also = {};                 ///< of a container written when filled: a second cell that opens it
+    Look needs = {};                ///< a cell without which the element, and all that a container holds, is left out
 };
 
 /// How a table's Place column finds and writes its location.

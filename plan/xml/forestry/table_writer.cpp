@@ -53,6 +53,10 @@ bool Versions::admits(const QString& version) const {
 }
 
 QString Section::caption() const {
+    return tableCaption(control, path);
+}
+
+QString tableCaption(const TComplexControl* control, const QString& path) {
     if (!control)
         return path;
     // A section may hold several tables: the table's own caption tells them apart.
@@ -60,6 +64,14 @@ QString Section::caption() const {
         return control->Caption;
     const TGroupControl* group = control->document().GroupByIndex(control->GroupNumber);
     return group && !group->caption().isEmpty() ? group->caption() : control->XSDPath;
+}
+
+QString columnCaption(const TGridRecord& column) {
+    return column.Caption.isEmpty() || column.Caption == "." ? column.XSDPath : column.Caption;
+}
+
+void missingColumn(const QString& table, const QString& column) {
+    throw EgxException(Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", table, column));
 }
 
 QString formatVersion(const TObjXML& run) {
@@ -133,8 +145,7 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look, s
     }
     // Only a cell that is read needs its column: an empty table asks for none.
     if (!look.optional && section.rowCount() > 0)
-        throw EgxException(
-            Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", section.caption(), describedPart(look)));
+        missingColumn(section.caption(), describedPart(look));
     return found;
 }
 
@@ -364,12 +375,13 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     }
 }
 
+void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {
+    run.AddError(
+        Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", table, row + 1, column, text));
+}
+
 void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text) {
-    QString caption = column.column ? column.column->Caption : QString();
-    if ((caption.isEmpty() || caption == ".") && column.column)
-        caption = column.column->XSDPath;
-    run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", section.caption(),
-                        row + 1, caption, text));
+    noNumber(run, section.caption(), row, column.column ? columnCaption(*column.column) : QString(), text);
 }
 
 } // namespace kivo::forest

@@ -1,4 +1,6 @@
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
@@ -176,6 +178,45 @@ TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClo
     ASSERT_FALSE(heard.errors.isEmpty());
     EXPECT_TRUE(heard.errors.back().contains("rTables")) << heard.errors.back().toStdString();
     EXPECT_TRUE(manager.InitPoviders(folder.path()).isEmpty());
+}
+
+TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
+    registerDatabaseProvider();
+    TempFolder folder;
+    // The example with sidorov locked.
+    QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+    text.replace(QRegularExpression(R"((BaseName="sidorov"[^>]*)Locked="0")"), R"(\1Locked="1")");
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(folder.write("заблокирован.xml", toAnsi(text)));
+    ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
+    generateSchema(*example, sqlite);
+    for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{{"sidorov", false}, {"ivanov", true}}) {
+        TgxConnectionManager manager;
+        // The login dialog puts the user into the connection string.
+        const QString as = sqlite.connectionString() + "User_Name=" + login + ';';
+        TgxConnection& connection = *manager.DefaultConnection();
+        if (opens) {
+            EXPECT_TRUE(connection.Open(as, false));
+            continue;
+        }
+        try {
+            connection.Open(as, false);
+            ADD_FAILURE() << "a locked user logged in";
+        } catch (const EgxException& error) {
+            EXPECT_EQ(error.message(), "Пользователь «sidorov» заблокирован: вход в базу данных запрещён.");
+        }
+        EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
+    }
+
+    const PgCluster& pg = PgCluster::instance();
+    ConnectionSettings server = pg.createDatabase("connections_locked");
+    generateSchema(*example, server);
+    EXPECT_EQ(pg.rows("connections_locked", "SELECT rolname, rolcanlogin FROM pg_roles WHERE rolname IN "
+                                            "('ivanov', 'sidorov') ORDER BY 1"),
+              QStringList({"ivanov|t", "sidorov|f"}));
+    server.userName = "sidorov";
+    server.osAuthent = false;
+    EXPECT_THROW(Connection refused(server), EgxException);
 }
 
 } // namespace

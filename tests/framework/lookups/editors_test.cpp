@@ -205,6 +205,12 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     landuse.readOnly = true;
     EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({3}));
     landuse.readOnly = false;
+    // The owner is chosen in the owners' form, offered only where a caller shows one.
+    db::DataField& owner = rows.field(rows.fieldIndex("OWNER_ID"));
+    EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({2, 3}));
+    service.OnCreateMasterForm = [](QWidget*, const db::DataField*) {};
+    EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({1, 2, 3}));
+    service.OnCreateMasterForm = {};
 
     // "Выбрать в диалоге" asks the classifier's chooser, and the twelve-digit code comes back whole.
     qint64 shownOn = -2;
@@ -707,6 +713,8 @@ std::shared_ptr<schema::TjzSchema> ownersInFile(const test::TempFolder& folder, 
     const int owners = text.indexOf("BaseName=\"OWNERS\"");
     const QByteArray local = "Outer=\"0\" OuterSourceName=\"\"";
     text.replace(text.indexOf(local, owners), local.size(), "Outer=\"1\" OuterSourceName=\"" + toAnsi(file) + "\"");
+    // An outer table's full name is made from its source and title when the file stores none.
+    text.replace("FullName=\"OWNERS\"", "FullName=\"\"");
     text.replace(text.indexOf("TreeFields=\"NAME\"", owners), 17, "TreeFields=\"" + columns[1].toUtf8() + "\"");
     const char* const ids[] = {"9", "10", "11"};
     const char* const names[] = {"ID", "NAME", "INN"};

@@ -212,6 +212,7 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
+    extensions.declarationTables = forest::copyableDeclarationTables();
     extensions.CopyDeclarationTable = [&editor](int destination, int source) {
         forest::CopyDeclarationTable(editor.document(), destination, source);
     };

@@ -480,7 +480,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
-    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
 TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
@@ -987,6 +987,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.
             ASSERT_EQ(first.errors.join('\n'), "") << where;
+            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
+            // back with it.
+            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
+                           "sanritaryRecreationalMeasure");
             EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);

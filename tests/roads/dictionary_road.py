@@ -38,7 +38,7 @@ async def add_entry(host, editor, name, fill):
 async def refused_login(host, window, user, password):
     """Logs in to the server's entry from the window's menu; the login and the balloon that refuses it."""
     await host.click(window, "ConnectAction")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     await host.enter(login, "DatabaseList", "Кластер")
     await host.enter(login, "UserEdit", user)
     await host.enter(login, "PassEdit", password)
@@ -67,7 +67,7 @@ async def walk(host, socket, port):
     )
 
     await host.menu("kivoDictionary")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     assert login.objectName() == "LoginDBForm"
     assert host.find(login, "DatabaseList").currentText() == "Учебная"
     assert host.find(login, "PassEdit").echoMode() == QtWidgets.QLineEdit.Password

@@ -63,7 +63,7 @@ async def log_in(host, user, shoot=None):
     """Opens the window through the menu "Киво" and logs in to the list's default entry; with `shoot`, the login,
     the list's editor and the wizard's pages are kept as pictures and checked on the way."""
     await host.menu("kivoDictionary")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     assert login.objectName() == "LoginDBForm", login.objectName()
     await host.enter(login, "UserEdit", user)
     await host.enter(login, "PassEdit", "учебный пароль")

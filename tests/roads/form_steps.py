@@ -449,12 +449,12 @@ def snapshot(editor):
             if view.model().rowCount():
                 view.setCurrentIndex(view.model().index(0, 0))
         QtWidgets.QApplication.processEvents()
-        values.update({(caption, *key): value for key, value in _settled_values(editor).items()})
+        values.update({(caption, *key): value for key, value in _shown_values(editor).items()})
         for view in _record_lists(editor):
             for record in range(view.model().rowCount()):
                 view.setCurrentIndex(view.model().index(record, 0))
                 QtWidgets.QApplication.processEvents()
-                shown = _settled_values(editor)
+                shown = _shown_values(editor)
                 values.update({(caption, view.objectName(), record, *key): value for key, value in shown.items()})
     return values
 
@@ -463,20 +463,6 @@ def _record_lists(editor):
     names = {b.objectName() for b in named_children(editor, QtWidgets.QAbstractButton)}
     return [view for view in named_children(editor, QtWidgets.QTableView)
             if view.objectName() + "_AddBtn" in names and view.objectName() + "_InsertBtn" not in names]  # fmt: skip
-
-
-def _settled_values(editor, rounds=50):
-    """What the controls say once a page or record has finished showing: a nested table or a control that a layout
-    shows a moment later must not count as missing."""
-    shown = _shown_values(editor)
-    for _ in range(rounds):
-        time.sleep(0.02)
-        QtWidgets.QApplication.processEvents()
-        again = _shown_values(editor)
-        if again == shown:
-            return shown
-        shown = again
-    return shown
 
 
 def _shown_values(editor):

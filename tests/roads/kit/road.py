@@ -42,6 +42,16 @@ def _caption(item):
     return item.text().replace("&", "")
 
 
+def _complete(window):
+    """The window if it is shown and has said that its controls, values and layout are in place; see
+    framework/ui/readiness.h. Before the product watches windows, as for the host's own at its start, a shown window
+    counts as complete."""
+    if window is None or not window.isVisible():
+        return None
+    watched = QtWidgets.QApplication.instance().property("kivoWatchesWindows")
+    return window if not watched or window.property("kivoReady") else None
+
+
 def _describe_windows():
     return "; ".join(
         f"{w.objectName()!r} {w.windowTitle()!r}" + (f" {w.text()!r}" if isinstance(w, QtWidgets.QMessageBox) else "")
@@ -105,7 +115,18 @@ class Host:
         return next((w for w in _top_windows() if name in (w.objectName(), w.windowTitle())), None)
 
     async def window(self, name, seconds=PATIENCE):
-        return await self.until(lambda: self.shown(name), f"the window {name}", seconds)
+        """The window, once it has said that it is complete."""
+        return await self.until(lambda: _complete(self.shown(name)), f"the window {name}", seconds)
+
+    async def ready(self, window, seconds=PATIENCE):
+        """Until a window that is rebuilding its content, such as a form given another document, is complete again."""
+        await self.until(lambda: _complete(window), f"{window.objectName()!r} to be complete", seconds)
+        return window
+
+    async def modal(self, seconds=PATIENCE):
+        """The active modal window, once it is complete."""
+        return await self.until(lambda: _complete(QtWidgets.QApplication.activeModalWidget()), "a modal window",
+                                seconds)
 
     async def closed(self, name, seconds=PATIENCE):
         await self.until(lambda: not self.shown(name), f"{name} to close", seconds)
@@ -204,7 +225,7 @@ class Host:
     async def _modal(self, kind, seconds):
         def current():
             window = QtWidgets.QApplication.activeModalWidget()
-            return isinstance(window, kind) and window
+            return isinstance(window, kind) and _complete(window)
 
         return await self.until(current, f"a {kind.__name__}", seconds)
 

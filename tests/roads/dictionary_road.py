@@ -4,7 +4,7 @@ import subprocess
 import time
 
 from dictionary_windows_steps import cluster, pg_cluster, write_database_list
-from road import QtWidgets
+from road import Qt, QtWidgets, row_text
 
 
 def balloon():
@@ -116,7 +116,7 @@ async def walk(host, socket, port):
     assert int(window.parentWidget().winId()) == int(host.main_window.winId())
     tables = host.find(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
-    owners = next(i for i in range(tables.count()) if tables.item(i).toolTip() == "OWNERS")
+    owners = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == "OWNERS")
     await host.do(lambda: tables.setCurrentRow(owners))
     rows = host.find(window, "RowsView")
     await host.until(lambda: rows.model() is not None and rows.model().rowCount() == 1, "the owners' rows")

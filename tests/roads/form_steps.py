@@ -426,6 +426,7 @@ def _fill(editor):
 
 def snapshot(editor):
     """What every shown control says, page by page, record by record."""
+    assert editor.property("kivoReady"), "the form was read before its window said that it was complete"
     values = {}
     pages = editor.findChild(QtWidgets.QListWidget, "pages")
     for row in range(pages.count()):

@@ -6,6 +6,7 @@
 #include "framework/ui/check_list.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/progress_window.h"
+#include "framework/ui/readiness.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -136,6 +137,7 @@ Button runBox(MessageBox& box, const std::vector<Button>& shown, Button defaultB
 } // namespace
 
 QtUi::QtUi() {
+    watchWindowReadiness();
     // A host that already speaks Russian is left alone.
     const bool translated = QCoreApplication::translate("QPlatformTheme", "Cancel").contains("тмена");
     if (!translated && russian_.load("qtbase_ru", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))

@@ -5,6 +5,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/geometry/model/geometry_tools.h"
 #include "framework/geometry/tab/tab_dataset.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 #include "framework/schema/core/extended.h"
@@ -292,6 +293,7 @@ TgxMapinfoTable& TgxStoreDestination::tableFor(schema::TjzTable& table) {
 bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     schema::TjzTable& table = storageTable(*this, item);
     RowSetter::Row row{.table = &tableFor(table)};
+    checkCoordinates(item.Geometry);
     if (!item.Geometry.IsClearCoord())
         row.geometry.Assign(item.Geometry);
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {

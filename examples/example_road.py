@@ -39,7 +39,7 @@ async def load_example(host, editor, name):
     [attachments] = host.home.glob(f"*/Примеры Киво/{name}")
     shutil.copytree(attachments, RESULTS / name, dirs_exist_ok=True)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(RESULTS / name / "Данные.xml")
+    await host.choose_file(RESULTS / name)
     await host.idle()
 
 

@@ -4,11 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
@@ -109,6 +111,38 @@ private:
     bool ok_ = true;
 };
 
+/// A list of suggestions that drops down while the user types must not swallow the click with which the user goes on
+/// to another control, as a popup does: the click closes the list and goes where it was aimed.
+class ClickThrough : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* popup = qobject_cast<QWidget*>(object);
+        if (event->type() != QEvent::MouseButtonPress || !popup)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (popup->rect().contains(press->pos()))
+            return false;
+        const QPoint global = press->globalPos();
+        popup->hide();
+        QWidget* target = QApplication::widgetAt(global);
+        if (!target)
+            return true;
+        for (QWidget* taker = target; taker && !taker->isWindow(); taker = taker->parentWidget()) {
+            if (taker->isEnabled() && taker->focusPolicy() & Qt::ClickFocus) {
+                taker->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+        }
+        QMouseEvent replay(QEvent::MouseButtonPress, target->mapFromGlobal(global), global, press->button(),
+                           press->buttons(), press->modifiers());
+        QApplication::sendEvent(target, &replay);
+        return true;
+    }
+};
+
 } // namespace
 
 ComboBox::ComboBox(QWidget* parent, bool freeText) : QComboBox(parent) {
@@ -122,6 +156,8 @@ ComboBox::ComboBox(QWidget* parent, bool freeText) : QComboBox(parent) {
         // Inline completion would turn a typed "12" into the remembered "123".
         completer()->setCompletionMode(QCompleter::PopupCompletion);
         completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // Installed after the completer's own filter, so it sees the click first.
+        completer()->popup()->installEventFilter(new ClickThrough(this));
     }
 }
 

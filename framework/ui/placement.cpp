@@ -1,8 +1,10 @@
 #include "framework/ui/placement.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -11,6 +13,76 @@ namespace kivo {
 namespace {
 
 QPointer<QWidget> host;
+QPointer<QWidget> lastActive;
+
+/// The window itself, else the nearest visible window that owns it.
+QWidget* visibleOwner(QWidget* window) {
+    while (window && !window->isVisible())
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+bool isPopup(const QWidget& window) {
+    return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
+}
+
+/// Remembers the last active window that is not modal, so that a dialog opened while none is active (as between two
+/// dialogs) still belongs to the window that the user worked in; and gives the activation back to the window from which
+/// a modal window was opened when that closes and nothing else took it, as a window manager would if it knew that
+/// window.
+class ActivationWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(object);
+        if (!window || !window->isWindow() || isPopup(*window))
+            return false;
+        if (type == QEvent::WindowActivate && !window->isModal())
+            lastActive = window;
+        else if (type == QEvent::Show && window->isModal())
+            openers_[window] = opener(window);
+        else if (type == QEvent::Hide && openers_.contains(window))
+            giveBack(window, openers_.take(window));
+        return false;
+    }
+
+private:
+    static QWidget* opener(QWidget* modal) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != modal && !isPopup(*active))
+            return active;
+        if (QWidget* last = visibleOwner(lastActive); last && last != modal)
+            return last;
+        return modal->parentWidget() ? visibleOwner(modal->parentWidget()->window()) : nullptr;
+    }
+
+    static void giveBack(QWidget* closed, QPointer<QWidget> opener) {
+        QTimer::singleShot(0, qApp, [closed = QPointer(closed), opener] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* active = QApplication::activeWindow();
+            QWidget* target = visibleOwner(opener);
+            if (!target || (modal && modal != closed) || (active && active != closed))
+                return;
+            target->raise();
+            target->activateWindow();
+        });
+    }
+
+    QHash<QObject*, QPointer<QWidget>> openers_;
+};
+
+void watchActivation() {
+    static QPointer<ActivationWatch> watch;
+    if (!watch && qApp) {
+        watch = new ActivationWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
 
 QRect screenAround(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
@@ -28,6 +100,7 @@ int scaled(int pixels) {
 
 void setHostWindow(QWidget* window) {
     host = window;
+    watchActivation();
 }
 
 QWidget* hostWindow() {
@@ -35,10 +108,13 @@ QWidget* hostWindow() {
 }
 
 QWidget* dialogParent() {
+    watchActivation();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active))
         return active;
+    if (QWidget* last = visibleOwner(lastActive))
+        return last;
     return host;
 }
 

@@ -13,7 +13,9 @@ int scaled(int pixels);
 void setHostWindow(QWidget* window);
 QWidget* hostWindow();
 
-/// The parent for a new modal window: the topmost modal window, else the active one, else the host's.
+/// The parent for a new modal window: the topmost modal window, else the active one, else the one that was active
+/// last (or its nearest visible owner), else the host's. When a modal window closes and nothing else takes the
+/// activation, its owner gets it back.
 QWidget* dialogParent();
 
 /// Gives a window a size designed for 96 dots per inch, as far as the screen allows.

@@ -10,6 +10,8 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/forestry/special_data.h"
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
@@ -41,8 +43,18 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
         throw EAbort{};
     document->setModified(false);
 
-    document->rememberValue = [this](const QString& path, const QString& value) { prompts.CheckAndAdd(path, value); };
+    // A typed value is offered again only once a document that holds it was saved.
+    document->rememberValue = [this](const QString& path, const QString& value) {
+        const std::pair entry(path, value);
+        if (std::ranges::find(unsavedValues, entry) == unsavedValues.end())
+            unsavedValues.push_back(entry);
+    };
     document->afterSave = [this] {
+        for (const auto& [path, value] : std::exchange(unsavedValues, {})) {
+            const TComplexControl* field = document->ControlByXSDPath(path);
+            if (!field || field->XSDgr || Trim(field->text()) == value)
+                prompts.CheckAndAdd(path, value); // a field's value that was typed over is forgotten
+        }
         saveAutomaticDefaults(prompts, *document);
         if (document->kind().forestry.developmentProject)
             SaveSpecialData(prompts, *document);

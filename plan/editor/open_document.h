@@ -23,6 +23,8 @@ struct OpenDocument {
     std::unique_ptr<Document> document;
     std::shared_ptr<PrintSession> printing; ///< made by the first print command; it keeps the last print
     ToleranceTable tolerances;              ///< without methods when the kind's "Tolerance.xml" is missing or damaged
+    /// What the user typed since the last save, by XSD path; it joins `prompts` when the document is saved.
+    std::vector<std::pair<QString, QString>> unsavedValues;
 };
 
 } // namespace kivo

@@ -74,7 +74,7 @@ public:
     QString formLink;        ///< the document it links to; when set beforehand, the menu is skipped
     QString formName;        ///< the name of the template
     QString fModuleName;
-    bool flagrun = false; ///< start the word processor after the file route
+    bool flagrun = false; ///< open what was made at once (the print menu's check box)
     PrintRoute route = PrintRoute::None;
     bool fWasError = false;
     bool DelPrefix = false; ///< point numbers lose the letter of new points

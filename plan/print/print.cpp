@@ -80,11 +80,11 @@ std::optional<PrintMenuChoice> chooseForm(TObjPrint& print, const QStringList& c
 }
 
 void ShowPrintMenu(TObjPrint& print) {
-    print.flagrun = false;
     if (!print.formLink.isEmpty()) {
-        PrintDocument(print, print.formLink);
+        PrintDocument(print, print.formLink); // a further quarter, with the choice made for the first
         return;
     }
+    print.flagrun = false;
     for (const XmlNode menu : childrenNamed(print.fPNode, "PrintMenu")) {
         QStringList captions;
         for (const XmlNode entry : childrenNamed(menu, "Item")) {
@@ -133,15 +133,18 @@ bool PrintSession::confirm() {
 void PrintSession::print(const QStringList& quarters) {
     QString link;
     QString menuName;
+    bool startEditor = false;
     for (const QString& quarter : quarters.isEmpty() ? QStringList(QString()) : quarters) {
         auto run = std::make_unique<TObjPrint>(form_, ui_, extensions_, quarter);
         run->formLink = link;
         run->formMenuName = menuName;
+        run->flagrun = startEditor;
         Execute(*run);
         if (run->formLink.isEmpty())
             return; // the menu was cancelled: the earlier print can still be redrawn
         link = run->formLink;
         menuName = run->formMenuName;
+        startEditor = run->flagrun;
         last_ = std::move(run);
     }
 }

@@ -340,6 +340,8 @@ private:
 } // namespace
 
 QString ExportResult::message() const {
+    if (cancelled)
+        return cancelMessage;
     if (errors.isEmpty())
         return "Экспорт в XML успешно завершен.";
     return "Обнаружены ошибки при формировании XML.\n" + errors.join('\n');
@@ -353,7 +355,7 @@ ExportResult exportDocument(const Document& document, const ExportOptions& optio
         run.Execute();
     } catch (const EAbort&) {
         result.cancelled = true;
-        result.errors << "Формирование XML прервано пользователем.";
+        result.errors << ExportResult::cancelMessage;
     } catch (const std::exception& error) {
         result.errors << errorText(error);
     }

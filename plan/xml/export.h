@@ -31,7 +31,9 @@ struct ExportResult {
     QString secondDocument;
     QString archive;
 
-    /// What the user is told after the run.
+    static constexpr const char* cancelMessage = "Формирование XML прервано пользователем.";
+
+    /// What the user is told after the run: a cancelled one says only that.
     QString message() const;
 };
 

@@ -64,7 +64,7 @@ async def road(host):
     [attachments] = host.home.glob("*/Примеры Киво/MPFormParcels_v08")
     shutil.copytree(attachments, work, dirs_exist_ok=True)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(work / "Данные.xml")
+    await host.choose_file(work)
     await host.idle()
 
     [said], shown = await export(host, editor)

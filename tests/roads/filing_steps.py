@@ -92,7 +92,7 @@ async def take_example(host, editor, kind, work):
     for attachments in host.home.glob(f"*/Примеры Киво/{kind}"):
         shutil.copytree(attachments, work, dirs_exist_ok=True)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(work / "Данные.xml")
+    await host.choose_file(work)
     await host.idle()
 
 

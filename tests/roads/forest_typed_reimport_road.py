@@ -68,7 +68,7 @@ async def road(host):
     for name, version in PROJECTS.items():
         caption = kinds[name].caption
         editor, folder = await open_example(host, caption, name)
-        typist = Typist(host, editor, folder)
+        typist = Typist(host, editor, folder, kinds[name].description)
         await typist.form()
         await typist.surround()
         for _ in range(10):

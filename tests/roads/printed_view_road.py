@@ -1,6 +1,6 @@
 """A forester reads a project's XML on paper: the example of each project kind is exported in a format of its own and
-shown through "Показать XML в печатном виде", which leaves a DOCX and a PDF in the work folder that agree with the
-file; a declaration chosen by mistake is refused and prints nothing."""
+shown through "Показать XML в печатном виде", which leaves a DOCX and a PDF beside the file that agree with it, and puts
+an earlier print of it aside; a declaration chosen by mistake is refused and prints nothing."""
 
 import subprocess
 import sys
@@ -51,7 +51,7 @@ async def print_project(host, caption, version):
     await host.click(editor, "example")
     await host.idle()
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(work / "Данные.xml")
+    await host.choose_file(work)
     await host.idle()
     await host.enter(field(editor, VERSION), None, version)
     await host.idle()
@@ -66,9 +66,12 @@ async def print_project(host, caption, version):
     assert not said, said
     judge(host, xml, pdf)
 
-    # Printed again, the first print stays and the second takes a numbered name.
-    await command(host, editor, "printedView", xml)
-    assert (work / f"{xml.stem} (1).docx").exists(), sorted(work.iterdir())
+    # Printed again, the first print goes aside and the second takes its name.
+    said = await command(host, editor, "printedView", xml)
+    aside = work / "Прежние печатные виды"
+    assert (aside / docx.name).exists() and (aside / pdf.name).exists() and docx.exists(), sorted(work.iterdir())
+    assert not (work / f"{xml.stem} (1).docx").exists(), sorted(work.iterdir())
+    assert said and "перенесен в папку «Прежние печатные виды»" in said[0], said
 
     (work / "декларация.xml").write_text(DECLARATION, encoding="utf-8")
     printed = sorted(work.glob("*.docx"))

@@ -5,7 +5,7 @@ import subprocess
 import xml.etree.ElementTree as ElementTree
 
 from editor_steps import new_document
-from road import QtCore, QtWidgets
+from road import QtWidgets
 
 # The element that every export writes anew.
 STAMPED = "guid"
@@ -56,12 +56,7 @@ async def close_unsaved(host, editor):
 async def move_work_folder(host, editor, out):
     """The document's data file goes into this folder from now on."""
     await host.click(editor, "WorkPath_bt")
-    # In the folder itself: a whole path typed into the dialog would be checked against the old folder's data file.
-    dialog = await host.until(lambda: isinstance(QtWidgets.QApplication.activeModalWidget(), QtWidgets.QFileDialog)
-                              and QtWidgets.QApplication.activeModalWidget(), "the work folder's dialog")
-    dialog.setDirectory(str(out))
-    host.find(dialog, "fileNameEdit").setText("Данные.xml")
-    await host.do(lambda: QtCore.QMetaObject.invokeMethod(dialog, "accept"))
+    await host.choose_file(out)
     await host.idle()
 
 

@@ -166,7 +166,7 @@ async def road(host):
 
     editor = await new_document(host, KIND)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(host.home / "Данные.xml")
+    await host.choose_file(host.home)
     await host.idle()
     window = await host.window("mapInfoWindow")
     await host.click(window, "openTable")

@@ -42,7 +42,7 @@ async def road(host):
     editor = await new_document(host, KIND)
     await load(host, editor, "Не определена рабочая папка.")
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(host.home / "Данные.xml")
+    await host.choose_file(host.home)
     await host.idle()
     await load(host, editor, "Не описана графика образуемых участков.")
 

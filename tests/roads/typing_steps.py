@@ -6,6 +6,7 @@ example's own."""
 
 import re
 import time
+from xml.etree import ElementTree
 
 from filing_steps import cell_editor
 from form_steps import alive
@@ -24,8 +25,10 @@ UNWRITTEN = ("/allTaxationUnits",)
 UNNUMBERED = ("/signerData", "/usePeriod", "/averageAnnualVolumes")
 # The two kinds of element around a table.
 TEXT_ELEMENT, FILE_ELEMENT = "Текстовое содержимое", "Ссылка на файл"
-# What the form's own check says of a cell whose text its column's pattern refuses.
-MISFIT = re.compile(r"^(/\S+)$|^Строка (\d+) колонка (.+?) Текст не соответствует шаблону: (.+) \.$", re.M)
+# What the form's own check says of a cell: the table's path, then a line for each cell; those that are not of an
+# empty or too long value tell, in words, that the column's pattern refuses it.
+MISFIT = re.compile(r"^(/\S+)$|^Строка (\d+) колонка (.+?) (.+)$", re.M)
+NOT_PATTERN = ("Не заполнен", "Длина строки")
 
 
 class Cell:
@@ -38,8 +41,11 @@ class Cell:
 
 
 class Typist:
-    def __init__(self, host, editor, folder):
+    def __init__(self, host, editor, folder, description):
         self.host, self.editor, self.folder = host, editor, folder
+        self.patterns = {(table.get("XPath"), column.get("Caption")): column.get("Pattern")
+                         for table in ElementTree.parse(description).iter("Item")
+                         for column in table.iter("Column") if column.get("Pattern")}  # fmt: skip
         self.serial = 0
         self.small = 0  # the small numbers given out, kept distinct
         self.cells = []  # of the tables
@@ -321,7 +327,10 @@ class Typist:
                 if match.group(1):
                     path = match.group(1)
                     continue
-                row, caption, pattern = int(match.group(2)) - 1, match.group(3), match.group(4)
+                row, caption = int(match.group(2)) - 1, match.group(3)
+                pattern = self.patterns.get((path, caption))
+                if pattern is None or match.group(4).startswith(NOT_PATTERN):
+                    continue
                 found += [(cell, pattern) for cell in self.cells
                           if cell.path == path and cell.row == row and cell.caption == caption]  # fmt: skip
         return found

@@ -180,7 +180,7 @@ async def road(host):
 
     editor = await new_document(host, KIND)
     await host.click(editor, "WorkPath_bt")
-    await host.choose_file(work / "Данные.xml")
+    await host.choose_file(work)
     await host.idle()
     await take_parcels(host, editor, layer)
     await command(host, editor, "save")

@@ -144,7 +144,7 @@ void RowsCheck::checkCell(const Column& column, int row) {
         }
         const QString message = Format("Строка %d колонка %s %s", row + 1, record.Caption, fault.text);
         if (fault.kind == Fault::Kind::Remark) {
-            text += message;
+            text += text.isEmpty() || text.endsWith('\n') ? message : ' ' + message;
         } else {
             table_.AddError(row, record.index);
             appendLine(text, message);

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/address/address.h"
 #include "plan/document/check/check.h"
+#include "plan/document/check/pattern_words.h"
 #include "plan/document/document.h"
 
 namespace kivo {
@@ -92,9 +93,10 @@ void ValueCheck::checkPatterns(const QString& value, bool both, Faults& faults) 
     } else if (pattern_.match(value).hasMatch()) {
         return;
     } else if (!both || value_->XSDPattern2.isEmpty()) {
-        faults.push_back({Format("Текст не соответствует шаблону: %s .", value_->XSDPattern)});
+        faults.push_back({patternInWords(value_->XSDPattern)});
     } else if (!pattern2_.match(value).hasMatch()) {
-        faults.push_back({Format("Текст не соответствует шаблонам: %s %s .", value_->XSDPattern, value_->XSDPattern2)});
+        const QString first = patternInWords(value_->XSDPattern), second = patternInWords(value_->XSDPattern2);
+        faults.push_back({first == second ? first : first + " Или: " + second});
     }
 }
 
@@ -131,13 +133,18 @@ Faults ValueCheck::faults(const QString& value, bool required) const {
     Faults faults;
     if (kind_ == Kind::None)
         return faults;
-    if (required && (kind_ == Kind::Date ? !parseDate(value).isValid() : value.isEmpty() && !checkedWhenEmpty_))
+    if (required && (kind_ == Kind::Date ? !parseDate(value).isValid() : value.isEmpty() && !checkedWhenEmpty_)) {
         faults.push_back({notFilledMessage});
+        // An empty value has no length, pattern or code to be told about besides; an address tells what it lacks.
+        if (kind_ != Kind::Address)
+            return faults;
+    }
 
     const bool inUse = required || !value.isEmpty() || checkedWhenEmpty_;
     if (kind_ == Kind::Object) {
         checkObject(value, faults);
-        checkPatterns(value, true, faults);
+        if (!isBlank(value))
+            checkPatterns(value, true, faults);
     } else if (!inUse) {
         if (kind_ == Kind::Combo && value_->XSDPattern.contains("noEmpty"))
             faults.push_back({"Должен быть не пустой строкой."});

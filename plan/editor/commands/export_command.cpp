@@ -1,3 +1,4 @@
+#include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/ui.h"
 #include "plan/document/edit/table_commands.h"
@@ -22,8 +23,14 @@ void exportXml(TfrmTPlan& editor) {
     // The steps' texts leave the status bar with the export, however it ends.
     const std::unique_ptr<TfrmTPlan, void (*)(TfrmTPlan*)> clearStatus(&editor,
                                                                        [](TfrmTPlan* shown) { shown->setStatus({}); });
-    FileSigner signer(ui, {document.settings.SerSert, [&] { return chooseCertificate(document.settings); }},
-                      options.log);
+    // No certificate chosen is the user's cancel of the export, not a failure of it.
+    const auto choose = [&] {
+        const auto chosen = chooseCertificate(document.settings);
+        if (!chosen)
+            throw EAbort{};
+        return chosen;
+    };
+    FileSigner signer(ui, {document.settings.SerSert, choose}, options.log);
     options.signer = [&](const QString& file) { return signer.SignAttachedFile(file) == 0; };
 
     const QStringList quarters = chooseQuarters(document);
@@ -36,8 +43,10 @@ void exportXml(TfrmTPlan& editor) {
             total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
         if (!result.archive.isEmpty())
             archives << ExtractFileName(result.archive);
-        if (result.cancelled)
+        if (result.cancelled) {
+            total.cancelled = true;
             break;
+        }
     }
     if (quarters.isEmpty())
         return;
@@ -46,7 +55,9 @@ void exportXml(TfrmTPlan& editor) {
         total.errors.isEmpty() && !archives.isEmpty()
             ? (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + archives.join(", ") + '.'
             : QString();
-    ui.Note(total.message() + toFile, total.errors.isEmpty() ? DialogType::Information : DialogType::Warning);
+    editor.setStatus({});
+    ui.Note(total.message() + toFile,
+            total.errors.isEmpty() || total.cancelled ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo

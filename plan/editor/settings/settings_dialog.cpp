@@ -33,7 +33,6 @@ class TfrmSettings : public Dialog {
 public:
     TfrmSettings(const EditorSettings& settings, const TStorage& description, const ToleranceTable& table, Ui& ui)
         : Dialog("settingsDialog", "Настройки", 700, 520), values_(settings), description_(description), ui_(ui) {
-        cancelButton().hide();
         body().addWidget(pages_);
         addGeneralPage();
         addGraphicsPage();
@@ -298,21 +297,12 @@ private:
 bool editSettings(EditorSettings& settings, const TStorage& description, const ToleranceTable& tolerances, Ui& ui) {
     TfrmSettings dialog(settings, description, tolerances, ui);
     const bool confirmed = dialog.run();
-    const EditorSettings& values = dialog.values();
     if (gisType() == TGisType::gtNone)
         setGisType(TGisType::gtMapInfo);
-    if (confirmed) {
-        settings = values;
-        return true;
-    }
-    settings.CoordRound = values.CoordRound;
-    settings.EditorType = values.EditorType;
-    settings.GEType = values.GEType;
-    settings.ShortNumbers = values.ShortNumbers;
-    settings.XMLStoragePath = values.XMLStoragePath;
-    settings.SerSert = values.SerSert;
-    settings.NameSert = values.NameSert;
-    return false;
+    // "Отмена", Esc and the window's close button all leave the settings as they were.
+    if (confirmed)
+        settings = dialog.values();
+    return confirmed;
 }
 
 } // namespace kivo

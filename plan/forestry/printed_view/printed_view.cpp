@@ -548,17 +548,38 @@ void PrintForestUse(PrintRun& run) {
 
 namespace {
 
-QString freeDocxName(const QString& folder, const QString& xmlFile) {
-    const QString base = QFileInfo(xmlFile).completeBaseName();
-    QString path = folder + base + ".docx";
-    for (int number = 1; FileExists(path); ++number)
-        path = folder + base + " (" + QString::number(number) + ").docx";
-    return path;
+const QString earlierViewsFolder = QStringLiteral("Прежние печатные виды");
+
+/// An earlier print of the same file goes into a sub-folder, as the export does with earlier packages, so that beside
+/// the file lies only its latest print; nothing is deleted, and a file that cannot be moved stays and is written over.
+void moveEarlierPrint(const QString& docx, QStringList& messages) {
+    for (const QString& file : {docx, ChangeFileExt(docx, ".pdf")}) {
+        if (!FileExists(file))
+            continue;
+        const QString folder = ExtractFilePath(file) + earlierViewsFolder + '/';
+        QString target = folder + ExtractFileName(file);
+        for (int number = 2; FileExists(target); ++number)
+            target = folder + Format("%s (%d).%s", QFileInfo(file).completeBaseName(), number, QFileInfo(file).suffix());
+        try {
+            ForceDirectories(folder);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (QFile::rename(file, target))
+            messages << Format("Прежний файл %s перенесен в папку «%s».", ExtractFileName(file), earlierViewsFolder);
+    }
+}
+
+void step(TgxProgress* progress, const QString& text) {
+    if (progress)
+        progress->Next(text);
 }
 
 } // namespace
 
-PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile) {
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile,
+                      TgxProgress* progress) {
+    step(progress, "Чтение файла " + ExtractFileName(xmlFile));
     XmlDocument file;
     try {
         file = XmlDocument::load(xmlFile);
@@ -567,32 +588,36 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
     }
     if (!named(file.root(), "forestDevelopmentProject"))
         throw EgxCommonException("Выбранный xml - не проект освоения лесов.");
-    const QString folder = form.workFolder();
-    if (folder.isEmpty() || !DirectoryExists(folder))
-        throw EgxCommonException("Не определена рабочая папка.");
     if (!FileExists(templateFile))
         throw EgxCommonException("Не найден шаблон печатного вида " + templateFile + ".");
+    // The print lies beside the file, whose pictures are named from its folder.
+    const QString folder = ExtractFilePath(resolvePath(xmlFile));
+    step(progress, "Заполнение таблиц");
     PrintRun run{.root = file.root(),
                  .form = form,
                  .workFolder = folder,
                  .xmlVer = fileVersion(file.root()),
                  .word = docx::Document::load(templateFile)};
     printBlocks(run);
+    step(progress, "Сохранение документа");
     PrintedView result;
-    result.docx = freeDocxName(folder, xmlFile);
+    result.docx = folder + QFileInfo(xmlFile).completeBaseName() + ".docx";
+    moveEarlierPrint(result.docx, run.messages);
     run.word.save(result.docx);
     result.messages = run.messages;
     return result;
 }
 
-PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile) {
-    PrintedView result = writeDocx(xmlFile, form, templateFile);
+PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile, TgxProgress* progress) {
+    PrintedView result = writeDocx(xmlFile, form, templateFile, progress);
     if (office::findOffice().isEmpty()) {
         result.messages << "LibreOffice не найден: номера страниц оглавления не обновлены, PDF не создан.";
         return result;
     }
     try {
+        step(progress, "Обновление оглавления");
         office::refreshIndexes(result.docx);
+        step(progress, "Сохранение в формате PDF");
         const QString pdf = ChangeFileExt(result.docx, ".pdf");
         office::exportPdf(result.docx, pdf);
         result.pdf = pdf;
@@ -608,7 +633,10 @@ void showPrintedView(Document& form, Ui& ui) {
         return;
     TObjPrint engine(form, ui);
     try {
-        const PrintedView view = MakePol(file, form, engine.templatePath(templateName));
+        TgxProgress progress(ui);
+        progress.Open("Чтение файла", {}, ExtractFileName(file), "Показать XML в печатном виде", 5);
+        const PrintedView view = MakePol(file, form, engine.templatePath(templateName), &progress);
+        progress.Close();
         if (!view.messages.isEmpty())
             ui.Note(view.messages.join('\n'));
         ui.openDocument(view.docx);

@@ -1,7 +1,7 @@
 // The printed view of a forest development project: any project XML as a readable DOCX and PDF, table by table.
 //
-// The file printed is the one chosen, not the open document; from the open form the view takes only the work folder,
-// the section titles, the grid columns and the captions of the use kinds.
+// The file printed is the one chosen, not the open document; from the open form the view takes only the section
+// titles, the grid columns and the captions of the use kinds.
 #pragma once
 
 #include "framework/core/xml.h"
@@ -14,6 +14,7 @@ namespace kivo {
 
 class Document;
 class TComplexControl;
+class TgxProgress;
 class Ui;
 
 namespace forest_print {
@@ -22,7 +23,7 @@ namespace forest_print {
 struct PrintRun {
     XmlNode root;
     const Document& form;
-    QString workFolder; ///< with its closing "/"
+    QString workFolder; ///< the printed file's folder, with its closing "/"
     QString xmlVer;     ///< of the file's service information; empty when it has none
     int tabNumber = 0;  ///< the last "Таблица №" of this run
     docx::Document word;
@@ -72,11 +73,14 @@ struct PrintedView {
 };
 
 /// The DOCX alone, without the refreshed contents and the PDF.
-PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile);
-/// Prints `xmlFile` by the open form `form` and the template `templateFile` into the form's work folder (a numbered
-/// name when "<file>.docx" exists), refreshes the contents and exports a PDF beside it when LibreOffice is at hand.
-/// Bad input raises EgxCommonException with a Russian message, and then no DOCX is left behind.
-PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile);
+PrintedView writeDocx(const QString& xmlFile, const Document& form, const QString& templateFile,
+                      TgxProgress* progress = nullptr);
+/// Prints `xmlFile` by the open form `form` and the template `templateFile` into "<file>.docx" beside it, refreshes
+/// the contents and exports a PDF beside it when LibreOffice is at hand; an earlier print of the file goes into the
+/// folder "Прежние печатные виды" first. Each step is told to `progress`, if given. Bad input raises
+/// EgxCommonException with a Russian message, and then no DOCX is left behind and the earlier print stays.
+PrintedView MakePol(const QString& xmlFile, const Document& form, const QString& templateFile,
+                    TgxProgress* progress = nullptr);
 
 /// The editor's command: asks for the file, prints it and opens the DOCX.
 void showPrintedView(Document& form, Ui& ui);

@@ -92,12 +92,14 @@ private:
         QString start = control_.text().isEmpty() ? control_.document().workFolder() : control_.text();
         if (start.isEmpty())
             start = GetMyDocumentsPath();
-        QString path;
-        if (EqualText(control_.ControlName, "WorkPath"))
-            path =
-                ui_.saveFile("Введите имя файла для нового документа", ExtractFilePath(start) + dataFileName, filter());
-        else
-            path = ui_.openFile(control_.Caption, start, filter());
+        if (EqualText(control_.ControlName, "WorkPath")) {
+            // The work folder is a folder: chosen as one, not as the name of a data file that may not exist yet.
+            const QString folder = ui_.chooseFolder("Введите имя файла для нового документа", ExtractFilePath(start));
+            if (!folder.isEmpty())
+                control_.setText(ExtractFilePath(joinPath(folder, dataFileName)));
+            return;
+        }
+        const QString path = ui_.openFile(control_.Caption, start, filter());
         if (!path.isEmpty())
             control_.setText(control_.fIsFolder ? ExtractFilePath(path) : path);
     }

@@ -177,13 +177,21 @@ void deliver(TObjPrint& print, XmlNode item) {
 
     const bool wantsPdf = item.hasAttr("ToPDF");
     if (wantsPdf && !print.fWasError) {
-        const QString pdf = outputPath(print, ChangeFileExt(print.form.description().fileName(), {}), ".pdf");
+        const QString pdf = outputPath(print, item.attr("Caption"), ".pdf");
         print.Progress.SetText("Сохранение в формате PDF");
         if (runOfficeStep(print, Format("Не получилось создать файл \"%s\". Возможно он уже открыт.", pdf),
                           [&] { office::exportPdf(print.docxPath, pdf); }))
             print.pdfPath = pdf;
     }
     print.Progress.Close();
+    if (!print.flagrun) {
+        // The user asked only for the files: say where they are instead of opening them.
+        const QStringList made =
+            print.pdfPath.isEmpty() ? QStringList{print.docxPath} : QStringList{print.docxPath, print.pdfPath};
+        print.ui.Note(print.fWasError ? "Были ошибки при формировании документа."
+                                      : "Документ готов.\n\n" + made.join('\n'));
+        return;
+    }
     show(print, print.docxPath);
     if (print.fWasError)
         print.ui.Note("Были ошибки при формировании документа.");

@@ -1,4 +1,5 @@
 #include "plan/document/check/check.h"
+#include "plan/document/check/pattern_words.h"
 #include "plan/document/forestry/extension.h"
 #include "plan/parcels/plan_geometry.h"
 #include "tests/support/test.h"
@@ -22,6 +23,26 @@ const QByteArray categories = R"(<xs:schema><xs:simpleType><xs:restriction><xs:e
     <xs:annotation><xs:documentation>Лес</xs:documentation></xs:annotation></xs:enumeration>
     </xs:restriction></xs:simpleType></xs:schema>)";
 
+TEST(Check, TellsAPatternInWords) {
+    const struct {
+        const char* pattern;
+        const char* words;
+    } cases[] = {
+        {R"(^\d{1,10}(\.\d{1,6})?$)", "Должно быть число не меньше нуля, до 10 цифр в целой части и до 6 после точки."},
+        {R"(^-?\d+(\.\d{1,2})?$)", "Должно быть число, до 2 после точки."},
+        {R"(^\d+(\.\d+)?$)", "Должно быть число не меньше нуля."},
+        {R"(^\d+(\.\d)?$)", "Должно быть число не меньше нуля, одна цифра после точки."},
+        {R"(^\d+$)", "Должно быть целое число не меньше нуля."},
+        {R"(^\d{1,40}$)", "Нужны только цифры, от 1 до 40."},
+        {R"((?i)\.(pdf|xml|zip)$)", "Нужен файл .pdf, .xml или .zip."},
+        {R"((?i)\.pdf$)", "Нужен файл .pdf."},
+        {R"(^\d{2}:\d{2}:\d{6,7}:\d+$)", "Должен быть кадастровый номер вида 69:40:0100001:15."},
+        {R"(^\d{2}-\d{2}-\d+$)", "Текст не соответствует формату поля."},
+    };
+    for (const auto& [pattern, words] : cases)
+        EXPECT_EQ(patternInWords(pattern), words) << pattern;
+}
+
 TEST(Check, ACellAndAFieldGetTheSameMessages) {
     const struct {
         QString keywords, value, message;
@@ -31,10 +52,12 @@ TEST(Check, ACellAndAFieldGetTheSameMessages) {
         {R"(ControlType="ctTextEdit" MinLength="3")", "аб", "Длина строки меньше разрешенной 3 ."},
         {R"(ControlType="ctMemo" MaxLength="2")", "абв", "Длина строки больше разрешенной 2 ."},
         {R"(ControlType="ctTextEdit" Pattern="\d{3}")", "1234", ""},
-        {R"(ControlType="ctTextEdit" Pattern="^\d{3}$")", "1234", R"(Текст не соответствует шаблону: ^\d{3}$ .)"},
-        {R"(ControlType="ctTextEdit" Pattern="\d*")", "а", R"(Текст не соответствует шаблону: \d* .)"},
+        {R"(ControlType="ctTextEdit" Pattern="^\d{3}$")", "1234", "Нужны только цифры, и их должно быть 3."},
+        {R"(ControlType="ctTextEdit" Pattern="\d*")", "а", "Текст не соответствует формату поля."},
+        {R"(ControlType="ctTextEdit" required="true" Pattern="^\d+(\.\d{1,6})?$")", "",
+         "Не заполнен обязательный элемент."},
         {R"(ControlType="ctTextEdit" Pattern="a" Pattern2="b")", "b", ""},
-        {R"(ControlType="ctTextEdit" Pattern="a" Pattern2="b")", "c", "Текст не соответствует шаблонам: a b ."},
+        {R"(ControlType="ctTextEdit" Pattern="a" Pattern2="b")", "c", "Текст не соответствует формату поля."},
         {R"(ControlType="ctTextEdit" Pattern="special:noEmpty")", "", "Должен быть не пустой строкой."},
         {R"(ControlType="ctTextEdit" Pattern="special:Unknown")", "а", "Текст не соответствует формату."},
         {R"(ControlType="ctTextEdit" Pattern="special:ZoneAccountNumber")", "50:12", "Текст не соответствует формату."},
@@ -203,7 +226,7 @@ TEST(Check, NestedTablesAndForestLocations) {
         {"S=а#У#1;S=а#У#2#;", ""},
         {"без точки с запятой", "Строка таблицы 1 (Место:\nВ списке должна быть хотя бы одна запись.)"},
         {"S=а#У#;S=а#У#x;", "Строка таблицы 1 (Место:\nСтрока 1 колонка Квартал. Не заполнен обязательный элемент.\n"
-                            "Строка 2 колонка Квартал Текст не соответствует шаблону: ^\\d+$ .)"},
+                            "Строка 2 колонка Квартал Должно быть целое число не меньше нуля.)"},
         {"S=а#У#1;S=а#У#2;S=а#Ф#3;",
          "Строка таблицы 1 (Место:\nСтрока 3. Указаны несколько разных участковых лесничеств и "
          "урочищ. Допустимо только одно. Разделите на несколько строк во внешней таблице.)"},

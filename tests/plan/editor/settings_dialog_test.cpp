@@ -35,9 +35,10 @@ TEST_F(Editor, SettingsKeepTheUsersCoefficientsUntilAMethodIsPicked) {
               std::tuple(3, 0, 5.0, 1.5, 0.01));
 }
 
-TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
+TEST_F(Editor, SettingsClosedByTheFrameKeepNothing) {
     workspace.open({makeKind(R"(<AddSheets><Item Caption="Отчеты Рослесхоза"/></AddSheets>
                                 <HideSheets><Item Caption="Погрешности"/></HideSheets>)")});
+    const EditorSettings before = editor().document().settings;
     inDialog(command("settings"), [](QDialog& dialog) {
         auto& pages = control<QTabWidget>(dialog, "pages");
         QStringList shown;
@@ -52,8 +53,7 @@ TEST_F(Editor, SettingsClosedByTheFrameKeepOnlyTheGeneralChoices) {
         click(*pages.widget(4), "chkSign");
         control<QComboBox>(dialog, "cmbRound").setCurrentIndex(1);
     });
-    EXPECT_EQ(editor().document().settings.CoordRound, 1);
-    EXPECT_TRUE(editor().document().settings.fSignFile);
+    EXPECT_TRUE(editor().document().settings == before);
     EXPECT_EQ(loadEditorSettings().CoordRound, 0);
 }
 

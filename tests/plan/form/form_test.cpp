@@ -80,7 +80,7 @@ struct EveryKind : FormTest {
 
 TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     const TempFolder work;
-    doc.ui.paths = {work.path("Данные.xml")};
+    doc.ui.paths = {work.path()};
     focus("/d/work");
     press(*form, Qt::Key_F4);
     tab();

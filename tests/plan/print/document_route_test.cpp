@@ -99,6 +99,17 @@ TEST(DocumentRoute, NeverReportsSuccessAfterAFailure) {
     EXPECT_TRUE(form.ui.opened.isEmpty());
 }
 
+TEST(DocumentRoute, OpensNothingWhenTheUserAskedOnlyForTheFiles) {
+    PrintedForm form({}, "<Definition/>", "Style='styleNew' ToPDF=''");
+    form.saveTemplate();
+    form.extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{0, false}; };
+    PrintSession(*form, form.ui, form.extensions).print({"1", "2"});
+    const QString work = form->workFolder();
+    EXPECT_TRUE(form.ui.opened.isEmpty());
+    EXPECT_EQ(form.ui.messages, (QStringList{"Документ готов.\n\n" + work + "Форма_1.docx\n" + work + "Форма_1.pdf",
+                                             "Документ готов.\n\n" + work + "Форма_2.docx\n" + work + "Форма_2.pdf"}));
+}
+
 TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {
     PrintedForm form({}, definition("<Bookmark MarkName='П' StyleSource='stSignature1'/>", {}),
                      "Style='styleNew' MakeSignature=''");
@@ -132,7 +143,7 @@ TEST(DocumentRoute, AForestProjectGetsTableNumbersAttachmentsAndAFreshContents) 
         form.layout.appendParagraph().addBookmark(name);
     form.print("50:1");
 
-    const QString pdf = form->workFolder() + "ForestDevelopmentProject_50_1.pdf";
+    const QString pdf = form->workFolder() + "Форма_50_1.pdf";
     EXPECT_EQ(form.ui.opened.value(1), pdf);
     EXPECT_EQ(pdfText(pdf).remove(QRegularExpression("[ .\n]")), "Глава2\fГлаваТаблица№1Таблица№2\f\f\f\f");
     const QString sizes =

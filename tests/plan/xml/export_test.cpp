@@ -102,6 +102,16 @@ TEST_F(Export, AForestDocumentIsSignedOnlyWhenItsSettingSaysSo) {
     EXPECT_EQ(entries(run().archive), "R_.xml Приложения/Схема.pdf");
 }
 
+TEST_F(Export, ACancelAtTheSigningSaysSoAndLeavesNoNewFile) {
+    open();
+    const auto before = files();
+    options.signer = [](const QString&) -> bool { throw EAbort{}; };
+    const ExportResult result = run();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.message(), "Формирование XML прервано пользователем.");
+    EXPECT_EQ(files(), before);
+}
+
 TEST_F(Export, AnInvalidDocumentIsReportedButPacked) {
     open({}, "<PrimaryXSDFiles><Item Case='/R/@Note' Value='дата' File='Date.xsd'/></PrimaryXSDFiles>");
     form->schemaFile("Date.xsd", "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>"

@@ -222,6 +222,25 @@ TEST(ForestPrintedView, PicturesOfTheWorkFolderTakeTheirResolutionsSizeAndFitThe
     EXPECT_GE(pictures[1].range().start(), numbered->range().end());
 }
 
+TEST(ForestPrintedView, NeedsOnlyTheFileAndPutsItsEarlierPrintAside) {
+    Example example("ForestDevelopmentProject46");
+    const QString file = exported(example, "4.6");
+    example.document().setWorkFolder({});
+    const QString folder = ExtractFilePath(file);
+    const forest_print::PrintedView first = forest_print::writeDocx(file, example.document(), templateFile());
+    EXPECT_EQ(first.docx, ChangeFileExt(file, ".docx"));
+    EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('\n').toStdString();
+    writeFile(ChangeFileExt(file, ".pdf"), "прежний");
+    const forest_print::PrintedView second = forest_print::writeDocx(file, example.document(), templateFile());
+    EXPECT_EQ(second.docx, first.docx);
+    const QString aside = folder + "Прежние печатные виды/" + QFileInfo(file).completeBaseName();
+    EXPECT_TRUE(FileExists(aside + ".docx") && FileExists(aside + ".pdf"));
+    EXPECT_FALSE(FileExists(ChangeFileExt(file, ".pdf")));
+    EXPECT_EQ(second.messages.size(), 2) << second.messages.join('\n').toStdString();
+    forest_print::writeDocx(file, example.document(), templateFile());
+    EXPECT_TRUE(FileExists(aside + " (2).docx"));
+}
+
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     Example example("ForestDevelopmentProject46");
     example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");
@@ -238,8 +257,6 @@ TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     EXPECT_TRUE(message("broken.xml", templateFile()).startsWith("Файл broken.xml не прочитан"));
     const QString project = exported(example, "4.6");
     EXPECT_TRUE(message(project, example.folder.path("absent.dot")).contains("шаблон"));
-    example.document().setWorkFolder(example.folder.path("absent"));
-    EXPECT_EQ(message(project, templateFile()), "Не определена рабочая папка.");
     for (const QString& file : listFiles(example.folder.path()))
         EXPECT_FALSE(file.endsWith(".docx")) << file.toStdString();
 }

@@ -408,11 +408,12 @@ TEST_F(AutoFill, TaxationRatesAreTotalsByCategoryAndSpeciesGroup) {
     EXPECT_EQ(rates.columnCaption(1), "Название группы");
 }
 
-TEST_F(AutoFill, InventoryCommandAsksAndLoadsNothing) {
+TEST_F(AutoFill, InventoryCommandSaysFirstThatItCannotLoad) {
     const std::vector<Row> rows = source.rows();
-    example.ui.answers = {Button::Yes};
     LoadFromInventoryDatabase(document, example.ui);
-    EXPECT_EQ(example.ui.messages, QStringList("Удалять ранее введенные данные в таблице Все выдела?"));
+    ASSERT_EQ(example.ui.messages.size(), 1);
+    EXPECT_THAT(example.ui.messages[0].toStdString(), testing::StartsWith("Выдела из базы данных ТАВО не загружаются"));
+    EXPECT_TRUE(example.ui.messages[0].contains("«Все выдела» осталась как была"));
     EXPECT_EQ(source.rows(), rows);
 
     TestDocument plan(R"(<Item Caption="Имя" ControlType="ctTextEdit" XPath="/MP/name"/>)", "MP/v06/MP.xml");

@@ -202,8 +202,7 @@ std::vector<EditorCommand> helpCommands() {
          .shortcut = "F1"},
         {.name = "gettingStarted",
          .caption = "Как начать работу?",
-         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "start.html"); },
-         .isOffered = [](const OpenDocument&) { return gisType() != TGisType::gtDadezu; }},
+         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "start.html"); }},
         {.name = "about", .caption = "О программе", .run = [](TfrmTPlan&) { showAbout(); }},
     };
 }

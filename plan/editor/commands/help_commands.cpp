@@ -1,21 +1,62 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/process.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "framework/ui/dialog.h"
+#include "framework/ui/placement.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/widgets.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace kivo {
 
+namespace {
+
+/// Whether the desktop names a program for web pages; without one, opening a page "succeeds" and shows nothing.
+bool desktopHasBrowser() {
+    try {
+        const ProcessResult found = ExecProcess("xdg-mime", {"query", "default", "text/html"}, {.timeLimitMs = 5000});
+        return found.exitCode == 0 && !found.output.trimmed().isEmpty();
+    } catch (const EgxException&) {
+        return false;
+    }
+}
+
+/// The guide in a window of ours, one for all its pages, which lives beside the editor until it is closed.
+void showInOwnWindow(const QString& file) {
+    static QPointer<QTextBrowser> window;
+    if (!window) {
+        window = new QTextBrowser(hostWindow());
+        window->setWindowFlag(Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName("helpWindow");
+        window->setOpenExternalLinks(true);
+        resizeScaled(*window, 820, 640);
+        QObject::connect(window, &QTextBrowser::sourceChanged, window,
+                         [](const QUrl&) { window->setWindowTitle(window->documentTitle()); });
+    }
+    window->setSource(QUrl::fromLocalFile(file));
+    window->setWindowTitle(window->documentTitle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 void showHelp(Ui& ui, const QString& page) {
     const QString file = productPath("Help/" + page);
-    if (!FileExists(file) || !ui.openDocument(file))
+    if (!FileExists(file))
         throw EgxException(Format("Не удалось открыть справку \"%s\".", file));
+    if (!desktopHasBrowser() || !ui.openDocument(file))
+        showInOwnWindow(file);
 }
 
 void showAbout() {

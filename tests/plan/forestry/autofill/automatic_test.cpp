@@ -61,6 +61,8 @@ TEST_F(AutoFill, YesToAllClearsEveryTargetAndFillsItFromTheUnitsAndTheTemplates)
     example.ui.answers = {Button::YesToAll};
     AutomaticDistribution(document, {}, example.ui);
     EXPECT_EQ(questions(), 1) << example.ui.messages.join("\n");
+    EXPECT_TRUE(example.ui.messages.last().startsWith("Автоматическая разноска завершена"));
+    EXPECT_TRUE(example.ui.messages.last().contains("«Пожарная техника и оборудование»: наличие"));
 
     EXPECT_NEAR(column("/distributionSpecialPurpose", "area"), areas(false), 1e-9);
     EXPECT_NEAR(column("/measures/characteristicFireClasses", "row/area"), areas(false), 1e-9);
@@ -151,6 +153,8 @@ TEST_F(AutoFill, CancelAndIgnoreLeaveTheirTargetsAsTheyWere) {
     EXPECT_EQ(field("/preamble/location"), location);
     EXPECT_EQ(table("/distributionSpecialPurpose").rows(), purposes);
     EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(example.ui.messages.last().startsWith(
+        "Автоматическая разноска прервана на таблице «Описание местоположения лесного участка»"));
 
     // Ignore the location, then Cancel at the special purposes (the first filled table after it).
     const size_t after = table("/measures/fireEquipment").owner().XSDgr->frecArrayAfter().size();

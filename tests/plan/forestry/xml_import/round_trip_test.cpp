@@ -477,7 +477,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
 }
 
-TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     const TempFolder files;
     const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
     const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
@@ -506,7 +506,8 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     forest::loadForestXml(document, ui);
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
-    EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
+    ASSERT_EQ(ui.messages.size(), 2) << ui.messages.join('\n').toStdString();
+    EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните."));
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 

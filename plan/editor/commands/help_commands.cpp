@@ -10,8 +10,10 @@
 #include "plan/editor/widgets.h"
 
 #include <QBoxLayout>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -29,6 +31,20 @@ bool desktopHasBrowser() {
     }
 }
 
+/// A page of the guide as the text browser reads it: its style sheet given to the document, as the browser's reader
+/// takes an unclosed <link> for an element holding the rest of the page.
+void showPage(QTextBrowser& window, const QString& file) {
+    static const QRegularExpression link(R"(<link[^>]*>)", QRegularExpression::CaseInsensitiveOption);
+    QString page = QString::fromUtf8(readFile(file));
+    page.remove(link);
+    const QString css = joinPath(ExtractFilePath(file), "style.css");
+    window.document()->setDefaultStyleSheet(FileExists(css) ? QString::fromUtf8(readFile(css)) : QString());
+    window.setSearchPaths({ExtractFilePath(file)});
+    window.setHtml(page);
+    window.setProperty("page", file);
+    window.setWindowTitle(window.documentTitle());
+}
+
 /// The guide in a window of ours, one for all its pages, which lives beside the editor until it is closed.
 void showInOwnWindow(const QString& file) {
     static QPointer<QTextBrowser> window;
@@ -37,13 +53,23 @@ void showInOwnWindow(const QString& file) {
         window->setWindowFlag(Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName("helpWindow");
-        window->setOpenExternalLinks(true);
+        window->setOpenLinks(false);
         resizeScaled(*window, 820, 640);
-        QObject::connect(window, &QTextBrowser::sourceChanged, window,
-                         [](const QUrl&) { window->setWindowTitle(window->documentTitle()); });
+        QObject::connect(window, &QTextBrowser::anchorClicked, window, [](const QUrl& url) {
+            const QString target = url.isRelative()
+                                       ? joinPath(ExtractFilePath(window->property("page").toString()), url.path())
+                                       : url.toLocalFile();
+            if (url.path().isEmpty() && url.hasFragment())
+                window->scrollToAnchor(url.fragment());
+            else if (target.endsWith(".html") && FileExists(target)) {
+                showPage(*window, target);
+                if (url.hasFragment())
+                    window->scrollToAnchor(url.fragment());
+            } else
+                QDesktopServices::openUrl(url);
+        });
     }
-    window->setSource(QUrl::fromLocalFile(file));
-    window->setWindowTitle(window->documentTitle());
+    showPage(*window, file);
     window->show();
     window->raise();
     window->activateWindow();

@@ -40,45 +40,18 @@ constexpr char help[] =
     "                                и (или) в базу данных\n"
     "  generate ФАЙЛ СОЕДИНЕНИЕ [--script СЦЕНАРИЙ]\n"
     "                                создать в базе данных таблицы словаря и его метаданные\n"
-    "  update ФАЙЛ СОЕДИНЕНИЕ [--script СЦЕНАРИЙ]\n"
-    "                                сравнить базу данных с файлом и внести различия\n"
+    "  update ФАЙЛ СОЕДИНЕНИЕ [--script СЦЕНАРИЙ] [--drop-data]\n"
+    "                                сравнить базу данных с файлом и внести различия;\n"
+    "                                таблицы со строками и поля со значениями удаляются\n"
+    "                                только с ключом --drop-data\n"
     "  load СОЕДИНЕНИЕ ВЫХОД         записать словарь базы данных в файл схемы\n"
     "                                (СОЕДИНЕНИЕ: jzProvider=kivoSQL;DBMS=SQLite;FileName=...;WorkMode=RealMode;)\n"
     "\n"
     "Сообщения выводятся в стандартный поток ошибок. Код завершения: 0 — команда выполнена и\n"
     "ошибок нет, 1 — иначе.";
 
-/// A schema file opened for a command, with what opening it reported.
-struct OpenedSchema {
-    std::shared_ptr<TjzSchema> schema;
-    QStringList errors;
-    /// The objects that the load's check removed because what they refer to is missing.
-    QStringList removed;
-};
-
 TjzXMLProvider* xmlProvider(TjzSchema& schema) {
     return dynamic_cast<TjzXMLProvider*>(schema.GetProvider());
-}
-
-OpenedSchema openSchema(const QString& path) {
-    if (!FileExists(path))
-        throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
-    OpenedSchema opened{TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem), {}};
-    opened.schema->OpenFile(path);
-    for (const LoadError& error : opened.schema->LoadErrors())
-        opened.errors << Format("%s: раздел %s: %s", path, error.collection, error.message);
-    if (TjzXMLProvider* provider = xmlProvider(*opened.schema))
-        for (const QString& error : provider->ReadErrors())
-            opened.errors << Format("%s: %s", path, error);
-    for (int i = 0; i < opened.schema->GetRootObjectsCount(); ++i) {
-        TjzObjects& objects = *opened.schema->GetRootObjectItem(i);
-        for (int j = 0; j < objects.GetDeletedObjectsCount(); ++j)
-            if (const TjzObject* object = objects.GetDeletedObjects(j))
-                opened.removed << Format("%s: %s \"%s\" удалён при загрузке: нет объекта, на который он ссылается",
-                                         path, object->InternalClassName(),
-                                         object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName());
-    }
-    return opened;
 }
 
 QString objectName(const EjzSchemaException& error) {
@@ -138,12 +111,12 @@ int report(const QStringList& errors, const CommandOutput& output) {
 }
 
 int check(const QString& path, const CommandOutput& output) {
-    OpenedSchema opened = openSchema(path);
+    OpenedSchema opened = openSchemaFile(path);
     return report(opened.errors + opened.removed + checkSchema(*opened.schema), output);
 }
 
 int save(const QString& path, const QString& out, const CommandOutput& output) {
-    OpenedSchema opened = openSchema(path);
+    OpenedSchema opened = openSchemaFile(path);
     if (!opened.errors.isEmpty()) {
         report(opened.errors, output);
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
@@ -156,8 +129,8 @@ int save(const QString& path, const QString& out, const CommandOutput& output) {
 }
 
 int merge(const QString& target, const QString& source, const QString& out, const CommandOutput& output) {
-    OpenedSchema into = openSchema(target);
-    OpenedSchema from = openSchema(source);
+    OpenedSchema into = openSchemaFile(target);
+    OpenedSchema from = openSchemaFile(source);
     if (!into.errors.isEmpty() || !from.errors.isEmpty()) {
         report(into.errors + from.errors, output);
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
@@ -173,7 +146,7 @@ int merge(const QString& target, const QString& source, const QString& out, cons
 }
 
 int list(const QString& path, const CommandOutput& output) {
-    OpenedSchema opened = openSchema(path);
+    OpenedSchema opened = openSchemaFile(path);
     TjzSchema& schema = *opened.schema;
     for (int i = 0; i < schema.Tables().GetCount(); ++i) {
         TjzTable* table = schema.Tables().GetItem(i);
@@ -216,6 +189,27 @@ int list(const QString& path, const CommandOutput& output) {
 }
 
 } // namespace
+
+OpenedSchema openSchemaFile(const QString& path) {
+    if (!FileExists(path))
+        throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
+    OpenedSchema opened{schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem), {}};
+    opened.schema->OpenFile(path);
+    for (const LoadError& error : opened.schema->LoadErrors())
+        opened.errors << Format("%s: раздел %s: %s", path, error.collection, error.message);
+    if (schema::TjzXMLProvider* provider = xmlProvider(*opened.schema))
+        for (const QString& error : provider->ReadErrors())
+            opened.errors << Format("%s: %s", path, error);
+    for (int i = 0; i < opened.schema->GetRootObjectsCount(); ++i) {
+        schema::TjzObjects& objects = *opened.schema->GetRootObjectItem(i);
+        for (int j = 0; j < objects.GetDeletedObjectsCount(); ++j)
+            if (const schema::TjzObject* object = objects.GetDeletedObjects(j))
+                opened.removed << Format("%s: %s \"%s\" удалён при загрузке: нет объекта, на который он ссылается",
+                                         path, object->InternalClassName(),
+                                         object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName());
+    }
+    return opened;
+}
 
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output) {
     const QString command = arguments.value(0);

@@ -3,6 +3,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+namespace kivo::schema {
+class TjzSchema;
+}
 
 /// The commands of the dictionary program: each opens schema files, works on them and reports in lines.
 namespace kivo {
@@ -11,6 +16,18 @@ struct CommandOutput {
     std::function<void(const QString&)> out; ///< what the command was asked for: a listing
     std::function<void(const QString&)> err; ///< messages and errors
 };
+
+/// A schema file opened for a command, with what opening it reported.
+struct OpenedSchema {
+    std::shared_ptr<schema::TjzSchema> schema;
+    /// What could not be read: a file with any is neither saved nor written into a database.
+    QStringList errors;
+    /// The objects that the load's check removed because what they refer to is missing.
+    QStringList removed;
+};
+
+/// Opens a schema file; raises EgxException when it is not there.
+OpenedSchema openSchemaFile(const QString& path);
 
 /// Runs the command that the arguments name; the exit code: 0 done and clean, 1 anything else. Never raises.
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output);

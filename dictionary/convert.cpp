@@ -3,7 +3,9 @@
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/store/database_destination.h"
+#include "plan/store/storage.h"
 #include "plan/store/store_destination.h"
 
 namespace kivo {
@@ -11,47 +13,140 @@ namespace {
 
 using namespace kivo::conversion;
 
-/// Analyses and converts one extract into the store, or the database that the connection string names; false, with
-/// the reason told, when nothing was written.
-bool convertOne(const QString& file, const QString& store, const QString& database, const QString& coordSys,
-                const CommandOutput& output, const ConversionWatch& watch) {
-    TgxConvertManager manager;
+/// The store's system as a destination keeps it: the projection's parameters of a MapInfo clause, given whole
+/// ("CoordSys Earth Projection 8, 1001, ...") or as the parameters alone; empty for a non-earth one, whose tables
+/// then cover the data. Raises for a text that is no clause.
+QString projectionParameters(const QString& clause) {
+    const std::optional<CoordSys> coordSys = CoordSys::parse(clause);
+    if (!coordSys)
+        throw EgxCommonException(Format("Не удалось разобрать систему координат: %s", clause));
+    const QString prefix = "CoordSys Earth Projection ";
+    const QString text = coordSys->text();
+    return coordSys->isEarth() && text.startsWith(prefix) ? text.mid(prefix.size()) : QString();
+}
+
+/// What was left as it was when a conversion did not end.
+QString untouched(const ExtractTarget& target) {
+    if (!target.store.isEmpty() && !target.database.isEmpty())
+        return "хранилище и содержимое базы данных не изменены";
+    return target.store.isEmpty() ? "содержимое базы данных не изменено" : "хранилище не изменено";
+}
+
+/// Analyses and converts one extract into the store, or the database that the connection string names, with the
+/// destination's commit held when `hold`; the manager once it has converted, else null, with the reason told.
+std::unique_ptr<TgxConvertManager> convertOne(const QString& file, const QString& store, const QString& database,
+                                              const ExtractTarget& target, bool hold, const CommandOutput& output,
+                                              const ConversionWatch& watch) {
+    auto manager = std::make_unique<TgxConvertManager>();
     const QString schemas = productPath("XSDSchemes");
-    manager.Intialize(schemas, schemas);
-    if (database.isEmpty())
-        manager.addDestination(std::make_unique<TgxStoreDestination>(&manager));
-    else
-        manager.addDestination(std::make_unique<TgxDatabaseDestination>(&manager));
-    TgxXMLProcessDestinationConfig& config = manager.ActiveDestination->Config();
+    manager->Intialize(schemas, schemas);
+    if (database.isEmpty()) {
+        auto destination = std::make_unique<TgxStoreDestination>(manager.get());
+        destination->holdExchange = hold;
+        manager->addDestination(std::move(destination));
+    } else {
+        auto destination = std::make_unique<TgxDatabaseDestination>(manager.get());
+        destination->holdCommit = hold;
+        manager->addDestination(std::move(destination));
+    }
+    TgxXMLProcessDestinationConfig& config = manager->ActiveDestination->Config();
     config.FileName = database.isEmpty() ? store : database;
-    if (!coordSys.isEmpty()) {
-        config.MapinfoProjClause = coordSys;
+    if (const QString projection =
+            target.coordSys.trimmed().isEmpty() ? QString() : projectionParameters(target.coordSys);
+        !projection.isEmpty()) {
+        config.MapinfoProjClause = projection;
         config.IsProjected = true;
     }
-    manager.OnStatusProcedure = watch.status;
+    manager->OnStatusProcedure = watch.status;
     if (watch.info)
-        manager.OnUpdateVisualInfo = [&] { watch.info(manager.StringInfo); };
-    manager.SetFilename(file);
-    manager.UpdateInfo(true);
+        manager->OnUpdateVisualInfo = [&watch, &manager = *manager] { watch.info(manager.StringInfo); };
+    manager->SetFilename(file);
+    manager->UpdateInfo(true);
     if (watch.info)
-        watch.info(manager.StringInfo);
+        watch.info(manager->StringInfo);
     const auto interrupted = [&] {
-        output.err(Format("%s: конвертация прервана, %s не изменено.", file,
-                          QString(database.isEmpty() ? "хранилище" : "содержимое базы данных")));
-        return false;
+        output.err(Format("%s: конвертация прервана, %s.", file, untouched(target)));
+        return nullptr;
     };
     if (watch.cancelled && watch.cancelled())
         return interrupted();
     QString error;
-    if (!manager.CheckProcess(error)) {
+    if (!manager->CheckProcess(error)) {
         output.err(Format("%s: %s", file, error));
-        return false;
+        return nullptr;
     }
-    if (!manager.Convert())
+    if (!manager->Convert())
         return interrupted();
+    return manager;
+}
+
+void tellConverted(const QString& file, const TgxConvertManager& manager, const CommandOutput& output) {
     output.out(file);
     for (const auto& [name, value] : manager.StringInfo.lines())
         output.out("  " + name + ": " + value);
+}
+
+/// Into the store and the database, whole or not at all: both are written aside, the store's exchange is put in
+/// place to wait for the database, and the database's commit decides it. A sudden end before the commit leaves both
+/// as they were; one after it is finished at the store's next opening with this database.
+bool convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                     const ConversionWatch& watch) {
+    std::unique_ptr<TgxConvertManager> intoStore, intoDatabase;
+    try {
+        // A conversion that ended after its database's commit is finished first; without the database's answer the
+        // store is left waiting for it, and nothing more is written.
+        if (finishStoreExchange(target.store, [&](const QString& condition) {
+                return databaseHolds(target.database, condition);
+            }) == ExchangeOutcome::waiting) {
+            output.err(Format("%s: хранилище %s ждёт ответа базы данных о прежней конвертации, а база данных не "
+                              "открывается; %s.",
+                              file, target.store, untouched(target)));
+            return false;
+        }
+        intoStore = convertOne(file, target.store, {}, target, true, output, watch);
+        if (!intoStore)
+            return false;
+        if (watch.cancelled && watch.cancelled()) {
+            output.err(Format("%s: конвертация прервана, %s.", file, untouched(target)));
+            return false;
+        }
+        intoDatabase = convertOne(file, {}, target.database, target, true, output, watch);
+    } catch (const std::exception& error) {
+        output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
+        return false;
+    }
+    if (!intoDatabase)
+        return false;
+    auto& store = static_cast<TgxStoreDestination&>(*intoStore->ActiveDestination);
+    auto& database = static_cast<TgxDatabaseDestination&>(*intoDatabase->ActiveDestination);
+    std::optional<FileExchange> exchange = store.takeHeld();
+    if (!exchange) { // a file without a quarter's rows gave neither anything
+        database.rollbackHeld();
+        tellConverted(file, *intoStore, output);
+        return true;
+    }
+    try {
+        exchange->setCondition(database.Held());
+        exchange->write();
+    } catch (const std::exception& error) {
+        exchange->abandon();
+        output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
+        return false;
+    }
+    try {
+        database.commitHeld();
+    } catch (const std::exception& error) {
+        exchange->abandon();
+        output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
+        return false;
+    }
+    try {
+        runExchange(*exchange, target.store, store.CommittedQuarter());
+    } catch (const std::exception& error) {
+        output.err(Format("%s: записано в базу данных. %s", file, errorText(error)));
+        return false;
+    }
+    tellConverted(file, *intoStore, output);
     return true;
 }
 
@@ -59,22 +154,20 @@ bool convertOne(const QString& file, const QString& store, const QString& databa
 
 bool convertExtract(const QString& file, const ExtractTarget& target, const CommandOutput& output,
                     const ConversionWatch& watch) {
-    bool all = true;
-    for (const bool intoDatabase : {false, true}) {
-        if ((intoDatabase ? target.database : target.store).isEmpty())
-            continue;
-        if (watch.cancelled && watch.cancelled())
-            return false;
-        try {
-            all = convertOne(file, intoDatabase ? QString() : target.store, intoDatabase ? target.database : QString(),
-                             target.coordSys, output, watch) &&
-                  all;
-        } catch (const std::exception& error) {
-            output.err(Format("%s: %s", file, errorText(error)));
-            all = false;
-        }
+    if (watch.cancelled && watch.cancelled())
+        return false;
+    if (!target.store.isEmpty() && !target.database.isEmpty())
+        return convertIntoBoth(file, target, output, watch);
+    try {
+        std::unique_ptr<TgxConvertManager> manager =
+            convertOne(file, target.store, target.database, target, false, output, watch);
+        if (manager)
+            tellConverted(file, *manager, output);
+        return manager != nullptr;
+    } catch (const std::exception& error) {
+        output.err(Format("%s: %s", file, errorText(error)));
+        return false;
     }
-    return all;
 }
 
 int convertExtracts(const QStringList& arguments, const CommandOutput& output) {

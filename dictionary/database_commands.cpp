@@ -19,11 +19,13 @@ namespace {
 
 using namespace kivo::schema;
 
-/// SCHEMA CONNECTION [--script FILE], read from the arguments after the command's name.
+/// SCHEMA CONNECTION [--script FILE] [--drop-data], read from the arguments after the command's name.
 struct DatabaseArguments {
     QString schemaFile;
     db::ConnectionSettings settings;
     QString scriptFile;
+    /// The user's consent that tables and columns holding data are dropped with it.
+    bool dropData = false;
 };
 
 DatabaseArguments readArguments(const QStringList& arguments) {
@@ -32,25 +34,26 @@ DatabaseArguments readArguments(const QStringList& arguments) {
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--script" && i + 1 < arguments.size())
             read.scriptFile = arguments[++i];
+        else if (arguments[i] == dropDataSwitch)
+            read.dropData = true;
         else
             plain << arguments[i];
     }
     if (plain.size() != 2)
-        throw EgxException(
-            "Ожидаются файл схемы и строка соединения: generate|update СХЕМА СОЕДИНЕНИЕ [--script ФАЙЛ]");
+        throw EgxException("Ожидаются файл схемы и строка соединения: generate|update СХЕМА СОЕДИНЕНИЕ [--script ФАЙЛ] "
+                           "[--drop-data]");
     read.schemaFile = plain[0];
     read.settings = db::ConnectionSettings::parse(plain[1]);
     return read;
 }
 
+/// A schema file that opened whole: one with read errors would write what it could not read as defaults.
 std::shared_ptr<TjzSchema> openFile(const QString& path) {
-    if (!FileExists(path))
-        throw EgxException(Format("Файл схемы \"%s\" не найден.", path));
-    auto schema = TjzSchema::createSchema(TjzSchemaWorkMode::wmSystem);
-    schema->OpenFile(path);
-    for (const LoadError& error : schema->LoadErrors())
-        throw EgxException(Format("Файл схемы \"%s\" открыт с ошибками: %s", path, error.message));
-    return schema;
+    OpenedSchema opened = openSchemaFile(path);
+    if (!opened.errors.isEmpty())
+        throw EgxException(Format("%s\nБаза данных не изменена: файл схемы \"%s\" открыт с ошибками.",
+                                  opened.errors.join('\n'), path));
+    return opened.schema;
 }
 
 void writeScript(const QString& path, const db::Script& script) {
@@ -120,17 +123,46 @@ int generateDatabase(const QStringList& arguments, const CommandOutput& output) 
     return finish(outcome.script, read, outcome.applied, output);
 }
 
+QStringList dataDroppedByUpdate(const QString& schemaFile, const QString& connection) {
+    db::registerDatabaseProvider();
+    const db::ConnectionSettings settings = db::ConnectionSettings::parse(connection);
+    const db::UpdatePlan plan = db::updatePlan(*openFile(schemaFile), *db::openSchema(connection), settings.dbms);
+    db::Connection database(settings);
+    return db::dropsWithRows(database, plan.drops);
+}
+
 int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
     const auto stored = db::openSchema(read.settings.connectionString());
-    const db::Script script = db::updateScript(*wanted, *stored, read.settings.dbms);
-    if (read.settings.realMode) {
-        db::Connection connection(read.settings);
-        db::runScript(connection, script);
+    db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
+    if (!read.settings.realMode) {
+        for (const db::UpdateDrop& drop : plan.drops)
+            output.err(drop.column.isEmpty() ? Format("Сценарий удаляет таблицу %s.", drop.table)
+                                             : Format("Сценарий удаляет поле %s.%s.", drop.table, drop.column));
+        return finish(plan.script, read, false, output);
     }
-    return finish(script, read, read.settings.realMode, output);
+    db::Connection connection(read.settings);
+    // The metadata is written anew under the current names: a table of an earlier name goes.
+    for (const QString& former : db::formerMetadataTables(connection))
+        plan.script.statements.prepend("DROP TABLE " + former);
+    const QStringList lost = db::dropsWithRows(connection, plan.drops);
+    if (!lost.isEmpty() && !read.dropData) {
+        writeScript(read.scriptFile, plan.script);
+        output.err("База данных не изменена: в словаре нет того, что хранит данные, и обновление удалило бы "
+                   "это вместе с данными:");
+        for (const QString& line : lost)
+            output.err("  " + line);
+        output.err(Format("Переименованное сохраняет данные, если у него прежний идентификатор (ID). Чтобы удалить "
+                          "данные, повторите команду с ключом %s.",
+                          QString(dropDataSwitch)));
+        return 1;
+    }
+    db::runScript(connection, plan.script);
+    for (const QString& line : lost)
+        output.err("Удалено с данными: " + line);
+    return finish(plan.script, read, true, output);
 }
 
 int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output) {

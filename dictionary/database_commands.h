@@ -7,8 +7,16 @@ namespace kivo {
 
 /// `generate SCHEMA CONNECTION [--script FILE]`: the database, its metadata tables, then every object.
 int generateDatabase(const QStringList& arguments, const CommandOutput& output);
-/// `update SCHEMA CONNECTION [--script FILE]`: the database analysed against the file and the differences applied.
+/// The switch by which the user agrees that an update drops tables and columns with their data.
+inline constexpr char dropDataSwitch[] = "--drop-data";
+
+/// `update SCHEMA CONNECTION [--script FILE] [--drop-data]`: the database analysed against the file and the
+/// differences applied. An update that would drop a table with rows or a column with values changes nothing and
+/// fails, unless the switch is given.
 int updateDatabase(const QStringList& arguments, const CommandOutput& output);
+/// What an update of the database to the file would drop with its data, as the user is told it; raises
+/// EgxException when either cannot be read.
+QStringList dataDroppedByUpdate(const QString& schemaFile, const QString& connection);
 /// `load CONNECTION OUT`: the dictionary of a database into a schema file.
 int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output);
 

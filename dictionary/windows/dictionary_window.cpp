@@ -1,6 +1,7 @@
 #include "dictionary/windows/dictionary_window.h"
 
 #include "dictionary/commands.h"
+#include "dictionary/database_commands.h"
 #include "dictionary/windows/conversion_window.h"
 #include "dictionary/windows/login_dialog.h"
 #include "dictionary/windows/views.h"
@@ -335,10 +336,30 @@ bool DictionaryWindow::updateDatabase() {
     }
     settings.realMode = true;
     const QString target = settings.connectionString();
+    QStringList arguments{"update", file, target};
+    // What would go with its data is dropped only when the user says so.
+    QStringList lost;
+    try {
+        lost = dataDroppedByUpdate(file, target);
+    } catch (const EgxException& error) {
+        log_->appendPlainText(error.message());
+        log_->parentWidget()->show();
+        return false;
+    }
+    if (!lost.isEmpty()) {
+        const auto answer = QMessageBox::question(
+            this, windowTitle(),
+            "В словаре нет того, что хранит данные, и обновление удалит это вместе с данными:\n\n" + lost.join('\n') +
+                "\n\nУдалить эти данные?",
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+        arguments << dropDataSwitch;
+    }
     // The database changes under the open dictionary: it is read again.
     if (!closeDatabase())
         return false;
-    const bool done = runCommand({"update", file, target});
+    const bool done = runCommand(arguments);
     try {
         if (connection.Open(nullptr, target, false)) {
             manager_->attachLookups(connection.Schema());

@@ -204,4 +204,29 @@ void Connection::rollback() {
     database_.rollback();
 }
 
+void Connection::beginSchemaChange() {
+    if (dbms_ == Dbms::SQLite)
+        exec("PRAGMA foreign_keys = OFF");
+    begin();
+}
+
+void Connection::commitSchemaChange() {
+    if (dbms_ == Dbms::SQLite) {
+        QSqlQuery broken = select("PRAGMA foreign_key_check");
+        if (broken.next())
+            throw EgxException(Format("Ошибка SQL: в таблице %s есть строки со ссылкой на отсутствующую строку "
+                                      "таблицы %s.",
+                                      broken.value(0).toString(), broken.value(2).toString()));
+    }
+    commit();
+    if (dbms_ == Dbms::SQLite)
+        exec("PRAGMA foreign_keys = ON");
+}
+
+void Connection::rollbackSchemaChange() {
+    rollback();
+    if (dbms_ == Dbms::SQLite)
+        exec("PRAGMA foreign_keys = ON");
+}
+
 } // namespace kivo::db

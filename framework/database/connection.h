@@ -66,6 +66,12 @@ public:
     void begin();
     void commit();
     void rollback();
+    /// A transaction that changes tables. SQLite checks its foreign keys at the end only, so that a parent table
+    /// may be made anew with its rows inside it (SQLite switches the check off outside a transaction alone); a row
+    /// whose parent is then missing fails the commit, naming its table. The server defers its keys itself.
+    void beginSchemaChange();
+    void commitSchemaChange();
+    void rollbackSchemaChange();
 
 private:
     QString name_;

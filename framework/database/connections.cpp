@@ -1,6 +1,7 @@
 #include "framework/database/connections.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/parameters.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/database/connection.h"
@@ -9,6 +10,7 @@
 #include "framework/schema/core/errors.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 
 #include <QCoreApplication>
 
@@ -162,6 +164,7 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
             schema_->Close();
             throw EgxException(message);
         }
+        refuseLockedUser();
         setState(TgxConnectionState::jzsOpen);
     } catch (const EgxException& error) {
         lastError_ = error.message();
@@ -170,6 +173,20 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
         throw;
     }
     return Active();
+}
+
+void TgxConnection::refuseLockedUser() {
+    // The server refuses a locked user's login itself (the role cannot log in); SQLite has only the dictionary.
+    const TjzCustomProvider* provider = Provider();
+    if (!provider || !CText(ExtractParam(provider->GetConnectStr(), "jzProvider"), providerName))
+        return;
+    const ConnectionSettings settings = ConnectionSettings::parse(provider->GetConnectStr());
+    if (settings.dbms != Dbms::SQLite || settings.userName.isEmpty())
+        return;
+    if (const TjzUser* user = schema_->UserByBaseName(settings.userName); user && user->Locked()) {
+        schema_->Close();
+        throw EgxException(Format("Пользователь «%s» заблокирован: вход в базу данных запрещён.", settings.userName));
+    }
 }
 
 bool TgxConnection::Open(bool loginPrompt) {

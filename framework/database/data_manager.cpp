@@ -1,9 +1,11 @@
 #include "framework/database/data_manager.h"
 #include "framework/schema/objects/representation.h"
 
+#include "framework/core/quoting.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/database/connection.h"
+#include "framework/database/ddl.h"
 #include "framework/schema/core/extended.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
@@ -145,12 +147,28 @@ bool SchemaDataManager::checkRight(TjzRightType right, const TjzObject& object, 
     return const_cast<TjzUser*>(user_)->CheckObjectRight(right, &object, {tableFromFields, true});
 }
 
+namespace {
+
+/// The field of a column: by its base name, else by the name the database has for it (a reserved word's column is
+/// `Unique_` for the field `Unique`).
+const TjzField* fieldOfColumn(const TjzTable& table, const QString& column) {
+    if (const TjzField* field = table.FieldByBaseName(column))
+        return field;
+    for (int i = 0; i < table.Fields().GetCount(); ++i)
+        if (const TjzField* field = table.Fields().GetItem(i);
+            field && isSqlName(field->GetBaseName()) && CText(physicalName(field->GetBaseName()), column))
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
 const TjzField* SchemaDataManager::GetSchemaField(const DataField& field, const TjzTable* table) const {
     if (const int hash = field.name.indexOf('#'); hash >= 1)
         if (const TjzTable* named = schema_.TableByNames(field.name.left(hash), false))
-            if (const TjzField* found = named->FieldByBaseName(field.name.mid(hash + 1)))
+            if (const TjzField* found = fieldOfColumn(*named, field.name.mid(hash + 1)))
                 return found;
-    return table ? table->FieldByBaseName(field.name) : nullptr;
+    return table ? fieldOfColumn(*table, field.name) : nullptr;
 }
 
 void SchemaDataManager::ApplyProperties(DataSet& dataSet, const QString& tableBaseName, DataMode mode) const {
@@ -240,6 +258,11 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
         else if (mode == DataMode::Insert)
             field.readOnly = !checkRight(TjzRightType::rtGrantInsert, schemaField, false);
     }
+    // SQLite keeps no grants: a new row is written only with values the user may insert.
+    field.insertable =
+        table && table->ObjectMode() == TjzObjectMode::omPersistent && !readOnlyTableType(table->TableType())
+            ? checkRight(TjzRightType::rtGrantInsert, schemaField, false)
+            : !field.readOnly;
     ProcessExtendedRTTI(field, schemaField);
     if (table && field.name.compare("ATTACHMENT", Qt::CaseInsensitive) == 0)
         field.readOnly = !checkRight(TjzRightType::rtGrantInsertAttachFile, *table, true);

@@ -134,6 +134,10 @@ void DataSet::post(Connection& connection, const QString& table, const QString& 
                 if (fields_[i].required && values[i].isNull())
                     throw EgxException(Format("Не заполнено обязательное поле «%s».", fields_[i].caption));
             if (inserted) {
+                for (int i = 0; i < fieldCount(); ++i)
+                    if (!fields_[i].insertable && !values[i].isNull())
+                        throw EgxException(Format("Нет права добавлять значения в поле «%s».",
+                                                  fields_[i].caption.isEmpty() ? fields_[i].name : fields_[i].caption));
                 connection.exec(Format("INSERT INTO %s (%s) VALUES (%s)", sqlName(table), names.join(", "),
                                        QString("?, ").repeated(names.size()).chopped(2)),
                                 values.toList());

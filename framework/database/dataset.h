@@ -29,6 +29,8 @@ struct DataField {
     QString editMask;
     bool required = false;
     bool readOnly = false;
+    /// Whether a new row may carry a value in it: the user's insert right, which SQLite does not check itself.
+    bool insertable = true;
     bool visible = true;
     int displayWidth = 0;
     schema::TAlignment alignment = schema::TAlignment::taLeftJustify;

@@ -7,13 +7,13 @@
 namespace kivo::db {
 
 void runScript(Connection& connection, const Script& script) {
-    connection.begin();
+    connection.beginSchemaChange();
     try {
         for (const QString& statement : script.statements)
             connection.exec(statement);
-        connection.commit();
+        connection.commitSchemaChange();
     } catch (...) {
-        connection.rollback();
+        connection.rollbackSchemaChange();
         throw;
     }
 }

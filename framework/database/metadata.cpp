@@ -42,7 +42,7 @@ constexpr Rename renames[] = {
     {"TjzUser", "Name", "OBJECT_NAME"},
     {"TjzUser", "Title", "UFULLNAME"},
     {"TjzRole", "", "rRoles"},
-    {"TjzUserRoleLink", "", "rUserLink"},
+    {"TjzUsersRolesLink", "", "rUserLink"},
     {"TjzRight", "", "rRights"},
     {"TjzSetting", "", "rSettings"},
     {"TjzGraphSchema", "", "rGraphSchemas"},
@@ -53,6 +53,11 @@ constexpr Rename renames[] = {
     {"TjzWKTCoordSystem", "", "RWKTCOORTSYS"},
     {"TjzCoordSystemSet", "", "RCOORDSYSSET"},
     {"TjzTableCoordSystem", "", "RCOORDSYSTABLE"},
+};
+/// Metadata tables that databases made by earlier versions hold under another name: read when the table of the
+/// name is missing, and dropped when the metadata is written anew.
+constexpr Rename formerNames[] = {
+    {"TjzUsersRolesLink", "", "rUsersRolesLinks"},
 };
 constexpr char indexLinkTable[] = "rIndexLink";
 /// The four classifier tables that the look-ups read: classifiers, their attribute columns, elements, values.
@@ -288,10 +293,21 @@ Script dropMetadataScript(const TjzSchema& schema) {
     return script;
 }
 
+QStringList formerMetadataTables(Connection& connection) {
+    QStringList found;
+    for (const Rename& former : formerNames)
+        if (tableExists(connection, former.stored))
+            found << former.stored;
+    return found;
+}
+
 namespace {
 
 void readCollection(Connection& connection, TjzObjects& objects) {
-    const QString table = physicalName(metadataTableName(objects));
+    QString table = physicalName(metadataTableName(objects));
+    for (const Rename& former : formerNames)
+        if (!tableExists(connection, table) && objects.GetObjectClass().name() == former.itemClass)
+            table = former.stored;
     if (!tableExists(connection, table))
         return;
     const std::vector<const Property*> properties = storedProperties(objects.GetObjectClass());

@@ -34,6 +34,10 @@ Script metadataScript(const schema::TjzSchema& schema, Dbms dbms);
 /// DROP TABLE IF EXISTS for every metadata table of the schema's collections: an update writes them anew.
 Script dropMetadataScript(const schema::TjzSchema& schema);
 
+/// The metadata tables that the database holds under a name of an earlier version (the user-role links were
+/// `rUsersRolesLinks`); they are read when the table of the current name is missing.
+QStringList formerMetadataTables(Connection& connection);
+
 /// Reads one root collection back from its metadata table (and the index links for the indices); a collection
 /// without a table stays empty. Raises EgxException when the database holds no dictionary at all.
 void loadCollection(Connection& connection, schema::TjzObjects& objects);

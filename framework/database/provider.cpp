@@ -389,8 +389,13 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         return {};
     if (auto* role = dynamic_cast<TjzRole*>(&object))
         return revoke ? QStringList() : QStringList{ensureRole(role->GetBaseName(), false)};
-    if (auto* user = dynamic_cast<TjzUser*>(&object))
-        return revoke ? QStringList() : QStringList{ensureRole(user->GetBaseName(), true)};
+    if (auto* user = dynamic_cast<TjzUser*>(&object)) {
+        if (revoke)
+            return {};
+        // A locked user keeps the role, and so the grants, but cannot log in; the lock may come and go.
+        return {ensureRole(user->GetBaseName(), !user->Locked()),
+                Format("ALTER ROLE %s %s", roleName(user->GetBaseName()), user->Locked() ? "NOLOGIN" : "LOGIN")};
+    }
     if (auto* link = dynamic_cast<TjzUsersRolesLink*>(&object)) {
         TjzUser* user = link->User();
         TjzRole* role = link->Role();
@@ -398,7 +403,7 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
             return {};
         if (revoke)
             return {Format("REVOKE %s FROM %s", roleName(role->GetBaseName()), roleName(user->GetBaseName()))};
-        return {ensureRole(role->GetBaseName(), false), ensureRole(user->GetBaseName(), true),
+        return {ensureRole(role->GetBaseName(), false), ensureRole(user->GetBaseName(), !user->Locked()),
                 grantMembership(role->GetBaseName(), user->GetBaseName())};
     }
     auto* right = dynamic_cast<TjzRight*>(&object);
@@ -610,20 +615,19 @@ bool TjzKivoSQLProvider::Commit() {
     if (WorkMode() != TjzDBProviderWorkMode::wmRealMode)
         return false;
     Connection& database = connection();
-    database.begin();
+    database.beginSchemaChange();
     bool done = false;
     try {
         done = ProviderCommands().Execute(false);
+        if (done)
+            database.commitSchemaChange();
     } catch (...) {
-        database.rollback();
+        database.rollbackSchemaChange();
         throw;
     }
-    if (!done) {
-        database.rollback();
-        return false;
-    }
-    database.commit();
-    return true;
+    if (!done)
+        database.rollbackSchemaChange();
+    return done;
 }
 
 TjzDBMSType TjzKivoSQLProvider::GetDBMSType() const {

@@ -11,6 +11,10 @@
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
 
+#include <QSqlQuery>
+
+#include <set>
+
 namespace kivo::db {
 
 using namespace kivo::schema;
@@ -25,58 +29,78 @@ std::vector<const TjzTable*> generatedTables(const TjzSchema& schema) {
     return tables;
 }
 
-const TjzField* fieldOf(const TjzTable& table, const QString& name) {
-    return table.FieldByBaseName(name);
+/// What a dictionary's object continues in the database: the stored object with its ID, else one of its name that
+/// no other object claimed by its ID. So a renamed table or field keeps its rows, and a dictionary made anew with
+/// other keys still meets its tables by name.
+template <class T>
+std::map<const T*, const T*> matchObjects(const std::vector<const T*>& wanted, const std::vector<const T*>& stored) {
+    std::map<const T*, const T*> matched;
+    std::set<const T*> claimed;
+    for (const T* object : wanted)
+        for (const T* old : stored)
+            if (!claimed.count(old) && !V2S(object->ID()).isEmpty() && V2S(object->ID()) == V2S(old->ID())) {
+                matched[object] = old;
+                claimed.insert(old);
+                break;
+            }
+    for (const T* object : wanted)
+        if (!matched.count(object))
+            for (const T* old : stored)
+                if (!claimed.count(old) &&
+                    CText(physicalName(object->GetBaseName()), physicalName(old->GetBaseName()))) {
+                    matched[object] = old;
+                    claimed.insert(old);
+                    break;
+                }
+    return matched;
 }
 
-/// A relation's foreign key as text that both schemas can compare: child column, parent table and column, actions.
+template <class T>
+std::vector<const T*> itemsOf(TjzObjects& objects) {
+    std::vector<const T*> items;
+    for (int i = 0; i < objects.GetCount(); ++i)
+        if (const auto* item = dynamic_cast<const T*>(objects.GetItem(i)))
+            items.push_back(item);
+    return items;
+}
+
+/// A relation's foreign key as text that both schemas can compare: its constraint's name, the keys of its columns
+/// and its actions. Names of tables and columns are left out: a rename carries the key along.
 QString keyText(const TjzRelation& relation) {
-    return Format("%s>%s.%s/%d/%d", relation.ChildField()->GetBaseName().toUpper(),
-                  relation.ParentTable()->GetBaseName().toUpper(), relation.ParentField()->GetBaseName().toUpper(),
-                  static_cast<int>(relation.DeleteRole()), static_cast<int>(relation.UpdateRole()));
+    return Format("%s:%s>%s/%d/%d", foreignKeyName(relation).toUpper(), V2S(relation.ChildField()->ID()),
+                  V2S(relation.ParentField()->ID()), static_cast<int>(relation.DeleteRole()),
+                  static_cast<int>(relation.UpdateRole()));
 }
 
 std::map<QString, const TjzRelation*> foreignKeys(const TjzSchema& schema, const TjzTable& child) {
     std::map<QString, const TjzRelation*> keys;
     for (int i = 0; i < schema.Relations().GetCount(); ++i)
         if (const auto* relation = static_cast<const TjzRelation*>(schema.Relations().GetItem(i));
-            relation && isForeignKey(*relation) && relation->ChildTable() &&
-            CText(relation->ChildTable()->GetBaseName(), child.GetBaseName()))
+            relation && isForeignKey(*relation) && relation->ChildTable() == &child)
             keys[keyText(*relation)] = relation;
     return keys;
 }
 
+bool isSecondary(const TjzIndex& index) {
+    return index.IndexType() != TjzIndexType::itPrimary && index.IndexType() != TjzIndexType::itSpatial &&
+           index.IndexFieldCount() > 0;
+}
+
 void createIndices(Script& script, const TjzTable& table) {
-    for (int j = 0; j < table.Indices().GetCount(); ++j)
-        if (const auto* index = static_cast<const TjzIndex*>(table.Indices().GetItem(j));
-            index && index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial &&
-            index->IndexFieldCount() > 0)
+    for (const TjzIndex* index : itemsOf<TjzIndex>(table.Indices()))
+        if (isSecondary(*index))
             script.statements << createIndex(*index);
 }
 
-/// The secondary indices of a table by name, in capitals.
-std::map<QString, const TjzIndex*> secondaryIndices(const TjzTable& table) {
-    std::map<QString, const TjzIndex*> indices;
-    for (int j = 0; j < table.Indices().GetCount(); ++j)
-        if (const auto* index = static_cast<const TjzIndex*>(table.Indices().GetItem(j));
-            index && index->IndexType() != TjzIndexType::itPrimary && index->IndexType() != TjzIndexType::itSpatial &&
-            index->IndexFieldCount() > 0)
-            indices[index->GetBaseName().toUpper()] = index;
-    return indices;
+/// Whether the column must change its type or its null constraint.
+bool typeChanged(const TjzField& wanted, const TjzField& stored, Dbms dbms) {
+    return columnType(wanted, dbms).compare(columnType(stored, dbms), Qt::CaseInsensitive) != 0 ||
+           wanted.Allownull() != stored.Allownull();
 }
 
-void rebuild(Script& script, const TjzTable& wanted, const TjzTable& stored) {
-    QStringList kept;
-    for (int i = 0; i < wanted.Fields().GetCount(); ++i)
-        if (const auto* field = static_cast<const TjzField*>(wanted.Fields().GetItem(i));
-            field && fieldOf(stored, field->GetBaseName()))
-            kept << physicalName(field->GetBaseName());
-    script.statements << rebuildTableStatements(wanted, kept);
-}
-
-/// The grants that the database holds and the dictionary no longer has are revoked (unless their table went), and
-/// the dictionary's grants are given again: giving a grant twice changes nothing.
-QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
+/// The grants that the database holds and the dictionary no longer gives, revoked while the stored names still
+/// stand: a renamed table or column loses its grants under the old name and gets them again under the new one.
+QStringList revokedGrants(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
     const QStringList now = grantScript(wanted, dbms);
     QStringList statements;
     for (TjzObjects* objects :
@@ -85,11 +109,6 @@ QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms 
             TjzObject* object = objects->GetItem(i);
             if (!object)
                 continue;
-            if (const auto* right = dynamic_cast<const TjzRight*>(object)) {
-                const QString tableName = right->ObjectFullName().section('.', 0, 0);
-                if (const TjzTable* table = wanted.TableByBaseName(tableName); !table || !isGenerated(*table))
-                    continue;
-            }
             bool kept = true;
             for (const QString& grant : grantStatements(*object, false, dbms))
                 if (!grant.contains("CREATE ROLE") && !now.contains(grant))
@@ -97,7 +116,87 @@ QStringList grantChanges(const TjzSchema& wanted, const TjzSchema& stored, Dbms 
             if (!kept)
                 statements << grantStatements(*object, true, dbms);
         }
-    return statements << now;
+    return statements;
+}
+
+/// The statements that bring one kept table from its stored form to the wanted one; what it drops is noted.
+void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& stored, const TjzTable& table,
+                 const TjzTable& before, Dbms dbms, QStringList& addedKeys) {
+    QStringList& statements = plan.script.statements;
+    const QString name = physicalName(table.GetBaseName());
+    const QString oldName = physicalName(before.GetBaseName());
+    if (!CText(name, oldName))
+        statements << Format("ALTER TABLE %s RENAME TO %s", oldName, name);
+    const auto fieldsNow = itemsOf<TjzField>(table.Fields());
+    const auto fieldsBefore = itemsOf<TjzField>(before.Fields());
+    const auto fields = matchObjects(fieldsNow, fieldsBefore);
+    std::set<const TjzField*> keptBefore;
+    bool retyped = false;
+    for (const TjzField* field : fieldsNow)
+        if (auto found = fields.find(field); found != fields.end()) {
+            keptBefore.insert(found->second);
+            retyped = retyped || typeChanged(*field, *found->second, dbms);
+            const QString column = physicalName(field->GetBaseName());
+            const QString oldColumn = physicalName(found->second->GetBaseName());
+            if (!CText(column, oldColumn))
+                statements << Format("ALTER TABLE %s RENAME COLUMN %s TO %s", name, oldColumn, column);
+        }
+    for (const TjzField* field : fieldsBefore)
+        if (!keptBefore.count(field))
+            plan.drops.push_back({oldName, physicalName(field->GetBaseName())});
+    const auto keysNow = foreignKeys(wanted, table);
+    const auto keysBefore = foreignKeys(stored, before);
+    bool keysChanged = keysNow.size() != keysBefore.size();
+    for (const auto& [text, relation] : keysNow)
+        keysChanged = keysChanged || !keysBefore.count(text);
+    if (dbms == Dbms::SQLite && (keysChanged || retyped)) {
+        // SQLite changes neither a type nor a constraint in place: the table is made anew with the rows of the
+        // kept columns, under their new names.
+        QStringList kept;
+        for (const TjzField* field : fieldsNow)
+            if (fields.count(field))
+                kept << physicalName(field->GetBaseName());
+        statements << rebuildTableStatements(table, kept);
+        return;
+    }
+    const auto indicesNow = itemsOf<TjzIndex>(table.Indices());
+    const auto indicesBefore = itemsOf<TjzIndex>(before.Indices());
+    const auto indices = matchObjects(indicesNow, indicesBefore);
+    std::set<const TjzIndex*> unchanged;
+    for (const auto& [index, old] : indices)
+        if (createIndex(*index) == createIndex(*old) && isSecondary(*index) == isSecondary(*old))
+            unchanged.insert(old);
+    // An index goes before its columns: SQLite drops no indexed column.
+    for (const TjzIndex* index : indicesBefore)
+        if (isSecondary(*index) && !unchanged.count(index))
+            statements << "DROP INDEX " + physicalName(index->GetBaseName());
+    for (const auto& [text, relation] : keysBefore)
+        if (!keysNow.count(text))
+            statements << Format("ALTER TABLE %s DROP CONSTRAINT %s", name, foreignKeyName(*relation));
+    for (const TjzField* field : fieldsBefore)
+        if (!keptBefore.count(field))
+            statements << Format("ALTER TABLE %s DROP COLUMN %s", name, physicalName(field->GetBaseName()));
+    for (const TjzField* field : fieldsNow) {
+        const auto found = fields.find(field);
+        if (found == fields.end()) {
+            statements << Format("ALTER TABLE %s ADD COLUMN %s", name, columnDefinition(*field, dbms));
+            continue;
+        }
+        const QString column = physicalName(field->GetBaseName());
+        if (columnType(*field, dbms).compare(columnType(*found->second, dbms), Qt::CaseInsensitive) != 0)
+            statements << Format("ALTER TABLE %s ALTER COLUMN %s TYPE %s USING %s::%s", name, column,
+                                 columnType(*field, dbms), column, columnType(*field, dbms));
+        if (field->Allownull() != found->second->Allownull())
+            statements << Format("ALTER TABLE %s ALTER COLUMN %s %s NOT NULL", name, column,
+                                 field->Allownull() ? "DROP" : "SET");
+    }
+    for (const TjzIndex* index : indicesNow)
+        if (const auto found = indices.find(index);
+            isSecondary(*index) && (found == indices.end() || !unchanged.count(found->second)))
+            statements << createIndex(*index);
+    for (const auto& [text, relation] : keysNow)
+        if (!keysBefore.count(text))
+            addedKeys << addForeignKey(*relation, dbms);
 }
 
 } // namespace
@@ -106,7 +205,7 @@ QStringList rebuildTableStatements(const TjzTable& table, const QStringList& kep
     Script script;
     const QString name = physicalName(table.GetBaseName());
     // The order that SQLite prescribes: the new table beside the old one, the rows, the old one dropped, the new one
-    // renamed; the deferred keys of other tables then find it under its name.
+    // renamed; the keys of other tables then find it under its name.
     QString create = createTable(table, Dbms::SQLite).value(0);
     create.replace(0, QString("CREATE TABLE " + name).size(), "CREATE TABLE " + name + "_new");
     script.statements << create;
@@ -118,68 +217,56 @@ QStringList rebuildTableStatements(const TjzTable& table, const QStringList& kep
     return script.statements;
 }
 
-namespace {} // namespace
-
-Script updateScript(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
-    Script script = dropMetadataScript(stored);
+UpdatePlan updatePlan(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbms) {
+    UpdatePlan plan;
+    QStringList& statements = plan.script.statements;
+    statements << revokedGrants(wanted, stored, dbms);
+    statements << dropMetadataScript(stored).statements;
+    const auto tablesNow = generatedTables(wanted);
+    const auto tablesBefore = generatedTables(stored);
+    const auto tables = matchObjects(tablesNow, tablesBefore);
+    std::set<const TjzTable*> keptBefore;
+    for (const auto& [table, before] : tables)
+        keptBefore.insert(before);
+    for (const TjzTable* table : tablesBefore)
+        if (!keptBefore.count(table)) {
+            plan.drops.push_back({physicalName(table->GetBaseName()), {}});
+            statements << dropTable(*table);
+        }
+    // Renames come before new tables, which may take a name that a kept table leaves.
     QStringList addedKeys;
-    for (const TjzTable* table : generatedTables(stored))
-        if (const TjzTable* kept = wanted.TableByBaseName(table->GetBaseName()); !kept || !isGenerated(*kept))
-            script.statements << dropTable(*table);
-    for (const TjzTable* table : generatedTables(wanted)) {
-        const TjzTable* before = stored.TableByBaseName(table->GetBaseName());
-        if (!before || !isGenerated(*before)) {
-            script.statements << createTable(*table, dbms);
-            createIndices(script, *table);
+    for (const TjzTable* table : tablesNow)
+        if (const auto found = tables.find(table); found != tables.end())
+            changeTable(plan, wanted, stored, *table, *found->second, dbms, addedKeys);
+    for (const TjzTable* table : tablesNow)
+        if (!tables.count(table)) {
+            statements << createTable(*table, dbms);
+            createIndices(plan.script, *table);
             for (const auto& [text, relation] : foreignKeys(wanted, *table))
                 if (QString statement = addForeignKey(*relation, dbms); !statement.isEmpty())
                     addedKeys << statement;
+        }
+    statements << addedKeys;
+    statements << metadataScript(wanted, dbms).statements;
+    statements << grantScript(wanted, dbms);
+    return plan;
+}
+
+QStringList dropsWithRows(Connection& connection, const std::vector<UpdateDrop>& drops) {
+    QStringList found;
+    for (const UpdateDrop& drop : drops) {
+        if (drop.column.isEmpty()) {
+            QSqlQuery rows = connection.select(Format("SELECT count(*) FROM %s", drop.table));
+            if (rows.next() && rows.value(0).toLongLong() > 0)
+                found << Format("таблица %s со строками (%s)", drop.table, rows.value(0).toString());
             continue;
         }
-        const auto keysNow = foreignKeys(wanted, *table);
-        const auto keysBefore = foreignKeys(stored, *before);
-        const bool keysChanged = [&] {
-            if (keysNow.size() != keysBefore.size())
-                return true;
-            for (const auto& [text, relation] : keysNow)
-                if (!keysBefore.count(text))
-                    return true;
-            return false;
-        }();
-        if (dbms == Dbms::SQLite && keysChanged) {
-            rebuild(script, *table, *before);
-            continue;
-        }
-        const QString name = physicalName(table->GetBaseName());
-        for (int i = 0; i < before->Fields().GetCount(); ++i)
-            if (const auto* field = static_cast<const TjzField*>(before->Fields().GetItem(i));
-                field && !fieldOf(*table, field->GetBaseName()))
-                script.statements << Format("ALTER TABLE %s DROP COLUMN %s", name, physicalName(field->GetBaseName()));
-        for (int i = 0; i < table->Fields().GetCount(); ++i)
-            if (const auto* field = static_cast<const TjzField*>(table->Fields().GetItem(i));
-                field && !fieldOf(*before, field->GetBaseName()))
-                script.statements << Format("ALTER TABLE %s ADD COLUMN %s", name, columnDefinition(*field, dbms));
-        const auto indicesNow = secondaryIndices(*table);
-        const auto indicesBefore = secondaryIndices(*before);
-        for (const auto& [indexName, index] : indicesBefore)
-            if (auto now = indicesNow.find(indexName);
-                now == indicesNow.end() || createIndex(*now->second) != createIndex(*index))
-                script.statements << "DROP INDEX " + physicalName(index->GetBaseName());
-        for (const auto& [indexName, index] : indicesNow)
-            if (auto was = indicesBefore.find(indexName);
-                was == indicesBefore.end() || createIndex(*was->second) != createIndex(*index))
-                script.statements << createIndex(*index);
-        for (const auto& [text, relation] : keysBefore)
-            if (!keysNow.count(text))
-                script.statements << Format("ALTER TABLE %s DROP CONSTRAINT %s", name, foreignKeyName(*relation));
-        for (const auto& [text, relation] : keysNow)
-            if (!keysBefore.count(text))
-                addedKeys << addForeignKey(*relation, dbms);
+        QSqlQuery rows =
+            connection.select(Format("SELECT count(*) FROM %s WHERE %s IS NOT NULL", drop.table, drop.column));
+        if (rows.next() && rows.value(0).toLongLong() > 0)
+            found << Format("поле %s.%s со значениями (%s)", drop.table, drop.column, rows.value(0).toString());
     }
-    script.statements << addedKeys;
-    script.statements << metadataScript(wanted, dbms).statements;
-    script.statements << grantChanges(wanted, stored, dbms);
-    return script;
+    return found;
 }
 
 } // namespace kivo::db

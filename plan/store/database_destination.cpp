@@ -62,7 +62,13 @@ bool hasTable(db::Connection& connection, const QString& name) {
 
 TgxDatabaseDestination::TgxDatabaseDestination(TgxConvertManager* manager) : TgxXMLProcessDestination(manager) {}
 
-TgxDatabaseDestination::~TgxDatabaseDestination() = default;
+TgxDatabaseDestination::~TgxDatabaseDestination() {
+    try {
+        rollbackHeld();
+    } catch (const EgxException&) {
+        // the server drops an open transaction with the connection
+    }
+}
 
 void TgxDatabaseDestination::open() {
     if (connection_)
@@ -70,18 +76,12 @@ void TgxDatabaseDestination::open() {
     if (Config().FileName.trimmed().isEmpty())
         throw EgxCommonException("Не задана строка соединения с базой данных.");
     auto connection = std::make_unique<db::Connection>(db::ConnectionSettings::parse(Config().FileName));
-    schema::TjzSchema* dictionary = Manager() ? Manager()->GetSchema() : nullptr;
-    if (!dictionary)
+    if (!Manager() || !Manager()->GetSchema())
         throw EgxCommonException("Не загружен словарь хранилища.");
     for (const auto& [name, caption] : storageTables()) {
-        const schema::TjzTable* table = dictionary->TableByBaseName(name);
         const QString physical = db::physicalName(name);
-        if (!table)
-            continue;
-        if (!hasTable(*connection, physical)) {
-            connection->exec(createStatement(*table, connection->dbms()));
-            continue;
-        }
+        if (!hasTable(*connection, physical))
+            continue; // made in the transaction that writes its first rows
         QSqlQuery largest = connection->select(Format("SELECT MAX(%s) FROM %s", QString(keyColumn), physical));
         if (largest.next())
             lastKey_ = std::max(lastKey_, qint64(largest.value(0).toLongLong()));
@@ -111,8 +111,10 @@ bool TgxDatabaseDestination::CommitSession(TgxXMLProcessSessionItem& item, bool)
     Row row{std::move(values.table), std::move(values.values), V2I64(item.GetKey().Value()), {}};
     if (!item.Geometry.IsClearCoord())
         row.geometry = GetWKT(item.Geometry);
-    if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal))
+    if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
+        quarterKey_ = row.key;
+    }
     rows_.push_back(std::move(row));
     return true;
 }
@@ -120,14 +122,20 @@ bool TgxDatabaseDestination::CommitSession(TgxXMLProcessSessionItem& item, bool)
 void TgxDatabaseDestination::CommitTransaction() {
     if (quarter_.isEmpty())
         throw EgxCommonException("В файле не найден кадастровый квартал: в базу данных ничего не записано.");
+    rollbackHeld();
     open();
     db::Connection& connection = *connection_;
+    schema::TjzSchema& dictionary = *Manager()->GetSchema();
     connection.begin();
     try {
-        for (const auto& [name, caption] : storageTables())
-            if (hasTable(connection, db::physicalName(name)))
-                connection.exec(Format("DELETE FROM %s WHERE %s = ?", db::physicalName(name), QString(quarterColumn)),
-                                {quarter_});
+        // Both servers take the tables' creation into the transaction: a failed first file leaves no empty tables.
+        for (const auto& [name, caption] : storageTables()) {
+            const QString physical = db::physicalName(name);
+            if (hasTable(connection, physical))
+                connection.exec(Format("DELETE FROM %s WHERE %s = ?", physical, QString(quarterColumn)), {quarter_});
+            else if (const schema::TjzTable* table = dictionary.TableByBaseName(name))
+                connection.exec(createStatement(*table, connection.dbms()));
+        }
         for (const Row& row : rows_) {
             QStringList columns, marks;
             QVariantList values;
@@ -143,7 +151,10 @@ void TgxDatabaseDestination::CommitTransaction() {
                                    marks.join(", ")),
                             values);
         }
-        connection.commit();
+        if (holdCommit)
+            held_ = Format("database %d %s", quarterKey_, quarter_);
+        else
+            connection.commit();
     } catch (...) {
         connection.rollback();
         rows_.clear();
@@ -151,6 +162,39 @@ void TgxDatabaseDestination::CommitTransaction() {
     }
     rows_.clear();
     quarter_.clear();
+}
+
+void TgxDatabaseDestination::commitHeld() {
+    if (held_.isEmpty())
+        return;
+    held_.clear();
+    connection_->commit();
+}
+
+void TgxDatabaseDestination::rollbackHeld() {
+    if (held_.isEmpty())
+        return;
+    held_.clear();
+    connection_->rollback();
+}
+
+std::optional<bool> databaseHolds(const QString& connectionString, const QString& condition) {
+    // "database KEY QUARTER": the key is new to the database, and the quarter's row is given it by the commit alone.
+    const QString key = condition.section(' ', 1, 1), quarter = condition.section(' ', 2);
+    if (condition.section(' ', 0, 0) != "database" || key.isEmpty())
+        return std::nullopt;
+    try {
+        db::Connection connection(db::ConnectionSettings::parse(connectionString));
+        const QString quarters = db::physicalName(TABNAMES[int(TgxXMLPart::rrpKvartal)]);
+        if (!hasTable(connection, quarters))
+            return false;
+        QSqlQuery found = connection.select(Format("SELECT COUNT(*) FROM %s WHERE %s = ? AND %s = ?", quarters,
+                                                   QString(quarterColumn), QString(keyColumn)),
+                                            {quarter, key.toLongLong()});
+        return found.next() && found.value(0).toLongLong() > 0;
+    } catch (const EgxException&) {
+        return std::nullopt;
+    }
 }
 
 void registerDatabaseDestination() {

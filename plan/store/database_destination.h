@@ -3,6 +3,7 @@
 #include "plan/store/store_destination.h"
 
 #include <memory>
+#include <optional>
 
 namespace kivo::db {
 class Connection;
@@ -30,11 +31,20 @@ public:
 
     void BeginTransaction() override;
     void RollbackTransaction() override;
-    /// Replaces the quarter's rows; raises, leaving the database as it was, when that fails.
+    /// Replaces the quarter's rows; raises, leaving the database as it was, when that fails. With `holdCommit` the
+    /// transaction is left open for commitHeld or rollbackHeld.
     void CommitTransaction() override;
     bool CommitSession(conversion::TgxXMLProcessSessionItem& item, bool allowBatchCommit) override;
     /// Keys go on from the largest that the database holds.
     Variant GetKey(int, const QString&) override;
+
+    bool holdCommit = false;
+    /// What the database holds once the held transaction is committed, as databaseHolds reads it; empty when no
+    /// transaction is held.
+    const QString& Held() const { return held_; }
+    void commitHeld();
+    /// Nothing of the held transaction is written.
+    void rollbackHeld();
 
 private:
     struct Row {
@@ -50,7 +60,13 @@ private:
     PartFields fields_;
     QString quarter_;
     qint64 lastKey_ = 0;
+    qint64 quarterKey_ = 0;
+    QString held_;
 };
+
+/// Whether the database of the connection string holds what a held transaction's `Held` described; nullopt when that
+/// cannot be told, as when the database does not open.
+std::optional<bool> databaseHolds(const QString& connectionString, const QString& condition);
 
 /// The database destination among the conversion's destinations.
 void registerDatabaseDestination();

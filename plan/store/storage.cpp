@@ -8,6 +8,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/database/connections.h"
+#include "framework/geometry/tab/tab_encoding.h"
 #include "framework/schema/application/settings.h"
 #include "framework/schema/objects/schema.h"
 #include "platform/map/model/table_file.h"
@@ -79,6 +80,26 @@ QString storageQuartersFile(const QString& folder) {
 
 QString storageLayerFile(const QString& folder, const QString& quarter, TgxRosreestrStorageLayer layer) {
     return resolvePath(joinPath(folder, fileKey(quarter)), layerName(layer) + ".tab");
+}
+
+QString storageJournal(const QString& folder) {
+    return joinPath(folder, ".exchange");
+}
+
+ExchangeOutcome finishStoreExchange(const QString& folder,
+                                    const std::function<std::optional<bool>(const QString& condition)>& holds) {
+    if (!DirectoryExists(folder))
+        return ExchangeOutcome::none;
+    const ExchangeOutcome outcome = finishExchange(storageJournal(folder), holds);
+    if (outcome == ExchangeOutcome::waiting)
+        return outcome; // what it staged is kept for it
+    // A quarter written aside and never exchanged, the old copy of one exchanged, or a journal never put in place.
+    const QDir store(folder);
+    for (const QString& aside : store.entryList({".*.new", ".*.old", ".*.bl", ".table-*", ".kivo-*.tmp"},
+                                                QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        removePath(store.filePath(aside));
+    finishTableExchange(storageQuartersFile(folder));
+    return outcome;
 }
 
 QString GetStorageTableAlias(const QString& quarter, TgxRosreestrStorageLayer layer) {
@@ -183,6 +204,7 @@ void TgxRosreestrStorageManager::ReadLocalStorage() {
     positions_.clear();
     if (folder_.isEmpty())
         throw EgxException("Не настроенно хранилище XML");
+    finishStoreExchange(folder_);
     gxScanTree(folder_, "*.inf", [&](const QString& path) {
         if (ExtractFileName(path) == "conversion.inf")
             readConversion(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/conversion/core/process.h"
+#include "framework/core/exchange.h"
 #include "framework/core/xml.h"
 
 #include <functional>
@@ -35,6 +36,14 @@ QString GetXMLStoragePath(const QString& chosenFolder, const db::TgxConnection* 
 // Both files are found in any letter case, and need not exist.
 QString storageQuartersFile(const QString& folder);
 QString storageLayerFile(const QString& folder, const QString& quarter, TgxRosreestrStorageLayer layer);
+
+/// The journal of the store's exchange of a quarter: the quarter's folder and its row of the table of quarters.
+QString storageJournal(const QString& folder);
+/// Finishes or gives up the exchange of a quarter that a sudden end interrupted (see finishExchange; `holds` answers
+/// whether the database took the conversion the exchange waits for), and removes what an unfinished conversion left
+/// aside. Every opening of the store calls it first.
+ExchangeOutcome finishStoreExchange(const QString& folder,
+                                    const std::function<std::optional<bool>(const QString& condition)>& holds = {});
 
 /// The MapInfo name of a quarter's layer table, such as "RR50_21_0100101Участки".
 QString GetStorageTableAlias(const QString& quarter, TgxRosreestrStorageLayer layer);

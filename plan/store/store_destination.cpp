@@ -2,10 +2,12 @@
 
 #include "framework/conversion/processes/cadastral.h"
 #include "framework/core/errors.h"
+#include "framework/core/exchange.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/geometry/tab/tab_dataset.h"
+#include "framework/geometry/tab/tab_encoding.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 #include "framework/schema/core/extended.h"
 #include "framework/schema/objects/fields.h"
@@ -67,12 +69,6 @@ TgxMapinfoTableField columnOf(const schema::TjzField& field) {
     }
     column.indexed = column.FieldName == storageNumberColumn;
     return column;
-}
-
-/// Removes a folder that this destination made, with everything in it.
-void removeFolder(const QString& folder) {
-    if (DirectoryExists(folder))
-        QDir(folder).removeRecursively();
 }
 
 /// The tables' system: the configuration's clause, else plan ordinates in metres.
@@ -208,6 +204,7 @@ TgxStoreDestination::TgxStoreDestination(TgxConvertManager* manager)
 
 TgxStoreDestination::~TgxStoreDestination() {
     discardTables();
+    abandonHeld();
 }
 
 void TgxStoreDestination::discardTables() {
@@ -326,11 +323,11 @@ void TgxStoreDestination::writeQuarter(const QString& folder) {
         process->WriteFileXML(joinPath(folder, "conversion.inf"));
 }
 
-void TgxStoreDestination::writeQuarterTable(const QString& store) const {
-    const QString path = storageQuartersFile(store);
+void TgxStoreDestination::writeQuarterTable(const QString& store, const QString& path) const {
+    const QString existingPath = storageQuartersFile(store);
     std::vector<std::pair<QString, TgxGeometry>> quarters;
-    if (FileExists(path)) {
-        TmitabDataSet existing(path);
+    if (FileExists(existingPath)) {
+        TmitabDataSet existing(existingPath);
         for (existing.First(); !existing.Eof(); existing.Next()) {
             const QString number = V2S(existing.FieldByName(storageNumberColumn));
             if (number == quarter_)
@@ -364,41 +361,78 @@ void TgxStoreDestination::CommitTransaction() {
         throw EgxCommonException("Не настроенно хранилище XML");
     if (quarter_.isEmpty())
         throw EgxCommonException("В файле не найден кадастровый квартал: в хранилище ничего не записано.");
+    abandonHeld();
+    // An exchange that still waits for a database is given up: this quarter replaces what it would have.
+    if (finishStoreExchange(store) == ExchangeOutcome::waiting) {
+        if (const std::optional<FileExchange> waiting = FileExchange::read(storageJournal(store)))
+            waiting->abandon();
+        finishStoreExchange(store);
+    }
     const QString target = layerFolder(store, quarter_);
     const QString key = QDir(target).dirName();
     const QString staging = joinPath(store, '.' + key + ".new");
+    const QString quarters = joinPath(store, '.' + key + ".bl");
     const QString previous = joinPath(store, '.' + key + ".old");
-    removeFolder(staging);
-    removeFolder(previous);
+    FileExchange exchange(storageJournal(store));
     try {
         setter_->finish();
         ForceDirectories(staging);
+        ForceDirectories(quarters);
         writeQuarter(staging);
+        const QFileInfo quartersFile(storageQuartersFile(store));
+        writeQuarterTable(store, joinPath(quarters, quartersFile.fileName()));
+        discardTables();
+        // The new row of the table of quarters comes with the quarter's folder, the header of the table last.
+        addTableExchange(exchange, joinPath(quarters, quartersFile.completeBaseName()), quartersFile);
+        if (DirectoryExists(target)) {
+            exchange.move(target, previous);
+            exchange.remove(previous);
+        }
+        exchange.move(staging, target);
+        exchange.remove(quarters);
+        exchange.staged(staging);
+        exchange.staged(quarters);
     } catch (const EgxException& error) {
         discardTables();
-        removeFolder(staging);
+        removePath(staging);
+        removePath(quarters);
         // The tables are written aside, under names the user never sees: the reason is what counts.
         throw EgxCommonException(
             Format("Квартал %s не записан в хранилище %s, прежние таблицы квартала сохранены.\n\n%s", quarter_, store,
                    error.message().section("\n\n", -1)));
     } catch (...) {
         discardTables();
-        removeFolder(staging);
+        removePath(staging);
+        removePath(quarters);
         throw;
     }
-    // The quarter's folder is exchanged whole; until the last rename the previous one stands.
-    if (DirectoryExists(target) && !QDir().rename(target, previous)) {
-        removeFolder(staging);
-        throw EgxCommonException(Format("Не удаётся заменить папку квартала %s.", target));
+    committed_ = quarter_;
+    if (holdExchange) {
+        held_ = std::move(exchange);
+    } else {
+        exchange.write();
+        runExchange(exchange, store, quarter_);
     }
-    if (!QDir().rename(staging, target)) {
-        QDir().rename(previous, target);
-        removeFolder(staging);
-        throw EgxCommonException(Format("Не удаётся заменить папку квартала %s.", target));
-    }
-    removeFolder(previous);
-    writeQuarterTable(store);
     BeginTransaction();
+}
+
+void runExchange(const FileExchange& exchange, const QString& store, const QString& quarter) {
+    try {
+        exchange.run();
+    } catch (const EgxException& error) {
+        throw EgxCommonException(Format("Квартал %s записан в хранилище %s не до конца: замена его таблиц будет "
+                                        "завершена при следующем открытии хранилища.\n\n%s",
+                                        quarter, store, error.message()));
+    }
+}
+
+std::optional<FileExchange> TgxStoreDestination::takeHeld() {
+    return std::exchange(held_, std::nullopt);
+}
+
+void TgxStoreDestination::abandonHeld() {
+    if (const std::optional<FileExchange> held = takeHeld())
+        held->abandon();
 }
 
 void registerStoreDestination() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/conversion/core/manager.h"
+#include "framework/core/exchange.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace kivo::schema {
 class TjzField;
@@ -45,10 +47,19 @@ public:
 
     void BeginTransaction() override;
     void RollbackTransaction() override;
-    /// Writes the quarter; raises, leaving the store as it was, when that fails.
+    /// Writes the quarter; raises, leaving the store as it was, when that fails. With `holdExchange` the quarter is
+    /// only written aside, and its exchange held for the caller to take.
     void CommitTransaction() override;
     bool CommitSession(conversion::TgxXMLProcessSessionItem& item, bool allowBatchCommit) override;
     Variant GetKey(int, const QString&) override { return ++lastKey_; }
+
+    /// The quarter is written aside at the commit, and its exchange waits for takeHeld.
+    bool holdExchange = false;
+    /// The exchange of the quarter written aside at the last commit, not yet written; the caller writes and runs it, or
+    /// abandons it. One not taken is abandoned with the next commit or the destination.
+    std::optional<FileExchange> takeHeld();
+    /// The quarter of the last commit.
+    const QString& CommittedQuarter() const { return committed_; }
 
 private:
     class RowSetter;
@@ -56,8 +67,10 @@ private:
     /// The quarter's table for a dictionary table, made with its columns when first asked for.
     TgxMapinfoTable& tableFor(schema::TjzTable& table);
     void writeQuarter(const QString& folder);
-    void writeQuarterTable(const QString& store) const;
+    /// Writes the table of quarters with the quarter's new row at `path`.
+    void writeQuarterTable(const QString& store, const QString& path) const;
     void discardTables();
+    void abandonHeld();
 
     /// The quarter's tables by the dictionary's table names, each row set into its table as it comes; a table is
     /// given its file only at the commit, so nothing reaches the disk before it.
@@ -68,7 +81,13 @@ private:
     QString quarter_;
     TgxGeometry outline_;
     int lastKey_ = 0;
+    std::optional<FileExchange> held_;
+    QString committed_;
 };
+
+/// Carries out a quarter's exchange that is written; raises, saying that it will be finished at the next opening,
+/// when a rename fails.
+void runExchange(const FileExchange& exchange, const QString& store, const QString& quarter);
 
 /// A converted item as a row of the storage dictionary: the table's base name and the values by the fields' base names.
 struct StorageRow {

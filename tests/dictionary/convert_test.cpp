@@ -1,11 +1,25 @@
 #include "dictionary/commands.h"
+#include "dictionary/convert.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "plan/store/database_destination.h"
 #include "plan/store/storage.h"
 #include "tests/framework/conversion/invented_plan.h"
+#include "tests/framework/database/servers.h"
+#include "tests/plan/store/converting.h"
 #include "tests/support/test.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace kivo {
 namespace {
+
+using namespace kivo::test;
+
+constexpr auto quarter = "50:21:0100101";
 
 TEST(ConvertCommand, PutsPlansIntoTheStoreAndRefusesOlderExtracts) {
     const test::TempFolder folder;
@@ -27,6 +41,167 @@ TEST(ConvertCommand, PutsPlansIntoTheStoreAndRefusesOlderExtracts) {
     // A database is named by a connection string; anything else is refused with the reason.
     EXPECT_EQ(runDictionaryCommand({"convert", plan, "--database", "sqlite"}, output), 1);
     EXPECT_THAT(err.last(), HasText("не относится к провайдеру"));
+}
+
+TEST(ConvertCommand, TakesTheStoresSystemAsAWholeClauseOrItsParameters) {
+    const test::TempFolder folder;
+    const QString plan = folder.write("plan.xml", test::inventedPlan());
+    QStringList err;
+    const CommandOutput output{[](const QString&) {}, [&](const QString& line) { err << line; }};
+    const QString parameters = "8, 1001, 7, 39, 0, 1, 1300000, -4511057.63";
+    for (const QString& clause : {"CoordSys Earth Projection " + parameters, parameters}) {
+        const QString store = folder.path(clause.left(8));
+        ASSERT_EQ(runDictionaryCommand({"convert", plan, "--store", store, "--coordsys", clause}, output), 0)
+            << err.join('\n').toStdString();
+        const ProcessResult info = runTool(
+            "ogrinfo", {"-ro", "-so", "-al", storageLayerFile(store, quarter, TgxRosreestrStorageLayer::slUch)});
+        EXPECT_THAT(QString::fromUtf8(info.output), HasText("False easting\",1300000")) << clause.toStdString();
+    }
+    EXPECT_EQ(runDictionaryCommand({"convert", plan, "--store", folder.path("x"), "--coordsys", "Earth 8, x"}, output),
+              1);
+    EXPECT_THAT(err.last(), HasText("Не удалось разобрать систему координат: Earth 8, x"));
+}
+
+/// The invented plan with its parcel `times` over: the quarter as it was and as it becomes.
+QByteArray parcels(int times) {
+    const QByteArray plan = inventedPlan();
+    const qsizetype first = plan.indexOf("<land_record>"), end = plan.indexOf("</land_records>");
+    return plan.left(first) + plan.mid(first, end - first).repeated(times) + plan.mid(end);
+}
+
+/// A store and a database.
+struct Converted {
+    QString store;
+    QString connection;
+    Counter count; // the database's own client
+    std::map<QString, int> storeRows() const { return storeCounts(store, quarter); }
+    std::map<QString, int> databaseRows() const { return databaseCounts(count, quarter); }
+};
+
+/// Opens the store as the next conversion into both does, then checks that the quarter is the old or the new one,
+/// whole, that GDAL reads every table, and that the database holds what the store does.
+void expectWhole(const Converted& target, const std::map<QString, int>& old, const std::map<QString, int>& fresh) {
+    finishStoreExchange(target.store,
+                        [&](const QString& condition) { return databaseHolds(target.connection, condition); });
+    const std::map<QString, int> rows = target.storeRows();
+    EXPECT_TRUE(rows == old || rows == fresh) << "the quarter is neither old nor new";
+    EXPECT_EQ(target.databaseRows(), rows);
+    // GDAL opens a folder of tables as one source, and fails when any of them is broken.
+    const QString layers = ExtractFilePath(storageLayerFile(target.store, quarter, TgxRosreestrStorageLayer::slUch));
+    for (const QString& tables : {layers, storageQuartersFile(target.store)}) {
+        const ProcessResult info = runTool("ogrinfo", {"-ro", "-so", "-q", tables});
+        EXPECT_EQ(info.exitCode, 0) << tables.toStdString() << '\n' << info.errors.toStdString();
+    }
+    EXPECT_TRUE(QDir(target.store).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(target.store).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+}
+
+/// Where a run begins: the quarter converted once, into the store and the database of `base`. `work` is made like it
+/// again before every run by `restore`.
+struct Runs {
+    Converted base, work;
+    std::function<void()> restore;
+};
+
+/// Converts the quarter anew with the program killed at the first, the second, ... of these calls of any of its
+/// threads, until it ends; after each, the quarter is old or new and whole in the store, and the same in the database.
+void killAtEachCall(const Runs& runs, const QString& calls, const QString& plan, const std::map<QString, int>& old,
+                    const std::map<QString, int>& fresh) {
+    int killed = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(Format("%s: %d", calls, call).toStdString());
+        runs.restore();
+        const ProcessResult run =
+            ExecProcess("/usr/bin/strace",
+                        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
+                         Format("-einject=%s:signal=SIGKILL:when=%d", calls, call), productPath("vrKivoDictionary"),
+                         "convert", plan, "--store", runs.work.store, "--database", runs.work.connection});
+        expectWhole(runs.work, old, fresh);
+        if (run.exitCode == 0)
+            break;
+        ++killed;
+        ASSERT_LT(call, 400) << run.errors.toStdString();
+    }
+    EXPECT_GT(killed, 5) << calls.toStdString();
+}
+
+TEST(ConvertCommand, ASuddenEndOrAFullDiskLeavesTheQuarterOldOrNewInTheStoreAndTheDatabaseAlike) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const TempFolder folder;
+    const QString one = folder.write("one.xml", parcels(1)), two = folder.write("two.xml", parcels(2));
+    const auto sqlite = [&](const QString& part) {
+        const QString file = folder.path(part + "/Хранилище.sqlite");
+        return Converted{folder.path(part + "/store"), sqliteSettings(file).connectionString(),
+                         [file](const QString& sql) { return sqliteRows(file, sql).value(0).toInt(); }};
+    };
+    const auto copyStore = [&] {
+        QDir(folder.path("work")).removeRecursively();
+        ASSERT_EQ(runTool("cp", {"-a", folder.path("base"), folder.path("work")}).exitCode, 0);
+    };
+    const Runs runs{sqlite("base"), sqlite("work"), copyStore};
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(one, {runs.base.store, runs.base.connection, {}}, quiet));
+    const std::map<QString, int> old = runs.base.storeRows();
+    ASSERT_EQ(runs.base.databaseRows(), old);
+    const Converted done = sqlite("done");
+    ASSERT_TRUE(convertExtract(two, {done.store, done.connection, {}}, quiet));
+    const std::map<QString, int> fresh = done.storeRows();
+    ASSERT_NE(fresh, old);
+
+    for (const QString calls : {"rename,renameat,renameat2", "fsync,fdatasync"})
+        killAtEachCall(runs, calls, two, old, fresh);
+
+    // A full disk, stood in for by a file size limit, at several points of the writing: nothing is written.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t size : {1200, 8000, 40000}) {
+        runs.restore();
+        QStringList err;
+        const CommandOutput output{[](const QString&) {}, [&](const QString& line) { err << line; }};
+        const rlimit limit{size, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool converted = convertExtract(two, {runs.work.store, runs.work.connection, {}}, output);
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        EXPECT_FALSE(converted) << size;
+        EXPECT_THAT(err.join('\n'), HasText("хранилище и содержимое базы данных не изменены")) << size;
+        expectWhole(runs.work, old, old);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST(ConvertCommand, ASuddenEndLeavesTheQuarterOldOrNewInTheStoreAndPostgreSQLAlike) {
+    if (!QFileInfo::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    const TempFolder folder;
+    const QString one = folder.write("one.xml", parcels(1)), two = folder.write("two.xml", parcels(2));
+    const PgCluster& cluster = PgCluster::instance();
+    const auto server = [&](const QString& part) {
+        const QString database = "kivo_store_kill_" + part;
+        return Converted{
+            folder.path(part), cluster.createDatabase(database).connectionString(),
+            [&cluster, database](const QString& sql) { return cluster.rows(database, sql).value(0).toInt(); }};
+    };
+    const Runs runs{server("base"), server("work"), [&] {
+                        QDir(folder.path("work")).removeRecursively();
+                        ASSERT_EQ(runTool("cp", {"-a", folder.path("base"), folder.path("work")}).exitCode, 0);
+                        ASSERT_EQ(cluster.psql("postgres", {"-c", "DROP DATABASE kivo_store_kill_work"}).exitCode, 0);
+                        ASSERT_EQ(cluster
+                                      .psql("postgres", {"-c", "CREATE DATABASE kivo_store_kill_work TEMPLATE "
+                                                               "kivo_store_kill_base"})
+                                      .exitCode,
+                                  0);
+                    }};
+    const CommandOutput quiet{[](const QString&) {}, [](const QString&) {}};
+    ASSERT_TRUE(convertExtract(one, {runs.base.store, runs.base.connection, {}}, quiet));
+    const std::map<QString, int> old = runs.base.storeRows();
+    ASSERT_EQ(runs.base.databaseRows(), old);
+    const Converted done = server("done");
+    ASSERT_TRUE(convertExtract(two, {done.store, done.connection, {}}, quiet));
+    const std::map<QString, int> fresh = done.storeRows();
+    // The server takes the commit; the program's renames decide the rest.
+    killAtEachCall(runs, "rename,renameat,renameat2", two, old, fresh);
 }
 
 } // namespace

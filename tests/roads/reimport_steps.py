@@ -76,7 +76,9 @@ async def reimport(host, caption, exported, folder, root):
     await host.choose_file(first)
     await host.message("Старые данные будут переписаны", QtWidgets.QMessageBox.Yes)
     said = await host.settle()
-    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните."], said  # nothing refused
+    # nothing refused, no file missing, and all of the file taken
+    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните.\n"
+                    "Всё, что содержит файл, прочитано."], said
     second = await export_xml(host, editor, folder, root)
     await host.click(editor, "save")
     await host.settle()

@@ -2,6 +2,8 @@
 #include "bench/support/measure.h"
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
+#include "framework/core/process.h"
+#include "framework/core/text.h"
 #include "plan/store/store_destination.h"
 
 using namespace kivo;
@@ -22,6 +24,17 @@ void convertIntoStore(const QString& file, const QString& store) {
         throw EgxException("the plan did not go into the store");
 }
 
+/// The peak of the memory that the program takes for converting the file into a store of its own, in megabytes, as
+/// the system counts it: its libraries, the file's records and the quarter's tables together.
+double peakMegabytes(const QString& file, const QString& store) {
+    const ProcessResult run = ExecProcess(
+        "/usr/bin/time", {"-f", "peak %M", productPath("vrKivoDictionary"), "convert", file, "--store", store});
+    const QString errors = QString::fromUtf8(run.errors);
+    if (run.exitCode != 0)
+        throw EgxException("the plan did not go into the store: " + errors);
+    return errors.section("peak ", -1).trimmed().toDouble() / 1000;
+}
+
 } // namespace
 
 KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
@@ -38,7 +51,10 @@ KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
     const double ours = bench::seconds(into(large), 3);
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 3);
     const double tenth = bench::seconds(into(small), 3);
-    bench::reportRatio("a plan of 100 MB into the store / xmllint --noout", ours, xmllint, 2);
+    bench::reportRatio("a plan of 100 MB into the store / xmllint --noout", ours, xmllint, 1);
+    // A plan of territory is one quarter: the largest quarter's XML is the file.
+    bench::reportRatio("peak memory (MB) of a plan of 100 MB into the store / the quarter's XML (MB)",
+                       peakMegabytes(large, folder.path("store of the program")), QFileInfo(large).size() / 1e6, 2);
     const double sizes = double(QFileInfo(large).size()) / QFileInfo(small).size();
     bench::reportRatio("100 MB / 10 MB into the store, for ten times the input", ours, tenth * sizes / 10, 11);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
+#include "framework/geometry/tab/tab_encoding.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,8 @@ void registerGdalDrivers() {
 }
 
 DatasetPtr openVectorFile(const QString& path) {
+    if (QFileInfo(path).suffix().compare("tab", Qt::CaseInsensitive) == 0)
+        finishTableExchange(path);
     const QFileInfo file(resolvePath(path));
     if (!file.isFile())
         throw EgxException(QString("Файл не найден (%1).").arg(path));

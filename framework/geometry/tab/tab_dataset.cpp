@@ -7,6 +7,7 @@
 #include "framework/geometry/model/geometry_tools.h"
 #include "framework/geometry/tab/mapinfo_style.h"
 #include "framework/geometry/tab/ogr_geometry.h"
+#include "framework/geometry/tab/tab_encoding.h"
 
 #include <ogrsf_frmts.h>
 
@@ -16,6 +17,7 @@ namespace {
 DatasetPtr openTable(const QString& path) {
     if (path.isEmpty())
         throw EmiDataSet("Не задан путь к таблице MapInfo.");
+    finishTableExchange(path);
     if (!FileExists(path))
         throw EmiDataSet("Таблица MapInfo не найдена.\n\n" + path);
     try {

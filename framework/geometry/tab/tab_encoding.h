@@ -16,7 +16,11 @@
 class OGREnvelope;
 class OGRFeatureDefn;
 
+class QFileInfo;
+
 namespace kivo {
+
+class FileExchange;
 
 /// UTF-8 to CP1251 for the table's texts and column names. The driver, told the encoding, recodes each value
 /// itself at the price of a converter opened and 32 KB cleared a value, a good part of a large table's writing; so
@@ -91,7 +95,16 @@ EmptyTabTable emptyTabTable(const OGRFeatureDefn& columns, const CoordSys& coord
                             const QStringList& indexed);
 
 /// Makes the table at `path`: `write` puts its files, named "table.tab", "table.dat" and so on, into the folder it is
-/// given beside the table; they then replace the old table's, which survives any failure before.
+/// given beside the table; they then replace the old table's in one exchange, which survives any failure before and is
+/// finished at the next opening after a sudden end.
 void placeTabTable(const QString& path, const std::function<void(const QString& folder)>& write);
+
+/// The journal of the exchange of a table's files, beside the table.
+QString tableExchangeJournal(const QString& path);
+/// Adds the renames that put the written files ("<writtenBase>.tab", ".dat", ...) in the place of the table `target`,
+/// and the removal of its files that the written ones do not replace.
+void addTableExchange(FileExchange& exchange, const QString& writtenBase, const QFileInfo& target);
+/// Finishes an exchange of the table's files that a sudden end interrupted; what opens a table calls it first.
+void finishTableExchange(const QString& path);
 
 } // namespace kivo

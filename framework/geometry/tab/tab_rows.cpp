@@ -696,8 +696,10 @@ std::vector<int> attributeWidths(const QByteArray& empty, const OGRFeatureDefn& 
     return widths;
 }
 
-QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& columns, const std::vector<TabRow>& rows,
-                           const std::vector<int>& widths) {
+/// Writes the attribute file into `file`, a few megabytes at a time: the file of a large table is as large as its
+/// rows' texts padded to their columns' widths, several times the rows in memory.
+void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatureDefn& columns,
+                     const std::vector<TabRow>& rows, const std::vector<int>& widths) {
     const int headerSize = get<quint16>(empty, 8);
     const int recordSize = get<quint16>(empty, 10);
     const int count = columns.GetFieldCount();
@@ -705,9 +707,10 @@ QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& column
     for (int i = 0; i < count; ++i)
         kinds.push_back(kindOf(*columns.GetFieldDefn(i)));
 
+    constexpr qsizetype piece = 4 << 20;
     QByteArray bytes = empty.left(headerSize);
     put(bytes, 4, qint32(rows.size()));
-    bytes.reserve(headerSize + qsizetype(rows.size()) * recordSize + 1);
+    bytes.reserve(piece + recordSize + 1);
     const Cp1251& cp1251 = Cp1251::instance();
     std::string recoded;
     QByteArray record(recordSize, '\0');
@@ -751,10 +754,14 @@ QByteArray writeAttributes(const QByteArray& empty, const OGRFeatureDefn& column
             at += widths[size_t(i)];
         }
         bytes.append(record);
+        if (bytes.size() >= piece) {
+            file.write(bytes);
+            bytes.resize(0);
+        }
     }
     if (!rows.empty())
         bytes.append('\x1a');
-    return bytes;
+    file.write(bytes);
 }
 
 // ---- the attribute index ----
@@ -884,19 +891,22 @@ void writeTabRows(const QString& path, const OGRFeatureDefn& columns, const Coor
         bool large = false;
         // The files of a table depend on its rows alone, not on each other: a table of many rows builds them side
         // by side. Only the header waits, as the map file's size decides its version.
-        std::vector<std::function<void()>> files{
-            [&] { writeFile(target.filePath("table.dat"), writeAttributes(table.attributes, columns, rows, widths)); },
-            [&] {
-                const MapFile map = writeMap(table.map, rows);
-                large = map.large;
-                QByteArray offsets;
-                offsets.reserve(qsizetype(rows.size()) * 4);
-                Appender out(offsets);
-                for (const qint32 offset : map.offsets)
-                    out.i32(offset);
-                writeFile(target.filePath("table.map"), map.bytes);
-                writeFile(target.filePath("table.id"), offsets);
-            }};
+        std::vector<std::function<void()>> files{[&] {
+                                                     PendingFile file(target.filePath("table.dat"));
+                                                     writeAttributes(file, table.attributes, columns, rows, widths);
+                                                     file.commit();
+                                                 },
+                                                 [&] {
+                                                     const MapFile map = writeMap(table.map, rows);
+                                                     large = map.large;
+                                                     QByteArray offsets;
+                                                     offsets.reserve(qsizetype(rows.size()) * 4);
+                                                     Appender out(offsets);
+                                                     for (const qint32 offset : map.offsets)
+                                                         out.i32(offset);
+                                                     writeFile(target.filePath("table.map"), map.bytes);
+                                                     writeFile(target.filePath("table.id"), offsets);
+                                                 }};
         if (!indexed.isEmpty())
             files.emplace_back(
                 [&] { writeFile(target.filePath("table.ind"), writeIndex(columns, widths, rows, indexed)); });

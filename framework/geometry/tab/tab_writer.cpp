@@ -1,6 +1,7 @@
 #include "framework/geometry/tab/tab_writer.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/exchange.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -25,25 +26,14 @@
 namespace kivo {
 namespace {
 
-/// Moves the freshly written files over the old table's, the header last. An old attribute index that the new table
-/// does not replace would be stale, so it goes.
-bool replaceTable(const QString& writtenBase, const QFileInfo& target) {
-    const QDir folder = target.absoluteDir();
-    const QString base = target.completeBaseName();
-    const bool upperCase = target.suffix() == "TAB";
-    if (!QFileInfo::exists(writtenBase + ".ind")) {
-        QFile::remove(folder.filePath(base + ".ind"));
-        QFile::remove(folder.filePath(base + ".IND"));
-    }
-    for (const QString extension : {"dat", "map", "id", "ind", "tab"}) {
-        const QString wanted = base + '.' + (upperCase ? extension.toUpper() : extension);
-        const QString written = writtenBase + '.' + extension;
-        if (QFileInfo::exists(written) &&
-            std::rename(QFile::encodeName(written), QFile::encodeName(folder.filePath(wanted))) != 0)
-            return false;
-        QFile::remove(folder.filePath(base + '.' + (upperCase ? extension : extension.toUpper())));
-    }
-    return true;
+/// Takes the freshly written files over the old table's in one exchange, the header last. An old attribute index that
+/// the new table does not replace would be stale, so it goes.
+void replaceTable(const QString& writtenBase, const QFileInfo& target) {
+    FileExchange exchange(tableExchangeJournal(target.filePath()));
+    addTableExchange(exchange, writtenBase, target);
+    exchange.remove(QFileInfo(writtenBase).absolutePath());
+    exchange.write();
+    exchange.run();
 }
 
 /// Gives the feature's texts in CP1251.
@@ -286,8 +276,37 @@ void placeTabTable(const QString& path, const std::function<void(const QString& 
     } catch (const EgxException& error) {
         throw EgxException(failure + "\n\n" + error.message().section("\n\n", -1)); // the reason, not the aside file
     }
-    if (!replaceTable(staging.filePath("table"), target))
-        throw EgxException(failure);
+    try {
+        replaceTable(staging.filePath("table"), target);
+    } catch (const EgxException& error) {
+        throw EgxException(failure + "\n\n" + error.message());
+    }
+}
+
+QString tableExchangeJournal(const QString& path) {
+    const QFileInfo table(path);
+    return table.absoluteDir().filePath('.' + table.completeBaseName().toLower() + ".tab-exchange");
+}
+
+void addTableExchange(FileExchange& exchange, const QString& writtenBase, const QFileInfo& target) {
+    const QDir folder = target.absoluteDir();
+    const QString base = target.completeBaseName();
+    const bool upperCase = target.suffix() == "TAB";
+    for (const QString extension : {"dat", "map", "id", "ind", "tab"}) {
+        const QString wanted = folder.filePath(base + '.' + (upperCase ? extension.toUpper() : extension));
+        const QString other = folder.filePath(base + '.' + (upperCase ? extension : extension.toUpper()));
+        const QString written = writtenBase + '.' + extension;
+        if (QFileInfo::exists(written))
+            exchange.move(written, wanted);
+        else if (QFileInfo::exists(wanted))
+            exchange.remove(wanted);
+        if (QFileInfo::exists(other) && QFileInfo(other) != QFileInfo(wanted))
+            exchange.remove(other);
+    }
+}
+
+void finishTableExchange(const QString& path) {
+    finishExchange(tableExchangeJournal(path));
 }
 
 void writeTabFile(const QString& path, const OGRFeatureDefn& columns, const CoordSys& coordSys,

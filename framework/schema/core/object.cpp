@@ -376,6 +376,10 @@ void TjzObject::SetPackage(TjzCustomPackage* value) {
     }
 }
 
+void TjzObject::LinkPackage(TjzCustomPackage* value) {
+    package_ = value ? std::static_pointer_cast<TjzCustomPackage>(value->self()) : std::weak_ptr<TjzCustomPackage>();
+}
+
 void TjzObject::SetPackageID(const Variant& value) {
     AddModifyProperty("PackageID", packageId_, value);
     packageId_ = value;

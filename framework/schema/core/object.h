@@ -239,6 +239,8 @@ public:
     virtual TjzCustomPackage* GetPackage() const;
     /// With null the package ID becomes -1 and the remembered package stays.
     virtual void SetPackage(TjzCustomPackage* value);
+    /// The package that the object belongs to, leaving its stored `PackageID` as it is.
+    void LinkPackage(TjzCustomPackage* value);
     virtual Variant GetPackageID() const { return packageId_; }
     virtual void SetPackageID(const Variant& value);
 

@@ -201,10 +201,19 @@ void TjzPackages::UpdatePackageObjs(TjzObjects& tables, TjzCustomPackage* system
         TjzObject* table = tables.GetItem(i);
         if (!table)
             continue;
+        TjzCustomPackage* package = nullptr;
         if (table->GetIsSystem() && table->PropertyExist("PackageID"))
-            table->SetPackage(systemPackage);
+            package = systemPackage;
         else if (table->descriptor().inheritsName("TjzTable"))
-            table->SetPackage(GetPackageByRegisterBaseName(table->GetBaseName()));
+            package = GetPackageByRegisterBaseName(table->GetBaseName());
+        else
+            continue;
+        // The default packages are made anew, with new keys, at every load: a table that was stored with a package
+        // key keeps it, so that saving the file again changes nothing.
+        if (V2S(table->GetPackageID()).isEmpty())
+            table->SetPackage(package);
+        else
+            table->LinkPackage(package);
     }
 }
 

@@ -222,8 +222,9 @@ QString TjzXMLCustomHandler::GetReplaceStorageName(const QString& property) cons
 }
 
 Variant TjzXMLCustomHandler::ReplaceValue(const Property& property, const Variant& value) {
-    if (property.kind == PropertyKind::Text && V2S(value).contains('\n'))
-        return QString(V2S(value)).replace("\r\n", "\n").replace("\n", "\r\n");
+    // A text keeps its line breaks as they were stored: turning a line feed into CR LF would change every such
+    // value at the first save.
+    (void)property;
     return value;
 }
 

@@ -171,8 +171,12 @@ void TjzTable::SetLogged(bool value) {
 }
 
 void TjzTable::SetOuterSourceName(const QString& value) {
+    const bool changed = outerSourceName_ != value;
     setLogged("OuterSourceName", outerSourceName_, value);
-    fullName_.clear();
+    // The full name follows a new source, but a load reads the stored full name first and keeps it.
+    const TjzSchema* schema = Schema();
+    if (changed && !(schema && schema->State() == TjzSchemaState::ssLoading))
+        fullName_.clear();
     fullNameChanged();
 }
 

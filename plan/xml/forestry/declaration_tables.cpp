@@ -1,136 +1,116 @@
 #include "plan/xml/forestry/declaration_tables.h"
 
-#include "framework/core/numbers.h"
-#include "plan/xml/forestry/section_table.h"
+#include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
 namespace {
 
-/// The unit of harvested wood when none is given.
-constexpr auto cubicMetreId = "113";
-constexpr auto cubicMetre = "Кубический метр";
-/// The form of cutting of a harvesting object when none is given.
+constexpr auto filled = When::NonEmpty;
+constexpr auto always = When::Always;
+
+/// The four tables write every record, in a ticked section or not, unless the table is empty or its page hidden.
+constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
+
+/// Every place lies in the forestry of the document's header; the harvesting rows file their cutting area, "0" when
+/// it is empty, the objects theirs when it is filled.
+constexpr PlaceSpec headerPlace{"header/forestry"};
+constexpr PlaceSpec harvestingPlace{"header/forestry", ForestryFrom::Place, Value::Zero, always};
+
+// The unit of harvested wood when none is given, and an object's form of cutting.
+constexpr auto cubicMetre = "113=Кубический метр";
 constexpr auto selectiveCutting = "Выборочная рубка";
 
-const QString declarationHeader = "/forestDeclaration/header/forestry";
+constexpr Column harvestingWood[] = {
+    {"location", {}, Value::Place},
+    {"area", contains("row/area"), Value::Zero},
+    {"formCutting", contains("formCutting"), Value::Text, filled},
+    {"typeCutting", contains("typeCutting"), Value::CodeName, filled},
+    {"farm", contains("farm"), Value::Text, filled},
+    {"tree", contains("tree"), Value::CodeName, filled},
+    {"unitType", contains("unitType"), Value::CodeName, filled, any, cubicMetre},
+    {"volume", contains("volume"), Value::Zero},
+};
 
-/// An area reformatted to four decimals; "0" for what is no number.
-void areaNumber(const SectionTable& table, int row, int column, XmlNode parent, const char* name) {
-    const std::optional<double> area = table.number(row, column);
-    parent.addChild(name, area ? fixedDecimal(*area, 4) : QStringLiteral("0"));
-}
+// A cutting is written where a volume is declared; its empty form and farm are left out, as the schema takes only
+// the names of their lists.
+constexpr Column harvestingObject[] = {
+    {"object", path("row/object"), Value::CodeName, filled},
+    {"objectNumber", contains("objectNumber"), Value::ObjectNumber, filled},
+    {"measure", contains("measure"), Value::CodeName, filled},
+    {"location", {}, Value::Place},
+    {"area", path("row/area"), Value::Zero},
+    {"cutting", contains("volume"), Value::Container, filled},
+    {"cutting/area", path("row/cutting/area"), Value::Zero},
+    {"cutting/formCutting", contains("formCutting"), Value::Text, filled, any, selectiveCutting},
+    {"cutting/typeCutting", contains("typeCutting"), Value::CodeName, filled},
+    {"cutting/farm", contains("farm"), Value::Text, filled},
+    {"cutting/tree", contains("tree"), Value::CodeName, filled},
+    {"cutting/volume", contains("volume"), Value::Zero},
+};
 
-/// The object number of a row, unless it is empty.
-void objectNumberElement(const SectionTable& table, int row, XmlNode parent) {
-    textElement(parent, "objectNumber", objectNumber(table.text(row, "objectNumber")));
-}
+constexpr Column otherUsageTypes[] = {
+    {"location", {}, Value::Place},
+    {"area", path("row/area"), Value::Decimal4},
+    {"resource", contains("resource"), Value::CodeName, filled},
+    {"unitType", contains("unitType"), Value::CodeName, filled},
+    {"volume", path("row/volume"), Value::Zero},
+    {"cutting", path("row/cutting/volume"), Value::Container, filled},
+    {"cutting/area", path("row/cutting/area"), Value::Decimal4},
+    {"cutting/formCutting", contains("formCutting"), Value::Text, filled},
+    {"cutting/typeCutting", contains("typeCutting"), Value::RawClassifier, filled},
+    {"cutting/farm", contains("farm"), Value::Text, filled},
+    {"cutting/tree", contains("tree"), Value::CodeName, filled},
+    {"cutting/volume", path("row/cutting/volume"), Value::Zero},
+};
+
+constexpr Column otherUsageObjects[] = {
+    {"object", path("row/object"), Value::CodeName, filled},
+    {"objectNumber", contains("objectNumber"), Value::ObjectNumber, filled},
+    {"measure", contains("measure"), Value::CodeName, filled},
+    {"location", {}, Value::Place},
+    {"area", path("row/area"), Value::Decimal4},
+    {"cutting", contains("volume"), Value::Container, filled, any, nullptr, path("row/cutting/area")},
+    {"cutting/area", path("row/cutting/area"), Value::Decimal4},
+    {"cutting/formCutting", contains("formCutting"), Value::Text, filled},
+    {"cutting/typeCutting", contains("typeCutting"), Value::RawClassifier, filled},
+    {"cutting/farm", contains("farm"), Value::Text, filled},
+    {"cutting/tree", contains("tree"), Value::CodeName, filled},
+    {"cutting/volume", contains("volume"), Value::Zero},
+};
 
 } // namespace
 
+const TableSpec& declarationTable(DeclarationTable table) {
+    static const TableSpec specs[] = {
+        {rowsOnly, harvestingWood, "row", {}, harvestingPlace},
+        {rowsOnly, harvestingObject, "row", {}, headerPlace},
+        {rowsOnly, otherUsageTypes, "row", {}, headerPlace},
+        {rowsOnly, otherUsageObjects, "row", {}, headerPlace},
+    };
+    return specs[int(table)];
+}
+
+const char* declarationTablePath(DeclarationTable table) {
+    static const char* const paths[] = {"/forestDeclaration/harvestingWood", "/forestDeclaration/harvestingObject",
+                                        "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+    return paths[int(table)];
+}
+
 void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
-    const QString root = source.contains("forestDeclaration")   ? QStringLiteral("forestDeclaration")
-                         : source.contains("forestUsageReport") ? QStringLiteral("forestUsageReport")
-                                                                : QString();
-    const SectionTable table(run, source);
-    const ForestrySource forestry{headerForestry(run, "/" + root + "/header/forestry")};
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        const XmlNode location = element.addChild("location");
-        // Outside the forest fund the cadastral number alone is the place: the agency's location has no cutting area
-        // beside it.
-        if (writeLocation(table, row, location, prefix, forestry))
-            zeroDefault(location, prefix + "cuttingArea", table.text(row, "cuttingArea"));
-        zeroDefault(element, "area", table.text(row, "row/area"));
-        textElement(element, "formCutting", table.text(row, "formCutting"));
-        classifier(element, "typeCutting", table.text(row, "typeCutting"));
-        textElement(element, "farm", table.text(row, "farm"));
-        classifier(element, "tree", table.text(row, "tree"));
-        const QString unit = table.text(row, "unitType");
-        classifier(element, "unitType", unit.isEmpty() ? QString(cubicMetreId) + '=' + cubicMetre : unit);
-        zeroDefault(element, "volume", table.text(row, "volume"));
-    }
+    writeTable(run, node, out, declarationTable(DeclarationTable::HarvestingWood));
 }
 
 void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
-    const SectionTable table(run, source);
-    const ForestrySource forestry{headerForestry(run, declarationHeader)};
-    const QString base = "/forestDeclaration/harvestingObject/row/";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
-        objectNumberElement(table, row, element);
-        classifier(element, "measure", table.text(row, "measure"));
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        zeroDefault(element, "area", table.text(row, table.ColumnIndexByXSDPath(base + "area")));
-        if (table.text(row, "volume").isEmpty())
-            continue;
-        const XmlNode cutting = element.addChild("cutting");
-        zeroDefault(cutting, "area", table.text(row, table.ColumnIndexByXSDPath(base + "cutting/area")));
-        const QString form = table.text(row, "formCutting");
-        cutting.addChild("formCutting", form.isEmpty() ? QString(selectiveCutting) : form);
-        classifier(cutting, "typeCutting", table.text(row, "typeCutting"));
-        keptText(cutting, "farm", table.text(row, "farm"));
-        classifier(cutting, "tree", table.text(row, "tree"));
-        zeroDefault(cutting, "volume", table.text(row, "volume"));
-    }
+    writeTable(run, node, out, declarationTable(DeclarationTable::HarvestingObject));
 }
 
 void WriteOtherUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
-    const SectionTable table(run, source);
-    const ForestrySource forestry{headerForestry(run, declarationHeader)};
-    const QString base = "/forestDeclaration/otherUsageTypes/row/";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
-        classifier(element, "resource", table.text(row, "resource"));
-        classifier(element, "unitType", table.text(row, "unitType"));
-        zeroDefault(element, "volume", table.text(row, table.ColumnIndexByXSDPath(base + "volume")));
-        const int cuttingVolume = table.ColumnIndexByXSDPath(base + "cutting/volume");
-        if (table.text(row, cuttingVolume).isEmpty())
-            continue;
-        const XmlNode cutting = element.addChild("cutting");
-        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "cutting/area"), cutting, "area");
-        keptText(cutting, "formCutting", table.text(row, "formCutting"));
-        namedClassifier(cutting, "typeCutting", table.text(row, "typeCutting"));
-        keptText(cutting, "farm", table.text(row, "farm"));
-        classifier(cutting, "tree", table.text(row, "tree"));
-        zeroDefault(cutting, "volume", table.text(row, cuttingVolume));
-    }
+    writeTable(run, node, out, declarationTable(DeclarationTable::OtherUsageTypes));
 }
 
 void WriteOtherUsageObjects(TObjXML& run, XmlNode node, XmlNode out) {
-    if (!run.document.settings.checkOther)
-        return;
-    const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
-    const SectionTable table(run, source);
-    const ForestrySource forestry{headerForestry(run, declarationHeader)};
-    const QString base = "/forestDeclaration/otherUsageObjects/row/";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        classifier(element, "object", table.text(row, table.ColumnIndexByXSDPath(base + "object")));
-        objectNumberElement(table, row, element);
-        classifier(element, "measure", table.text(row, "measure"));
-        writeLocation(table, row, element.addChild("location"), prefix, forestry);
-        areaNumber(table, row, table.ColumnIndexByXSDPath(base + "area"), element, "area");
-        const int cuttingArea = table.ColumnIndexByXSDPath(base + "cutting/area");
-        if (table.text(row, "volume").isEmpty() && table.text(row, cuttingArea).isEmpty())
-            continue;
-        const XmlNode cutting = element.addChild("cutting");
-        areaNumber(table, row, cuttingArea, cutting, "area");
-        keptText(cutting, "formCutting", table.text(row, "formCutting"));
-        namedClassifier(cutting, "typeCutting", table.text(row, "typeCutting"));
-        keptText(cutting, "farm", table.text(row, "farm"));
-        classifier(cutting, "tree", table.text(row, "tree"));
-        zeroDefault(cutting, "volume", table.text(row, "volume"));
-    }
+    if (run.document.settings.checkOther)
+        writeTable(run, node, out, declarationTable(DeclarationTable::OtherUsageObjects));
 }
 
 } // namespace kivo::forest

@@ -2,10 +2,25 @@
 
 #include "plan/xml/engine/run.h"
 
+#include <array>
+
 // The four tables of a forest declaration: wood harvesting, harvesting objects, other usage types and other usage
-// objects, one "row" per record.
+// objects, one "row" per record. Each is a set of rows of the forest table writer, which the reader of declarations
+// walks as well.
 
 namespace kivo::forest {
+
+struct TableSpec;
+
+/// The declaration's tables, in the order of the document.
+enum class DeclarationTable { HarvestingWood, HarvestingObject, OtherUsageTypes, OtherUsageObjects };
+inline constexpr std::array declarationTables{DeclarationTable::HarvestingWood, DeclarationTable::HarvestingObject,
+                                              DeclarationTable::OtherUsageTypes, DeclarationTable::OtherUsageObjects};
+
+/// The rows of a table.
+const TableSpec& declarationTable(DeclarationTable table);
+/// Its form path ("/forestDeclaration/harvestingWood").
+const char* declarationTablePath(DeclarationTable table);
 
 /// "stHarvestingWood"; also a usage report's table under "forestUsageReport".
 void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out);

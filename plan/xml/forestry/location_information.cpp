@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/xml/forestry/coordinates.h"
+#include "plan/xml/forestry/declaration_tables.h"
 #include "plan/xml/forestry/section_table.h"
 
 #include <QHash>
@@ -15,9 +16,7 @@ namespace {
 /// The columns of a coordinate table, by position.
 enum CoordColumn { Object, Point, NextPoint, Direction, Length, First, Second, OverallArea, UsageArea, Count };
 
-const QString harvestingWood = "/forestDeclaration/harvestingWood";
-const QString declarationTables[] = {harvestingWood, "/forestDeclaration/harvestingObject",
-                                     "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+const QString harvestingWood = declarationTablePath(DeclarationTable::HarvestingWood);
 
 /// A run of points in the coordinate table.
 struct CoordObject {
@@ -112,51 +111,60 @@ struct Quarters {
     }
 };
 
-void writeDeclarationPlace(TObjXML& run, XmlNode location) {
-    const QString prefix = declarationPrefix(run);
-    if (const std::optional<QString> forestry = headerForestry(run, "/forestDeclaration/header/forestry"))
-        classifierAlways(location, prefix + "forestry", *forestry);
-    QString subforestry, tract;
+/// The whole declaration's place: the header's forestry, the first subforestry and tract of its tables, and all their
+/// quarters with their taxation units.
+Place declarationPlace(TObjXML& run) {
+    Place place;
+    place.forestry = headerForestry(run, "/forestDeclaration/header/forestry");
     Quarters quarters;
-    for (const QString& path : declarationTables) {
-        const SectionTable table(run, path, Pages::All);
+    for (const DeclarationTable each : declarationTables) {
+        const SectionTable table(run, declarationTablePath(each), Pages::All);
         if (table.rowCount() == 0)
             continue;
-        if (subforestry.isEmpty())
-            if (subforestry = table.text(0, "subforestry"); !subforestry.isEmpty())
-                classifierAlways(location, prefix + "subforestry", subforestry);
-        if (tract.isEmpty())
-            if (tract = table.text(0, "tract"); !tract.isEmpty())
-                classifierAlways(location, prefix + "tract", tract);
+        if (place.subforestry.isEmpty())
+            place.subforestry = table.text(0, "subforestry");
+        if (place.tract.isEmpty())
+            place.tract = table.text(0, "tract");
         const int quarter = table.column("quarter");
         const int unit = table.column("taxationUnit");
         for (int row = 0; row < table.rowCount(); ++row)
             quarters.add(table.text(row, quarter), table.text(row, unit));
     }
-    keptText(location, prefix + "quarter", quarters.quarterText());
-    keptText(location, prefix + "taxationUnit", quarters.list.empty() ? QString() : quarters.unitText());
-    location.addChild(prefix + "cuttingArea");
+    place.quarter = quarters.quarterText();
+    place.taxationUnit = quarters.list.empty() ? QString() : quarters.unitText();
+    return place;
 }
 
-void writeReforestationPlace(TObjXML& run, XmlNode location) {
+/// The place of a reforestation: the forestry and subforestry of its header, whenever their controls exist.
+Place reforestationPlace(TObjXML& run) {
     const QString base = "/forestReforestation/conditionsLocationForestArea/";
-    for (const char* level : {"forestry", "subforestry"})
-        if (const std::optional<QString> text = headerForestry(run, base + "location/" + level))
-            classifierAlways(location, QString("ct:") + level, *text);
-    if (const QString tract = run.text(base + "location/tract"); !tract.isEmpty())
-        classifierAlways(location, "ct:tract", tract);
-    textElement(location, "ct:quarter", run.text(base + "quarter"));
-    textElement(location, "ct:taxationUnit", run.text(base + "taxationUnit"));
+    Place place;
+    place.forestry = headerForestry(run, base + "location/forestry");
+    // An empty subforestry of the header is still written, as an empty reference.
+    if (const std::optional<QString> subforestry = headerForestry(run, base + "location/subforestry"))
+        place.subforestry = subforestry->isEmpty() ? QStringLiteral("=") : *subforestry;
+    place.tract = run.text(base + "location/tract");
+    place.quarter = run.text(base + "quarter");
+    place.taxationUnit = run.text(base + "taxationUnit");
+    return place;
 }
 
 } // namespace
 
 void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
     const KindProfile& kind = run.document.kind();
-    if (kind.forestry.declaration)
-        writeDeclarationPlace(run, row.addChild("location"));
-    else if (kind.kind == "ForestReforestation")
-        writeReforestationPlace(run, row.addChild("location"));
+    LocationForm form;
+    if (kind.forestry.declaration) {
+        // The whole declaration's cutting area is kept empty: its objects have their own.
+        form.prefix = declarationPrefix(run);
+        form.cuttingAreaWhen = When::Always;
+        writePlace(run.document, form, declarationPlace(run), row.addChild("location"));
+    } else if (kind.kind == "ForestReforestation") {
+        form.prefix = "ct:";
+        form.quarters = When::NonEmpty;
+        form.writesCuttingArea = false;
+        writePlace(run.document, form, reforestationPlace(run), row.addChild("location"));
+    }
 }
 
 void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {

@@ -23,16 +23,16 @@ struct CellLocation {
           quarter(findColumn(run, section, "quarter")), taxationUnit(findColumn(run, section, "taxationUnit")) {}
 
     void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
-        if (const QString text = cellText(section, row, subforestry); !text.isEmpty()) {
-            QString id, name;
-            GetForestryOfSubForestry(run, text, id, name);
-            location.addChild("ns0:forestry").setAttr("id", id).setAttr("name", name);
-            setCodeName(location.addChild("ns0:subforestry"), text);
-        }
-        if (const QString text = cellText(section, row, tract); !text.isEmpty())
-            setCodeName(location.addChild("ns0:tract"), text);
-        location.addChild("ns0:quarter", cellText(section, row, quarter));
-        location.addChild("ns0:taxationUnit", cellText(section, row, taxationUnit));
+        LocationForm form;
+        form.prefix = "ns0:";
+        form.forestry = ForestryFrom::Subforestry;
+        form.writesCuttingArea = false;
+        Place place;
+        place.subforestry = cellText(section, row, subforestry);
+        place.tract = cellText(section, row, tract);
+        place.quarter = cellText(section, row, quarter);
+        place.taxationUnit = cellText(section, row, taxationUnit);
+        writePlace(run.document, form, place, location);
     }
 };
 
@@ -47,12 +47,6 @@ void setCodeAndName(XmlNode element, const QString& text) {
     if (!textBefore(text, "=").isEmpty())
         element.setAttr("id", textBefore(text, "="));
     element.setAttr("name", textAfter(text, "="));
-}
-
-void setForestry(XmlNode element, const QString& id, const QString& name) {
-    if (!id.isEmpty())
-        element.setAttr("id", id);
-    element.setAttr("name", name);
 }
 
 constexpr auto projectRoot = "/forestDevelopmentProject";
@@ -182,24 +176,23 @@ void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
                 category = column("protectionCategory"), total = column("totalArea");
     const TComplexControl* forestry =
         run.document.ControlByXSDPath(QString(plotRoot) + "/descriptionLocation/location/forestry");
+    LocationForm placeForm;
+    placeForm.prefix = "ns0:";
+    placeForm.forestry = ForestryFrom::Subforestry;
+    placeForm.references = Value::RawClassifier;
 
     for (int row = 0; row < section.rowCount(); ++row) {
         const XmlNode element = section.rows.addChild("row");
-        const XmlNode location = element.addChild("ns3:location");
-        const QString text = cellText(section, row, subforestry);
-        if (text.contains('=')) {
-            const TSubForestry entry = ForestryBySubForestryId(run.document, textBefore(text, "="));
-            setForestry(location.addChild("ns0:forestry"), entry.forestryId, entry.forestryName);
-            location.addChild("ns0:subforestry")
-                .setAttr("id", textBefore(text, "="))
-                .setAttr("name", textAfter(text, "="));
-        } else if (forestry) {
-            setCodeAndName(location.addChild("ns0:forestry"), forestry->text());
-            location.addChild("ns0:subforestry").setAttr("name", text);
-        }
-        location.addChild("ns0:quarter", cellText(section, row, quarter));
-        location.addChild("ns0:taxationUnit", cellText(section, row, unit));
-        writeValue(run, location, "ns0:cuttingArea", cellText(section, row, cutting), Value::Text, filled, cutting);
+        // A subforestry without a code stands in the forestry of the plot's header.
+        Place place;
+        place.subforestry = cellText(section, row, subforestry);
+        if (!place.subforestry.contains('=') && forestry)
+            place.forestry = Trim(forestry->text());
+        place.quarter = cellText(section, row, quarter);
+        place.taxationUnit = cellText(section, row, unit);
+        if (cutting)
+            place.cuttingArea = cellText(section, row, cutting);
+        writePlace(run.document, placeForm, place, element.addChild("ns3:location"));
 
         setCodeAndName(element.addChild("ns3:specialPurpose"), cellText(section, row, purpose));
         if (const QString text = cellText(section, row, category); !text.isEmpty())

@@ -40,7 +40,7 @@ void writeLocationList(const TObjXML& run, XmlNode parent, const QString& prefix
                        const Found& location) {
     const XmlNode list = parent.addChild(prefix + "locationInfo");
     if (location && location.column->xnode)
-        WriteLocation(run, text, prefix, list);
+        writeRecordPlaces(run, text, prefix, list);
 }
 
 /// A date typed as day.month.year, as the schema writes it; an empty cell gives an empty element, and a text that is no
@@ -65,8 +65,8 @@ void writeUsage(TObjXML& run, XmlNode node, XmlNode out, bool plotUsage) {
             const XmlNode element = section.rows.addChild("ns8:row");
             writeUsageType(element, "ns8:usageType", cellText(section, row, byNumber(run, section, 1)));
             if (location && location.column->xnode)
-                WriteLocation(run, cellText(section, row, byNumber(run, section, 0)),
-                              "ns8:", element.addChild("ns8:locationInfo"));
+                writeRecordPlaces(run, cellText(section, row, byNumber(run, section, 0)),
+                                  "ns8:", element.addChild("ns8:locationInfo"));
         }
         return;
     }

@@ -26,32 +26,16 @@ int cuttingColumn(const SectionTable& table, const QString& name, bool optional)
 struct RateReport {
     const char* root;
     bool withTreeAndNote;
-    bool forestryByCode; ///< the subforestry's code finds the forestry also without a name
 };
-constexpr RateReport reproduction{"forestReproduction", true, false};
-constexpr RateReport protection{"forestProtection", false, false};
-constexpr RateReport fireSecurity{"forestFireSecurity", false, true};
+constexpr RateReport reproduction{"forestReproduction", true};
+constexpr RateReport protection{"forestProtection", false};
+constexpr RateReport fireSecurity{"forestFireSecurity", false};
 
-void writeRateLocation(const SectionTable& table, int row, XmlNode location, const QString& prefix,
-                       const RateReport& report) {
-    const QString subforestry = table.text(row, "subforestry");
-    const bool noSubforestry = table.flag(row, table.column("noSubFor"));
-    if (!subforestry.isEmpty()) {
-        QString forestry;
-        if (report.forestryByCode) {
-            const TSubForestry found = ForestryBySubForestryId(table.run.document, KlassPart(subforestry, 1));
-            forestry = found.forestryId + '=' + found.forestryName;
-        } else
-            forestry = forestryOfSubforestry(table.run, subforestry);
-        classifierAlways(location, prefix + "forestry", forestry);
-        if (noSubforestry)
-            location.addChild(prefix + "subforestry").setAttr("name", "");
-        else
-            classifierAlways(location, prefix + "subforestry", subforestry);
-    }
-    classifier(location, prefix + "tract", table.text(row, "tract"));
-    keptText(location, prefix + "quarter", table.text(row, "quarter"));
-    keptText(location, prefix + "taxationUnit", table.text(row, "taxationUnit"));
+/// A report line's place: the forestry of its subforestry, which "noSubFor" writes with an empty name.
+Place ratePlace(const SectionTable& table, int row) {
+    Place place = placeOf(table, row);
+    place.noSubforestry = table.flag(row, table.column("noSubFor"));
+    return place;
 }
 
 void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& report) {
@@ -67,6 +51,8 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
     // Read before the rows, so that a missing classifier stops the run also for an empty table.
     const ReportRates& rates = reportRates(run);
     const SectionTable rows(run, source);
+    LocationForm form = locationForm(rows, fromSubforestry);
+    form.prefix = prefix;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         textElement(element, "numberLine", rows.text(row, "numberLine"));
@@ -86,7 +72,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
         keptText(element, "codeLine", line.codeLine);
         if (report.withTreeAndNote)
             namedClassifier(element, "tree", rows.text(row, "row/tree"));
-        writeRateLocation(rows, row, element.addChild("location"), prefix, report);
+        writePlace(run.document, form, ratePlace(rows, row), element.addChild("location"));
         const XmlNode unit = element.addChild("unitType");
         if (!line.unitTypeId.isEmpty())
             unit.setAttr("id", line.unitTypeId);
@@ -103,13 +89,12 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
 
 void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
+    LocationForm form = locationForm(table, fromSubforestry);
+    form.cuttingArea = Value::Zero;
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
-        const XmlNode location = element.addChild("location");
-        if (writeLocation(table, row, location, prefix, fromSubforestry))
-            zeroDefault(location, prefix + "cuttingArea", table.text(row, "cuttingArea"));
+        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
         zeroDefault(element, "areaSquare", table.text(row, "row/areaSquare"));
         zeroDefault(element, "areaCutting", table.text(row, "row/areaCutting"));
         textElement(element, "farm", table.text(row, "farm"));
@@ -126,12 +111,12 @@ void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
+    const LocationForm form = locationForm(table, fromSubforestry);
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         classifier(element, "usageType", table.text(row, "usageType"));
-        writeLocation(table, row, element.addChild("location"), prefix, fromSubforestry);
+        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
         zeroDefault(element, "area", table.text(row, "row/area"));
         classifier(element, "resourceType", table.text(row, "resourceType"));
         classifier(element, "unitType", table.text(row, "unitType"));
@@ -141,16 +126,14 @@ void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = declarationPrefix(run, source);
     const SectionTable table(run, source);
+    const LocationForm form = locationForm(table, fromSubforestry);
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         namedClassifier(element, "measure", table.text(row, "row/measure"));
         namedClassifier(element, "object", table.text(row, "row/object"));
         // A measure's cutting area, where the form has one, is filed as the harvesting rows file theirs.
-        if (const XmlNode location = element.addChild("location");
-            writeLocation(table, row, location, prefix, fromSubforestry))
-            textElement(location, prefix + "cuttingArea", table.text(row, table.find("location/cuttingArea")));
+        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
         zeroDefault(element, "area", table.text(row, "row/area"));
         const QString value = table.text(row, "row/value");
         if (!value.isEmpty()) {

@@ -22,12 +22,13 @@ QString extensionOf(const QString& path) {
 }
 
 void writeScheme(TObjXML& run, XmlNode node, XmlNode out, const ForestrySource& forestry) {
-    const QString prefix = declarationPrefix(run);
     const SectionTable table(run, node.attr("Source"));
+    LocationForm form = locationForm(table, forestry);
+    form.prefix = declarationPrefix(run);
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode element = out.addChild("row");
         if (table.flag(row, table.column("includePlace")))
-            writeLocation(table, row, element.addChild("location"), prefix, forestry);
+            writePlace(run.document, form, placeOf(table, row, forestry), element.addChild("location"));
         textElement(element, "scale", table.text(row, "scale"));
         if (const QString file = table.text(row, "fileId"); !file.isEmpty())
             element.addChild("fileID", relativeToWorkFolder(run, file));

@@ -72,52 +72,6 @@ void noNumber(TObjXML& run, const QString& table, int row, const QString& column
                         column, text));
 }
 
-void textElement(XmlNode parent, const QString& name, const QString& text) {
-    if (!text.isEmpty())
-        parent.addChild(name, text);
-}
-
-XmlNode keptText(XmlNode parent, const QString& name, const QString& text) {
-    return parent.addChild(name, text);
-}
-
-XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text) {
-    return parent.addChild(name, text.isEmpty() ? QStringLiteral("0") : text);
-}
-
-XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text) {
-    const XmlNode element = parent.addChild(name);
-    setCodeName(element, text);
-    return element;
-}
-
-void classifier(XmlNode parent, const QString& name, const QString& text) {
-    if (!text.isEmpty())
-        classifierAlways(parent, name, text);
-}
-
-void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash) {
-    if (!text.isEmpty() || dash)
-        setClassifier(parent.addChild(name), text.isEmpty() ? QStringLiteral("-") : text, false);
-}
-
-QString CapitalizeFirst(const QString& text) {
-    return UCase(text.left(1)) + LCase(text.mid(1));
-}
-
-QString codeOf(const QString& text) {
-    const int equals = text.indexOf('=');
-    return equals >= 1 ? text.left(equals) : QString();
-}
-
-QString objectNumber(const QString& text) {
-    QString number = QString(text).replace('\n', ' ');
-    if (number.size() <= 50)
-        return number;
-    const int blank = number.indexOf(' ');
-    return (blank >= 0 ? number.left(blank) : number).left(50);
-}
-
 QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry) {
     QString id, name;
     GetForestryOfSubForestry(run, subforestry, id, name);
@@ -130,22 +84,27 @@ std::optional<QString> headerForestry(const TObjXML& run, const QString& path) {
     return run.text(path);
 }
 
-bool writeLocation(const SectionTable& table, int row, XmlNode location, const QString& prefix,
-                   const ForestrySource& forestry) {
+Place placeOf(const SectionTable& table, int row, const ForestrySource& forestry) {
+    Place place;
     if (table.flag(row, table.optionalColumn("noForest"))) {
-        textElement(location, prefix + "cadastralNumber", table.text(row, "cadastralNumber"));
-        return false;
+        place.outsideForest = true;
+        place.cadastralNumber = table.text(row, "cadastralNumber");
+        return place;
     }
-    const QString subforestry = table.text(row, "subforestry");
-    if (forestry.header)
-        classifierAlways(location, prefix + "forestry", *forestry.header);
-    else if (forestry.ofSubforestry && !subforestry.isEmpty())
-        classifierAlways(location, prefix + "forestry", forestryOfSubforestry(table.run, subforestry));
-    classifier(location, prefix + "subforestry", subforestry);
-    classifier(location, prefix + "tract", table.text(row, "tract"));
-    keptText(location, prefix + "quarter", table.text(row, "quarter"));
-    keptText(location, prefix + "taxationUnit", table.text(row, "taxationUnit"));
-    return true;
+    place.forestry = forestry.header;
+    place.subforestry = table.text(row, "subforestry");
+    place.tract = table.text(row, "tract");
+    place.quarter = table.text(row, "quarter");
+    place.taxationUnit = table.text(row, "taxationUnit");
+    place.cuttingArea = table.text(row, table.find("cuttingArea"));
+    return place;
+}
+
+LocationForm locationForm(const SectionTable& table, const ForestrySource& forestry) {
+    LocationForm form;
+    form.prefix = declarationPrefix(table.run, table.source);
+    form.forestry = forestry.ofSubforestry ? ForestryFrom::Subforestry : ForestryFrom::Place;
+    return form;
 }
 
 bool isFormat44(const TObjXML& run) {
@@ -157,9 +116,7 @@ QString declarationPrefix(const TObjXML& run) {
 }
 
 QString declarationPrefix(const TObjXML& run, const QString& source) {
-    if (source.contains("forestDeclaration"))
-        return declarationPrefix(run);
-    return source.contains("forestUsageReport") ? "ns1:" : "";
+    return locationPrefix(run.document, source);
 }
 
 } // namespace kivo::forest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/xml/engine/run.h"
+#include "plan/xml/forestry/location_form.h"
 
 #include <optional>
 
@@ -56,31 +56,6 @@ private:
 /// Records that a filled number cell holds no number; the document is written all the same.
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
 
-// The forms of a cell in XML. "Classifier" texts are "code=name".
-
-/// The element with the text, or nothing for an empty one.
-void textElement(XmlNode parent, const QString& name, const QString& text);
-/// The element, empty for an empty text.
-XmlNode keptText(XmlNode parent, const QString& name, const QString& text);
-/// The element with the text, or "0" for an empty one.
-XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text);
-/// The element with `id` and `name` split at the first "="; a text without "=" is both. Nothing for an empty text.
-void classifier(XmlNode parent, const QString& name, const QString& text);
-/// As classifier(), but the element is written also for an empty text, with both attributes empty.
-XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text);
-/// A text without "=" gives only `name`; an empty one nothing, or `name` "-" with `dash`.
-void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash = false);
-
-/// The text with its first letter in capitals and the rest in small letters.
-QString CapitalizeFirst(const QString& text);
-
-/// The code of "code=name" when the "=" follows at least one character; empty otherwise.
-QString codeOf(const QString& text);
-
-/// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
-/// before its first blank, or its first 50 characters.
-QString objectNumber(const QString& text);
-
 /// The forestry of a subforestry "code=name" as "id=name"; "=" when the text has no "=" or the forestry list lacks it.
 QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry);
 
@@ -94,11 +69,12 @@ struct ForestrySource {
 /// The header forestry of a document: the text of the control at this path, or nullopt when the form has none.
 std::optional<QString> headerForestry(const TObjXML& run, const QString& path);
 
-/// Fills "location" of a row: forestry, subforestry, tract, quarter and taxation unit with the prefix, or for a plot
-/// outside the forest fund (a ticked "noForest", not the first column) its cadastral number alone. Returns whether the
-/// row lies in the forest fund.
-bool writeLocation(const SectionTable& table, int row, XmlNode location, const QString& prefix,
-                   const ForestrySource& forestry);
+/// The place of a row from its location columns: forestry, subforestry, tract, quarter, taxation unit and, where the
+/// table has one, cutting area; or for a plot outside the forest fund (a ticked "noForest", not the first column) its
+/// cadastral number.
+Place placeOf(const SectionTable& table, int row, const ForestrySource& forestry = {});
+/// The location form of a table: the prefix of its document's location elements, the forestry's source.
+LocationForm locationForm(const SectionTable& table, const ForestrySource& forestry);
 
 /// The prefix of location elements in declarations and usage reports.
 QString declarationPrefix(const TObjXML& run, const QString& source);

@@ -1,6 +1,7 @@
 #include "plan/xml/forestry/table_writer.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
@@ -18,6 +19,8 @@ bool isAmong(const QString& version, std::initializer_list<const char*> versions
 }
 
 int findIndex(const TObjXML& run, const Section& section, Find find, const QString& part) {
+    if (find == Find::Path)
+        return section.table->columnIndex(section.path + '/' + part);
     if (find == Find::Contains)
         return GridColumnIndexByPathPart(*section.control, part);
     return LastPartString(run.document, section.control->XSDPath, part);
@@ -84,7 +87,7 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
         return section;
     section.table = section.control->table();
     const TGroupControl* group = run.document.GroupByIndex(section.control->GroupNumber);
-    if (group && !group->checked()) {
+    if (group && !group->checked() && (entry.tickTest || !run.document.kind().writesAllSections)) {
         if (!entry.emptyMode || !run.document.settings.checkEmpty)
             return section;
         section.emptyWanted = true;
@@ -151,42 +154,17 @@ QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
 
-QString namePart(const QString& text) {
-    return text.contains('=') ? textAfter(text, "=") : text;
-}
-
-void setClassifier(XmlNode element, const QString& text, bool trimParts) {
-    if (!text.contains('=')) {
-        element.setAttr("name", text);
-        return;
-    }
-    const QString code = textBefore(text, "="), name = textAfter(text, "=");
-    element.setAttr("id", trimParts ? Trim(code) : code);
-    element.setAttr("name", trimParts ? Trim(name) : name);
-}
-
-void setCodeName(XmlNode element, const QString& text) {
-    element.setAttr("id", textBefore(text, "="));
-    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
-}
-
 XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
                    const Found& column) {
     const bool empty = text.isEmpty();
-    if (value == Value::Zero || value == Value::Dash)
-        return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
-    if (value == Value::Container)
-        return parent.addChild(element);
     if (value == Value::Nested) {
         const XmlNode nested = parent.addChild(element);
         if (!empty)
             writeLocationCell(run, text, column, nested);
         return nested;
     }
-    if (empty && when == When::NonEmpty)
-        return {};
     if (value == Value::Location || value == Value::Unwrapped) {
-        if (!column.column || !column.column->xnode)
+        if ((empty && when == When::NonEmpty) || !column.column || !column.column->xnode)
             return {};
         const XmlNode location = parent.addChild(element);
         writeLocationCell(run, text, column, location);
@@ -194,32 +172,7 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
             UnwrapRow(location);
         return location;
     }
-    const XmlNode written = parent.addChild(element);
-    if (empty)
-        return written;
-    switch (value) {
-    case Value::Classifier:
-        setClassifier(written, text, true);
-        break;
-    case Value::RawClassifier:
-        setClassifier(written, text, false);
-        break;
-    case Value::Measure:
-        if (text.contains('=') && textBefore(text, "=") == "0")
-            written.setAttr("name", textAfter(text, "="));
-        else
-            setClassifier(written, text, false);
-        break;
-    case Value::CodeName:
-        setCodeName(written, text);
-        break;
-    case Value::NamePart:
-        written.setText(namePart(text));
-        break;
-    default:
-        written.setText(text);
-    }
-    return written;
+    return writeForm(parent, element, text, value, when);
 }
 
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
@@ -244,7 +197,7 @@ int CharCount(const QString& text, QChar character) {
     return int(text.count(character));
 }
 
-void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
+void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
     if (CharCount(locationText, ';') == 0)
         return;
     QStringList records = locationText.split(';');
@@ -252,6 +205,10 @@ void WriteLocation(const TObjXML& run, const QString& locationText, const QStrin
     const int fieldCount = CharCount(records.front(), '#') + 1;
     if (fieldCount < 2)
         return;
+    LocationForm form;
+    form.prefix = "ns0:";
+    form.forestry = ForestryFrom::Subforestry;
+    form.writesCuttingArea = false;
     for (const QString& record : records) {
         // A record with fewer "#" than the first leaves the fields that find none empty; the last takes the rest.
         QStringList fields;
@@ -263,21 +220,15 @@ void WriteLocation(const TObjXML& run, const QString& locationText, const QStrin
                 from = end + 1;
         }
         fields << record.mid(from);
-        const QString subforestry = fields.value(0), tract = fields.value(1);
-        if (!subforestry.contains('='))
+        Place place;
+        place.subforestry = fields.value(0);
+        if (!place.subforestry.contains('='))
             continue;
-        const XmlNode location = outNode.addChild(prefix + "row").addChild(prefix + "location");
-        QString id, name;
-        GetForestryOfSubForestry(run, subforestry, id, name);
-        const XmlNode forestry = location.addChild("ns0:forestry");
-        if (!id.isEmpty())
-            forestry.setAttr("id", id);
-        forestry.setAttr("name", name);
-        setCodeName(location.addChild("ns0:subforestry"), subforestry);
-        if (!tract.isEmpty() && tract.contains('='))
-            setCodeName(location.addChild("ns0:tract"), tract);
-        location.addChild("ns0:quarter", fields.value(2));
-        location.addChild("ns0:taxationUnit", fields.value(3));
+        if (const QString tract = fields.value(1); tract.contains('='))
+            place.tract = tract;
+        place.quarter = fields.value(2);
+        place.taxationUnit = fields.value(3);
+        writePlace(run.document, form, place, outNode.addChild(prefix + "row").addChild(prefix + "location"));
     }
 }
 
@@ -294,36 +245,117 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
     const Section section = openSection(run, node, out, spec.entry);
     if (!section.stopped)
-        writeRows(run, section, spec.columns, spec.row, spec.prefixes);
+        writeRows(run, section, spec.columns, spec.row, spec.prefixes, spec.place);
 }
 
+namespace {
+
+/// The location columns of a table's Place column, found once.
+struct PlaceColumns {
+    Found parts[std::size_t(Part::CadastralNumber) + 1];
+    Found outside, noSubforestry;
+    LocationForm form;
+    std::optional<QString> header;
+
+    PlaceColumns(const TObjXML& run, const Section& section, const PlaceSpec& spec) {
+        for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit})
+            parts[std::size_t(part)] = findColumn(run, section, partName(part));
+        for (const Part part : {Part::CuttingArea, Part::CadastralNumber})
+            parts[std::size_t(part)] = findColumn(run, section, maybe(partName(part)));
+        // A flag in the table's first column is none: that column numbers the rows.
+        if (const Found flag = findColumn(run, section, maybe("noForest")); flag.index >= 1)
+            outside = flag;
+        if (spec.noSubforestry)
+            noSubforestry = findColumn(run, section, spec.noSubforestry);
+        form.prefix = locationPrefix(run.document, section.path);
+        form.forestry = spec.forestry;
+        form.cuttingArea = spec.cuttingArea;
+        form.cuttingAreaWhen = spec.cuttingAreaWhen;
+        if (spec.headerForestry) {
+            const QString path = '/' + section.path.section('/', 1, 1) + '/' + spec.headerForestry;
+            if (run.control(path))
+                header = run.text(path);
+        }
+    }
+
+    bool flag(const Section& section, int row, const Found& column) const {
+        return column && V2B(section.table->cell(row, column.index));
+    }
+
+    void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
+        Place place;
+        place.outsideForest = flag(section, row, outside);
+        place.noSubforestry = flag(section, row, noSubforestry);
+        place.forestry = header;
+        for (const Part part : cellParts())
+            place[part] = cellText(section, row, parts[std::size_t(part)]);
+        place.cadastralNumber = cellText(section, row, parts[std::size_t(Part::CadastralNumber)]);
+        writePlace(run.document, form, place, location);
+    }
+};
+
+} // namespace
+
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row,
-               std::span<const char* const> prefixes) {
+               std::span<const char* const> prefixes, const PlaceSpec& place) {
     const QString version = formatVersion(run);
     struct Resolved {
         const Column* column;
         QStringList steps; ///< containers, then the element
-        Found found;
+        Found found, also;
     };
     std::vector<Resolved> resolved;
-    for (const Column& column : columns)
-        if (column.versions.admits(version))
-            resolved.push_back(
-                {&column, QString(column.element).split('/'),
-                 column.value == Value::Container ? Found{} : findColumn(run, section, column.look, prefixes)});
+    std::optional<PlaceColumns> places;
+    for (const Column& column : columns) {
+        if (!column.versions.admits(version))
+            continue;
+        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}});
+        if (column.value == Value::Place)
+            places.emplace(run, section, place);
+        else if (column.value != Value::Container || column.when == When::NonEmpty)
+            entry.found = findColumn(run, section, column.look, prefixes);
+        if (column.also.part && *column.also.part)
+            entry.also = findColumn(run, section, column.also, prefixes);
+    }
 
     for (int record = 0; record < section.rowCount(); ++record) {
         const XmlNode element = section.rows.addChild(row);
-        for (const auto& [column, steps, found] : resolved) {
-            if (column->look.optional && !found)
+        QStringList closed; ///< containers that their cells left out
+        for (const auto& [column, steps, found, also] : resolved) {
+            if (column->look.optional && !found && column->value != Value::Container)
+                continue;
+            if (!closed.isEmpty() && closed.contains(steps.mid(0, steps.size() - 1).join('/')))
                 continue;
             XmlNode parent = element;
             for (int step = 0; step + 1 < steps.size() && parent; ++step)
                 parent = parent.child(steps[step]);
-            writeValue(run, parent ? parent : element, steps.last(), cellText(section, record, found), column->value,
-                       column->when, found);
+            if (!parent)
+                parent = element;
+            if (column->value == Value::Place) {
+                places->write(run, section, record, parent.addChild(steps.last()));
+                continue;
+            }
+            if (column->value == Value::Container && column->when == When::NonEmpty &&
+                cellText(section, record, found).isEmpty() && cellText(section, record, also).isEmpty()) {
+                closed << QString(column->element);
+                continue;
+            }
+            QString text = cellText(section, record, found);
+            if (text.isEmpty() && column->fallback)
+                text = column->fallback;
+            if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))
+                noNumber(run, section, record, found, text);
+            writeValue(run, parent, steps.last(), text, column->value, column->when, found);
         }
     }
+}
+
+void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text) {
+    QString caption = column.column ? column.column->Caption : QString();
+    if ((caption.isEmpty() || caption == ".") && column.column)
+        caption = column.column->XSDPath;
+    run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", section.caption(),
+                        row + 1, caption, text));
 }
 
 } // namespace kivo::forest

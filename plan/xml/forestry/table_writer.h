@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plan/xml/engine/run.h"
+#include "plan/xml/forestry/cell_forms.h"
+#include "plan/xml/forestry/location_form.h"
 
 #include <memory>
 #include <span>
@@ -44,6 +45,7 @@ enum class Find {
     Contains, ///< the first whose path holds the part, exact case
     EndsWith, ///< the first whose path ends with it, Latin letters in any case
     Index,    ///< by its position
+    Path,     ///< the one whose path is the section's path, "/" and the part
 };
 
 struct Look {
@@ -64,28 +66,9 @@ constexpr Look at(int index) {
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};
 }
-
-/// What a cell becomes.
-enum class Value {
-    Text,          ///< its trimmed text
-    Zero,          ///< the same, "0" for an empty cell
-    Dash,          ///< the same, "-" for an empty cell
-    Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
-    RawClassifier, ///< the same, the two parts as they stand
-    Measure,       ///< as RawClassifier, but the code "0" is not written
-    CodeName,      ///< id and name; without "=" both hold the whole text
-    NamePart,      ///< the text after the first "=", or all of it, as the element's text
-    Location,      ///< a nested location, written by the column's description
-    Unwrapped,     ///< the same, its row element lifted into the location
-    Nested,        ///< an element always; a nested table in it when the column has a description
-    Container,     ///< an element that only holds the next ones; it reads no column
-};
-
-/// When an element is written.
-enum class When {
-    Always,   ///< in every row; its text or attributes only for a filled cell
-    NonEmpty, ///< only for a filled cell
-};
+constexpr Look path(const char* part) {
+    return {Find::Path, part};
+}
 
 /// One element of a row: `element` may name a child of earlier containers ("characteristics/typeWork").
 struct Column {
@@ -94,6 +77,18 @@ struct Column {
     Value value = Value::Text;
     When when = When::Always;
     Versions versions = any;
+    const char* fallback = nullptr; ///< the text of an empty cell
+    Look also = {};                 ///< of a container written when filled: a second cell that opens it
+};
+
+/// How a table's Place column finds and writes its location.
+struct PlaceSpec {
+    /// The header control, below the document's root, whose forestry every place takes whenever it exists.
+    const char* headerForestry = nullptr;
+    ForestryFrom forestry = ForestryFrom::Place; ///< without a header forestry
+    Value cuttingArea = Value::Text;             ///< the cutting area's form, where the table has the column
+    When cuttingAreaWhen = When::NonEmpty;
+    const char* noSubforestry = nullptr; ///< the flag column that writes the subforestry with an empty name
 };
 
 /// When the table form applies, and which of the frame's checks a writer makes.
@@ -110,6 +105,7 @@ struct Entry {
     bool tabTest = true;         ///< stop when the grid's page is hidden
     bool emptyMode = false;      ///< an unticked section still writes while empty tables are asked for
     bool checksFirst = false;    ///< the records and the page are tested before the table form
+    bool tickTest = true;        ///< stop when the section is unticked and the kind writes ticked sections only
 };
 
 /// A flat section: one row element for each record.
@@ -119,6 +115,7 @@ struct TableSpec {
     const char* row = "row";
     /// Each column's part is sought behind these, in order, until a column is found.
     std::span<const char* const> prefixes = {};
+    PlaceSpec place = {};
 };
 
 /// The section that the frame opened.
@@ -172,12 +169,6 @@ QString rawText(const Section& section, int row, int column);
 XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
                    const Found& column);
 
-/// The classifier forms, on an element that exists.
-void setClassifier(XmlNode element, const QString& text, bool trimParts);
-void setCodeName(XmlNode element, const QString& text);
-/// The text after the first "=", or the whole text.
-QString namePart(const QString& text);
-
 /// Writes a nested location into `element` by the column's description; the forest location is then merged.
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element);
 /// Moves the children of the first "row" child into the element itself.
@@ -188,15 +179,19 @@ int CharCount(const QString& text, QChar character);
 /// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
 /// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The
 /// first record's fields tell how many each has.
-void WriteLocation(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
+void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
 
 /// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
 void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
+
+/// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
+/// is written all the same.
+void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text);
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
 /// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
-               std::span<const char* const> prefixes = {});
+               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {});
 
 } // namespace kivo::forest

@@ -79,9 +79,8 @@ void convertsAndStops(const QString& connection, const Counter& count) {
         EXPECT_FALSE(finished);
         EXPECT_FALSE(window.running());
         EXPECT_EQ(control<QLabel>(window, "StatusLbl").text(), "Прервано: сконвертировано 0 из 1.");
-        EXPECT_THAT(logOf(window), HasText("конвертация прервана, хранилище не изменено."));
-        // The database was not begun after the store was stopped.
-        EXPECT_THAT(logOf(window), testing::Not(HasText("содержимое базы данных")));
+        // The store and the database take a file together: stopping the store leaves both as they were.
+        EXPECT_THAT(logOf(window), HasText("конвертация прервана, хранилище и содержимое базы данных не изменены."));
         EXPECT_EQ(everyFile(store), files);
         EXPECT_EQ(databaseCounts(count, realQuarter), counts);
         EXPECT_EQ(count("SELECT MAX(ID) FROM POINTS_ROSREESTR"), keys);

@@ -1,4 +1,5 @@
 #include "framework/core/archive.h"
+#include "framework/core/exchange.h"
 #include "framework/core/files.h"
 #include "framework/core/ini_file.h"
 #include "framework/core/paths.h"
@@ -147,6 +148,53 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     for (const auto& one : damaged)
         EXPECT_THAT(errorOf([&] { XmlDocument::parse(one.first, "f.xml"); }),
                     testing::AllOf(HasText(one.second), HasText("f.xml")));
+}
+
+TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {
+    struct Case {
+        const char* what;
+        bool firstRenameDone;
+        const char* condition;
+        std::optional<bool> holds;
+        ExchangeOutcome outcome;
+        QByteArray left; // in the file's place afterwards
+    };
+    const Case cases[] = {
+        {"written, nothing renamed", false, "", std::nullopt, ExchangeOutcome::finished, "new"},
+        {"one rename done", true, "", std::nullopt, ExchangeOutcome::finished, "new"},
+        {"waiting, condition met", false, "database 1", true, ExchangeOutcome::finished, "new"},
+        {"waiting, condition not met", false, "database 1", false, ExchangeOutcome::abandoned, "old"},
+        {"waiting, cannot tell", false, "database 1", std::nullopt, ExchangeOutcome::waiting, "old"},
+        {"a rename done decides it", true, "database 1", false, ExchangeOutcome::finished, "new"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const TempFolder folder;
+        const QString file = folder.write("data/a.txt", "old"), other = folder.write("data/b.txt", "old");
+        folder.write("aside/a.txt", "new");
+        folder.write("aside/b.txt", "new");
+        FileExchange exchange(folder.path(".exchange"));
+        exchange.move(folder.path("aside/a.txt"), file);
+        exchange.move(folder.path("aside/b.txt"), other);
+        exchange.remove(folder.path("aside"));
+        exchange.staged(folder.path("aside"));
+        exchange.setCondition(test.condition);
+        exchange.write();
+        if (test.firstRenameDone) {
+            ASSERT_TRUE(QFile::remove(file) && QFile::rename(folder.path("aside/a.txt"), file));
+        }
+        EXPECT_EQ(finishExchange(folder.path(".exchange"), [&](const QString&) { return test.holds; }), test.outcome);
+        EXPECT_EQ(readFile(other), test.left);
+        EXPECT_EQ(readFile(file), test.left);
+        EXPECT_EQ(FileExists(folder.path(".exchange")), test.outcome == ExchangeOutcome::waiting);
+        EXPECT_EQ(DirectoryExists(folder.path("aside")), test.outcome == ExchangeOutcome::waiting);
+    }
+    // A journal cut short was never in place: it goes, and nothing is renamed.
+    const TempFolder folder;
+    folder.write(".exchange", "kivo exchange 1\nmove\ta\tb\n");
+    EXPECT_EQ(finishExchange(folder.path(".exchange")), ExchangeOutcome::abandoned);
+    EXPECT_FALSE(FileExists(folder.path(".exchange")));
+    EXPECT_EQ(finishExchange(folder.path(".exchange")), ExchangeOutcome::none);
 }
 
 } // namespace

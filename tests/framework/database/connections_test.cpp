@@ -178,5 +178,42 @@ TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClo
     EXPECT_TRUE(manager.InitPoviders(folder.path()).isEmpty());
 }
 
+TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
+    registerDatabaseProvider();
+    TempFolder folder;
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    // The example's sidorov is locked.
+    ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
+    generateSchema(*example, sqlite);
+    for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{{"sidorov", false}, {"ivanov", true}}) {
+        TgxConnectionManager manager;
+        // The login dialog puts the user into the connection string.
+        const QString as = sqlite.connectionString() + "User_Name=" + login + ';';
+        TgxConnection& connection = *manager.DefaultConnection();
+        if (opens) {
+            EXPECT_TRUE(connection.Open(as, false));
+            continue;
+        }
+        try {
+            connection.Open(as, false);
+            ADD_FAILURE() << "a locked user logged in";
+        } catch (const EgxException& error) {
+            EXPECT_EQ(error.message(), "Пользователь «sidorov» заблокирован: вход в базу данных запрещён.");
+        }
+        EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
+    }
+
+    const PgCluster& pg = PgCluster::instance();
+    ConnectionSettings server = pg.createDatabase("connections_locked");
+    generateSchema(*example, server);
+    EXPECT_EQ(pg.rows("connections_locked", "SELECT rolname, rolcanlogin FROM pg_roles WHERE rolname IN "
+                                            "('ivanov', 'sidorov') ORDER BY 1"),
+              QStringList({"ivanov|t", "sidorov|f"}));
+    server.userName = "sidorov";
+    server.osAuthent = false;
+    EXPECT_THROW(Connection refused(server), EgxException);
+}
+
 } // namespace
 } // namespace kivo::test

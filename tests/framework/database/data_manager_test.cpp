@@ -1,4 +1,6 @@
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "framework/database/data_manager.h"
 #include "framework/database/generate.h"
 #include "framework/schema/core/extended.h"
@@ -21,7 +23,11 @@ protected:
     void SetUp() override {
         schema::registerDictionary();
         dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-        dictionary->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+        // The engineers may add owners here.
+        QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+        text.replace("</Rights>", "<TjzRight Name=\"\" Tag=\"0\" ID=\"10\" RoleID=\"1\" ObjectFullName=\"OWNERS\" "
+                                  "RightType=\"rtGrantInsert\" /></Rights>");
+        dictionary->OpenFile(folder.write("реестр.xml", toAnsi(text)));
         sqliteFile = folder.path("данные.sqlite");
         databases.push_back(sqliteSettings(sqliteFile));
         database =
@@ -74,6 +80,46 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
                 "SELECT p.CADNUM AS \"PARCELS#CADNUM\", o.NAME AS \"OWNERS#NAME\" FROM PARCELS p, OWNERS o");
     db::SchemaDataManager(*dictionary, user("ivanov")).ApplyProperties(joined, nullptr, DataMode::Browse);
     EXPECT_EQ(joined.field(1).caption, "Текст (Собственники)");
+}
+
+TEST(DataManagerOnSqlite, AReservedWordsColumnIsItsFieldAndSqliteKeepsTheRights) {
+    PrivateHome home;
+    TempFolder folder;
+    schema::registerDictionary();
+    QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+    text.replace("<TjzField Name=\"\" Tag=\"0\" ID=\"11\"",
+                 "<TjzField Name=\"\" Tag=\"0\" ID=\"12\" BaseName=\"ORDER\" Title=\"Порядок\" Hint=\"\" "
+                 "DataType=\"fdInteger\" FieldModeID=\"0\" Formula=\"\" DefaultValue=\"\" Precision=\"0\" "
+                 "Scale=\"0\" Length=\"4\" Allownull=\"0\" FieldProperties=\"0\" TableID=\"2\" />\n"
+                 "\t\t<TjzField Name=\"\" Tag=\"0\" ID=\"11\"");
+    auto dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    dictionary->OpenFile(folder.write("порядок.xml", toAnsi(text)));
+    ASSERT_TRUE(dictionary->LoadErrors().empty());
+    const QString file = folder.path("данные.sqlite");
+    db::generateSchema(*dictionary, sqliteSettings(file));
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME, ORDER_) VALUES (1, 'Иванов', 1)");
+    db::Connection connection(sqliteSettings(file));
+    const auto rows = [&](const QString& login) {
+        db::DataSet set;
+        set.open(connection, "SELECT ID, NAME, ORDER_ FROM OWNERS");
+        db::SchemaDataManager(*dictionary, dictionary->UserByBaseName(login))
+            .ApplyProperties(set, "OWNERS", DataMode::Browse);
+        return set;
+    };
+    // A viewer has no right on the column: it is the field ORDER, captioned, required and read-only.
+    db::DataSet viewer = rows("sidorov");
+    const db::DataField& order = viewer.field(2);
+    EXPECT_EQ(order.caption, "Порядок");
+    EXPECT_TRUE(order.required);
+    EXPECT_TRUE(order.readOnly);
+    EXPECT_THROW(viewer.setValue(0, 2, 5), EgxException);
+    // An engineer changes the owners but adds none: SQLite is told no grant, so the data set keeps it.
+    db::DataSet engineer = rows("ivanov");
+    engineer.setValue(0, 2, 7);
+    engineer.post(connection, "OWNERS", "ID");
+    engineer.appendRow({2, "Петров", 1});
+    EXPECT_THROW(engineer.post(connection, "OWNERS", "ID"), EgxException);
+    EXPECT_EQ(sqliteRows(file, "SELECT ID, ORDER_ FROM OWNERS"), QStringList({"1|7"}));
 }
 
 TEST_F(DataManager, TheServersLoginIsTheDictionarysUser) {

@@ -52,6 +52,13 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
         ASSERT_EQ(run({"load", connection, loaded}).exitCode, 0);
         EXPECT_EQ(runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), example(), loaded}).exitCode, 0);
     }
+    // The user-role links are in the table that readers know; a database of an earlier version keeps them under
+    // their collection's name, and they are read from there.
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM rUserLink"), QStringList({"4"}));
+    sqliteRows(sqliteFile, "ALTER TABLE rUserLink RENAME TO rUsersRolesLinks");
+    const QString former = folder.path("прежний.xml");
+    ASSERT_EQ(run({"load", sqlite, former}).exitCode, 0);
+    EXPECT_EQ(runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), example(), former}).exitCode, 0);
     const QString file = changed();
     // Rows already written survive the update.
     pg.rows("program_update", "INSERT INTO owners (id, name) VALUES (1, 'Иванов')");
@@ -82,9 +89,102 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM pragma_foreign_key_list('PARCELS')"), QStringList({"0"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT NAME FROM OWNERS"), QStringList({"Иванов"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE name LIKE 'rUser%Link%' ORDER BY 1"),
+              QStringList({"rUserLink"}));
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PARCELS' "
                                      "AND sql IS NOT NULL"),
               QStringList({"PARCELS_number"}));
+}
+
+/// The example with the table PARCELS renamed LOTS, the field INN renamed TAXNUM and widened, CADNUM narrowed.
+QString renamed(const TempFolder& folder, const QString& example) {
+    QString text = fromAnsi(readFile(example));
+    text.replace("BaseName=\"PARCELS\" FullName=\"PARCELS\"", "BaseName=\"LOTS\" FullName=\"LOTS\"");
+    text.replace("ObjectFullName=\"PARCELS\"", "ObjectFullName=\"LOTS\"");
+    text.replace("BaseName=\"INN\" Title=\"ИНН\" Hint=\"\" DataType=\"fdString\" FieldModeID=\"5\" Formula=\"\" "
+                 "DefaultValue=\"\" Precision=\"0\" Scale=\"0\" Length=\"12\"",
+                 "BaseName=\"TAXNUM\" Title=\"ИНН\" Hint=\"\" DataType=\"fdString\" FieldModeID=\"5\" Formula=\"\" "
+                 "DefaultValue=\"\" Precision=\"0\" Scale=\"0\" Length=\"20\"");
+    text.replace("DetailFields=\"NAME,INN\"", "DetailFields=\"NAME,TAXNUM\"");
+    text.replace("BaseName=\"CADNUM\" Title=\"Кадастровый номер\" Hint=\"\" DataType=\"fdString\" FieldModeID=\"5\" "
+                 "Formula=\"\" DefaultValue=\"\" Precision=\"0\" Scale=\"0\" Length=\"40\"",
+                 "BaseName=\"CADNUM\" Title=\"Кадастровый номер\" Hint=\"\" DataType=\"fdString\" FieldModeID=\"5\" "
+                 "Formula=\"\" DefaultValue=\"\" Precision=\"0\" Scale=\"0\" Length=\"30\"");
+    EXPECT_NE(text, fromAnsi(readFile(example)));
+    return folder.write("переименованный.xml", toAnsi(text));
+}
+
+TEST_F(Program, RenamesAndNewLengthsKeepEveryRowOnBothDatabases) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const PgCluster& pg = PgCluster::instance();
+    const QString postgres = pgConnection(pg.createDatabase("program_rename"));
+    const QString file = renamed(folder, example());
+    const QStringList rows{"INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')",
+                           "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (5, '77:01:0001001:15', 1)"};
+    for (const QString& connection : {sqlite, postgres}) {
+        ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+        for (const QString& row : rows)
+            connection == sqlite ? sqliteRows(sqliteFile, row) : pg.rows("program_rename", row);
+        const ProcessResult updated = run({"update", file, connection});
+        ASSERT_EQ(updated.exitCode, 0) << updated.errors.toStdString();
+        const QString loaded = folder.path("загружен.xml");
+        ASSERT_EQ(run({"load", connection, loaded}).exitCode, 0);
+        const ProcessResult same = runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), file, loaded});
+        EXPECT_EQ(same.exitCode, 0) << same.output.toStdString();
+    }
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                                     "('LOTS', 'PARCELS')"),
+              QStringList({"LOTS"}));
+    EXPECT_EQ(
+        sqliteRows(sqliteFile, "SELECT o.NAME, o.TAXNUM, l.CADNUM FROM LOTS l JOIN OWNERS o ON o.ID = l.OWNER_ID"),
+        QStringList({"Иванов|7701234567|77:01:0001001:15"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'TAXNUM'"),
+              QStringList({"varchar(20)"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT \"table\" FROM pragma_foreign_key_list('LOTS')"), QStringList({"OWNERS"}));
+    EXPECT_EQ(pg.rows("program_rename", "SELECT o.name, o.taxnum, l.cadnum FROM lots l JOIN owners o ON o.id = "
+                                        "l.owner_id"),
+              QStringList({"Иванов|7701234567|77:01:0001001:15"}));
+    EXPECT_EQ(pg.rows("program_rename", "SELECT column_name, character_maximum_length FROM information_schema.columns "
+                                        "WHERE column_name IN ('taxnum', 'cadnum', 'inn') ORDER BY 1"),
+              QStringList({"cadnum|30", "taxnum|20"}));
+    EXPECT_EQ(pg.rows("program_rename", "SELECT conrelid::regclass FROM pg_constraint WHERE contype = 'f'"),
+              QStringList({"lots"}));
+    EXPECT_EQ(pg.rows("program_rename", "SELECT has_table_privilege('engineers', 'lots', 'DELETE')"),
+              QStringList({"t"}));
+}
+
+TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(sqliteFile, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+    // The field INN under a new key is another field: the old one would go with its value.
+    QString text = fromAnsi(readFile(example()));
+    text.replace("<TjzField Name=\"\" Tag=\"0\" ID=\"11\" BaseName=\"INN\"",
+                 "<TjzField Name=\"\" Tag=\"0\" ID=\"12\" BaseName=\"TAXNUM\"");
+    text.replace("DetailFields=\"NAME,INN\"", "DetailFields=\"NAME,TAXNUM\"");
+    const QString file = folder.write("другое поле.xml", toAnsi(text));
+    const ProcessResult refused = run({"update", file, sqlite});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(refused.errors).contains("поле OWNERS.INN со значениями (1)"))
+        << refused.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT INN FROM OWNERS"), QStringList({"7701234567"}));
+    const ProcessResult dropped = run({"update", file, sqlite, "--drop-data"});
+    EXPECT_EQ(dropped.exitCode, 0) << dropped.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT count(*) FROM pragma_table_info('OWNERS') WHERE name = 'INN'"),
+              QStringList({"0"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT NAME FROM OWNERS"), QStringList({"Иванов"}));
+    // A file that opened with read errors writes nothing.
+    text.replace("DataType=\"fdString\" FieldModeID=\"5\"", "DataType=\"fdStrin\" FieldModeID=\"5\"");
+    const ProcessResult misspelt = run({"update", folder.write("опечатка.xml", toAnsi(text)), sqlite});
+    EXPECT_EQ(misspelt.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(misspelt.errors).contains("База данных не изменена"))
+        << misspelt.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'NAME'"),
+              QStringList({"varchar(255)"}));
 }
 
 TEST_F(Program, AFailingUpdateChangesNothingAndSaysWhy) {

@@ -1,9 +1,14 @@
+#include "framework/core/exchange.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
+#include "framework/geometry/tab/gdal_support.h"
+#include "framework/geometry/tab/tab_encoding.h"
 #include "framework/geometry/tab/tab_writer.h"
 #include "tests/support/test.h"
 
 #include <QDir>
+
+#include <cstdio>
 
 #include <ogrsf_frmts.h>
 
@@ -65,6 +70,25 @@ std::vector<std::unique_ptr<OGRFeature>> cyrillicRows(OGRFeatureDefn& columns, c
         row->SetStyleString(style);
     }
     return rows;
+}
+
+TEST(TabWriter, AnExchangeOfFilesCutShortIsFinishedWhenTheTableIsNextOpened) {
+    const test::TempFolder folder;
+    const QString plan = "CoordSys NonEarth Units \"m\" Bounds (0,0) (1000,1000)";
+    const QString table = folder.path("Участки.tab");
+    convertMifToTab(writeMif(folder, plan, "Point 1 1\n"), table);
+    ForceDirectories(folder.path("aside"));
+    convertMifToTab(writeMif(folder, plan, "Point 5 5\n"), folder.path("aside/table.tab"));
+    // The exchange stands, and the end comes after its first rename: the attribute file is new, the rest old.
+    FileExchange exchange(tableExchangeJournal(table));
+    addTableExchange(exchange, folder.path("aside/table"), QFileInfo(table));
+    exchange.write();
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(folder.path("aside/table.dat")), QFile::encodeName(folder.path("Участки.dat"))),
+        0);
+    EXPECT_NO_THROW(openVectorFile(table));
+    EXPECT_THAT(report(table), HasText("POINT (5 5)"));
+    EXPECT_FALSE(FileExists(tableExchangeJournal(table)));
 }
 
 TEST(TabWriter, RowsGivenWholeAreWrittenByteForByteAsTheDriverRecodesThem) {

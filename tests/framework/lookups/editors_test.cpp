@@ -707,6 +707,8 @@ std::shared_ptr<schema::TjzSchema> ownersInFile(const test::TempFolder& folder, 
     const int owners = text.indexOf("BaseName=\"OWNERS\"");
     const QByteArray local = "Outer=\"0\" OuterSourceName=\"\"";
     text.replace(text.indexOf(local, owners), local.size(), "Outer=\"1\" OuterSourceName=\"" + toAnsi(file) + "\"");
+    // An outer table's full name is made from its source and title when the file stores none.
+    text.replace("FullName=\"OWNERS\"", "FullName=\"\"");
     text.replace(text.indexOf("TreeFields=\"NAME\"", owners), 17, "TreeFields=\"" + columns[1].toUtf8() + "\"");
     const char* const ids[] = {"9", "10", "11"};
     const char* const names[] = {"ID", "NAME", "INN"};

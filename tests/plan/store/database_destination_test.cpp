@@ -51,6 +51,54 @@ void convertsLikeTheStore(const QString& connection, const Counter& count, const
     EXPECT_EQ(number("SELECT MAX(ID) FROM POINTS_ROSREESTR"), keys);
 }
 
+/// A first conversion whose transaction is given up leaves no table behind, its creation included; committed, it
+/// leaves them all.
+void aFirstFileGivenUpLeavesNoTable(const QString& connection, const std::function<int()>& tables) {
+    const TempFolder folder;
+    const QString plan = folder.write("plan.xml", inventedPlan());
+    for (const bool commit : {false, true}) {
+        TgxConvertManager manager;
+        manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+        auto owned = std::make_unique<TgxDatabaseDestination>(&manager);
+        TgxDatabaseDestination& destination = *owned;
+        destination.holdCommit = true;
+        manager.addDestination(std::move(owned));
+        manager.ActiveDestination->Config().FileName = connection;
+        manager.SetFilename(plan);
+        manager.UpdateInfo(true);
+        ASSERT_TRUE(manager.Convert());
+        const QString held = destination.Held();
+        EXPECT_EQ(held.section(' ', 2), "50:21:0100101");
+        if (commit)
+            destination.commitHeld();
+        else
+            destination.rollbackHeld();
+        EXPECT_EQ(databaseHolds(connection, held), commit);
+        EXPECT_EQ(tables(), commit ? int(storageTables().size()) : 0) << commit;
+    }
+}
+
+TEST(DatabaseDestination, TakesTheCreationOfItsTablesIntoTheTransactionOnBothServers) {
+    const TempFolder folder;
+    const QString file = folder.path("Хранилище.sqlite");
+    aFirstFileGivenUpLeavesNoTable(sqliteSettings(file).connectionString(), [&] {
+        return FileExists(file) ? sqliteRows(file, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name "
+                                                   "LIKE '%ROSREESTR'")
+                                      .value(0)
+                                      .toInt()
+                                : 0;
+    });
+    const PgCluster& cluster = PgCluster::instance();
+    const db::ConnectionSettings settings = cluster.createDatabase("kivo_store_ddl");
+    aFirstFileGivenUpLeavesNoTable(settings.connectionString(), [&] {
+        return cluster
+            .rows("kivo_store_ddl", "SELECT COUNT(*) FROM information_schema.tables WHERE table_name ILIKE "
+                                    "'%rosreestr'")
+            .value(0)
+            .toInt();
+    });
+}
+
 TEST(DatabaseDestination, PutsTheStoresRowsIntoSQLite) {
     const TempFolder folder;
     const QString file = folder.path("Хранилище.sqlite");

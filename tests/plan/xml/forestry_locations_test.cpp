@@ -130,11 +130,12 @@ TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
         {"12=Северное#3=Бор#5#1,2;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
                                      "name='Северное'/><ns0:tract id='3' name='Бор'/><ns0:quarter>5</ns0:quarter>"
                                      "<ns0:taxationUnit>1,2</ns0:taxationUnit></location></row>"},
-        {"12=Северное##5#;9=Дальнее##6#7;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
-                                            "id='12' name='Северное'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit/>"
-                                            "</location></row><row><location><ns0:forestry name=''/><ns0:subforestry "
-                                            "id='9' name='Дальнее'/><ns0:quarter>6</ns0:quarter><ns0:taxationUnit>7"
-                                            "</ns0:taxationUnit></location></row>"},
+        {"12=Северное##5#;9=Дальнее##6#7;",
+         "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry "
+         "id='12' name='Северное'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit/>"
+         "</location></row><row><location><ns0:forestry id='' name=''/><ns0:subforestry "
+         "id='9' name='Дальнее'/><ns0:quarter>6</ns0:quarter><ns0:taxationUnit>7"
+         "</ns0:taxationUnit></location></row>"},
         {"12=Северное#3=Бор#5#1", ""},
         {"Северное#3=Бор#5#1;", ""},
         {"12=Северное;", ""},
@@ -151,7 +152,7 @@ TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
     for (const auto& [text, written] : cases) {
         TObjXML run(*form, form.ui, {});
         const XmlDocument out("o");
-        forest::WriteLocation(run, text, "", out.root());
+        forest::writeRecordPlaces(run, text, "", out.root());
         QString markup;
         for (const XmlNode& child : out.root().children())
             markup += child.markup();

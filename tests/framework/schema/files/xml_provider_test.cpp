@@ -82,6 +82,28 @@ TEST_F(SchemaFile, ReadsEachValueAsItWasWritten) {
     EXPECT_EQ(schema->Settings().GetSetting("Database", "FileName")->AsString(), file);
 }
 
+TEST_F(SchemaFile, KeepsStoredFullNamesLineFeedsAndTheRightsThatNameThem) {
+    const QString file = registerFile("Реестр.xml", [](QString& text) {
+        text.replace(R"(BaseName="OWNERS" FullName="OWNERS")", R"(BaseName="OWNERS" FullName="Собственники_земли")");
+        text.replace(R"(ObjectFullName="OWNERS)", R"(ObjectFullName="Собственники_земли)");
+        text.replace(R"(Remarka="Физические и юридические лица" Hint="")",
+                     R"(Remarka="Физические и юридические лица" Hint="Физические&#10;и юридические")");
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+        auto schema = open(file);
+        ASSERT_TRUE(schema->LoadErrors().empty());
+        const TjzTable* owners = schema->TableByBaseName("OWNERS");
+        EXPECT_EQ(owners->GetFullName(), "Собственники_земли");
+        EXPECT_EQ(owners->Hint(), "Физические\nи юридические");
+        EXPECT_EQ(schema->Rights().GetCount(), 9);
+        schema->Save(true);
+    }
+    const QString saved = fromAnsi(readFile(file));
+    EXPECT_TRUE(saved.contains(R"(ObjectFullName="Собственники_земли" RightType="rtGrantUpdate")"));
+    // The packages made at every load leave the tables' stored package keys alone.
+    EXPECT_EQ(saved.count(R"(PackageID="-1")"), 2);
+}
+
 TEST_F(SchemaFile, OpensANameWithQuotesAndAMissingFileAsEmpty) {
     const QString quoted = registerFile("Реестр \"главный\".xml");
     auto schema = open(quoted);

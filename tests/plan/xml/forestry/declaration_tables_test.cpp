@@ -40,7 +40,7 @@ TEST(HarvestingWood, AUsageReportHasItsOwnHeaderAndAMissingColumnIsNamed) {
     ForestForm lacking(grid(harvesting, harvestingColumns.mid(0, 12)));
     lacking.rows(harvesting, {{"1"}});
     EXPECT_EQ(lacking.failure(WriteHarvestingWood, Format("<n Source='%s'/>", harvesting)),
-              "В таблице \"/forestDeclaration/harvestingWood\" нет столбца \"tree\".");
+              "В таблице «Раздел» нет столбца «tree»; XML не сформирован.");
 }
 
 const QString objects = "/forestDeclaration/harvestingObject";
@@ -62,7 +62,7 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     EXPECT_EQ(form.write(WriteHarvestingObject, Format("<n Source='%s'/>", objects)),
               "<row><object id='1' name='Дорога'/><objectNumber>123456789012</objectNumber>"
               "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
-              "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/><farm/>"
+              "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
               "<volume>5</volume></cutting></row>"
               "<row><object id='1' name='Дорога'/><objectNumber>" +
                   QString(50, '7') +
@@ -76,12 +76,13 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     const QString written = form.write(WriteOtherUsageObjects, Format("<n Source='%s'/>", otherObjects));
     form.output.root().select("//location")[0].remove();
     EXPECT_EQ(form.values("row/area | row/cutting/area"), "3.0000 1.0000 2.5000 0 0.5000");
-    EXPECT_EQ(form.names("row[1]/cutting/*"), "area formCutting typeCutting farm volume");
+    // An empty form of cutting or farm is left out: the schema takes only the names of their lists.
+    EXPECT_EQ(form.names("row[1]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row/cutting/typeCutting/@id"), "");
     EXPECT_EQ(form.errors,
-              QStringList{"Таблица \"/forestDeclaration/otherUsageObjects\", строка 3, столбец "
-                          "\"/forestDeclaration/otherUsageObjects/row/area\": \"abc\" не число, в XML записан 0."});
-    EXPECT_TRUE(written.contains("<formCutting/>"));
+              QStringList{"Таблица «Раздел», строка 3, столбец «/forestDeclaration/otherUsageObjects/row/area»: «abc» "
+                          "не число, в XML записан 0."});
+    EXPECT_FALSE(written.contains("<formCutting/>") || written.contains("<farm/>"));
 
     form->settings.checkOther = false;
     EXPECT_EQ(form.write(WriteOtherUsageObjects, Format("<n Source='%s'/>", otherObjects)), "");
@@ -99,7 +100,7 @@ TEST(DeclarationObjects, OtherUsageTypesOpenTheCuttingByItsVolume) {
     EXPECT_EQ(form.names("row[1]/*"), "location area resource volume");
     EXPECT_EQ(form.values("row/volume | row/area"), "3.0000 0 0 0");
     EXPECT_EQ(form.values("row/cutting/volume"), "8");
-    EXPECT_EQ(form.names("row[2]/cutting/*"), "area formCutting typeCutting farm volume");
+    EXPECT_EQ(form.names("row[2]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row[2]/cutting/typeCutting/@*"), "Рубка");
 }
 

@@ -135,8 +135,7 @@ TEST(ForestExportFailures, AMissingColumnOfADeclarationNamesItAndKeepsThePreviou
                                 QStringList(columns).filter(QRegularExpression("^row/(?!" + QString(dropped) + "$)")),
                                 work.path());
             const ExportResult result = exportDocument(*lacking, {}, lacking.ui);
-            EXPECT_THAT(result.message(), HasText(Format("В таблице \"%s/harvestingWood\" нет столбца \"%s\"", root,
-                                                         QString(dropped).section('/', -1))))
+            EXPECT_THAT(result.message(), HasText(Format("нет столбца «%s»", QString(dropped).section('/', -1))))
                 << kind << " " << dropped;
             EXPECT_NE(result.message(), success);
             EXPECT_TRUE(contents(work.path()) == before) << kind << " " << dropped;

@@ -141,16 +141,16 @@ TEST(RateReports, LinesAreCompletedFromTheClassifier) {
         "<ns1:subforestry id='11' name='Лесное'/><ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location>"
         "<unitType id='2' name='Гектар'/><value>0</value><note>-</note></row>"
         "<row><numberLine>2</numberLine><reportRate name='Своя&#13;&#10;строка'/><codeLine>55</codeLine><location>"
-        "<ns1:forestry id='' name=''/><ns1:subforestry name=''/><ns1:quarter/><ns1:taxationUnit/></location>"
+        "<ns1:forestry id='1' name='Северное'/><ns1:subforestry name=''/><ns1:quarter/><ns1:taxationUnit/></location>"
         "<unitType name='штука'/><value>0</value><note>-</note></row>"
         "<row><numberLine>3</numberLine><reportRate id='8' name='Без единицы'/><codeLine/><location>"
         "<ns1:quarter/><ns1:taxationUnit/></location><unitType id='9' name=''/><value>4</value>"
         "<note>примечание</note></row>");
 
-    // The fire-security report finds the forestry by a bare code; the protection report does not.
+    // Every report finds the forestry also by a bare code.
     for (const auto& [root, kind, forestry] :
          {std::tuple{"/forestFireSecurity/fireSecurity", "Forest/Reports/ForestFireSecurity.xml", "1 Северное"},
-          std::tuple{"/forestProtection/protection", "Forest/Reports/ForestProtection.xml", " "}}) {
+          std::tuple{"/forestProtection/protection", "Forest/Reports/ForestProtection.xml", "1 Северное"}}) {
         RateReport report(root, kind);
         report.classifiers();
         report.rows(root, {{"1", "7=Посадка", "", "", "", "", "11"}});

@@ -1,0 +1,121 @@
+#include "plan/xml/forestry/cell_forms.h"
+
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+
+namespace kivo::forest {
+
+XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, Value value, When when) {
+    const bool empty = text.isEmpty();
+    switch (value) {
+    case Value::Zero:
+    case Value::Dash:
+        return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
+    case Value::Decimal4: {
+        const std::optional<double> number = TryStrToFloat(text);
+        return parent.addChild(element, number ? fixedDecimal(*number, 4) : QStringLiteral("0"));
+    }
+    case Value::Container:
+        return parent.addChild(element);
+    default:
+        break;
+    }
+    if (empty && when == When::NonEmpty)
+        return {};
+    const XmlNode written = parent.addChild(element);
+    if (empty)
+        return written;
+    switch (value) {
+    case Value::Classifier:
+        setClassifier(written, text, true);
+        break;
+    case Value::RawClassifier:
+        setClassifier(written, text, false);
+        break;
+    case Value::Measure:
+        if (text.contains('=') && textBefore(text, "=") == "0")
+            written.setAttr("name", textAfter(text, "="));
+        else
+            setClassifier(written, text, false);
+        break;
+    case Value::CodeName:
+        setCodeName(written, text);
+        break;
+    case Value::NamePart:
+        written.setText(namePart(text));
+        break;
+    case Value::ObjectNumber:
+        written.setText(objectNumber(text));
+        break;
+    case Value::Capitalized:
+        written.setText(CapitalizeFirst(text));
+        break;
+    default:
+        written.setText(text);
+    }
+    return written;
+}
+
+QString namePart(const QString& text) {
+    return text.contains('=') ? textAfter(text, "=") : text;
+}
+
+void setClassifier(XmlNode element, const QString& text, bool trimParts) {
+    if (!text.contains('=')) {
+        element.setAttr("name", text);
+        return;
+    }
+    const QString code = textBefore(text, "="), name = textAfter(text, "=");
+    element.setAttr("id", trimParts ? Trim(code) : code);
+    element.setAttr("name", trimParts ? Trim(name) : name);
+}
+
+void setCodeName(XmlNode element, const QString& text) {
+    element.setAttr("id", textBefore(text, "="));
+    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
+}
+
+void textElement(XmlNode parent, const QString& name, const QString& text) {
+    writeForm(parent, name, text, Value::Text, When::NonEmpty);
+}
+
+XmlNode keptText(XmlNode parent, const QString& name, const QString& text) {
+    return writeForm(parent, name, text, Value::Text, When::Always);
+}
+
+XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text) {
+    return writeForm(parent, name, text, Value::Zero, When::Always);
+}
+
+XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text) {
+    const XmlNode element = parent.addChild(name);
+    setCodeName(element, text);
+    return element;
+}
+
+void classifier(XmlNode parent, const QString& name, const QString& text) {
+    writeForm(parent, name, text, Value::CodeName, When::NonEmpty);
+}
+
+void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash) {
+    writeForm(parent, name, text.isEmpty() && dash ? QStringLiteral("-") : text, Value::RawClassifier, When::NonEmpty);
+}
+
+QString CapitalizeFirst(const QString& text) {
+    return UCase(text.left(1)) + LCase(text.mid(1));
+}
+
+QString codeOf(const QString& text) {
+    const int equals = text.indexOf('=');
+    return equals >= 1 ? text.left(equals) : QString();
+}
+
+QString objectNumber(const QString& text) {
+    QString number = QString(text).replace('\n', ' ');
+    if (number.size() <= 50)
+        return number;
+    const int blank = number.indexOf(' ');
+    return (blank >= 0 ? number.left(blank) : number).left(50);
+}
+
+} // namespace kivo::forest

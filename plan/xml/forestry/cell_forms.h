@@ -1,0 +1,67 @@
+#pragma once
+
+#include "plan/xml/engine/run.h"
+
+// The forms in which a cell of a forest form becomes XML: every forest writer names its cells by these, and the reader
+// that takes its files back reads them by the same names. "Classifier" texts are "code=name".
+
+namespace kivo::forest {
+
+/// What a cell becomes.
+enum class Value {
+    Text,          ///< its trimmed text
+    Zero,          ///< the same, "0" for an empty cell
+    Dash,          ///< the same, "-" for an empty cell
+    Decimal4,      ///< a number with four decimals, "0" for an empty cell or one that is no number
+    ObjectNumber,  ///< an object's number, cut as objectNumber() cuts it
+    Capitalized,   ///< its text with the first letter in capitals and the rest in small letters
+    Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
+    RawClassifier, ///< the same, the two parts as they stand
+    Measure,       ///< as RawClassifier, but the code "0" is not written
+    CodeName,      ///< id and name; without "=" both hold the whole text
+    NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    Location,      ///< a nested location, written by the column's description
+    Unwrapped,     ///< the same, its row element lifted into the location
+    Nested,        ///< an element always; a nested table in it when the column has a description
+    Place,         ///< a location from the row's own columns below the column's part, in the table's location form
+    Container,     ///< an element that only holds the next ones; with NonEmpty, only when its key cell is filled
+};
+
+/// When an element is written.
+enum class When {
+    Always,   ///< in every row; its text or attributes only for a filled cell
+    NonEmpty, ///< only for a filled cell
+};
+
+/// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the
+/// element, or a null node when none was written. A Decimal4 cell that is no number gives "0".
+XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, Value value, When when);
+
+/// The classifier forms, on an element that exists.
+void setClassifier(XmlNode element, const QString& text, bool trimParts);
+void setCodeName(XmlNode element, const QString& text);
+/// The text after the first "=", or the whole text.
+QString namePart(const QString& text);
+
+/// The element with the text, or nothing for an empty one.
+void textElement(XmlNode parent, const QString& name, const QString& text);
+/// The element, empty for an empty text.
+XmlNode keptText(XmlNode parent, const QString& name, const QString& text);
+/// The element with the text, or "0" for an empty one.
+XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text);
+/// The element with `id` and `name` split at the first "="; a text without "=" is both. Nothing for an empty text.
+void classifier(XmlNode parent, const QString& name, const QString& text);
+/// As classifier(), but the element is written also for an empty text, with both attributes empty.
+XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text);
+/// A text without "=" gives only `name`; an empty one nothing, or `name` "-" with `dash`.
+void namedClassifier(XmlNode parent, const QString& name, const QString& text, bool dash = false);
+
+/// The text with its first letter in capitals and the rest in small letters.
+QString CapitalizeFirst(const QString& text);
+/// The code of "code=name" when the "=" follows at least one character; empty otherwise.
+QString codeOf(const QString& text);
+/// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
+/// before its first blank, or its first 50 characters.
+QString objectNumber(const QString& text);
+
+} // namespace kivo::forest

@@ -509,7 +509,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
-TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     const TempFolder files;
     const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
     const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
@@ -538,8 +538,9 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     forest::loadForestXml(document, ui);
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
-    ASSERT_EQ(ui.messages.size(), 2) << "the question, and what was read";
-    EXPECT_TRUE(ui.said(QString::fromUtf8("Всё, что содержит файл, прочитано.")));
+    ASSERT_EQ(ui.messages.size(), 2) << "the question, and how the import ended";
+    EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n"
+                                                "Всё, что содержит файл, прочитано."));
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 

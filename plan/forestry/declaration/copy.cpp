@@ -1,20 +1,16 @@
 #include "plan/forestry/declaration/copy.h"
 
 #include "plan/document/document.h"
+#include "plan/xml/forestry/declaration_tables.h"
 
 #include <array>
 
 namespace kivo::forest {
 namespace {
 
-constexpr DeclarationTable tables[] = {
-    {"/forestDeclaration/harvestingWood", "Объем использования лесов в целях заготовки древесины и (или) живицы"},
-    {"/forestDeclaration/harvestingObject", "Создание (снос) объектов лесной инфраструктуры"},
-    {"/forestDeclaration/otherUsageTypes",
-     "Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"},
-    {"/forestDeclaration/otherUsageObjects",
-     "Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"},
-};
+QString tablePath(int index) {
+    return declarationTablePath(declarationTables[size_t(index)]);
+}
 
 /// A column's meaning and its path below "row/" in each table; null where a table has none.
 struct Meaning {
@@ -40,20 +36,23 @@ constexpr Meaning meanings[] = {
 };
 
 int columnOf(const Table& table, int index, const char* path) {
-    return path ? table.columnIndex(QString(tables[index].path) + "/row/" + path) : -1;
+    return path ? table.columnIndex(tablePath(index) + "/row/" + path) : -1;
 }
 
 } // namespace
 
-std::span<const DeclarationTable> declarationTables() {
+std::vector<std::pair<QString, QString>> copyableDeclarationTables() {
+    std::vector<std::pair<QString, QString>> tables;
+    for (const DeclarationTable table : declarationTables)
+        tables.emplace_back(declarationTablePath(table), declarationTableTitle(table));
     return tables;
 }
 
 void CopyDeclarationTable(Document& document, int destination, int source) {
     if (destination < 0 || destination > 3 || source < 0 || source > 3)
         return;
-    Table* to = document.tableByXSDPath(tables[destination].path);
-    const Table* from = document.tableByXSDPath(tables[source].path);
+    Table* to = document.tableByXSDPath(tablePath(destination));
+    const Table* from = document.tableByXSDPath(tablePath(source));
     if (!to || !from)
         return;
     to->setRowCount(from->rowCount());

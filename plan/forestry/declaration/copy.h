@@ -1,7 +1,10 @@
 // Rows of one table of a forest declaration made from those of another.
 #pragma once
 
-#include <span>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace kivo {
 class Document;
@@ -9,13 +12,8 @@ class Document;
 
 namespace kivo::forest {
 
-/// A table of a forest declaration: its section's path and its title in the lists that the user chooses from.
-struct DeclarationTable {
-    const char* path;
-    const char* title;
-};
-/// The declaration's four tables; their positions are the numbers by which one is copied into another.
-std::span<const DeclarationTable> declarationTables();
+/// The declaration's four tables in their order, each by its path and its title.
+std::vector<std::pair<QString, QString>> copyableDeclarationTables();
 
 /// The declaration's four tables: 0 harvestingWood, 1 harvestingObject, 2 otherUsageTypes, 3 otherUsageObjects.
 /// The destination gets as many rows as the source, numbered from 1, and each column of the same meaning (location,

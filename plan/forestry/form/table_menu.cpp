@@ -14,21 +14,22 @@
 namespace kivo::forest {
 namespace {
 
+// The positions of the declaration's tables are the numbers by which one is copied into another.
 int declarationTableNumber(const TComplexControl& section) {
-    const std::span<const DeclarationTable> tables = declarationTables();
+    const auto tables = copyableDeclarationTables();
     for (int number = 0; number < int(tables.size()); ++number) {
-        if (EqualText(section.XSDPath, tables[size_t(number)].path))
+        if (EqualText(section.XSDPath, tables[size_t(number)].first))
             return number;
     }
     return -1;
 }
 
 void ImportDeclarationTable(int target, FormContext& form) {
-    const std::span<const DeclarationTable> tables = declarationTables();
+    const auto tables = copyableDeclarationTables();
     TfrmCheckList list("Выберите откуда будете импортировать", 800);
     for (int number = 0; number < int(tables.size()); ++number) {
         if (number != target)
-            list.addItem(tables[size_t(number)].title);
+            list.addItem(tables[size_t(number)].second);
     }
     if (!list.run() || list.checkedItems().isEmpty())
         return;

@@ -6,6 +6,7 @@
 #include "framework/ui/check_list.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/progress_window.h"
+#include "framework/ui/readiness.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -138,6 +139,7 @@ Button runBox(MessageBox& box, const std::vector<Button>& shown, Button defaultB
 } // namespace
 
 QtUi::QtUi() {
+    watchWindowReadiness();
     // A host that already speaks Russian is left alone. The translation stays for the process: taken away with the
     // first window's Ui, it would turn the buttons of the windows still open to English.
     static QPointer<QTranslator> russian;

@@ -17,7 +17,6 @@
 #include "plan/print/print.h"
 #include "platform/mapbasic/desktop.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 namespace kivo {
@@ -58,7 +57,7 @@ bool hasParcels(const OpenDocument& opened) {
 }
 
 bool isForestProject(const OpenDocument& opened) {
-    return QFileInfo(opened.kind.file).completeBaseName().startsWith("ForestDevelopmentProject");
+    return opened.document->kind().forestry.developmentProject;
 }
 
 /// The valuation mode: the document's form holds the valuation control.
@@ -221,6 +220,7 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
+    extensions.declarationTables = forest::copyableDeclarationTables();
     extensions.CopyDeclarationTable = [&editor](int destination, int source) {
         forest::CopyDeclarationTable(editor.document(), destination, source);
     };

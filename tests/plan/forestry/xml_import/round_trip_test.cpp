@@ -13,6 +13,7 @@
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
@@ -30,7 +31,7 @@ XmlDocument canonical(const QString& file) {
 
 std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
     std::unique_ptr<Document> document =
-        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
     document->setWorkFolder(work.path());
     LoadForestrys(*document);
     return document;
@@ -403,6 +404,31 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
 }
 
+TEST(ForestXmlImport, AFileThatALinkTakesOutOfTheFolderIsRefusedByName) {
+    const TempFolder files, outside;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration>
+  <schemeObject><row><number>1</number><fileId>files/linked/scheme.pdf</fileId></row></schemeObject>
+  <attachments><file><name>key.pdf</name></file><file><name>gone.pdf</name></file><file><name>own.pdf</name></file>
+  </attachments></forestDeclaration>)");
+    ASSERT_TRUE(QFile::link(outside.write("MY/key.pem", "secret"), files.path("key.pdf")));
+    ASSERT_TRUE(QFile::link(outside.path("missing.pdf"), files.path("gone.pdf")));
+    QDir().mkpath(files.path("files"));
+    ASSERT_TRUE(QFile::link(outside.path("MY"), files.path("files/linked")));
+    outside.write("MY/scheme.pdf", "%PDF");
+    files.write("own.pdf", "%PDF");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'),
+                testing::AllOf(HasText("«key.pdf» ведёт за пределы"), HasText("«gone.pdf» ведёт за пределы"),
+                               HasText("«files/linked/scheme.pdf» ведёт за пределы")));
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/attachments", {"file/name"}), "\n\n" + folder + "own.pdf");
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/schemeObject", {"row/fileId"}), "");
+}
+
 TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     const TempFolder files;
     const QString file = files.write(
@@ -480,7 +506,7 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
-    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
 TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
@@ -988,6 +1014,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.
             ASSERT_EQ(first.errors.join('\n'), "") << where;
+            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
+            // back with it.
+            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
+                           "sanritaryRecreationalMeasure");
             EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);

@@ -110,7 +110,7 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
         ASSERT_EQ(rows.rowCount(), 2);
         const int name = rows.fieldIndex("NAME");
         EXPECT_EQ(rows.value(0, name).toString(), "О'Брайен; \\ \"кавычки\"");
-        EXPECT_EQ(rows.field(name).caption, "Текст");
+        EXPECT_EQ(rows.field(name).caption, "Наименование");
         owners->SetGUID("{OWNERS}");
         std::unique_ptr<TjzQueryLink> link = connection.GetQueryLink("{owners}", true);
         ASSERT_NE(link, nullptr);

@@ -416,6 +416,10 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
         const TgxCoordSystem* system = nullptr;
         QString source; // the path of the points, the same for those of one name under one parent
         QByteArray sourceName;
+        size_t points = 0;
+        for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling())
+            ++points;
+        ring.Coords.reserve(ring.Coords.size() + points); // a ring's points grow it once, and to its size
         for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
             QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
             if (pointNumber.isEmpty())

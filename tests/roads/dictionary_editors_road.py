@@ -251,7 +251,7 @@ async def table_walk(host, backend):
     assert backend.sql("SELECT length(PLAN) FROM PARCELS WHERE ID = 1") == str(size)
 
     # The address: a cell offers only its list, the row's form the address system.
-    address = grid.model().index(0, column(grid, "Адрес участка"))
+    address = grid.model().index(0, column(grid, "Адрес"))
     await host.do(lambda: (grid.setFocus(), grid.setCurrentIndex(address)))
     await host.key(focused(grid), Qt.Key_Return, Qt.AltModifier)
     form = await host.until(lambda: modal("RowForm"), "the row's form")

@@ -217,17 +217,12 @@ async def add_owner(host, window, name):
     before = grid.model().rowCount()
     await host.key(grid, Qt.Key_Insert)
     await host.until(lambda: grid.model().rowCount() == before + 1, "the new row")
-    names = column(grid, "Наименование") if _has(grid, "Наименование") else column(grid, "Текст")
+    names = column(grid, "Наименование")
     await host.do(lambda: grid.model().setData(grid.model().index(before, names), name, Qt.EditRole))
     await host.key(grid, Qt.Key_S, Qt.ControlModifier)
     status = host.find(form, "RowsStatusLbl")
     await host.until(lambda: "строк" in status.text(), "the saved rows")
     return grid
-
-
-def _has(grid, caption):
-    model = grid.model()
-    return any(model.headerData(c, Qt.Horizontal) == caption for c in range(model.columnCount()))
 
 
 async def show_objects(host, window, screenshots):

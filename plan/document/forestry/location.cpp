@@ -2,6 +2,7 @@
 
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
 #include "plan/document/grid_text/grid_text.h"

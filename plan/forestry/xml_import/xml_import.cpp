@@ -5,6 +5,8 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
+#include "plan/document/check/check.h"
+#include "plan/document/check/required.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -323,6 +325,33 @@ QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& wal
     return lines.join('\n');
 }
 
+/// The paths of the controls that the layout writes, nested ones included.
+void layoutSources(XmlNode layout, QSet<QString>& sources) {
+    for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
+        if (node.hasAttr("Source"))
+            sources.insert(node.attr("Source"));
+        layoutSources(node, sources);
+    }
+}
+
+/// The required fields that no element of any file fills, as the form's layout writes none, left empty by the
+/// import: the user fills them in the form.
+QString notInAnyFile(const Document& document, XmlNode layout) {
+    QSet<QString> sources;
+    layoutSources(layout, sources);
+    QStringList captions;
+    for (const TComplexControl* control : document.controls())
+        if (!control->XSDgr && !control->oss && control->type_ != ctGraphic && control->type_ != ctCheckBox &&
+            !control->XSDPath.isEmpty() && !sources.contains(control->XSDPath) && control->text().trimmed().isEmpty() &&
+            IsControlTested(*control) && IsRequired(document, control->required))
+            captions << QString::fromUtf8("«%1»").arg(control->Caption);
+    if (captions.isEmpty())
+        return {};
+    return captions.size() == 1
+               ? QString::fromUtf8("Поля %1 файл не содержит: заполните его в форме.").arg(captions.front())
+               : QString::fromUtf8("Полей %1 файл не содержит: заполните их в форме.").arg(captions.join(", "));
+}
+
 } // namespace
 
 ImportResult ImportForestXML(Document& document, const QString& fileName) {
@@ -417,6 +446,8 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         // The locations name their forestries by the subject.
         LoadForestrys(document);
         report = unreadReport(marks, root, walk);
+        if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
+            context.messages << missing;
     } catch (const EgxException& error) {
         previous.restore(document);
         result.messages

@@ -1,6 +1,7 @@
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/check/check.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
@@ -125,6 +126,9 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
 }
 
 const QString everythingRead = QString::fromUtf8("Всё, что содержит файл, прочитано.");
+// The project's name is the form's own: no format has an element for it.
+const QString nameNotInFile =
+    QString::fromUtf8("Поля «Наименование проекта» файл не содержит: заполните его в форме.\n");
 
 /// The file read into an empty form of the kind, saying that all was read, where its files lie (as a user imports a
 /// filing from its folder), and exported again; an empty result when the import refused it.
@@ -134,7 +138,9 @@ ExportResult importedAndExported(const QString& kind, const QString& file, const
     std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
     const forest::ImportResult imported = forest::ImportForestXML(*form, file);
     EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
-    EXPECT_EQ(imported.messages.join('\n'), everythingRead) << where;
+    EXPECT_EQ(imported.messages.join('\n'),
+              (kind.startsWith("ForestDevelopmentProject") ? nameNotInFile : QString()) + everythingRead)
+        << where;
     return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
 }
 
@@ -1009,6 +1015,33 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             EXPECT_EQ(b.root().markup(), a.root().markup())
                 << where << " " << firstDifference(a.root().markup(), b.root().markup());
         }
+}
+
+// Our own project, loaded into a new form, passes the form's check as the form it was exported from does, but for
+// the project's name, which the format has no element for: the message after the import names it.
+TEST(ForestXmlImport, AProjectLoadedBackPassesItsCheck) {
+    Example example("ForestDevelopmentProject46");
+    LoadForestrys(example.document());
+    example.document().setValue("/forestDevelopmentProject/version", "4.7");
+    const CheckReport own = TestControls(example.document());
+    ASSERT_TRUE(own.passed()) << own.lines().join('\n').toStdString();
+    const ExportResult first = exportDocument(example.document(), {}, example.ui);
+    ASSERT_EQ(first.errors.join('\n'), "");
+    const QString file = example.folder.path("first.xml");
+    copyFile(first.document, file);
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.join('\n'), nameNotInFile + everythingRead);
+    const CheckReport loaded = TestControls(*form);
+    ASSERT_EQ(loaded.findings.size(), 1u) << loaded.lines().join('\n').toStdString();
+    EXPECT_EQ(loaded.findings.front().control->XSDPath, "/forestDevelopmentProject/name");
+    form->setValue("/forestDevelopmentProject/name",
+                   example.document().ControlByXSDPath("/forestDevelopmentProject/name")->text());
+    EXPECT_TRUE(TestControls(*form).passed());
 }
 
 } // namespace

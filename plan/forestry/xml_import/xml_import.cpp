@@ -286,9 +286,29 @@ bool holdsValue(XmlNode element) {
     return !QString(element.text()).trimmed().isEmpty();
 }
 
+/// The attributes of an element with a value, but for namespaces and a reference's id and name.
+QStringList otherAttributes(XmlNode element) {
+    QStringList others;
+    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const QByteArray name(attribute.name());
+        if (!name.startsWith("xmlns") && name != "id" && name != "name" && *attribute.value())
+            others << QString::fromUtf8(name);
+    }
+    return others;
+}
+
+/// The local names from the root down to the element.
+QString localPathOf(XmlNode element) {
+    QStringList steps;
+    for (; element && element.parent(); element = element.parent())
+        steps.prepend(element.localName());
+    return steps.join('/');
+}
+
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
 /// that all was read.
-QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& walk) {
+QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& walk, QStringList& notRead) {
     std::map<QString, int> unread;
     std::vector<QString> order;
     std::vector<std::pair<XmlNode, QString>> pending{{root, QString()}};
@@ -299,13 +319,20 @@ QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& wal
         const QString caption = own != walk.captions().end()                                      ? own->second
                                 : outer.isEmpty() && element.parent() && element.parent() == root ? element.localName()
                                                                                                   : outer;
+        const auto count = [&](const QString& path) {
+            const QString name = caption.isEmpty() ? element.localName() : caption;
+            if (!unread.contains(name))
+                order.push_back(name);
+            ++unread[name];
+            notRead << path;
+        };
+        // The readers take a reference's id and name; any other attribute of an element read stays behind.
+        if (marks.contains(element))
+            for (const QString& attribute : otherAttributes(element))
+                count(localPathOf(element) + "/@" + attribute);
         if (!hasElementChildren(element)) {
-            if (!marks.contains(element) && holdsValue(element) && !madeAnew(marks, element)) {
-                const QString name = caption.isEmpty() ? element.localName() : caption;
-                if (!unread.contains(name))
-                    order.push_back(name);
-                ++unread[name];
-            }
+            if (!marks.contains(element) && holdsValue(element) && !madeAnew(marks, element))
+                count(localPathOf(element));
             continue;
         }
         std::vector<std::pair<XmlNode, QString>> children;
@@ -445,11 +472,12 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         walk.showFilled();
         // The locations name their forestries by the subject.
         LoadForestrys(document);
-        report = unreadReport(marks, root, walk);
+        report = unreadReport(marks, root, walk, result.notRead);
         if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
             context.messages << missing;
     } catch (const EgxException& error) {
         previous.restore(document);
+        result.notRead.clear();
         result.messages
             << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
         return result;

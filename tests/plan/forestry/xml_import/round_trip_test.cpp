@@ -964,6 +964,7 @@ TEST(ForestXmlImport, EveryCellComesBack) {
                    "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
                  {"ForestDevelopmentProject46", "4.7", {}},
                  // The oldest formats: flat rows, places inside them, references for texts.
+                 {"ForestDevelopmentProject", "4.1", {}},
                  {"ForestDevelopmentProject", "4.2", {}},
                  {"ForestDevelopmentProject", "4.3", {}},
                  {"ForestDevelopmentProject",

@@ -48,7 +48,7 @@ public:
 std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind);
 
 /// One open document: the form that its description defines and every value entered into it. It knows no window; the
-/// form is a view of it, and checking, XML, printing and import work on it alone. Made by buildDocument().
+/// form is a view of it, and checking, XML, printing and import work on it alone. Made by makeDocument().
 class Document : public TXSDControl {
 public:
     Document(std::shared_ptr<const TStorage> description, const EditorSettings& settings);

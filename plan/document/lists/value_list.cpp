@@ -1,5 +1,6 @@
 #include "plan/document/lists/value_list.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -130,11 +131,11 @@ std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode eleme
 }
 
 QString classifierCode(const QString& value) {
-    return value.left(std::max(0, value.indexOf('=')));
+    return CodeName(value).code();
 }
 
 QString classifierName(const QString& value) {
-    return textAfter(value, "=");
+    return CodeName(value).name();
 }
 
 } // namespace kivo

@@ -16,7 +16,6 @@
 #include "plan/graphics/graphics.h"
 #include "platform/mapbasic/desktop.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 namespace kivo {
@@ -57,7 +56,7 @@ bool hasParcels(const OpenDocument& opened) {
 }
 
 bool isForestProject(const OpenDocument& opened) {
-    return QFileInfo(opened.kind.file).completeBaseName().startsWith("ForestDevelopmentProject");
+    return opened.document->kind().forestry.developmentProject;
 }
 
 /// The valuation mode: the document's form holds the valuation control.

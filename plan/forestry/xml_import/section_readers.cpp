@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
@@ -246,7 +247,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
     const QString value = given.value_or(elementValue(element));
     switch (control.type_) {
     case ctDateEdit: {
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        const QDate date = parseDate(value);
         if (!value.isEmpty() && !date.isValid())
             refuseElement(context, element, QString::fromUtf8("«%1» не является датой").arg(value));
         control.setDate(date);
@@ -311,7 +312,7 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
                     nested.emplace(table->column(column));
                 cells[column] = nested->text(cell);
             } else if (single && table->column(column).type_ == ctDateEdit) {
-                cells[column] = QDate::fromString(textOf(cell).left(10), Qt::ISODate).toString("dd.MM.yyyy");
+                cells[column] = DateToStr(parseDate(textOf(cell)));
             } else {
                 cells[column] = picked.of(table->column(column), elementValue(cell));
             }
@@ -346,7 +347,7 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             if (column.type_ == ctCheckBox)
                 cells[index] = Cell(true);
             else if (column.type_ == ctDateEdit)
-                cells[index] = Cell(QDate::fromString(textOf(cell).left(10), Qt::ISODate).toString("dd.MM.yyyy"));
+                cells[index] = Cell(DateToStr(parseDate(textOf(cell))));
             else if (!hasElementChildren(cell))
                 cells[index] = Cell(elementValue(cell));
         }
@@ -465,7 +466,7 @@ QString NestedCell::text(XmlNode element) const {
                                                            : placed.belowRow.find(row);
             QString value = cell ? elementValue(cell) : QString();
             if (placed.date && !value.isEmpty())
-                value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
+                value = DateToStr(parseDate(value));
             // A ";" or "#" inside a field would split or shift the nested record.
             value.replace(';', ',').replace('#', numberSign);
             any = any || !value.isEmpty();

@@ -29,13 +29,6 @@ ValueStyle tableFilling(void (*fill)(TObjPrint&, const QString&, const QString&)
     };
 }
 
-ValueStyle report(ForestReportKind kind) {
-    return [kind](const BookmarkJob& job) -> std::optional<QString> {
-        FillForestReportTable(job.print, kind, job.markName, job.source);
-        return std::nullopt;
-    };
-}
-
 } // namespace
 
 std::span<const PrintValueStyle> forestryValueStyles() {
@@ -59,9 +52,9 @@ std::span<const PrintValueStyle> forestryValueStyles() {
          }},
 
         // Reports of report rates.
-        {"stReproduction", report(ForestReportKind::Reproduction)},
-        {"stProtection", report(ForestReportKind::Protection)},
-        {"stFireSecurity", report(ForestReportKind::FireSecurity)},
+        {"stReproduction", tableFilling(FillForestReportTable)},
+        {"stProtection", tableFilling(FillForestReportTable)},
+        {"stFireSecurity", tableFilling(FillForestReportTable)},
 
         // Cutting-area descriptions.
         {"stTol",

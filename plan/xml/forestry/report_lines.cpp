@@ -1,6 +1,7 @@
 #include "plan/xml/forestry/report_lines.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/report_rates.h"
@@ -22,15 +23,6 @@ int cuttingColumn(const SectionTable& table, const QString& name, bool optional)
     return optional ? table.optionalColumn("row/" + name) : table.column("row/" + name);
 }
 
-/// The kinds of rate-based report.
-struct RateReport {
-    const char* root;
-    bool withTreeAndNote;
-};
-constexpr RateReport reproduction{"forestReproduction", true};
-constexpr RateReport protection{"forestProtection", false};
-constexpr RateReport fireSecurity{"forestFireSecurity", false};
-
 /// A report line's place: the forestry of its subforestry, which "noSubFor" writes with an empty name.
 Place ratePlace(const SectionTable& table, int row) {
     Place place = placeOf(table, row);
@@ -38,9 +30,14 @@ Place ratePlace(const SectionTable& table, int row) {
     return place;
 }
 
-void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& report) {
+/// The lines of the report of rates whose root the source begins with.
+void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = source.contains(report.root) ? "ns1:" : "";
+    const ForestKind* kind = forestKindOfPath(source);
+    if (!kind || !kind->rateType)
+        return;
+    const ForestKind& report = *kind;
+    const QString prefix = "ns1:";
     const SectionTable table(run, source, Pages::All);
     if (!table)
         return;
@@ -70,7 +67,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
             }
         }
         keptText(element, "codeLine", line.codeLine);
-        if (report.withTreeAndNote)
+        if (report.ratesByTree)
             namedClassifier(element, "tree", rows.text(row, "row/tree"));
         writePlace(run.document, form, ratePlace(rows, row), element.addChild("location"));
         const XmlNode unit = element.addChild("unitType");
@@ -78,7 +75,7 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out, const RateReport& 
             unit.setAttr("id", line.unitTypeId);
         unit.setAttr("name", line.unitName);
         zeroDefault(element, "value", rows.text(row, "row/value"));
-        if (report.withTreeAndNote) {
+        if (report.ratesByTree) {
             const QString note = rows.text(row, "row/note");
             element.addChild("note", note.isEmpty() ? QStringLiteral("-") : note);
         }
@@ -166,15 +163,15 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, reproduction);
+    writeRateReport(run, node, out);
 }
 
 void WriteProtection(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, protection);
+    writeRateReport(run, node, out);
 }
 
 void WriteFireSecurity(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out, fireSecurity);
+    writeRateReport(run, node, out);
 }
 
 } // namespace kivo::forest

@@ -33,7 +33,7 @@ protected:
             GTEST_SKIP() << "the product has no valuation kind";
         registerValuationProgram();
         setGisType(TGisType::gtMapInfo);
-        document = buildDocument(file, {}, ui);
+        document = makeDocument(file, {}, ui);
         document->setWorkFolder(work.path());
         document->setValue("/DovoToGKN/MdoPath", productPath("XSDSchemes") + "/Valuation/МДО/mdo.mbx");
         document->ControlByXSDPath("/DovoToGKN/Title/CalcStyle")->setItemIndex(0);

@@ -31,7 +31,7 @@ XmlDocument canonical(const QString& file) {
 
 std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
     std::unique_ptr<Document> document =
-        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
     document->setWorkFolder(work.path());
     LoadForestrys(*document);
     return document;

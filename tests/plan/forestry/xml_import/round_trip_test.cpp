@@ -11,6 +11,7 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
+#include "tests/plan/forestry/xml_import/empty_form.h"
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
@@ -27,14 +28,6 @@ XmlDocument canonical(const QString& file) {
     const ProcessResult c14n = runTool("xmllint", {"--c14n", file});
     EXPECT_EQ(c14n.exitCode, 0) << c14n.errors.toStdString();
     return XmlDocument::parse(c14n.output);
-}
-
-std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
-    std::unique_ptr<Document> document =
-        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
-    document->setWorkFolder(work.path());
-    LoadForestrys(*document);
-    return document;
 }
 
 /// The markup of a section, without the table numbers of its content block: they count the tables written before

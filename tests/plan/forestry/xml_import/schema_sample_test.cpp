@@ -7,6 +7,7 @@
 #include "plan/document/storage/data_file.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
+#include "tests/plan/forestry/xml_import/empty_form.h"
 #include "tests/support/test.h"
 
 #include <QRegularExpression>
@@ -110,14 +111,6 @@ QStringList captionsNamed(const QStringList& messages) {
             if (const QRegularExpressionMatch match = line.match(text); match.hasMatch())
                 captions << match.captured(1);
     return captions;
-}
-
-std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
-    std::unique_ptr<Document> document =
-        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
-    document->setWorkFolder(work.path());
-    LoadForestrys(*document);
-    return document;
 }
 
 struct Case {

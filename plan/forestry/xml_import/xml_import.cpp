@@ -308,9 +308,24 @@ QString localPathOf(XmlNode element) {
 
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
 /// that all was read.
-QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& walk, QStringList& notRead) {
+/// For an element that the layout names no section for, the caption of the form's page whose controls lie below its
+/// path or the nearest one above it, two steps below the root at least (a forest use's page); empty when none.
+QString pageBelow(const Document& document, const QString& rootPath, const QString& localPath) {
+    QStringList steps = localPath.split('/');
+    for (; steps.size() >= 2; steps.removeLast()) {
+        const QString prefix = rootPath + steps.join('/') + '/';
+        for (const TComplexControl* control : document.controls())
+            if (control->XSDPath.startsWith(prefix) && !control->currentpage.isEmpty())
+                return control->currentpage;
+    }
+    return {};
+}
+
+QString unreadReport(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode root,
+                     const LayoutWalk& walk, QStringList& notRead) {
     std::map<QString, int> unread;
     std::vector<QString> order;
+    std::map<QString, QString> pages; // by the path above a value
     std::vector<std::pair<XmlNode, QString>> pending{{root, QString()}};
     while (!pending.empty()) {
         const auto [element, outer] = pending.back();
@@ -320,7 +335,17 @@ QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& wal
                                 : outer.isEmpty() && element.parent() && element.parent() == root ? element.localName()
                                                                                                   : outer;
         const auto count = [&](const QString& path) {
-            const QString name = caption.isEmpty() ? element.localName() : caption;
+            QString name = caption;
+            if (own == walk.captions().end() && caption == path.section('/', 0, 0)) {
+                const QString below = path.section('/', 0, -2);
+                auto page = pages.find(below);
+                if (page == pages.end())
+                    page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
+                if (!page->second.isEmpty())
+                    name = page->second;
+            }
+            if (name.isEmpty())
+                name = element.localName();
             if (!unread.contains(name))
                 order.push_back(name);
             ++unread[name];
@@ -472,7 +497,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         walk.showFilled();
         // The locations name their forestries by the subject.
         LoadForestrys(document);
-        report = unreadReport(marks, root, walk, result.notRead);
+        report = unreadReport(document, context.ImportRootPath, marks, root, walk, result.notRead);
         if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
             context.messages << missing;
     } catch (const EgxException& error) {

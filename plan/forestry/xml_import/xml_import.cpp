@@ -20,6 +20,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -281,9 +283,22 @@ bool madeAnew(const ReadMarks& marks, XmlNode element) {
 bool holdsValue(XmlNode element) {
     for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (!QByteArray(attribute.name()).startsWith("xmlns") && *attribute.value())
+        if (std::strncmp(attribute.name(), "xmlns", 5) != 0 && *attribute.value())
             return true;
-    return !QString(element.text()).trimmed().isEmpty();
+    // Read without making a text: a packed file keeps an element's text in the element, or else in its text nodes.
+    const auto blank = [](const char* text) {
+        for (; *text; ++text)
+            if (!std::isspace(static_cast<unsigned char>(*text)))
+                return false;
+        return true;
+    };
+    const pugi::xml_node raw = element.raw();
+    if (!blank(raw.value()))
+        return true;
+    for (pugi::xml_node part = raw.first_child(); part; part = part.next_sibling())
+        if ((part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) && !blank(part.value()))
+            return true;
+    return false;
 }
 
 /// The attributes of an element with a value, but for namespaces and a reference's id and name.
@@ -291,8 +306,9 @@ QStringList otherAttributes(XmlNode element) {
     QStringList others;
     for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-        const QByteArray name(attribute.name());
-        if (!name.startsWith("xmlns") && name != "id" && name != "name" && *attribute.value())
+        const char* name = attribute.name();
+        if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "name") != 0 &&
+            *attribute.value())
             others << QString::fromUtf8(name);
     }
     return others;
@@ -352,19 +368,21 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
             notRead << path;
         };
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
-        if (marks.contains(element))
+        const bool read = marks.contains(element);
+        if (read && element.raw().first_attribute())
             for (const QString& attribute : otherAttributes(element))
                 count(localPathOf(element) + "/@" + attribute);
         if (!hasElementChildren(element)) {
-            if (!marks.contains(element) && holdsValue(element) && !madeAnew(marks, element))
+            if (!read && holdsValue(element) && !madeAnew(marks, element))
                 count(localPathOf(element));
             continue;
         }
-        std::vector<std::pair<XmlNode, QString>> children;
+        // The children go on the stack last first, so that they come off it in their order.
+        const std::size_t first = pending.size();
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
             if (child.raw().type() == pugi::node_element)
-                children.emplace_back(child, caption);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+                pending.emplace_back(child, caption);
+        std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
     QStringList lines;
     if (unread.empty()) {

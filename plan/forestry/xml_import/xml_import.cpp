@@ -324,6 +324,21 @@ QString localPathOf(XmlNode element) {
 
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
 /// that all was read.
+/// What the user calls a part of a forest document that holds no section of the form itself.
+QString partCaption(const QString& part) {
+    static const std::pair<const char*, const char*> parts[] = {
+        {"preamble", "Преамбула"},
+        {"general", "Общие сведения"},
+        {"forestUse", "Виды использования лесов"},
+        {"attachments", "Приложения"},
+        {"documentStructure", "Структура документа"},
+    };
+    for (const auto& [name, caption] : parts)
+        if (part == QLatin1String(name))
+            return QString::fromUtf8(caption);
+    return part;
+}
+
 /// For an element that the layout names no section for, the caption of the form's page whose controls lie below its
 /// path or the nearest one above it, two steps below the root at least (a forest use's page); empty when none.
 QString pageBelow(const Document& document, const QString& rootPath, const QString& localPath) {
@@ -357,8 +372,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                 auto page = pages.find(below);
                 if (page == pages.end())
                     page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
-                if (!page->second.isEmpty())
-                    name = page->second;
+                name = !page->second.isEmpty() ? page->second : partCaption(name);
             }
             if (name.isEmpty())
                 name = element.localName();

@@ -7,7 +7,7 @@
 #include "plan/document/storage/data_file.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
-#include "tests/plan/forestry/xml_import/empty_form.h"
+#include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/support/test.h"
 
 #include <QRegularExpression>
@@ -72,11 +72,12 @@ QString comparable(const QString& value) {
 
 /// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
 /// number and caption, a place's forestry (that of its subforestry), a file's id and extension, the sums of a group,
-/// the kinds of use (ticked by the uses that the file holds), the service block.
+/// an object's area (that of its places), the kinds of use (ticked by the uses that the file holds), the service
+/// block.
 bool madeAnew(const QString& path) {
     static const QRegularExpression anew(
         "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
-        "/(file|image)/(id|extension)$|/resources/|/table/(volumes|percent|amount)/|^[^@]*/@number$)");
+        "/(file|image)/(id|extension)$|/resources/|/areaObject$|/table/(volumes|percent|amount)/|^[^@]*/@number$)");
     return anew.match(path).hasMatch();
 }
 
@@ -410,8 +411,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Обременения лесного участка"),
           QString::fromUtf8("Установленный объём заготовки древесины"),
           QString::fromUtf8("Характеристика проектируемых работ")},
-         {"row/areaObject", "row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id",
-          "tree/@name"}},
+         {"row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id", "tree/@name"}},
         {"ForestDevelopmentProject46",
          "forestDevelopmentProject/4.7/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
@@ -465,8 +465,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Обременения лесного участка"),
           QString::fromUtf8("Установленный объём заготовки древесины"),
           QString::fromUtf8("Характеристика проектируемых работ")},
-         {"row/areaObject", "row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id",
-          "tree/@name"}},
+         {"row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id", "tree/@name"}},
         {"ForestDeclaration",
          "forestDeclaration/4.3/forestDeclaration.xsd",
          "forestDeclaration",

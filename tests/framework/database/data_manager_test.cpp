@@ -23,11 +23,7 @@ protected:
     void SetUp() override {
         schema::registerDictionary();
         dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-        // The engineers may add owners here.
-        QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
-        text.replace("</Rights>", "<TjzRight Name=\"\" Tag=\"0\" ID=\"10\" RoleID=\"1\" ObjectFullName=\"OWNERS\" "
-                                  "RightType=\"rtGrantInsert\" /></Rights>");
-        dictionary->OpenFile(folder.write("реестр.xml", toAnsi(text)));
+        dictionary->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
         sqliteFile = folder.path("данные.sqlite");
         databases.push_back(sqliteSettings(sqliteFile));
         database =
@@ -92,6 +88,8 @@ TEST(DataManagerOnSqlite, AReservedWordsColumnIsItsFieldAndSqliteKeepsTheRights)
                  "DataType=\"fdInteger\" FieldModeID=\"0\" Formula=\"\" DefaultValue=\"\" Precision=\"0\" "
                  "Scale=\"0\" Length=\"4\" Allownull=\"0\" FieldProperties=\"0\" TableID=\"2\" />\n"
                  "\t\t<TjzField Name=\"\" Tag=\"0\" ID=\"11\"");
+    // Here the engineers may change owners but not add them.
+    text.remove(QRegularExpression("<TjzRight [^>]*ID=\"10\"[^>]*/>"));
     auto dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
     dictionary->OpenFile(folder.write("порядок.xml", toAnsi(text)));
     ASSERT_TRUE(dictionary->LoadErrors().empty());

@@ -72,12 +72,14 @@ QString comparable(const QString& value) {
 
 /// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
 /// number and caption, a place's forestry (that of its subforestry), a file's id and extension, the sums of a group,
-/// an object's area (that of its places), the kinds of use (ticked by the uses that the file holds), the service
-/// block.
+/// an object's area (that of its places), a declaration's coordinate object's place (the declaration's) and number,
+/// the kinds of use (ticked by the uses that the file holds), the service block.
 bool madeAnew(const QString& path) {
     static const QRegularExpression anew(
         "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
-        "/(file|image)/(id|extension)$|/resources/|/areaObject$|/table/(volumes|percent|amount)/|^[^@]*/@number$)");
+        "/(file|image)/(id|extension)$|/resources/|/areaObject$|"
+        "^locationInformation/row/(location/|(.*/)?objectNumber$)|"
+        "/table/(volumes|percent|amount)/|^[^@]*/@number$)");
     return anew.match(path).hasMatch();
 }
 
@@ -475,8 +477,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Объекты лесной инфраструктуры"), QString::fromUtf8("Иные виды использования"),
           QString::fromUtf8("Иные объекты"), QString::fromUtf8("Схемы мест заготовки древесины"),
           QString::fromUtf8("Схемы размещения объектов"), "locationInformation"},
-         {"location/cuttingArea", "location/quarter", "location/taxationUnit", "row/objectNumber", "subforestry/@id",
-          "subforestry/@name", "tract/@id", "tract/@name"}},
+         {}},
         {"ForestDeclaration44",
          "forestDeclaration/44/forestDeclaration.xsd",
          "forestDeclaration",
@@ -487,8 +488,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Иные виды использования"), QString::fromUtf8("Иные объекты"),
           QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
           "locationInformation", QString::fromUtf8("Структура документа")},
-         {"location/cadastralNumber", "location/cuttingArea", "location/quarter", "location/taxationUnit",
-          "row/objectNumber", "subforestry/@id", "subforestry/@name", "tract/@id", "tract/@name"}},
+         {}},
     };
     const TempFolder folder;
     for (const Case& one : cases) {

@@ -54,7 +54,7 @@ bool TjzKivoSQLCommand::Execute(bool async) {
             ok = ok && query.exec();
         }
         if (!ok)
-            SetLastError(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql_));
+            SetLastError(statementFailure(query.lastError(), sql_));
     } catch (const EgxException& error) {
         SetLastError(error.message());
     }

@@ -40,7 +40,7 @@ async def open_example(host, caption, name):
     the example's work folder."""
     editor = await new_document(host, caption)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
     return editor, folder
 
@@ -81,7 +81,7 @@ async def reimport(host, caption, exported, folder, root):
     everything = "Всё, что содержит файл, прочитано."
     if root == "forestDevelopmentProject":
         everything = "Поля «Наименование проекта» файл не содержит: заполните его в форме.\n" + everything
-    assert said == [everything], said
+    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните.\n" + everything], said
     second = await export_xml(host, editor, folder, root)
     await host.click(editor, "save")
     await host.settle()

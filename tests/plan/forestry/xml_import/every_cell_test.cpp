@@ -342,6 +342,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.
             ASSERT_EQ(first.errors.join('\n'), "") << where;
+            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
+            // back with it.
+            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
+                           "sanritaryRecreationalMeasure");
             EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);

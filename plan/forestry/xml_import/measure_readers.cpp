@@ -24,12 +24,17 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
                       "/forestDevelopmentProject/measures/characteristicFireClasses/row/area"))
             area = column;
     values.emplace_back("area", area);
+    // The formats 4.1 and 4.2 give class V twice in a row; the form keeps the second in a column of its own.
+    const int fifth = values[4].second, fifthAgain = columnContaining(*table, "areaFireClasses_V2");
     const auto putValues = [&](Row& cells, XmlNode holder) {
+        bool fifthTaken = false;
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
             const char* local = localNameOf(child);
             for (const auto& [name, column] : values)
                 if (column >= 0 && sameName(local, name)) {
-                    cells[column] = Cell(textOf(child));
+                    const int into = column == fifth && fifthTaken && fifthAgain >= 0 ? fifthAgain : column;
+                    fifthTaken = fifthTaken || column == fifth;
+                    cells[into] = Cell(textOf(child));
                     break;
                 }
         }

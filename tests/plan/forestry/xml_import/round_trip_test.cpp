@@ -496,9 +496,11 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
     ASSERT_EQ(ui.messages.size(), 2) << "the question, and how the import ended";
-    EXPECT_EQ(ui.messages[1],
-              QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n") +
-                  nameNotInFile + everythingRead);
+    // A file without places names no subject either.
+    EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n"
+                                                "Полей «Наименование проекта», «Субъект Российской Федерации» файл не "
+                                                "содержит: заполните их в форме.\n") +
+                                  everythingRead);
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 

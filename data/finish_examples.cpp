@@ -71,7 +71,7 @@ void writeAttachments(const QString& data, const QString& drafts, const QString&
 
 void finish(const DocumentKind& kind, const QString& drafts) {
     test::ScriptedUi ui;
-    const auto document = buildDocument(kind.file, EditorSettings(), ui);
+    const auto document = makeDocument(kind.file, EditorSettings(), ui);
     LoadFromXML(*document, joinPath(drafts, ExtractFileName(kind.file)), ui, DataRole::Sample);
     document->settings.fPogrVal = "Mt=√(m0²+m1²)=√(0.06²+0.08²)=0.10 м";
     for (TComplexControl* control : document->controls())

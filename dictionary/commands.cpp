@@ -7,6 +7,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/database/names.h"
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/field_modes.h"
@@ -95,7 +96,7 @@ QStringList checkSchema(TjzSchema& schema) {
     });
     QStringList saveErrors;
     schema.CheckSave(saveErrors);
-    return errors + saveErrors;
+    return errors + saveErrors + db::databaseNameErrors(schema);
 }
 
 void saveSchema(TjzSchema& schema, const QString& path) {

@@ -133,12 +133,23 @@ bool convertIntoBoth(const QString& file, const ExtractTarget& target, const Com
         output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
         return false;
     }
+    const QString condition = database.Held();
     try {
         database.commitHeld();
     } catch (const std::exception& error) {
-        exchange->abandon();
-        output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
-        return false;
+        // A commit that failed on its way back may have been taken all the same: the database tells.
+        const std::optional<bool> taken = databaseHolds(target.database, condition);
+        if (!taken) {
+            output.err(Format("%s: %s\n\nНеизвестно, записан ли файл в базу данных: хранилище %s ждёт её ответа, "
+                              "и следующая конвертация в хранилище и эту базу данных завершит или отменит его запись.",
+                              file, errorText(error), target.store));
+            return false;
+        }
+        if (!*taken) {
+            exchange->abandon();
+            output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
+            return false;
+        }
     }
     try {
         runExchange(*exchange, target.store, store.CommittedQuarter());

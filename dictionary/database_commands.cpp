@@ -4,8 +4,10 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/core/xml.h"
 #include "framework/database/generate.h"
 #include "framework/database/metadata.h"
+#include "framework/database/names.h"
 #include "framework/database/provider.h"
 #include "framework/database/update.h"
 #include "framework/schema/files/xml_provider.h"
@@ -53,6 +55,9 @@ std::shared_ptr<TjzSchema> openFile(const QString& path) {
     if (!opened.errors.isEmpty())
         throw EgxException(Format("%s\nБаза данных не изменена: файл схемы \"%s\" открыт с ошибками.",
                                   opened.errors.join('\n'), path));
+    if (const QStringList names = db::databaseNameErrors(*opened.schema); !names.isEmpty())
+        throw EgxException(
+            Format("%s\nБаза данных не изменена: имена словаря \"%s\" в ней недопустимы.", names.join('\n'), path));
     return opened.schema;
 }
 
@@ -165,6 +170,37 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     return finish(plan.script, read, true, output);
 }
 
+namespace {
+
+/// The values that a schema file cannot hold as they are: a control character has no place in XML.
+QStringList unwritableValues(TjzSchema& schema) {
+    QStringList found;
+    const auto walk = [&](TjzObjects& objects, const auto& self) -> void {
+        for (int i = 0; i < objects.GetCount(); ++i) {
+            TjzObject* object = objects.GetItem(i);
+            if (!object)
+                continue;
+            for (const Property* property : db::metadataProperties(object->descriptor()))
+                if (!property->holdsStream()) {
+                    const QString text = db::metadataStoredText(*object, *property);
+                    if (!std::all_of(text.begin(), text.end(), isXmlCharacter))
+                        found << Format("%s \"%s\", свойство %s: управляющие символы значения не записаны, XML их "
+                                        "не допускает.",
+                                        object->InternalClassName(),
+                                        object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName(),
+                                        property->name);
+                }
+        }
+        for (TjzObjects* list : db::metadataSubLists(objects))
+            self(*list, self);
+    };
+    for (int r = 0; r < schema.GetRootObjectsCount(); ++r)
+        walk(*schema.GetRootObjectItem(r), walk);
+    return found;
+}
+
+} // namespace
+
 int loadDatabase(const QString& connection, const QString& out, const CommandOutput& output) {
     const auto schema = db::openSchema(connection);
     const QString full = QFileInfo(resolvePath(out)).absoluteFilePath();
@@ -172,8 +208,12 @@ int loadDatabase(const QString& connection, const QString& out, const CommandOut
     // The file is the one the user named: a "%s" in it is no place for the server's prefix.
     schema->SetPrefixName({});
     schema->SaveAs(GenXmlConnectionStr(full), false);
-    output.err(Format("Словарь базы данных записан в \"%s\".", out));
-    return 0;
+    // Asked after the save: a window's reading of a list may normalise it, the save writes it as stored.
+    const QStringList lost = unwritableValues(*schema);
+    for (const QString& line : lost)
+        output.err(line);
+    output.err(Format("Словарь базы данных записан в \"%s\"%s.", out, lost.isEmpty() ? "" : " не полностью"));
+    return lost.isEmpty() ? 0 : 1;
 }
 
 } // namespace kivo

@@ -128,10 +128,11 @@ void FileExchange::run() const {
 }
 
 void FileExchange::abandon() const {
-    for (const QString& path : staged_)
-        removePath(absolute(path));
+    // The journal goes first: one that outlived a part of what it stages could later put that part in place.
     QFile::remove(journal_);
     syncFolder(QFileInfo(journal_).absolutePath());
+    for (const QString& path : staged_)
+        removePath(absolute(path));
 }
 
 std::optional<FileExchange> FileExchange::read(const QString& journal) {

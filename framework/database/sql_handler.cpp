@@ -436,6 +436,10 @@ void TjzSQLDBCustomHandler::sqlOfObject(TjzObject& object, TjzDBCustomCommands& 
     } catch (const EgxException& error) {
         gxPrint("TjzSQLDBCustomHandler.SQL. Имя класса обработчика: " + descriptor().name() +
                 " Ошибка: " + QString::fromUtf8(error.what()));
+        // An object left out of the script would be lost from the database while the save reports success.
+        throw EgxException(Format("%s \"%s\" не записан в базу данных: %s", object.InternalClassName(),
+                                  object.GetBaseName().isEmpty() ? V2S(object.ID()) : object.GetBaseName(),
+                                  error.message()));
     }
 }
 

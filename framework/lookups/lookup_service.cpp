@@ -230,7 +230,14 @@ std::vector<LookupButton> TgxLookupService::CreateButtons(const db::DataField* f
         return {};
     const TjzField* schemaField = field->tag;
     const bool editable = !field->readOnly && IsFieldLookup(schemaField) && !gridColumn;
-    const bool showForm = editable && !schemaField->PropertyExists(withoutShowForm);
+    // A reference to a master table is chosen in its form, which only a caller that sets one can show: without it
+    // the button would do nothing, and the list below offers the same rows.
+    const TjzFieldMode* mode = editable ? schemaField->FieldMode() : nullptr;
+    const bool needsMasterForm = mode && (mode->Represent() == TjzRepresentation::rpMasterForm ||
+                                          mode->Represent() == TjzRepresentation::rpKvartalMasterKN ||
+                                          mode->Represent() == TjzRepresentation::rpMasterFormEx);
+    const bool showForm =
+        editable && !schemaField->PropertyExists(withoutShowForm) && (!needsMasterForm || OnCreateMasterForm);
     std::vector<LookupButton> buttons;
     if (showForm)
         buttons.push_back(

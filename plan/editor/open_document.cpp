@@ -33,7 +33,7 @@ ToleranceTable readTolerances(const Document& document, Ui& ui) {
 
 OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, DataRole role, Ui& ui)
     : kind(std::move(documentKind)), prompts(GetTempPath2(), kind.file, ui),
-      document(buildDocument(kind.file, loadEditorSettings(), ui)), tolerances(readTolerances(*document, ui)) {
+      document(makeDocument(kind.file, loadEditorSettings(), ui)), tolerances(readTolerances(*document, ui)) {
     loadAutomaticDefaults(prompts, *document);
     if (dataFile.isEmpty())
         loadTemplate(*document, ui);

@@ -1,5 +1,6 @@
 #include "plan/print/form_values.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -38,7 +39,7 @@ QString applyDateFunction(const QString& function, const QString& value) {
 } // namespace
 
 QString ClassifierValueText(const QString& value) {
-    return value.mid(value.indexOf('=') + 1);
+    return CodeName(value).nameOrText();
 }
 
 QString snilsText(const QString& value) {

@@ -210,6 +210,7 @@ TgxStoreDestination::~TgxStoreDestination() {
 
 void TgxStoreDestination::discardTables() {
     setter_->drop();
+    tablesOfPart_.clear();
     for (auto& [name, table] : tables_)
         table->DiscardTable();
     tables_.clear();
@@ -287,20 +288,30 @@ TgxMapinfoTable& TgxStoreDestination::tableFor(schema::TjzTable& table) {
     return *writer;
 }
 
-bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
+std::pair<schema::TjzTable*, TgxMapinfoTable*> TgxStoreDestination::tablesOf(const TgxXMLProcessSessionItem& item) {
+    if (const auto known = tablesOfPart_.find(item.ItemPartType); known != tablesOfPart_.end())
+        return known->second;
     schema::TjzTable& table = storageTable(*this, item);
-    RowSetter::Row row{.table = &tableFor(table)};
+    return tablesOfPart_[item.ItemPartType] = {&table, &tableFor(table)};
+}
+
+bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
+    const auto [dictionaryTable, quarterTable] = tablesOf(item);
+    schema::TjzTable& table = *dictionaryTable;
     checkCoordinates(item.Geometry);
-    if (!item.Geometry.IsClearCoord())
-        row.geometry.Assign(item.Geometry);
+    RowSetter::Row row{.table = quarterTable};
+    row.values.reserve(size_t(item.Values.Count()));
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
         row.values.emplace_back(field.GetBaseName(), value);
     });
-    setter_->add(std::move(row));
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));
         outline_.Assign(item.Geometry);
     }
+    // The item goes once it is committed: its geometry is taken, not copied.
+    if (!item.Geometry.IsClearCoord())
+        row.geometry = std::move(item.Geometry);
+    setter_->add(std::move(row));
     return true;
 }
 

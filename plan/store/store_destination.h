@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace kivo::schema {
 class TjzField;
@@ -25,7 +26,12 @@ public:
     void clear() { found_.clear(); }
 
 private:
-    std::map<std::pair<const schema::TjzTable*, int>, schema::TjzField*> found_;
+    struct KeyHash {
+        size_t operator()(const std::pair<const schema::TjzTable*, int>& key) const {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<int>()(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const schema::TjzTable*, int>, schema::TjzField*, KeyHash> found_;
 };
 
 /// Writes a converted quarter as the store's readers open it: a table for each layer in the quarter's folder, the
@@ -66,6 +72,8 @@ private:
 
     /// The quarter's table for a dictionary table, made with its columns when first asked for.
     TgxMapinfoTable& tableFor(schema::TjzTable& table);
+    /// The dictionary's table and the quarter's table for an item's part, each looked up once a quarter.
+    std::pair<schema::TjzTable*, TgxMapinfoTable*> tablesOf(const conversion::TgxXMLProcessSessionItem& item);
     void writeQuarter(const QString& folder);
     /// Writes the table of quarters with the quarter's new row at `path`.
     void writeQuarterTable(const QString& store, const QString& path) const;
@@ -78,6 +86,7 @@ private:
     /// Sets each row into its table beside the conversion; declared after the tables, so it stops before they go.
     std::unique_ptr<RowSetter> setter_;
     PartFields fields_;
+    std::unordered_map<int, std::pair<schema::TjzTable*, TgxMapinfoTable*>> tablesOfPart_;
     QString quarter_;
     TgxGeometry outline_;
     int lastKey_ = 0;

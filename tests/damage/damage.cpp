@@ -331,7 +331,7 @@ Kind kindNamed(const QString& name, const QString& seed, const QString& work, te
         const QString root = copyOfInstallation(work + "/installation", folder);
         const DocumentKind copy = DocumentKinds::load(root + "/Apps64").ofDataFile(seed);
         static std::unique_ptr<Document> document;
-        document = buildDocument(copy.file, EditorSettings(), ui);
+        document = makeDocument(copy.file, EditorSettings(), ui);
         if (name == "data") {
             kind.target = [](const QString& scratch) { return scratch + "/Данные.xml"; };
             kind.read = [&ui, root](const QString& input, const QString&) {
@@ -343,7 +343,7 @@ Kind kindNamed(const QString& name, const QString& seed, const QString& work, te
         } else if (name == "description") {
             kind.parts = QStringList{copy.file};
             kind.read = [&ui, copy, seed](const QString&, const QString&) {
-                LoadFromXML(*buildDocument(copy.file, EditorSettings(), ui), seed, ui, DataRole::Sample);
+                LoadFromXML(*makeDocument(copy.file, EditorSettings(), ui), seed, ui, DataRole::Sample);
             };
         } else {
             LoadFromXML(*document, seed, ui, DataRole::Sample);

@@ -11,7 +11,7 @@ namespace kivo {
 
 void fuzzOne(const QByteArray& input, const test::TempFolder& work, test::ScriptedUi& ui) {
     static const DocumentKind kind = DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml").value();
-    const std::unique_ptr<Document> document = buildDocument(kind.file, EditorSettings(), ui);
+    const std::unique_ptr<Document> document = makeDocument(kind.file, EditorSettings(), ui);
     ui.answers = {Button::Yes};
     LoadFromXML(*document, work.write("Данные.xml", input), ui, DataRole::Sample);
     WriteToXML(*document);

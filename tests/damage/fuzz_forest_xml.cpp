@@ -16,7 +16,7 @@ void fuzzOne(const QByteArray& input, const test::TempFolder& work, test::Script
     const char* kind =
         input.contains("forestDevelopmentProject") ? "ForestDevelopmentProject46.xml" : "ForestDeclaration.xml";
     const std::unique_ptr<Document> document =
-        buildDocument(DocumentKinds::shipped().bySchema(kind).value().file, EditorSettings(), ui);
+        makeDocument(DocumentKinds::shipped().bySchema(kind).value().file, EditorSettings(), ui);
     document->setWorkFolder(work.path());
     LoadForestrys(*document);
     work.write("files/a.pdf", "%PDF-1.4");

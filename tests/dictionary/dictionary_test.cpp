@@ -226,6 +226,29 @@ TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
     EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
 }
 
+TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
+    const QString file = variant("Имена.xml", [](QString& text) {
+        text.replace(R"(BaseName="PARCELS" FullName)",
+                     R"(BaseName="Земельные_участки_кадастрового_квартала" FullName)");
+        text.replace(R"(BaseName="OWNERS" FullName)", R"(BaseName="rFields" FullName)");
+        text.replace(R"(BaseName="ivanov")", R"(BaseName="o'brien")");
+    });
+    const ProcessResult checked = run({"check", file});
+    EXPECT_EQ(checked.exitCode, 1);
+    const QString errors = QString::fromUtf8(checked.errors);
+    EXPECT_THAT(errors, HasText("TjzTable \"Земельные_участки_кадастрового_квартала\", свойство BaseName: имя "
+                                "длиннее 63 байт (75)"));
+    EXPECT_THAT(errors, HasText("TjzTable \"rFields\", свойство BaseName: так называется таблица метаданных"));
+    EXPECT_THAT(errors, HasText("TjzUser \"o'brien\", свойство BaseName: имя \"o'brien\" недопустимо"));
+    // generate names the object and writes nothing.
+    const QString database = folder.path("имена.sqlite");
+    const ProcessResult generated =
+        run({"generate", file, "jzProvider=kivoSQL;DBMS=SQLite;FileName=\"" + database + "\";WorkMode=RealMode;"});
+    EXPECT_EQ(generated.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(generated.errors), HasText("TjzUser \"o'brien\""));
+    EXPECT_FALSE(FileExists(database));
+}
+
 TEST_F(Dictionary, TellsHowToUseItInRussian) {
     const ProcessResult help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -18,7 +18,7 @@ public:
     /// `schema` is the file name of the description, without ".xml".
     explicit Example(const QString& schema, const DocumentKinds& kinds = DocumentKinds::shipped()) {
         const DocumentKind kind = kinds.bySchema(schema + ".xml").value();
-        document_ = buildDocument(kind.file, EditorSettings(), ui);
+        document_ = makeDocument(kind.file, EditorSettings(), ui);
         LoadFromXML(*document_, kind.example, ui, DataRole::Sample);
         document_->setWorkFolder(folder.path());
         for (const QString& file : listFiles(ExtractFilePath(kind.example) + "Files"))

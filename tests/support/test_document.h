@@ -35,7 +35,7 @@ public:
             description.contains("<Package")
                 ? description
                 : package(R"(<Item Caption="Страница"><Item Caption="Раздел">)" + description + "</Item></Item>");
-        document_ = buildDocument(folder.write("Apps64/" + kindPath_, text.toUtf8()), settings, ui);
+        document_ = makeDocument(folder.write("Apps64/" + kindPath_, text.toUtf8()), settings, ui);
     }
 
     /// A whole description around these pages; `rest` goes beside "Designer".

@@ -16,7 +16,7 @@ namespace {
 /// The project's example with `count` taxation units in "Все выдела", spread over subforestries, tracts and quarters.
 std::unique_ptr<Document> projectOf(int count, test::ScriptedUi& ui) {
     const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml").value();
-    std::unique_ptr<Document> document = buildDocument(kind.file, EditorSettings(), ui);
+    std::unique_ptr<Document> document = makeDocument(kind.file, EditorSettings(), ui);
     LoadFromXML(*document, kind.example, ui, DataRole::Sample);
     Table& units = *document->tableByXSDPath(forest::allUnitsPath);
     const std::vector<Row> model = units.rows();

@@ -50,7 +50,7 @@ double importSeconds(const QString& file, bool again = false) {
         test::ScriptedUi ui;
         const test::TempFolder work;
         std::unique_ptr<Document> form =
-            buildDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
+            makeDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
         form->setWorkFolder(work.path());
         const auto import = [&] {
             const forest::ImportResult result = forest::ImportForestXML(*form, file);

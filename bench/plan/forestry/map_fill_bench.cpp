@@ -41,7 +41,7 @@ struct BenchMap {
 
 double fillSeconds(const BenchMap& map, const forest::MapHost& host) {
     test::ScriptedUi ui;
-    std::unique_ptr<Document> document = buildDocument(test::projectForm(), EditorSettings(), ui);
+    std::unique_ptr<Document> document = makeDocument(test::projectForm(), EditorSettings(), ui);
     const QString root = "/forestDevelopmentProject";
     document->setValue(root + "/GisType", forest::mapLayersMode);
     document->setValue(root + "/ProjectBorder", map.border);

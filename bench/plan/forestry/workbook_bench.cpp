@@ -62,7 +62,7 @@ KIVO_BENCHMARK(workbookImport) {
     test::TempFolder folder;
     test::ScriptedUi ui;
     const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDeclaration.xml").value();
-    std::unique_ptr<Document> document = buildDocument(kind.file, EditorSettings(), ui);
+    std::unique_ptr<Document> document = makeDocument(kind.file, EditorSettings(), ui);
     const xlsx::Workbook pattern = xlsx::Workbook::load(forest::workbookTemplatePath(document->description()));
     const QString small = woodBook(folder, pattern, 20000), large = woodBook(folder, pattern, 200000);
     const QString script = folder.write("read.py", pythonReader);

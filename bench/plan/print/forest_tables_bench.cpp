@@ -9,7 +9,7 @@ namespace {
 /// A development project whose table of stands has that many rows, over both forest categories and the three
 /// species groups.
 std::unique_ptr<Document> project(int stands, Ui& ui) {
-    auto form = buildDocument(productPath("Apps64/Forest/ForestDevelopmentProject46.xml"), {}, ui);
+    auto form = makeDocument(productPath("Apps64/Forest/ForestDevelopmentProject46.xml"), {}, ui);
     const QString categories[] = {"1=Защитные леса", "2=Эксплуатационные леса"};
     const QString groups[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
     const QString formulas[] = {"8С2Б", "6Д4Лп+Кл", "7Б3Ос+Е"};

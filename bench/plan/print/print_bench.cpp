@@ -9,7 +9,7 @@ namespace {
 
 /// A boundary plan of that many parcels with twenty points each.
 std::unique_ptr<Document> boundaryPlan(int parcels, Ui& ui) {
-    auto form = buildDocument(productPath("Apps64/MP_v08/MPFormParcels_v08.xml"), {}, ui);
+    auto form = makeDocument(productPath("Apps64/MP_v08/MPFormParcels_v08.xml"), {}, ui);
     for (int number = 1; number <= parcels; ++number) {
         const QString designation = ":ЗУ" + QString::number(number);
         form->ControlByXSDPath("/MP/FormParcels")->ovg->appendRecord();

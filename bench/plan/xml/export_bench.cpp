@@ -58,7 +58,7 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     test::ScriptedUi ui;
     const test::TempFolder work;
     const DocumentKind kind = DocumentKinds::shipped().bySchema("MPFormParcels_v08.xml").value();
-    const std::unique_ptr<Document> document = buildDocument(kind.file, {}, ui);
+    const std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
     const XmlDocument data = loadDataFile(kind.example);
     repeatRecord(data.root());
     readData(*document, data.root());

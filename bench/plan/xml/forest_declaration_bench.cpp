@@ -20,7 +20,7 @@ constexpr int pointsInObject = 20;
 /// of twenty points that each harvesting row names in turn.
 std::unique_ptr<Document> declaration(test::ScriptedUi& ui, const QString& work, int harvesting, int coordinates) {
     const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDeclaration44.xml").value();
-    std::unique_ptr<Document> document = buildDocument(kind.file, {}, ui);
+    std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
     readData(*document, loadDataFile(kind.example).root());
     document->setWorkFolder(work);
     for (const QString& file : listFiles(ExtractFilePath(kind.example) + "Files"))

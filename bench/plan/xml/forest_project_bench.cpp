@@ -46,7 +46,7 @@ std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
     EditorSettings settings;
     settings.fSignFile = false;
     const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value();
-    std::unique_ptr<Document> document = buildDocument(kind.file, settings, ui);
+    std::unique_ptr<Document> document = makeDocument(kind.file, settings, ui);
     readData(*document, loadDataFile(kind.example).root());
     document->setWorkFolder(work);
     document->setValue("/forestDevelopmentProject/version", "4.6");
@@ -127,7 +127,7 @@ std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
     EditorSettings settings;
     settings.fSignFile = false;
     std::unique_ptr<Document> document =
-        buildDocument(productPath("Apps64/Forest/ForestPlotDesignDocumentation.xml"), settings, ui);
+        makeDocument(productPath("Apps64/Forest/ForestPlotDesignDocumentation.xml"), settings, ui);
     document->setWorkFolder(work);
     // The cells that name an attached file hold "1.25" to "13.25", as the numbers do: the package needs the files.
     for (int number = 1; number <= 13; ++number)

@@ -296,6 +296,9 @@ void TjzXMLCustomHandler::WriteXmlProperties(TjzObject& object, XmlNode node) {
                     addCData(node, property.name, StreamToHex(stream->content()));
             } catch (const std::exception& error) {
                 gxPrint("Error TjzXMLCustomHandler.WriteXmlProperties: " + errorText(error));
+                // Saved without it, the file would lose the picture or stream for good: the save fails instead.
+                throw EgxException(
+                    Format("%s: свойство %s не записано: %s", describe(object), property.name, errorText(error)));
             }
             continue;
         }

@@ -10,6 +10,11 @@
 #include "plan/parcels/plan_geometry.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyCheck*>& familyChecks() {
+    static FamilyRegistry<const FamilyCheck*> registry;
+    return registry;
+}
 namespace {
 
 using enum TControlType;

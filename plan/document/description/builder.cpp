@@ -292,8 +292,8 @@ void Builder::CreateVirtualGrid(TComplexControl& control) {
 
 } // namespace
 
-std::unique_ptr<Document> buildDocument(std::shared_ptr<const TStorage> description, const EditorSettings& settings,
-                                        Ui& ui) {
+std::unique_ptr<Document> makeDocument(std::shared_ptr<const TStorage> description, const EditorSettings& settings,
+                                       Ui& ui) {
     auto document = std::make_unique<Document>(description, settings);
     try {
         Builder builder(*document, ui);
@@ -309,8 +309,8 @@ std::unique_ptr<Document> buildDocument(std::shared_ptr<const TStorage> descript
     return document;
 }
 
-std::unique_ptr<Document> buildDocument(const QString& descriptionFile, const EditorSettings& settings, Ui& ui) {
-    return buildDocument(TStorage::LoadFromFile(descriptionFile), settings, ui);
+std::unique_ptr<Document> makeDocument(const QString& descriptionFile, const EditorSettings& settings, Ui& ui) {
+    return makeDocument(TStorage::LoadFromFile(descriptionFile), settings, ui);
 }
 
 std::vector<TGridRecord> buildNestedColumns(const TStorage& description, XmlNode definition, Ui& ui) {

@@ -1,5 +1,6 @@
 #include "plan/document/edit/field_rules.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -7,6 +8,11 @@
 #include "plan/document/lookup.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyCellRules*>& familyCellRules() {
+    static FamilyRegistry<const FamilyCellRules*> registry;
+    return registry;
+}
 namespace {
 
 void remember(const Document& document, const QString& path, const QString& text) {
@@ -30,7 +36,7 @@ Cell asNumber(const TGridRecord& column, const Cell& value) {
 
 /// The code that a field holds: a list's value, a classifier's code or the typed text.
 QString codeOf(const QString& value) {
-    return Trim(textBefore(value, "="));
+    return Trim(CodeName(value).codeOrText());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/extension.h"
 #include "plan/document/lookup.h"
@@ -47,12 +48,9 @@ QString listFile(const Document& document, const QString& name) {
 }
 
 QString subjectCode(const Document& document) {
-    for (const char* path :
-         {"/forestDevelopmentProject/general/subject", "/forestPlotDesignDocumentation/descriptionLocation/subject",
-          "/forestUsageReport/header/subject", "/forestFireSecurity/header/subject",
-          "/forestDeclaration/header/subject", "/forestProtection/header/subject",
-          "/forestReproduction/header/subject"})
-        if (const TComplexControl* subject = document.ControlByXSDPath(path))
+    for (const ForestKind& kind : forestKinds())
+        if (const TComplexControl* subject =
+                kind.subjectPath.isEmpty() ? nullptr : document.ControlByXSDPath(kind.subjectPath))
             return classifierCode(subject->text());
     return {};
 }

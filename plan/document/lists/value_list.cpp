@@ -1,5 +1,6 @@
 #include "plan/document/lists/value_list.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -10,6 +11,11 @@
 #include <array>
 
 namespace kivo {
+
+FamilyRegistry<std::span<const FamilyListFormat>>& familyListFormats() {
+    static FamilyRegistry<std::span<const FamilyListFormat>> registry;
+    return registry;
+}
 namespace {
 
 std::vector<ValueList::Item> enumerationOf(XmlNode root) {
@@ -112,10 +118,12 @@ std::vector<ValueList::Item> readEnumeration(const QString& fileName) {
 std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode element, const TStorage& description) {
     auto list = std::make_shared<ValueList>();
     const XmlDocument file = XmlDocument::load(fileName);
-    const auto format = std::ranges::find_if(forestryListFormats(), [&](const FamilyListFormat& each) {
-        return EqualText(file.root().name(), QString(each.root));
-    });
-    if (format != forestryListFormats().end())
+    const FamilyListFormat* format = nullptr;
+    for (const std::span<const FamilyListFormat> formats : familyListFormats())
+        for (const FamilyListFormat& each : formats)
+            if (!format && EqualText(file.root().name(), QString(each.root)))
+                format = &each;
+    if (format)
         format->fill(*list, file.root(), description);
     else if (file.root().child("Item"))
         fillFromTree(*list, file.root(), -1);
@@ -130,11 +138,11 @@ std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode eleme
 }
 
 QString classifierCode(const QString& value) {
-    return value.left(std::max(0, value.indexOf('=')));
+    return CodeName(value).code();
 }
 
 QString classifierName(const QString& value) {
-    return textAfter(value, "=");
+    return CodeName(value).name();
 }
 
 } // namespace kivo

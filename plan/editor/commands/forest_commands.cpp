@@ -3,6 +3,7 @@
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
@@ -16,7 +17,7 @@
 namespace kivo {
 namespace {
 
-const char* const bookFilter = "Все файлы (*.xls*);;Книги (*.xlsx *.xls *.ods *.fods);;Любые файлы (*)";
+const char* const bookFilter = "Книги (*.xlsx *.xls *.ods *.fods);;Любые файлы (*)";
 
 /// The kind's template, or empty after telling the user that it is missing.
 QString templateOf(const Document& document, Ui& ui) {
@@ -30,8 +31,8 @@ QString templateOf(const Document& document, Ui& ui) {
 } // namespace
 
 bool takesWorkbooks(const Document& document) {
-    const ForestryProfile& forestry = document.kind().forestry;
-    return forestry.declaration || forestry.usageReport || forestry.reportKind > 0 || forestry.developmentProject;
+    const ForestKind* kind = document.kind().forestry.row;
+    return kind && kind->takesWorkbooks;
 }
 
 void importForestWorkbook(TfrmTPlan& editor) {

@@ -1,5 +1,6 @@
 #include "plan/forestry/printed_view/printed_view.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -69,9 +70,7 @@ QString valueOf(XmlNode element, const TGridRecord& column) {
         return FormatXMLDate(element.text());
     // A picked classifier value, or a text typed into a picker column; a location of parts goes by take().
     if (column.type_ == TControlType::ctButtonEdit) {
-        const QString text = element.text();
-        const int equals = text.indexOf('=');
-        return equals < 0 ? text : text.mid(equals + 1);
+        return CodeName(element.text()).nameOrText();
     }
     return element.text();
 }
@@ -559,7 +558,8 @@ void moveEarlierPrint(const QString& docx, QStringList& messages) {
         const QString folder = ExtractFilePath(file) + earlierViewsFolder + '/';
         QString target = folder + ExtractFileName(file);
         for (int number = 2; FileExists(target); ++number)
-            target = folder + Format("%s (%d).%s", QFileInfo(file).completeBaseName(), number, QFileInfo(file).suffix());
+            target =
+                folder + Format("%s (%d).%s", QFileInfo(file).completeBaseName(), number, QFileInfo(file).suffix());
         try {
             ForceDirectories(folder);
         } catch (const std::exception&) {

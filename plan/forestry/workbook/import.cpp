@@ -8,6 +8,7 @@
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/sheets.h"
@@ -34,9 +35,6 @@ const xlsx::Sheet* sheetNamed(const xlsx::Workbook& book, const QString& name) {
             return &book.sheet(i);
     return nullptr;
 }
-
-const char* const reportTables[] = {nullptr, "/forestFireSecurity/fireSecurity", "/forestProtection/protection",
-                                    "/forestReproduction/reproduction"};
 
 /// One sheet being read into rows aside from the document.
 class SheetReader {
@@ -374,9 +372,10 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
     const int reportKind = document.kind().forestry.reportKind;
     std::optional<RateLists> rates;
     if (layout.special == SheetSpecial::ReportRates) {
-        if (reportKind < 1 || reportKind > 3)
+        const ForestKind* kind = document.kind().forestry.row;
+        if (!kind || kind->workbookTable.isEmpty() || reportKind == 0)
             return;
-        tablePath = reportTables[reportKind];
+        tablePath = kind->workbookTable;
         rates.emplace(classifierFolder(document.description()), reportKind);
     } else if (const QString difference = CompareWithTemplate(sheet, pattern, name); !difference.isEmpty()) {
         ui.Note(difference);

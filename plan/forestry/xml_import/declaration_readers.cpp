@@ -52,6 +52,8 @@ constexpr Rule harvestingWoodRow[] = {
     {"tree", "row/tree", Kind::Classifier, false, false, true},
     {"unitType", "row/unitType", Kind::Classifier},
     {"volume", "row/volume", Kind::Number},
+    // A usage report keeps the harvested volume as its value.
+    {"volume", "row/value", Kind::Number, false, true},
 };
 
 // An older layout gives a cutting's values straight in the row: an element that no rule of the row names is read by
@@ -191,18 +193,18 @@ private:
     std::optional<QString> valueOf(XmlNode element, Kind kind, int column) {
         switch (kind) {
         case Kind::Name:
-            return element.attr("name");
+            return attrOf(element, "name");
         case Kind::Classifier: {
             if (element.hasAttr("id"))
-                return element.attr("id") + '=' + element.attr("name");
-            return picked_.of(table_->column(column), element.attr("name"));
+                return attrOf(element, "id") + '=' + attrOf(element, "name");
+            return picked_.of(table_->column(column), attrOf(element, "name"));
         }
         default:
             break;
         }
         if (hasElementChildren(element))
             refuseElement(context_, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
-        const QString text = element.text();
+        const QString text = textOf(element);
         if (kind == Kind::Number && !TryStrToFloat(text))
             return std::nullopt;
         return text;
@@ -263,9 +265,9 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
                 records.put(record, records.GridColumnIndex("row/includePlace"), true);
                 records.location(record, child, false);
             } else if (EqualText(name, "scale")) {
-                records.put(record, records.GridColumnIndex("row/scale"), child.text());
+                records.put(record, records.GridColumnIndex("row/scale"), textOf(child));
             } else if (EqualText(name, "fileID")) {
-                if (const std::optional<QString> file = importedFile(context, child.text()))
+                if (const std::optional<QString> file = importedFile(context, textOf(child)))
                     records.put(record, records.GridColumnIndex("row/fileId"), *file);
             }
         }
@@ -322,6 +324,9 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
             records.append();
         const int first = records.count();
         for (XmlNode part = object.firstChild(); part; part = part.nextSibling()) {
+            // The object's number and place are those of its row in the declaration's tables.
+            if (hasLocalName(part, "objectNumber") || hasLocalName(part, "location"))
+                markRead(part, true);
             if (!hasLocalName(part, "binding") && !hasLocalName(part, "explication"))
                 continue;
             for (XmlNode point = part.firstChild(); point; point = point.nextSibling()) {
@@ -331,14 +336,14 @@ TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode 
                 for (XmlNode value = point.firstChild(); value; value = value.nextSibling())
                     for (const CoordCell& cell : coordCells)
                         if (hasLocalName(value, cell.element))
-                            records.put(record, columnOf(cell.element, cell.key), value.text());
+                            records.put(record, columnOf(cell.element, cell.key), textOf(value));
             }
         }
         if (records.count() == first)
             continue;
         for (const char* area : {"overallArea", "usageArea"})
             if (const XmlNode value = childByLocalName(object, area))
-                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), value.text());
+                records.putAt(first, records.GridColumnIndex(QString("coordTable/row/") + area), textOf(value));
     }
     return records.store();
 }
@@ -353,7 +358,7 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
         Row& record = records.append();
         for (XmlNode name = file.firstChild(); name; name = name.nextSibling())
             if (hasLocalName(name, "name"))
-                if (const std::optional<QString> path = importedFile(context, name.text()))
+                if (const std::optional<QString> path = importedFile(context, textOf(name)))
                     records.put(record, records.GridColumnIndex("file/name"), *path);
     }
     return records.store();

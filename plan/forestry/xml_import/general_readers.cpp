@@ -19,22 +19,22 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
     const auto putResources = [&](Row& cells, XmlNode resources) {
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "area"))
-                putCell(cells, areaColumn, child.text());
+                putCell(cells, areaColumn, textOf(child));
             else if (hasLocalName(child, "percent"))
-                putCell(cells, percentColumn, child.text());
+                putCell(cells, percentColumn, textOf(child));
         }
     };
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsOf(element, "row")) {
             Row& cells = read.emplace_back(table->columnCount());
-            putCell(cells, purposeColumn, findLocal(row, "specialPurpose").text());
+            putCell(cells, purposeColumn, textOf(findLocal(row, "specialPurpose")));
             if (const XmlNode category = childByLocalName(row, "protectionCategory"))
                 putCell(cells, categoryColumn,
-                        category.hasAttr("id") ? category.attr("id") + '=' + category.attr("name")
-                                               : category.attr("name"));
-            putCell(cells, areaColumn, findLocal(row, "area").text());
-            putCell(cells, percentColumn, findLocal(row, "percent").text());
+                        category.hasAttr("id") ? attrOf(category, "id") + '=' + attrOf(category, "name")
+                                               : attrOf(category, "name"));
+            putCell(cells, areaColumn, textOf(findLocal(row, "area")));
+            putCell(cells, percentColumn, textOf(findLocal(row, "percent")));
         }
     } else {
         XmlNode parent = element;
@@ -51,14 +51,16 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 const QString name = child.localName();
                 if (EqualText(name, "specialPurpose")) {
-                    purpose = child.text();
+                    purpose = textOf(child);
                     putCell(read.back(), purposeColumn, purpose);
                 } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
                     putResources(read.back(), child);
                 } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
                     // The protective forests are told by their categories alone.
                     read.pop_back();
-                    for (const XmlNode& group : rowsOf(child, "row"))
+                    for (const XmlNode& group : rowsOf(child, "row")) {
+                        // A category's group is the one that the writer finds for it.
+                        markRead(childByLocalName(group, "group"));
                         for (const XmlNode& categories : group.children())
                             for (const XmlNode& category : hasLocalName(categories, "protectionCategoryInfo")
                                                                ? rowsOf(categories, "row")
@@ -71,10 +73,12 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
                                         putResources(cells, part);
                                     else if (hasLocalName(part, "protectionCategory") && part.hasAttr("name") &&
                                              table->columnCount() > 1)
-                                        cells[1] = Cell(part.hasAttr("id") ? part.attr("id") + '=' + part.attr("name")
-                                                                           : part.attr("name"));
+                                        cells[1] =
+                                            Cell(part.hasAttr("id") ? attrOf(part, "id") + '=' + attrOf(part, "name")
+                                                                    : attrOf(part, "name"));
                                 }
                             }
+                    }
                 }
             }
         }
@@ -86,10 +90,10 @@ namespace {
 
 /// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone.
 QString rateClass(XmlNode element, bool completeness) {
-    QString name = element.attr("name");
+    QString name = attrOf(element, "name");
     if (completeness)
         name.replace(',', '.');
-    const QString id = element.attr("id");
+    const QString id = attrOf(element, "id");
     return !Trim(id).isEmpty() ? id + '=' + name : name;
 }
 
@@ -111,7 +115,7 @@ public:
             const char* name = localNameOf(child);
             for (int part = 0; part < 8; ++part)
                 if (sameName(name, parts[part])) {
-                    put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : child.text());
+                    put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : textOf(child));
                     break;
                 }
         }
@@ -125,7 +129,7 @@ public:
             add();
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
                 if (hasLocalName(child, "farm")) {
-                    farm = child.text();
+                    farm = textOf(child);
                     put(records_[farmRecord], 1, farm);
                 } else if (hasLocalName(child, "resources")) {
                     totals = child;
@@ -192,12 +196,12 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             records.put(record, 0, QString::number(++number));
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
                 for (size_t cell = 0; cell < std::size(cells); ++cell)
-                    if (columns[cell] >= 0 && sameName(child.raw().name(), cells[cell].first))
+                    if (columns[cell] >= 0 && hasLocalName(child, cells[cell].first))
                         records.put(record, columns[cell],
                                     cell == 2   ? elementValue(child)
                                     : cell == 5 ? rateClass(child, false)
                                     : cell == 6 ? rateClass(child, true)
-                                                : child.text());
+                                                : textOf(child));
         }
     } else {
         XmlNode purposes, plotFarms, plotTotals;
@@ -218,7 +222,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             records.add();
             for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
                 if (hasLocalName(child, "specialPurpose")) {
-                    purpose = child.text();
+                    purpose = textOf(child);
                     records.put(records.records_[groupRecord], 1, purpose);
                 } else if (hasLocalName(child, "resources")) {
                     totals = child;

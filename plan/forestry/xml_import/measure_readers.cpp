@@ -29,7 +29,7 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
             const char* local = localNameOf(child);
             for (const auto& [name, column] : values)
                 if (column >= 0 && sameName(local, name)) {
-                    cells[column] = Cell(child.text());
+                    cells[column] = Cell(textOf(child));
                     break;
                 }
         }
@@ -89,7 +89,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             const char* name = byLocalName ? localNameOf(child) : child.raw().name();
             for (const Measure& measure : measures)
                 if (measure.column >= 0 && sameName(name, measure.element.constData())) {
-                    cells[measure.column] = Cell(child.text());
+                    cells[measure.column] = Cell(textOf(child));
                     break;
                 }
         }
@@ -98,16 +98,16 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
     const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
-        // The old layout's names are compared as they stand, prefix and all.
+        // The old layout's rows hold the place and the volumes themselves.
         for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                if (EqualText(child.name(), "specialPurpose") && purpose >= 0)
-                    cells[purpose] = Cell(child.text());
-                else if (EqualText(child.name(), "location") && place)
+                if (hasLocalName(child, "specialPurpose") && purpose >= 0)
+                    cells[purpose] = Cell(elementValue(child));
+                else if (hasLocalName(child, "location") && place)
                     cells[location] = Cell(place->text(child));
             }
-            putMeasures(cells, row, false);
+            putMeasures(cells, row, true);
         }
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
         forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
@@ -159,15 +159,15 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                   else if (sameName(name, "location") && place)
                                       cells[location] = Cell(place->text(part));
                                   else if (sameName(name, "year"))
-                                      putCell(cells, year, part.text());
+                                      putCell(cells, year, textOf(part));
                                   else if (sameName(name, "rationale"))
-                                      putCell(cells, rationale, part.text());
+                                      putCell(cells, rationale, textOf(part));
                                   else if (sameName(name, "resources"))
                                       for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
                                           const char* local = localNameOf(value);
                                           for (const auto& [amount, index] : amounts)
                                               if (sameName(local, amount)) {
-                                                  putCell(cells, index, value.text());
+                                                  putCell(cells, index, textOf(value));
                                                   break;
                                               }
                                       }
@@ -196,7 +196,7 @@ void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool b
         const char* name = byLocalName ? localNameOf(child) : child.raw().name();
         for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
             if (sameName(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
-                cells[volumes.columns[volume]] = Cell(child.text());
+                cells[volumes.columns[volume]] = Cell(textOf(child));
     }
 }
 
@@ -213,9 +213,10 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
         for (const XmlNode& row : rowsAsNamed(element)) {
             Row& cells = read.emplace_back(table->columnCount());
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                if (EqualText(child.name(), "landCategory") && category >= 0)
-                    cells[category] = Cell(Trim(child.attr("id")).isEmpty() ? child.attr("name") : classifierOf(child));
-            putVolumes(volumeColumns, cells, row, false);
+                if (hasLocalName(child, "landCategory") && category >= 0)
+                    cells[category] =
+                        Cell(Trim(child.attr("id")).isEmpty() ? attrOf(child, "name") : classifierOf(child));
+            putVolumes(volumeColumns, cells, row, true);
         }
     } else {
         const XmlNode container = rowContainer(element);
@@ -271,7 +272,7 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                 bool firstTree = true;
                 for (XmlNode child = farmRow.firstChild(); child; child = child.nextSibling()) {
                     if (hasLocalName(child, "farm")) {
-                        farmValue = child.text();
+                        farmValue = textOf(child);
                         putCell(read[current], farm, farmValue);
                     } else if (hasLocalName(child, "treeInfo")) {
                         for (const XmlNode& treeRow : rowsOf(child, "row")) {
@@ -285,13 +286,13 @@ bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNod
                                 if (sameName(name, "tree"))
                                     putCell(read[current], tree, classifierOf(part));
                                 else if (sameName(name, "typeCare"))
-                                    putCell(read[current], care, part.text());
+                                    putCell(read[current], care, textOf(part));
                                 else if (sameName(name, "resources"))
                                     for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
                                         if (hasLocalName(value, "area"))
-                                            putCell(read[current], area, value.text());
+                                            putCell(read[current], area, textOf(value));
                                         else if (hasLocalName(value, "annualArea"))
-                                            putCell(read[current], annual, value.text());
+                                            putCell(read[current], annual, textOf(value));
                                     }
                             }
                         }

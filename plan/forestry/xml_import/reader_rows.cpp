@@ -20,15 +20,17 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
 
 /// A classifier reference: "id=name" whenever the element has an id, else the name.
 QString classifierOf(XmlNode item) {
+    markRead(item);
     const pugi::xml_attribute id = item.raw().attribute("id");
     return id ? idEqualsName(id.value(), item.raw().attribute("name").value()) : item.attr("name");
 }
 
-/// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.
+/// The rows of the old layout, straight below the section, with or without a prefix: files of other makers prefix
+/// them.
 std::vector<XmlNode> rowsAsNamed(XmlNode section) {
     std::vector<XmlNode> rows;
     for (XmlNode row = section.firstChild(); row; row = row.nextSibling())
-        if (EqualText(row.name(), "row"))
+        if (hasLocalName(row, "row"))
             rows.push_back(row);
     return rows;
 }
@@ -49,11 +51,12 @@ std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializ
         Row& cells = read.emplace_back(table.columnCount());
         for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
             for (size_t at = 0; at < rules.size(); ++at)
-                if (const OldCell& rule = rules.begin()[at]; sameName(child.raw().name(), rule.name)) {
+                if (const OldCell& rule = rules.begin()[at]; hasLocalName(child, rule.name)) {
+                    // A text may come as a reference too (a special purpose of the oldest formats).
                     if (rule.column >= 0)
                         cells[rule.column] = Cell(rule.kind == OldCell::Place        ? places[at]->text(child)
                                                   : rule.kind == OldCell::Classifier ? classifierOf(child)
-                                                                                     : child.text());
+                                                                                     : elementValue(child));
                     break;
                 }
     }

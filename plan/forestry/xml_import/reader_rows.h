@@ -20,7 +20,7 @@ std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName);
 /// A classifier reference: "id=name" whenever the element has an id, else the name.
 QString classifierOf(XmlNode item);
 
-/// The rows of the old layout, whose names are compared as they stand, prefix and all: a prefixed row is not one.
+/// The rows of the old layout, straight below the section, with or without a prefix.
 std::vector<XmlNode> rowsAsNamed(XmlNode section);
 
 /// The records replace the table's; whether there are any.
@@ -38,7 +38,7 @@ std::optional<NestedCell> nestedAt(const Table& table, int column);
 /// The children of the section's table, or of the section when it has none.
 XmlNode rowContainer(XmlNode section);
 
-/// A cell of the old layout: the element's name as it stands, its column, and how its value is kept.
+/// A cell of the old layout: the element's local name, its column, and how its value is kept.
 struct OldCell {
     const char* name;
     int column;
@@ -56,7 +56,7 @@ void forEachPurposeRow(XmlNode table, const char* info, Read read) {
     for (const XmlNode& groupRow : groupRows(table, "specialPurposeInfo"))
         for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
             if (EqualText(child.localName(), "specialPurpose"))
-                purpose = child.text();
+                purpose = textOf(child);
             else if (EqualText(child.localName(), info))
                 for (const XmlNode& row : rowsOf(child, "row"))
                     read(purpose, row);

@@ -49,7 +49,7 @@ void readEntries(ImportContext& context, const QString& workFolder, XmlNode bloc
                 if (hasElementChildren(part))
                     refuseElement(context, part, QString::fromUtf8("ожидался текст, а не вложенные элементы"));
                 entry.style = 0;
-                entry.text = part.text();
+                entry.text = textOf(part);
                 if (content)
                     entry.path.clear();
             } else if (hasLocalName(part, "image")) {
@@ -58,7 +58,9 @@ void readEntries(ImportContext& context, const QString& workFolder, XmlNode bloc
                     entry.text.clear();
                 for (XmlNode name = part.firstChild(); name; name = name.nextSibling())
                     if (content ? hasLocalName(name, "name") : name.localName().contains("name"))
-                        entry.path = picturePath(context, workFolder, name.text(), content);
+                        entry.path = picturePath(context, workFolder, textOf(name), content);
+                // Its id and extension are made anew from the name.
+                markRead(part, true);
             }
         }
     }
@@ -94,16 +96,19 @@ void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode d
         QString table, id;
         for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "table"))
-                table = child.text();
+                table = textOf(child);
             else if (hasLocalName(child, "id"))
-                id = child.text();
+                id = textOf(child);
         }
         if (table.isEmpty() || id.isEmpty())
             continue;
         for (TComplexControl* control : document.controls())
             if (control->type_ == ctGrid && control->XSDgr && control->XSDPath.contains(table) &&
-                EqualText(control->Section, id))
+                EqualText(control->Section, id)) {
                 readBlocks(context, workFolder, *control, row, false);
+                // The table's caption, which the writer takes from the form.
+                markRead(childByLocalName(row, "name"));
+            }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
@@ -76,10 +77,23 @@ int lookUp(const Table& table, const Look& look, std::span<const char* const> pr
     return -1;
 }
 
-/// A cell's element in a row. A location given as text is called "position" in a project from 4.4 on.
+/// Other names of one element: a location given as text is called "position" in a project from 4.4 on, and a term of
+/// use is written by a declaration's names too.
+constexpr std::pair<const char*, const char*> otherNames[] = {
+    {"location", "position"},   {"unlimited", "perpetual"}, {"years", "amountYears"},
+    {"months", "amountMonths"}, {"days", "amountDays"},     {"perpetual", "unlimited"},
+    {"amountYears", "years"},   {"amountMonths", "months"}, {"amountDays", "days"},
+};
+
+/// A cell's element in a row, under its own name or another of it.
 XmlNode cellElement(XmlNode row, const LocalPath& path) {
-    const XmlNode cell = path.find(row);
-    return cell || path.text() != QLatin1String("location") ? cell : childByLocalName(row, "position");
+    if (const XmlNode cell = path.find(row))
+        return cell;
+    const QString own = path.text().mid(path.text().indexOf(':') + 1);
+    for (const auto& [name, other] : otherNames)
+        if (own == QLatin1String(name))
+            return childByLocalName(row, other);
+    return {};
 }
 
 /// What a writer's value form wrote back into the text of a cell; `nested` reads the forms that nest.
@@ -135,8 +149,9 @@ XmlNode findLocal(XmlNode from, const QString& path) {
 }
 
 LocalPath::LocalPath(const QString& path) : path_(path) {
+    // The elements are found by their local names, so a step is too.
     for (const QString& part : path.split('/', Qt::SkipEmptyParts))
-        steps_.push_back(part.toUtf8());
+        steps_.push_back(part.mid(part.indexOf(':') + 1).toUtf8());
 }
 
 XmlNode LocalPath::find(XmlNode from) const {
@@ -147,6 +162,38 @@ XmlNode LocalPath::find(XmlNode from) const {
             return {};
     }
     return node;
+}
+
+namespace {
+/// The marks of the import that runs on this thread.
+thread_local ReadMarks* currentMarks = nullptr;
+} // namespace
+
+ReadMarks::ReadMarks() : outer_(currentMarks) {
+    currentMarks = this;
+}
+
+ReadMarks::~ReadMarks() {
+    currentMarks = outer_;
+}
+
+void markRead(XmlNode element, bool below) {
+    if (!currentMarks || !element)
+        return;
+    currentMarks->read_.insert(element.raw().internal_object());
+    if (below)
+        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+            markRead(child, true);
+}
+
+QString textOf(XmlNode element) {
+    markRead(element);
+    return element.text();
+}
+
+QString attrOf(XmlNode element, const char* name) {
+    markRead(element);
+    return element.attr(QString::fromUtf8(name));
 }
 
 bool hasElementChildren(XmlNode element) {
@@ -165,10 +212,11 @@ QString idEqualsName(const char* id, const char* name) {
 }
 
 QString elementValue(XmlNode element) {
+    markRead(element);
     const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
     if (id && name)
         return idEqualsName(id.value(), name.value());
-    QString text = element.text();
+    QString text = textOf(element);
     return name && text.isEmpty() ? QString::fromUtf8(name.value()) : text;
 }
 
@@ -191,7 +239,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         const XmlNode id = childByLocalName(element, "id");
         const XmlNode name = childByLocalName(element, "name");
         if (id && name && !hasElementChildren(id) && !hasElementChildren(name)) {
-            control.setText(id.text() + '=' + name.text());
+            control.setText(textOf(id) + '=' + textOf(name));
             return true;
         }
         refuseElement(context, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
@@ -199,7 +247,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
     const QString value = given.value_or(elementValue(element));
     switch (control.type_) {
     case ctDateEdit: {
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        const QDate date = parseDate(value);
         if (!value.isEmpty() && !date.isValid())
             refuseElement(context, element, QString::fromUtf8("«%1» не является датой").arg(value));
         control.setDate(date);
@@ -264,7 +312,7 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
                     nested.emplace(table->column(column));
                 cells[column] = nested->text(cell);
             } else if (single && table->column(column).type_ == ctDateEdit) {
-                cells[column] = QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy");
+                cells[column] = DateToStr(parseDate(textOf(cell)));
             } else {
                 cells[column] = picked.of(table->column(column), elementValue(cell));
             }
@@ -299,7 +347,7 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             if (column.type_ == ctCheckBox)
                 cells[index] = Cell(true);
             else if (column.type_ == ctDateEdit)
-                cells[index] = Cell(QDate::fromString(cell.text().left(10), Qt::ISODate).toString("dd.MM.yyyy"));
+                cells[index] = Cell(DateToStr(parseDate(textOf(cell))));
             else if (!hasElementChildren(cell))
                 cells[index] = Cell(elementValue(cell));
         }
@@ -326,6 +374,14 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     if (!table)
         return true;
     const TableSpec& spec = *found->spec;
+    // Objects may come grouped into existing and projected ones, in a forest use as in the general part.
+    if (&spec == &locationObject) {
+        const XmlNode container = rowContainer(element);
+        if (childByLocalName(container, "existingObjects") || childByLocalName(container, "projectedObjects")) {
+            filled = ReadLocationObject(context, control, element);
+            return true;
+        }
+    }
     // The columns of the version, each looked up once for the section. An element that two columns write (a
     // version's two forms of one value) is read by the first that the version admits.
     struct Reading {
@@ -410,7 +466,7 @@ QString NestedCell::text(XmlNode element) const {
                                                            : placed.belowRow.find(row);
             QString value = cell ? elementValue(cell) : QString();
             if (placed.date && !value.isEmpty())
-                value = QDate::fromString(value.left(10), Qt::ISODate).toString("dd.MM.yyyy");
+                value = DateToStr(parseDate(value));
             // A ";" or "#" inside a field would split or shift the nested record.
             value.replace(';', ',').replace('#', numberSign);
             any = any || !value.isEmpty();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // The readers of single sections: each puts what one element of the file holds into one control of the form, in the
@@ -45,6 +46,31 @@ private:
     QString path_;
     std::vector<QByteArray> steps_;
 };
+
+/// The elements whose values one import took into the form, so that the rest can be named to the user afterwards.
+/// The readers count an element as read through textOf(), elementValue() and the classifier readers; markRead() counts
+/// what they take whole or what the writers make anew (sums, table numbers).
+class ReadMarks {
+public:
+    ReadMarks();
+    ~ReadMarks();
+    ReadMarks(const ReadMarks&) = delete;
+    ReadMarks& operator=(const ReadMarks&) = delete;
+
+    bool contains(XmlNode element) const { return read_.contains(element.raw().internal_object()); }
+
+private:
+    friend void markRead(XmlNode element, bool below);
+    ReadMarks* outer_;
+    std::unordered_set<const void*> read_;
+};
+
+/// Counts the element as read, with all below it when `below` is true; nothing while no import runs.
+void markRead(XmlNode element, bool below = false);
+/// The element's text, counted as read.
+QString textOf(XmlNode element);
+/// An attribute of the element, which counts as read.
+QString attrOf(XmlNode element, const char* name);
 
 /// Whether the element holds elements rather than a value.
 bool hasElementChildren(XmlNode element);

@@ -1,5 +1,6 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
@@ -42,29 +43,35 @@ public:
             if (const int column = columns_[cell]; column >= 0)
                 record[column] = Cell(cells_[cell].kind == HarvestCell::Place        ? places_[cell]->text(element)
                                       : cells_[cell].kind == HarvestCell::Classifier ? classifierOf(element)
-                                                                                     : element.text());
+                                                                                     : named(column, element));
             return;
         }
     }
-    /// The value into the column of the cell with this key (one of the cells given).
+    /// The value into the column of the cell with this key (one of the cells given); a name given alone gets its
+    /// classifier's code.
     void put(Row& record, const char* key, const QString& value) const {
         for (size_t cell = 0; cell < cells_.size(); ++cell)
             if (std::strcmp(cells_[cell].key, key) == 0) {
                 if (columns_[cell] >= 0)
-                    record[columns_[cell]] = Cell(value);
+                    record[columns_[cell]] = Cell(picked_.of(table_.column(columns_[cell]), value));
                 return;
             }
         if (const int column = columnContaining(table_, QString::fromUtf8(key)); column >= 0)
             record[column] = Cell(value);
     }
 
-    /// The old layout: a record a "row", names compared as they stand.
+    /// The old layout: a record a "row", its location inside it.
     void readFlat(XmlNode section) {
         for (const XmlNode& row : rowsAsNamed(section)) {
             Row& record = add();
             for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                put(record, child, false);
+                put(record, child, true);
         }
+    }
+
+    /// A plain value: "id=name" of a reference, or a name given alone mapped to its classifier's code.
+    QString named(int column, XmlNode element) const {
+        return picked_.of(table_.column(column), elementValue(element));
     }
 
     bool store() {
@@ -80,6 +87,7 @@ private:
     std::span<const HarvestCell> cells_;
     std::vector<int> columns_;
     std::vector<std::optional<NestedCell>> places_;
+    mutable PickedValues picked_;
 };
 
 /// A wood-harvesting table: the old layout's flat rows, or the newer layout's groups, which `walk` reads.
@@ -111,19 +119,22 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
         // The group values hold from where they are read until the next of their name replaces them.
         QString purpose, type, form;
         for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
+            // The table's own list of cuttings repeats those of the special purposes.
+            if (hasLocalName(child, "typeCuttingInfo"))
+                markRead(child, true);
             if (!hasLocalName(child, "specialPurposeInfo"))
                 continue;
             for (const XmlNode& purposeRow : rowsOf(child, "row"))
                 for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
                     if (hasLocalName(part, "specialPurpose"))
-                        purpose = part.text();
+                        purpose = textOf(part);
                     else if (hasLocalName(part, "typeCuttingInfo"))
                         for (const XmlNode& typeRow : rowsOf(part, "row"))
                             for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
                                 if (hasLocalName(item, "typeCutting"))
-                                    type = item.text();
+                                    type = textOf(item);
                                 else if (hasLocalName(item, "formCutting"))
-                                    form = item.text();
+                                    form = textOf(item);
                                 else if (hasLocalName(item, "farmInfo"))
                                     for (const XmlNode& farmRow : rowsOf(item, "row")) {
                                         Row& record = records.add();
@@ -216,12 +227,15 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
         for (const char* field : {"address", "contactInformation"})
             if (const XmlNode value = childByLocalName(kind, field))
                 if (TComplexControl* memo = document.ControlByXSDPath(root + "general/" + field))
-                    memo->setText(value.text());
+                    memo->setText(textOf(value));
     // A signer of the user's own, other than the developer's, was written from the partner's signer.
     const XmlNode signer = childByLocalName(element, "signerData");
     const XmlNode developer = findLocal(element.parent(), "developer/signerData");
     TComplexControl* own = document.ControlByXSDPath(root + "partner/signerData");
-    if (signer && own && (!developer || developer.markup() != signer.markup()) && readGrid(context, *own, signer))
+    // The developer's signer, written again for a user without one of its own, is read with the developer.
+    if (signer && developer && developer.markup() == signer.markup())
+        markRead(signer, true);
+    else if (signer && own && readGrid(context, *own, signer))
         if (TGroupControl* group = document.GroupByIndex(own->GroupNumber))
             group->setChecked(true);
     return true;
@@ -268,7 +282,7 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
         } else {
             for (const Plain& value : plain)
                 if (sameName(name, value.field)) {
-                    putCell(cells, value.column, child.text());
+                    putCell(cells, value.column, textOf(child));
                     return;
                 }
         }
@@ -302,6 +316,9 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
             for (const XmlNode& objectRow : rowsOf(kind, "row")) {
                 QString current;
                 for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
+                    // The object's area is the sum of its places'.
+                    if (hasLocalName(part, "areaObject"))
+                        markRead(part);
                     if (hasLocalName(part, "object"))
                         current = classifierOf(part);
                     else if (hasLocalName(part, "locationInfo"))

@@ -18,7 +18,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace kivo::forest {
 namespace {
@@ -123,9 +125,13 @@ public:
             TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
             if (!control)
                 continue;
+            captions_.emplace(element.raw().internal_object(), captionOf(*control));
             read(*control, style, element);
         }
     }
+
+    /// The caption under which the user knows the section that an element of the file belongs to, by the element.
+    const std::unordered_map<const void*, QString>& captions() const { return captions_; }
 
     /// A section that got values is ticked and its page shown.
     void markFilled(const TComplexControl& control) {
@@ -151,6 +157,11 @@ private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
         if (readsAsDeclarationPart(style))
             return;
+        // The kinds of use are ticked by the sections of the use that the file holds.
+        if (EqualText(style, "stSelectSectionText")) {
+            markRead(element, true);
+            return;
+        }
         // From 4.6 on a project's table carries the texts and pictures around it.
         if (control.type_ == ctGrid && control.XSDgr && !context_.ImportVersion.isEmpty() &&
             context_.ImportVersion >= "4.6")
@@ -170,17 +181,26 @@ private:
         else if (readFlatSection(context_, control, style, element, filled))
             ;
         else if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))
-            filled = readField(context_, control, element, codeWithName(control, element.text().trimmed()));
+            filled = readField(context_, control, element, codeWithName(control, textOf(element).trimmed()));
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
             filled = !control.XSDgr && readField(context_, control, element);
-        else if (!context_.unread.contains(style))
-            context_.unread << style;
         if (filled)
             markFilled(control);
     }
 
+    /// The control's caption, or its group's when it has none of its own.
+    QString captionOf(const TComplexControl& control) const {
+        if (!control.Caption.isEmpty())
+            return control.Caption;
+        if (const TGroupControl* group = document_.GroupByIndex(control.GroupNumber);
+            group && !group->caption().isEmpty())
+            return group->caption();
+        return LastXPathPart(control.XSDPath).remove('/');
+    }
+
     Document& document_;
     ImportContext& context_;
+    std::unordered_map<const void*, QString> captions_;
     std::set<int> filledGroups_;
     QSet<QString> filledPages_;
 };
@@ -214,6 +234,93 @@ void ReadDevelopmentProject(ImportContext& context, Document& document, XmlNode 
     if (const XmlNode structure = childByLocalName(root, "documentStructure"))
         ReadDocumentStructure(context, document, structure);
     takeSubjectFromLocations(document, root);
+}
+
+/// "значение" in the form that goes with the number.
+QString values(int count) {
+    const int tens = count % 100, ones = count % 10;
+    const char* word = tens >= 11 && tens <= 14 ? "значений"
+                       : ones == 1              ? "значение"
+                       : ones >= 2 && ones <= 4 ? "значения"
+                                                : "значений";
+    return QString::number(count) + ' ' + QString::fromUtf8(word);
+}
+
+/// Whether the element is one that the writers make anew from what the form holds: a sum of a group of rows (the
+/// "resources" of a table or of a row that holds further groups, a table's totals), a table's number and caption, the
+/// forestry of a place (that of its subforestry), or a file's id and extension beside its name that was read.
+bool madeAnew(const ReadMarks& marks, XmlNode element) {
+    const XmlNode parent = element.parent();
+    if (hasLocalName(element, "forestry") && hasLocalName(parent, "location") &&
+        childByLocalName(parent, "subforestry"))
+        return true;
+    if ((hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
+        marks.contains(childByLocalName(parent, "name")))
+        return true;
+    for (XmlNode at = element; at && at.parent(); at = at.parent()) {
+        if (hasLocalName(at.parent(), "table") &&
+            (hasLocalName(at, "volumes") || hasLocalName(at, "percent") || hasLocalName(at, "amount")))
+            return true;
+        if (hasLocalName(at, "description") && hasLocalName(at.parent(), "content"))
+            return true;
+        if (!hasLocalName(at, "resources"))
+            continue;
+        const XmlNode holder = at.parent();
+        if (hasLocalName(holder, "table"))
+            return true;
+        for (XmlNode sibling = holder.firstChild(); sibling; sibling = sibling.nextSibling())
+            if (localNameOf(sibling) != std::string_view() && QByteArray(localNameOf(sibling)).endsWith("Info"))
+                return true;
+    }
+    return false;
+}
+
+/// Whether an element holds a value: a text, or attributes other than namespaces.
+bool holdsValue(XmlNode element) {
+    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!QByteArray(attribute.name()).startsWith("xmlns") && *attribute.value())
+            return true;
+    return !QString(element.text()).trimmed().isEmpty();
+}
+
+/// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
+/// that all was read.
+QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& walk) {
+    std::map<QString, int> unread;
+    std::vector<QString> order;
+    std::vector<std::pair<XmlNode, QString>> pending{{root, QString()}};
+    while (!pending.empty()) {
+        const auto [element, outer] = pending.back();
+        pending.pop_back();
+        const auto own = walk.captions().find(element.raw().internal_object());
+        const QString caption = own != walk.captions().end()                                      ? own->second
+                                : outer.isEmpty() && element.parent() && element.parent() == root ? element.localName()
+                                                                                                  : outer;
+        if (!hasElementChildren(element)) {
+            if (!marks.contains(element) && holdsValue(element) && !madeAnew(marks, element)) {
+                const QString name = caption.isEmpty() ? element.localName() : caption;
+                if (!unread.contains(name))
+                    order.push_back(name);
+                ++unread[name];
+            }
+            continue;
+        }
+        std::vector<std::pair<XmlNode, QString>> children;
+        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+            if (child.raw().type() == pugi::node_element)
+                children.emplace_back(child, caption);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    QStringList lines;
+    if (unread.empty()) {
+        lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
+    } else {
+        lines << QString::fromUtf8("Из файла не прочитано:");
+        for (const QString& name : order)
+            lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread[name]));
+    }
+    return lines.join('\n');
 }
 
 } // namespace
@@ -279,10 +386,14 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     if (projectForm)
-        context.ImportVersion = findLocal(root, "serviceInfo/version").text().trimmed();
+        context.ImportVersion = textOf(findLocal(root, "serviceInfo/version")).trimmed();
 
     // The new content replaces the old only when every reader has returned; on failure the old comes back whole.
     DocumentSnapshot previous(document);
+    ReadMarks marks;
+    // The service block names the format, which the version field took; the rest the writers stamp anew.
+    markRead(childByLocalName(root, "serviceInfo"), true);
+    QString report;
     try {
         const Document::Batch batch(document);
         document.ShowEmptyControls();
@@ -305,6 +416,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         walk.showFilled();
         // The locations name their forestries by the subject.
         LoadForestrys(document);
+        report = unreadReport(marks, root, walk);
     } catch (const EgxException& error) {
         previous.restore(document);
         result.messages
@@ -313,6 +425,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     }
     result.imported = true;
     result.messages = context.messages;
+    result.messages << report;
     return result;
 }
 
@@ -326,8 +439,13 @@ void loadForestXml(Document& document, Ui& ui) {
     ui.StartWaitCursor();
     const ImportResult result = ImportForestXML(document, file);
     ui.StopWaitCursor();
-    if (!result.messages.isEmpty())
-        ui.Note(result.messages.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
+    // The window says how the import ended, with what the reader found after it.
+    QStringList said = result.messages;
+    if (result.imported)
+        said.prepend(QString::fromUtf8("Документ заполнен из файла %1. Проверьте его и сохраните.")
+                         .arg(QFileInfo(file).fileName()));
+    if (!said.isEmpty())
+        ui.Note(said.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo::forest

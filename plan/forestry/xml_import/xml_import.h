@@ -23,19 +23,19 @@ struct ImportContext {
     QString ImportRootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
     QString ImportVersion;  ///< the project file's "serviceInfo/version"
     QStringList messages;
-    QStringList unread; ///< the styles of sections that no reader reads yet
 };
 
 struct ImportResult {
     bool imported = false; ///< the form now holds the file's content
-    QStringList messages;  ///< why nothing was imported, or what the import left out
+    QStringList messages;  ///< why nothing was imported, or what it met; after an import the last says what of the
+                           ///< file the form did not take, by section and count, or that all was taken
 };
 
 /// Replaces the form's content by the file's. On any failure the form stays as it was.
 ImportResult ImportForestXML(Document& document, const QString& fileName);
 
 /// The command "Загрузить лесную декларацию из XML": asks for the file and whether the form may be overwritten,
-/// imports it under the wait cursor and shows what was refused or left out. No message says that all went well.
+/// imports it under the wait cursor and shows what was refused, or what the form did not take of the file.
 void loadForestXml(Document& document, Ui& ui);
 
 } // namespace kivo::forest

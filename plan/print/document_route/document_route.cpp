@@ -185,11 +185,9 @@ void deliver(TObjPrint& print, XmlNode item) {
     }
     print.Progress.Close();
     if (!print.flagrun) {
-        // The user asked only for the files: say where they are instead of opening them.
-        const QStringList made =
-            print.pdfPath.isEmpty() ? QStringList{print.docxPath} : QStringList{print.docxPath, print.pdfPath};
-        print.ui.Note(print.fWasError ? "Были ошибки при формировании документа."
-                                      : "Документ готов.\n\n" + made.join('\n'));
+        // The user asked only for the files: they are written, and nothing is started.
+        if (print.fWasError)
+            print.ui.Note("Были ошибки при формировании документа.");
         return;
     }
     show(print, print.docxPath);

@@ -1,9 +1,11 @@
 #include "plan/print/forestry/reports.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/print/forestry/texts.h"
@@ -32,22 +34,14 @@ struct Treprod {
     std::vector<Trr> arr;
 };
 
-struct KindOf {
-    const char* rateType;
+/// The printed table of a report's rates: a line that names a tree has two more columns.
+struct Layout {
     int columns;
     int unitColumn;
 };
 
-KindOf kindOf(ForestReportKind kind) {
-    switch (kind) {
-    case ForestReportKind::Reproduction:
-        return {"3", 12, 10};
-    case ForestReportKind::Protection:
-        return {"2", 10, 9};
-    case ForestReportKind::FireSecurity:
-        return {"1", 10, 9};
-    }
-    return {};
+Layout layoutOf(const ForestKind& kind) {
+    return kind.ratesByTree ? Layout{12, 10} : Layout{10, 9};
 }
 
 /// A classifier two folders above the form's schema.
@@ -58,9 +52,10 @@ XmlDocument classifier(const Document& form, const QString& name) {
     return XmlDocument::load(file);
 }
 
+/// The code and what is shown of a "code=name" value.
 std::pair<QString, QString> split(const QString& text) {
-    const int at = text.indexOf('=');
-    return at < 0 ? std::pair(QString(), text) : std::pair(text.left(at), text.mid(at + 1));
+    const CodeName value(text);
+    return {value.code(), value.nameOrText()};
 }
 
 /// The rows of the section. A column is found by its path where the form has it, else at its place in the report's
@@ -100,12 +95,14 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
 
 } // namespace
 
-void FillForestReportTable(TObjPrint& print, ForestReportKind kind, const QString& bookmark, const QString& path) {
+void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QString& path) {
     Document& form = print.form;
-    if (!form.ControlByXSDPath(path))
+    const ForestKind* kind = forestKindOfPath(path);
+    if (!kind || !kind->rateType || !form.ControlByXSDPath(path))
         return;
-    const bool reproduction = kind == ForestReportKind::Reproduction;
-    const KindOf layout = kindOf(kind);
+    const bool reproduction = kind->ratesByTree;
+    const Layout layout = layoutOf(*kind);
+    const QString rateType = QString::number(kind->rateType);
     const std::vector<Trr> rows = readRows(form, path, reproduction);
 
     std::vector<TunitType> units;
@@ -115,7 +112,7 @@ void FillForestReportTable(TObjPrint& print, ForestReportKind kind, const QStrin
     const XmlDocument rateFile = classifier(form, "reportRate.xml");
     std::vector<Treprod> rates;
     for (const XmlNode& row : childrenNamed(rateFile.root(), "Row")) {
-        if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != layout.rateType)
+        if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != rateType)
             continue;
         Treprod rate{row.attr("id"), row.attr("np"), row.attr("name"), row.attr("codeLine"), {}, 0, {}};
         const QString unit = row.attr("unitTypeId");

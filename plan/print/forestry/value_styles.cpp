@@ -3,6 +3,7 @@
 // several can be added at once.
 
 #include "plan/print/forestry/disposition.h"
+#include "plan/print/forestry/family.h"
 #include "plan/print/forestry/forest_tables.h"
 #include "plan/print/forestry/reports.h"
 #include "plan/print/forestry/taxation.h"
@@ -25,13 +26,6 @@ ValueStyle bySource(QString (*compose)(const Document&, const QString&)) {
 ValueStyle tableFilling(void (*fill)(TObjPrint&, const QString&, const QString&)) {
     return [fill](const BookmarkJob& job) -> std::optional<QString> {
         fill(job.print, job.markName, job.source);
-        return std::nullopt;
-    };
-}
-
-ValueStyle report(ForestReportKind kind) {
-    return [kind](const BookmarkJob& job) -> std::optional<QString> {
-        FillForestReportTable(job.print, kind, job.markName, job.source);
         return std::nullopt;
     };
 }
@@ -59,9 +53,9 @@ std::span<const PrintValueStyle> forestryValueStyles() {
          }},
 
         // Reports of report rates.
-        {"stReproduction", report(ForestReportKind::Reproduction)},
-        {"stProtection", report(ForestReportKind::Protection)},
-        {"stFireSecurity", report(ForestReportKind::FireSecurity)},
+        {"stReproduction", tableFilling(FillForestReportTable)},
+        {"stProtection", tableFilling(FillForestReportTable)},
+        {"stFireSecurity", tableFilling(FillForestReportTable)},
 
         // Cutting-area descriptions.
         {"stTol",

@@ -1,5 +1,6 @@
 #include "plan/xml/engine/value_sources.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -55,9 +56,8 @@ QString DateToXML(const QString& date) {
 }
 
 QString KlassPart(const QString& text, int part) {
-    if (!text.contains('='))
-        return text;
-    return part == 1 ? classifierCode(text) : classifierName(text);
+    const CodeName value(text);
+    return part == 1 ? value.codeOrText() : value.nameOrText();
 }
 
 QString GetFileMD5(const QString& fileName) {

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/cell_forms.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
@@ -106,8 +107,7 @@ QString CapitalizeFirst(const QString& text) {
 }
 
 QString codeOf(const QString& text) {
-    const int equals = text.indexOf('=');
-    return equals >= 1 ? text.left(equals) : QString();
+    return CodeName(text).code();
 }
 
 QString objectNumber(const QString& text) {

@@ -1,6 +1,7 @@
 #include "plan/xml/forestry/location_form.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
@@ -109,9 +110,8 @@ std::vector<Place> cellPlaces(const QString& text) {
 }
 
 QString locationPrefix(const Document& document, const QString& source) {
-    if (source.contains("forestDeclaration"))
-        return document.kind().version == "44" ? "ns1:" : "ct:";
-    return source.contains("forestUsageReport") ? "ns1:" : "";
+    const ForestKind* kind = forestKindOfPath(source);
+    return kind ? kind->prefixesFor(document.kind().version).rows : QString();
 }
 
 LocationForm locationForm(const Document& document) {

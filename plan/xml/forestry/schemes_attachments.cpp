@@ -3,6 +3,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/section_table.h"
 
@@ -35,31 +36,11 @@ void writeScheme(TObjXML& run, XmlNode node, XmlNode out, const ForestrySource& 
     }
 }
 
-/// The prefix of a file's elements, by the document that holds it.
-QString attachmentPrefix(const TObjXML& run, const QString& source) {
-    const bool project = source.contains("forestDevelopmentProject");
-    const QString& version = run.document.kind().version;
-    if (source.contains("forestDeclaration") || source.contains("forestReforestation") ||
-        (project && version != "46" && version != "47"))
-        return declarationPrefix(run);
-    if (project || source.contains("forestPlotDesignDocumentation"))
-        return "ns0:";
-    for (const char* root : {"forestUsageReport", "forestReproduction", "forestProtection", "forestFireSecurity"})
-        if (source.contains(root))
-            return "ns1:";
-    return {};
-}
-
-QString structurePrefix(const TObjXML& run, const QString& source) {
-    const bool project = source.contains("forestDevelopmentProject");
-    if (source.contains("forestDeclaration") || (project && run.document.kind().version != "46"))
-        return declarationPrefix(run);
-    if (project)
-        return "ns1:";
-    for (const char* root : {"forestUsageReport", "forestReproduction", "forestProtection", "forestFireSecurity"})
-        if (source.contains(root))
-            return "ns1:";
-    return {};
+/// The prefixes of the elements under the source's root, in the version that the document's path names.
+const ForestPrefixes& prefixesOf(const TObjXML& run, const QString& source) {
+    static const ForestPrefixes none;
+    const ForestKind* kind = forestKindOfPath(source);
+    return kind ? kind->prefixesFor(run.document.kind().version) : none;
 }
 
 /// A text or a picture placed beside a table.
@@ -107,7 +88,7 @@ void WriteSchemeObject(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteAttachments(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const QString prefix = attachmentPrefix(run, source);
+    const QString prefix = prefixesOf(run, source).attachments;
     if (!run.document.TestVersion(source))
         return;
     const SectionTable table(run, source);
@@ -138,7 +119,7 @@ void WriteUsePeriod(TObjXML& run, XmlNode node, XmlNode out) {
 void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
     gxPrint("DocumentStructure:" + source);
-    const QString prefix = structurePrefix(run, source);
+    const QString prefix = prefixesOf(run, source).structure;
     StructureState& state = run.runState<StructureState>();
     if (state.WasSd)
         return;

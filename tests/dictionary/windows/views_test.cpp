@@ -35,10 +35,17 @@ using dictionary::SchemaView;
 
 const QString example = "dictionary/examples/Реестр участков.xml";
 
-/// A SQLite file with the shipped example and two owners; its connection string without a user.
-QString exampleDatabase(const QString& file) {
+/// The shipped example, with the user "sidorov", who holds only the select right, unlocked to log in with.
+std::shared_ptr<schema::TjzSchema> openExample() {
     auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
     schema->OpenFile(sourcePath(example));
+    schema->UserByBaseName("sidorov")->SetLocked(false);
+    return schema;
+}
+
+/// A SQLite file with the shipped example and two owners; its connection string without a user.
+QString exampleDatabase(const QString& file) {
+    auto schema = openExample();
     db::ConnectionSettings settings = sqliteSettings(file);
     settings.realMode = true;
     db::generateSchema(*schema, settings);
@@ -263,8 +270,7 @@ TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
     Desk desk;
     db::ConnectionSettings settings = PgCluster::instance().createDatabase("kivo_views");
     {
-        auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-        schema->OpenFile(sourcePath(example));
+        auto schema = openExample();
         settings.realMode = true;
         db::generateSchema(*schema, settings);
         settings.realMode = false;

@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/parameters.h"
@@ -140,6 +141,24 @@ TEST(Variant, Conversions) {
     EXPECT_EQ(TryVarAsType("x", VarType::Double), Variant("x"));
     EXPECT_EQ(VariantToGUIDStr(Variant(QByteArray::fromHex("33221100554477668899AABBCCDDEEFF"))),
               "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+}
+
+TEST(CodeName, TheFirstEqualsSignPartsTheTwoAndATextWithoutOneIsNeither) {
+    struct Case {
+        QString text, code, name, codeOrText, nameOrText;
+    };
+    const Case cases[] = {{"7=Сосна", "7", "Сосна", "7", "Сосна"}, {"7=a=b", "7", "a=b", "7", "a=b"},
+                          {"=Сосна", "", "Сосна", "", "Сосна"},    {"7=", "7", "", "7", ""},
+                          {"Сосна", "", "", "Сосна", "Сосна"},     {"", "", "", "", ""}};
+    for (const Case& c : cases) {
+        const CodeName value(c.text);
+        EXPECT_EQ(value.paired(), c.text.contains('=')) << c.text;
+        EXPECT_EQ(value.code(), c.code) << c.text;
+        EXPECT_EQ(value.name(), c.name) << c.text;
+        EXPECT_EQ(value.codeOrText(), c.codeOrText) << c.text;
+        EXPECT_EQ(value.nameOrText(), c.nameOrText) << c.text;
+    }
+    EXPECT_EQ(CodeName::join("7", "Сосна"), "7=Сосна");
 }
 
 } // namespace

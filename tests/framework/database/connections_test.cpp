@@ -1,4 +1,6 @@
 #include "framework/core/errors.h"
+#include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
@@ -181,9 +183,11 @@ TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClo
 TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     registerDatabaseProvider();
     TempFolder folder;
+    // The example with sidorov locked.
+    QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+    text.replace(QRegularExpression(R"((BaseName="sidorov"[^>]*)Locked="0")"), R"(\1Locked="1")");
     auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
-    // The example's sidorov is locked.
+    example->OpenFile(folder.write("заблокирован.xml", toAnsi(text)));
     ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
     generateSchema(*example, sqlite);
     for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{{"sidorov", false}, {"ivanov", true}}) {

@@ -23,11 +23,7 @@ protected:
     void SetUp() override {
         schema::registerDictionary();
         dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
-        // The engineers may add owners here.
-        QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
-        text.replace("</Rights>", "<TjzRight Name=\"\" Tag=\"0\" ID=\"10\" RoleID=\"1\" ObjectFullName=\"OWNERS\" "
-                                  "RightType=\"rtGrantInsert\" /></Rights>");
-        dictionary->OpenFile(folder.write("реестр.xml", toAnsi(text)));
+        dictionary->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
         sqliteFile = folder.path("данные.sqlite");
         databases.push_back(sqliteSettings(sqliteFile));
         database =
@@ -58,8 +54,8 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
     db::Connection connection(databases[0]);
     db::DataSet engineer = owners(connection, user("ivanov"));
     const int name = engineer.fieldIndex("NAME");
-    // The field mode's title wins over the field's own.
-    EXPECT_EQ(engineer.field(name).caption, "Текст");
+    // The field's own caption, not the title of its field mode ("Текст"), which names the mode.
+    EXPECT_EQ(engineer.field(name).caption, "Наименование");
     EXPECT_EQ(engineer.field(engineer.fieldIndex("ID")).caption, "Идентификатор");
     EXPECT_TRUE(engineer.field(name).required);
     EXPECT_FALSE(engineer.field(engineer.fieldIndex("INN")).required);
@@ -79,7 +75,8 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
     joined.open(connection,
                 "SELECT p.CADNUM AS \"PARCELS#CADNUM\", o.NAME AS \"OWNERS#NAME\" FROM PARCELS p, OWNERS o");
     db::SchemaDataManager(*dictionary, user("ivanov")).ApplyProperties(joined, nullptr, DataMode::Browse);
-    EXPECT_EQ(joined.field(1).caption, "Текст (Собственники)");
+    EXPECT_EQ(joined.field(0).caption, "Кадастровый номер (Земельные участки)");
+    EXPECT_EQ(joined.field(1).caption, "Наименование (Собственники)");
 }
 
 TEST(DataManagerOnSqlite, AReservedWordsColumnIsItsFieldAndSqliteKeepsTheRights) {
@@ -92,6 +89,8 @@ TEST(DataManagerOnSqlite, AReservedWordsColumnIsItsFieldAndSqliteKeepsTheRights)
                  "DataType=\"fdInteger\" FieldModeID=\"0\" Formula=\"\" DefaultValue=\"\" Precision=\"0\" "
                  "Scale=\"0\" Length=\"4\" Allownull=\"0\" FieldProperties=\"0\" TableID=\"2\" />\n"
                  "\t\t<TjzField Name=\"\" Tag=\"0\" ID=\"11\"");
+    // Here the engineers may change owners but not add them.
+    text.remove(QRegularExpression("<TjzRight [^>]*ID=\"10\"[^>]*/>"));
     auto dictionary = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
     dictionary->OpenFile(folder.write("порядок.xml", toAnsi(text)));
     ASSERT_TRUE(dictionary->LoadErrors().empty());
@@ -175,7 +174,7 @@ TEST_F(DataManager, TheFilterAndTheModelShowWhatTheDictionarySays) {
     ASSERT_EQ(set.rowCount(), 1);
     EXPECT_EQ(set.value(0, 0).toInt(), 2);
     db::DataSetModel model(set);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Текст");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Наименование");
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 1), "x", Qt::EditRole));
 }

@@ -77,7 +77,7 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
               QStringList({"id", "name", "inn", "phone"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM pg_constraint WHERE contype = 'f'"), QStringList({"0"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights WHERE id = '6'"), QStringList({"0"}));
-    EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights"), QStringList({"8"}));
+    EXPECT_EQ(pg.rows("program_update", "SELECT count(*) FROM rrights"), QStringList({"9"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT name FROM owners"), QStringList({"Иванов"}));
     EXPECT_EQ(pg.rows("program_update", "SELECT indexname FROM pg_indexes WHERE tablename = 'parcels' ORDER BY 1"),
               QStringList({"parcels_number", "parcels_pk"}));
@@ -130,7 +130,8 @@ TEST_F(Program, RenamesAndNewLengthsKeepEveryRowOnBothDatabases) {
         const ProcessResult updated = run({"update", file, connection});
         ASSERT_EQ(updated.exitCode, 0) << updated.errors.toStdString();
         const QString loaded = folder.path("загружен.xml");
-        ASSERT_EQ(run({"load", connection, loaded}).exitCode, 0);
+        const ProcessResult load = run({"load", connection, loaded});
+        ASSERT_EQ(load.exitCode, 0) << load.errors.toStdString();
         const ProcessResult same = runTool("python3", {sourcePath("tests/dictionary/same_schema.py"), file, loaded});
         EXPECT_EQ(same.exitCode, 0) << same.output.toStdString();
     }
@@ -185,6 +186,18 @@ TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
         << misspelt.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT type FROM pragma_table_info('OWNERS') WHERE name = 'NAME'"),
               QStringList({"varchar(255)"}));
+}
+
+TEST_F(Program, LoadSaysWhichValuesAFileCannotHold) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    sqliteRows(sqliteFile, "UPDATE rTables SET Hint = 'звонок' || char(7) WHERE BaseName = 'OWNERS'");
+    const ProcessResult loaded = run({"load", sqlite, folder.path("загружен.xml")});
+    EXPECT_EQ(loaded.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(loaded.errors).contains("TjzTable \"OWNERS\", свойство Hint: управляющие символы"))
+        << loaded.errors.toStdString();
 }
 
 TEST_F(Program, AFailingUpdateChangesNothingAndSaysWhy) {

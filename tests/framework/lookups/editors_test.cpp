@@ -205,6 +205,12 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     landuse.readOnly = true;
     EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({3}));
     landuse.readOnly = false;
+    // The owner is chosen in the owners' form, offered only where a caller shows one.
+    db::DataField& owner = rows.field(rows.fieldIndex("OWNER_ID"));
+    EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({2, 3}));
+    service.OnCreateMasterForm = [](QWidget*, const db::DataField*) {};
+    EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({1, 2, 3}));
+    service.OnCreateMasterForm = {};
 
     // "Выбрать в диалоге" asks the classifier's chooser, and the twelve-digit code comes back whole.
     qint64 shownOn = -2;

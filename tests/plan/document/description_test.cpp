@@ -80,6 +80,11 @@ TEST(Description, TheProfileTellsTheKindFromThePath) {
          }},
         {"\\ForestProtection\\ForestFireSecurity.xml", Family::Forestry, "ForestFireSecurity", "",
          [](const KindProfile& p) { return p.forestry.reportKind == 1 && p.forestry.tablePrefix == "ns1:"; }},
+        // Every report of rates binds the common types to "ns1:", the fire security report as well.
+        {"\\Forest\\ForestFireSecurity.xml", Family::Forestry, "ForestFireSecurity", "",
+         [](const KindProfile& p) { return p.forestry.reportKind == 1 && p.forestry.tablePrefix == "ns1:"; }},
+        {"\\Forest\\ForestReforestation.xml", Family::Forestry, "ForestReforestation", "",
+         [](const KindProfile& p) { return p.forestry.listFolder.isEmpty() && p.forestry.tablePrefix.isEmpty(); }},
         {"\\ForestReport\\Test.xml", Family::Forestry, "Test", "",
          [](const KindProfile& p) { return p.forestry.listFolder.isEmpty() && p.forestry.tablePrefix.isEmpty(); }},
     };
@@ -97,7 +102,7 @@ TEST(Description, EveryShippedKindBuildsWithoutAMessage) {
     ASSERT_FALSE(kinds.all().empty());
     for (const DocumentKind& kind : kinds.all()) {
         ScriptedUi ui;
-        EXPECT_NE(buildDocument(kind.file, {}, ui)->ControlByControlName("WorkPath"), nullptr) << kind.file;
+        EXPECT_NE(makeDocument(kind.file, {}, ui)->ControlByControlName("WorkPath"), nullptr) << kind.file;
         EXPECT_EQ(ui.messages.join('\n'), "") << kind.file;
     }
 }

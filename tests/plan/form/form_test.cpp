@@ -147,7 +147,7 @@ TEST_F(EveryKind, IsFilledFromTheKeyboardSavedAndReopened) {
     screenshot(*form, "form-records");
 
     ASSERT_TRUE(SaveData(*doc, doc.ui)) << doc.ui.messages.join('\n');
-    const auto reopened = buildDocument(doc->description().fFileSchema, {}, doc.ui);
+    const auto reopened = makeDocument(doc->description().fFileSchema, {}, doc.ui);
     Form shown(*reopened, *prompts, doc.ui);
     LoadFromXML(*reopened, work.path("Данные.xml"), doc.ui);
     const std::pair<const char*, const char*> values[] = {
@@ -284,7 +284,7 @@ QString layoutFault(const QWidget& parent) {
 TEST(ShippedForms, FitASmallScreen) {
     ScriptedUi ui;
     for (const DocumentKinds kinds = DocumentKinds::shipped(); const DocumentKind& kind : kinds.all()) {
-        const auto document = buildDocument(kind.file, {}, ui);
+        const auto document = makeDocument(kind.file, {}, ui);
         TFieldPrompts prompts({}, kind.file, ui);
         Form form(*document, prompts, ui);
         if (FileExists(kind.example))

@@ -106,8 +106,9 @@ TEST(DocumentRoute, OpensNothingWhenTheUserAskedOnlyForTheFiles) {
     PrintSession(*form, form.ui, form.extensions).print({"1", "2"});
     const QString work = form->workFolder();
     EXPECT_TRUE(form.ui.opened.isEmpty());
-    EXPECT_EQ(form.ui.messages, (QStringList{"Документ готов.\n\n" + work + "Форма_1.docx\n" + work + "Форма_1.pdf",
-                                             "Документ готов.\n\n" + work + "Форма_2.docx\n" + work + "Форма_2.pdf"}));
+    EXPECT_TRUE(form.ui.messages.isEmpty()) << form.ui.messages.join('\n').toStdString();
+    for (const QString name : {"Форма_1.docx", "Форма_1.pdf", "Форма_2.docx", "Форма_2.pdf"})
+        EXPECT_TRUE(FileExists(work + name)) << name.toStdString();
 }
 
 TEST(DocumentRoute, PlacesOnlyAStampMadeInThisRun) {

@@ -6,6 +6,9 @@ namespace kivo::test {
 
 namespace {
 
+/// The report's rate type is that of the root its lines lie under.
+const QString lines = "/forestProtection/protection";
+
 const QStringList protectionColumns = {"numberLine",     "reportRate",       "codeLine",
                                        "unitType",       "noSubFor",         "location/subforestry",
                                        "location/tract", "location/quarter", "location/taxationUnit",
@@ -14,7 +17,8 @@ const QStringList protectionColumns = {"numberLine",     "reportRate",       "co
 /// A protection report whose rate grid has other columns in front, as the forms lay it out.
 struct Report : PrintedForm {
     explicit Report(const QString& rates)
-        : PrintedForm(grid(), definition("<Bookmark MarkName='О' Source='/r/lines' StyleSource='stProtection'/>", {}),
+        : PrintedForm(grid(),
+                      definition("<Bookmark MarkName='О' Source='" + lines + "' StyleSource='stProtection'/>", {}),
                       "Style='styleNew'", "Test/r/Test.xml") {
         folder.write("XSDSchemes/unitType.xml", "<SimpleTable><Row id='059' name='Гектар' abbreviation='га'/>"
                                                 "<Row id='006' name='Метр' abbreviation='м'/></SimpleTable>");
@@ -26,9 +30,9 @@ struct Report : PrintedForm {
         appendTable(layout, "Подпись");
     }
 
-    static QString grid() { return gridOf("/r/lines", "/r/lines/row", protectionColumns); }
+    static QString grid() { return gridOf(lines, lines + "/row", protectionColumns); }
 
-    void setLines(std::vector<Row> rows) { setFullRows("/r/lines", std::move(rows), protectionColumns.size()); }
+    void setLines(std::vector<Row> rows) { setFullRows(lines, std::move(rows), protectionColumns.size()); }
 
     QStringList printed() {
         const docx::Document document = print();

@@ -77,7 +77,7 @@ inline std::unique_ptr<Document> shippedProject(const QString& name, Ui& ui, con
     const QString file = productPath("Apps64") + "/Forest/" + name;
     if (!QFile::exists(file))
         return nullptr;
-    std::unique_ptr<Document> document = buildDocument(file, settings, ui);
+    std::unique_ptr<Document> document = makeDocument(file, settings, ui);
     for (TGroupControl* group : document->groups())
         group->setChecked(true);
     return document;

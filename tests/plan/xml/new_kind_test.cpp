@@ -46,7 +46,7 @@ TEST(NewKind, NeedsOnlyItsDataWhenItUsesTheStylesThatExist) {
     ASSERT_EQ(kinds.all().size(), 1u);
     const DocumentKind kind = kinds.all().front();
     ScriptedUi ui;
-    const std::unique_ptr<Document> document = buildDocument(kind.file, {}, ui);
+    const std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
     EXPECT_EQ(document->kind().family, Family::Forestry);
     EXPECT_EQ(document->kind().kind, "ForestTrial");
     ASSERT_TRUE(LoadFromXML(*document, kind.example, ui));

@@ -4,6 +4,8 @@
 
 namespace kivo {
 
+struct ForestKind;
+
 /// What the forestry family's code asks of a kind. A path may name more than one of them (a cutting area's taxation
 /// description kept with the declaration), so each is a flag of its own.
 struct ForestryProfile {
@@ -12,13 +14,15 @@ struct ForestryProfile {
     bool declaration = false;            ///< "ForestDeclaration"
     bool cuttingAreaDescription = false; ///< "ForestTaxationDescriptionCuttingArea"
     bool usageReport = false;            ///< "ForestUsageReport"
-    /// 1 fire security, 2 protection, 3 reproduction; 0 when the document is no such report.
+    /// The report-rate type of its lines: 1 fire security, 2 protection, 3 reproduction; 0 when it is no such report.
     int reportKind = 0;
     /// The folder of the kind's forestry lists ("forestry.xml", "subforestry.xml") below its schema folder; empty when
     /// the kind has none.
     QString listFolder;
     /// The prefix of the agency's common types: "ct:", "ns1:" or none.
     QString tablePrefix;
+    /// Its row of the forestry kinds (`forestKinds()`); null for a path of the family that no row names.
+    const ForestKind* row = nullptr;
 };
 
 } // namespace kivo

@@ -95,7 +95,7 @@ TEST_F(SchemaFile, KeepsStoredFullNamesLineFeedsAndTheRightsThatNameThem) {
         const TjzTable* owners = schema->TableByBaseName("OWNERS");
         EXPECT_EQ(owners->GetFullName(), "Собственники_земли");
         EXPECT_EQ(owners->Hint(), "Физические\nи юридические");
-        EXPECT_EQ(schema->Rights().GetCount(), 9);
+        EXPECT_EQ(schema->Rights().GetCount(), 10);
         schema->Save(true);
     }
     const QString saved = fromAnsi(readFile(file));
@@ -146,7 +146,7 @@ TEST_F(SchemaFile, OpensAndSavesInEveryWorkMode) {
         const XmlDocument saved = XmlDocument::load(copy);
         EXPECT_EQ(saved.root().select("tables/TjzTable").size(), 2u);
         EXPECT_EQ(saved.root().select("fields/TjzField").size(), 11u);
-        EXPECT_EQ(saved.root().select("Rights/TjzRight").size(), 9u);
+        EXPECT_EQ(saved.root().select("Rights/TjzRight").size(), 10u);
         EXPECT_TRUE(saved.root().select("fieldmodes/TjzFieldMode[contains(@BaseName,'_FM')]").empty())
             << "the temporary modes of bit and text fields are never stored";
     }

@@ -31,7 +31,7 @@ TEST(DeclarationCopy, EveryPairKeepsEachColumnsMeaning) {
         for (int from = 0; from < 4; ++from) {
             if (to == from)
                 continue;
-            std::unique_ptr<Document> document = buildDocument(kind.file, EditorSettings(), ui);
+            std::unique_ptr<Document> document = makeDocument(kind.file, EditorSettings(), ui);
             Table& source = *document->tableByXSDPath(tables[from]);
             Table& target = *document->tableByXSDPath(tables[to]);
             target.setRowCount(3);

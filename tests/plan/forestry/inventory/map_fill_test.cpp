@@ -66,7 +66,7 @@ protected:
 
     std::unique_ptr<Document> open(std::shared_ptr<const TStorage> form, const QString& root, const QString& mode,
                                    const QString& borderPath, const std::vector<LayerRow>& layers) {
-        auto document = buildDocument(std::move(form), EditorSettings(), ui);
+        auto document = makeDocument(std::move(form), EditorSettings(), ui);
         document->setValue(root + "/name", "Проект освоения");
         document->setValue(root + "/GisType", mode);
         document->setValue(root + "/ProjectBorder", borderPath);
@@ -402,7 +402,7 @@ TEST(SampleMap, FillsAProjectInEveryHostAndFromItsTextExport) {
     const QString border = folder + "border.tab", north = folder + "north.tab", south = folder + "south.tab";
     ScriptedUi ui;
     const auto fill = [&](const QString& mode, const QString& borderPath, const MapHost& host) {
-        auto document = buildDocument(projectForm(), EditorSettings(), ui);
+        auto document = makeDocument(projectForm(), EditorSettings(), ui);
         const QString root = "/forestDevelopmentProject";
         document->setValue(root + "/GisType", mode);
         document->setValue(root + "/ProjectBorder", borderPath);

@@ -82,7 +82,7 @@ TEST(ForestPrintedView, PrintsWhatAProjectReadBackFromItsXmlWrites) {
         const TempFolder work;
         ScriptedUi ui;
         std::unique_ptr<Document> form =
-            buildDocument(DocumentKinds::shipped().bySchema(QString(kind) + ".xml").value().file, {}, ui);
+            makeDocument(DocumentKinds::shipped().bySchema(QString(kind) + ".xml").value().file, {}, ui);
         form->setWorkFolder(work.path());
         LoadForestrys(*form);
         const forest::ImportResult imported = forest::ImportForestXML(*form, first);

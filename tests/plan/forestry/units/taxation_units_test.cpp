@@ -31,9 +31,9 @@ protected:
             QString(R"(<Item Caption="Все выдела" ControlType="ctGrid" XPath="%1">%2</Item>)").arg(units, columns) +
             averages();
         document =
-            buildDocument(formOfKind(package("xsd/forestDevelopmentProject/4.5/forestDevelopmentProject.xsd", items),
-                                     "ForestDevelopmentProject.xml"),
-                          EditorSettings(), ui);
+            makeDocument(formOfKind(package("xsd/forestDevelopmentProject/4.5/forestDevelopmentProject.xsd", items),
+                                    "ForestDevelopmentProject.xml"),
+                         EditorSettings(), ui);
     }
 
     /// The rates, whose bonitet and completeness are picked from the shipped classifiers as in the project's form.

@@ -46,7 +46,7 @@ class WorkbookImport : public ::testing::Test {
 protected:
     void open(const QString& kind) {
         const DocumentKind found = DocumentKinds::shipped().bySchema(kind + ".xml").value();
-        document = buildDocument(found.file, EditorSettings(), ui);
+        document = makeDocument(found.file, EditorSettings(), ui);
         session = std::make_unique<ImportSession>(document->description());
     }
     Table& table(const QString& path) { return *document->tableByXSDPath(path); }
@@ -309,7 +309,7 @@ TEST_F(WorkbookImport, TaxationUnitsOfAProjectFillTheirColumnsByPosition) {
         XPath="/forestDevelopmentProject/allTaxationUnits">)" +
                         columns + "</Item></Item></Item></Interface></Designer></Package>";
     const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestDevelopmentProject.xml").value();
-    document = buildDocument(TStorage::fromText(xml, kind.file), EditorSettings(), ui);
+    document = makeDocument(TStorage::fromText(xml, kind.file), EditorSettings(), ui);
     session = std::make_unique<ImportSession>(document->description());
 
     QStringList first, second;

@@ -31,7 +31,7 @@ XmlDocument canonical(const QString& file) {
 
 std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
     std::unique_ptr<Document> document =
-        buildDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
     document->setWorkFolder(work.path());
     LoadForestrys(*document);
     return document;
@@ -125,15 +125,17 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
     }
 }
 
-/// The file read into an empty form of the kind, without a word, where its files lie (as a user imports a filing from
-/// its folder), and exported again; an empty result when the import refused it.
+const QString everythingRead = QString::fromUtf8("Всё, что содержит файл, прочитано.");
+
+/// The file read into an empty form of the kind, saying that all was read, where its files lie (as a user imports a
+/// filing from its folder), and exported again; an empty result when the import refused it.
 ExportResult importedAndExported(const QString& kind, const QString& file, const TempFolder& folder,
                                  const std::string& where) {
     ScriptedUi ui;
     std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
     const forest::ImportResult imported = forest::ImportForestXML(*form, file);
     EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
-    EXPECT_EQ(imported.messages.join('\n'), "") << where;
+    EXPECT_EQ(imported.messages.join('\n'), everythingRead) << where;
     return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
 }
 
@@ -221,8 +223,9 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
         std::unique_ptr<Document> document = emptyForm(form.kind, work, ui);
         const forest::ImportResult imported = forest::ImportForestXML(*document, file);
         ASSERT_TRUE(imported.imported) << form.kind << imported.messages.join('\n').toStdString();
-        // The attached files are not beside the file: they are named, and nothing else is.
-        EXPECT_EQ(imported.messages.size(), 2) << imported.messages.join('\n').toStdString();
+        // The attached files are not beside the file: they are named, and then what the form has no place for.
+        EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+        EXPECT_THAT(imported.messages.back().toStdString(), testing::StartsWith("Из файла не прочитано:"));
         EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
         const ExportResult exported = exportDocument(*document, {}, ui);
         ASSERT_TRUE(FileExists(exported.document)) << form.kind;
@@ -358,9 +361,12 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
     const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
     ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
-    EXPECT_EQ(imported.messages.size(), 3) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.size(), 4) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
+    // The row numbers are counted anew, and a scheme's place has no cutting area.
+    EXPECT_EQ(imported.messages.back(), QString::fromUtf8("Из файла не прочитано:\n«Заготовка древесины» — 3 значения\n"
+                                                          "«Схемы размещения объектов» — 2 значения"));
     const QString root = "/forestDeclaration/";
     EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
         << "written from a constant, and read all the same";
@@ -500,10 +506,10 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
-    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
-TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     const TempFolder files;
     const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
     const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
@@ -532,7 +538,9 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     forest::loadForestXml(document, ui);
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
-    EXPECT_EQ(ui.messages.size(), 1) << "only the question: no word of success";
+    ASSERT_EQ(ui.messages.size(), 2) << "the question, and how the import ended";
+    EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n"
+                                                "Всё, что содержит файл, прочитано."));
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 
@@ -647,7 +655,8 @@ TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfTheP
     EXPECT_EQ(read("4.4", "<p><row><specialPurpose>В</specialPurpose><sowing>4</sowing>"
                           "<useFeromonesAnnual>6</useFeromonesAnnual></row><ns:row xmlns:ns='urn:x'><sowing>7</sowing>"
                           "</ns:row></p>"),
-              "В|4|6");
+              "В|4|6\n|7|")
+        << "an older file's rows, prefixed or not";
 }
 
 TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
@@ -975,6 +984,14 @@ TEST(ForestXmlImport, EveryCellComesBack) {
                   {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
                    "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
                  {"ForestDevelopmentProject46", "4.7", {}},
+                 // The oldest formats: flat rows, places inside them, references for texts.
+                 {"ForestDevelopmentProject", "4.2", {}},
+                 {"ForestDevelopmentProject", "4.3", {}},
+                 {"ForestDevelopmentProject",
+                  "4.5",
+                  {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
+                   "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
+                 {"ForestDevelopmentProject46", "4.6", {}},
                  {"ForestDeclaration", nullptr, {}},
                  {"ForestDeclaration44", nullptr, {}}};
     for (const auto& [kind, version, refused] : kinds)
@@ -997,6 +1014,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.
             ASSERT_EQ(first.errors.join('\n'), "") << where;
+            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
+            // back with it.
+            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
+                           "sanritaryRecreationalMeasure");
             EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);
@@ -1004,7 +1025,7 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult second = importedAndExported(kind, file, example.folder, where);
             ASSERT_TRUE(FileExists(second.document)) << where;
             ASSERT_EQ(second.errors.join('\n'), "") << where;
-            if (QString(kind) == "ForestDevelopmentProject" && haveAgencyData())
+            if (QString(kind) == "ForestDevelopmentProject" && QString(version) == "4.4" && haveAgencyData())
                 for (const QString& written : {file, second.document}) {
                     const ProcessResult valid = runTool(
                         "xmllint",

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+namespace kivo::schema {
+class TjzSchema;
+} // namespace kivo::schema
+
+/// Whether the dictionary's names can stand in a database as they are: what a server would refuse or change,
+/// found before anything is written.
+namespace kivo::db {
+
+/// The longest name PostgreSQL keeps, in bytes of UTF-8; a longer one is shortened to it.
+inline constexpr int longestName = 63;
+
+/// One line per object whose name cannot stand in the database, naming the object and the property: no SQL name
+/// (a role or user with a quote), longer than PostgreSQL keeps, equal to another in the part PostgreSQL keeps, or
+/// a user table named like a metadata table.
+QStringList databaseNameErrors(const schema::TjzSchema& schema);
+
+} // namespace kivo::db

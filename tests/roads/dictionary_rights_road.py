@@ -1,0 +1,94 @@
+"""Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
+a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, and Ctrl+S writes nothing. A
+locked user cannot log in, to the SQLite file or to a PostgreSQL server."""
+
+import re
+import subprocess
+
+from dictionary_road import balloon
+from dictionary_windows_steps import cluster, column, log_in, open_rows, sqlite_connection, write_database_list
+from road import Qt, QtWidgets
+
+ORDER = ('<TjzField Name="" Tag="0" ID="12" BaseName="ORDER" Title="Порядок" Hint="" DataType="fdInteger" '
+         'FieldModeID="0" Formula="" DefaultValue="" Precision="0" Scale="0" Length="4" Allownull="1" '
+         'FieldProperties="0" TableID="2" />\n\t\t')  # fmt: skip
+
+
+def schema(host):
+    """The example with the field ORDER among the owners' and petrova locked."""
+    text = (host.dist / "Examples" / "Словарь" / "Реестр участков.xml").read_text(encoding="cp1251")
+    text = text.replace('<TjzField Name="" Tag="0" ID="11"', ORDER + '<TjzField Name="" Tag="0" ID="11"')
+    text = re.sub(r'(BaseName="petrova"[^>]*)Locked="0"', r'\1Locked="1"', text)
+    path = host.home / "Реестр с порядком.xml"
+    path.write_text(text, encoding="cp1251")
+    return path
+
+
+def generate(host, file, connection):
+    subprocess.run([str(host.dist / "vrKivoDictionary"), "generate", str(file), connection + "WorkMode=RealMode;"],
+                   check=True, capture_output=True)  # fmt: skip
+
+
+async def quit_window(host):
+    window = host.shown("DictionaryWindow")
+    if window is not None:
+        await host.click(window, "QuitAction")
+        await host.closed("DictionaryWindow")
+    await host.idle()
+
+
+async def reader_on_sqlite(host, file):
+    database = host.home / f"Реестр прав {host.name}.sqlite"
+    generate(host, file, sqlite_connection(database))
+    subprocess.run(["sqlite3", str(database), "INSERT INTO OWNERS (ID, NAME, ORDER_) VALUES (1, 'Иванов', 3)"],
+                   check=True)  # fmt: skip
+    write_database_list(host, database)
+    window = await log_in(host, "sidorov")
+    grid = await open_rows(host, window, "OWNERS")
+    model = grid.model()
+    order = model.index(0, column(grid, "Порядок"))
+    assert not model.flags(order) & Qt.ItemIsEditable
+    await host.do(lambda: model.setData(order, 7, Qt.EditRole))
+    await host.key(grid, Qt.Key_S, Qt.ControlModifier)
+    await host.idle()
+    host.screenshot("dictionary-rights-reader", window)
+    stored = subprocess.run(["sqlite3", str(database), "SELECT ORDER_ FROM OWNERS"], capture_output=True, text=True)
+    assert stored.stdout.strip() == "3", stored.stdout
+    await quit_window(host)
+
+    # The locked user is refused, and no table is shown.
+    await host.menu("kivoDictionary")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    await host.enter(login, "UserEdit", "petrova")
+    await host.enter(login, "PassEdit", "учебный пароль")
+    await host.click(login, "OkBtn")
+    told = await host.message("заблокирован")
+    assert "petrova" in told, told
+    await host.idle()
+    window = host.shown("DictionaryWindow")
+    tables = window and window.findChild(QtWidgets.QListWidget, "TablesList")
+    assert not tables or tables.count() == 0
+    await quit_window(host)
+
+
+async def locked_on_server(host, file, socket, port):
+    connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;"
+    generate(host, file, connection + "User_Name=kivo;")
+    write_database_list(host, None, connection)
+    await host.menu("kivoDictionary")
+    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    await host.enter(login, "UserEdit", "petrova")
+    await host.enter(login, "PassEdit", "учебный пароль")
+    await host.click(login, "OkBtn")
+    tip = await host.until(balloon, "the refusal")
+    assert "petrova" in tip.findChild(QtWidgets.QLabel, "BalloonText").text()
+    assert QtWidgets.QApplication.activeModalWidget() is login, "the login stays open"
+    await host.click(login, "CancelBtn")
+    await quit_window(host)
+
+
+async def road(host):
+    file = schema(host)
+    await reader_on_sqlite(host, file)
+    with cluster(host) as (socket, port):
+        await locked_on_server(host, file, socket, port)

@@ -1,7 +1,7 @@
 """A forester's hands in the editor: what is typed lands in the field where it was typed, although a list of
 suggestions was open; a field suggests only what a saved document held; each dialog, however it is closed, leaves the
-editor active; Esc in "Настройки" keeps nothing; a print that is not to be opened at once only says where it lies; and
-a cancelled choice of the certificate cancels the export, says so and leaves no status behind."""
+editor active; Esc in "Настройки" keeps nothing; a print that is not to be opened at once is written and nothing is
+started; and a cancelled choice of the certificate cancels the export, says so and leaves no status behind."""
 
 from pathlib import Path
 
@@ -99,15 +99,15 @@ async def printing(host, editor, folder):
     await host.choose_file(folder)
     await host.settle()
     opened = len(host.opened)
+    before = set(Path(folder).glob("*.docx"))
     await host.click(editor, "print")
     menu = await host.window("printMenu")
     await host.enter(menu, "chkImmediately", False)
     await host.click(menu, "ok")
     said = await host.settle(seconds=240)
     assert len(host.opened) == opened, host.opened[opened:]
-    assert said and said[-1].startswith("Документ готов.\n\n"), said
-    for line in said[-1].splitlines()[2:]:
-        assert Path(line).parent == folder and Path(line).exists(), line
+    assert not said, said
+    assert set(Path(folder).glob("*.docx")) - before, "no document was written"
     await active(host, editor)
 
 

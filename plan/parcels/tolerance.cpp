@@ -75,7 +75,7 @@ std::optional<double> typedInaccuracy(const GeometryAttributes& item) {
     return value && *value != 0 ? value : std::nullopt;
 }
 
-AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule) {
+AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits) {
     if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(parcel.attr("Formula"))) {
         rule.K0 = figures->rule.K0;
         rule.Mt = figures->rule.Mt;
@@ -84,7 +84,7 @@ AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule r
     } else if (const std::optional<double> Mt = pointsMeanError(parcel)) {
         rule.Mt = *Mt;
     }
-    return CalcAreaTolerance(area, rule, true);
+    return CalcAreaTolerance(area, rule, wholeUnits);
 }
 
 QStringList areaErrorDisagreements(const Parcel& parcel) {

@@ -47,7 +47,7 @@ std::optional<double> typedInaccuracy(const GeometryAttributes& item);
 
 /// The inaccuracy that the document's own data give to an area of the parcel: its formula's coefficients when it has a
 /// formula, else `rule` with the mean error of its points. Raises EgxException as CalcAreaTolerance does.
-AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule);
+AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits = true);
 
 /// Where a parcel's typed inaccuracy, its formula and its points' errors disagree, one message each; contours without
 /// an inaccuracy are named too.

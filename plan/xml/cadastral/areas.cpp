@@ -3,22 +3,18 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/parcels/tolerance.h"
 #include "plan/xml/spatial/point_lists.h"
 
 namespace kivo {
 namespace {
 
-AreaErrorRule settingsRule(const TObjXML& run) {
-    const EditorSettings& settings = run.document.settings;
-    return {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod, settings.fFormulaStyle};
-}
-
 /// Nothing, and an error of the run, when the settings allow no formula.
 std::optional<AreaTolerance> permissibleError(TObjXML& run, double area, const Parcel* parcel = nullptr) {
     try {
-        return parcel ? parcelAreaError(*parcel, area, settingsRule(run))
-                      : CalcAreaTolerance(area, settingsRule(run), true);
+        return parcel ? parcelAreaError(*parcel, area, areaErrorRule(run.document))
+                      : CalcAreaTolerance(area, areaErrorRule(run.document), true);
     } catch (const EgxException& error) {
         run.AddError(error.message());
         return std::nullopt;

@@ -93,6 +93,14 @@ TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
     EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
 }
 
+TEST(PlanGeometry, AContourIsNamedOneWayWhetherTypedInFullOrByNumber) {
+    EXPECT_EQ(contourDesignation(":ЗУ1", "2"), ":ЗУ1(2)");
+    EXPECT_EQ(contourDesignation(":ЗУ1", " :ЗУ1(2) "), ":ЗУ1(2)");
+    EXPECT_EQ(contourDesignation("26:01:000000:146:ЗУ1", "26:01:000000:146:ЗУ1(1)"), "26:01:000000:146:ЗУ1(1)");
+    EXPECT_EQ(contourDesignation("", "2"), "2");
+    EXPECT_EQ(contourDesignation(":ЗУ1", ""), "");
+}
+
 TEST(Zones, AgreeWithGdalOnTheZonesOwnClause) {
     for (const TPointSimple point : {TPointSimple{37.62, 55.75}, {131.9, 43.1}, {177.5, 64.7}}) {
         const TempFolder folder;

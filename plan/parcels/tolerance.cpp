@@ -97,7 +97,8 @@ QStringList areaErrorDisagreements(const Parcel& parcel) {
         const double computed = CalcAreaTolerance(figures->area, figures->rule, true).value;
         if (differs(computed, figures->result))
             messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
-        if (typed && differs(*typed, figures->result))
+        // A computed 0 is filed as 1, as the recalculation writes it.
+        if (typed && differs(*typed, figures->result == 0 ? 1 : figures->result))
             messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
                                formula);
         if (Mt && differs(*Mt, figures->rule.Mt))

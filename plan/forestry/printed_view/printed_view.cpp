@@ -559,7 +559,8 @@ void moveEarlierPrint(const QString& docx, QStringList& messages) {
         const QString folder = ExtractFilePath(file) + earlierViewsFolder + '/';
         QString target = folder + ExtractFileName(file);
         for (int number = 2; FileExists(target); ++number)
-            target = folder + Format("%s (%d).%s", QFileInfo(file).completeBaseName(), number, QFileInfo(file).suffix());
+            target =
+                folder + Format("%s (%d).%s", QFileInfo(file).completeBaseName(), number, QFileInfo(file).suffix());
         try {
             ForceDirectories(folder);
         } catch (const std::exception&) {

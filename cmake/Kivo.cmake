@@ -40,7 +40,7 @@ function(kivo_tests name folder)
         target_precompile_headers(${name} REUSE_FROM pch_tests)
         add_dependencies(${name} shipped)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-                             NO_PRETTY_VALUES PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
+                             NO_PRETTY_VALUES PROPERTIES TIMEOUT 600 LABELS ${name} ${ARG_PROPERTIES})
     endif()
 endfunction()
 

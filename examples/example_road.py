@@ -35,7 +35,7 @@ SCHEMES = {"ForestDeclaration": "Схема к лесной декларации
 async def load_example(host, editor, name):
     """Fills the form with the kind's example and gives it a work folder of its own, with the attachments."""
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [attachments] = host.home.glob(f"*/Примеры Киво/{name}")
     shutil.copytree(attachments, RESULTS / name, dirs_exist_ok=True)
     await host.click(editor, "WorkPath_bt")
@@ -221,7 +221,7 @@ async def distribute_automatically(host, editor, name):
     work folder of its own: autofill/. The draft is saved and exported there; what the user has yet to complete goes
     into Замечания.txt beside it, and the exported areas must add up to those of the units."""
     await host.click(editor, "example")  # the example's own units, not those of the map
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     folder, out = RESULTS / name, RESULTS / name / "autofill"
     out.mkdir(exist_ok=True)
     for attachment in folder.glob("*.pdf"):

@@ -11,13 +11,16 @@ MAIN_CUTTING, SANITARY = "1=Рубка спелых и перестойных л
 CUBIC_METRE, HECTARE = "113=Кубический метр", "059=Гектар"
 LEASE = "1=Договор аренды лесного участка"
 
-USER = (0, [{"juridicalPerson/name": "ООО «Северный лес»", "juridicalPerson/inn": "9901000017"}])
+# The keys with "?" are columns that only some editions of the common types have.
+USER = (0, [{"juridicalPerson/name": "ООО «Северный лес»", "juridicalPerson/inn": "9901000017",
+             "?juridicalPerson/contactInformation": "info@sever-les.example"}])
 SIGNER = [{"first_name": "Пётр", "last_name": "Сосновский", "patronimic_name": "Ильич", "post": "Директор",
-           "basisAuthority": "Устав", "phone": "+7 900 000-11-22", "date": "14.03.2024",
-           "organization": "ООО «Северный лес»"}]
+           "basisAuthority": "Устав", "?employee/number": "12-к", "?employee/date": "10.01.2024",
+           "phone": "+7 900 000-11-22", "date": "14.03.2024", "organization": "ООО «Северный лес»"}]
 HEADER = {"header/subject": SUBJECT, "header/executiveAuthority": AUTHORITY, "header/forestry": FORESTRY,
           "period/begin": "01.01.2024", "period/end": "31.12.2024", "header/partner": USER, "header/signerData": SIGNER,
-          "contract/type": LEASE, "contract/number": "17-А", "contract/date": "12.05.2019"}
+          "contract/type": LEASE, "contract/number": "17-А", "contract/date": "12.05.2019",
+          "?contract/registrationNumber": "99-01/2019-17", "?contract/registrationDate": "20.05.2019"}
 
 
 def place(cutting, subforestry=SOSNOVSKOE, tract=SVETLOE, quarter="12", unit="4", outside=None):

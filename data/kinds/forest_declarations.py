@@ -101,6 +101,11 @@ def partner(ct, edition):
     if edition != "4.1":
         mark = "!" if edition == "3.1" else ""
         organisation += [text(ct + "ogrn" + mark, "ОГРН", 13, OGRN), text(ct + "address" + mark, "Адрес", 1000)]
+    def contacts():  # the edition 4.3 takes an address and contacts of every kind of user
+        return edition == "4.3" and [text(ct + "address", "Адрес", 1000),
+                                     text(ct + "contactInformation", "Контактная информация", 1000)]
+    if edition == "4.3":
+        organisation.append(text(ct + "contactInformation", "Контактная информация", 1000))
     def document():
         return under(ct + "identity_document", text(ct + "name!", "Документ", 255), text(ct + "series", "Серия", 20),
                      text(ct + "number!", "Номер", 20))
@@ -111,12 +116,13 @@ def partner(ct, edition):
 
     # What follows the names and the identity document in each edition.
     person_tail = {"3.1": [text(ct + "inn!", "ИНН", PERSON_INN)], "4.1": [],
-                   "4.3": [text(ct + "inn", "ИНН", PERSON_INN)]}[edition]
+                   "4.3": [text(ct + "inn", "ИНН", PERSON_INN), contacts()]}[edition]
     entrepreneur = {"3.1": [document(), text(ct + "ogrn!", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)],
                     "4.1": [text(ct + "inn!", "ИНН", PERSON_INN)],
                     "4.3": [under(ct + "identity_document", text(ct + "name", "Документ", 255),
                                   text(ct + "series", "Серия", 20), text(ct + "number", "Номер", 20)),
-                            text(ct + "ogrn", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN)]}[edition]
+                            text(ct + "ogrn", "ОГРНИП", 15, OGRNIP), text(ct + "inn!", "ИНН", PERSON_INN),
+                            contacts()]}[edition]
 
     def phone():
         return edition == "3.1" and text(ct + "phone!", "Телефон", 50)
@@ -128,21 +134,33 @@ def partner(ct, edition):
                               under(ct + "individualEntrepreneur", names(), entrepreneur), phone())).to("partner")
 
 
-def signer(ct, step="header/signerData", name="signerData", caption="Подписант документа", surname_first=False):
-    """The engine writes a performer's first two columns the other way round: its form asks for the surname first."""
+def signer(ct, step="header/signerData", name="signerData", caption="Подписант документа", surname_first=False,
+           authority=False):
+    """The engine writes a performer's first two columns the other way round: its form asks for the surname first.
+    `authority` adds the number and date of the document that gives the signer authority, which the common types
+    from 4.1 on have."""
     names = [text(ct + "first_name!", "Имя", 255), text(ct + "last_name!", "Фамилия", 255)]
+    document = authority and [text(ct + "number", "Номер документа о полномочиях", 255),
+                              date(ct + "date", "Дата документа о полномочиях")]
     return table(step, caption, under(
         ct + "employee", names[::-1] if surname_first else names,
         text(ct + "patronimic_name", "Отчество", 255), text(ct + "post", "Должность", 255),
-        text(ct + "basisAuthority", "Основание полномочий", 255), text(ct + "phone", "Телефон", 50)),
+        text(ct + "basisAuthority", "Основание полномочий", 255), document, text(ct + "phone", "Телефон", 50)),
         date(ct + "date", "Дата"), text(ct + "organization", "Организация", 1000), ONE_ROW).to(name)
 
 
-def contract(ct):
+def contract(ct, edition):
+    """The contract; the common types of 3.1 add its registration number, those of 4.3 also the registration's date."""
+    registration = [edition in ("3.1", "4.3") and
+                    text("header/contract/registrationNumber", "Номер государственной регистрации", 255).to(
+                        ct + "registrationNumber"),
+                    edition == "4.3" and
+                    date("header/contract/registrationDate", "Дата государственной регистрации").to(
+                        ct + "registrationDate")]
     return node("contract", popup("header/contract/type!", "Вид договора", "contractType").to(ct + "type",
                                                                                          Style="stKlass"),
                 text("header/contract/number!", "Номер договора", 255).to(ct + "number"),
-                date("header/contract/date!", "Дата договора").to(ct + "date"))
+                date("header/contract/date!", "Дата договора").to(ct + "date"), registration)
 
 
 def header_page(kind, ct, edition, *fields, subject=True):
@@ -150,7 +168,8 @@ def header_page(kind, ct, edition, *fields, subject=True):
     authority = picked(popup("header/executiveAuthority!", "Орган государственной власти", "executiveAuthority"))
     local = picked(forestry(kind))
     parts = {"subject": subject, "authority": authority, "forestry": local, "period": period(ct),
-             "partner": partner(ct, edition), "signer": signer(ct), "contract": contract(ct)}
+             "partner": partner(ct, edition), "signer": signer(ct, authority=edition != "3.1"),
+             "contract": contract(ct, edition)}
     sections = [group("Общие сведения", subject, local, authority, parts["period"], fields),
                 group("Лесопользователь", parts["partner"]), group("Подписант", parts["signer"]),
                 group("Договор", parts["contract"])]

@@ -119,7 +119,7 @@ class Project:
             self.annual_volumes.written = True
             plan = node("reforestationPlan", plan.to("forLandCategory"),
                         self.annual_volumes.to("averageAnnualVolumes", Style="stGrid", PopupGrid="both"))
-        self.measures = [t.fire_classes(), t.water_objects(), t.fire_prevention(), t.fire_equipment(), t.prevention(),
+        self.measures = [t.fire_classes(new), t.water_objects(), t.fire_prevention(), t.fire_equipment(), t.prevention(),
                          t.harmful_organisms(), t.damage(), t.sanitary_measures(), t.radioactive_zones(),
                          t.radioactive_units(), t.reforestation_need(), plan, t.reforestation_units(), t.care_units(),
                          t.care_areas(new), t.protection_units()]

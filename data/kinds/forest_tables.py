@@ -59,9 +59,9 @@ def location_parts():
 
 
 def location(step="location", caption="Местоположение"):
-    """One cell that lists locations, each as subforestry#tract#quarter#units#;, which the section styles write as
-    one merged block."""
-    return table(step, caption, location_parts())
+    """One cell that lists locations, each as subforestry#tract#quarter#units#cutting area;, which the section styles
+    write as one merged block."""
+    return table(step, caption, location_parts() + [text("cuttingArea", "Лесосека", 10)])
 
 
 def location_columns():
@@ -231,8 +231,12 @@ def object_cuttings(path, caption="Объём рубок при создании
 
 # Protection, defence and reproduction of forests.
 
-def fire_classes():
+def fire_classes(new):
+    """The formats 4.1 and 4.2 file the fifth class twice: the older form keeps the second value in a column of its
+    own, which the later formats leave unwritten."""
     classes = [area(f"areaFireClasses_{c}", f"{c} класс, га") for c in ("I", "II", "III", "IV", "V")]
+    if not new:
+        classes.append(area("areaFireClasses_V2", "V класс, второе значение (4.1, 4.2), га"))
     return numbered("measures/characteristicFireClasses", "Классы природной пожарной опасности", under(
         "row", location(), classes, area("area", "Всего, га"), text("middleClass", "Средний класс", DECIMAL)),
         style="stCharacteristicFireClasses")

@@ -39,7 +39,7 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     labWelcomeHeader->setText("Мастер подключения к БД");
     labWelcome->setText("Мастер предназначен для добавления нового подключения в список доступных баз данных.");
     labFinishHeader->setText("Настройка подключения завершена.");
-    labFinish->setText("Можно подключится к настроенной базе данных.");
+    labFinish->setText("Можно подключиться к настроенной базе данных.");
 
     tsChoiceProvider_ = addSheet("tsChoiceProvider", "Выбор провайдера для подключения",
                                  "На странице вы должны выбрать провайдера и назначить имя базы данных");

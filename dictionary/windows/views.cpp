@@ -20,6 +20,7 @@
 #include "framework/ui/table_view.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -339,6 +340,46 @@ void TablesViewInfo::openCurrent(bool activate) {
 
 // The other collections.
 
+namespace {
+
+/// The words for the values of the kinds that the lists show; any other value as it is named.
+QString valueInWords(const QString& name) {
+    static const QHash<QString, QString> words{
+        {"fdInteger", "целое"},
+        {"fdInt64", "целое (64 бита)"},
+        {"fdDecimal", "десятичное"},
+        {"fdMoney", "денежное"},
+        {"fdFloat", "вещественное"},
+        {"fdDatetime", "дата и время"},
+        {"fdString", "строка"},
+        {"fdText", "текст"},
+        {"fdChar", "символы"},
+        {"fdImage", "изображение"},
+        {"fdSmallImage", "малое изображение"},
+        {"fdGraphic", "графика"},
+        {"fdBit", "да/нет"},
+        {"fdGUID", "идентификатор (GUID)"},
+        {"fdXML", "XML"},
+        {"fdDate", "дата"},
+        {"rtPhysical", "физическая"},
+        {"rtVisual", "визуальная"},
+        {"rtFunctional", "функциональная"},
+        {"rtGraphical", "графическая"},
+        {"drRestrict", "запретить"},
+        {"drCascade", "каскадно"},
+        {"drSetNull", "очистить"},
+        {"drSetDefault", "значение по умолчанию"},
+        {"atUnknown", "не задан"},
+        {"atDatabase", "база данных"},
+        {"atOs", "учётная запись системы"},
+        {"atNetwork", "сеть"},
+        {"atProxy", "через посредника"},
+    };
+    return words.value(name, name);
+}
+
+} // namespace
+
 QString ObjectsViewInfo::Caption() const {
     return DefaultCaption();
 }
@@ -362,7 +403,9 @@ void ObjectsViewInfo::ReadParams() {
             QString text;
             if (property && property->readable() && !property->secret) {
                 const Variant value = property->get(*object);
-                text = property->kind == PropertyKind::Boolean ? (V2B(value) ? "да" : "нет") : V2S(value);
+                text = property->kind == PropertyKind::Boolean       ? (V2B(value) ? "да" : "нет")
+                       : property->kind == PropertyKind::Enumeration ? valueInWords(V2S(value))
+                                                                     : V2S(value);
             }
             auto* item = new QStandardItem(text);
             item->setEditable(false);

@@ -131,7 +131,7 @@ TgxWizard::TgxWizard(QWidget* parent) : QDialog(parent) {
     welcome->addSpacing(12);
     welcome->addWidget(labWelcome);
     welcome->addStretch();
-    welcome->addWidget(label(tsWelcome_, "labContinue", "Для продолжение нажмите Далее"));
+    welcome->addWidget(label(tsWelcome_, "labContinue", "Для продолжения нажмите «Далее»."));
 
     auto* wiz = new QVBoxLayout(tsWiz_);
     wiz->setContentsMargins(0, 0, 0, 0);

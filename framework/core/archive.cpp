@@ -19,6 +19,8 @@ using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
 /// What we read is unpacked into memory; more than this is no document of ours.
 constexpr qint64 largestContent = 1'000'000'000;
+/// Nor is one file of an archive larger than this: the largest sheet or picture of a real document is far smaller.
+constexpr qint64 largestEntry = 256 << 20;
 
 [[noreturn]] void failReading(const QString& path) {
     throw EgxCommonException(Format("Файл %s повреждён или не является ZIP-архивом.", path));
@@ -83,7 +85,14 @@ std::vector<ZipEntry> readZip(const QString& path, qint64 largest) {
     zip_uint64_t room = zip_uint64_t(std::clamp<qint64>(largest, 0, largestContent));
     for (zip_int64_t index = 0; index < zip_get_num_entries(archive.get(), 0); ++index) {
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || stat.size > room)
+        if (zip_stat_index(archive.get(), index, 0, &stat) != 0)
+            failReading(path);
+        if (stat.size > zip_uint64_t(largestEntry))
+            throw EgxCommonException(Format("Файл %s не прочитан: его часть %s распаковывается в %d МБ, больше "
+                                            "допустимых для одной части %d МБ.",
+                                            path, QString::fromUtf8(stat.name), qint64(stat.size >> 20),
+                                            qint64(largestEntry >> 20)));
+        if (stat.size > room)
             failReading(path);
         room -= stat.size;
         ZipEntry entry{.name = QString::fromUtf8(stat.name).replace('\\', '/'),

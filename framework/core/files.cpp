@@ -4,10 +4,16 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,7 +62,45 @@ void collectFiles(const QString& folder, const QString& suffix, bool recursive, 
     }
 }
 
+/// The temporary files that this process is writing: a cleanup of the folder leaves them.
+struct PendingNames {
+    QMutex lock;
+    QSet<QString> names;
+};
+
+PendingNames& pendingNames() {
+    static PendingNames* names = new PendingNames; // never destroyed: a file may be pending while statics go
+    return *names;
+}
+
+/// Whether a temporary file of ours is left from a save that can no longer finish.
+bool leftOver(const QFileInfo& file) {
+    static const QRegularExpression named(R"(^\.kivo-(?:(\d+)-)?[0-9a-f]{8}\.tmp$)",
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = named.match(file.fileName());
+    if (!match.hasMatch())
+        return false;
+    if (match.captured(1).isEmpty()) // of a version that named no process: surely no save lasts a day
+        return file.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+    const pid_t owner = pid_t(match.captured(1).toLongLong());
+    if (owner == ::getpid()) {
+        PendingNames& pending = pendingNames();
+        const QMutexLocker locked(&pending.lock);
+        return !pending.names.contains(file.canonicalFilePath());
+    }
+    // A process of another user answers EPERM and keeps its file; a number taken again by a new process only
+    // delays the cleanup.
+    return owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+void removeLeftoverFiles(const QString& folder) {
+    for (QDirIterator it(resolvePath(folder), {".kivo-*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+         it.hasNext();)
+        if (it.next(); leftOver(it.fileInfo()))
+            QFile::remove(it.filePath());
+}
 
 bool FileExists(const QString& path) {
     return QFileInfo(resolvePath(path)).isFile();
@@ -132,14 +176,30 @@ PendingFile::PendingFile(const QString& target) : target_(resolvePath(target)) {
         if (::access(QFile::encodeName(target_), W_OK) != 0)
             failWriting(target_);
     }
-    path_ = Format("%s.kivo-%.8x.tmp", ExtractFilePath(target_), QRandomGenerator::system()->generate());
+    const QString folder = ExtractFilePath(target_);
+    // Far cheaper than the sync of the commit, even in a large folder.
+    removeLeftoverFiles(folder.isEmpty() ? QStringLiteral(".") : folder);
+    // The process is named, so that a later cleanup tells a killed save from one still running.
+    path_ = Format("%s.kivo-%d-%.8x.tmp", folder, qint64(::getpid()), QRandomGenerator::system()->generate());
+    PendingNames& pending = pendingNames();
+    const QMutexLocker locked(&pending.lock); // no cleanup of another thread comes between
     if (Descriptor(path_, O_WRONLY | O_CREAT | O_EXCL).number < 0)
         failWriting(target_);
+    registered_ = QFileInfo(path_).canonicalFilePath();
+    pending.names.insert(registered_);
 }
 
 PendingFile::~PendingFile() {
-    if (!path_.isEmpty())
+    if (!path_.isEmpty()) {
+        forget();
         QFile::remove(path_);
+    }
+}
+
+void PendingFile::forget() {
+    PendingNames& pending = pendingNames();
+    const QMutexLocker locked(&pending.lock);
+    pending.names.remove(registered_);
 }
 
 void PendingFile::write(const QByteArray& bytes) {
@@ -162,6 +222,7 @@ void PendingFile::commit() {
     if (file.number < 0 || (::fdatasync(file.number) != 0 && errno != EINVAL) ||
         std::rename(QFile::encodeName(path_), QFile::encodeName(target_)) != 0)
         failWriting(target_);
+    forget();
     path_.clear();
 }
 

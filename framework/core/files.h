@@ -48,9 +48,16 @@ public:
     void commit();
 
 private:
+    void forget();
+
     QString target_;
     QString path_;
+    QString registered_; ///< the path as the cleanup of leftovers compares it
 };
+
+/// Removes the temporary files that saves into the folder left when they were killed or the power went; a file that
+/// a save still writes, in this process or another, stays. Each save does it, and the opening of a document.
+void removeLeftoverFiles(const QString& folder);
 
 /// Full paths of the files whose names end with `suffix` in any letter case, sorted. Survives link loops.
 QStringList listFiles(const QString& folder, const QString& suffix = {}, bool recursive = false);

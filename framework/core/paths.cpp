@@ -87,9 +87,40 @@ QString resolvePath(const QString& folder, const QString& name) {
     return resolvePath(joinPath(folder, name));
 }
 
+/// The path with every link on it followed, also a link whose target is missing; the steps below the last one
+/// that exists are taken as written.
+QString linkFreePath(const QString& path) {
+    QString existing = absolute(path), rest;
+    // A chain of links longer than this is taken for a loop, and the path for one that leads nowhere safe.
+    for (int links = 0; links < 40;) {
+        const QFileInfo step(existing);
+        if (step.isSymLink()) {
+            ++links;
+            existing = absolute(joinPath(step.absolutePath(), step.symLinkTarget()));
+            continue;
+        }
+        if (step.exists()) {
+            const QString real = step.canonicalFilePath();
+            return real.isEmpty() ? QString() : rest.isEmpty() ? real : joinPath(real, rest);
+        }
+        const int slash = lastSeparator(existing);
+        if (slash <= 0)
+            return rest.isEmpty() ? existing : joinPath(existing, rest);
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + '/' + rest;
+        existing = existing.left(slash);
+    }
+    return {};
+}
+
 std::optional<QString> confinedPath(const QString& folder, const QString& name) {
     const QString path = resolvePath(folder, name);
-    return relativePath(folder, path) ? std::optional(path) : std::nullopt;
+    if (!relativePath(folder, path))
+        return std::nullopt;
+    // A link inside the folder may lead out of it: what counts is where the file really is.
+    const QString real = linkFreePath(path), base = linkFreePath(resolvePath(folder));
+    if (real.isEmpty() || base.isEmpty() || (real != base && !real.startsWith(AddSlash(base))))
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QString> relativePath(const QString& folder, const QString& path) {

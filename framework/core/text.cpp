@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kivo {
 namespace {
@@ -215,6 +216,58 @@ QByteArray toAnsi(const QString& text) {
 
 QString fromAnsi(const QByteArray& bytes) {
     return ansiCodec().toUnicode(bytes);
+}
+
+qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+    for (qsizetype at = 0; at < size;) {
+        // Most of a document is ASCII: eight bytes at a time while none has its high bit.
+        quint64 word = 0;
+        while (size - at >= 8 && (std::memcpy(&word, text + at, 8), (word & 0x8080808080808080ULL) == 0))
+            at += 8;
+        if (at == size)
+            break;
+        const unsigned char lead = text[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The first continuation byte has a narrower range after these leads (RFC 3629, section 4).
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return at;
+        }
+        if (size - at < length || text[at + 1] < low || text[at + 1] > high)
+            return at;
+        for (int next = 2; next < length; ++next)
+            if ((text[at + next] & 0xC0) != 0x80)
+                return at;
+        at += length;
+    }
+    return -1;
+}
+
+QString placeInText(const QByteArray& utf8, qsizetype offset) {
+    const QByteArray before = utf8.left(offset);
+    const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size();
+    return Format("строка %d, позиция %d", before.count('\n') + 1, column + 1);
+}
+
+QString utf8Fault(const QByteArray& markup) {
+    const bool wide = markup.size() >= 2 && (markup[0] == '\0' || markup[1] == '\0' || uchar(markup[0]) >= 0xFE);
+    const qsizetype bad = wide ? -1 : invalidUtf8At(markup);
+    return bad < 0 ? QString() : "байты, недопустимые в кодировке UTF-8 (" + placeInText(markup, bad) + ")";
 }
 
 QString decodeText(const QByteArray& bytes) {

@@ -20,15 +20,24 @@ constexpr int deepestNesting = 256;
                                               : Format("Ошибка чтения XML-файла %s: %s.", origin, reason));
 }
 
+/// Text said to be UTF-8 that is not: most often a file written in CP1251 under a UTF-8 declaration, which would
+/// otherwise come in with every Cyrillic letter lost.
+QByteArray checkedUtf8(QByteArray bytes, const QString& origin) {
+    if (const QString fault = utf8Fault(bytes); !fault.isEmpty())
+        failParsing(origin, fault + "; вероятно, файл записан в другой кодировке, чем объявлено");
+    return bytes;
+}
+
 QByteArray toUtf8(QByteArray bytes, const QString& origin) {
     static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes;
+        return checkedUtf8(std::move(bytes), origin);
     const QTextCodec* codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    QString name;
     if (!codec) {
-        const QString name = declaration.match(QString::fromLatin1(bytes.left(200))).captured(1);
+        name = declaration.match(QString::fromLatin1(bytes.left(200))).captured(1);
         if (name.isEmpty() || EqualText(name, "utf-8"))
-            return bytes;
+            return checkedUtf8(std::move(bytes), origin);
         codec = QTextCodec::codecForName(name.toLatin1());
         if (!codec)
             failParsing(origin, "неизвестная кодировка " + name);
@@ -37,8 +46,13 @@ QByteArray toUtf8(QByteArray bytes, const QString& origin) {
     constexpr int piece = 1 << 20;
     QTextDecoder decoder(codec);
     QByteArray utf8;
-    for (int at = 0; at < bytes.size(); at += piece)
+    for (int at = 0; at < bytes.size(); at += piece) {
         utf8 += decoder.toUnicode(bytes.constData() + at, std::min(piece, bytes.size() - at)).toUtf8();
+        if (decoder.hasFailure())
+            failParsing(origin, Format("байты, недопустимые в кодировке %s (строка %d или ниже)",
+                                       name.isEmpty() ? QString::fromLatin1(codec->name()) : name,
+                                       bytes.left(at).count('\n') + 1));
+    }
     return utf8;
 }
 
@@ -57,12 +71,6 @@ const char* reasonOf(pugi::xml_parse_status status) {
     }
 }
 
-QString placeOf(const QByteArray& text, std::ptrdiff_t offset) {
-    const QByteArray before = text.left(static_cast<int>(offset));
-    const int column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size();
-    return Format("строка %d, позиция %d", before.count('\n') + 1, column + 1);
-}
-
 struct DepthGauge : pugi::xml_tree_walker {
     bool for_each(pugi::xml_node&) override { return depth() < deepestNesting; }
 };
@@ -76,7 +84,7 @@ void parseInPlace(pugi::xml_document& document, QByteArray& buffer, const std::f
     const auto result = document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
     if (!result)
         failParsing(origin,
-                    Format("%s (%s)", reasonOf(result.status), placeOf(toUtf8(source(), origin), result.offset)));
+                    Format("%s (%s)", reasonOf(result.status), placeInText(toUtf8(source(), origin), result.offset)));
     if (XmlNode(document.document_element()).nextSibling())
         failParsing(origin, "более одного корневого элемента");
     if (DepthGauge gauge; !document.traverse(gauge))

@@ -3,8 +3,10 @@
 #include "framework/core/errors.h"
 #include "framework/core/parameters.h"
 #include "framework/core/text.h"
+#include "framework/core/trace.h"
 #include "framework/schema/core/provider.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -79,7 +81,38 @@ QString serverErrorText(const QSqlError& error) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    return text;
+    // The PostgreSQL driver closes its text with the error's code in parentheses, empty when the server is gone;
+    // the server's text itself runs over several indented lines.
+    if (const QString code = "(" + error.nativeErrorCode() + ")"; text.endsWith(code))
+        text.chop(code.size());
+    return text.simplified();
+}
+
+QString statementFailure(const QSqlError& error, const QString& sql) {
+    // The statement can be long and hold the data of a whole row: it goes to the trace, the user gets its object.
+    debugTrace().printError("Ошибка SQL в запросе:\n" + sql);
+    static const std::pair<QRegularExpression, const char*> kinds[] = {
+        {QRegularExpression(R"(^\s*INSERT\s+INTO\s+("[^"]+"|\S+))", QRegularExpression::CaseInsensitiveOption),
+         "запись в таблицу %s"},
+        {QRegularExpression(R"(^\s*UPDATE\s+("[^"]+"|\S+))", QRegularExpression::CaseInsensitiveOption),
+         "изменение таблицы %s"},
+        {QRegularExpression(R"(^\s*DELETE\s+FROM\s+("[^"]+"|\S+))", QRegularExpression::CaseInsensitiveOption),
+         "удаление из таблицы %s"},
+        {QRegularExpression(R"(^\s*(?:CREATE|ALTER|DROP)\s+(?:UNIQUE\s+)?(?:TABLE|INDEX|VIEW|SEQUENCE)\s+)"
+                            R"((?:IF\s+(?:NOT\s+)?EXISTS\s+)?("[^"]+"|[^\s(]+))",
+                            QRegularExpression::CaseInsensitiveOption),
+         "изменение структуры базы данных (%s)"},
+        {QRegularExpression(R"(^\s*SELECT\b.*?\bFROM\s+("[^"]+"|[^\s,;)]+))",
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption),
+         "чтение таблицы %s"},
+    };
+    QString what = "выполнение запроса";
+    for (const auto& [pattern, wording] : kinds)
+        if (const QRegularExpressionMatch match = pattern.match(sql); match.hasMatch()) {
+            what = Format(wording, match.captured(1));
+            break;
+        }
+    return Format("Ошибка SQL: %s (%s).", serverErrorText(error), what);
 }
 
 ConnectionSettings ConnectionSettings::parse(const QString& connectStr) {
@@ -171,11 +204,11 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& values) {
     QSqlQuery query(database_);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
+        throw EgxException(statementFailure(query.lastError(), sql));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
+        throw EgxException(statementFailure(query.lastError(), sql));
     return query;
 }
 
@@ -184,7 +217,7 @@ void Connection::exec(const QString& sql, const QVariantList& values) {
         // Statements of a script carry no values; running them unprepared lets one text hold a whole DDL statement.
         QSqlQuery query(database_);
         if (!query.exec(sql))
-            throw EgxException(Format("Ошибка SQL: %s\n%s", serverErrorText(query.lastError()), sql));
+            throw EgxException(statementFailure(query.lastError(), sql));
         return;
     }
     select(sql, values);

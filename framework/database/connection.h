@@ -40,8 +40,11 @@ QVariant toSqlValue(const Variant& value);
 /// A value read from the driver as the dictionary holds it; null stays null.
 Variant fromSqlValue(const QVariant& value);
 
-/// The server's own text of an error, else the driver's.
+/// The server's own text of an error, else the driver's, on one line.
 QString serverErrorText(const QSqlError& error);
+/// The message of a statement that failed: the server's text and what the statement did to which table. The
+/// statement itself goes to the trace only.
+QString statementFailure(const QSqlError& error, const QString& sql);
 
 /// The name of our provider in connection strings.
 inline constexpr char providerName[] = "kivoSQL";

@@ -207,7 +207,8 @@ void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaFi
     if (const TjzFieldMode* fieldMode = schemaField.FieldMode()) {
         if (!options.notSetRequired)
             field.required = fieldMode->Required() || !schemaField.Allownull();
-        field.caption = !fieldMode->Title().isEmpty() ? fieldMode->Title() : schemaField.Title();
+        // A field mode's title names the mode ("Текст"), which many fields share; the field's own caption comes first.
+        field.caption = !schemaField.Title().isEmpty() ? schemaField.Title() : fieldMode->Title();
         field.editMask = fieldMode->EditMask();
         if (fieldMode->DisplayWidth() != 0)
             field.displayWidth = fieldMode->DisplayWidth();

@@ -6,6 +6,7 @@
 #include "framework/ui/check_list.h"
 #include "framework/ui/placement.h"
 #include "framework/ui/progress_window.h"
+#include "framework/ui/readiness.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QUrl>
 
 namespace kivo {
@@ -136,10 +139,16 @@ Button runBox(MessageBox& box, const std::vector<Button>& shown, Button defaultB
 } // namespace
 
 QtUi::QtUi() {
-    // A host that already speaks Russian is left alone.
+    watchWindowReadiness();
+    // A host that already speaks Russian is left alone. The translation stays for the process: taken away with the
+    // first window's Ui, it would turn the buttons of the windows still open to English.
+    static QPointer<QTranslator> russian;
     const bool translated = QCoreApplication::translate("QPlatformTheme", "Cancel").contains("тмена");
-    if (!translated && russian_.load("qtbase_ru", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&russian_);
+    if (translated || russian)
+        return;
+    russian = new QTranslator(QCoreApplication::instance());
+    if (russian->load("qtbase_ru", QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(russian);
 }
 
 QtUi::~QtUi() {

@@ -2,11 +2,9 @@
 
 #include "framework/core/ui.h"
 
-#include <QTranslator>
-
 namespace kivo {
 
-/// The `Ui` for people. While one lives, Qt's standard buttons, menus and dialogs speak Russian.
+/// The `Ui` for people. Once one was made, Qt's standard buttons, menus and dialogs speak Russian.
 class QtUi : public Ui {
 public:
     QtUi();
@@ -29,7 +27,6 @@ public:
     void StopWaitCursor() override;
 
 private:
-    QTranslator russian_;
     int waitDepth_ = 0;
 };
 

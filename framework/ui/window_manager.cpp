@@ -268,6 +268,8 @@ TgxMDIChildWindowForm::TgxMDIChildWindowForm(QWidget* parent) : QMdiSubWindow(pa
 }
 
 TgxMDIChildWindowForm::~TgxMDIChildWindowForm() {
+    // ~QMdiSubWindow still reports a change of state, when nothing of this class is left to hear it.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
     if (TgxWindow* window = std::exchange(FWindow, nullptr)) {
         window->ClearForm();
         if (TgxWindowManager* manager = window->GetManager())

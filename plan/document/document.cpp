@@ -9,6 +9,11 @@
 #include <utility>
 
 namespace kivo {
+
+FamilyRegistry<MakeExtension>& familyExtensions() {
+    static FamilyRegistry<MakeExtension> registry;
+    return registry;
+}
 namespace {
 
 using enum TControlType;
@@ -35,7 +40,7 @@ void ensureRecord(TComplexControl& control) {
 
 Document::Document(std::shared_ptr<const TStorage> description, const EditorSettings& userSettings)
     : settings(userSettings), description_(std::move(description)) {
-    for (const auto make : {makeForestryExtension})
+    for (const MakeExtension make : familyExtensions())
         if (!extension_)
             extension_ = make(description_->profile);
 }

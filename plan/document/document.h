@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/document/description/storage.h"
+#include "plan/document/families.h"
 #include "plan/document/model/registry.h"
 #include "plan/document/settings/editor_settings.h"
 
@@ -44,8 +45,10 @@ public:
     virtual void edited(Document& document, const Change& change) = 0;
 };
 
-/// The families' extensions, each made in its own folder: null for a document of another family.
-std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind);
+/// Makes a family's extension, in its own folder: null for a document of another family.
+using MakeExtension = std::unique_ptr<DocumentExtension> (*)(const KindProfile& kind);
+/// The families' makers, as they registered them.
+FamilyRegistry<MakeExtension>& familyExtensions();
 
 /// One open document: the form that its description defines and every value entered into it. It knows no window; the
 /// form is a view of it, and checking, XML, printing and import work on it alone. Made by makeDocument().

@@ -4,6 +4,7 @@
 #include "framework/core/ui.h"
 #include "framework/ui/icons.h"
 #include "framework/ui/placement.h"
+#include "framework/ui/readiness.h"
 #include "plan/drawings/backend.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/widgets.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -92,6 +94,8 @@ void TfrmTPlan::run(const EditorCommand& command) {
 }
 
 void TfrmTPlan::showDocument(std::unique_ptr<OpenDocument> opened) {
+    // A document put in place of another one: the window is complete again once the new form has settled.
+    const ReadinessHold building(*this);
     auto form =
         std::make_unique<Form>(*opened->document, opened->prompts, ui_, formExtensions(*this, *opened->document));
     form_ = std::move(form);
@@ -104,6 +108,21 @@ void TfrmTPlan::showDocument(std::unique_ptr<OpenDocument> opened) {
     });
     showCommandsOfKind();
     showState();
+    showFormLate();
+}
+
+void TfrmTPlan::showFormLate() {
+    // The roads show that they wait for the window to say it is complete: with KIVO_LATE_FORM_MS the form comes that
+    // many milliseconds after the window.
+    const int delay = qEnvironmentVariableIntValue("KIVO_LATE_FORM_MS");
+    if (delay <= 0)
+        return;
+    form_->hide();
+    auto hold = std::make_shared<ReadinessHold>(*this);
+    QTimer::singleShot(delay, form_.get(), [form = form_.get(), hold]() mutable {
+        form->show();
+        hold.reset();
+    });
 }
 
 void TfrmTPlan::showCommandsOfKind() {

@@ -56,6 +56,7 @@ private:
     void addStatusBar();
     void run(const EditorCommand& command);
     void showDocument(std::unique_ptr<OpenDocument> opened);
+    void showFormLate();
     void showCommandsOfKind();
     void showState();
     void restorePlacement(const QString& descriptionFile);

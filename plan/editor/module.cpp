@@ -3,6 +3,7 @@
 #include "framework/ui/placement.h"
 #include "framework/ui/qt_ui.h"
 #include "plan/editor/commands/commands.h"
+#include "plan/editor/families.h"
 #include "plan/editor/workspace.h"
 #include "platform/mapbasic/desktop.h"
 #include "platform/python/host.h"
@@ -19,6 +20,7 @@ struct Session {
 std::unique_ptr<Session> session;
 
 Workspace& enterHost() {
+    registerFamilies();
     setHostWindow(QWidget::find(hostMainWindowId()));
     if (!session)
         session = std::make_unique<Session>();

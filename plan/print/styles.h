@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/families.h"
 #include "plan/print/context.h"
 #include "plan/print/tables/cell_text.h"
 
@@ -59,14 +60,10 @@ struct FamilyTables {
     void (*rowWritten)(XmlNode element, const CellRow& source, docx::Table target, int row) = nullptr;
 };
 
-/// The forestry family's tables, in plan/print/forestry/.
-std::span<const PrintValueStyle> forestryValueStyles();
-std::span<const CellMacro> forestryCellMacros();
-std::span<const CellStyle> forestryCellStyles();
-const FamilyTables& forestryTables();
-/// The one line that joins the families' parts.
-inline std::array<const FamilyTables*, 1> familyTables() {
-    return {&forestryTables()};
-}
+/// The families' tables, each in its own folder (plan/print/<family>/), as they registered them.
+FamilyRegistry<std::span<const PrintValueStyle>>& familyValueStyles();
+FamilyRegistry<std::span<const CellMacro>>& familyCellMacros();
+FamilyRegistry<std::span<const CellStyle>>& familyCellStyles();
+FamilyRegistry<const FamilyTables*>& familyTables();
 
 } // namespace kivo

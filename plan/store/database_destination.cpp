@@ -6,6 +6,7 @@
 #include "framework/database/connection.h"
 #include "framework/database/ddl.h"
 #include "framework/geometry/model/geometry_text.h"
+#include "framework/geometry/model/geometry_tools.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
@@ -109,6 +110,7 @@ Variant TgxDatabaseDestination::GetKey(int, const QString&) {
 bool TgxDatabaseDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     StorageRow values = storageRow(*this, item, fields_);
     Row row{std::move(values.table), std::move(values.values), V2I64(item.GetKey().Value()), {}};
+    checkCoordinates(item.Geometry);
     if (!item.Geometry.IsClearCoord())
         row.geometry = GetWKT(item.Geometry);
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {

@@ -6,6 +6,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "framework/geometry/model/geometry_tools.h"
 #include "framework/geometry/tab/tab_dataset.h"
 #include "framework/geometry/tab/tab_encoding.h"
 #include "framework/geometry/tab/tab_table_writer.h"
@@ -297,6 +298,7 @@ std::pair<schema::TjzTable*, TgxMapinfoTable*> TgxStoreDestination::tablesOf(con
 bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     const auto [dictionaryTable, quarterTable] = tablesOf(item);
     schema::TjzTable& table = *dictionaryTable;
+    checkCoordinates(item.Geometry);
     RowSetter::Row row{.table = quarterTable};
     row.values.reserve(size_t(item.Values.Count()));
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {

@@ -7,6 +7,11 @@
 #include <QHash>
 
 namespace kivo {
+
+FamilyRegistry<std::span<const SectionStyle>>& familyStyles() {
+    static FamilyRegistry<std::span<const SectionStyle>> registry;
+    return registry;
+}
 namespace {
 
 /// The styles that any document may use; docs/xml-export.md describes them all.
@@ -17,7 +22,9 @@ const SectionStyle ownStyles[] = {
 };
 
 std::vector<std::span<const SectionStyle>> tables() {
-    return {ownStyles, cadastralStyles(), forestryStyles()};
+    std::vector<std::span<const SectionStyle>> all{ownStyles};
+    all.insert(all.end(), familyStyles().begin(), familyStyles().end());
+    return all;
 }
 
 } // namespace

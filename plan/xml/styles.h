@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/document/families.h"
 
 #include <QStringList>
 
@@ -35,8 +36,8 @@ bool WriteStyle(TObjXML& run, const QString& style, XmlNode node, XmlNode out);
 /// Every style's name: the engine's own, then each family's.
 QStringList sectionStyles();
 
-/// The families' tables, each in its own folder (plan/xml/<family>/styles.cpp); no style is in two of them.
-std::span<const SectionStyle> cadastralStyles();
-std::span<const SectionStyle> forestryStyles();
+/// The families' tables, each in its own folder (plan/xml/<family>/styles.cpp), as they registered them; no style is in
+/// two of them.
+FamilyRegistry<std::span<const SectionStyle>>& familyStyles();
 
 } // namespace kivo

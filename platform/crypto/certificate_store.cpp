@@ -6,6 +6,8 @@
 #include "framework/core/ui.h"
 #include "platform/crypto/key_file.h"
 
+#include <utility>
+
 namespace kivo {
 namespace {
 
@@ -81,6 +83,35 @@ std::optional<QString> askPassphrase(const QString& keyFile, Ui& ui) {
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+struct UnlockedKey {
+    QString keyFile;
+    QString passphrase;
+};
+
+std::optional<UnlockedKey>& unlockedKey() {
+    static std::optional<UnlockedKey> key;
+    return key;
+}
+
+} // namespace
+
+std::optional<QString> unlockForSigning(const QString& keyFile, Ui& ui) {
+    std::optional<QString> passphrase = askPassphrase(keyFile, ui);
+    unlockedKey().reset();
+    if (passphrase && !passphrase->isEmpty())
+        unlockedKey() = UnlockedKey{resolvePath(keyFile), *passphrase};
+    return passphrase;
+}
+
+std::optional<QString> takeUnlockedPassphrase(const QString& keyFile) {
+    std::optional<UnlockedKey> kept = std::exchange(unlockedKey(), std::nullopt);
+    if (!kept || kept->keyFile != resolvePath(keyFile))
+        return std::nullopt;
+    return kept->passphrase;
 }
 
 } // namespace kivo

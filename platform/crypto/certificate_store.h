@@ -53,4 +53,10 @@ std::optional<StoreEntry> FindCertificateBySerial(const QString& storeName, cons
 /// the user gives up.
 std::optional<QString> askPassphrase(const QString& keyFile, Ui& ui);
 
+/// As askPassphrase, for a key that the user unlocks in the certificate choice so as to sign with it next: the
+/// passphrase is kept in memory, never written, until the signing takes it, so that it is asked once.
+std::optional<QString> unlockForSigning(const QString& keyFile, Ui& ui);
+/// The passphrase that unlockForSigning kept for this key file, once; nothing for another file, which is forgotten.
+std::optional<QString> takeUnlockedPassphrase(const QString& keyFile);
+
 } // namespace kivo

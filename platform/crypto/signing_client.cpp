@@ -74,6 +74,8 @@ bool FileSigner::hasForeignSignature(const QString& signatureFile) const {
 bool FileSigner::gxCAPISignFileCmd(const QString& file, const QString& signatureFile, bool cosign) {
     try {
         if (!passphrase_)
+            passphrase_ = takeUnlockedPassphrase(certificate_->keyFile);
+        if (!passphrase_)
             passphrase_ = askPassphrase(certificate_->keyFile, ui_);
     } catch (const EPassphraseError&) {
         throw;

@@ -103,7 +103,7 @@ private:
     }
 
     void unlock(const QString file) {
-        if (!askPassphrase(file, ui_))
+        if (!unlockForSigning(file, ui_))
             return;
         fill();
         const auto found = std::ranges::find(store_.entries(), file, &StoreEntry::keyFile);

@@ -151,7 +151,8 @@ def judge_print(folder, description):
     if printed.find(".//PrintDocument/Documents/Item[@Style='stylePaint']") is not None:
         judge_scheme(folder, parcels)  # the GIS draws the parcels: the printed form lists none of their points
     elif form.get("ToPDF") is not None:
-        text = tool("pdftotext", "-enc", "UTF-8", folder / f"{description.stem}.pdf", "-")
+        # The PDF is named after the printed form's caption, as the user chose it from the print menu.
+        text = tool("pdftotext", "-enc", "UTF-8", folder / f"{form.get('Caption')}.pdf", "-")
         assert not re.search(r"#\w", text), "a placeholder was left in the print"
         for point in (point for parcel in parcels for point in parcel.iterfind(".//Ordinate")):
             assert point.get("Y1") in text, f"the print lacks the coordinate {point.get('Y1')}"

@@ -39,9 +39,13 @@ def records(data, table):
 async def distribute(host, editor, button):
     """Runs the automatic distribution, answering each question with the button; returns the questions."""
     await host.click(editor, "autoFill")
-    asked = []
+    asked, ended = [], []
     while (window := await host.until(host._question_or_end, "the distribution to end")) is not True:
-        asked.append(await host.message("уже есть информация", button))
+        if window.text().startswith("Автоматическая разноска"):  # the end: what was done and what is left
+            ended.append(await host.message("Осталось заполнить вручную"))
+        else:
+            asked.append(await host.message("уже есть информация", button))
+    assert len(ended) == 1, ended
     return asked
 
 
@@ -54,7 +58,7 @@ async def road(host):
     kind = shipped_kinds(host.dist)[PROJECT]
     editor = await new_document(host, kind.caption)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [data] = host.home.glob(f"*/Примеры Киво/{PROJECT}/")
     data = data / "Данные.xml"
     await save(host, editor)

@@ -36,7 +36,12 @@ async def road(host):
         print(name, {command: texts for command, texts in said.items() if texts}, flush=True)
         assert (host.home / name / "Данные.xml").exists(), name
         assert "Экспорт в XML успешно завершен." not in said.get("exportXml", []), name
-        assert not said["help"] and host.opened[-1].suffix == ".html", name
+        # Without a browser on the desktop the guide opens in a window of its own.
+        guide = host.shown("helpWindow")
+        assert not said["help"] and (guide or host.opened[-1].suffix == ".html"), name
+        if guide:
+            assert guide.toPlainText().strip(), name
+            await host.close(guide)
         await host.close(editor)
         if host.shown("editorWindow"):
             await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)

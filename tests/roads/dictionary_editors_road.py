@@ -107,32 +107,33 @@ def focused(fallback):
 
 
 def expand_all(tree):
-    """Opens every branch, so that the lazily filled tree shows all its elements."""
-    def walk(item):
-        item.setExpanded(True)
-        for i in range(item.childCount()):
-            walk(item.child(i))
-
-    for i in range(tree.topLevelItemCount()):
-        walk(tree.topLevelItem(i))
+    """Opens every branch, so that the lazily filled tree shows all its elements. The tree is read through its model:
+    the wrappers of its items would outlive them when the tree is filled again (see road.row_text)."""
+    model = tree.model()
+    pending = [QtCore.QModelIndex()]
+    while pending:
+        parent = pending.pop()
+        for row in range(model.rowCount(parent)):
+            index = model.index(row, 0, parent)
+            tree.setExpanded(index, True)
+            pending.append(index)
 
 
 def tree_pairs(tree):
     """(element, its parent) as the tree shows them, by their names."""
     expand_all(tree)
+    model = tree.model()
     pairs = []
-
-    def walk(item, parent):
-        for i in range(item.childCount()):
-            child = item.child(i)
-            if child.text(0) != "-1":
-                pairs.append((child.text(0), parent))
-                walk(child, child.text(0))
-
-    for i in range(tree.topLevelItemCount()):
-        top = tree.topLevelItem(i)
-        pairs.append((top.text(0), ""))
-        walk(top, top.text(0))
+    pending = [(QtCore.QModelIndex(), "")]
+    while pending:
+        parent, parent_name = pending.pop()
+        for row in range(model.rowCount(parent)):
+            index = model.index(row, 0, parent)
+            name = index.data()
+            if parent.isValid() and name == "-1":
+                continue  # the place of a branch not filled yet
+            pairs.append((name, parent_name))
+            pending.append((index, name))
     return sorted(pairs)
 
 
@@ -144,8 +145,9 @@ def database_pairs(backend):
 
 async def select(host, tree, name):
     expand_all(tree)
-    [item] = tree.findItems(name, Qt.MatchExactly | Qt.MatchRecursive, 0)
-    await host.do(lambda: (tree.setFocus(), tree.setCurrentItem(item)))
+    model = tree.model()
+    [index] = model.match(model.index(0, 0), Qt.DisplayRole, name, -1, Qt.MatchExactly | Qt.MatchRecursive)
+    await host.do(lambda: (tree.setFocus(), tree.setCurrentIndex(index)))
 
 
 async def address_system(host, backend, form):
@@ -224,7 +226,7 @@ async def table_walk(host, backend):
     await choose_by_typing(host, grid, "Собственник", "LookupGridCell", "Петр", "Петров Пётр")
 
     # The area in hectares: the unit button steps to them, and 1,5 ha is kept as 15000 m².
-    area = await edit_cell(host, grid, 0, "Площадь, м²", "UnitEditCell")
+    area = await edit_cell(host, grid, 0, "Площадь", "UnitEditCell")
     unit = area.findChild(QtWidgets.QToolButton, "UnitBtn")
     while unit.text() != "га":
         await host.do(unit.click)
@@ -249,7 +251,7 @@ async def table_walk(host, backend):
     assert backend.sql("SELECT length(PLAN) FROM PARCELS WHERE ID = 1") == str(size)
 
     # The address: a cell offers only its list, the row's form the address system.
-    address = grid.model().index(0, column(grid, "Адрес участка"))
+    address = grid.model().index(0, column(grid, "Адрес"))
     await host.do(lambda: (grid.setFocus(), grid.setCurrentIndex(address)))
     await host.key(focused(grid), Qt.Key_Return, Qt.AltModifier)
     form = await host.until(lambda: modal("RowForm"), "the row's form")

@@ -44,13 +44,13 @@ async def without_lookup_tables(host):
     grid = await open_rows(host, window, "PARCELS")
     model = grid.model()
     # The cell tells why it has no text for its address.
-    shown = model.index(0, column(grid, "Адрес участка")).data()
+    shown = model.index(0, column(grid, "Адрес")).data()
     assert RUSSIAN.search(shown) and "adrElements" in shown, shown
-    number = model.index(0, column(grid, "Текст"))  # the cadastral number, captioned by its field mode
+    number = model.index(0, column(grid, "Кадастровый номер"))
     await host.do(lambda: model.setData(number, "69:40:0100001:77", Qt.EditRole))
 
     # The address system cannot be read: told in Russian, the typed number stays.
-    await host.do(lambda: (grid.setFocus(), grid.setCurrentIndex(model.index(0, column(grid, "Адрес участка")))))
+    await host.do(lambda: (grid.setFocus(), grid.setCurrentIndex(model.index(0, column(grid, "Адрес")))))
     await host.key(QtWidgets.QApplication.focusWidget() or grid, Qt.Key_Return, Qt.AltModifier)
     form = await host.until(lambda: modal("RowForm"), "the row's form")
     line = host.find(form, "ADDRESSEdt").findChild(QtWidgets.QLineEdit, "ValueEdit")

@@ -4,7 +4,7 @@ import subprocess
 import time
 
 from dictionary_windows_steps import cluster, pg_cluster, write_database_list
-from road import QtWidgets
+from road import Qt, QtWidgets, row_text
 
 
 def balloon():
@@ -38,7 +38,7 @@ async def add_entry(host, editor, name, fill):
 async def refused_login(host, window, user, password):
     """Logs in to the server's entry from the window's menu; the login and the balloon that refuses it."""
     await host.click(window, "ConnectAction")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     await host.enter(login, "DatabaseList", "Кластер")
     await host.enter(login, "UserEdit", user)
     await host.enter(login, "PassEdit", password)
@@ -67,7 +67,7 @@ async def walk(host, socket, port):
     )
 
     await host.menu("kivoDictionary")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     assert login.objectName() == "LoginDBForm"
     assert host.find(login, "DatabaseList").currentText() == "Учебная"
     assert host.find(login, "PassEdit").echoMode() == QtWidgets.QLineEdit.Password
@@ -116,7 +116,7 @@ async def walk(host, socket, port):
     assert int(window.parentWidget().winId()) == int(host.main_window.winId())
     tables = host.find(window, "TablesList")
     await host.until(lambda: tables.count() > 1, "the tables")
-    owners = next(i for i in range(tables.count()) if tables.item(i).toolTip() == "OWNERS")
+    owners = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == "OWNERS")
     await host.do(lambda: tables.setCurrentRow(owners))
     rows = host.find(window, "RowsView")
     await host.until(lambda: rows.model() is not None and rows.model().rowCount() == 1, "the owners' rows")

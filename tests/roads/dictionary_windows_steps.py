@@ -8,7 +8,7 @@ import subprocess
 import time
 import xml.sax.saxutils
 
-from road import Qt, QtCore, QtWidgets
+from road import Qt, QtCore, QtWidgets, row_text
 
 SIZE = (1366, 768)
 
@@ -63,7 +63,7 @@ async def log_in(host, user, shoot=None):
     """Opens the window through the menu "Киво" and logs in to the list's default entry; with `shoot`, the login,
     the list's editor and the wizard's pages are kept as pictures and checked on the way."""
     await host.menu("kivoDictionary")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+    login = await host.modal()
     assert login.objectName() == "LoginDBForm", login.objectName()
     await host.enter(login, "UserEdit", user)
     await host.enter(login, "PassEdit", "учебный пароль")
@@ -121,7 +121,7 @@ async def look_at_row_dialogs(host, window, shoot):
     await host.key(address, Qt.Key_Return, Qt.ControlModifier)
     system = await host.until(lambda: modal("AddressForm"), "the address system")
     tree = host.find(system, "AddressTree")
-    await host.do(lambda: (tree.setFocus(), tree.setCurrentItem(tree.topLevelItem(0))))
+    await host.do(lambda: (tree.setFocus(), tree.setCurrentIndex(tree.model().index(0, 0))))
     checked(system, "address-system", shoot)
     await host.click(system, "AddMnu")
     element = await host.until(lambda: modal("AddressEditForm"), "the element's dialog")
@@ -189,10 +189,10 @@ def unclipped(window):
 async def open_rows(host, window, base_name):
     """Picks the table in the list by the keyboard and opens its rows with Enter; the rows view."""
     tables = host.find(window, "TablesList")
-    row = next(i for i in range(tables.count()) if tables.item(i).toolTip() == base_name)
+    row = next(i for i in range(tables.count()) if row_text(tables, i, Qt.ToolTipRole) == base_name)
     await host.do(lambda: (tables.setFocus(), tables.setCurrentRow(row)))
     await host.key(tables, Qt.Key_Return)
-    caption = tables.item(row).text()
+    caption = row_text(tables, row)
     return await host.until(lambda: current_grid(window, caption), f"the rows of {base_name}")
 
 
@@ -217,17 +217,12 @@ async def add_owner(host, window, name):
     before = grid.model().rowCount()
     await host.key(grid, Qt.Key_Insert)
     await host.until(lambda: grid.model().rowCount() == before + 1, "the new row")
-    names = column(grid, "Наименование") if _has(grid, "Наименование") else column(grid, "Текст")
+    names = column(grid, "Наименование")
     await host.do(lambda: grid.model().setData(grid.model().index(before, names), name, Qt.EditRole))
     await host.key(grid, Qt.Key_S, Qt.ControlModifier)
     status = host.find(form, "RowsStatusLbl")
     await host.until(lambda: "строк" in status.text(), "the saved rows")
     return grid
-
-
-def _has(grid, caption):
-    model = grid.model()
-    return any(model.headerData(c, Qt.Horizontal) == caption for c in range(model.columnCount()))
 
 
 async def show_objects(host, window, screenshots):

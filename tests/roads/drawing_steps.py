@@ -19,7 +19,7 @@ def output(*command):
 async def open_example(host, kind):
     editor = await new_document(host, kind)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     return editor
 
 

@@ -60,7 +60,7 @@ async def road(host):
     work.mkdir()
     editor = await new_document(host, KIND)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [attachments] = host.home.glob("*/Примеры Киво/MPFormParcels_v08")
     shutil.copytree(attachments, work, dirs_exist_ok=True)
     await host.click(editor, "WorkPath_bt")

@@ -87,7 +87,7 @@ def column_of(view, caption):
 async def take_example(host, editor, kind, work):
     """The kind's example in the editor, its attached files in the work folder, which the document then uses."""
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     work.mkdir(exist_ok=True)
     for attachments in host.home.glob(f"*/Примеры Киво/{kind}"):
         shutil.copytree(attachments, work, dirs_exist_ok=True)

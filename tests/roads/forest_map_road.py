@@ -79,7 +79,7 @@ async def road(host):
 
     editor = await new_document(host, shipped_kinds(host.dist)[PROJECT].caption)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [data] = host.home.glob(f"*/Примеры Киво/{PROJECT}/")
     data = data / "Данные.xml"
     await choose_forest_map(host, editor, ROOT, "Все выдела", border, layers)

@@ -10,7 +10,7 @@ import re
 import time
 
 from editor_steps import rows
-from road import HOST, Qt, QtCore, QtGui, QtTest, QtWidgets, enter_value
+from road import Qt, QtCore, QtGui, QtTest, QtWidgets, alive, enter_value, row_text
 
 TEXT = 'Проба «1» & "2" <3> ]]>'
 DATE = "1.2.24"
@@ -370,28 +370,17 @@ class Walk:
         pages = self.host.find(self.editor, "pages")
         seen = set()
         while True:
-            shown = [row for row in range(pages.count()) if not pages.item(row).isHidden()]
-            fresh = [row for row in shown if pages.item(row).text() not in seen]
+            shown = [row for row in range(pages.count()) if not pages.isRowHidden(row)]
+            fresh = [row for row in shown if row_text(pages, row) not in seen]
             if not fresh:
                 return
             row = fresh[0]
-            seen.add(pages.item(row).text())
+            seen.add(row_text(pages, row))
             await self.host.enter(self.editor, "pages", row)
             await self.host.idle()
             if self.label:
                 self.host.screenshot(f"{self.label}-{row:02}", self.editor)
-            await self.page(pages.item(row).text())
-
-
-def alive(item):
-    """Whether the Qt object behind the wrapper still exists."""
-    if HOST == "qgis":
-        from PyQt5 import sip
-
-        return not sip.isdeleted(item)
-    import shiboken2
-
-    return shiboken2.isValid(item)
+            await self.page(row_text(pages, row))
 
 
 def _pressed_late(button):
@@ -437,24 +426,25 @@ def _fill(editor):
 
 def snapshot(editor):
     """What every shown control says, page by page, record by record."""
+    assert editor.property("kivoReady"), "the form was read before its window said that it was complete"
     values = {}
     pages = editor.findChild(QtWidgets.QListWidget, "pages")
     for row in range(pages.count()):
-        if pages.item(row).isHidden():
+        if pages.isRowHidden(row):
             continue
         pages.setCurrentRow(row)
         QtWidgets.QApplication.processEvents()
-        caption = pages.item(row).text()
+        caption = row_text(pages, row)
         for view in _record_lists(editor):  # what a page shows depends on the current records
             if view.model().rowCount():
                 view.setCurrentIndex(view.model().index(0, 0))
         QtWidgets.QApplication.processEvents()
-        values.update({(caption, *key): value for key, value in _settled_values(editor).items()})
+        values.update({(caption, *key): value for key, value in _shown_values(editor).items()})
         for view in _record_lists(editor):
             for record in range(view.model().rowCount()):
                 view.setCurrentIndex(view.model().index(record, 0))
                 QtWidgets.QApplication.processEvents()
-                shown = _settled_values(editor)
+                shown = _shown_values(editor)
                 values.update({(caption, view.objectName(), record, *key): value for key, value in shown.items()})
     return values
 
@@ -463,20 +453,6 @@ def _record_lists(editor):
     names = {b.objectName() for b in named_children(editor, QtWidgets.QAbstractButton)}
     return [view for view in named_children(editor, QtWidgets.QTableView)
             if view.objectName() + "_AddBtn" in names and view.objectName() + "_InsertBtn" not in names]  # fmt: skip
-
-
-def _settled_values(editor, rounds=50):
-    """What the controls say once a page or record has finished showing: a nested table or a control that a layout
-    shows a moment later must not count as missing."""
-    shown = _shown_values(editor)
-    for _ in range(rounds):
-        time.sleep(0.02)
-        QtWidgets.QApplication.processEvents()
-        again = _shown_values(editor)
-        if again == shown:
-            return shown
-        shown = again
-    return shown
 
 
 def _shown_values(editor):

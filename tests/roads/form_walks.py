@@ -2,7 +2,6 @@
 
 import os
 import shutil
-import time
 import traceback
 
 from editor_steps import new_document
@@ -10,11 +9,14 @@ from form_steps import Walk, differences, snapshot
 from kinds import shipped_kinds
 
 
-async def open_file(host, path):
+async def open_file(host, path, complete=True):
+    """The editor window on the file, once it has said that it is complete; or at once, as soon as it is shown."""
     await host.menu("kivoEditor")
     await host.click(await host.window("manager"), "openFile")
     await host.choose_file(path)
     await host.idle()
+    if not complete:
+        return await host.until(lambda: host.shown("editorWindow"), "the editor window")
     return await host.window("editorWindow")
 
 
@@ -27,8 +29,10 @@ def data_file(host, folder):
     raise AssertionError(f"nothing was saved for {folder}")
 
 
-async def save_and_reopen(host, editor, walk, label):
-    """Saves, closes and opens the saved file again; what the form showed must come back."""
+async def save_and_reopen(host, editor, walk, label, reopening=None):
+    """Saves, closes and opens the saved file again; what the form showed must come back. The reopened form is read
+    once, when its window has said that it is complete, and that reading is final. `reopening(saved)` runs between
+    the closing and the opening."""
     await walk.act("save", host.find(editor, "save").trigger)
     before = snapshot(editor)
     folder = walk.folder if (walk.folder / "Данные.xml").exists() else None
@@ -36,16 +40,10 @@ async def save_and_reopen(host, editor, walk, label):
     await walk.settle()
     await host.closed("editorWindow")
     saved = data_file(host, folder or walk.folder)
+    if reopening:
+        reopening(saved)
     editor = await open_file(host, saved)
     lost = differences(before, snapshot(editor))
-    # On a loaded machine a control that a layout shows late can still be missing: the form is read again a few times
-    # before a value counts as lost. A value that the saved file lost stays lost in every reading.
-    for _ in range(5):
-        if not lost:
-            break
-        later = time.monotonic() + 0.5
-        await host.until(lambda: time.monotonic() > later, "a moment")
-        lost = differences(before, snapshot(editor))
     if lost:
         for keep in filter(None, (reports(host), os.environ.get("KIVO_SCREENSHOTS"))):
             shutil.copy(saved, f"{keep}/{label}.xml")
@@ -74,6 +72,7 @@ async def walk_kind(host, name, caption):
     await host.click(editor, "example")
     cancelled = Walk(host, editor, folder, accept=False)
     await cancelled.settle()
+    await host.ready(editor)
     shown = snapshot(editor)
     await cancelled.form()
     changed = differences(shown, snapshot(editor))

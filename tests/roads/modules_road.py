@@ -15,7 +15,7 @@ async def road(host):
         await host.idle()
 
         await host.menu(about)
-        box = await host.until(QtWidgets.QApplication.activeModalWidget, "the about box")
+        box = await host.modal()
         assert any("Версия" in label.text() for label in box.findChildren(QtWidgets.QLabel))
         await host.close(box)
         await host.idle()

@@ -49,7 +49,7 @@ async def print_project(host, caption, version):
     work.mkdir()
     editor = await new_document(host, caption)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     await host.click(editor, "WorkPath_bt")
     await host.choose_file(work)
     await host.idle()

@@ -40,7 +40,7 @@ async def open_example(host, caption, name):
     the example's work folder."""
     editor = await new_document(host, caption)
     await host.click(editor, "example")
-    await host.idle()
+    await host.settle()  # the example may say that it chose another format version
     [folder] = host.home.glob(f"*/Примеры Киво/{name}/")
     return editor, folder
 
@@ -77,7 +77,8 @@ async def reimport(host, caption, exported, folder, root):
     await host.message("Старые данные будут переписаны", QtWidgets.QMessageBox.Yes)
     said = await host.settle()
     # nothing refused, no file missing, and all of the file taken
-    assert said == ["Всё, что содержит файл, прочитано."], said
+    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните.\n"
+                    "Всё, что содержит файл, прочитано."], said
     second = await export_xml(host, editor, folder, root)
     await host.click(editor, "save")
     await host.settle()

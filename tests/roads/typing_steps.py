@@ -229,7 +229,7 @@ class Typist:
 
     def pages(self):
         pages = self.host.find(self.editor, "pages")
-        return [row for row in range(pages.count()) if not pages.item(row).isHidden()]
+        return [row for row in range(pages.count()) if not pages.isRowHidden(row)]
 
     async def show_page(self, row):
         await self.host.enter(self.editor, "pages", row)

@@ -205,6 +205,14 @@ TEST_F(Signing, AProtectedKeyAsksOnceAnExport) {
         EXPECT_EQ(signer.SignAttachedFile(file), 0);
         EXPECT_TRUE(signatureVerifies(file));
     }
+
+    // Unlocked in the choice of the certificate, the key signs without being asked again, and only once so.
+    ui.texts = {"тайна"};
+    ASSERT_EQ(unlockForSigning(storeFolder + "Петров.p12", ui), "тайна");
+    removeFile(signature);
+    EXPECT_EQ(client("02").SignAttachedFile(file), 0);
+    EXPECT_TRUE(ui.texts.empty() && signatureVerifies(file));
+    EXPECT_FALSE(takeUnlockedPassphrase(storeFolder + "Петров.p12"));
 }
 
 } // namespace

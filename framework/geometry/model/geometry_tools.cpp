@@ -1,6 +1,11 @@
 #include "framework/geometry/model/geometry_tools.h"
 
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -34,6 +39,28 @@ void gxGeometryMakeValid(TgxGeometry& geometry, TgxGeometryType type, bool remov
     std::erase_if(geometry.Collection,
                   [&](const auto& object) { return kind(object->GetGeometryType()) != kind(type); });
     geometry.ActiveGeometry = geometry.Collection.empty() ? nullptr : geometry.Collection.back().get();
+}
+
+QString coordinateFault(const TgxCustomGeometry& geometry) {
+    if (const TgxGeometry* nested = nestedGeometry(geometry)) {
+        for (const auto& object : nested->Collection)
+            if (QString fault = coordinateFault(*object); !fault.isEmpty())
+                return fault;
+    }
+    for (size_t index = 0; index < geometry.Coords.size(); ++index) {
+        const TgxGeometryCoord& vertex = geometry.Coords[index];
+        for (const auto& [name, value] : {std::pair{"X", vertex.X}, std::pair{"Y", vertex.Y}})
+            if (!(std::abs(value) <= largestCoordinate))
+                return Format("у точки %s координата %s = %s, а по модулю она не может быть больше %s",
+                              vertex.Num.isEmpty() ? QString::number(index + 1) : vertex.Num, name, FloatToStr(value),
+                              FloatToStr(largestCoordinate));
+    }
+    return {};
+}
+
+void checkCoordinates(const TgxCustomGeometry& geometry) {
+    if (const QString fault = coordinateFault(geometry); !fault.isEmpty())
+        throw EgxCommonException("Объект с такой геометрией не может быть записан: " + fault + ".");
 }
 
 } // namespace kivo

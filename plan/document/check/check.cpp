@@ -11,6 +11,11 @@
 #include "plan/parcels/tolerance.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyCheck*>& familyChecks() {
+    static FamilyRegistry<const FamilyCheck*> registry;
+    return registry;
+}
 namespace {
 
 using enum TControlType;

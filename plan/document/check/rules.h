@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plan/document/families.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,10 +36,7 @@ struct FamilyCheck {
     QString (*tiersFault)(const Document& document, const TBandedGrid& list) = nullptr;
 };
 
-/// The families' rules, each in its own folder, and the one line that joins them.
-const FamilyCheck& forestryCheck();
-inline std::array<const FamilyCheck*, 1> familyChecks() {
-    return {&forestryCheck()};
-}
+/// The families' rules, each in its own folder (plan/document/check/<family>/), as they registered them.
+FamilyRegistry<const FamilyCheck*>& familyChecks();
 
 } // namespace kivo

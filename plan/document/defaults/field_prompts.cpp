@@ -8,6 +8,11 @@
 #include "framework/core/ui.h"
 
 namespace kivo {
+
+FamilyRegistry<SharedStore>& familySharedStores() {
+    static FamilyRegistry<SharedStore> registry;
+    return registry;
+}
 namespace {
 
 XmlNode FindValue(XmlNode field, const QString& value) {
@@ -22,7 +27,7 @@ XmlNode FindValue(XmlNode field, const QString& value) {
 
 TFieldPrompts::TFieldPrompts(const QString& earlierFolder, const QString& descriptionFile, Ui& ui) {
     QString name = ExtractFileName(descriptionFile);
-    for (const auto shared : {forestrySharedStore})
+    for (const SharedStore shared : familySharedStores())
         if (const QString store = shared(name); !store.isEmpty())
             name = store;
     const QString folder = GetIniPath() + "vrDefaults/";

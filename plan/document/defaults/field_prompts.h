@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/document/families.h"
 
 #include <QStringList>
 
@@ -34,7 +35,8 @@ private:
 };
 
 /// The store that a family's kinds share, by the file name of a description: empty when the kind keeps its own.
-/// Each family's lies in its folder.
-QString forestrySharedStore(const QString& descriptionName);
+/// Each family's lies in its folder, and the families registered them.
+using SharedStore = QString (*)(const QString& descriptionName);
+FamilyRegistry<SharedStore>& familySharedStores();
 
 } // namespace kivo

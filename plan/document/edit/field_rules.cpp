@@ -8,6 +8,11 @@
 #include "plan/document/lookup.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyCellRules*>& familyCellRules() {
+    static FamilyRegistry<const FamilyCellRules*> registry;
+    return registry;
+}
 namespace {
 
 void remember(const Document& document, const QString& path, const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/families.h"
 #include "plan/document/model/control.h"
 
 #include <QString>
@@ -40,11 +41,8 @@ struct FamilyCellRules {
     void (*picked)(Table& table, int row, int column, const QString& value) = nullptr;
 };
 
-/// The families' rules, each in its own folder, and the one line that joins them.
-const FamilyCellRules& forestryCellRules();
-inline std::array<const FamilyCellRules*, 1> familyCellRules() {
-    return {&forestryCellRules()};
-}
+/// The families' rules, each in its own folder (plan/document/<family>/), as they registered them.
+FamilyRegistry<const FamilyCellRules*>& familyCellRules();
 /// Which of a KLADR choice's codes a column takes; empty for neither.
 QString kladrCellValue(const TGridRecord& column, const QString& kladr, const QString& okato);
 /// The code by which a pick list is filtered: that of the field at `filterpath` or, when the path begins with "#", of

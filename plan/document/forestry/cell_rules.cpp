@@ -2,6 +2,7 @@
 
 #include "plan/document/document.h"
 #include "plan/document/edit/field_rules.h"
+#include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/document/lookup.h"

@@ -1,5 +1,6 @@
 // The forest documents' columns that take typed text although they have a picker. A column is one path in the list.
 
+#include "plan/document/forestry/family.h"
 #include "plan/document/model/column.h"
 
 namespace kivo {

@@ -1,6 +1,7 @@
 #include "plan/document/forestry/extension.h"
 
 #include "framework/core/text.h"
+#include "plan/document/forestry/family.h"
 
 namespace kivo {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
 #include "plan/document/grid_text/grid_text.h"
@@ -19,6 +20,7 @@ struct NamedItem {
 struct Location {
     NamedItem subforestry, tract;
     std::vector<std::pair<QString, QString>> stands; ///< quarter and taxation unit
+    QStringList cuttingAreas;                        ///< each once, in the order of the rows
 
     void read(XmlNode part) {
         const QString name = part.name();
@@ -30,9 +32,12 @@ struct Location {
             stands.emplace_back(part.text(), QString());
         else if (name.contains("taxationUnit") && !stands.empty())
             stands.back().second = part.text();
+        else if (name.contains("cuttingArea") && !part.text().isEmpty() && !cuttingAreas.contains(part.text()))
+            cuttingAreas << part.text();
     }
 
-    /// Quarters as "12,14" and their units as "12(3,5),14(1)"; a single stand's unit needs no quarter.
+    /// Quarters as "12,14" and their units as "12(3,5),14(1)"; a single stand's unit needs no quarter. The cutting
+    /// areas follow, as "7,8", when a row names one.
     void writeStands(XmlNode out) const {
         QStringList quarters, units;
         QMap<QString, QStringList> unitsOf;
@@ -45,6 +50,8 @@ struct Location {
             units << (stands.size() > 1 ? quarter + '(' + unitsOf[quarter].join(',') + ')' : stands.front().second);
         out.addChild("ns0:quarter", quarters.join(','));
         out.addChild("ns0:taxationUnit", units.join(','));
+        if (!cuttingAreas.isEmpty())
+            out.addChild("ns0:cuttingArea", cuttingAreas.join(','));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/description/storage.h"
+#include "plan/document/forestry/family.h"
 #include "plan/document/lists/value_list.h"
 
 namespace kivo {

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/defaults/field_prompts.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/family.h"
 
 namespace kivo {
 namespace {

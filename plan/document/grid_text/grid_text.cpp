@@ -8,6 +8,11 @@
 #include "plan/document/lookup.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyNestedLists*>& familyNestedLists() {
+    static FamilyRegistry<const FamilyNestedLists*> registry;
+    return registry;
+}
 namespace {
 
 using grid_text::nameOf;

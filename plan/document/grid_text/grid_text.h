@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/document/families.h"
 
 #include <QString>
 
@@ -96,10 +97,7 @@ struct FamilyNestedLists {
     void (*written)(const Document& document, XmlNode out) = nullptr;
 };
 
-/// The families' parts, each in its own folder, and the one line that joins them.
-const FamilyNestedLists& forestryNestedLists();
-inline std::array<const FamilyNestedLists*, 1> familyNestedLists() {
-    return {&forestryNestedLists()};
-}
+/// The families' parts, each in its own folder (plan/document/<family>/), as they registered them.
+FamilyRegistry<const FamilyNestedLists*>& familyNestedLists();
 
 } // namespace kivo

@@ -11,6 +11,11 @@
 #include <array>
 
 namespace kivo {
+
+FamilyRegistry<std::span<const FamilyListFormat>>& familyListFormats() {
+    static FamilyRegistry<std::span<const FamilyListFormat>> registry;
+    return registry;
+}
 namespace {
 
 std::vector<ValueList::Item> enumerationOf(XmlNode root) {
@@ -113,10 +118,12 @@ std::vector<ValueList::Item> readEnumeration(const QString& fileName) {
 std::shared_ptr<const ValueList> FillXDoc(const QString& fileName, XmlNode element, const TStorage& description) {
     auto list = std::make_shared<ValueList>();
     const XmlDocument file = XmlDocument::load(fileName);
-    const auto format = std::ranges::find_if(forestryListFormats(), [&](const FamilyListFormat& each) {
-        return EqualText(file.root().name(), QString(each.root));
-    });
-    if (format != forestryListFormats().end())
+    const FamilyListFormat* format = nullptr;
+    for (const std::span<const FamilyListFormat> formats : familyListFormats())
+        for (const FamilyListFormat& each : formats)
+            if (!format && EqualText(file.root().name(), QString(each.root)))
+                format = &each;
+    if (format)
         format->fill(*list, file.root(), description);
     else if (file.root().child("Item"))
         fillFromTree(*list, file.root(), -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/document/families.h"
 
 #include <QHash>
 #include <QString>
@@ -70,8 +71,8 @@ struct FamilyListFormat {
     const char* root;
     void (*fill)(ValueList& list, XmlNode root, const TStorage& description);
 };
-/// The forestry family's formats, in plan/document/forestry/.
-std::span<const FamilyListFormat> forestryListFormats();
+/// The families' formats, each in its own folder (plan/document/<family>/), as they registered them.
+FamilyRegistry<std::span<const FamilyListFormat>>& familyListFormats();
 
 /// The code of "code=name": the text before the first "="; empty when there is no "=".
 QString classifierCode(const QString& value);

@@ -4,6 +4,11 @@
 
 namespace kivo {
 
+FamilyRegistry<std::span<const char* const>>& familyFreeEditPaths() {
+    static FamilyRegistry<std::span<const char* const>> registry;
+    return registry;
+}
+
 int ValueDescription::findItem(const QString& value, const QString& name) const {
     const int named = GetItemIndexByString(*this, name);
     if (value.isEmpty() || (named >= 0 && cbValues.value(named) == value))
@@ -13,7 +18,7 @@ int ValueDescription::findItem(const QString& value, const QString& name) const 
 }
 
 bool isFreeEditPath(const QString& xsdPath) {
-    for (const std::span<const char* const> paths : {forestryFreeEditPaths()})
+    for (const std::span<const char* const> paths : familyFreeEditPaths())
         if (std::ranges::any_of(paths, [&](const char* path) { return EqualText(xsdPath, QString(path)); }))
             return true;
     return false;

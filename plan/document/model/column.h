@@ -70,8 +70,8 @@ struct TGridRecord : ValueDescription {
 
 /// Whether the path is one of the columns that take typed text although they have a picker: the families name them.
 bool isFreeEditPath(const QString& xsdPath);
-/// The forestry family's list of them, in plan/document/forestry/.
-std::span<const char* const> forestryFreeEditPaths();
+/// The families' lists of them, each in its own folder (plan/document/<family>/), as they registered them.
+FamilyRegistry<std::span<const char* const>>& familyFreeEditPaths();
 
 /// The position of the first item of a drop-down list that equals the text; -1 for none or for an empty text.
 int GetItemIndexByString(const ValueDescription& column, const QString& text);

@@ -96,15 +96,14 @@ void Catalog::AddToCatalog(const Document& document, const QString& dataFile) {
 }
 
 void Catalog::AddLastDocument(const QString& dataFile) {
+    // The latest first: a document used again moves to the top, and the oldest beyond ten leave.
     constexpr size_t limit = 10;
     const XmlNode last = AddOrFindNode(xml_.root(), "LastDocuments");
-    if (itemWith(last, "Value", dataFile))
-        return;
+    itemWith(last, "Value", dataFile).remove();
+    last.insertChild("Item", last.firstChild()).setAttr("Value", dataFile);
     const std::vector<XmlNode> listed = last.children("Item");
-    const bool full = listed.size() >= limit;
-    if (full)
-        listed[limit - 1].remove();
-    last.insertChild("Item", full ? last.firstChild() : XmlNode()).setAttr("Value", dataFile);
+    for (size_t extra = limit; extra < listed.size(); ++extra)
+        listed[extra].remove();
 }
 
 void Catalog::remove(const QString& dataFile) {

@@ -260,8 +260,11 @@ bool LoadFromXML(Document& document, const QString& fileName, Ui& ui, DataRole r
     } catch (const EConvertError& error) {
         throw EgxException(Format("Ошибка в файле данных %s.\n%s", fileName, error.message()));
     }
-    if (role == DataRole::Own)
+    if (role == DataRole::Own) {
         document.dataFile = ownFile;
+        // What a killed save of this document left beside it goes when the document is open again.
+        removeLeftoverFiles(ExtractFilePath(ownFile));
+    }
     // The stored work folder may be that of the original from which this folder was copied.
     document.setWorkFolder(role == DataRole::Own ? ExtractFilePath(document.dataFile) : workFolder);
     if (document.afterLoad)

@@ -116,15 +116,15 @@ class DadezuScheme : public DadezuBackend {
 public:
     using DadezuBackend::DadezuBackend;
 
+    /// The scheme gets a map window of its own beside the user's, whose tables stay open; only the tables of an
+    /// earlier scheme of this work folder are closed, as they are made again.
     bool drawWindow(const SchemeGeometry& scheme, XmlNode window, const SchemeVariant& variant,
                     const QStringList& values) {
-        if (!mayCloseWork("axipy.da.data_manager.has_unsaved_changes"))
-            return false;
         const QString& work = print.WorkPath;
         QStringList script = {"import axipy",
                               "axipy.init_dadezu()",
                               "from gxDadezu import drawing, forest_scheme, scheme",
-                              "axipy.da.data_manager.remove_all()",
+                              Format("forest_scheme.closeSchemeTables(%s)", pythonString(work)),
                               CreateDadezuTable("tuchr", work + "Лесосеки.tab", scheme.clause),
                               CreateDadezuTable("tnewp", work + "Точки.tab", scheme.clause),
                               CreateDadezuTable("tbinding", work + "Привязки.tab", scheme.clause)};
@@ -418,8 +418,9 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
                     return;
                 if (gis != TGisType::gtDadezu && gis != TGisType::gtMapInfo) {
                     if (!std::exchange(toldOfGis, true))
-                        print.ui.Note("Схему лесной декларации и абрис лесосеки рисуют Dadezu и MapInfo: в этой ГИС "
-                                      "схема не рисуется. Сведения для неё записаны в файл Data.txt.");
+                        print.ui.Note(Format("Схему лесной декларации и абрис лесосеки рисуют Дадезу и MapInfo: в "
+                                             "этой ГИС схема не рисуется. Сведения для неё записаны в файл %s.",
+                                             joinPath(GetTempPath2(), "Data.txt")));
                     continue;
                 }
                 const std::optional<SchemeGeometry> scheme = schemeGeometry(print);
@@ -433,6 +434,10 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
                 DadezuScheme drawing(print, host);
                 if (!drawing.drawWindow(*scheme, window, variant, values))
                     return;
+                print.ui.Note(Format("Схема «%s» нарисована в окне карты «%s» из таблиц Лесосеки, Точки и Привязки "
+                                     "в папке %s; открытые слои остались на месте. Страницу для печати делает кнопка "
+                                     "«Формировать отчет» на вкладке «Планы».",
+                                     print.formMenuName, window.attr("Caption"), print.WorkPath));
             }
         }
     }

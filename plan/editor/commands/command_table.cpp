@@ -14,6 +14,7 @@
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/form/context.h"
 #include "plan/graphics/graphics.h"
+#include "plan/print/print.h"
 #include "platform/mapbasic/desktop.h"
 
 #include <QTimer>
@@ -67,6 +68,11 @@ bool isValuation(const OpenDocument& opened) {
 
 bool isNotValuation(const OpenDocument& opened) {
     return !isValuation(opened);
+}
+
+/// A kind without a print description has no printed form to offer.
+bool printsForms(const OpenDocument& opened) {
+    return !isValuation(opened) && hasPrintDescription(*opened.document);
 }
 
 forest::CalculationContext valuationContext(TfrmTPlan& editor) {
@@ -129,7 +135,7 @@ std::vector<EditorCommand> documentCommands() {
          .icon = "print",
          .label = "Печатная форма",
          .shortcut = "Ctrl+P",
-         .isOffered = isNotValuation},
+         .isOffered = printsForms},
         {.name = "printMdo",
          .caption = "Вывод формы в MS Excel",
          .run =
@@ -139,7 +145,10 @@ std::vector<EditorCommand> documentCommands() {
          .icon = "print",
          .label = "Вывод в Excel",
          .isOffered = isValuation},
-        {.name = "redraw", .caption = "Вывод печатной формы после правки", .run = redrawPrintedDocument},
+        {.name = "redraw",
+         .caption = "Вывод печатной формы после правки",
+         .run = redrawPrintedDocument,
+         .isOffered = printsForms},
         {.name = "printedView",
          .caption = "Показать XML в печатном виде",
          .run = [](TfrmTPlan& editor) { forest_print::showPrintedView(editor.document(), editor.ui()); },
@@ -192,8 +201,7 @@ std::vector<EditorCommand> helpCommands() {
          .shortcut = "F1"},
         {.name = "gettingStarted",
          .caption = "Как начать работу?",
-         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "start.html"); },
-         .isOffered = [](const OpenDocument&) { return gisType() != TGisType::gtDadezu; }},
+         .run = [](TfrmTPlan& editor) { showHelp(editor.ui(), "start.html"); }},
         {.name = "about", .caption = "О программе", .run = [](TfrmTPlan&) { showAbout(); }},
     };
 }
@@ -212,6 +220,7 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
+    extensions.declarationTables = forest::copyableDeclarationTables();
     extensions.CopyDeclarationTable = [&editor](int destination, int source) {
         forest::CopyDeclarationTable(editor.document(), destination, source);
     };

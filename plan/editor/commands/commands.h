@@ -87,7 +87,7 @@ void distributeAutomatically(TfrmTPlan& editor);
 void loadInventoryUnits(TfrmTPlan& editor);
 
 // help_commands.cpp
-/// Opens a page of the shipped help in the user's browser.
+/// Opens a page of the shipped help in the user's browser, or in a window of ours when the desktop has none.
 void showHelp(Ui& ui, const QString& page);
 void showAbout();
 

@@ -1,5 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/document/storage/save.h"
@@ -10,8 +11,14 @@ namespace kivo {
 
 void loadExample(TfrmTPlan& editor) {
     const DocumentKind kind = editor.opened().kind;
+    const QString version = editor.document().GetVersion();
     if (!editor.replaceDocument(kind.example, DataRole::Sample))
         return;
+    // The example is filled in one format version; a user who had another chosen is told of the change.
+    if (const QString exampleVersion = editor.document().GetVersion(); exampleVersion != version)
+        editor.ui().Note(Format("Пример заполнен в версии формата %s, и она выбрана вместо %s. Другая версия "
+                                "выбирается в поле «Версия формата».",
+                                exampleVersion, version));
     const QString folder = GetMyDocumentsPath() + "Примеры Киво/" + ChangeFileExt(ExtractFileName(kind.file), "/");
     ForceDirectories(folder);
     for (const QString& attachment : listFiles(ExtractFilePath(kind.example) + "Files")) {

@@ -17,7 +17,7 @@
 namespace kivo {
 namespace {
 
-const char* const bookFilter = "Все файлы (*.xls*);;Книги (*.xlsx *.xls *.ods *.fods);;Любые файлы (*)";
+const char* const bookFilter = "Книги (*.xlsx *.xls *.ods *.fods);;Любые файлы (*)";
 
 /// The kind's template, or empty after telling the user that it is missing.
 QString templateOf(const Document& document, Ui& ui) {

@@ -485,15 +485,42 @@ void AutomaticDistribution(Document& document, const std::vector<int>& selected,
     progress.Open({}, {}, "Заполнение данных", "Автозаполнение");
     // Twenty steps on a bar of nineteen: the last step finds the bar full.
     progress.SetMax(19);
-    const Document::Batch batch(document);
-    try {
-        for (const Step& step : steps()) {
-            progress.Next(step.progress);
-            step.run(run);
+    const std::vector<Step> all = steps();
+    size_t done = 0;
+    {
+        const Document::Batch batch(document);
+        try {
+            for (; done < all.size(); ++done) {
+                progress.Next(all[done].progress);
+                all[done].run(run);
+            }
+        } catch (const FillCancelled&) {
         }
-    } catch (const FillCancelled&) {
+        progress.SetMax(0);
     }
-    progress.SetMax(0);
+    progress.Close();
+    ui.Note(fillOutcome(done == all.size() ? QString() : all[done].progress, done));
+}
+
+QString fillOutcome(const QString& stoppedAt, size_t stepsDone) {
+    // What the fill cannot know, kept in step with docs/forestry-autofill.md.
+    static const char* const leftToUser[] = {
+        "«Объекты лесной инфраструктуры»: объект, если код земель выдела не назван в списке (например, «Просека»)",
+        "«Линейные объекты», «Объекты» и «Объём рубок при создании объектов»: объект и мероприятие каждой строки",
+        "«Противопожарное обустройство»: целевое назначение, единица измерения, потребность, наличие и объёмы",
+        "«Пожарная техника и оборудование»: наличие там, где в образце стоит «-»",
+        "«Плановые способы и объемы лесовосстановления»: площади по способам для каждой категории земель",
+        "«Характеристика и обоснование видов и объемов работ»: характеристика во второй строке",
+    };
+    QString text = stoppedAt.isEmpty()
+                       ? "Автоматическая разноска завершена: заполнены все таблицы, что строятся из выделов."
+                       : Format("Автоматическая разноска прервана на таблице «%s»; заполненное до неё (таблиц: %d) "
+                                "осталось.",
+                                stoppedAt, int(stepsDone));
+    text += "\n\nОсталось заполнить вручную:";
+    for (const char* item : leftToUser)
+        text += QString("\n- ") + item;
+    return text + ".\n\nПроверка документа покажет всё, что ещё не заполнено.";
 }
 
 } // namespace kivo::forest

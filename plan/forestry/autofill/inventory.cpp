@@ -1,5 +1,6 @@
 #include "plan/forestry/autofill/inventory.h"
 
+#include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 
@@ -9,14 +10,11 @@ namespace {
 struct InventoryKind {
     const char* path;
     const char* table;
-    const char* question;
 };
 const InventoryKind inventoryKinds[] = {
-    {"ForestDevelopmentProject", "Все выдела", "Удалять ранее введенные данные в таблице Все выдела?"},
-    {"ForestTaxationDescriptionCuttingArea", "Таксационное описание",
-     "Удалять ранее введенные данные в таблице Таксационное описание?"},
-    {"ForestPlotDesignDocumentation", "Таксационные показатели",
-     "Удалять ранее введенные данные в таблице Таксационные показатели?"},
+    {"ForestDevelopmentProject", "Все выдела"},
+    {"ForestTaxationDescriptionCuttingArea", "Таксационное описание"},
+    {"ForestPlotDesignDocumentation", "Таксационные показатели"},
 };
 
 } // namespace
@@ -31,7 +29,11 @@ const char* inventoryTableCaption(const Document& document) {
 void LoadFromInventoryDatabase(const Document& document, Ui& ui) {
     for (const InventoryKind& kind : inventoryKinds)
         if (document.description().kindPath.contains(kind.path)) {
-            ui.messageBox(kind.question, DialogType::Custom, {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+            // No connection to the inventory database is made, so nothing is asked that would touch the table.
+            ui.Note(
+                Format("Выдела из базы данных ТАВО не загружаются: подключение к ней не поддерживается. Таблица "
+                       "«%s» осталась как была; выдела можно ввести в неё или загрузить из лесоустроительной карты.",
+                       kind.table));
             return;
         }
     ui.Note("Недозволенная схема для загрузки данных из ТАВО.");

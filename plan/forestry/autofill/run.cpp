@@ -168,10 +168,10 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
     int classes[5];
     for (int c = 0; c < 5; ++c)
         classes[c] = columnContaining(target, QString("row/areaFireClasses_") + romans[c]);
-    const int middle = columnContaining(target, "row/middleClass");
+    const int middle = columnContaining(target, "row/middleClass"), total = columnEndingWith(target, "area");
 
     if (perUnit) {
-        const int location = columnEndingWith(target, "/location"), total = columnEndingWith(target, "area");
+        const int location = columnEndingWith(target, "/location");
         const RowLocations locations(source);
         for (const int from : rows) {
             const int row = AppendGridRow(target);
@@ -202,8 +202,7 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
         const int row = AppendGridRow(target);
         for (int c = 0; c < 5; ++c)
             putNotFirst(run, target, row, classes[c], numberText(sums[c]));
-        if (classes[4] >= 0)
-            putNotFirst(run, target, row, classes[4] + 1, numberText(all));
+        putNotFirst(run, target, row, total, numberText(all));
         putNotFirst(run, target, row, middle, QString::number(all == 0 ? 0 : Round(weighted / all)));
         put(run, target, row, 0, GroupLocationRecord(group));
     }

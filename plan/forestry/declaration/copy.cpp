@@ -1,14 +1,16 @@
 #include "plan/forestry/declaration/copy.h"
 
 #include "plan/document/document.h"
+#include "plan/xml/forestry/declaration_tables.h"
 
 #include <array>
 
 namespace kivo::forest {
 namespace {
 
-const char* const tables[] = {"/forestDeclaration/harvestingWood", "/forestDeclaration/harvestingObject",
-                              "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
+QString tablePath(int index) {
+    return declarationTablePath(declarationTables[size_t(index)]);
+}
 
 /// A column's meaning and its path below "row/" in each table; null where a table has none.
 struct Meaning {
@@ -34,16 +36,23 @@ constexpr Meaning meanings[] = {
 };
 
 int columnOf(const Table& table, int index, const char* path) {
-    return path ? table.columnIndex(QString(tables[index]) + "/row/" + path) : -1;
+    return path ? table.columnIndex(tablePath(index) + "/row/" + path) : -1;
 }
 
 } // namespace
 
+std::vector<std::pair<QString, QString>> copyableDeclarationTables() {
+    std::vector<std::pair<QString, QString>> tables;
+    for (const DeclarationTable table : declarationTables)
+        tables.emplace_back(declarationTablePath(table), declarationTableTitle(table));
+    return tables;
+}
+
 void CopyDeclarationTable(Document& document, int destination, int source) {
     if (destination < 0 || destination > 3 || source < 0 || source > 3)
         return;
-    Table* to = document.tableByXSDPath(tables[destination]);
-    const Table* from = document.tableByXSDPath(tables[source]);
+    Table* to = document.tableByXSDPath(tablePath(destination));
+    const Table* from = document.tableByXSDPath(tablePath(source));
     if (!to || !from)
         return;
     to->setRowCount(from->rowCount());

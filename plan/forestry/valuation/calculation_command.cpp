@@ -257,6 +257,12 @@ bool run(const CalculationContext& context, bool recalculation) {
     context.control->MdoPath = settings.mdoFolder;
     context.control->GroupCategoryProtect = groupByCategory;
     context.control->Load();
+    if (!recalculation)
+        ui.Note(Format("Расчет МДО выполнен: выделов в таблице насаждений — %d, таблицы Lots.tab и Lots_structure.tab "
+                       "записаны в папку %s.%s\n\nПроверьте насаждения в таблице и выведите оценку командой «Вывод "
+                       "формы в MS Excel».",
+                       int(context.control->stands().records.size()), settings.workFolder,
+                       protocol.isEmpty() ? QString() : " Замечания программы расчета - на странице «Сообщения»."));
     return true;
 }
 

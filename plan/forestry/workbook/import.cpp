@@ -15,6 +15,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <set>
 
 namespace kivo::forest {
@@ -48,12 +49,25 @@ public:
     }
 
     /// The text of a cell; in a merged block that of its first row.
-    QString read(int row, int column, bool merged) const {
-        if (merged)
-            for (const xlsx::Range& range : sheet_.merges())
-                if (range.contains(row, column))
-                    return cellText(sheet_, range.top, column);
+    QString read(int row, int column, bool merged) {
+        if (const xlsx::Range* range = merged ? sheet_.mergeAt(row, column) : nullptr)
+            row = range->top;
+        const xlsx::Cell* cell = sheet_.find(row, column);
+        if (cell && cell->value.isEmpty() && !cell->formula.isEmpty())
+            session_.AddImportError(Format("%s. Строка %d колонка %d: формула без значения (=%s), которую не удалось "
+                                           "вычислить; ячейка считается пустой",
+                                           sheet_.name(), row, column, cell->formula));
         return cellText(sheet_, row, column);
+    }
+
+    /// Whether none of the columns holds anything, also through a merged block.
+    bool blank(int row, const std::vector<int>& columns) const {
+        if (sheet_.merges().empty() && (row > sheet_.lastRow() || sheet_.rows()[size_t(row - 1)].cells.empty()))
+            return true;
+        return std::ranges::all_of(columns, [&](int column) {
+            const xlsx::Range* range = sheet_.mergeAt(row, column);
+            return cellText(sheet_, range ? range->top : row, column).isEmpty();
+        });
     }
 
     QString lookUp(const char* classifier, const QString& text, int row, int column, bool exact = true,
@@ -75,6 +89,17 @@ public:
     void notNumeric(int row, int column, const QString& text) {
         session_.AddImportError(
             Format("%s. Строка %d колонка %d нечисловое значение (%s)", sheet_.name(), row, column, text));
+    }
+
+    /// The numbers of these columns are areas, volumes and amounts: none is negative, and none comes near the
+    /// largest a double holds.
+    bool possible(double number, int row, int column, const QString& text) {
+        constexpr double largest = 1e15;
+        if (number >= 0 && number < largest)
+            return true;
+        session_.AddImportError(
+            Format("%s. Строка %d колонка %d невозможное значение (%s)", sheet_.name(), row, column, text));
+        return false;
     }
 
     void apply(const ColumnRule& rule, int row, int column, Row& cells) {
@@ -104,10 +129,12 @@ public:
         case Convert::RoundedNumber:
             if (skip)
                 break;
-            if (const std::optional<double> number = TryStrToFloat(text))
-                put(rule.convert == Convert::Number ? Cell(text) : Cell(roundDecimals(*number, 2)));
-            else
+            if (const std::optional<double> number = TryStrToFloat(text)) {
+                if (possible(*number, row, column, text))
+                    put(rule.convert == Convert::Number ? Cell(text) : Cell(roundDecimals(*number, 2)));
+            } else {
                 notNumeric(row, column, text);
+            }
             break;
         case Convert::QuietNumber:
             if (TryStrToFloat(text))
@@ -378,11 +405,25 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
         return;
     SheetReader reader(session, sheet, *table, tablePath);
     std::vector<Row> rows;
+    int blankRows = 0;
+    bool afterBlank = false;
     for (int row = layout.firstRow; row <= last.row; ++row) {
         if (layout.stop != StopAt::LastRow && cellText(sheet, row, 1).isEmpty())
             break;
         if (layout.stop == StopAt::EmptyFirstOrThird && cellText(sheet, row, 3).isEmpty())
             break;
+        // A blank row between rows of data is no numbered record, and a sheet whose last value lies far below is so
+        // read in the time of its data. In a table without numbers, the coordinates, an empty record parts two
+        // objects: a run of blank rows keeps one.
+        if (reader.blank(row, columns)) {
+            if (!layout.numbered && !rows.empty() && !afterBlank)
+                rows.emplace_back(size_t(table->columnCount()), Variant::null());
+            else
+                ++blankRows;
+            afterBlank = true;
+            continue;
+        }
+        afterBlank = false;
         Row cells(size_t(table->columnCount()), Variant::null());
         if (layout.numbered && !cells.empty())
             cells[0] = QString::number(rows.size() + 1);
@@ -409,6 +450,9 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
                 reader.apply(rule, row, column, cells);
         rows.push_back(std::move(cells));
     }
+
+    if (blankRows > 0)
+        ui.Note(Format("Лист \"%s\": пропущено пустых строк между строками с данными: %d.", name, blankRows));
 
     // Read whole: only now does anything of the document change.
     if (layout.special == SheetSpecial::DeclarationForestry)

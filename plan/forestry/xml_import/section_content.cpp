@@ -30,7 +30,7 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
             return workFolder + slashed.mid(at);
     if (QDir::isAbsolutePath(slashed) || (slashed.size() > 1 && slashed[1] == ':')) {
         for (const QString& folder : {workFolder, context.ImportFolder})
-            if (!folder.isEmpty() && relativePath(folder, slashed))
+            if (!folder.isEmpty() && confinedPath(folder, slashed))
                 return slashed;
         return refuse();
     }

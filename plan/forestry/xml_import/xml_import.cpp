@@ -439,8 +439,13 @@ void loadForestXml(Document& document, Ui& ui) {
     ui.StartWaitCursor();
     const ImportResult result = ImportForestXML(document, file);
     ui.StopWaitCursor();
-    if (!result.messages.isEmpty())
-        ui.Note(result.messages.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
+    // The window says how the import ended, with what the reader found after it.
+    QStringList said = result.messages;
+    if (result.imported)
+        said.prepend(QString::fromUtf8("Документ заполнен из файла %1. Проверьте его и сохраните.")
+                         .arg(QFileInfo(file).fileName()));
+    if (!said.isEmpty())
+        ui.Note(said.join('\n'), result.imported ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo::forest

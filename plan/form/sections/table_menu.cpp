@@ -13,24 +13,11 @@
 namespace kivo {
 namespace {
 
-struct DeclarationTable {
-    const char* path;
-    const char* title;
-};
-
-// Their positions are the numbers by which one is copied into another.
-constexpr DeclarationTable declarationTables[] = {
-    {"/forestDeclaration/harvestingWood", "Объем использования лесов в целях заготовки древесины и (или) живицы"},
-    {"/forestDeclaration/harvestingObject", "Создание (снос) объектов лесной инфраструктуры"},
-    {"/forestDeclaration/otherUsageTypes",
-     "Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы"},
-    {"/forestDeclaration/otherUsageObjects",
-     "Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"},
-};
-
-int declarationTableNumber(const TComplexControl& section) {
-    for (int number = 0; number < int(std::size(declarationTables)); ++number) {
-        if (EqualText(section.XSDPath, declarationTables[number].path))
+// The positions of the declaration's tables are the numbers by which one is copied into another.
+int declarationTableNumber(const TComplexControl& section, const FormContext& form) {
+    const auto& tables = form.extensions.declarationTables;
+    for (int number = 0; number < int(tables.size()); ++number) {
+        if (EqualText(section.XSDPath, tables[size_t(number)].first))
             return number;
     }
     return -1;
@@ -38,9 +25,10 @@ int declarationTableNumber(const TComplexControl& section) {
 
 void ImportDeclarationTable(int target, FormContext& form) {
     TfrmCheckList list("Выберите откуда будете импортировать", 800);
-    for (int number = 0; number < int(std::size(declarationTables)); ++number) {
+    const auto& tables = form.extensions.declarationTables;
+    for (int number = 0; number < int(tables.size()); ++number) {
         if (number != target)
-            list.addItem(declarationTables[number].title);
+            list.addItem(tables[size_t(number)].second);
     }
     if (!list.run() || list.checkedItems().isEmpty())
         return;
@@ -66,7 +54,7 @@ void fillMenu(QMenu& menu, SectionView& view, QWidget& totals, FormContext& form
         add("Отменить выбор", [&view] { view.clearSelection(); });
         return;
     }
-    const int number = declarationTableNumber(section);
+    const int number = declarationTableNumber(section, form);
     if (number >= 0 || EqualText(section.XSDPath, "/forestDeclaration/coordTable")) {
         if (number >= 0 && form.extensions.CopyDeclarationTable)
             add("Копировать приложение", [number, &form] { ImportDeclarationTable(number, form); });

@@ -128,7 +128,9 @@ std::optional<QString> applyStyle(Job job, const QString& keyword) {
     for (const auto& [name, style] : job.print.extensions.valueStyles)
         if (EqualText(keyword, name))
             return style(job);
-    for (const std::span<const PrintValueStyle> styles : {ownStyles(), forestryValueStyles()}) {
+    std::vector<std::span<const PrintValueStyle>> tables{ownStyles()};
+    tables.insert(tables.end(), familyValueStyles().begin(), familyValueStyles().end());
+    for (const std::span<const PrintValueStyle> styles : tables) {
         for (const auto& [name, style] : styles) {
             if (EqualText(keyword, QString(name)))
                 return style(job);

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/process.h"
 #include "framework/ui/qt_ui.h"
+#include "plan/editor/families.h"
 #include "plan/print/file_route/form_generator.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace kivo;
+    registerFamilies();
     try {
         const QCoreApplication application(argc, argv);
         startProcess("xdg-open", {generateForm(QCoreApplication::arguments().value(1))});

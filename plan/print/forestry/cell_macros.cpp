@@ -8,6 +8,7 @@
 #include "plan/document/forestry/location.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/document/lists/value_list.h"
+#include "plan/print/forestry/family.h"
 #include "plan/print/form_values.h"
 #include "plan/print/styles.h"
 

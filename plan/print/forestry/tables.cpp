@@ -7,6 +7,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/print/document_route/document_route.h"
+#include "plan/print/forestry/family.h"
 #include "plan/print/forestry/forest_tables.h"
 #include "plan/print/form_values.h"
 #include "plan/print/styles.h"

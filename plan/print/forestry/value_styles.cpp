@@ -3,6 +3,7 @@
 // several can be added at once.
 
 #include "plan/print/forestry/disposition.h"
+#include "plan/print/forestry/family.h"
 #include "plan/print/forestry/forest_tables.h"
 #include "plan/print/forestry/reports.h"
 #include "plan/print/forestry/taxation.h"

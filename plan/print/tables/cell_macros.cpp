@@ -181,7 +181,9 @@ constexpr CellMacro macros[] = {
 bool applyCellMacro(const CellRow& row, XmlNode item, const QString& name, QString& text) {
     if (!name.startsWith('#'))
         return false;
-    for (const std::span<const CellMacro> table : {std::span<const CellMacro>(macros), forestryCellMacros()}) {
+    std::vector<std::span<const CellMacro>> tables{macros};
+    tables.insert(tables.end(), familyCellMacros().begin(), familyCellMacros().end());
+    for (const std::span<const CellMacro> table : tables) {
         for (const CellMacro& macro : table) {
             if ((macro.branches & in(row.branch)) && EqualText(name, QString(macro.name))) {
                 macro.apply({row, row.form, item, name, item.attr("XSDPath"), text});

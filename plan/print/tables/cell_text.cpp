@@ -36,9 +36,10 @@ constexpr Policy policies[] = {
 };
 
 const CellStyle* familyCellStyle(const QString& style) {
-    for (const CellStyle& own : forestryCellStyles())
-        if (EqualText(style, QString(own.name)))
-            return &own;
+    for (const std::span<const CellStyle> styles : familyCellStyles())
+        for (const CellStyle& own : styles)
+            if (EqualText(style, QString(own.name)))
+                return &own;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "plan/xml/cadastral/areas.h"
 #include "plan/xml/cadastral/building_parts.h"
 #include "plan/xml/cadastral/control_values.h"
+#include "plan/xml/cadastral/family.h"
 #include "plan/xml/cadastral/interacting_objects.h"
 #include "plan/xml/cadastral/land_use.h"
 #include "plan/xml/cadastral/map_plan.h"

@@ -12,9 +12,12 @@
 #include <string_view>
 
 namespace kivo {
-namespace {
 
-const FamilyFinishing* const families[] = {&forestryFinishing()};
+FamilyRegistry<const FamilyFinishing*>& familyFinishing() {
+    static FamilyRegistry<const FamilyFinishing*> registry;
+    return registry;
+}
+namespace {
 
 bool startsWithText(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
@@ -38,7 +41,7 @@ class EmptyNodePass {
 public:
     EmptyNodePass(const Document& document, const std::unordered_set<std::size_t>& keptWhole)
         : document_(document), keptWhole_(keptWhole) {
-        for (const FamilyFinishing* family : families) {
+        for (const FamilyFinishing* family : familyFinishing()) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
             for (const char* part : family->keptEmptiedWithin)
@@ -133,7 +136,7 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
     pass.cleanChildren(root);
     if (!pass.namesFirst())
         return;
-    for (const FamilyFinishing* family : families)
+    for (const FamilyFinishing* family : familyFinishing())
         if (constant && family->finish && family->owns && family->owns(document))
             family->finish(document, root, *constant);
     dropRepeatedDeclarations(root);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/xml.h"
+#include "plan/document/families.h"
 
 #include <functional>
 #include <span>
@@ -44,7 +45,7 @@ struct FamilyFinishing {
     void (*finish)(const Document& document, XmlNode root, const ConstantSource& constant) = nullptr;
 };
 
-/// The families' parts, each in its own folder.
-const FamilyFinishing& forestryFinishing();
+/// The families' parts, each in its own folder, as they registered them.
+FamilyRegistry<const FamilyFinishing*>& familyFinishing();
 
 } // namespace kivo

@@ -39,7 +39,7 @@ void WriteAttachExtended(TObjXML& run, XmlNode node, XmlNode out) {
                 element.addChild("fileURI", relativeToWorkFolder(run, file));
                 element.addChild("md5sum", GetFileMD5(file));
             } else
-                run.AddError(Format("Таблица \"%s\", строка %d: не найден прилагаемый файл \"%s\".", table.source,
+                run.AddError(Format("Таблица «%s», строка %d: не найден прилагаемый файл «%s».", table.caption(),
                                     row + 1, path));
         }
         textElement(attachment, "scale", table.text(row, "attachExtended/scale"));

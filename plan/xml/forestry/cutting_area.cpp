@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/section_table.h"
+#include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
 namespace {
@@ -143,7 +144,8 @@ void WriteCuttingCoordTable(TObjXML& run, const QString& key, XmlNode parent) {
     if (!table || table->rowCount() == 0)
         return;
     if (table->columnCount() <= Latitude)
-        throw EgxException(Format("В таблице \"%s\" меньше %d столбцов.", coordTable, Latitude + 1));
+        throw EgxException(Format("В таблице «%s» меньше %d столбцов.",
+                                  tableCaption(run.control(coordTable), coordTable), Latitude + 1));
     const XmlNode code = parent.addChild("CsCode");
     if (const QString system = run.text(coordSystem); system.contains('='))
         code.setText(textBefore(system, "="));

@@ -96,6 +96,15 @@ const char* declarationTablePath(DeclarationTable table) {
     return paths[int(table)];
 }
 
+const char* declarationTableTitle(DeclarationTable table) {
+    static const char* const titles[] = {
+        "Объем использования лесов в целях заготовки древесины и (или) живицы",
+        "Создание (снос) объектов лесной инфраструктуры",
+        "Объем использования лесов в целях, не связанных с заготовкой древесины и (или) живицы",
+        "Создание (снос) объектов лесной, лесоперерабатывающей инфраструктуры и иных объектов"};
+    return titles[int(table)];
+}
+
 void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
     writeTable(run, node, out, declarationTable(DeclarationTable::HarvestingWood));
 }

@@ -21,6 +21,8 @@ inline constexpr std::array declarationTables{DeclarationTable::HarvestingWood, 
 const TableSpec& declarationTable(DeclarationTable table);
 /// Its form path ("/forestDeclaration/harvestingWood").
 const char* declarationTablePath(DeclarationTable table);
+/// Its title where the user picks a table to copy from.
+const char* declarationTableTitle(DeclarationTable table);
 
 /// "stHarvestingWood"; also a usage report's table under "forestUsageReport".
 void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out);

@@ -7,6 +7,7 @@
 #include "plan/document/forestry/location.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/finishing/namespaces.h"
+#include "plan/xml/forestry/family.h"
 
 #include <algorithm>
 #include <cstring>

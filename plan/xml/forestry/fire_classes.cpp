@@ -10,7 +10,8 @@ namespace {
 
 constexpr auto zero = Value::Zero;
 
-// The older versions 4.1 and 4.2 wrote the fifth class twice, and their schemas ask for it.
+// The older versions 4.1 and 4.2 file the fifth class twice, and their schemas ask for both: the second comes from a
+// column of its own.
 constexpr Column rowColumns[] = {
     {"location", contains("characteristicFireClasses/row/location"), Value::Location},
     {"areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), zero},
@@ -18,7 +19,7 @@ constexpr Column rowColumns[] = {
     {"areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), zero},
     {"areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), zero},
     {"areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), zero},
-    {"areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), zero, When::Always, onlyEarly},
+    {"areaFireClasses_V", maybe("characteristicFireClasses/row/areaFireClasses_V2"), zero, When::Always, onlyEarly},
     {"area", endsWith("area"), zero},
     {"middleClass", contains("characteristicFireClasses/row/middleClass"), zero},
 };

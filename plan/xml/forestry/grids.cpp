@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/xml/forestry/content_writers.h"
+#include "plan/xml/forestry/family.h"
 #include "plan/xml/writers/grid_writers.h"
 
 namespace kivo {

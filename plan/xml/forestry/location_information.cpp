@@ -7,6 +7,7 @@
 #include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/declaration_tables.h"
 #include "plan/xml/forestry/section_table.h"
+#include "plan/xml/forestry/table_writer.h"
 
 #include <QHash>
 
@@ -29,9 +30,10 @@ struct CoordObject {
 
 class CoordTable {
 public:
-    CoordTable(TObjXML& run, const QString& path) : run_(run), path_(path), table_(run.table(path)) {
+    CoordTable(TObjXML& run, const QString& path)
+        : run_(run), caption_(tableCaption(run.control(path), path)), table_(run.table(path)) {
         if (table_ && table_->columnCount() < Count)
-            throw EgxException(Format("В таблице \"%s\" меньше %d столбцов.", path, int(Count)));
+            throw EgxException(Format("В таблице «%s» меньше %d столбцов.", caption_, int(Count)));
     }
     explicit operator bool() const { return table_ != nullptr; }
     int rowCount() const { return table_ ? table_->rowCount() : 0; }
@@ -43,7 +45,7 @@ public:
         const QString typed = text(row, column);
         const std::optional<double> value = TryStrToFloat(typed);
         if (!value && !typed.isEmpty())
-            noNumber(run_, path_, row, table_->column(column).XSDPath, typed);
+            noNumber(run_, caption_, row, columnCaption(table_->column(column)), typed);
         return value.value_or(0);
     }
 
@@ -59,7 +61,7 @@ public:
 
 private:
     TObjXML& run_;
-    QString path_;
+    QString caption_;
     const Table* table_;
 };
 

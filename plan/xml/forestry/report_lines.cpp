@@ -3,25 +3,93 @@
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/report_rates.h"
 #include "plan/xml/forestry/section_table.h"
+#include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
 namespace {
 
 const ForestrySource fromSubforestry{std::nullopt, true};
 
-/// Where the cutting columns of a usage report's measure go.
-constexpr auto cuttingPath = "row/cutting/";
+constexpr auto filled = When::NonEmpty;
+constexpr auto always = When::Always;
 
-/// The column of a measure's cutting detail: under "row/cutting/" where the form has it there, else in the row.
-int cuttingColumn(const SectionTable& table, const QString& name, bool optional) {
-    const int inCutting = table.optionalColumn(cuttingPath + name);
-    if (inCutting >= 0)
-        return inCutting;
-    return optional ? table.optionalColumn("row/" + name) : table.column("row/" + name);
-}
+/// The usage report's tables write every record of a shown page, in a ticked section or not.
+constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
+
+/// Every place lies in the forestry of its subforestry; a harvesting row files its cutting area, "0" when it is empty,
+/// the other tables theirs when it is filled.
+constexpr PlaceSpec subforestryPlace{nullptr, ForestryFrom::Subforestry};
+constexpr PlaceSpec harvestingPlace{nullptr, ForestryFrom::Subforestry, Value::Zero, always};
+
+// An empty tree or wood of a cutting is filed as "-".
+constexpr Column woodHarvestingColumns[] = {
+    {"location", {}, Value::Place},
+    {"areaSquare", contains("row/areaSquare"), Value::Zero},
+    {"areaCutting", contains("row/areaCutting"), Value::Zero},
+    {"farm", contains("farm"), Value::Text, filled},
+    {"formCutting", contains("formCutting"), Value::Text, filled},
+    {"typeCutting", contains("typeCutting"), Value::CodeName, filled},
+    {"tree", maybe("row/tree"), Value::RawClassifier, filled, any, "-"},
+    {"wood", contains("row/wood"), Value::RawClassifier, filled, any, "-"},
+    {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled},
+    {"value", contains("row/value"), Value::Zero},
+    {"note", contains("row/note"), Value::Text, filled},
+};
+constexpr TableSpec woodHarvesting{rowsOnly, woodHarvestingColumns, "row", {}, harvestingPlace};
+
+constexpr Column notWoodHarvestingColumns[] = {
+    {"usageType", contains("usageType"), Value::CodeName, filled},
+    {"location", {}, Value::Place},
+    {"area", contains("row/area"), Value::Zero},
+    {"resourceType", contains("resourceType"), Value::CodeName, filled},
+    {"unitType", contains("unitType"), Value::CodeName, filled},
+    {"volume", contains("row/volume"), Value::Zero},
+};
+constexpr TableSpec notWoodHarvesting{rowsOnly, notWoodHarvestingColumns, "row", {}, subforestryPlace};
+
+/// Where the cutting columns of a usage report's measure go, in a form that puts them there.
+constexpr auto cuttingPath = "row/cutting/";
+/// A measure's cutting is written only with a volume.
+constexpr Look withVolume = contains("row/value");
+
+// The agency's reports keep a measure's cutting in the row and take only the names of their lists, so an empty farm
+// or form of cutting is left out; a form that puts the cutting under "row/cutting/" gets "cutting".
+constexpr Column measureInRowColumns[] = {
+    {"measure", contains("row/measure"), Value::RawClassifier, filled},
+    {"object", contains("row/object"), Value::RawClassifier, filled},
+    {"location", {}, Value::Place},
+    {"area", contains("row/area"), Value::Zero},
+    {"farm", contains("row/farm"), Value::Capitalized, filled, any, nullptr, {}, withVolume},
+    {"formCutting", contains("row/formCutting"), Value::Capitalized, filled, any, nullptr, {}, withVolume},
+    {"typeCutting", contains("row/typeCutting"), Value::CodeName, filled, any, nullptr, {}, withVolume},
+    {"tree", maybe("row/tree"), Value::RawClassifier, filled, any, "-", {}, withVolume},
+    {"wood", contains("row/wood"), Value::RawClassifier, filled, any, "-", {}, withVolume},
+    {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
+    {"value", withVolume, Value::Zero},
+    {"commercialValue", contains("row/commercialValue"), Value::Zero},
+};
+constexpr TableSpec measureInRow{rowsOnly, measureInRowColumns, "row", {}, subforestryPlace};
+
+constexpr Column measureInCuttingColumns[] = {
+    {"measure", contains("row/measure"), Value::RawClassifier, filled},
+    {"object", contains("row/object"), Value::RawClassifier, filled},
+    {"location", {}, Value::Place},
+    {"area", contains("row/area"), Value::Zero},
+    {"cutting", {}, Value::Container, always, any, nullptr, {}, withVolume},
+    {"cutting/farm", contains("row/cutting/farm"), Value::Capitalized, filled},
+    {"cutting/formCutting", contains("row/cutting/formCutting"), Value::Capitalized, filled},
+    {"cutting/typeCutting", contains("row/cutting/typeCutting"), Value::CodeName, filled},
+    {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-"},
+    {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-"},
+    {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
+    {"value", withVolume, Value::Zero},
+    {"commercialValue", contains("row/commercialValue"), Value::Zero},
+};
+constexpr TableSpec measureInCutting{rowsOnly, measureInCuttingColumns, "row", {}, subforestryPlace};
 
 /// A report line's place: the forestry of its subforestry, which "noSubFor" writes with an empty name.
 Place ratePlace(const SectionTable& table, int row) {
@@ -85,81 +153,17 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
 } // namespace
 
 void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const SectionTable table(run, source);
-    LocationForm form = locationForm(table, fromSubforestry);
-    form.cuttingArea = Value::Zero;
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
-        zeroDefault(element, "areaSquare", table.text(row, "row/areaSquare"));
-        zeroDefault(element, "areaCutting", table.text(row, "row/areaCutting"));
-        textElement(element, "farm", table.text(row, "farm"));
-        textElement(element, "formCutting", table.text(row, "formCutting"));
-        classifier(element, "typeCutting", table.text(row, "typeCutting"));
-        if (const int tree = table.optionalColumn("row/tree"); tree >= 0)
-            namedClassifier(element, "tree", table.text(row, tree), true);
-        namedClassifier(element, "wood", table.text(row, "row/wood"), true);
-        namedClassifier(element, "sortiment", table.text(row, "row/sortiment"));
-        zeroDefault(element, "value", table.text(row, "row/value"));
-        textElement(element, "note", table.text(row, "row/note"));
-    }
+    writeTable(run, node, out, woodHarvesting);
 }
 
 void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const SectionTable table(run, source);
-    const LocationForm form = locationForm(table, fromSubforestry);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        classifier(element, "usageType", table.text(row, "usageType"));
-        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
-        zeroDefault(element, "area", table.text(row, "row/area"));
-        classifier(element, "resourceType", table.text(row, "resourceType"));
-        classifier(element, "unitType", table.text(row, "unitType"));
-        zeroDefault(element, "volume", table.text(row, "row/volume"));
-    }
+    writeTable(run, node, out, notWoodHarvesting);
 }
 
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString source = node.attr("Source");
-    const SectionTable table(run, source);
-    const LocationForm form = locationForm(table, fromSubforestry);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        namedClassifier(element, "measure", table.text(row, "row/measure"));
-        namedClassifier(element, "object", table.text(row, "row/object"));
-        // A measure's cutting area, where the form has one, is filed as the harvesting rows file theirs.
-        writePlace(run.document, form, placeOf(table, row), element.addChild("location"));
-        zeroDefault(element, "area", table.text(row, "row/area"));
-        const QString value = table.text(row, "row/value");
-        if (!value.isEmpty()) {
-            // The agency's reports keep these in the row; a form that puts them under "row/cutting/" gets "cutting".
-            XmlNode cutting;
-            const auto target = [&](int column) {
-                if (!table.table->column(column).XSDPath.contains(cuttingPath))
-                    return element;
-                if (!cutting)
-                    cutting = element.addChild("cutting");
-                return cutting;
-            };
-            // An empty one is left out: the agency's reports take only the names of their lists.
-            for (const char* name : {"farm", "formCutting"}) {
-                const int column = cuttingColumn(table, name, false);
-                if (const QString text = table.text(row, column); !text.isEmpty())
-                    target(column).addChild(name, CapitalizeFirst(text));
-            }
-            const int typeCutting = cuttingColumn(table, "typeCutting", false);
-            classifier(target(typeCutting), "typeCutting", table.text(row, typeCutting));
-            if (const int tree = cuttingColumn(table, "tree", true); tree >= 0)
-                namedClassifier(target(tree), "tree", table.text(row, tree), true);
-            const int wood = cuttingColumn(table, "wood", false);
-            namedClassifier(target(wood), "wood", table.text(row, wood), true);
-            namedClassifier(element, "sortiment", table.text(row, "row/sortiment"));
-        }
-        zeroDefault(element, "value", value);
-        zeroDefault(element, "commercialValue", table.text(row, "row/commercialValue"));
-    }
+    const TComplexControl* control = run.control(node.attr("Source"));
+    const bool inCutting = control && GridColumnIndexByPathPart(*control, cuttingPath) >= 0;
+    writeTable(run, node, out, inCutting ? measureInCutting : measureInRow);
 }
 
 void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out) {

@@ -22,8 +22,12 @@ SectionTable::SectionTable(TObjXML& run, const QString& source, Pages pages)
         rows_ = table->rowCount();
 }
 
+QString SectionTable::caption() const {
+    return tableCaption(control, source);
+}
+
 void SectionTable::missing(const QString& column) const {
-    throw EgxException(Format("В таблице \"%s\" нет столбца \"%s\".", source, column));
+    missingColumn(caption(), column);
 }
 
 int SectionTable::find(const QString& part) const {
@@ -63,13 +67,8 @@ std::optional<double> SectionTable::number(int row, int column) const {
         return std::nullopt;
     const std::optional<double> value = TryStrToFloat(typed);
     if (!value)
-        noNumber(run, source, row, table->column(column).XSDPath, typed);
+        noNumber(run, caption(), row, columnCaption(table->column(column)), typed);
     return value;
-}
-
-void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {
-    run.AddError(Format("Таблица \"%s\", строка %d, столбец \"%s\": \"%s\" не число, в XML записан 0.", table, row + 1,
-                        column, text));
 }
 
 QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry) {

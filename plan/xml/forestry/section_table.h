@@ -46,15 +46,14 @@ public:
     const TComplexControl* const control;
     const Table* const table;
 
+    /// The caption by which messages name the table.
+    QString caption() const;
     /// Ends the run: the table lacks a column that the writer needs.
     [[noreturn]] void missing(const QString& column) const;
 
 private:
     int rows_ = 0;
 };
-
-/// Records that a filled number cell holds no number; the document is written all the same.
-void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
 
 /// The forestry of a subforestry "code=name" as "id=name"; "=" when the text has no "=" or the forestry list lacks it.
 QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry);

@@ -8,6 +8,7 @@
 #include "plan/xml/forestry/cuttings.h"
 #include "plan/xml/forestry/declaration_tables.h"
 #include "plan/xml/forestry/distribution.h"
+#include "plan/xml/forestry/family.h"
 #include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/inspector_applicant.h"
 #include "plan/xml/forestry/location_information.h"

@@ -53,6 +53,10 @@ bool Versions::admits(const QString& version) const {
 }
 
 QString Section::caption() const {
+    return tableCaption(control, path);
+}
+
+QString tableCaption(const TComplexControl* control, const QString& path) {
     if (!control)
         return path;
     // A section may hold several tables: the table's own caption tells them apart.
@@ -60,6 +64,14 @@ QString Section::caption() const {
         return control->Caption;
     const TGroupControl* group = control->document().GroupByIndex(control->GroupNumber);
     return group && !group->caption().isEmpty() ? group->caption() : control->XSDPath;
+}
+
+QString columnCaption(const TGridRecord& column) {
+    return column.Caption.isEmpty() || column.Caption == "." ? column.XSDPath : column.Caption;
+}
+
+void missingColumn(const QString& table, const QString& column) {
+    throw EgxException(Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", table, column));
 }
 
 QString formatVersion(const TObjXML& run) {
@@ -133,8 +145,7 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look, s
     }
     // Only a cell that is read needs its column: an empty table asks for none.
     if (!look.optional && section.rowCount() > 0)
-        throw EgxException(
-            Format("В таблице «%s» нет столбца «%s»; XML не сформирован.", section.caption(), describedPart(look)));
+        missingColumn(section.caption(), describedPart(look));
     return found;
 }
 
@@ -302,30 +313,44 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     struct Resolved {
         const Column* column;
         QStringList steps; ///< containers, then the element
-        Found found, also;
+        Found found, also, needs;
     };
     std::vector<Resolved> resolved;
     std::optional<PlaceColumns> places;
     for (const Column& column : columns) {
         if (!column.versions.admits(version))
             continue;
-        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}});
+        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}});
         if (column.value == Value::Place)
             places.emplace(run, section, place);
-        else if (column.value != Value::Container || column.when == When::NonEmpty)
-            entry.found = findColumn(run, section, column.look, prefixes);
+        else if (column.value != Value::Container || column.when == When::NonEmpty) {
+            // A column that another cell opens is needed only where that cell is filled.
+            Look look = column.look;
+            look.optional = look.optional || (column.needs.part && *column.needs.part);
+            entry.found = findColumn(run, section, look, prefixes);
+        }
         if (column.also.part && *column.also.part)
             entry.also = findColumn(run, section, column.also, prefixes);
+        if (column.needs.part && *column.needs.part)
+            entry.needs = findColumn(run, section, column.needs, prefixes);
     }
 
     for (int record = 0; record < section.rowCount(); ++record) {
         const XmlNode element = section.rows.addChild(row);
         QStringList closed; ///< containers that their cells left out
-        for (const auto& [column, steps, found, also] : resolved) {
+        for (const auto& [column, steps, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
                 continue;
             if (!closed.isEmpty() && closed.contains(steps.mid(0, steps.size() - 1).join('/')))
                 continue;
+            if (column->needs.part && *column->needs.part) {
+                if (cellText(section, record, needs).isEmpty()) {
+                    closed << QString(column->element);
+                    continue;
+                }
+                if (!found && !column->look.optional && column->value != Value::Container)
+                    findColumn(run, section, column->look, prefixes); // ends the run, naming the column
+            }
             XmlNode parent = element;
             for (int step = 0; step + 1 < steps.size() && parent; ++step)
                 parent = parent.child(steps[step]);
@@ -350,12 +375,13 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     }
 }
 
+void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {
+    run.AddError(
+        Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", table, row + 1, column, text));
+}
+
 void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text) {
-    QString caption = column.column ? column.column->Caption : QString();
-    if ((caption.isEmpty() || caption == ".") && column.column)
-        caption = column.column->XSDPath;
-    run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", section.caption(),
-                        row + 1, caption, text));
+    noNumber(run, section.caption(), row, column.column ? columnCaption(*column.column) : QString(), text);
 }
 
 } // namespace kivo::forest

@@ -79,6 +79,7 @@ struct Column {
     Versions versions = any;
     const char* fallback = nullptr; ///< the text of an empty cell
     Look also = {};                 ///< of a container written when filled: a second cell that opens it
+    Look needs = {};                ///< a cell without which the element, and all that a container holds, is left out
 };
 
 /// How a table's Place column finds and writes its location.
@@ -131,6 +132,13 @@ struct Section {
     QString caption() const;
     int rowCount() const { return table ? table->rowCount() : 0; }
 };
+
+/// The caption by which messages name a table: its own, else its group's, else its path.
+QString tableCaption(const TComplexControl* control, const QString& path);
+/// The caption by which messages name a column: its own, else its path.
+QString columnCaption(const TGridRecord& column);
+/// Ends the run: the table lacks a column that a writer needs.
+[[noreturn]] void missingColumn(const QString& table, const QString& column);
 
 /// Runs the entry checks: source, tick, table form, records, page. `out` stays the rows' parent without a table form.
 Section openSection(TObjXML& run, XmlNode descNode, XmlNode outNode, const Entry& entry);
@@ -186,6 +194,7 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 
 /// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
 /// is written all the same.
+void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
 void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text);
 
 /// Runs a flat section.

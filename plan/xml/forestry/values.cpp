@@ -3,6 +3,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/lists/value_list.h"
+#include "plan/xml/forestry/family.h"
 #include "plan/xml/writers/row_writer.h"
 
 namespace kivo {

@@ -8,6 +8,11 @@
 #include "plan/xml/writers/row_writer.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyGrids*>& familyGrids() {
+    static FamilyRegistry<const FamilyGrids*> registry;
+    return registry;
+}
 namespace {
 
 /// A table and how its rows are to be written.

@@ -42,10 +42,7 @@ struct FamilyGrids {
     const char* writtenEmpty = nullptr;
 };
 
-/// The families' parts, each in its own folder, and the one line that joins them.
-const FamilyGrids& forestryGrids();
-inline std::array<const FamilyGrids*, 1> familyGrids() {
-    return {&forestryGrids()};
-}
+/// The families' parts, each in its own folder, as they registered them.
+FamilyRegistry<const FamilyGrids*>& familyGrids();
 
 } // namespace kivo

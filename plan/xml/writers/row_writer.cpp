@@ -6,6 +6,11 @@
 #include "plan/document/lookup.h"
 
 namespace kivo {
+
+FamilyRegistry<const FamilyValues*>& familyValues() {
+    static FamilyRegistry<const FamilyValues*> registry;
+    return registry;
+}
 namespace {
 
 void writeClassifier(const Document& document, XmlNode element, const QString& value, bool split) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/families.h"
 #include "plan/xml/engine/run.h"
 
 #include <array>
@@ -29,11 +30,8 @@ struct FamilyValues {
     bool (*writeValue)(XmlNode parent, const QString& step, const QString& value, bool split) = nullptr;
 };
 
-/// The families' parts, each in its own folder, and the one line that joins them.
-const FamilyValues& forestryValues();
-inline std::array<const FamilyValues*, 1> familyValues() {
-    return {&forestryValues()};
-}
+/// The families' parts, each in its own folder, as they registered them.
+FamilyRegistry<const FamilyValues*>& familyValues();
 
 /// Whether the column is a picker of that kind.
 bool isPicker(const TGridRecord& column, ColumnPicker kind);

@@ -1,6 +1,7 @@
 #include "platform/office/docx/store.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/text.h"
 #include "platform/office/docx/runs.h"
 
 #include <QSet>
@@ -123,6 +124,9 @@ Store::Store(Parts parts) : parts_(std::move(parts)) {
 
 void Store::parse(pugi::xml_document& document, const QString& part) const {
     const auto found = parts_.find(part);
+    if (found != parts_.end())
+        if (const QString fault = utf8Fault(found->second); !fault.isEmpty())
+            throw EgxCommonException(QString("Часть \"%1\" документа содержит %2.").arg(part, fault));
     if (found == parts_.end() || !document.load_buffer(found->second.constData(), size_t(found->second.size()),
                                                        pugi::parse_default | pugi::parse_ws_pcdata_single))
         throw EgxCommonException(QString("Часть \"%1\" документа отсутствует или повреждена.").arg(part));

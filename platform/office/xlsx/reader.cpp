@@ -7,9 +7,11 @@
 #include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
+#include "framework/core/text.h"
 
 #include <QHash>
 
+#include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -127,8 +129,11 @@ public:
         const auto found = parts_.constFind(name.toLower());
         if (found == parts_.constEnd())
             throw Failure{QString("в книге нет части %1").arg(name)};
+        const QByteArray& bytes = *found;
+        if (const QString fault = utf8Fault(bytes); !fault.isEmpty())
+            throw Failure{QString("часть %1 содержит %2").arg(name, fault)};
         const pugi::xml_parse_result parsed = document.load_buffer(
-            found->constData(), size_t(found->size()),
+            bytes.constData(), size_t(bytes.size()),
             pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
         if (!parsed)
             throw Failure{QString("часть %1 повреждена: %2").arg(name, parsed.description())};
@@ -224,10 +229,12 @@ struct Reader {
         if (!valueNode)
             return {};
         if (std::strcmp(type, "s") == 0) {
-            const int index = valueNode.text().as_int(-1);
-            if (index < 0 || index >= int(strings.size()))
-                throw Failure{QString("ячейка %1 ссылается на несуществующую строку").arg(cell.attribute("r").value())};
-            return strings[size_t(index)];
+            // Read strictly: the parser's own reading makes 0 of a text that is no number.
+            const std::optional<int> index = TryStrToInt(Trim(QString::fromLatin1(raw)));
+            if (!index || *index < 0 || *index >= int(strings.size()))
+                throw Failure{QString("ячейка %1 ссылается на несуществующую строку (%2)")
+                                  .arg(cell.attribute("r").value(), QString::fromUtf8(raw).left(40))};
+            return strings[size_t(*index)];
         }
         if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0)
             return unescape(raw);
@@ -235,9 +242,12 @@ struct Reader {
             return Variant(valueNode.text().as_int() != 0 || std::strcmp(raw, "true") == 0);
         if (std::strcmp(type, "d") == 0)
             return parseDateTime(QString::fromUtf8(raw).replace('T', ' '));
+        if (*raw == '\0') // a formula whose result was not saved, as some programs write it
+            return {};
         const auto number = TryStrToFloat(QString::fromLatin1(raw));
-        if (!number)
-            throw Failure{QString("ячейка %1 содержит не число: %2").arg(cell.attribute("r").value(), raw)};
+        if (!number || !std::isfinite(*number))
+            throw Failure{QString("ячейка %1 содержит не число: %2")
+                              .arg(cell.attribute("r").value(), QString::fromUtf8(raw).left(40))};
         if (style > 0 && style < int(dateStyles.size()) && dateStyles[size_t(style)])
             if (const QDateTime date = serialDate(*number, workbook.date1904_); date.isValid())
                 return date;
@@ -323,10 +333,16 @@ struct Reader {
                 // a name that we would refuse to write is still the sheet's name
                 sheet.name_ = name;
             }
-            readSheet(sheet, relation->second.second);
+            try {
+                readSheet(sheet, relation->second.second);
+            } catch (const Failure& failure) {
+                throw Failure{QString("лист \"%1\": %2").arg(name, failure.reason)};
+            }
         });
         if (workbook.sheets_.empty())
             throw Failure{"в книге нет листов"};
+        // A formula saved without its result, as some programs write them, gets the one that we can compute.
+        workbook.recalculate();
     }
 };
 

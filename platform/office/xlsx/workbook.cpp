@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -244,6 +243,52 @@ void Sheet::drawBorders(const Range& range, unsigned edges) {
         }
 }
 
+namespace {
+
+/// Merges are found by the tiles of this many rows and columns that they touch; one that touches more tiles than
+/// `mostTiles` is tested always, and there is little room on a sheet for many of them.
+constexpr int tileSide = 16;
+constexpr qint64 mostTiles = 256;
+
+qint64 tileCount(const Range& range) {
+    return qint64(range.bottom / tileSide - range.top / tileSide + 1) *
+           (range.right / tileSide - range.left / tileSide + 1);
+}
+
+template <typename Visit>
+void eachTile(const Range& range, Visit visit) {
+    for (int row = range.top / tileSide; row <= range.bottom / tileSide; ++row)
+        for (int column = range.left / tileSide; column <= range.right / tileSide; ++column)
+            visit(quint32(row) << 10 | quint32(column));
+}
+
+} // namespace
+
+const Range* Sheet::overlappingMerge(const Range& range) const {
+    const auto test = [&](size_t index) { return overlaps(merges_[index], range) ? &merges_[index] : nullptr; };
+    if (tileCount(range) > mostTiles) {
+        for (size_t index = 0; index < merges_.size(); ++index)
+            if (const Range* found = test(index))
+                return found;
+        return nullptr;
+    }
+    for (const size_t index : largeMerges_)
+        if (const Range* found = test(index))
+            return found;
+    const Range* found = nullptr;
+    eachTile(range, [&](quint32 tile) {
+        if (const auto merges = mergeTiles_.find(tile); !found && merges != mergeTiles_.end())
+            for (const size_t index : merges->second)
+                if ((found = test(index)))
+                    return;
+    });
+    return found;
+}
+
+const Range* Sheet::mergeAt(int row, int column) const {
+    return overlappingMerge(Range::cell(row, column));
+}
+
 void Sheet::merge(const Range& range) {
     checkCell(range.top, range.left);
     checkCell(range.bottom, range.right);
@@ -251,32 +296,17 @@ void Sheet::merge(const Range& range) {
         throw EgxCommonException(QString("Неверный диапазон ячеек для объединения."));
     if (range.top == range.bottom && range.left == range.right)
         return;
-    // Merges are found by the rows they cover; the few that cover very many rows are tested always.
-    constexpr int tallMerge = 64;
-    std::vector<size_t> candidates = tallMerges_;
-    if (range.bottom - range.top < tallMerge) {
-        for (int row = range.top; row <= range.bottom; ++row)
-            if (const auto found = mergesByRow_.find(row); found != mergesByRow_.end())
-                candidates.insert(candidates.end(), found->second.begin(), found->second.end());
-    } else {
-        candidates.resize(merges_.size());
-        std::iota(candidates.begin(), candidates.end(), size_t(0));
-    }
-    for (const size_t index : candidates) {
-        const Range& merged = merges_[index];
-        if (overlaps(merged, range)) {
-            if (merged == range)
-                return;
-            throw EgxCommonException(QString("Диапазон %1 пересекает уже объединённый диапазон %2 листа \"%3\".")
-                                         .arg(rangeName(range), rangeName(merged), name_));
-        }
+    if (const Range* merged = overlappingMerge(range)) {
+        if (*merged == range)
+            return;
+        throw EgxCommonException(QString("Диапазон %1 пересекает уже объединённый диапазон %2 листа \"%3\".")
+                                     .arg(rangeName(range), rangeName(*merged), name_));
     }
     merges_.push_back(range);
-    if (range.bottom - range.top < tallMerge)
-        for (int row = range.top; row <= range.bottom; ++row)
-            mergesByRow_[row].push_back(merges_.size() - 1);
+    if (tileCount(range) > mostTiles)
+        largeMerges_.push_back(merges_.size() - 1);
     else
-        tallMerges_.push_back(merges_.size() - 1);
+        eachTile(range, [&](quint32 tile) { mergeTiles_[tile].push_back(merges_.size() - 1); });
 }
 
 void Sheet::setColumnWidth(int column, double characters) {

@@ -118,6 +118,8 @@ public:
     /// Ranges may not overlap; a merged range shows the value of its top-left cell.
     void merge(const Range& range);
     const std::vector<Range>& merges() const { return merges_; }
+    /// The merged range that holds the cell, or nullptr.
+    const Range* mergeAt(int row, int column) const;
 
     /// In characters of the default font's digits.
     void setColumnWidth(int column, double characters);
@@ -148,13 +150,14 @@ private:
     friend struct Reader;
     Sheet(Workbook& workbook, QString name) : workbook_(&workbook), name_(std::move(name)) {}
     Cell& at(int row, int column);
+    const Range* overlappingMerge(const Range& range) const;
 
     Workbook* workbook_;
     QString name_;
     std::vector<Row> rows_;
     std::vector<Range> merges_;
-    std::unordered_map<int, std::vector<size_t>> mergesByRow_;
-    std::vector<size_t> tallMerges_;
+    std::unordered_map<quint32, std::vector<size_t>> mergeTiles_;
+    std::vector<size_t> largeMerges_;
     std::vector<std::pair<int, double>> columnWidths_;
     bool showZeros_ = true;
 };

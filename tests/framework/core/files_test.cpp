@@ -8,6 +8,7 @@
 #include "framework/core/xml.h"
 #include "tests/support/test.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -47,6 +48,23 @@ TEST(Paths, AnySlashAndCaseButNeverOutOfTheFolder) {
     EXPECT_EQ(listFiles(work, ".pdf", true), QStringList{file});
 }
 
+TEST(Paths, ALinkCountsWhereItLeads) {
+    const TempFolder folder;
+    const QString work = folder.path("Work"), key = folder.write("MY/key.pem", "secret");
+    folder.write("Work/Схемы/План.pdf", "x");
+    QFile::link(key, work + "/link.pdf");
+    QFile::link(folder.path("MY"), work + "/Ключи");
+    QFile::link(folder.path("нет.pdf"), work + "/dangling.pdf");
+    QFile::link("dangling.pdf", work + "/chain.pdf");
+    QFile::link(work + "/Схемы/План.pdf", work + "/inside.pdf");
+    QFile::link(work + "/Схемы", folder.path("Ссылка на схемы"));
+    for (const char* name : {"link.pdf", "Ключи/key.pem", "Ключи/новый.pem", "dangling.pdf", "chain.pdf"})
+        EXPECT_FALSE(confinedPath(work, name)) << name;
+    EXPECT_EQ(confinedPath(work, "inside.pdf"), work + "/inside.pdf");
+    EXPECT_EQ(confinedPath(folder.path("Ссылка на схемы"), "План.pdf"), folder.path("Ссылка на схемы/План.pdf"))
+        << "a folder that is itself a link holds what lies in it";
+}
+
 TEST(Files, AFullDiskLeavesTheOldFileWholeAndNothingElse) {
     const TempFolder folder;
     const QString file = folder.write("Данные.xml", "old");
@@ -78,6 +96,37 @@ TEST(Files, AKilledWriterLeavesOneWholeVersion) {
         waitpid(writer, nullptr, 0);
         ASSERT_EQ(std::ranges::count(versions, readFile(file)), 1);
     }
+}
+
+TEST(Files, ASaveRemovesWhatAKilledSaveLeftButNoPendingFile) {
+    const TempFolder folder;
+    const QString file = folder.write("Данные.xml", "old");
+    // Of a version that did not name its process: one of two days ago and one still being written.
+    const QString old = folder.write(".kivo-0badf00d.tmp", "old"), recent = folder.write(".kivo-1234abcd.tmp", "");
+    const pid_t writer = fork();
+    if (writer == 0) {
+        PendingFile pending(file);
+        pending.write("half");
+        ::raise(SIGKILL);
+    }
+    waitpid(writer, nullptr, 0);
+    QFile aged(old);
+    ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+    aged.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime);
+    aged.close();
+    const auto temporaries = [&] {
+        QStringList names = QDir(folder.path()).entryList({".kivo-*.tmp"}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(temporaries().size(), 3);
+
+    const PendingFile running(folder.path("Другой.xml"));
+    writeFile(file, "new");
+    QStringList kept{ExtractFileName(recent), ExtractFileName(running.path())};
+    kept.sort();
+    EXPECT_EQ(temporaries(), kept);
+    EXPECT_EQ(readFile(file), "new");
 }
 
 TEST(Files, IniValuesSurviveVerbatim) {
@@ -148,6 +197,17 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     for (const auto& one : damaged)
         EXPECT_THAT(errorOf([&] { XmlDocument::parse(one.first, "f.xml"); }),
                     testing::AllOf(HasText(one.second), HasText("f.xml")));
+
+    // Text in CP1251 under a UTF-8 declaration, or none, would come in as "?" in every Cyrillic letter.
+    for (const QByteArray& declaration :
+         {QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n"), QByteArray(), QByteArray("\xEF\xBB\xBF")})
+        EXPECT_THAT(
+            errorOf(
+                [&] { XmlDocument::parse(declaration + "<a>\n<b>да</b>\n<c>" + toAnsi("нет") + "</c></a>", "f.xml"); }),
+            HasText(declaration.startsWith("<?xml") ? "UTF-8 (строка 4, позиция 4)" : "UTF-8 (строка 3, позиция 4)"));
+    for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF"})
+        EXPECT_GE(invalidUtf8At(QByteArray("ascii text, ") + bad), 12) << bad;
+    EXPECT_EQ(invalidUtf8At(QString("Лес № 1 — 🌲, ascii").toUtf8()), -1);
 }
 
 TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {

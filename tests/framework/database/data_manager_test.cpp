@@ -54,8 +54,8 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
     db::Connection connection(databases[0]);
     db::DataSet engineer = owners(connection, user("ivanov"));
     const int name = engineer.fieldIndex("NAME");
-    // The field mode's title wins over the field's own.
-    EXPECT_EQ(engineer.field(name).caption, "Текст");
+    // The field's own caption, not the title of its field mode ("Текст"), which names the mode.
+    EXPECT_EQ(engineer.field(name).caption, "Наименование");
     EXPECT_EQ(engineer.field(engineer.fieldIndex("ID")).caption, "Идентификатор");
     EXPECT_TRUE(engineer.field(name).required);
     EXPECT_FALSE(engineer.field(engineer.fieldIndex("INN")).required);
@@ -75,7 +75,8 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
     joined.open(connection,
                 "SELECT p.CADNUM AS \"PARCELS#CADNUM\", o.NAME AS \"OWNERS#NAME\" FROM PARCELS p, OWNERS o");
     db::SchemaDataManager(*dictionary, user("ivanov")).ApplyProperties(joined, nullptr, DataMode::Browse);
-    EXPECT_EQ(joined.field(1).caption, "Текст (Собственники)");
+    EXPECT_EQ(joined.field(0).caption, "Кадастровый номер (Земельные участки)");
+    EXPECT_EQ(joined.field(1).caption, "Наименование (Собственники)");
 }
 
 TEST(DataManagerOnSqlite, AReservedWordsColumnIsItsFieldAndSqliteKeepsTheRights) {
@@ -173,7 +174,7 @@ TEST_F(DataManager, TheFilterAndTheModelShowWhatTheDictionarySays) {
     ASSERT_EQ(set.rowCount(), 1);
     EXPECT_EQ(set.value(0, 0).toInt(), 2);
     db::DataSetModel model(set);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Текст");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Наименование");
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.setData(model.index(0, 1), "x", Qt::EditRole));
 }

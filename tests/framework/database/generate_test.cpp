@@ -170,6 +170,28 @@ TEST(Generate, NamesAreCheckedAndReservedWordsMapped) {
     EXPECT_EQ(sqlString("it's; \\ \"x\""), "'it''s; \\ \"x\"'");
 }
 
+TEST(Connection, AServerThatWentAwaySaysWhatFailedAndKeepsTheStatementToTheTrace) {
+    const PgCluster& cluster = PgCluster::instance();
+    db::Connection connection(cluster.createDatabase("kivo_gone"));
+    connection.exec("CREATE TABLE PARCELS (ID integer, NAME text)");
+    const auto endBackend = [&] {
+        cluster.psql("kivo_gone", {"-c", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                         "'kivo_gone' AND pid <> pg_backend_pid()"});
+    };
+    connection.begin();
+    connection.exec("INSERT INTO PARCELS (ID, NAME) VALUES (?, ?)", {1, "Первый"});
+    endBackend();
+    const QString statement = errorOf([&] {
+        connection.exec("INSERT INTO PARCELS (ID, NAME) VALUES (?, ?)", {2, "секретные данные строки"});
+    });
+    EXPECT_THAT(statement, HasText("(запись в таблицу PARCELS)"));
+    EXPECT_FALSE(statement.contains("секретные") || statement.contains("VALUES") || statement.contains("()"))
+        << statement.toStdString();
+    const QString commit = errorOf([&] { connection.commit(); });
+    EXPECT_THAT(commit, HasText("Не удалось завершить транзакцию: "));
+    EXPECT_FALSE(commit.contains("()") || commit.contains('\t')) << commit.toStdString();
+}
+
 TEST(Connection, ConnectionStringsReadBackWholeAndRefuseOtherProviders) {
     db::ConnectionSettings settings;
     settings.dbms = Dbms::PostgreSQL;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <optional>
+
 namespace kivo::test {
 namespace {
 
@@ -33,13 +35,16 @@ TEST(QtUi, BoxHasTheCaptionCopiesItsTextAndEscapeAnswersNo) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }
 
-TEST(QtUi, StandardButtonsSpeakRussianOnlyWhileItLives) {
+TEST(QtUi, StandardButtonsKeepSpeakingRussianAfterTheFirstUiIsGone) {
     const auto cancel = [] { return QDialogButtonBox(QDialogButtonBox::Cancel).buttons().front()->text(); };
+    std::optional<QDialogButtonBox> open; // a window that outlives the Ui, as the login does a dialog's
     {
         const QtUi ui;
+        open.emplace(QDialogButtonBox::Cancel);
         EXPECT_THAT(cancel(), HasText("тмена"));
     }
-    EXPECT_THAT(cancel(), HasText("Cancel"));
+    EXPECT_THAT(cancel(), HasText("тмена"));
+    EXPECT_THAT(open->buttons().front()->text(), HasText("тмена"));
 }
 
 TEST(QtUi, PassphraseIsNotEchoed) {

@@ -340,7 +340,7 @@ TEST(Saving, TheCatalogueKeepsOneEntryADocumentAndTenLastOnes) {
     doc->setValue("/d/memo", "не подпись");
     doc->setCell("/d/choice/name", 0, "Анна");
     const auto file = [&](int number) { return doc.folder.path(QString::number(number) + ".xml"); };
-    for (int number : {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (int number : {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3})
         SaveNamedData(*doc, file(number), true);
     SaveNamedData(*doc, file(11), false);
 
@@ -352,8 +352,8 @@ TEST(Saving, TheCatalogueKeepsOneEntryADocumentAndTenLastOnes) {
     EXPECT_EQ(first.values, (QStringList{"по умолчанию", "Анна"}));
     const QStringList last = catalog.lastDocuments();
     EXPECT_EQ(last.size(), 10);
-    EXPECT_EQ(last.front(), file(10));
-    EXPECT_EQ(last.back(), file(8));
+    EXPECT_EQ(last.mid(0, 3), (QStringList{file(3), file(10), file(9)}));
+    EXPECT_EQ(last.back(), file(1));
 }
 
 TEST(Saving, TheWorkFolderArchiveDoesNotHoldItsPredecessor) {

@@ -46,6 +46,7 @@ TEST_F(SchemeInQgis, WritesTheValuesAndSaysThatThisGisDrawsNoScheme) {
     printScheme(example, "Схема к лесной декларации");
     ASSERT_EQ(example.ui.messages.size(), 1) << example.ui.messages.join('\n').toStdString();
     EXPECT_TRUE(example.ui.messages[0].contains("в этой ГИС схема не рисуется"));
+    EXPECT_TRUE(example.ui.messages[0].contains(GetTempPath2() + "Data.txt"));
     EXPECT_EQ(dataLines(), QStringList({"5", "Должность,Директор", "Фамилия,Сосновский", "Имя,Пётр", "Отчество,Ильич",
                                         "Дата,15.03.2024"}));
     EXPECT_FALSE(FileExists(example.folder.path("Лесосеки.tab"))) << "no drawing, no tables";

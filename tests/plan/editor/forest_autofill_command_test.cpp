@@ -81,11 +81,10 @@ TEST_F(ForestAutoFill, TheToolBarFillsASectionFromTheClipboard) {
     EXPECT_EQ(rows.text(1, 1), "");
 }
 
-TEST_F(ForestAutoFill, TheInventoryCommandOnlyAsks) {
+TEST_F(ForestAutoFill, TheInventoryCommandSaysItCannotLoad) {
     const std::vector<Row> rows = document().tableByXSDPath(forest::allUnitsPath)->rows();
-    ui.answers = {Button::Yes};
     action("loadInventoryUnits").trigger();
-    EXPECT_TRUE(ui.said("Удалять ранее введенные данные в таблице Все выдела?"));
+    EXPECT_TRUE(ui.said("Таблица «Все выдела» осталась как была"));
     EXPECT_EQ(document().tableByXSDPath(forest::allUnitsPath)->rows(), rows);
 }
 

@@ -161,3 +161,10 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
 }
 
 } // namespace
+
+TEST_F(ForestProjectWindow, TheExampleSaysThatItChoseItsOwnFormatVersion) {
+    const TempFolder folder;
+    openExample(*DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml"), folder);
+    EXPECT_EQ(editor().document().GetVersion(), "4.6");
+    EXPECT_TRUE(ui.said("Пример заполнен в версии формата 4.6, и она выбрана вместо 4.7."));
+}

@@ -25,3 +25,9 @@ TEST_F(Editor, PrintsWhatIsTypedThroughThePrintMenu) {
     command("print")();
     EXPECT_EQ(ui.messages, (QStringList{"Документ готов.", "Форма для печати уже создавалась. Переписывать?"}));
 }
+
+TEST_F(Editor, OffersNoPrintedFormToAKindThatHasNone) {
+    workspace.open({makeKind({})});
+    EXPECT_FALSE(action("print").isVisible());
+    EXPECT_FALSE(action("redraw").isVisible());
+}

@@ -86,6 +86,8 @@ TEST_F(ValuationDocumentTest, CalculatesTheStandsOfTwoParcelsIntoTheWorkFolder) 
     EXPECT_TRUE(messages.join('\n').contains(sampleRatesNotice)) << messages.join('\n').toStdString();
     ASSERT_EQ(control.stands().records.size(), 5u);
     EXPECT_FALSE(control.species().records.empty());
+    EXPECT_THAT(ui.messages.last().toStdString(),
+                testing::StartsWith("Расчет МДО выполнен: выделов в таблице насаждений — 5"));
 
     // Cyrillic and every column come back through GDAL; the pieces add up to the parcels.
     const QString areas =

@@ -150,7 +150,8 @@ TEST(ValuationVolumeSheet, GroupsCategoriesTractsAndParcelsWithTotalsAsFormulas)
     EXPECT_EQ(sheet.value(51, 7), Variant(8 * 50.0));
     EXPECT_EQ(sheet.value(51, 14), Variant(8 * 35.0));
     EXPECT_EQ(sheet.value(42, 7), Variant(2 * 50.0));
-    // Heights, merges and fonts of the row kinds.
+    // Heights, merges and fonts of the row kinds; the upright headings have room for their longest word.
+    EXPECT_GE(sheet.rowHeight(8).value_or(0), 16 * 7.5);
     EXPECT_EQ(sheet.rowHeight(10), 32);
     EXPECT_EQ(sheet.rowHeight(12), 48);
     EXPECT_EQ(sheet.rowHeight(20), 48);

@@ -189,6 +189,9 @@ TEST_F(TableSection, ForestryCommandsExistOnlyWhenSupplied) {
     form.emplace(
         *doc, *prompts, doc.ui,
         FormExtensions{.ShowCopyPaste = [&](TComplexControl& section) { called = section.XSDPath; },
+                       .declarationTables = {{"/forestDeclaration/harvestingWood", "Древесина"},
+                                             {"/forestDeclaration/harvestingObject", "Объекты"},
+                                             {"/forestDeclaration/otherUsageTypes", "Иные виды"}},
                        .CopyDeclarationTable = [&](int to, int from) { called = QString("%1<%2").arg(to).arg(from); }});
     activate(*form);
     push(path, "FillBtn");

@@ -124,4 +124,17 @@ TEST(DatabaseDestination, ABadConnectionIsToldInRussian) {
     EXPECT_THAT(error, HasText("Не удалось открыть базу данных"));
 }
 
+TEST(DatabaseDestination, AVertexOnNoMapIsRefusedAsTheStoreRefusesIt) {
+    const TempFolder folder;
+    QByteArray text = inventedPlan();
+    ASSERT_TRUE(text.contains("<x>200.00</x>"));
+    const QString plan = folder.write("plan.xml", text.replace("<x>200.00</x>", "<x>-1e308</x>"));
+    const QString database = folder.path("Хранилище.sqlite");
+    QString byStore, byDatabase;
+    EXPECT_FALSE(convertInto(intoStore, plan, folder.path("store"), byStore));
+    EXPECT_FALSE(convertInto(intoDatabase, plan, sqliteSettings(database).connectionString(), byDatabase));
+    EXPECT_THAT(byStore, HasText("не может быть больше"));
+    EXPECT_EQ(byDatabase, byStore);
+}
+
 } // namespace

@@ -158,6 +158,9 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
     };
     const auto attach = [&](const QString& name) { (*form)->setCell("/R/Files/AppliedFile/@Name", 1, name); };
     const TempFolder outside;
+    // An unpacked archive may hold links: neither one to a file nor one to a folder takes the filing out.
+    QFile::link(outside.write("MY/key.pem", "secret"), work.path("ключ.pdf"));
+    QFile::link(outside.path("MY"), work.path("Папка"));
     rlimit unlimited{};
     getrlimit(RLIMIT_FSIZE, &unlimited);
     const auto fillDisk = [&](rlim_t room) {
@@ -169,6 +172,8 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
         {"Не найден приложенный файл", [&] { attach("нет.pdf"); }},
         {"вне рабочей папки", [&] { attach(outside.write("a.pdf", "secret")); }},
         {"вне рабочей папки", [&] { attach(QDir(work.path()).relativeFilePath(outside.path("a.pdf"))); }},
+        {"(ключ.pdf) находится вне рабочей папки", [&] { attach("ключ.pdf"); }},
+        {"(Папка/key.pem) находится вне рабочей папки", [&] { attach("Папка/key.pem"); }},
         {"не подписан", [&] { options.signer = [](const QString&) { return false; }; }},
         {"Не удалось записать архив", [&] { fillDisk(300); }},
         {"R_.xml", [&] { fillDisk(20); }},

@@ -250,7 +250,9 @@ TEST(ForestGroups, FireClassesSumTheirAreasWeighTheMiddleClassAndGiveShares) {
     QStringList specifications{"location:row/location"};
     for (const char* fireClass : {"I", "II", "III", "IV", "V"})
         specifications << Format("row/areaFireClasses_%s", fireClass);
-    Forest form(projectTable(path, specifications + QStringList{"row/area", "row/middleClass"}));
+    // The older formats' second value of the fifth class has a column of its own.
+    Forest form(
+        projectTable(path, specifications + QStringList{"row/area", "row/middleClass", "row/areaFireClasses_V2"}));
     const QString node = styled("stCharacteristicFireClasses", path);
     const auto totals = [&](const std::vector<QStringList>& rows) {
         form.rows(path, rows);
@@ -264,10 +266,10 @@ TEST(ForestGroups, FireClassesSumTheirAreasWeighTheMiddleClassAndGiveShares) {
     EXPECT_EQ(totals({{""}}), "0 0 0 0 0 0 0 | 0 0 0 0 0 100");
     EXPECT_EQ(form.values("//ns8:locationInfo/row/ns8:amount/*"), "0 0 0 0 0 0 0");
 
-    form.rows(path, {{"", "1", "2", "3", "4", "5", "15", "3"}});
+    form.rows(path, {{"", "1", "2", "3", "4", "5", "15", "3", "6"}});
     EXPECT_EQ(form.names("/R/S/row/*").count("areaFireClasses_V"), 0);
     form.raw(node, "4.2");
-    EXPECT_EQ(form.values("/R/S/row/areaFireClasses_V | /R/S/row/area"), "5 5 15");
+    EXPECT_EQ(form.values("/R/S/row/areaFireClasses_V | /R/S/row/area"), "5 6 15");
     form.raw(node, "4.4");
     EXPECT_EQ(form.values("/R/S/row/areaFireClasses_V | /R/S/row/area"), "5 15");
 }

@@ -1,6 +1,7 @@
 #include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "platform/office/libre_office.h"
 #include "platform/office/xlsx/formula.h"
 #include "platform/office/xlsx/workbook.h"
@@ -288,6 +289,67 @@ TEST_F(XlsxTest, DamagedOrForeignFilesAreRefusedWithTheirName) {
             EXPECT_TRUE(QString(error.what()).contains(name)) << error.what();
         }
     }
+}
+
+TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
+    Workbook book;
+    book.addSheet("Рубки").setValue(1, 1, "текст");
+    book.save(path("book.xlsx"));
+    const std::vector<ZipEntry> parts = readZip(path("book.xlsx"));
+    const auto withSheet = [&](const QString& name, const QByteArray& cells) {
+        std::vector<ZipEntry> changed = parts;
+        for (ZipEntry& entry : changed) {
+            if (entry.name == "xl/worksheets/sheet1.xml")
+                entry.content = "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+                                "<sheetData>" +
+                                cells + "</sheetData></worksheet>";
+        }
+        writeZip(path(name), changed);
+        return path(name);
+    };
+    const Workbook formulas = Workbook::load(withSheet("formulas.xlsx", "<row r='1'><c r='A1'><v>2</v></c>"
+                                                                        "<c r='B1'><f>A1*3</f></c>"
+                                                                        "<c r='C1'><f>B1+A1</f><v></v></c>"
+                                                                        "<c r='D1'><f>NOSUCH(A1)</f></c></row>"));
+    const Sheet& computed = formulas.sheet(1);
+    EXPECT_EQ(computed.text(1, 2), "6");
+    EXPECT_EQ(computed.text(1, 3), "8");
+    EXPECT_TRUE(computed.value(1, 4).isEmpty()) << "left to the import, which names it";
+    EXPECT_EQ(computed.find(1, 4)->formula, "NOSUCH(A1)");
+
+    const std::pair<QString, const char*> refused[] = {
+        {withSheet("index.xlsx", "<row r='2'><c r='B2' t='s'><v>abc</v></c></row>"),
+         "лист \"Рубки\": ячейка B2 ссылается на несуществующую строку (abc)"},
+        {withSheet("huge.xlsx", "<row r='3'><c r='C3'><v>1e999</v></c></row>"),
+         "лист \"Рубки\": ячейка C3 содержит не число: 1e999"},
+        {withSheet("cp1251.xlsx",
+                   "<row r='1'><c r='A1' t='inlineStr'><is><t>" + toAnsi("Сосна") + "</t></is></c></row>"),
+         "часть xl/worksheets/sheet1.xml содержит байты, недопустимые в кодировке UTF-8 (строка 1, позиция 131)"},
+    };
+    for (const auto& [file, message] : refused) {
+        try {
+            Workbook::load(file);
+            ADD_FAILURE() << file.toStdString();
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(message))) << error.what();
+        }
+    }
+}
+
+TEST(XlsxMerges, ManyRangesAreFoundByTheirCells) {
+    Workbook book;
+    Sheet& sheet = book.addSheet();
+    for (int row = 1; row <= 20'000; row += 2)
+        for (int column = 1; column <= 6; column += 2)
+            sheet.merge({row, column, row + 1, column + 1});
+    sheet.merge({20'001, 1, 1'048'576, 200});
+    EXPECT_THROW(sheet.merge({2, 2, 3, 3}), EgxException);
+    EXPECT_THROW(sheet.merge({30'000, 100, 30'000, 300}), EgxException);
+    EXPECT_EQ(sheet.merges().size(), 30'001u);
+    EXPECT_EQ(*sheet.mergeAt(1'234, 4), (Range{1'233, 3, 1'234, 4}));
+    EXPECT_EQ(*sheet.mergeAt(500'000, 200), (Range{20'001, 1, 1'048'576, 200}));
+    EXPECT_EQ(sheet.mergeAt(1'234, 7), nullptr);
+    EXPECT_EQ(sheet.mergeAt(500'000, 201), nullptr);
 }
 
 } // namespace

@@ -33,13 +33,59 @@ def pause():
 
 
 def _top_windows():
-    # The binding may hand back a stale wrapper of another class for a window that was just deleted.
-    return [window for window in QtWidgets.QApplication.topLevelWidgets()
-            if isinstance(window, QtWidgets.QWidget) and window.isVisible()]
+    windows = _fresh(QtWidgets.QApplication.topLevelWidgets, QtWidgets.QWidget)
+    return [window for window in windows if isinstance(window, QtWidgets.QWidget) and window.isVisible()]
+
+
+def _fresh(listed, kind):
+    """What `listed()` returns, a list of windows or one, asked again after dropping stale wrappers.
+
+    PySide2 keeps the wrapper of a list's or tree's item that C++ deleted while the wrapper was alive, and hands it
+    back for whatever object is made later at that address; a wrapper of a deleted object comes back the same way,
+    and then says that its object is deleted. A wrapper that is not of the kind, or not alive, is such a stale one:
+    it is dropped, and the binding then wraps the object anew. So that findChildren does not leave out a control that
+    came back as a stale item, the roads read lists and trees through their models (`row_text`), which makes no item
+    wrappers."""
+    found = listed()
+    stale = [item for item in (found if isinstance(found, list) else [found]) if item is not None
+             and not (isinstance(item, kind) and alive(item))]  # fmt: skip
+    if not stale or HOST == "qgis":
+        return found
+    for wrapper in stale:
+        importlib.import_module("shiboken2").invalidate(wrapper)
+    return listed()
+
+
+def _active_modal():
+    return _fresh(QtWidgets.QApplication.activeModalWidget, QtWidgets.QWidget)
+
+
+def row_text(view, row, role=Qt.DisplayRole, parent=None):
+    """What a row of a list or tree says, read through its model: a wrapper of a QListWidgetItem or QTreeWidgetItem
+    would outlive its item and come back as another object (see _fresh)."""
+    model = view.model()
+    return model.index(row, 0, parent or QtCore.QModelIndex()).data(role)
+
+
+def alive(item):
+    """Whether the Qt object behind the wrapper still exists."""
+    if HOST == "qgis":
+        return not importlib.import_module("PyQt5.sip").isdeleted(item)
+    return importlib.import_module("shiboken2").isValid(item)
 
 
 def _caption(item):
     return item.text().replace("&", "")
+
+
+def _complete(window):
+    """The window if it is shown and has said that its controls, values and layout are in place; see
+    framework/ui/readiness.h. Before the product watches windows, as for the host's own at its start, a shown window
+    counts as complete."""
+    if window is None or not window.isVisible():
+        return None
+    watched = QtWidgets.QApplication.instance().property("kivoWatchesWindows")
+    return window if not watched or window.property("kivoReady") else None
 
 
 def _describe_windows():
@@ -105,7 +151,17 @@ class Host:
         return next((w for w in _top_windows() if name in (w.objectName(), w.windowTitle())), None)
 
     async def window(self, name, seconds=PATIENCE):
-        return await self.until(lambda: self.shown(name), f"the window {name}", seconds)
+        """The window, once it has said that it is complete."""
+        return await self.until(lambda: _complete(self.shown(name)), f"the window {name}", seconds)
+
+    async def ready(self, window, seconds=PATIENCE):
+        """Until a window that is rebuilding its content, such as a form given another document, is complete again."""
+        await self.until(lambda: _complete(window), f"{window.objectName()!r} to be complete", seconds)
+        return window
+
+    async def modal(self, seconds=PATIENCE):
+        """The active modal window, once it is complete."""
+        return await self.until(lambda: _complete(_active_modal()), "a modal window", seconds)
 
     async def closed(self, name, seconds=PATIENCE):
         await self.until(lambda: not self.shown(name), f"{name} to close", seconds)
@@ -136,7 +192,7 @@ class Host:
         """The child with this objectName, else the button or action with this caption; a visible one if there is."""
         if name is None:
             return parent
-        found = parent.findChildren(QtCore.QObject, name)
+        found = _fresh(lambda: parent.findChildren(QtCore.QObject, name), QtCore.QObject)
         for kind in (QtWidgets.QAbstractButton, QtWidgets.QAction):
             found = found or [item for item in parent.findChildren(kind) if _caption(item) == name]
         assert found, f"{parent.objectName()!r} has no {name!r}"
@@ -189,7 +245,7 @@ class Host:
         return texts
 
     def _question_or_end(self):
-        window = QtWidgets.QApplication.activeModalWidget()
+        window = _active_modal()
         return window if window and window.objectName() != "progressWindow" else self._running == 0
 
     async def choose_file(self, path):
@@ -203,8 +259,8 @@ class Host:
 
     async def _modal(self, kind, seconds):
         def current():
-            window = QtWidgets.QApplication.activeModalWidget()
-            return isinstance(window, kind) and window
+            window = _active_modal()
+            return isinstance(window, kind) and _complete(window)
 
         return await self.until(current, f"a {kind.__name__}", seconds)
 

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"

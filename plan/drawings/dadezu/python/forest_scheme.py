@@ -2,6 +2,7 @@
 "Привязки", and the A4 page with its texts that the user writes to "Отчет.pdf" from the ribbon. Page places are
 centimetres from the top left corner: left, top, right, bottom."""
 
+import os
 from dataclasses import dataclass, field
 
 import axipy
@@ -80,6 +81,14 @@ def openLayer(workPath, name, style):
     layer = Layer.create(provider_manager.openfile(f"{workPath}{name}.tab"))
     layer.overrideStyle = Style.from_mapinfo(style)
     return layer
+
+
+def closeSchemeTables(workPath):
+    """Closes the tables of an earlier scheme of the work folder, which are made again; the user's own stay open."""
+    ours = {os.path.normcase(os.path.abspath(f"{workPath}{name}.tab")) for name in ("Лесосеки", "Точки", "Привязки")}
+    for table in list(axipy.da.data_manager.tables):
+        if table.path and os.path.normcase(os.path.abspath(table.path)) in ours:
+            table.close()
 
 
 def openScheme(workPath, title, width, height, areaColor, workspace=""):

@@ -4,6 +4,7 @@
 #include "plan/forestry/valuation/report/sheet_cells.h"
 #include "platform/office/xlsx/formula.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::forest {
@@ -97,7 +98,27 @@ void writeTitle(Sheet& sheet, const ReportSettings& settings, const QString& far
     }
 }
 
+/// The height of the heading row in points, so that each text turned upright shows whole: its lines run up the row,
+/// as many side by side as the column is wide, and a word is never broken.
+double headingRowHeight() {
+    constexpr double letter = 7.5, line = 16, margin = 14; // of the 12-point font
+    double height = 0;
+    for (const Heading& heading : headings) {
+        if (heading.orientation == 0)
+            continue;
+        const QString text = heading.text;
+        const int lines = std::max(1, int(std::ceil(heading.width * 2) * letter / line));
+        qsizetype longestWord = 0;
+        for (const QString& word : text.split(' '))
+            longestWord = std::max<qsizetype>(longestWord, word.size());
+        const double letters = std::max(double(longestWord), std::ceil(double(text.size()) / lines));
+        height = std::max(height, letters * letter + margin);
+    }
+    return std::min(height, 409.0); // the tallest row a sheet has
+}
+
 void writeHeadings(Sheet& sheet) {
+    sheet.setRowHeight(8, headingRowHeight());
     for (int column = 1; column <= lastColumn; ++column) {
         const Heading& heading = headings[column - 1];
         sheet.setColumnWidth(column, std::ceil(heading.width * 2));

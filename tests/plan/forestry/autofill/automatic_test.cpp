@@ -61,6 +61,8 @@ TEST_F(AutoFill, YesToAllClearsEveryTargetAndFillsItFromTheUnitsAndTheTemplates)
     example.ui.answers = {Button::YesToAll};
     AutomaticDistribution(document, {}, example.ui);
     EXPECT_EQ(questions(), 1) << example.ui.messages.join("\n");
+    EXPECT_TRUE(example.ui.messages.last().startsWith("Автоматическая разноска завершена"));
+    EXPECT_TRUE(example.ui.messages.last().contains("«Пожарная техника и оборудование»: наличие"));
 
     EXPECT_NEAR(column("/distributionSpecialPurpose", "area"), areas(false), 1e-9);
     EXPECT_NEAR(column("/measures/characteristicFireClasses", "row/area"), areas(false), 1e-9);
@@ -151,6 +153,8 @@ TEST_F(AutoFill, CancelAndIgnoreLeaveTheirTargetsAsTheyWere) {
     EXPECT_EQ(field("/preamble/location"), location);
     EXPECT_EQ(table("/distributionSpecialPurpose").rows(), purposes);
     EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(example.ui.messages.last().startsWith(
+        "Автоматическая разноска прервана на таблице «Описание местоположения лесного участка»"));
 
     // Ignore the location, then Cancel at the special purposes (the first filled table after it).
     const size_t after = table("/measures/fireEquipment").owner().XSDgr->frecArrayAfter().size();
@@ -408,11 +412,12 @@ TEST_F(AutoFill, TaxationRatesAreTotalsByCategoryAndSpeciesGroup) {
     EXPECT_EQ(rates.columnCaption(1), "Название группы");
 }
 
-TEST_F(AutoFill, InventoryCommandAsksAndLoadsNothing) {
+TEST_F(AutoFill, InventoryCommandSaysFirstThatItCannotLoad) {
     const std::vector<Row> rows = source.rows();
-    example.ui.answers = {Button::Yes};
     LoadFromInventoryDatabase(document, example.ui);
-    EXPECT_EQ(example.ui.messages, QStringList("Удалять ранее введенные данные в таблице Все выдела?"));
+    ASSERT_EQ(example.ui.messages.size(), 1);
+    EXPECT_THAT(example.ui.messages[0].toStdString(), testing::StartsWith("Выдела из базы данных ТАВО не загружаются"));
+    EXPECT_TRUE(example.ui.messages[0].contains("«Все выдела» осталась как была"));
     EXPECT_EQ(source.rows(), rows);
 
     TestDocument plan(R"(<Item Caption="Имя" ControlType="ctTextEdit" XPath="/MP/name"/>)", "MP/v06/MP.xml");

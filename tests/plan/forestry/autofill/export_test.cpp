@@ -32,6 +32,12 @@ TEST(AutoFillExport, TheFilledProjectIsWrittenAndItsAreasAddUp) {
         SCOPED_TRACE(kind);
         Example example(kind);
         example.ui.answers = {Button::YesToAll};
+        // Every unit lies in a cutting area, which the tables filled from the units carry into their locations.
+        Table& all = *example.document().ControlByXSDPath("/forestDevelopmentProject/allTaxationUnits")->table();
+        const int cuttingArea = all.columnIndex("/forestDevelopmentProject/allTaxationUnits/row/cuttingArea");
+        ASSERT_GE(cuttingArea, 0);
+        for (int row = 0; row < all.rowCount(); ++row)
+            all.setCell(row, cuttingArea, "7");
         AutomaticDistribution(example.document(), {}, example.ui);
         LoadForestrys(example.document());
         // The tables are drafts that the user completes: the check names what is left, but no text the run wrote.
@@ -57,6 +63,9 @@ TEST(AutoFillExport, TheFilledProjectIsWrittenAndItsAreasAddUp) {
                       "*[local-name()='resources']/*[local-name()='area'])"
                     : "sum(//*[local-name()='distributionSpecialPurpose']//*[local-name()='area'])");
         EXPECT_NEAR(special.toDouble(), expected, 1e-6) << special;
+        EXPECT_GT(
+            xpath(result.document, "count(//*[local-name()='location']/*[local-name()='cuttingArea'][.='7'])").toInt(),
+            0);
         // The equipment of linear objects and the regulations, as the two documents hold them.
         const QString templates = example.document().description().fSchemaPath + "Шаблоны/";
         const QString firstName = docxText(templates + "Пожарная техника и оборудование.docx",

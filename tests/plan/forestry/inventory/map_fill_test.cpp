@@ -8,6 +8,7 @@
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/import/stand_descriptors.h"
 #include "plan/forestry/inventory/map_fill.h"
+#include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/session/session.h"
 #include "platform/mapbasic/mapinfo.h"
@@ -182,6 +183,21 @@ TEST_F(MapFill, TheTextExportGivesItsOwnAreasOnce) {
     EXPECT_EQ(table.text(0, c::area), "2.750000");
     EXPECT_EQ(table.text(0, c::stockOfArea), "495");
     EXPECT_EQ(table.text(0, c::subforestry), "1=Северное");
+}
+
+TEST_F(MapFill, ARowOfTheTextExportWithACellTooFewOrTooManyIsNamed) {
+    const QString text = folder.write("выборка.txt", toAnsi("Kv\tSknr\tПлощадь\r\n7\t3\t2,75\r\n\r\n8\t\"4\"\t1\r\n"));
+    const std::unique_ptr<TaxationUnitSource> whole = textExportUnits(text);
+    ASSERT_EQ(whole->selectUnits({}), 2);
+    whole->fetchUnit(2);
+    EXPECT_EQ(whole->text("sknr"), "4");
+    whole->fetchUnit(1);
+    EXPECT_EQ(whole->text("Площадь"), "2.75");
+    for (const char* row : {"9\t1", "9\t1\t2\t3"}) {
+        writeFile(text, toAnsi(QString("Kv\tSknr\tПлощадь\n7\t3\t2\n\n%1\n").arg(row)));
+        EXPECT_THAT(errorOf([&] { textExportUnits(text); }),
+                    testing::AllOf(HasText("в строке 4 значений"), HasText("колонок 3"), HasText("выборка.txt")));
+    }
 }
 
 TEST_F(MapFill, AFailureNamesTheLayerAndColumnAndChangesNothing) {

@@ -157,6 +157,33 @@ TEST_F(WorkbookImport, WoodOfADeclarationWithClassifiersFarmsAndListedCells) {
             ::testing::HasSubstr("Строка 5 колонка 2: значения (Нет такого) нет в справочнике \"subforestry\"")));
 }
 
+TEST_F(WorkbookImport, BlankRowsAndAFarCellGiveTheRecordsOfTheDataAndAreCounted) {
+    open("ForestDeclaration");
+    xlsx::Workbook book =
+        bookOf("Приложение 1 Объем",
+               {{"1", "", "", "12", "", "2.5"},
+                {},
+                {},
+                {"2", "", "", "13", "", "-5"},
+                {"3", "", "", "14", "", "1E308"},
+                {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "только здесь"}},
+               4);
+    book.sheet(1).setValue(1'048'576, 1, QString("4"));
+    import(book);
+    const QString path = "/forestDeclaration/harvestingWood";
+    ASSERT_EQ(table(path).rowCount(), 4);
+    EXPECT_EQ(cell(path, 1, "location/quarter"), "13");
+    EXPECT_EQ(table(path).text(3, 0), "4") << "numbered without the gaps";
+    EXPECT_EQ(cell(path, 0, "area"), "2.5");
+    EXPECT_EQ(cell(path, 1, "area"), "") << "an area cannot be negative";
+    EXPECT_EQ(cell(path, 2, "area"), "");
+    // Rows 5, 6, 9 (a value only in a column that is not read) and 10 to 1 048 575.
+    EXPECT_TRUE(ui.said("Лист \"Приложение 1 Объем\": пропущено пустых строк между строками с данными: 1048569."));
+    EXPECT_THAT(session->errors().join('\n').toStdString(),
+                ::testing::AllOf(::testing::HasSubstr("Строка 7 колонка 6 невозможное значение (-5)"),
+                                 ::testing::HasSubstr("Строка 8 колонка 6 невозможное значение (1E308)")));
+}
+
 TEST_F(WorkbookImport, ARefusedSheetLeavesTheTableAndTellsWhy) {
     open("ForestDeclaration");
     const QString path = "/forestDeclaration/harvestingWood";

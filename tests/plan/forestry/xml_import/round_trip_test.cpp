@@ -13,6 +13,7 @@
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
@@ -403,6 +404,31 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
 }
 
+TEST(ForestXmlImport, AFileThatALinkTakesOutOfTheFolderIsRefusedByName) {
+    const TempFolder files, outside;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration>
+  <schemeObject><row><number>1</number><fileId>files/linked/scheme.pdf</fileId></row></schemeObject>
+  <attachments><file><name>key.pdf</name></file><file><name>gone.pdf</name></file><file><name>own.pdf</name></file>
+  </attachments></forestDeclaration>)");
+    ASSERT_TRUE(QFile::link(outside.write("MY/key.pem", "secret"), files.path("key.pdf")));
+    ASSERT_TRUE(QFile::link(outside.path("missing.pdf"), files.path("gone.pdf")));
+    QDir().mkpath(files.path("files"));
+    ASSERT_TRUE(QFile::link(outside.path("MY"), files.path("files/linked")));
+    outside.write("MY/scheme.pdf", "%PDF");
+    files.write("own.pdf", "%PDF");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'),
+                testing::AllOf(HasText("«key.pdf» ведёт за пределы"), HasText("«gone.pdf» ведёт за пределы"),
+                               HasText("«files/linked/scheme.pdf» ведёт за пределы")));
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/attachments", {"file/name"}), "\n\n" + folder + "own.pdf");
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/schemeObject", {"row/fileId"}), "");
+}
+
 TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     const TempFolder files;
     const QString file = files.write(
@@ -480,10 +506,10 @@ TEST(ForestXmlImport, ASemicolonOrHashInALocationFieldKeepsTheRecordWhole) {
     const Table* table = form->ControlByXSDPath("/forestDevelopmentProject/rarePlantsAnimals")->table();
     ASSERT_EQ(table->rowCount(), 1);
     const int location = table->columnIndex("/forestDevelopmentProject/rarePlantsAnimals/row/location");
-    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4;"));
+    EXPECT_EQ(table->text(0, location), QString::fromUtf8("##12,13#№4#;"));
 }
 
-TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
+TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     const TempFolder files;
     const QString wrong = files.write("declaration.xml", "<forestDeclaration/>");
     const QString project = files.write("project.xml", "<forestDevelopmentProject><preamble><grounds>Договор аренды"
@@ -512,8 +538,9 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysWhatItRefused) {
     forest::loadForestXml(document, ui);
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
-    ASSERT_EQ(ui.messages.size(), 2) << "the question, and what was read";
-    EXPECT_TRUE(ui.said(QString::fromUtf8("Всё, что содержит файл, прочитано.")));
+    ASSERT_EQ(ui.messages.size(), 2) << "the question, and how the import ended";
+    EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n"
+                                                "Всё, что содержит файл, прочитано."));
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 
@@ -987,6 +1014,10 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.
             ASSERT_EQ(first.errors.join('\n'), "") << where;
+            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
+            // back with it.
+            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
+                           "sanritaryRecreationalMeasure");
             EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
             const QString file = example.folder.path("first.xml");
             copyFile(first.document, file);

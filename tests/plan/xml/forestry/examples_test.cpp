@@ -57,6 +57,38 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
     }
 }
 
+// The header's values that only some editions of the agency's common types have: each edition's form takes those of
+// its own, and they land in the file (which the test above holds to the agency's schema).
+TEST(ForestExamples, TheHeaderFilesWhatItsEditionOfTheCommonTypesHas) {
+    // The element at a path below the header, by the local names of its steps.
+    const auto at = [](const XmlDocument& file, const char* path) {
+        QString xpath = "//*[local-name()='header']";
+        for (const QString& step : QString(path).split('/'))
+            xpath += "/*[local-name()='" + step + "']";
+        const std::vector<XmlNode> found = file.root().select(xpath);
+        return found.empty() ? QString() : found.front().text();
+    };
+    const QString all = "12-к 2024-01-10 99-01/2019-17 2019-05-20 info@sever-les.example";
+    const std::pair<const char*, QString> kinds[] = {{"ForestDeclaration", "12-к 2024-01-10"},
+                                                     {"ForestDeclaration44", all},
+                                                     {"ForestUsageReport", all},
+                                                     {"ForestReproduction", "99-01/2019-17"}};
+    for (const auto& [kind, expected] : kinds) {
+        Example example(kind);
+        LoadForestrys(example.document());
+        const ExportResult result = exportDocument(example.document(), {}, example.ui);
+        ASSERT_TRUE(FileExists(result.document)) << kind << result.errors.join('\n').toStdString();
+        const XmlDocument written = XmlDocument::load(result.document);
+        QStringList found;
+        for (const char* path :
+             {"signerData/employee/number", "signerData/employee/date", "contract/registrationNumber",
+              "contract/registrationDate", "partner/juridicalPerson/contactInformation"})
+            if (const QString text = at(written, path); !text.isEmpty())
+                found << text;
+        EXPECT_EQ(found.join(' '), expected) << kind;
+    }
+}
+
 TEST(ForestExamples, TheApplicantsAlternativesStandInTheWritersOrder) {
     Example example("ForestTaxationDescriptionCuttingArea");
     const TComplexControl& applicant =

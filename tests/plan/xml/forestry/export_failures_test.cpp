@@ -81,8 +81,9 @@ TEST(ForestExportFailures, TheRunEndsNamingTheFileOrColumnAndTheOldDocumentStays
     for (const Kind& kind : reportKinds) {
         Report lacking(QStringList(columns).replaceInStrings("row/value", "row/amount"), kind);
         const ExportResult result = lacking.run();
-        EXPECT_THAT(result.message(), HasText("нет столбца \"row/value\"")) << kind.schema;
-        EXPECT_THAT(result.message(), HasText(kind.lines)) << kind.schema;
+        // The table by the caption the user sees (the section's, as the lines have none of their own).
+        EXPECT_THAT(result.message(), HasText("В таблице «Раздел» нет столбца «row/value»")) << kind.schema;
+        EXPECT_THAT(result.message(), ::testing::Not(HasText(kind.lines))) << kind.schema;
         EXPECT_TRUE(listFiles(lacking.work.path()).isEmpty()) << kind.schema;
     }
 }

@@ -50,7 +50,7 @@ TEST(LocationInformation, ObjectsRunBetweenEmptyRows) {
     EXPECT_EQ(form.values("row[1]/binding/row/*[position() > 4]"), "12.5 55.123457 6543210.13");
     EXPECT_EQ(form.values("row[1]/explication/row[1]/*[position() > 4]"), "0 0 37");
     EXPECT_EQ(form.errors.size(), 1);
-    EXPECT_TRUE(form.errors.value(0).contains("\"x\" не число")) << form.errors.value(0).toStdString();
+    EXPECT_THAT(form.errors.value(0), HasText("«x» не число"));
     EXPECT_EQ(form.write(WriteLocationInformation, "<n/>").section("</location>", 0, 0),
               "<row><location><ct:forestry id='7' name='Северное'/><ct:subforestry id='11' name='Лесное'/>"
               "<ct:tract id='5' name='Ближнее'/><ct:quarter>12,15</ct:quarter>"

@@ -1,0 +1,15 @@
+#include "plan/forestry/family.h"
+
+#include "plan/document/forestry/family.h"
+#include "plan/print/forestry/family.h"
+#include "plan/xml/forestry/family.h"
+
+namespace kivo {
+
+void registerForestry() {
+    registerForestryDocument();
+    registerForestryXml();
+    registerForestryPrint();
+}
+
+} // namespace kivo

@@ -131,11 +131,13 @@ async def prepare(host, name, kind):
     if host.find(editor, "printedView").isVisible():
         step("печатный вид XML")
         await show_printed_view(host, editor, name)
-    step("печатная форма")
-    if host.name == "qgis":
-        await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
-    if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
-        await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
+    # A kind that has no printed form does not offer one.
+    if host.find(editor, "print").isEnabled():
+        step("печатная форма")
+        if host.name == "qgis":
+            await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
+        if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
+            await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     if name in SCHEMES:
         step("схема и ее лист")
         await draw_scheme(host, editor, name)
@@ -228,10 +230,14 @@ async def distribute_automatically(host, editor, name):
         shutil.copy(attachment, out / attachment.name)
     await move_work_folder(host, editor, out)
     await host.click(editor, "autoFill")
-    asked = []
+    asked, ended = [], []
     while (window := await host.until(host._question_or_end, "the distribution to end", PRINT_SECONDS)) is not True:
-        asked.append(await host.message("уже есть информация", QtWidgets.QMessageBox.YesToAll))
+        if isinstance(window, QtWidgets.QMessageBox) and "уже есть информация" not in window.text():
+            ended.append(await host.message())  # what it did, and what is left to type by hand
+        else:
+            asked.append(await host.message("уже есть информация", QtWidgets.QMessageBox.YesToAll))
     assert len(asked) == 1, asked
+    assert len(ended) == 1 and ended[0].startswith("Автоматическая разноска завершена"), ended
     await command(host, editor, "save", [])
     assert (out / "Данные.xml").exists(), sorted(path.name for path in out.iterdir())
 
@@ -304,7 +310,8 @@ async def value_timber(host, editor, step):
     """The valuation: the stands of the two cutting areas, and the report workbook beside their tables."""
     step("расчет МДО")
     await command(host, editor, "save", [])
-    await command(host, editor, "calculateMdo", [])
+    [done] = await command(host, editor, "calculateMdo", None)
+    assert done.startswith("Расчет МДО выполнен"), done
     await host.until(lambda: (RESULTS / "Valuation" / "Lots.tab").exists(), "the stand tables")
     await host.enter(editor, "pages", "Выдела")
     assert host.find(editor, "mdoStands").model().rowCount() > 0, host.find(editor, "messages").toPlainText()

@@ -393,8 +393,13 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         if (revoke)
             return {};
         // A locked user keeps the role, and so the grants, but cannot log in; the lock may come and go.
-        return {ensureRole(user->GetBaseName(), !user->Locked()),
-                Format("ALTER ROLE %s %s", roleName(user->GetBaseName()), user->Locked() ? "NOLOGIN" : "LOGIN")};
+        // The role is changed only when its login differs: roles are the server's, shared by its databases.
+        const QString role = roleName(user->GetBaseName());
+        const bool login = !user->Locked();
+        return {ensureRole(user->GetBaseName(), login),
+                Format("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = %s AND rolcanlogin <> %s) THEN "
+                       "ALTER ROLE %s %s; END IF; END $$",
+                       sqlString(role), QString(login ? "true" : "false"), role, QString(login ? "LOGIN" : "NOLOGIN"))};
     }
     if (auto* link = dynamic_cast<TjzUsersRolesLink*>(&object)) {
         TjzUser* user = link->User();

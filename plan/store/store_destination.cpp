@@ -23,6 +23,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -106,6 +107,8 @@ public:
     }
 
     void add(Row row) {
+        if (gathered_.empty())
+            gathered_.reserve(batchRows); // one allocation for the batch, and a row is never moved again
         gathered_.push_back(std::move(row));
         if (gathered_.size() >= batchRows)
             handOver();
@@ -129,7 +132,7 @@ public:
     }
 
 private:
-    using Batch = std::deque<Row>; // a row is moved, never copied
+    using Batch = std::vector<Row>; // filled up to its reserve: a row is moved in, never copied
     static constexpr size_t batchRows = 256;
     static constexpr size_t queuedBatches = 16;
 
@@ -234,6 +237,19 @@ schema::TjzField* PartFields::find(schema::TjzTable& table, int part) {
     return at->second;
 }
 
+schema::TjzField* PartFields::named(TgxXMLProcessDestination& destination, schema::TjzTable& table,
+                                    const TgxXMLProcessSessionItemValue& value) {
+    if (value.PartTypeString.isEmpty()) // the destination may then go by the value's source
+        return destination.FindField(table, {}, 0, value);
+    QHash<QString, schema::TjzField*>& known = named_[&table];
+    if (const auto found = known.constFind(value.PartTypeString); found != known.constEnd())
+        return *found;
+    schema::TjzField* field = destination.FindField(table, {}, 0, value);
+    if (field)
+        known.insert(value.PartTypeString, field);
+    return field;
+}
+
 schema::TjzTable& storageTable(TgxXMLProcessDestination& destination, const TgxXMLProcessSessionItem& item) {
     schema::TjzSchema* dictionary = destination.Manager() ? destination.Manager()->GetSchema() : nullptr;
     const QString name = tableOf(item.ItemPartType);
@@ -250,7 +266,7 @@ void forEachStorageValue(TgxXMLProcessDestination& destination, TgxXMLProcessSes
         const TgxXMLProcessSessionItemValue& value = item.Values.GetItems(index);
         // Parts are found by number: a constant formula carries the path of the formula before it.
         schema::TjzField* field =
-            value.PartType >= 0 ? fields.find(table, value.PartType) : destination.FindField(table, {}, 0, value);
+            value.PartType >= 0 ? fields.find(table, value.PartType) : fields.named(destination, table, value);
         if (field)
             take(*field, value.Value());
     }

@@ -4,6 +4,8 @@
 #include "framework/core/exchange.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 
+#include <QHash>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,11 +21,18 @@ class TjzTable;
 namespace kivo {
 
 /// The fields of the storage dictionary's tables by the part number that their property "Part" holds, each looked up
-/// once; valid while the dictionary is.
+/// once, and the fields that the destination found for a value's name; valid while the dictionary is.
 class PartFields {
 public:
     schema::TjzField* find(schema::TjzTable& table, int part);
-    void clear() { found_.clear(); }
+    /// The destination's field for a value that names its field. A field once found stays the destination's answer
+    /// for that name, so it is asked again only while it finds none.
+    schema::TjzField* named(conversion::TgxXMLProcessDestination& destination, schema::TjzTable& table,
+                            const conversion::TgxXMLProcessSessionItemValue& value);
+    void clear() {
+        found_.clear();
+        named_.clear();
+    }
 
 private:
     struct KeyHash {
@@ -32,6 +41,7 @@ private:
         }
     };
     std::unordered_map<std::pair<const schema::TjzTable*, int>, schema::TjzField*, KeyHash> found_;
+    std::unordered_map<const schema::TjzTable*, QHash<QString, schema::TjzField*>> named_;
 };
 
 /// Writes a converted quarter as the store's readers open it: a table for each layer in the quarter's folder, the

@@ -226,7 +226,7 @@ async def table_walk(host, backend):
     await choose_by_typing(host, grid, "Собственник", "LookupGridCell", "Петр", "Петров Пётр")
 
     # The area in hectares: the unit button steps to them, and 1,5 ha is kept as 15000 m².
-    area = await edit_cell(host, grid, 0, "Площадь, м²", "UnitEditCell")
+    area = await edit_cell(host, grid, 0, "Площадь", "UnitEditCell")
     unit = area.findChild(QtWidgets.QToolButton, "UnitBtn")
     while unit.text() != "га":
         await host.do(unit.click)

@@ -313,7 +313,8 @@ class Walk:
         await self.act(kind, lambda: QtTest.QTest.keyClick(view, Qt.Key_F4))
         if (editor := QtWidgets.QApplication.focusWidget()) and view.isAncestorOf(editor) and editor is not view:
             if self.only_pickers:
-                return await host.do(lambda: QtTest.QTest.keyClick(editor, Qt.Key_Escape))
+                # An editor that has closed by itself, as on losing the focus, has nothing left to cancel.
+                return await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Escape))
             await self.act(kind, lambda: _fill(editor))
             await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
             await self.settle()

@@ -253,6 +253,17 @@ std::optional<double> number(const QString& text) {
     return TryStrToFloat(Trim(text));
 }
 
+/// The last piece of a cadastral number, as StrToList(number, ":", true) would give it, without the others; none for
+/// a blank number.
+std::optional<QString> lastNumberPiece(const QString& number) {
+    const QString whole = Trim(number);
+    if (whole.isEmpty())
+        return std::nullopt;
+    if (const int colon = whole.lastIndexOf(':'); colon < whole.size() - 1)
+        return Trim(whole.mid(colon + 1));
+    return StrToList(whole, ":", true).last(); // a trailing colon gives no piece after it
+}
+
 /// The text of the first child of either name.
 QString eitherChild(XmlNode node, const char* name, const char* other) {
     if (const XmlNode child = node.child(name))
@@ -405,6 +416,10 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
         const TgxCoordSystem* system = nullptr;
         QString source; // the path of the points, the same for those of one name under one parent
         QByteArray sourceName;
+        size_t points = 0;
+        for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling())
+            ++points;
+        ring.Coords.reserve(ring.Coords.size() + points); // a ring's points grow it once, and to its size
         for (XmlNode ordinate = child.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
             QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
             if (pointNumber.isEmpty())
@@ -716,8 +731,8 @@ void TgxRosReestrKadPlNew::ProcessParcel(TgxXMLProcessController& session, XmlNo
     parcel.KeyString = number;
     FillSessionItemFormula(parcel, node, parcelFormulas, xpath);
     ProcessNullLevel(session, parcel, node, xpath);
-    if (const QStringList pieces = StrToList(number, ":", true); !pieces.isEmpty())
-        parcel.AddValue({}, 2, pieces.last(), TgxXMLValueDataType::dtString);
+    if (const std::optional<QString> last = lastNumberPiece(number))
+        parcel.AddValue({}, 2, *last, TgxXMLValueDataType::dtString);
     if (const XmlNode contours = node.find("contours_location/contours")) {
         const int count = FillSpatialDataNewContours(&session, static_cast<int>(TgxXMLPart::rrpParsel), number,
                                                      contours, parcel.Geometry, &parcel);

@@ -18,6 +18,8 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
                              "areaFireClasses_V", "middleClass"})
         values.emplace_back(part, columnContaining(*table, part));
+    // The formats 4.1 and 4.2 file the fifth class twice: the second goes into a column of its own.
+    values.emplace_back("areaFireClasses_V", columnContaining(*table, "areaFireClasses_V2"));
     int area = -1;
     for (int column = 0; column < table->columnCount() && area < 0; ++column)
         if (EqualText(table->column(column).XSDPath,
@@ -25,11 +27,13 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
             area = column;
     values.emplace_back("area", area);
     const auto putValues = [&](Row& cells, XmlNode holder) {
+        std::vector<bool> taken(values.size());
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
             const char* local = localNameOf(child);
-            for (const auto& [name, column] : values)
-                if (column >= 0 && sameName(local, name)) {
+            for (size_t at = 0; at < values.size(); ++at)
+                if (const auto& [name, column] = values[at]; column >= 0 && !taken[at] && sameName(local, name)) {
                     cells[column] = Cell(textOf(child));
+                    taken[at] = true;
                     break;
                 }
         }

@@ -110,7 +110,7 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
         ASSERT_EQ(rows.rowCount(), 2);
         const int name = rows.fieldIndex("NAME");
         EXPECT_EQ(rows.value(0, name).toString(), "О'Брайен; \\ \"кавычки\"");
-        EXPECT_EQ(rows.field(name).caption, "Текст");
+        EXPECT_EQ(rows.field(name).caption, "Наименование");
         owners->SetGUID("{OWNERS}");
         std::unique_ptr<TjzQueryLink> link = connection.GetQueryLink("{owners}", true);
         ASSERT_NE(link, nullptr);
@@ -183,14 +183,17 @@ TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClo
 TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     registerDatabaseProvider();
     TempFolder folder;
-    // The example with sidorov locked.
+    // The example with its viewer locked, under a name of this test's own: the server's roles are shared by the
+    // databases of the other tests.
     QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
-    text.replace(QRegularExpression(R"((BaseName="sidorov"[^>]*)Locked="0")"), R"(\1Locked="1")");
+    text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                 R"(BaseName="sidorov_locked"\1Locked="1")");
     auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
     example->OpenFile(folder.write("заблокирован.xml", toAnsi(text)));
     ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
     generateSchema(*example, sqlite);
-    for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{{"sidorov", false}, {"ivanov", true}}) {
+    for (const auto& [login, opens] :
+         std::vector<std::pair<QString, bool>>{{"sidorov_locked", false}, {"ivanov", true}}) {
         TgxConnectionManager manager;
         // The login dialog puts the user into the connection string.
         const QString as = sqlite.connectionString() + "User_Name=" + login + ';';
@@ -203,7 +206,7 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
             connection.Open(as, false);
             ADD_FAILURE() << "a locked user logged in";
         } catch (const EgxException& error) {
-            EXPECT_EQ(error.message(), "Пользователь «sidorov» заблокирован: вход в базу данных запрещён.");
+            EXPECT_EQ(error.message(), "Пользователь «sidorov_locked» заблокирован: вход в базу данных запрещён.");
         }
         EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
     }
@@ -212,9 +215,9 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     ConnectionSettings server = pg.createDatabase("connections_locked");
     generateSchema(*example, server);
     EXPECT_EQ(pg.rows("connections_locked", "SELECT rolname, rolcanlogin FROM pg_roles WHERE rolname IN "
-                                            "('ivanov', 'sidorov') ORDER BY 1"),
-              QStringList({"ivanov|t", "sidorov|f"}));
-    server.userName = "sidorov";
+                                            "('ivanov', 'sidorov_locked') ORDER BY 1"),
+              QStringList({"ivanov|t", "sidorov_locked|f"}));
+    server.userName = "sidorov_locked";
     server.osAuthent = false;
     EXPECT_THROW(Connection refused(server), EgxException);
 }

@@ -1,3 +1,4 @@
+#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -282,6 +283,43 @@ TEST_F(SchemaFile, ReadsTheFirstVersionByItsOwnRules) {
     EXPECT_EQ(again->TableByBaseName("A")->Indices().GetCount(), 2);
     EXPECT_EQ(again->TableByBaseName("A")->Title(), "Таблица А");
     EXPECT_EQ(XmlDocument::load(file).root().name(), "root") << "the root element stays as it was";
+}
+
+/// A table with a picture whose bytes cannot be had, as when the file behind them has gone.
+class TableWithLostPicture : public TjzTable {
+public:
+    const ClassDescriptor& descriptor() const override {
+        static const ClassDescriptor descriptor("TableWithLostPicture", &TjzTable::staticDescriptor(), nullptr,
+                                                {Property{.name = "LostPicture",
+                                                          .kind = PropertyKind::Picture,
+                                                          .stream = [](TgxPropertyObject& of) -> StreamProperty* {
+                                                              return &static_cast<TableWithLostPicture&>(of).picture_;
+                                                          }}});
+        return descriptor;
+    }
+
+private:
+    struct LostBytes : StreamProperty {
+        QByteArray content() const override { throw EgxException("файл рисунка недоступен"); }
+        void setContent(const QByteArray&) override {}
+    } picture_;
+};
+
+TEST_F(SchemaFile, FailsAWriteThatWouldLeaveAStreamOut) {
+    auto schema = open(registerFile("Реестр.xml"));
+    auto* handler = dynamic_cast<TjzXMLCustomHandler*>(schema->GetProvider()->GetHandlerByObjects(schema->Tables()));
+    ASSERT_TRUE(handler);
+    TableWithLostPicture table;
+    table.SetBaseName("PHOTOS");
+    XmlDocument document("Table");
+    try {
+        handler->WriteXmlProperties(table, document.root());
+        ADD_FAILURE() << "a table written without its picture";
+    } catch (const EgxException& error) {
+        EXPECT_THAT(error.message(), HasText("свойство LostPicture не записано"));
+        EXPECT_THAT(error.message(), HasText("PHOTOS"));
+        EXPECT_THAT(error.message(), HasText("файл рисунка недоступен"));
+    }
 }
 
 } // namespace

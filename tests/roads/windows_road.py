@@ -63,6 +63,8 @@ async def suggestions(host, folder):
     await host.until(popup.isVisible, "the suggestions")
     host.screenshot("suggestions")
     await click_through(host, popup, number.lineEdit())
+    # The window system gives the keys to the active window, which the popup's closing hands back to the editor.
+    await active(host, editor)
     await type_into(host, "77")
     assert (name.currentText(), number.currentText()) == ("Sev", "77"), (name.currentText(), number.currentText())
     return editor

@@ -123,9 +123,9 @@ TEST_F(Export, AnInvalidDocumentIsReportedButPacked) {
     EXPECT_TRUE(FileExists(result.archive));
     // Packed, and perhaps signed, it must not pass for a package that can be filed.
     EXPECT_GT(result.schemaFindings, 0);
-    EXPECT_TRUE(result.message().startsWith(
-        Format("Обнаружены ошибки при формировании XML.\nАрхив %s сформирован, но документ в нём не соответствует схеме (ошибок: %d).",
-               ExtractFileName(result.archive), result.schemaFindings)))
+    EXPECT_TRUE(result.message().startsWith(Format(
+        "Обнаружены ошибки при формировании XML.\nАрхив %s сформирован, но документ в нём не соответствует схеме (ошибок: %d).",
+        ExtractFileName(result.archive), result.schemaFindings)))
         << result.message();
 }
 

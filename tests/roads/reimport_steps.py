@@ -76,9 +76,12 @@ async def reimport(host, caption, exported, folder, root):
     await host.choose_file(first)
     await host.message("Старые данные будут переписаны", QtWidgets.QMessageBox.Yes)
     said = await host.settle()
-    # nothing refused, no file missing, and all of the file taken
-    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните.\n"
-                    "Всё, что содержит файл, прочитано."], said
+    # nothing refused, no file missing, and all of the file taken; a project's name is the form's own, as no format
+    # has an element for it
+    everything = "Всё, что содержит файл, прочитано."
+    if root == "forestDevelopmentProject":
+        everything = "Поля «Наименование проекта» файл не содержит: заполните его в форме.\n" + everything
+    assert said == [f"Документ заполнен из файла {first.name}. Проверьте его и сохраните.\n" + everything], said
     second = await export_xml(host, editor, folder, root)
     await host.click(editor, "save")
     await host.settle()

@@ -56,11 +56,12 @@ void readEntries(ImportContext& context, const QString& workFolder, XmlNode bloc
                 entry.style = 1;
                 if (content)
                     entry.text.clear();
+                // Its id and extension are made anew from the name; a signature of the picture is not kept.
                 for (XmlNode name = part.firstChild(); name; name = name.nextSibling())
                     if (content ? hasLocalName(name, "name") : name.localName().contains("name"))
                         entry.path = picturePath(context, workFolder, textOf(name), content);
-                // Its id and extension are made anew from the name.
-                markRead(part, true);
+                    else if (hasLocalName(name, "id") || hasLocalName(name, "extension"))
+                        markRead(name);
             }
         }
     }
@@ -93,21 +94,18 @@ void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode d
     for (XmlNode row = documentStructure.firstChild(); row; row = row.nextSibling()) {
         if (!hasLocalName(row, "row"))
             continue;
-        QString table, id;
-        for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "table"))
-                table = textOf(child);
-            else if (hasLocalName(child, "id"))
-                id = textOf(child);
-        }
+        // A row that names no table of the form stays unread, and the message counts it.
+        const XmlNode tableElement = childByLocalName(row, "table"), idElement = childByLocalName(row, "id");
+        const QString table = tableElement.text(), id = idElement.text();
         if (table.isEmpty() || id.isEmpty())
             continue;
         for (TComplexControl* control : document.controls())
             if (control->type_ == ctGrid && control->XSDgr && control->XSDPath.contains(table) &&
                 EqualText(control->Section, id)) {
                 readBlocks(context, workFolder, *control, row, false);
-                // The table's caption, which the writer takes from the form.
-                markRead(childByLocalName(row, "name"));
+                // The table's caption, which the writer takes from the form, as it does the table's names.
+                for (const XmlNode& part : {tableElement, idElement, childByLocalName(row, "name")})
+                    markRead(part);
             }
     }
 }

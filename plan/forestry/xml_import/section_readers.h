@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 // The readers of single sections: each puts what one element of the file holds into one control of the form, in the
@@ -47,6 +51,48 @@ private:
     std::vector<QByteArray> steps_;
 };
 
+/// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
+/// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of
+/// one stretch of the file lie together. No two nodes share 8 bytes.
+class NodeSet {
+public:
+    bool contains(const void* node) const {
+        const Block* block = find(address(node) >> 16);
+        return block && (block->bits[bitOf(node) >> 6] >> (bitOf(node) & 63) & 1);
+    }
+    void insert(const void* node) {
+        const std::uintptr_t key = address(node) >> 16;
+        Block* block = find(key);
+        if (!block) {
+            block = blocks_.emplace(key, std::make_unique<Block>()).first->second.get();
+            lastKey_ = key;
+            last_ = block;
+        }
+        block->bits[bitOf(node) >> 6] |= std::uint64_t(1) << (bitOf(node) & 63);
+    }
+
+private:
+    struct Block {
+        std::array<std::uint64_t, 128> bits{};
+    };
+    static std::uintptr_t address(const void* node) { return reinterpret_cast<std::uintptr_t>(node); }
+    static unsigned bitOf(const void* node) { return unsigned(address(node) & 0xFFFF) >> 3; }
+    Block* find(std::uintptr_t key) const {
+        if (key == lastKey_)
+            return last_;
+        const auto found = blocks_.find(key);
+        if (found == blocks_.end())
+            return nullptr;
+        lastKey_ = key;
+        last_ = found->second.get();
+        return last_;
+    }
+
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Block>> blocks_;
+    mutable std::uintptr_t lastKey_ = ~std::uintptr_t(0);
+    mutable Block* last_ = nullptr;
+};
+
 /// The elements whose values one import took into the form, so that the rest can be named to the user afterwards.
 /// The readers count an element as read through textOf(), elementValue() and the classifier readers; markRead() counts
 /// what they take whole or what the writers make anew (sums, table numbers).
@@ -62,7 +108,7 @@ public:
 private:
     friend void markRead(XmlNode element, bool below);
     ReadMarks* outer_;
-    std::unordered_set<const void*> read_;
+    NodeSet read_;
 };
 
 /// Counts the element as read, with all below it when `below` is true; nothing while no import runs.

@@ -5,6 +5,8 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
+#include "plan/document/check/check.h"
+#include "plan/document/check/required.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -18,6 +20,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -279,16 +283,80 @@ bool madeAnew(const ReadMarks& marks, XmlNode element) {
 bool holdsValue(XmlNode element) {
     for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (!QByteArray(attribute.name()).startsWith("xmlns") && *attribute.value())
+        if (std::strncmp(attribute.name(), "xmlns", 5) != 0 && *attribute.value())
             return true;
-    return !QString(element.text()).trimmed().isEmpty();
+    // Read without making a text: a packed file keeps an element's text in the element, or else in its text nodes.
+    const auto blank = [](const char* text) {
+        for (; *text; ++text)
+            if (!std::isspace(static_cast<unsigned char>(*text)))
+                return false;
+        return true;
+    };
+    const pugi::xml_node raw = element.raw();
+    if (!blank(raw.value()))
+        return true;
+    for (pugi::xml_node part = raw.first_child(); part; part = part.next_sibling())
+        if ((part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) && !blank(part.value()))
+            return true;
+    return false;
+}
+
+/// The attributes of an element with a value, but for namespaces and a reference's id and name.
+QStringList otherAttributes(XmlNode element) {
+    QStringList others;
+    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "name") != 0 &&
+            *attribute.value())
+            others << QString::fromUtf8(name);
+    }
+    return others;
+}
+
+/// The local names from the root down to the element.
+QString localPathOf(XmlNode element) {
+    QStringList steps;
+    for (; element && element.parent(); element = element.parent())
+        steps.prepend(element.localName());
+    return steps.join('/');
 }
 
 /// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
 /// that all was read.
-QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& walk) {
+/// What the user calls a part of a forest document that holds no section of the form itself.
+QString partCaption(const QString& part) {
+    static const std::pair<const char*, const char*> parts[] = {
+        {"preamble", "Преамбула"},
+        {"general", "Общие сведения"},
+        {"forestUse", "Виды использования лесов"},
+        {"attachments", "Приложения"},
+        {"documentStructure", "Структура документа"},
+    };
+    for (const auto& [name, caption] : parts)
+        if (part == QLatin1String(name))
+            return QString::fromUtf8(caption);
+    return part;
+}
+
+/// For an element that the layout names no section for, the caption of the form's page whose controls lie below its
+/// path or the nearest one above it, two steps below the root at least (a forest use's page); empty when none.
+QString pageBelow(const Document& document, const QString& rootPath, const QString& localPath) {
+    QStringList steps = localPath.split('/');
+    for (; steps.size() >= 2; steps.removeLast()) {
+        const QString prefix = rootPath + steps.join('/') + '/';
+        for (const TComplexControl* control : document.controls())
+            if (control->XSDPath.startsWith(prefix) && !control->currentpage.isEmpty())
+                return control->currentpage;
+    }
+    return {};
+}
+
+QString unreadReport(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode root,
+                     const LayoutWalk& walk, QStringList& notRead) {
     std::map<QString, int> unread;
     std::vector<QString> order;
+    std::map<QString, QString> pages; // by the path above a value
     std::vector<std::pair<XmlNode, QString>> pending{{root, QString()}};
     while (!pending.empty()) {
         const auto [element, outer] = pending.back();
@@ -297,20 +365,38 @@ QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& wal
         const QString caption = own != walk.captions().end()                                      ? own->second
                                 : outer.isEmpty() && element.parent() && element.parent() == root ? element.localName()
                                                                                                   : outer;
-        if (!hasElementChildren(element)) {
-            if (!marks.contains(element) && holdsValue(element) && !madeAnew(marks, element)) {
-                const QString name = caption.isEmpty() ? element.localName() : caption;
-                if (!unread.contains(name))
-                    order.push_back(name);
-                ++unread[name];
+        const auto count = [&](const QString& path) {
+            QString name = caption;
+            if (own == walk.captions().end() && caption == path.section('/', 0, 0)) {
+                const QString below = path.section('/', 0, -2);
+                auto page = pages.find(below);
+                if (page == pages.end())
+                    page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
+                name = !page->second.isEmpty() ? page->second : partCaption(name);
             }
+            if (name.isEmpty())
+                name = element.localName();
+            if (!unread.contains(name))
+                order.push_back(name);
+            ++unread[name];
+            notRead << path;
+        };
+        // The readers take a reference's id and name; any other attribute of an element read stays behind.
+        const bool read = marks.contains(element);
+        if (read && element.raw().first_attribute())
+            for (const QString& attribute : otherAttributes(element))
+                count(localPathOf(element) + "/@" + attribute);
+        if (!hasElementChildren(element)) {
+            if (!read && holdsValue(element) && !madeAnew(marks, element))
+                count(localPathOf(element));
             continue;
         }
-        std::vector<std::pair<XmlNode, QString>> children;
+        // The children go on the stack last first, so that they come off it in their order.
+        const std::size_t first = pending.size();
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
             if (child.raw().type() == pugi::node_element)
-                children.emplace_back(child, caption);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+                pending.emplace_back(child, caption);
+        std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
     }
     QStringList lines;
     if (unread.empty()) {
@@ -321,6 +407,33 @@ QString unreadReport(const ReadMarks& marks, XmlNode root, const LayoutWalk& wal
             lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread[name]));
     }
     return lines.join('\n');
+}
+
+/// The paths of the controls that the layout writes, nested ones included.
+void layoutSources(XmlNode layout, QSet<QString>& sources) {
+    for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
+        if (node.hasAttr("Source"))
+            sources.insert(node.attr("Source"));
+        layoutSources(node, sources);
+    }
+}
+
+/// The required fields that no element of any file fills, as the form's layout writes none, left empty by the
+/// import: the user fills them in the form.
+QString notInAnyFile(const Document& document, XmlNode layout) {
+    QSet<QString> sources;
+    layoutSources(layout, sources);
+    QStringList captions;
+    for (const TComplexControl* control : document.controls())
+        if (!control->XSDgr && !control->oss && control->type_ != ctGraphic && control->type_ != ctCheckBox &&
+            !control->XSDPath.isEmpty() && !sources.contains(control->XSDPath) && control->text().trimmed().isEmpty() &&
+            IsControlTested(*control) && IsRequired(document, control->required))
+            captions << QString::fromUtf8("«%1»").arg(control->Caption);
+    if (captions.isEmpty())
+        return {};
+    return captions.size() == 1
+               ? QString::fromUtf8("Поля %1 файл не содержит: заполните его в форме.").arg(captions.front())
+               : QString::fromUtf8("Полей %1 файл не содержит: заполните их в форме.").arg(captions.join(", "));
 }
 
 } // namespace
@@ -416,9 +529,12 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         walk.showFilled();
         // The locations name their forestries by the subject.
         LoadForestrys(document);
-        report = unreadReport(marks, root, walk);
+        report = unreadReport(document, context.ImportRootPath, marks, root, walk, result.notRead);
+        if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
+            context.messages << missing;
     } catch (const EgxException& error) {
         previous.restore(document);
+        result.notRead.clear();
         result.messages
             << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
         return result;

@@ -29,6 +29,8 @@ struct ImportResult {
     bool imported = false; ///< the form now holds the file's content
     QStringList messages;  ///< why nothing was imported, or what it met; after an import the last says what of the
                            ///< file the form did not take, by section and count, or that all was taken
+    QStringList notRead;   ///< those values themselves: the local names from the root down, "/" between them, "@"
+                           ///< before an attribute's name
 };
 
 /// Replaces the form's content by the file's. On any failure the form stays as it was.

@@ -126,6 +126,9 @@ void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {
     state.WasSd = true;
     gxPrint("1.работаем");
     const Document& document = run.document;
+    // A project of the first format has no document structure; its empty element is then left out.
+    if (document.kind().forestry.developmentProject && document.GetVersion() == QLatin1String("4.1"))
+        return;
     for (const TComplexControl* control : document.controls()) {
         if (control->type_ != TControlType::ctGrid || !control->IsNumberedTable ||
             !document.isPageVisible(control->PageNumber) || !control->XSDgr)

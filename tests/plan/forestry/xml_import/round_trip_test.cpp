@@ -10,6 +10,7 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
+#include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/support/example.h"
 #include "tests/support/test.h"
 
@@ -21,21 +22,6 @@
 
 namespace kivo::test {
 namespace {
-
-/// The file in xmllint's canonical form, parsed again.
-XmlDocument canonical(const QString& file) {
-    const ProcessResult c14n = runTool("xmllint", {"--c14n", file});
-    EXPECT_EQ(c14n.exitCode, 0) << c14n.errors.toStdString();
-    return XmlDocument::parse(c14n.output);
-}
-
-std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
-    std::unique_ptr<Document> document =
-        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
-    document->setWorkFolder(work.path());
-    LoadForestrys(*document);
-    return document;
-}
 
 /// The markup of a section, without the table numbers of its content block: they count the tables written before
 /// it, which the sections that the import does not read yet leave out.
@@ -57,21 +43,6 @@ QString localPath(XmlNode element) {
     for (; element.parent(); element = element.parent())
         steps.prepend(element.localName());
     return steps.join('/');
-}
-
-/// Gives every numbered table a text with a line break and a picture before it and a text after it; returns how many.
-int surroundNumberedTables(Example& example) {
-    int surrounded = 0;
-    for (TComplexControl* control : example.document().controls())
-        if (control->XSDgr && control->IsNumberedTable) {
-            const QString name = LastXPathPart(control->XSDPath).remove('/');
-            control->XSDgr->setElementsBefore(
-                {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
-                 {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
-            control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
-            ++surrounded;
-        }
-    return surrounded;
 }
 
 TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
@@ -123,20 +94,6 @@ TEST(ForestXmlImport, AProjectComesBackAsItWasWrittenInEverySectionRead) {
                 guid.remove();
         EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
     }
-}
-
-const QString everythingRead = QString::fromUtf8("Всё, что содержит файл, прочитано.");
-
-/// The file read into an empty form of the kind, saying that all was read, where its files lie (as a user imports a
-/// filing from its folder), and exported again; an empty result when the import refused it.
-ExportResult importedAndExported(const QString& kind, const QString& file, const TempFolder& folder,
-                                 const std::string& where) {
-    ScriptedUi ui;
-    std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
-    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-    EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
-    EXPECT_EQ(imported.messages.join('\n'), everythingRead) << where;
-    return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
 }
 
 TEST(ForestXmlImport, ADeclarationComesBackAsItWasWritten) {
@@ -539,8 +496,11 @@ TEST(ForestXmlImport, TheCommandAsksBeforeItOverwritesAndSaysHowItEnded) {
     EXPECT_EQ(document.ControlByXSDPath("/forestDevelopmentProject/preamble/grounds")->text(),
               QString::fromUtf8("Договор аренды"));
     ASSERT_EQ(ui.messages.size(), 2) << "the question, and how the import ended";
+    // A file without places names no subject either.
     EXPECT_EQ(ui.messages[1], QString::fromUtf8("Документ заполнен из файла project.xml. Проверьте его и сохраните.\n"
-                                                "Всё, что содержит файл, прочитано."));
+                                                "Полей «Наименование проекта», «Субъект Российской Федерации» файл не "
+                                                "содержит: заполните их в форме.\n") +
+                                  everythingRead);
     EXPECT_TRUE(table->XSDgr->frecArrayBefore().empty()) << "the old project's texts around its tables are gone";
 }
 
@@ -693,353 +653,6 @@ TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
     };
     EXPECT_EQ(forestUser(second.document), forestUser(first.document));
     EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
-}
-
-/// A number of its own that the column's pattern takes, or none for a column without one.
-QString numberFor(const TGridRecord& column, int serial) {
-    if (column.XSDPattern.isEmpty())
-        return column.integer ? QString::number(serial) : column.sum ? QString::number(serial) + ".25" : QString();
-    const QRegularExpression pattern(column.XSDPattern);
-    const int small = 1 + serial % 98;
-    for (const QString& candidate :
-         {QString::number(serial) + ".25", QString::number(serial), QString::number(small) + ".5",
-          QString::number(small), QString::number(2000 + serial % 26),
-          // identification numbers of a fixed length
-          QString::number(serial).rightJustified(10, '1'), QString::number(serial).rightJustified(12, '1'),
-          QString::number(serial).rightJustified(13, '1'), QString::number(serial).rightJustified(15, '1')})
-        if (pattern.match(candidate).hasMatch())
-            return candidate;
-    return {};
-}
-
-/// The example's own value of each column left to the schema: (table, column) to the first row's cell.
-using ExampleCells = std::map<std::pair<const Table*, int>, Cell>;
-
-// The tables that the schema holds one record of: a signer, a period of use, the average annual volumes of the older
-// layout.
-const QStringList oneRecord = {"signerData", "usePeriod", "averageAnnualVolumes"};
-
-// Columns that the form leaves to typing and the schema (and the writers' grouping of farms) knows a few words of.
-const std::pair<const char*, QStringList> enumerated[] = {
-    {"/farm", {"Хвойное", "Твердолиственное", "Мягколиственное"}},
-    {"/formCutting", {"Сплошная рубка", "Выборочная рубка"}},
-};
-
-/// Gives every cell of a form a value of its own that its column takes: an item of its list, a classifier's code=name,
-/// a date, a whole or a fractional number, a tick, a file of its own in the work folder, the records of a nested table
-/// (each of its cells filled alike), or a text that names the table, row and column. Two rows a table, so that a value
-/// which lands in the wrong row or column shows. The cells the writers fill themselves (read-only, constant, not
-/// written) keep what the example has.
-class CellFiller {
-public:
-    CellFiller(Document& document, ExampleCells& example) : document_(document), example_(example) {}
-
-    int filled = 0;
-
-    /// Every table, and of a choice the alternative `alternative` (or its last), chosen; `outsideTheFund` places the
-    /// second row of a declaration by its cadastral number.
-    void tables(int alternative, bool outsideTheFund) {
-        for (TComplexControl* control : document_.controls()) {
-            if (!control->XSDgr || control->list)
-                continue;
-            if (control->cntChoice() > 1)
-                control->setItemIndex(std::min(alternative, control->cntChoice() - 1));
-            Table* table = control->table();
-            if (!table || table->columnCount() == 0)
-                continue;
-            fillTable(*control, *table, outsideTheFund);
-        }
-    }
-
-    /// Every field typed as text or a date, outside the record lists; the format's version stays.
-    void fields() {
-        for (TComplexControl* control : document_.controls()) {
-            if (control->XSDgr || control->list || control->XSDPath.isEmpty() || control->subtype != FieldPicker::None)
-                continue;
-            const bool memo = control->type_ == TControlType::ctMemo;
-            if (control->type_ == TControlType::ctDateEdit)
-                control->setDate(QDate(2021, 1 + serial_ % 12, 1 + serial_ % 28));
-            else if (memo || (control->type_ == TControlType::ctComboBox && control->isFreeText()))
-                control->setText(textFor(*control, LastXPathPart(control->XSDPath).remove('/'), memo));
-            else
-                continue;
-            fieldsBefore_[control] = control->text();
-            ++serial_;
-            ++filled;
-        }
-    }
-
-    /// The fields' values before the schema had its say.
-    const std::map<TComplexControl*, QString>& fieldValues() const { return fieldsBefore_; }
-
-private:
-    void fillTable(TComplexControl& control, Table& table, bool outsideTheFund) {
-        const QString name = LastXPathPart(control.XSDPath).remove('/');
-        // The cells left alone keep the example's first row, but for the texts kept out of the file, which the writers
-        // read as marks (a group caption makes a total row).
-        Row first = table.rowCount() > 0 ? table.rows().front() : Row();
-        for (int c = 0; c < table.columnCount() && c < int(first.size()); ++c)
-            if (table.column(c).NoXML && table.column(c).subtype == ColumnPicker::None)
-                first[c] = Cell();
-        const int rows = oneRecord.contains(name) ? 1 : 2;
-        table.setRows(std::vector<Row>(rows, first));
-        for (int c = 0; c < table.columnCount() && c < int(first.size()); ++c)
-            example_[{&table, c}] = first[c];
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < table.columnCount(); ++c)
-                if (const std::optional<Cell> value = cellFor(table.column(c), name, row, c)) {
-                    table.setCell(row, c, *value);
-                    ++filled;
-                }
-        // A plot outside the forest fund has a cadastral number and no forest place: the second row of a declaration
-        // whose layout holds one, none of the older one's.
-        if (const int outside = table.columnIndex(control.XSDPath + "/row/location/noForest"); outside >= 0) {
-            table.setCell(0, outside, false);
-            table.setCell(1, outside, outsideTheFund);
-            if (outsideTheFund)
-                for (const char* part : {"subforestry", "tract", "quarter", "taxationUnit"})
-                    table.setCell(1, table.columnIndex(control.XSDPath + "/row/location/" + part), Cell());
-        }
-    }
-
-    /// A value of its own for a cell of the column, or none for a cell the writers fill or a list without items.
-    std::optional<Cell> cellFor(const TGridRecord& column, const QString& name, int row, int c) {
-        ++serial_;
-        if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() ||
-            column.subtype == ColumnPicker::Address || column.subtype == ColumnPicker::Kladr)
-            return std::nullopt;
-        if (column.subtype == ColumnPicker::Grid)
-            return nestedFor(column, name, row);
-        if (column.subtype == ColumnPicker::File) {
-            const QString file = QString::fromUtf8("%1 р%2 к%3.pdf").arg(name).arg(row + 1).arg(c + 1);
-            writeFile(document_.workFolder() + file, "%PDF-1.4\n%%EOF\n");
-            return Cell(file);
-        }
-        std::vector<QStringList> picks;
-        if (column.subtype == ColumnPicker::PopupGrid) {
-            picks = readPickList(column.source, column.xnode, {}, {});
-            std::erase_if(picks, [](const QStringList& pick) { return pick.size() < 2; });
-            if (picks.empty())
-                return std::nullopt;
-        }
-        const auto words =
-            std::ranges::find_if(enumerated, [&](const auto& entry) { return column.XSDPath.endsWith(entry.first); });
-        if (words != std::end(enumerated))
-            return Cell(words->second[(row + c) % words->second.size()]);
-        if (!picks.empty()) {
-            const QStringList& pick = picks[(serial_ * 7 + row) % picks.size()];
-            return Cell(pick[0] + "=" + pick[1]);
-        }
-        if (column.xdoc && !column.xdoc->items().empty()) {
-            const auto& items = column.xdoc->items();
-            const ValueList::Item& item = items[(serial_ * 7 + row) % items.size()];
-            return Cell(item.Code + "=" + item.Value);
-        }
-        if (!column.items.isEmpty() && !column.isFreeText())
-            return Cell(column.items[(row + c) % column.items.size()]);
-        if (column.type_ == TControlType::ctDateEdit)
-            return Cell(QDate(2020, 1 + row, 1 + c % 28).toString("dd.MM.yyyy"));
-        if (column.type_ == TControlType::ctCheckBox)
-            return Cell(row == 0);
-        if (const QString number = numberFor(column, serial_); !number.isEmpty())
-            return Cell(number);
-        return Cell(textFor(column, QString::fromUtf8("%1 р%2 к%3").arg(name).arg(row + 1).arg(c + 1),
-                            column.subtype == ColumnPicker::Memo));
-    }
-
-    /// The records of a nested table, each of its cells filled as a table's are: one record, for the locations that
-    /// the writers take one of, and two for any other.
-    Cell nestedFor(const TGridRecord& column, const QString& name, int row) {
-        const std::vector<TGridRecord> columns = buildNestedColumns(document_.description(), column.xnode, ui_);
-        const QString nested = QString::fromUtf8("%1 р%2 %3")
-                                   .arg(name)
-                                   .arg(row + 1)
-                                   .arg(LastXPathPart(column.XSDPath).remove(QLatin1Char('/')));
-        std::vector<Row> records(1, Row(columns.size()));
-        for (Row& record : records)
-            for (int c = 0; c < int(columns.size()); ++c)
-                if (const std::optional<Cell> value = cellFor(columns[c], nested, row, c))
-                    record[c] = *value;
-        return Cell(WriteGrid(records, columns));
-    }
-
-    /// A text naming its place, with a line break in a memo, cut to the column's length.
-    QString textFor(const ValueDescription& column, const QString& place, bool memo) const {
-        QString text = memo ? place + QString::fromUtf8("\nвторая строка") : place;
-        if (column.XSDMaxLength > 0 && text.size() > column.XSDMaxLength)
-            text = QString::fromUtf8("т%1").arg(serial_).left(column.XSDMaxLength);
-        return text;
-    }
-
-    Document& document_;
-    ExampleCells& example_;
-    ScriptedUi ui_;
-    int serial_ = 0;
-    std::map<TComplexControl*, QString> fieldsBefore_;
-};
-
-/// Where the schema refuses a filled cell, it decides what the column holds: a text becomes a number, a fractional
-/// number a whole one, a whole one a small one (a percentage); what it still refuses (a list that the schema
-/// enumerates and the form leaves to typing) gets the example's own value back. The values are distinct, so the
-/// schema's message names its cell. Returns the export that the schema takes, or the last one.
-ExportResult settleBySchema(Document& document, Ui& ui, const ExampleCells& example,
-                            const std::map<TComplexControl*, QString>& fields, QStringList& kept) {
-    int large = 100, small = 0; // numbers given out, kept distinct
-    for (int pass = 0;; ++pass) {
-        ExportResult exported = exportDocument(document, {}, ui);
-        // A long value is cut short in the message, in the middle of a letter.
-        static const QRegularExpression refused(QString::fromUtf8("значение «([^»\n]+)(»?)"));
-        QStringList values;
-        for (const QString& error : exported.errors)
-            for (QRegularExpressionMatchIterator match = refused.globalMatch(error); match.hasNext();) {
-                const QRegularExpressionMatch found = match.next();
-                values << (found.captured(2).isEmpty() ? found.captured(1).chopped(1) : found.captured(1));
-            }
-        // A classifier's cell is "code=name", and a file holds its name as the element's text.
-        const auto named = [&](const QString& text) {
-            const QString name = text.mid(text.indexOf('=') + 1);
-            return std::ranges::any_of(values, [&](const QString& value) {
-                return text == value || name == value || (value.size() > 20 && name.startsWith(value));
-            });
-        };
-        if (values.isEmpty() || pass == 30)
-            return exported;
-        // A field takes a number, or else an empty value (the example's is gone).
-        for (const auto& [control, before] : fields)
-            if (named(control->text())) {
-                control->setText(TryStrToFloat(control->text()) ? QString() : QString::number(++large));
-                if (control->text().isEmpty() && !kept.contains(control->XSDPath))
-                    kept << control->XSDPath;
-            }
-        for (TComplexControl* control : document.controls())
-            if (Table* table = control->XSDgr && !control->list ? control->table() : nullptr)
-                for (int row = 0; row < table->rowCount(); ++row)
-                    for (int c = 0; c < table->columnCount(); ++c) {
-                        const QString text = table->text(row, c);
-                        if (!named(text))
-                            continue;
-                        const std::optional<double> number = TryStrToFloat(text);
-                        if (text.contains('=')) {
-                            const auto own = example.find({table, c});
-                            table->setCell(row, c, own == example.end() ? Cell() : own->second);
-                            if (!kept.contains(table->column(c).XSDPath))
-                                kept << table->column(c).XSDPath;
-                        } else if (!number)
-                            table->setCell(row, c, QString::number(++large) + ".5");
-                        else if (*number != std::floor(*number))
-                            table->setCell(row, c, QString::number(int(*number)));
-                        else if (*number > 99)
-                            table->setCell(row, c, QString::number(1 + small++ % 99));
-                        else {
-                            const auto own = example.find({table, c});
-                            table->setCell(row, c, own == example.end() ? Cell() : own->second);
-                            if (!kept.contains(table->column(c).XSDPath))
-                                kept << table->column(c).XSDPath;
-                        }
-                    }
-    }
-}
-
-/// Where two markups part: the element of `a` at which `b` first differs, and what each has there.
-std::string firstDifference(const QString& a, const QString& b) {
-    const QStringList x = QString(a).replace("><", ">\n<").split('\n'),
-                      y = QString(b).replace("><", ">\n<").split('\n');
-    for (int line = 0; line < std::max(x.size(), y.size()); ++line)
-        if (x.value(line) != y.value(line))
-            return QString("at element %1: %2 | %3").arg(line).arg(x.value(line), y.value(line)).toStdString();
-    return {};
-}
-
-// The older layout files an object's stocks in its row; the newer one has no place for them there (an object's cutting
-// volumes go into the table of cuttings for objects), so its form keeps what a stored file holds but takes no typing.
-TEST(ForestXmlImport, AnObjectTableTakesStocksOnlyWhereTheLayoutFilesThem) {
-    ScriptedUi ui;
-    const TempFolder work;
-    for (const auto& [kind, filed] :
-         {std::pair{"ForestDevelopmentProject", true}, std::pair{"ForestDevelopmentProject46", false}}) {
-        const std::unique_ptr<Document> form = emptyForm(kind, work, ui);
-        int stocks = 0;
-        for (const TComplexControl* control : form->controls()) {
-            const QString name = LastXPathPart(control->XSDPath);
-            if (!control->XSDgr || !(name.contains("locationObject") || name.contains("CapitalObject")))
-                continue;
-            for (const TGridRecord& column : control->XSDgr->columns())
-                if (column.XSDPath.endsWith("Volume")) {
-                    ++stocks;
-                    EXPECT_EQ(column.readOnly, !filed) << kind << " " << column.XSDPath.toStdString();
-                }
-        }
-        EXPECT_GE(stocks, 4 * 4) << kind << ": the stocks of the object tables";
-    }
-}
-
-TEST(ForestXmlImport, EveryCellComesBack) {
-    const struct {
-        const char* kind;
-        const char* version; // of a project; a declaration keeps its example's
-        QStringList kept;    // the columns whose values the schema refuses: they keep the example's
-    } kinds[] = {{"ForestDevelopmentProject",
-                  "4.4",
-                  // The older project's schema knows three kinds of cutting.
-                  {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
-                   "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
-                 {"ForestDevelopmentProject46", "4.7", {}},
-                 // The oldest formats: flat rows, places inside them, references for texts.
-                 {"ForestDevelopmentProject", "4.2", {}},
-                 {"ForestDevelopmentProject", "4.3", {}},
-                 {"ForestDevelopmentProject",
-                  "4.5",
-                  {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
-                   "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
-                 {"ForestDevelopmentProject46", "4.6", {}},
-                 {"ForestDeclaration", nullptr, {}},
-                 {"ForestDeclaration44", nullptr, {}}};
-    for (const auto& [kind, version, refused] : kinds)
-        // Each alternative of the choices (an organisation, a person, an entrepreneur) in its own round.
-        for (int alternative = 0; alternative < 3; ++alternative) {
-            const std::string where =
-                std::string(kind) + " " + (version ? version : "") + " alternative " + std::to_string(alternative);
-            Example example(kind);
-            LoadForestrys(example.document());
-            if (version) {
-                example.document().setValue("/forestDevelopmentProject/version", version);
-                EXPECT_GT(surroundNumberedTables(example), 10) << where;
-            }
-            ExampleCells own;
-            CellFiller filler(example.document(), own);
-            filler.tables(alternative, QString(kind) == "ForestDeclaration44");
-            filler.fields();
-            EXPECT_GT(filler.filled, version ? 800 : 150) << where;
-            QStringList kept;
-            const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
-            // The agency's schema takes every value given but those of the columns named.
-            ASSERT_EQ(first.errors.join('\n'), "") << where;
-            // The sanitary measures pick from the list of cuttings: one that picks a name refused elsewhere goes
-            // back with it.
-            kept.removeAll("/forestDevelopmentProject/measures/sanitaryRecreationalMeasures/row/"
-                           "sanritaryRecreationalMeasure");
-            EXPECT_EQ(kept.join(", "), refused.join(", ")) << where;
-            const QString file = example.folder.path("first.xml");
-            copyFile(first.document, file);
-
-            const ExportResult second = importedAndExported(kind, file, example.folder, where);
-            ASSERT_TRUE(FileExists(second.document)) << where;
-            ASSERT_EQ(second.errors.join('\n'), "") << where;
-            if (QString(kind) == "ForestDevelopmentProject" && QString(version) == "4.4" && haveAgencyData())
-                for (const QString& written : {file, second.document}) {
-                    const ProcessResult valid = runTool(
-                        "xmllint",
-                        {"--noout", "--schema",
-                         agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"), written});
-                    EXPECT_EQ(valid.exitCode, 0) << where << valid.errors.toStdString();
-                }
-            const XmlDocument a = canonical(file), b = canonical(second.document);
-            for (const XmlDocument* file : {&a, &b})
-                for (const XmlNode& guid : file->root().select("//*[local-name()='guid']"))
-                    guid.remove();
-            EXPECT_EQ(b.root().markup(), a.root().markup())
-                << where << " " << firstDifference(a.root().markup(), b.root().markup());
-        }
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+// What the round trips of the forest import share: an empty form of a kind, the canonical form of a file, a file read
+// back and exported again.
+
+#include "framework/core/xml.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/description/kinds.h"
+#include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
+#include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/export.h"
+#include "tests/support/environment.h"
+#include "tests/support/example.h"
+#include "tests/support/test.h"
+
+#include <memory>
+
+namespace kivo::test {
+
+/// A new empty form of the shipped kind whose description is `kind`.xml, working in `work`, its forestries loaded.
+inline std::unique_ptr<Document> emptyForm(const QString& kind, const TempFolder& work, Ui& ui) {
+    std::unique_ptr<Document> document =
+        makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
+    document->setWorkFolder(work.path());
+    LoadForestrys(*document);
+    return document;
+}
+
+/// The file in xmllint's canonical form, parsed again.
+inline XmlDocument canonical(const QString& file) {
+    const ProcessResult c14n = runTool("xmllint", {"--c14n", file});
+    EXPECT_EQ(c14n.exitCode, 0) << c14n.errors.toStdString();
+    return XmlDocument::parse(c14n.output);
+}
+
+/// Gives every numbered table a text with a line break and a picture before it and a text after it; returns how many.
+inline int surroundNumberedTables(Example& example) {
+    int surrounded = 0;
+    for (TComplexControl* control : example.document().controls())
+        if (control->XSDgr && control->IsNumberedTable) {
+            const QString name = LastXPathPart(control->XSDPath).remove('/');
+            control->XSDgr->setElementsBefore(
+                {{.text = QString::fromUtf8("Перед таблицей %1$$вторая строка").arg(name)},
+                 {.style = 1, .path = example.folder.path("files/" + name + ".png")}});
+            control->XSDgr->setElementsAfter({{.text = QString::fromUtf8("После таблицы %1").arg(name)}});
+            ++surrounded;
+        }
+    return surrounded;
+}
+
+inline const QString everythingRead = QString::fromUtf8("Всё, что содержит файл, прочитано.");
+// The project's name is the form's own: no format has an element for it.
+inline const QString nameNotInFile =
+    QString::fromUtf8("Поля «Наименование проекта» файл не содержит: заполните его в форме.\n");
+
+/// The file read into an empty form of the kind, saying that all was read, where its files lie (as a user imports a
+/// filing from its folder), and exported again; an empty result when the import refused it.
+inline ExportResult importedAndExported(const QString& kind, const QString& file, const TempFolder& folder,
+                                        const std::string& where) {
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, folder, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.join('\n'),
+              (kind.startsWith("ForestDevelopmentProject") ? nameNotInFile : QString()) + everythingRead)
+        << where;
+    return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
+}
+
+} // namespace kivo::test

@@ -1,0 +1,572 @@
+#include "framework/core/numbers.h"
+#include "framework/core/paths.h"
+#include "plan/document/description/builder.h"
+#include "plan/document/description/kinds.h"
+#include "plan/document/forestry/lists.h"
+#include "plan/document/lookup.h"
+#include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/export.h"
+#include "tests/plan/forestry/xml_import/round_trip.h"
+#include "tests/support/test.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+// Files that we did not write: our schema-sample tool builds, from each schema that a forest form exports to, a
+// document with every optional element and attribute, two rows of every table and each alternative of its choices
+// in turn (flat rows and grouped ones where the schema allows both). Each is loaded into an empty form of its kind:
+// every value it holds is written out again by the form, or belongs to a section that the closing message names.
+
+namespace kivo::test {
+namespace {
+
+QString xsd(const QString& folder) {
+    return productPath("XSDSchemes/Forest/xsd/" + folder);
+}
+
+/// The sample of a schema, as the tool writes it, checked against the same schema.
+QString sample(const TempFolder& folder, const QString& schema, const QString& root, int alternative,
+               const QString& version = {}) {
+    QStringList arguments = {sourcePath("tools/schema-sample"), schema, root, "--alternative",
+                             QString::number(alternative)};
+    if (!version.isEmpty())
+        arguments << "--set"
+                  << "serviceInfo/version=" + version;
+    const ProcessResult made = runTool("python3", arguments);
+    EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
+    const QString file = folder.write(QString("%1-%2.xml").arg(root).arg(alternative), made.output);
+    const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", schema, file});
+    EXPECT_EQ(valid.exitCode, 0) << "the schema takes its own sample: " << valid.errors.left(2000).toStdString();
+    return file;
+}
+
+/// Every value of a document: the texts of its elements without children and its attributes' values, each with the
+/// path of local names that holds it ("@" before an attribute's name), namespace declarations left out.
+std::vector<std::pair<QString, QString>> valuesOf(const XmlNode& element, const QString& path = {}) {
+    std::vector<std::pair<QString, QString>> values;
+    const QString here = path.isEmpty() ? element.localName() : path + "/" + element.localName();
+    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!QByteArray(attribute.name()).startsWith("xmlns") && *attribute.value())
+            values.emplace_back(here + "/@" + QString::fromUtf8(attribute.name()),
+                                QString::fromUtf8(attribute.value()));
+    bool children = false;
+    for (const XmlNode& child : element.children()) {
+        children = true;
+        for (auto& value : valuesOf(child, here))
+            values.push_back(std::move(value));
+    }
+    if (!children && !element.text().trimmed().isEmpty())
+        values.emplace_back(here, element.text().trimmed());
+    return values;
+}
+
+/// A value as a comparison finds it: a number by its value, a text as it stands.
+QString comparable(const QString& value) {
+    if (const std::optional<double> number = TryStrToFloat(value))
+        return QString::number(*number, 'g', 12);
+    return value;
+}
+
+/// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
+/// number and caption, a place's forestry (that of its subforestry), a file's id and extension, the sums of a group,
+/// an object's area (that of its places), a declaration's coordinate object's place (the declaration's) and number,
+/// the kinds of use (ticked by the uses that the file holds), the service block.
+bool madeAnew(const QString& path) {
+    static const QRegularExpression anew(
+        "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
+        "/(file|image)/(id|extension)$|/resources/|/areaObject$|"
+        "^locationInformation/row/(location/|(.*/)?objectNumber$)|"
+        "/table/(volumes|percent|amount)/|^[^@]*/@number$)");
+    return anew.match(path).hasMatch();
+}
+
+/// The paths of the sample's values that the form's export does not hold again under the same name, made-anew ones
+/// left out, a value a line.
+QStringList notWrittenAgain(const QString& sampleFile, const QString& exported) {
+    std::multiset<std::pair<QString, QString>> written;
+    const auto key = [](const QString& path, const QString& value) {
+        return std::pair{path.section('/', -1), comparable(value)};
+    };
+    for (const auto& [path, value] : valuesOf(XmlDocument::load(exported).root()))
+        written.insert(key(path, value));
+    QStringList lost;
+    for (const auto& [path, value] : valuesOf(XmlDocument::load(sampleFile).root())) {
+        const QString below = path.section('/', 1);
+        if (madeAnew(below))
+            continue;
+        if (const auto found = written.find(key(path, value)); found != written.end())
+            written.erase(found);
+        else
+            lost << below + "=" + value;
+    }
+    return lost;
+}
+
+/// The captions that the closing message names, in its order.
+QStringList captionsNamed(const QStringList& messages) {
+    static const QRegularExpression line(QString::fromUtf8("^«(.+)» — \\d+ знач"));
+    QStringList captions;
+    for (const QString& message : messages)
+        for (const QString& text : message.split('\n'))
+            if (const QRegularExpressionMatch match = line.match(text); match.hasMatch())
+                captions << match.captured(1);
+    return captions;
+}
+
+struct Case {
+    const char* form;
+    const char* schema; // below the schema folder
+    const char* root;
+    QStringList named;  // the sections that the closing message names, in its order
+    QStringList silent; // what the form takes and does not give back: the last two steps of its paths
+};
+
+TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
+    // What the message names and what the form drops without a word are asserted whole, so that a reader that
+    // starts to take a value, or stops, shows here.
+    const Case cases[] = {
+        {"ForestDevelopmentProject",
+         "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Лесопользователь"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Средние ежегодные объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Установленный объём заготовки древесины"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Выделы для заготовки живицы"),
+          QString::fromUtf8("Фонд ресурсов"),
+          QString::fromUtf8("Выделы заготовки"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются работы"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Приложения")},
+         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+        {"ForestDevelopmentProject",
+         "forestDevelopmentProject/4.2/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Лесопользователь"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Средние ежегодные объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Установленный объём заготовки древесины"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Выделы для заготовки живицы"),
+          QString::fromUtf8("Фонд ресурсов"),
+          QString::fromUtf8("Выделы заготовки"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются работы"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Структура документа"),
+          QString::fromUtf8("Приложения")},
+         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+        {"ForestDevelopmentProject",
+         "forestDevelopmentProject/4.3/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Лесопользователь"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Средние ежегодные объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Установленный объём заготовки древесины"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Выделы для заготовки живицы"),
+          QString::fromUtf8("Фонд ресурсов"),
+          QString::fromUtf8("Выделы заготовки"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются работы"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Структура документа"),
+          QString::fromUtf8("Приложения")},
+         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+        {"ForestDevelopmentProject",
+         "forestDevelopmentProject/4.4/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Лесопользователь"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Средние ежегодные объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Выделы для заготовки живицы"),
+          QString::fromUtf8("Фонд ресурсов"),
+          QString::fromUtf8("Выделы заготовки"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются работы"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Структура документа"),
+          QString::fromUtf8("Приложения")},
+         {}},
+        {"ForestDevelopmentProject",
+         "forestDevelopmentProject/4.5/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Лесопользователь"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Средние ежегодные объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Выделы для заготовки живицы"),
+          QString::fromUtf8("Фонд ресурсов"),
+          QString::fromUtf8("Выделы заготовки"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются работы"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Структура документа"),
+          QString::fromUtf8("Приложения")},
+         {}},
+        {"ForestDevelopmentProject46",
+         "forestDevelopmentProject/4.6/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Вид договора"),
+          QString::fromUtf8("Преамбула"),
+          QString::fromUtf8("Сведения о лесопользователе"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Общие сведения"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Заготовка живицы"),
+          QString::fromUtf8("Заготовка недревесных ресурсов"),
+          QString::fromUtf8("Заготовка пищевых ресурсов"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются мероприятия"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Лесные плантации"),
+          QString::fromUtf8("Лесные питомники"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Приложения"),
+          QString::fromUtf8("Особо охраняемые природные территории"),
+          QString::fromUtf8("Материалы специальных изысканий и обследований"),
+          QString::fromUtf8("Обременения лесного участка"),
+          QString::fromUtf8("Установленный объём заготовки древесины"),
+          QString::fromUtf8("Характеристика проектируемых работ")},
+         {"row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id", "tree/@name"}},
+        {"ForestDevelopmentProject46",
+         "forestDevelopmentProject/4.7/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject",
+         {QString::fromUtf8("Вид договора"),
+          QString::fromUtf8("Преамбула"),
+          QString::fromUtf8("Сведения о лесопользователе"),
+          QString::fromUtf8("Орган власти"),
+          QString::fromUtf8("Подписывает за разработчика"),
+          QString::fromUtf8("Общие сведения"),
+          QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
+          QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
+          QString::fromUtf8("Таксационная характеристика лесных насаждений"),
+          QString::fromUtf8("Загрязнение лесов"),
+          QString::fromUtf8("Редкие и находящиеся под угрозой исчезновения виды"),
+          QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Объём рубок при создании объектов"),
+          QString::fromUtf8("Классы природной пожарной опасности"),
+          QString::fromUtf8("Водные объекты"),
+          QString::fromUtf8("Противопожарное обустройство"),
+          QString::fromUtf8("Пожарная техника и оборудование"),
+          QString::fromUtf8("Профилактика возникновения очагов вредных организмов"),
+          QString::fromUtf8("Очаги вредных организмов"),
+          QString::fromUtf8("Повреждение и гибель лесов"),
+          QString::fromUtf8("Санитарно-оздоровительные мероприятия"),
+          QString::fromUtf8("Зоны радиоактивного загрязнения"),
+          QString::fromUtf8("Выделы в зонах радиоактивного загрязнения"),
+          QString::fromUtf8("Земли, нуждающиеся в лесовосстановлении"),
+          QString::fromUtf8("Плановые способы и объёмы лесовосстановления"),
+          QString::fromUtf8("Выделы, в которых планируется лесовосстановление"),
+          QString::fromUtf8("Выделы, в которых планируется уход за лесами"),
+          QString::fromUtf8("Площадь лесов, нуждающихся в уходе"),
+          QString::fromUtf8("Выделы, в которых проектируются меры охраны"),
+          QString::fromUtf8("Выделы, в которых проектируется заготовка древесины"),
+          QString::fromUtf8("Заготовка живицы"),
+          QString::fromUtf8("Заготовка недревесных ресурсов"),
+          QString::fromUtf8("Заготовка пищевых ресурсов"),
+          QString::fromUtf8("Мероприятия по выделам"),
+          QString::fromUtf8("Параметры использования лесов"),
+          QString::fromUtf8("Выделы, в которых проектируются мероприятия"),
+          QString::fromUtf8("Некапитальные строения"),
+          QString::fromUtf8("Ведомость учёта деревьев"),
+          QString::fromUtf8("Объекты капитального строительства"),
+          QString::fromUtf8("Лесные плантации"),
+          QString::fromUtf8("Лесные питомники"),
+          QString::fromUtf8("Объекты"),
+          QString::fromUtf8("Рекультивация нарушенных земель"),
+          QString::fromUtf8("Изыскательские работы"),
+          QString::fromUtf8("Приложения"),
+          QString::fromUtf8("Особо охраняемые природные территории"),
+          QString::fromUtf8("Материалы специальных изысканий и обследований"),
+          QString::fromUtf8("Обременения лесного участка"),
+          QString::fromUtf8("Установленный объём заготовки древесины"),
+          QString::fromUtf8("Характеристика проектируемых работ")},
+         {"row/farm", "row/formCutting", "row/specialPurpose", "row/typeCutting", "tree/@id", "tree/@name"}},
+        {"ForestDeclaration",
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "forestDeclaration",
+         {QString::fromUtf8("Субъект Российской Федерации"), QString::fromUtf8("Лесничество"),
+          QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Виды использования лесов"),
+          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Иные виды использования"), QString::fromUtf8("Иные объекты"),
+          QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
+          "locationInformation"},
+         {}},
+        {"ForestDeclaration44",
+         "forestDeclaration/44/forestDeclaration.xsd",
+         "forestDeclaration",
+         {QString::fromUtf8("Субъект Российской Федерации"), QString::fromUtf8("Лесничество"),
+          QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Виды использования лесов"),
+          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Объекты лесной инфраструктуры"),
+          QString::fromUtf8("Иные виды использования"), QString::fromUtf8("Иные объекты"),
+          QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
+          "locationInformation", QString::fromUtf8("Структура документа")},
+         {}},
+    };
+    const TempFolder folder;
+    for (const Case& one : cases) {
+        // Over the layouts that the choices allow, in the order of the sections.
+        QStringList named;
+        std::set<QString> silent;
+        for (int alternative = 0; alternative < 3; ++alternative) {
+            const std::string where = std::string(one.schema) + " alternative " + std::to_string(alternative);
+            // A project's version is the one of its schema's folder.
+            const QString version =
+                QString(one.root) == "forestDevelopmentProject" ? QString(one.schema).section('/', 1, 1) : QString();
+            const QString file = sample(folder, xsd(one.schema), one.root, alternative, version);
+            const TempFolder work;
+            ScriptedUi ui;
+            std::unique_ptr<Document> form = emptyForm(one.form, work, ui);
+            const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+            EXPECT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+            if (!imported.imported)
+                continue;
+            for (const QString& caption : captionsNamed(imported.messages))
+                if (!named.contains(caption))
+                    named << caption;
+            const ExportResult exported = exportDocument(*form, {}, ui);
+            EXPECT_FALSE(exported.document.isEmpty()) << where << exported.errors.join('\n').toStdString();
+            // Every value the form took comes out again; what does not is what the import counts as not read, or
+            // a file that is not beside the sample, which a message of its own names.
+            const QSet<QString> notRead(imported.notRead.begin(), imported.notRead.end());
+            const QString messages = imported.messages.join('\n');
+            for (const QString& value : notWrittenAgain(file, exported.document)) {
+                const QString path = value.section('=', 0, 0);
+                if (!notRead.contains(path) && !notRead.contains(path.section("/@", 0, 0)) &&
+                    !messages.contains("«" + value.section('=', 1) + "»"))
+                    silent.insert(path.section('/', -2));
+            }
+        }
+        EXPECT_EQ(named.join(" | "), one.named.join(" | ")) << one.schema;
+        EXPECT_EQ(QStringList(silent.begin(), silent.end()).join(" | "), one.silent.join(" | ")) << one.schema;
+    }
+}
+
+// The forms that no reader fills from their own kind of file say so, and stay as they were.
+TEST(ForestXmlImport, ASampleOfAKindThatIsNotReadIsNamed) {
+    const struct {
+        const char* form;
+        const char* schema;
+        const char* root;
+        const char* message;
+    } cases[] = {
+        {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity",
+         "не является файлом лесной декларации"},
+        {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection",
+         "не является файлом лесной декларации"},
+        {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction",
+         "не является файлом лесной декларации"},
+        {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd", "forestUsageReport",
+         "не является файлом лесной декларации"},
+        {"ForestPlotDesignDocumentation", "forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd",
+         "forestPlotDesignDocumentation", "не принимает лесные документы из XML"},
+        {"ForestPlotDesignDocumentation", "forestPlotDesignDocumentation/4.3/forestPlotDesignDocumentation.xsd",
+         "forestPlotDesignDocumentation", "не принимает лесные документы из XML"},
+        {"ForestReforestation", "forestReforestation/4.1/forestReforestation.xsd", "forestReforestation",
+         "не принимает лесные документы из XML"},
+        {"ForestTaxationDescriptionCuttingArea",
+         "pilTaxationDescriptionCuttingArea/1.0/pilTaxationDescriptionCuttingArea.xsd",
+         "pilTaxationDescriptionCuttingArea", "не принимает лесные документы из XML"},
+    };
+    const TempFolder folder;
+    for (const auto& [kind, schema, root, message] : cases) {
+        const QString file = sample(folder, xsd(schema), root, 0);
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        const QByteArray before = WriteToXML(*form);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        EXPECT_FALSE(imported.imported) << kind;
+        EXPECT_THAT(imported.messages.join('\n'), HasText(message)) << kind;
+        EXPECT_EQ(WriteToXML(*form), before) << kind;
+    }
+}
+
+} // namespace
+} // namespace kivo::test

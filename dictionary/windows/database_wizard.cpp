@@ -259,7 +259,10 @@ void TEditDBInfoFrm::btCheckConnectionClick() {
     if (!cbInternalAuth_->isChecked()) {
         if (edUser_->text().isEmpty())
             return QtUi().Note(failed + "\n\nНе выбран пользователь");
-        if (edPassword_->text().isEmpty())
+        // A database that keeps no passwords is tested without one.
+        if (edPassword_->text().isEmpty() &&
+            !(parametrEdit_ &&
+              schema::TjzCustomProvider::keepsNoPasswordsOf(ProviderClass(), parametrEdit_->ConnectionString())))
             return QtUi().Note(failed + "\n\nНе выбран пароль");
     }
     if (!parametrEdit_)

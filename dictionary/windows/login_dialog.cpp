@@ -8,6 +8,7 @@
 #include "framework/core/settings.h"
 #include "framework/lookups/dialogs/lookup_dialogs.h"
 #include "framework/schema/connect/database_list.h"
+#include "framework/schema/core/provider.h"
 #include "framework/ui/balloon.h"
 #include "framework/ui/icons.h"
 #include "framework/ui/qt_ui.h"
@@ -349,10 +350,16 @@ void LoginDialog::ShowControlHint(QWidget* control, const QString& text) {
     ShowBalloonTip(control, biWarning, GetNoteCaption(), text);
 }
 
+bool LoginDialog::selectedKeepsNoPasswords() const {
+    const int index = databaseList_->currentIndex();
+    const schema::TDBInfo* info = index >= 0 ? &list_.Items(databaseList_->itemData(index).toInt()) : list_.DefaultDB();
+    return info && schema::TjzCustomProvider::keepsNoPasswordsOf(info->ProviderClass(), info->ConnectionString());
+}
+
 void LoginDialog::accept() {
     if (userEdit_->text().isEmpty())
         return ShowControlHint(userEdit_, "Введите имя пользователя.");
-    if (passEdit_->text().isEmpty())
+    if (passEdit_->text().isEmpty() && !selectedKeepsNoPasswords())
         return ShowControlHint(passEdit_, "Введите пароль.");
     if (databaseList_->isVisible() && databaseList_->currentIndex() < 0)
         return ShowControlHint(databaseList_, "Выберите базу данных.");

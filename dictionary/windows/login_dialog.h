@@ -89,6 +89,8 @@ private:
     std::optional<int> indexOfWorkspace(const QString& path) const;
     void CheckMaxWorkspaceCount();
     void WorkspaceListClick();
+    /// Whether the chosen database keeps no passwords, so an empty one is what it takes.
+    bool selectedKeepsNoPasswords() const;
     /// Focuses the control and points the warning balloon at it.
     void ShowControlHint(QWidget* control, const QString& text);
 

@@ -165,6 +165,10 @@ QString ConnectionSettings::connectionString() const {
 }
 
 Connection::Connection(const ConnectionSettings& settings) : dbms_(settings.dbms) {
+    // A SQLite file keeps no passwords, so there is none to check a typed one against: only an empty one is right.
+    if (dbms_ == Dbms::SQLite && !settings.password.isEmpty())
+        throw EgxException(
+            Format("База данных SQLite \"%s\" не хранит паролей: оставьте поле «Пароль» пустым.", settings.fileName));
     static std::atomic<int> counter{0};
     name_ = Format("kivo.db.%d", ++counter);
     database_ = QSqlDatabase::addDatabase(dbms_ == Dbms::SQLite ? "QSQLITE" : "QPSQL", name_);

@@ -535,9 +535,15 @@ const ClassDescriptor& TjzKivoSQLProvider::staticDescriptor() {
                                  const QString& value) { return withParameter(connectStr, "User_Name", value); },
             .ChangePassWord = [](const QString& connectStr,
                                  const QString& value) { return withParameter(connectStr, "Password", value); },
-            .ChangeInternalAuth =
-                [](const QString& connectStr, bool value) {
-                    return withParameter(connectStr, "OSAuthent", value ? "1" : "0");
+            .ChangeInternalAuth = [](const QString& connectStr,
+                                     bool value) { return withParameter(connectStr, "OSAuthent", value ? "1" : "0"); },
+            .keepsNoPasswords =
+                [](const QString& connectStr) {
+                    try {
+                        return ConnectionSettings::parse(connectStr).dbms == Dbms::SQLite;
+                    } catch (const EgxException&) {
+                        return false;
+                    }
                 }});
     return descriptor;
 }

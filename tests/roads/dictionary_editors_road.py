@@ -15,6 +15,8 @@ CODE = 123456789012
 class SQLite:
     name = "SQLite"
     owner_seen_by_reader = "Петров Пётр"
+    # The file keeps no passwords: the login takes none.
+    password = ""
 
     def __init__(self, host):
         self.database = host.home / f"Реестр редакторов {host.name}.sqlite"
@@ -39,6 +41,7 @@ class PostgreSQL:
     name = "PostgreSQL"
     # The server keeps the dictionary's rights: the readers may read the parcels, not the owners, so the key shows.
     owner_seen_by_reader = "2"
+    password = "учебный пароль"
 
     def __init__(self, socket, port):
         self.socket, self.port = socket, port
@@ -216,7 +219,7 @@ async def table_walk(host, backend):
     assert image.save(str(picture))
     size = picture.stat().st_size
 
-    window = await log_in(host, "ivanov")
+    window = await log_in(host, "ivanov", password=backend.password)
     grid = await open_rows(host, window, "PARCELS")
 
     # A kind of use by two words of its name; the twelve-digit code is what the cell keeps.
@@ -271,7 +274,7 @@ async def table_walk(host, backend):
     await host.idle()
 
     # A viewer sees the same row and may change no cell of it.
-    window = await log_in(host, "sidorov")
+    window = await log_in(host, "sidorov", password=backend.password)
     grid = await open_rows(host, window, "PARCELS")
     model = grid.model()
     editable = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())

@@ -60,7 +60,7 @@ async def reader_on_sqlite(host, file):
     await host.menu("kivoDictionary")
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     await host.enter(login, "UserEdit", "petrova")
-    await host.enter(login, "PassEdit", "учебный пароль")
+    await host.enter(login, "PassEdit", "")
     await host.click(login, "OkBtn")
     told = await host.message("заблокирован")
     assert "petrova" in told, told

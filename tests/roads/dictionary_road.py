@@ -103,12 +103,15 @@ async def walk(host, socket, port):
     assert "тест" not in listed.read_text(encoding="utf-8")
     await host.enter(login, "DatabaseList", "Учебная")
     await host.enter(login, "UserEdit", "ivanov")
-    await host.enter(login, "PassEdit", "")
-    await host.click(login, "OkBtn")
-    tip = await host.until(balloon, "the hint")
-    assert tip.findChild(QtWidgets.QLabel, "BalloonText").text() == "Введите пароль."
-    assert login.isVisible()
+    # A SQLite file keeps no passwords: a typed one is refused with the reason, an empty one logs in.
     await host.enter(login, "PassEdit", "тайное слово")
+    await host.click(login, "OkBtn")
+    tip = await host.until(balloon, "the refusal")
+    assert tip.findChild(QtWidgets.QLabel, "BalloonTitle").text() == "Ошибка подключения"
+    said = tip.findChild(QtWidgets.QLabel, "BalloonText").text()
+    assert said.endswith("не хранит паролей: оставьте поле «Пароль» пустым."), said
+    assert login.isVisible()
+    await host.enter(login, "PassEdit", "")
     host.screenshot("dictionary-login", login)
     await host.click(login, "OkBtn")
 

@@ -59,14 +59,15 @@ def modal(name):
     return window if window is not None and window.objectName() == name else None
 
 
-async def log_in(host, user, shoot=None):
-    """Opens the window through the menu "Киво" and logs in to the list's default entry; with `shoot`, the login,
-    the list's editor and the wizard's pages are kept as pictures and checked on the way."""
+async def log_in(host, user, shoot=None, password=""):
+    """Opens the window through the menu "Киво" and logs in to the list's default entry (a SQLite file takes no
+    password); with `shoot`, the login, the list's editor and the wizard's pages are kept as pictures and checked on
+    the way."""
     await host.menu("kivoDictionary")
     login = await host.modal()
     assert login.objectName() == "LoginDBForm", login.objectName()
     await host.enter(login, "UserEdit", user)
-    await host.enter(login, "PassEdit", "учебный пароль")
+    await host.enter(login, "PassEdit", password)
     if shoot:
         await look_at_login(host, login, shoot)
     await host.click(login, "OkBtn")

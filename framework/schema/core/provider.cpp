@@ -184,6 +184,13 @@ const ProviderClassInfo& TjzCustomProvider::classInfoOf(const ClassDescriptor& p
     return info ? *info : emptyProviderInfo();
 }
 
+bool TjzCustomProvider::keepsNoPasswordsOf(const ClassDescriptor* providerClass, const QString& connectStr) {
+    if (!providerClass)
+        return false;
+    const auto& keepsNoPasswords = classInfoOf(*providerClass).keepsNoPasswords;
+    return keepsNoPasswords && keepsNoPasswords(connectStr);
+}
+
 std::unique_ptr<TjzCustomProvider> TjzCustomProvider::createOf(const ClassDescriptor& providerClass,
                                                                TjzCustomSchema* schema) {
     std::unique_ptr<TgxPropertyObject> made = providerClass.create();

@@ -32,6 +32,9 @@ struct ProviderClassInfo {
     std::function<QString(const QString& connectStr, const QString& value)> ChangeUserName;
     std::function<QString(const QString& connectStr, const QString& value)> ChangePassWord;
     std::function<QString(const QString& connectStr, bool value)> ChangeInternalAuth;
+    /// Whether the database of that string keeps no passwords, so a login gives none; null for a class whose
+    /// databases all check one.
+    std::function<bool(const QString& connectStr)> keepsNoPasswords;
 };
 
 /// What a handler class answers without an instance: the classes it serves.
@@ -138,6 +141,8 @@ public:
     /// The class's own answers.
     static const ProviderClassInfo& classInfoOf(const ClassDescriptor& providerClass);
     const ProviderClassInfo& classInfo() const { return classInfoOf(descriptor()); }
+    /// Whether a login to the database of that string gives no password (see `keepsNoPasswords`); false for no class.
+    static bool keepsNoPasswordsOf(const ClassDescriptor* providerClass, const QString& connectStr);
     QString GetProviderName() const { return classInfo().providerName; }
     QString GetVisibleProviderName() const { return classInfo().visibleName; }
     QString GetProviderFileExt() const { return classInfo().fileExt; }

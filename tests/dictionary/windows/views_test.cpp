@@ -54,15 +54,15 @@ QString exampleDatabase(const QString& file) {
     return settings.connectionString();
 }
 
-/// Logs the window in to the list's only entry as that user.
-void logIn(DictionaryWindow& window, const QString& connection, const QString& user) {
+/// Logs the window in to the list's only entry as that user; a SQLite file takes no password.
+void logIn(DictionaryWindow& window, const QString& connection, const QString& user, const QString& password = {}) {
     auto& list = window.connections().DBInformations();
     if (list.Count() == 0)
         list.Add(listEntry(list, "Учебная", connection));
     inDialog([&] { ASSERT_TRUE(window.connectDatabase()); },
              [&](QDialog& dialog) {
                  control<QLineEdit>(dialog, "UserEdit").setText(user);
-                 control<QLineEdit>(dialog, "PassEdit").setText("слово");
+                 control<QLineEdit>(dialog, "PassEdit").setText(password);
                  click(dialog, "OkBtn");
              });
 }
@@ -276,7 +276,7 @@ TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
         settings.realMode = false;
     }
     PgCluster::instance().psql("kivo_views", {"-c", "INSERT INTO parcels (id, cadnum) VALUES (1, '50:01:0000001:1')"});
-    logIn(desk.window, settings.connectionString(), "sidorov");
+    logIn(desk.window, settings.connectionString(), "sidorov", "слово");
     RowsViewInfo& seen = rowsOf(desk.window, "PARCELS");
     ASSERT_NE(seen.model(), nullptr);
     ASSERT_EQ(seen.model()->rowCount(), 1);
@@ -284,7 +284,7 @@ TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
         EXPECT_FALSE(editable(*seen.model(), column)) << column;
     ASSERT_TRUE(desk.window.closeDatabase());
 
-    logIn(desk.window, {}, "ivanov");
+    logIn(desk.window, {}, "ivanov", "слово");
     RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
     const int number = parcels.dataSet()->fieldIndex("CADNUM");
     ASSERT_TRUE(editable(*parcels.model(), number));

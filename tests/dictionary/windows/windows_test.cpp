@@ -51,6 +51,7 @@ void fillLogin(QDialog& dialog, const QString& user, const QString& password) {
 }
 
 TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
+    db::registerDatabaseProvider();
     TDBCustomInformations empty;
     LoginDialog nothing(empty, lpAll);
     // Without a database the entries are of no use, but the edits still take a name.
@@ -59,7 +60,7 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
 
     TDBCustomInformations list;
     list.Add(listEntry(list, "Реестр", "jzProvider=kivoSQL;DBMS=SQLite;FileName=a.db;"));
-    list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=SQLite;FileName=b.db;"));
+    list.Add(listEntry(list, "Архив", "jzProvider=kivoSQL;DBMS=PostgreSQL;DataBase=b;"));
     list.SetDefaultDBName("архив");
     list.SetUserName("ivanov");
     LoginDialog dialog(list, lpAll);
@@ -168,6 +169,30 @@ TEST(DatabaseListDialog, RenamesDeletesAndReordersAndTheLoginSavesTheList) {
     EXPECT_EQ(saved.Items(1).DBName(), "Учебная");
 }
 
+TEST(LoginDialog, ASQLiteFileTakesAnEmptyPasswordAndRefusesATypedOneWithTheReason) {
+    db::registerDatabaseProvider();
+    dictionary::installLoginDialog();
+    PrivateHome home;
+    TempFolder folder;
+    const QString connection = generateExample(sqliteSettings(folder.path("учебная.sqlite")));
+    db::TgxConnectionManager manager;
+    TDBCustomInformations& list = manager.DBInformations();
+    list.Add(listEntry(list, "Учебная", connection));
+    QStringList told;
+    inDialog([&] { EXPECT_TRUE(manager.DefaultConnection()->Open(nullptr, {}, true)); },
+             [&](QDialog& dialog) {
+                 fillLogin(dialog, "ivanov", "слово");
+                 click(dialog, "OkBtn");
+                 told << static_cast<LoginDialog&>(dialog).message();
+                 EXPECT_TRUE(dialog.isVisible());
+                 fillLogin(dialog, "ivanov", "");
+                 click(dialog, "OkBtn");
+             });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_THAT(told.front(), HasText("не хранит паролей: оставьте поле «Пароль» пустым."));
+    EXPECT_EQ(manager.DefaultConnection()->State(), db::TgxConnectionState::jzsOpen);
+}
+
 TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     db::registerDatabaseProvider();
     dictionary::installLoginDialog();
@@ -183,7 +208,7 @@ TEST(DictionaryWindow, OpensADatabaseBrowsesItsTablesAndCloses) {
     inDialog([&] { EXPECT_TRUE(window.connectDatabase()); },
              [&](QDialog& dialog) {
                  screenshot(dialog, "dictionary-login");
-                 fillLogin(dialog, "ivanov", "секрет");
+                 fillLogin(dialog, "ivanov", "");
                  click(dialog, "OkBtn");
              });
     auto& tables = control<QListWidget>(window, "TablesList");

@@ -138,7 +138,7 @@ TEST(DatabaseWizard, AddsASQLiteAndAPostgreSQLEntryAndEditsOneFromItsParameters)
                  EXPECT_EQ(at(wizard), "tsWiz/tsProviderParams");
                  control<QLineEdit>(wizard, "FileNameEdt").setText(folder.path("нет такой.sqlite"));
                  control<QLineEdit>(wizard, "EdUser").setText("ivanov");
-                 control<QLineEdit>(wizard, "edPassword").setText("секрет");
+                 control<QLineEdit>(wizard, "edPassword").setText("");
                  EXPECT_EQ(answered([&] { click(wizard, "btCheckConnection"); }),
                            Format("Ошибка проверки подключения\n\nФайл базы данных \"%s\" не найден.",
                                   folder.path("нет такой.sqlite")));

@@ -2,8 +2,8 @@
 
 The printed view fills it by bookmarks: the two-column tables at "Преамбула1" and "Общие1" get rows, every other
 bookmark gets the table of its section, and the section of a use kind that the file lacks is removed whole. A use
-kind's section is marked by a bookmark made of its caption in the form with blanks as "_"; the captions in the
-description must therefore stay at most 40 characters long and hold no punctuation.
+kind's section is marked by a bookmark made of its caption in the form with blanks as "_", cut to the 40 letters that
+a bookmark's name may hold; the captions must therefore differ in their first 40 letters and hold no punctuation.
 """
 from xml.sax.saxutils import escape
 
@@ -11,6 +11,12 @@ from kinds.forest_project import USES
 from .packages import MARGINS, PAGE, TEXT_WIDTH, W, word_template
 
 NAME = "ПроверкаПОЛ.dot"
+BOOKMARK_LENGTH = 40
+
+
+def bookmark(caption):
+    """The bookmark of a use kind's section, as the printed view looks it up."""
+    return caption.replace(" ", "_")[:BOOKMARK_LENGTH]
 
 # The headings of the project in its order, each with the bookmarks of its tables.
 GENERAL = [
@@ -115,7 +121,7 @@ def template():
             body.paragraph(marks=[mark])
     for use, caption in USES:
         body.section_break()
-        body.paragraph(caption, "Heading1", marks=[caption.replace(" ", "_")])
+        body.paragraph(caption, "Heading1", marks=[bookmark(caption)])
         body.paragraph()
         for mark in USE_TABLES.get(use, []):
             body.paragraph(marks=[mark])

@@ -116,6 +116,8 @@ std::optional<QString> confinedPath(const QString& folder, const QString& name) 
     const QString path = resolvePath(folder, name);
     if (!relativePath(folder, path))
         return std::nullopt;
+    if (normalPath(folder).isEmpty()) // no folder to keep to, as in a print without a work folder
+        return path;
     // A link inside the folder may lead out of it: what counts is where the file really is.
     const QString real = linkFreePath(path), base = linkFreePath(resolvePath(folder));
     if (real.isEmpty() || base.isEmpty() || (real != base && !real.startsWith(AddSlash(base))))

@@ -6,8 +6,6 @@
 
 #include <functional>
 #include <map>
-#include <utility>
-#include <vector>
 
 class QWidget;
 
@@ -30,10 +28,6 @@ struct FormExtensions {
 
     /// "Заполнить из табличной формы" for a table section.
     std::function<void(TComplexControl& section)> ShowCopyPaste;
-    /// "Копировать приложение": the tables of a forest declaration that copy into each other, by path and title, and
-    /// the copy into the one at position `target` from the one at `source`.
-    std::vector<std::pair<QString, QString>> declarationTables;
-    std::function<void(int target, int source)> CopyDeclarationTable;
     /// "Формула из графики" in the long-text editor: the formula that the user chose, or an empty text.
     std::function<QString(FormContext& form)> chooseFormula;
 };

@@ -6,6 +6,7 @@
 #include "plan/form/builder/binding.h"
 #include "plan/form/builder/page.h"
 #include "plan/form/dialogs/klass_dialog.h"
+#include "plan/form/families.h"
 #include "plan/form/sections/section_view.h"
 
 #include <QApplication>
@@ -19,6 +20,11 @@
 #include <QStyledItemDelegate>
 
 namespace kivo {
+
+FamilyRegistry<const FamilyForm*>& familyForms() {
+    static FamilyRegistry<const FamilyForm*> registry;
+    return registry;
+}
 namespace {
 
 /// Gives the wrapped captions of the page list some air.

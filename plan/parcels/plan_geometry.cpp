@@ -273,6 +273,13 @@ QString coordinateText(double value) {
     return point < 0 ? text + ".00" : text.leftJustified(point + 3, '0');
 }
 
+QString contourDesignation(const QString& parcel, const QString& number) {
+    const QString typed = Trim(number);
+    if (typed.isEmpty() || Trim(parcel).isEmpty() || (typed.contains('(') && typed.endsWith(')')))
+        return typed;
+    return Trim(parcel) + "(" + typed + ")";
+}
+
 QString displayFormula(const QString& formula) {
     return QString(formula).replace('?', "∆").replace('v', "√");
 }

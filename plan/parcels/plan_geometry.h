@@ -154,6 +154,10 @@ void forEachRing(ParcelType& parcel, Visit&& visit) {
 /// A coordinate as it is stored: every significant digit, and at least two decimals.
 QString coordinateText(double value);
 
+/// The designation of a contour of the parcel so designated, from its number: ":ЗУ1" and "2" give ":ЗУ1(2)"; a number
+/// typed in full, ":ЗУ1(2)" or "26:01:000000:146:ЗУ1(2)", stands as typed.
+QString contourDesignation(const QString& parcel, const QString& number);
+
 /// A formula as it is shown: older files hold "?" for "∆" and "v" for "√".
 QString displayFormula(const QString& formula);
 

@@ -5,6 +5,8 @@
 #include "framework/core/text.h"
 #include "framework/core/variant.h"
 
+#include <QRegularExpression>
+
 namespace kivo {
 
 namespace {
@@ -20,7 +22,101 @@ QString numericFormula(const AreaErrorRule& rule, const QString& area) {
            (rule.method == elongatedParcelMethod ? Format("*√(1+%0:s*%0:s)/√(2*%0:s)", FloatToStr(rule.Kv)) : "");
 }
 
+/// The name by which a message calls the parcel.
+QString parcelName(const Parcel& parcel) {
+    const QString name = Trim(parcel.attr("Definition", parcel.attr("CadastralNumber")));
+    return name.isEmpty() ? QStringLiteral("Участок") : Format("Участок %s", name);
+}
+
+bool differs(double first, double second) {
+    return std::abs(first - second) > 0.005;
+}
+
 } // namespace
+
+std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula) {
+    const QStringList parts = displayFormula(Trim(formula)).remove(' ').split('=');
+    if (parts.size() < 3)
+        return std::nullopt;
+    static const QRegularExpression numeric(QStringLiteral(
+        R"(^([\d.,]+)[*·×]([\d.,]+)[*·×]√([\d.,]+)(?:[*·×]√\(1\+([\d.,]+)[*·×][\d.,]+\)/√\(2[*·×][\d.,]+\))?$)"));
+    const QRegularExpressionMatch match = numeric.match(parts[parts.size() - 2]);
+    const std::optional<double> result = parseTypedNumber(parts.last());
+    if (!match.hasMatch() || !result)
+        return std::nullopt;
+    AreaErrorFigures figures;
+    const std::optional<double> K0 = parseTypedNumber(match.captured(1)), Mt = parseTypedNumber(match.captured(2)),
+                                area = parseTypedNumber(match.captured(3));
+    if (!K0 || !Mt || !area)
+        return std::nullopt;
+    figures.rule.K0 = *K0;
+    figures.rule.Mt = *Mt;
+    figures.area = *area;
+    figures.result = *result;
+    if (const std::optional<double> K = parseTypedNumber(match.captured(4)); K && *K != 0) {
+        figures.rule.Kv = *K;
+        figures.rule.method = elongatedParcelMethod;
+    }
+    return figures;
+}
+
+std::optional<double> pointsMeanError(const Parcel& parcel) {
+    std::optional<double> largest;
+    forEachRing(parcel, [&](const EntitySpatial& ring) {
+        for (const Ordinate& point : ring.ordinates)
+            if (const std::optional<double> error = parseTypedNumber(point.other.attr("Tolerance")))
+                largest = std::max(largest.value_or(*error), *error);
+    });
+    return largest;
+}
+
+std::optional<double> typedInaccuracy(const GeometryAttributes& item) {
+    const std::optional<double> value = parseTypedNumber(Trim(item.attr("Inaccuracy")));
+    return value && *value != 0 ? value : std::nullopt;
+}
+
+AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits) {
+    if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(parcel.attr("Formula"))) {
+        rule.K0 = figures->rule.K0;
+        rule.Mt = figures->rule.Mt;
+        rule.Kv = figures->rule.Kv;
+        rule.method = figures->rule.method;
+    } else if (const std::optional<double> Mt = pointsMeanError(parcel)) {
+        rule.Mt = *Mt;
+    }
+    return CalcAreaTolerance(area, rule, wholeUnits);
+}
+
+QStringList areaErrorDisagreements(const Parcel& parcel) {
+    QStringList messages;
+    const QString name = parcelName(parcel);
+    const std::optional<double> typed = typedInaccuracy(parcel);
+    const std::optional<double> Mt = pointsMeanError(parcel);
+    const QString formula = Trim(parcel.attr("Formula"));
+    if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula)) {
+        const double computed = CalcAreaTolerance(figures->area, figures->rule, true).value;
+        if (differs(computed, figures->result))
+            messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
+        // A computed 0 is filed as 1, as the recalculation writes it.
+        if (typed && differs(*typed, figures->result == 0 ? 1 : figures->result))
+            messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
+                               formula);
+        if (Mt && differs(*Mt, figures->rule.Mt))
+            messages << Format("%s: в формуле погрешности Mt = %s, а средняя квадратическая погрешность точек — %s.",
+                               name, plainDecimal(figures->rule.Mt), plainDecimal(*Mt));
+        if (const double area = parcel.number("Area"); area > 0 && differs(std::trunc(area), figures->area))
+            messages << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
+                               plainDecimal(figures->area), plainDecimal(area));
+    } else if (!formula.isEmpty()) {
+        messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P=результат.", name, formula);
+    }
+    if (parcel.contours.size() > 1)
+        for (const Contour& contour : parcel.contours)
+            if (!typedInaccuracy(contour))
+                messages << Format("%s: у контура %s не указана погрешность площади.", name,
+                                   Trim(contour.attr("NumberRecord")));
+    return messages;
+}
 
 AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool wholeUnits) {
     const int decimals = wholeUnits ? 0 : 2;

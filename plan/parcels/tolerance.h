@@ -30,6 +30,29 @@ AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool who
 /// The rule for any area: "∆P=2.5*0.1*√P".
 QString areaErrorFormula(const AreaErrorRule& rule);
 
+/// The figures of a formula as the user reads it: "∆P=3.5*2.5*√1893012=12039", the symbols first or not.
+struct AreaErrorFigures {
+    AreaErrorRule rule;
+    double area = 0;   ///< P as the formula has it: whole square metres
+    double result = 0; ///< the text after the last "="
+};
+/// Nothing when the text is no such formula.
+std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula);
+
+/// The largest mean error that the points of the parcel carry; nothing when none carries one.
+std::optional<double> pointsMeanError(const Parcel& parcel);
+
+/// An inaccuracy typed into a parcel or contour: a number other than 0, which stands for "not given".
+std::optional<double> typedInaccuracy(const GeometryAttributes& item);
+
+/// The inaccuracy that the document's own data give to an area of the parcel: its formula's coefficients when it has a
+/// formula, else `rule` with the mean error of its points. Raises EgxException as CalcAreaTolerance does.
+AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits = true);
+
+/// Where a parcel's typed inaccuracy, its formula and its points' errors disagree, one message each; contours without
+/// an inaccuracy are named too.
+QStringList areaErrorDisagreements(const Parcel& parcel);
+
 /// Writes Inaccuracy (never 0) and Formula into the parcel and its contours.
 void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule);
 /// Writes Mt into every point as its Tolerance.

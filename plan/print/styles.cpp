@@ -22,4 +22,9 @@ FamilyRegistry<const FamilyTables*>& familyTables() {
     return registry;
 }
 
+FamilyRegistry<std::span<const TableStyle>>& familyTableStyles() {
+    static FamilyRegistry<std::span<const TableStyle>> registry;
+    return registry;
+}
+
 } // namespace kivo

@@ -48,6 +48,13 @@ struct CellStyle {
     QString (*shape)(const Document& form, const QString& value);
 };
 
+/// A table style of printed documents ("Style" of a "Table"): what fills the table.
+struct TableStyle {
+    const char* keyword;
+    const char* progressText;
+    void (*fill)(TObjPrint& print, XmlNode table);
+};
+
 /// A family's part in filling a printed document, in plan/print/<family>/tables.cpp. Every member may stay empty.
 struct FamilyTables {
     /// After the document route has filled the whole document.
@@ -65,5 +72,6 @@ FamilyRegistry<std::span<const PrintValueStyle>>& familyValueStyles();
 FamilyRegistry<std::span<const CellMacro>>& familyCellMacros();
 FamilyRegistry<std::span<const CellStyle>>& familyCellStyles();
 FamilyRegistry<const FamilyTables*>& familyTables();
+FamilyRegistry<std::span<const TableStyle>>& familyTableStyles();
 
 } // namespace kivo

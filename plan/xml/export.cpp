@@ -212,8 +212,43 @@ private:
         }
     }
 
+    /// A name without a guid is that of the earlier package too: its files are copied aside before they are replaced,
+    /// so that an export that makes no package can put them back.
+    void keepEarlierFiles() {
+        if (attribute("AddToFileNameGuid") == "1")
+            return;
+        QStringList names;
+        for (const Output& output : outputs_)
+            names << output.file;
+        names << ChangeFileExt(outputs_.back().file, ".zip");
+        for (const QString& name : QStringList(names))
+            names << name + ".sig";
+        for (const QString& file : names) {
+            const QString copy = ExtractFilePath(file) + "." + ExtractFileName(file) + ".earlier";
+            removeFile(copy);
+            if (FileExists(file) && QFile::copy(file, copy))
+                kept_.emplace_back(file, copy);
+        }
+    }
+
+public:
+    /// After an export without a package the earlier one is whole again; after one with a package its copies go.
+    void settleEarlierFiles() {
+        for (const auto& [file, copy] : kept_) {
+            if (!packaged_) {
+                removeFile(file);
+                if (QFile::rename(copy, file))
+                    continue;
+            }
+            removeFile(copy);
+        }
+        kept_.clear();
+    }
+
+private:
     void save() {
         announceFiles();
+        keepEarlierFiles();
         std::deque<PendingFile> files;
         for (const Output& output : outputs_) {
             PendingFile& file = files.emplace_back(output.file);
@@ -271,6 +306,7 @@ private:
             QStringList named;
             for (const QString& finding : findings[index].split('\n'))
                 named << namedFinding(run_.document, finding);
+            result_.schemaFindings += int(named.size());
             errors << Format("Проверка файла %s по схеме:\n%s", ExtractFileName(outputs_[index].file),
                              named.join('\n'));
         }
@@ -334,6 +370,7 @@ private:
     ExportResult& result_;
     std::deque<Output> outputs_;
     QStringList earlier_;
+    std::vector<std::pair<QString, QString>> kept_; ///< an earlier package's file and its copy
     bool packaged_ = false;
 };
 
@@ -344,7 +381,14 @@ QString ExportResult::message() const {
         return cancelMessage;
     if (errors.isEmpty())
         return "Экспорт в XML успешно завершен.";
-    return "Обнаружены ошибки при формировании XML.\n" + errors.join('\n');
+    // Such a package is made, and signed, all the same: the user must not take it for one that can be filed.
+    const QString invalid =
+        schemaFindings > 0 && !archive.isEmpty()
+            ? Format("Архив %s сформирован, но документ в нём не соответствует схеме (ошибок: %d). Такой архив "
+                     "не будет принят.\n",
+                     ExtractFileName(archive), schemaFindings)
+            : QString();
+    return "Обнаружены ошибки при формировании XML.\n" + invalid + errors.join('\n');
 }
 
 ExportResult exportDocument(const Document& document, const ExportOptions& options, Ui& ui) {
@@ -373,6 +417,7 @@ ExportResult exportDocument(const Document& document, const ExportOptions& optio
         }
         removeFile(run.workFolder() + pendingList);
     }
+    run.settleEarlierFiles();
     result.errors = run.errors() + result.errors;
     if (run.packaged() && result.errors.isEmpty())
         run.moveEarlierPackages();

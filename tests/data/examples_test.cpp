@@ -21,6 +21,8 @@ TEST_P(EveryKind, ExamplePassesTheCheckAndTheSchemas) {
     const auto written = XmlDocument::load(result.document);
     for (XmlNode file : written.root().select("//*[contains(@Name, '.pdf') or contains(@Name, '.jpg')]"))
         EXPECT_THAT(packed.join('\n'), HasText(file.attr("Name"))) << file.path();
+    for (XmlNode file : written.root().select("//*[local-name()='fileURI']"))
+        EXPECT_THAT(packed.join('\n'), HasText(file.text())) << file.path();
 }
 
 TEST_P(EveryKind, ExampleIsValidInEveryFormatThatItsSelectorOffers) {

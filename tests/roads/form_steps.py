@@ -315,7 +315,8 @@ class Walk:
             if self.only_pickers:
                 # An editor that has closed by itself, as on losing the focus, has nothing left to cancel.
                 return await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Escape))
-            await self.act(kind, lambda: _fill(editor))
+            # As above: an editor that closed by itself, its value committed or not, takes nothing more.
+            await self.act(kind, lambda: alive(editor) and _fill(editor))
             await host.do(lambda: alive(editor) and QtTest.QTest.keyClick(editor, Qt.Key_Return))
             await self.settle()
 

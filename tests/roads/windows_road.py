@@ -1,7 +1,8 @@
 """A forester's hands in the editor: what is typed lands in the field where it was typed, although a list of
 suggestions was open; a field suggests only what a saved document held; each dialog, however it is closed, leaves the
 editor active; Esc in "Настройки" keeps nothing; a print that is not to be opened at once is written and nothing is
-started; and a cancelled choice of the certificate cancels the export, says so and leaves no status behind."""
+started; the scheme of a declaration, printed in our own host, leaves the user's map as it was and says what it drew;
+and a cancelled choice of the certificate cancels the export, says so and leaves no status behind."""
 
 from pathlib import Path
 
@@ -111,6 +112,44 @@ async def printing(host, editor, folder):
     await active(host, editor)
 
 
+async def scheme_beside_the_map(host, editor):
+    """The user's own layer is on the map; "Схема к лесной декларации" draws on a map of its own and says so."""
+    from axipy.gui import view_manager
+    from gxDadezu import drawing
+
+    def maps():
+        return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews}
+
+    own = host.home / "Карта" / "Кварталы.tab"
+    own.parent.mkdir()
+    quarters = drawing.createTable(str(own), "")
+    drawing.insertRegion(quarters, drawing.PARCEL_STYLE, 1, "1", [[(0, 0), (900, 0), (900, 900), (0, 900)]])
+    quarters.commit()
+    host.open_table(own)
+    await host.until(lambda: any("Кварталы" in layers for layers in maps().values()), "the user's map")
+    before = maps()
+
+    async def choose(dialog):
+        if dialog.objectName() == "certificateChooser":  # the scheme then goes without a stamp
+            return await host.close(dialog)
+        forms = host.find(dialog, "forms")
+        wanted = "Схема к лесной декларации"
+        await host.do(lambda: forms.setCurrentRow(
+            next(row for row in range(forms.count()) if forms.item(row).text() == wanted)))
+        await host.click(dialog, "ok")
+
+    await host.click(editor, "print")
+    said = await host.settle(choose, seconds=240)
+    [told] = [text for text in said if text.startswith("Схема «Схема к лесной декларации» нарисована в окне карты «")]
+    assert "из таблиц Лесосеки, Точки и Привязки" in told and "открытые слои остались на месте" in told, told
+    after = maps()
+    assert all(after.get(title) == layers for title, layers in before.items()), (before, after)
+    [scheme] = [title for title in after if title not in before]
+    assert f"в окне карты «{scheme}»" in told and after[scheme][:1] == ["Точки"], (told, after)
+    host.screenshot("scheme-beside-the-map")
+    await active(host, editor)
+
+
 async def cancelled_certificate(host, editor, folder):
     """With signing asked for and no certificate chosen, Cancel in "Выбор сертификата" ends the export as a cancel."""
     for scheme in ("Схема лесосек.pdf", "Схема объектов.pdf"):  # the example's attachments, drawn elsewhere
@@ -147,6 +186,8 @@ async def road(host):
     work = host.home / "Декларация"
     work.mkdir()
     await printing(host, editor, work)
+    if host.name == "standalone":
+        await scheme_beside_the_map(host, editor)
     await cancelled_certificate(host, editor, work)
     await host.close(editor)
     await host.settle()

@@ -1,7 +1,11 @@
 #include "plan/document/autofill/autofill.h"
 
+#include "framework/core/errors.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/document/autofill/single_row.h"
+#include "plan/parcels/tolerance.h"
 
 namespace kivo {
 
@@ -67,7 +71,7 @@ private:
             const QString designation = writeParcel(*parcel, withFields);
             if (parcel->contours.size() > 1)
                 for (const Contour& contour : parcel->contours)
-                    writeContour(contour, designation);
+                    writeContour(*parcel, contour, designation);
         }
     }
 
@@ -89,17 +93,34 @@ private:
         return designation;
     }
 
-    void writeContour(const Contour& contour, const QString& designation) {
+    /// A contour's row is filed as its parcel's is: an error it lacks is computed as the parcel's would be.
+    void writeContour(const Parcel& parcel, const Contour& contour, const QString& designation) {
         for (const Mapping& mapping : rule_.mappings) {
             const bool isName = EqualText(mapping.Source, "Definition");
+            const bool isError = CText(mapping.Source, {"Inaccuracy", "Formula"});
+            if (isError && (EqualText(mapping.Source, "Inaccuracy") ? !typedInaccuracy(contour)
+                                                                    : Trim(contour.attr("Formula")).isEmpty())) {
+                draft_.write(row_, mapping.Dest, contourError(parcel, contour, mapping.Source));
+                continue;
+            }
             if (!isName && !contour.hasAttr(mapping.Source))
                 continue;
             QString value = shownAttribute(contour, mapping.Source);
             if (isName && value.isEmpty() && contour.hasAttr("NumberRecord"))
-                value = designation + "(" + contour.attr("NumberRecord") + ")";
+                value = contourDesignation(designation, contour.attr("NumberRecord"));
             draft_.write(row_, mapping.Dest, value);
         }
         ++row_;
+    }
+
+    QString contourError(const Parcel& parcel, const Contour& contour, const QString& name) const {
+        try {
+            const AreaTolerance error =
+                parcelAreaError(parcel, contour.number("Area"), areaErrorRule(document_), false);
+            return EqualText(name, "Formula") ? error.formula : FloatToStr(error.value == 0 ? 1 : error.value);
+        } catch (const EgxException&) {
+            return {}; // the settings allow no formula, which the check of the table then asks for
+        }
     }
 
     Document& document_;

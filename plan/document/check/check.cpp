@@ -8,6 +8,7 @@
 #include "plan/document/check/table_check.h"
 #include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/parcels/tolerance.h"
 
 namespace kivo {
 
@@ -80,6 +81,9 @@ QString controlFaults(TComplexControl& control) {
     } else if (control.type_ == ctGraphic) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;
+        for (const Parcel& parcel : control.geometry()->parcels)
+            if (parcel.hasAttr("Inaccuracy") || parcel.hasAttr("Formula"))
+                messages << areaErrorDisagreements(parcel);
     } else if (control.oss) {
         if (required && std::ranges::count(control.storage().ticks, true) == 0)
             messages << notFilledMessage;

@@ -26,6 +26,7 @@ struct KindProfile {
     bool writesAllSections = false;  ///< the XML has every section, ticked in the form or not
     bool fillsBlankCells = false;    ///< blank cells of tables take their columns' default texts before saving
     bool versionedConstants = false; ///< a constant of the description holds only from its MinVersion to its MaxVersion
+    bool filesNumberedTablesTexts = false; ///< texts and pictures around tables are filed only around numbered ones
 
     CadastralProfile cadastral; ///< what the cadastral family's own code asks; all false for other families
     ForestryProfile forestry;   ///< what the forestry family's own code asks; all false for other families

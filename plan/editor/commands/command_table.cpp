@@ -4,7 +4,6 @@
 #include "plan/editor/editor_window.h"
 #include "plan/editor/settings/choosers.h"
 #include "plan/forestry/copy_paste/dialog.h"
-#include "plan/forestry/declaration/copy.h"
 #include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
@@ -220,10 +219,6 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
-    extensions.declarationTables = forest::copyableDeclarationTables();
-    extensions.CopyDeclarationTable = [&editor](int destination, int source) {
-        forest::CopyDeclarationTable(editor.document(), destination, source);
-    };
     if (document.kind().family == Family::Forestry)
         extensions.ShowCopyPaste = [&editor](TComplexControl& section) {
             forest::ShowCopyPaste(section, editor.ui(), &editor);

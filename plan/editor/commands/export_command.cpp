@@ -43,6 +43,9 @@ void exportXml(TfrmTPlan& editor) {
             total.errors << (quarter.isEmpty() ? error : quarter + ": " + error);
         if (!result.archive.isEmpty())
             archives << ExtractFileName(result.archive);
+        total.schemaFindings += result.schemaFindings;
+        if (result.schemaFindings > 0)
+            total.archive = result.archive;
         if (result.cancelled) {
             total.cancelled = true;
             break;

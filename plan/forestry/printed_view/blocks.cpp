@@ -20,6 +20,8 @@ void addRow(docx::Table& table, const QString& label, const QString& value) {
     const int row = table.rowCount();
     table.cell(row, 1).setText(label);
     table.cell(row, 2).setText(value);
+    // A row takes the format of the one above, which at first is the bold title row.
+    table.cell(row, 2).setFont({.bold = false});
 }
 
 std::optional<docx::Table> templateTable(PrintRun& run, const char* bookmark) {
@@ -114,7 +116,7 @@ QString partnerText(XmlNode partner) {
             else if (contains(part, "identity_document")) {
                 text += "\nДокумент, удостоверяющий личность";
                 for (XmlNode detail : part.children())
-                    text += '\n' + detail.text();
+                    text += (contains(detail, "number") ? "\n№ " : "\n") + detail.text();
             } else if ((juridical && contains(part, "name")) ||
                        (!juridical && (contains(part, "first_name") || contains(part, "last_name") ||
                                        contains(part, "patronimic_name"))))
@@ -199,7 +201,8 @@ QString signerValue(XmlNode signer, const TGridRecord& column) {
     return value;
 }
 
-void PrintSignerDataTable(PrintRun& run, XmlNode signer) {
+/// `title` heads the table; by default that of the developer's signer in the form.
+void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = {}) {
     const TComplexControl* control = run.form.ControlByXSDPath("/forestDevelopmentProject/general/signerData");
     if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr || control->XSDgr->ControlCount() == 0)
         return;
@@ -221,7 +224,9 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer) {
     if (columns > 1)
         table.cell(1, 1).merge(table.cell(1, columns));
     const TGroupControl* group = run.form.GroupByIndex(control->GroupNumber);
-    table.cell(1, 1).setText(group && !group->Title.isEmpty() ? group->Title : control->currentpage);
+    table.cell(1, 1).setText(!title.isEmpty()                   ? title
+                             : group && !group->Title.isEmpty() ? group->Title
+                                                                : control->currentpage);
     table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
 }
 
@@ -234,7 +239,7 @@ void printForestUser(PrintRun& run, docx::Table& table, XmlNode user) {
         else if (contains(part, "contactInformation"))
             addRow(table, "Контактная информация", part.text());
         else if (contains(part, "signerData"))
-            PrintSignerDataTable(run, part);
+            PrintSignerDataTable(run, part, "Подписывает за лицо, использующее лесной участок");
     }
 }
 

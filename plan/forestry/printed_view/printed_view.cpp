@@ -480,8 +480,9 @@ void printReforestationPlan(PrintRun& run, XmlNode plan) {
 void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
     if (index >= captions.size())
         return;
-    QString name = captions[index];
-    name.replace(' ', '_');
+    // A bookmark's name holds at most 40 letters, and "Водохранилища и гидротехнические сооружения" has 43.
+    constexpr int bookmarkLength = 40;
+    const QString name = QString(captions[index]).replace(' ', '_').left(bookmarkLength);
     if (const std::optional<docx::Bookmark> mark = run.word.findBookmark(name))
         run.word.section(mark->range().sectionNumber()).remove();
 }

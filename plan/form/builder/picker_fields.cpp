@@ -47,7 +47,7 @@ void BedClickFrm(TComplexControl& field, FormContext& form) {
         value = EditAddress(form.ui, schemaFolder, field.text(), field.newstyle, field.expand);
         break;
     case FieldPicker::PopupGrid:
-        value = GetFromForestKlass(form, field, field.text(), pickListFilter(form.document, field.filterpath));
+        value = GetFromPickList(form, field, field.text(), pickListFilter(form.document, field.filterpath));
         break;
     default:
         pickClassifierItem(field, form);

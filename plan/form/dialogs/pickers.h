@@ -16,10 +16,10 @@ struct ValueDescription;
 std::optional<QString> GetFromKlass(FormContext& form, const ValueList& list, const QString& value,
                                     const QString& caption, bool expand);
 
-/// A row of the pick list of a field or column, narrowed to `filterCode`; without a list file, the value edited as a
-/// nested table.
-std::optional<QString> GetFromForestKlass(FormContext& form, const ValueDescription& target, const QString& value,
-                                          const QString& filterCode);
+/// A row of the pick list of a field or column, narrowed to `filterCode`, which its family shows; without a list file,
+/// the value edited as a nested table.
+std::optional<QString> GetFromPickList(FormContext& form, const ValueDescription& target, const QString& value,
+                                       const QString& filterCode);
 
 /// The nested table that a cell holds, with the "Column" children of `definition` as its columns.
 std::optional<QString> editNestedTable(FormContext& form, XmlNode definition, const QString& value,

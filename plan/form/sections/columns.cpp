@@ -162,7 +162,7 @@ std::optional<QString> pickCellValue(FormContext& form, const TGridRecord& colum
     case ColumnPicker::Address:
         return EditAddress(form.ui, schemaFolder, value, column.newstyle, column.expand);
     case ColumnPicker::PopupGrid:
-        return GetFromForestKlass(form, column, value, filterCode);
+        return GetFromPickList(form, column, value, filterCode);
     default:
         return GetFromKlass(form, column.xdoc ? *column.xdoc : ValueList(), value, column.Caption, column.expand);
     }

@@ -4,6 +4,8 @@
 
 // What the buttons and the menu of a table section do with the grid that the user sees.
 
+class QMenu;
+
 namespace kivo {
 
 void AddBtnClick(SectionView& view);
@@ -23,6 +25,8 @@ struct GroupEdit {
 /// Lists the grid's captions, with `tickedColumn` ticked at first. Both members are empty when the user cancels.
 GroupEdit askGroupEdit(const QTableView& view, int tickedColumn);
 
+/// Adds an item to a section's pop-up menu that runs the command guarded.
+void addMenuCommand(QMenu& menu, SectionView& view, Ui& ui, const QString& caption, std::function<void()> command);
 /// Gives the grid the menu of its kind of table; `totals` is the footer that the menu shows and hides.
 void attachTableMenu(SectionView& view, QWidget& totals, FormContext& form);
 /// The text under a column: its sum, or nothing for a column that has no total.

@@ -1,75 +1,39 @@
 #include "plan/form/sections/table_actions.h"
 
 #include "framework/core/text.h"
-#include "framework/ui/check_list.h"
 #include "framework/ui/edits.h"
 #include "framework/ui/guard.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/form/builder/binding.h"
 #include "plan/form/defaults/field_menu.h"
+#include "plan/form/families.h"
 
 #include <QMenu>
 
 namespace kivo {
 namespace {
 
-// The positions of the declaration's tables are the numbers by which one is copied into another.
-int declarationTableNumber(const TComplexControl& section, const FormContext& form) {
-    const auto& tables = form.extensions.declarationTables;
-    for (int number = 0; number < int(tables.size()); ++number) {
-        if (EqualText(section.XSDPath, tables[size_t(number)].first))
-            return number;
-    }
-    return -1;
-}
-
-void ImportDeclarationTable(int target, FormContext& form) {
-    TfrmCheckList list("Выберите откуда будете импортировать", 800);
-    const auto& tables = form.extensions.declarationTables;
-    for (int number = 0; number < int(tables.size()); ++number) {
-        if (number != target)
-            list.addItem(tables[size_t(number)].second);
-    }
-    if (!list.run() || list.checkedItems().isEmpty())
-        return;
-    const int position = list.checkedItems().front();
-    const WaitCursor wait(form.ui);
-    form.extensions.CopyDeclarationTable(target, position < target ? position : position + 1);
-}
-
 void fillMenu(QMenu& menu, SectionView& view, QWidget& totals, FormContext& form) {
-    const auto add = [&](const QString& caption, std::function<void()> command) {
-        connectGuarded(menu.addAction(caption), &QAction::triggered, &view, form.ui, std::move(command));
-    };
-    Table& table = view.table();
-    TComplexControl& section = table.owner();
-    add("Отменить сортировку", [&view] { view.clearSorting(); });
-
-    if (EqualText(section.XSDPath, "/forestDevelopmentProject/allTaxationUnits")) {
-        constexpr int landCategory = 3;
-        add("Выбрать все выдела", [&view] { view.selectRecords([](int) { return true; }); });
-        add("Выбрать все лесные выдела", [&view, &table] {
-            view.selectRecords([&table](int record) { return EqualText(table.text(record, landCategory), "лесной"); });
-        });
-        add("Отменить выбор", [&view] { view.clearSelection(); });
+    TComplexControl& section = view.table().owner();
+    addMenuCommand(menu, view, form.ui, "Отменить сортировку", [&view] { view.clearSorting(); });
+    TableMenuPart part = TableMenuPart::None;
+    for (const FamilyForm* family : familyForms())
+        if (part == TableMenuPart::None && family->fillTableMenu)
+            part = family->fillTableMenu(menu, view, form);
+    if (part == TableMenuPart::Whole)
         return;
-    }
-    const int number = declarationTableNumber(section, form);
-    if (number >= 0 || EqualText(section.XSDPath, "/forestDeclaration/coordTable")) {
-        if (number >= 0 && form.extensions.CopyDeclarationTable)
-            add("Копировать приложение", [number, &form] { ImportDeclarationTable(number, form); });
-        add("Удалить все", [&table, &form] {
-            if (form.ui.Ask(Format("Удалить все записи из \"%s\"? Вы уверены?", sectionTitle(table.owner()))))
-                table.setRowCount(0);
-        });
-    } else {
+    if (part == TableMenuPart::None)
         addDefaultsActions(menu, section, form.prompts, form.ui);
-    }
     if (section.type_ == TControlType::ctGrid)
-        add("Показать/скрыть итоги", [&totals] { totals.setVisible(totals.isHidden()); });
+        addMenuCommand(menu, view, form.ui, "Показать/скрыть итоги",
+                       [&totals] { totals.setVisible(totals.isHidden()); });
 }
 
 } // namespace
+
+void addMenuCommand(QMenu& menu, SectionView& view, Ui& ui, const QString& caption, std::function<void()> command) {
+    connectGuarded(menu.addAction(caption), &QAction::triggered, &view, ui, std::move(command));
+}
 
 void attachTableMenu(SectionView& view, QWidget& totals, FormContext& form) {
     const auto popUp = [&view, &totals, &form](QPoint at) {

@@ -87,7 +87,7 @@ private:
                         [this, &ui] { GroupEditBtnClick(*view_, ui); });
         // A project files texts and pictures only around its numbered tables; around the others they would be kept
         // in the data file and never filed, so those tables do not offer them.
-        if (control_.IsNumberedTable || !form_.document.kind().forestry.developmentProject)
+        if (control_.IsNumberedTable || !form_.document.kind().filesNumberedTablesTexts)
             bar_->addButton("NumBtn", "elements", "Элементы оформления таблицы в тексте",
                             [this] { TableStyleBtnClick(control_, form_); });
         if (form_.extensions.ShowCopyPaste)

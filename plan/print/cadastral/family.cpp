@@ -1,11 +1,26 @@
 #include "plan/print/cadastral/family.h"
 
+#include "plan/print/cadastral/flats_table.h"
+#include "plan/print/styles.h"
 #include "plan/xml/cadastral/family.h"
 
 namespace kivo {
+namespace {
+
+constexpr TableStyle tableStyles[] = {
+    {"SpecialTable", "Специальная таблица: ", FillFlatsTable},
+};
+
+} // namespace
+
+std::span<const TableStyle> cadastralTableStyles() {
+    return tableStyles;
+}
 
 void registerCadastral() {
     registerCadastralXml();
+    familyCellMacros().add(cadastralCellMacros());
+    familyTableStyles().add(cadastralTableStyles());
 }
 
 } // namespace kivo

@@ -4,7 +4,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
-#include "plan/print/content/flats_table.h"
 #include "plan/print/content/value_styles.h"
 #include "plan/print/content/work_path_files.h"
 #include "plan/print/file_route/file_route.h"
@@ -23,16 +22,11 @@ namespace {
 constexpr int numberedTableBookmarks = 60;
 constexpr int stepsBesideTables = 6;
 
-constexpr struct {
-    const char* keyword;
-    const char* progressText;
-    void (*fill)(TObjPrint&, XmlNode);
-} tableStyles[] = {
+constexpr TableStyle ownTableStyles[] = {
     {"TextFile", "Текстовая таблица: ", WriteTextFileTable},
     {"QFTTable", "Таблица стиля ЦФТ: ", FillQFTTable},
     {"VirtualGridTable", "Таблица по списку объектов: ", FillVirtualGridTable},
     {"SpatialTable", "Графическая таблица: ", FillSpatialTable},
-    {"SpecialTable", "Специальная таблица: ", FillFlatsTable},
 };
 
 int CountTables(XmlNode item) {
@@ -77,7 +71,9 @@ void FillTables(TObjPrint& print, XmlNode tables) {
     for (const XmlNode table : childrenNamed(tables, "Table")) {
         print.Progress.Next();
         const QString comment = table.attr("Comment", table.attr("Bookmark"));
-        for (const auto& style : tableStyles) {
+        std::vector<std::span<const TableStyle>> tableStyles{ownTableStyles};
+        tableStyles.insert(tableStyles.end(), familyTableStyles().begin(), familyTableStyles().end());
+        for (const TableStyle& style : tableStyles | std::views::join) {
             if (!EqualText(table.attr("Style"), style.keyword))
                 continue;
             print.Progress.SetText(style.progressText + comment);

@@ -103,52 +103,9 @@ void gridText(const Call& call) {
     call.text += GridTextByNode(call.form, call.item);
 }
 
-void areaDiscrepancy(const Call& call) {
-    const QString parcel = EqualText(call.item.attr("Object"), "Parcel")
-                               ? "/MapPlanTerritory/SpecifyParcel/ExistParcel"
-                               : "/MapPlanTerritory/SpecifyParcel/ExistEZ/ExistEZParcels";
-    const Table* areas = call.form.tableByXSDPath(parcel + "/Area");
-    const std::optional<double> measured = areas ? TryStrToFloat(areas->text(0, 0)) : std::nullopt;
-    const std::optional<double> registered = TryStrToFloat(comboText(call.form, parcel + "/AreaInGKN"));
-    // Rounding drops the binary noise that subtracting two large areas lays bare.
-    if (measured && registered && std::abs(*measured - *registered) >= 1)
-        call.text += FloatToStr(roundDecimals(std::abs(*measured - *registered), 6));
-}
-
 void wholeSection(const Call& call) {
     if (call.form.ControlByXSDPath(call.path))
         call.text = sectionMacroValue(call.form, call.name, call.path, call.item).value_or(QString());
-}
-
-void realtyNumbers(const Call& call) {
-    const Table& table = *call.row.table;
-    if (const QString number = table.text(call.row.row, 0); !number.isEmpty())
-        call.text += "КН" + number;
-    if (const QString others = table.text(call.row.row, 1); !others.isEmpty())
-        call.text =
-            CombineStr(call.text, "\n", TVirtualGridXML(call.form, others, table.column(1).xnode).GetPrintText(2));
-}
-
-/// Visits each filled cell of the columns at the path, with the trimmed text of the cell after it.
-template <typename Visit>
-void forEachParameter(const Call& call, const Visit& visit) {
-    const Table& table = *call.row.table;
-    for (int index = 0; index < table.columnCount(); ++index) {
-        if (EqualText(table.column(index).XSDPath, call.path) && !table.cell(call.row.row, index).isNothing())
-            visit(table.text(call.row.row, index), Trim(table.text(call.row.row, index + 1)));
-    }
-}
-
-void constructionPartArea(const Call& call) {
-    forEachParameter(call, [&](const QString& kind, const QString& value) {
-        if (kind == "05=Площадь")
-            call.text += value;
-    });
-}
-
-void constructionPartParameter(const Call& call) {
-    forEachParameter(
-        call, [&](const QString& kind, const QString& value) { call.text = ClassifierValueText(kind) + ": " + value; });
 }
 
 constexpr unsigned fileGrid = in(CellBranch::FileGrid);
@@ -166,14 +123,10 @@ constexpr CellMacro macros[] = {
     {"#Классификатор", fileChoice, classifier},
     {"#ПолеИзГрафики", oneRow, graphicField},
     {"#ТаблицаСтрокой", oneRow, gridText},
-    {"#ОценкаРасхожденияMapPlanTerritory", oneRow, areaDiscrepancy},
     {"#ТаблицаОКС", wordGrid | records, wholeSection},
-    {"#ТаблицаОКС2", wordGrid, realtyNumbers},
     {"#РанееПрисвоенныеНомера", records, wholeSection},
     {"#ТаблицаСписком", records, wholeSection},
     {"#ТаблицаСпискомВся", records, wholeSection},
-    {"#ПлощадьЧастиСооружения", records, constructionPartArea},
-    {"#ХарактеристикаЧастиСооружения", records, constructionPartParameter},
 };
 
 } // namespace

@@ -3,20 +3,39 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/parcels/tolerance.h"
+#include "plan/xml/spatial/point_lists.h"
 
 namespace kivo {
 namespace {
 
 /// Nothing, and an error of the run, when the settings allow no formula.
-std::optional<AreaTolerance> permissibleError(TObjXML& run, double area) {
-    const EditorSettings& settings = run.document.settings;
+std::optional<AreaTolerance> permissibleError(TObjXML& run, double area, const Parcel* parcel = nullptr) {
     try {
-        return CalcAreaTolerance(area, {settings.fK0, settings.fPolPos, settings.fKv, settings.fMethod}, true);
+        return parcel ? parcelAreaError(*parcel, area, areaErrorRule(run.document))
+                      : CalcAreaTolerance(area, areaErrorRule(run.document), true);
     } catch (const EgxException& error) {
         run.AddError(error.message());
         return std::nullopt;
     }
+}
+
+/// The parcel of the graphics whose area the table holds: the only one, or the one named as the record is.
+const Parcel* areaParcel(const TObjXML& run, const QString& source) {
+    const std::vector<Parcel>& parcels = newParcels(run);
+    if (parcels.size() == 1)
+        return &parcels.front();
+    const QString owner = source.left(source.lastIndexOf('/'));
+    for (const char* attribute : {"Definition", "CadastralNumber"}) {
+        const QString name = Trim(run.text(owner + "/@" + attribute));
+        if (name.isEmpty())
+            continue;
+        for (const Parcel& parcel : parcels)
+            if (EqualText(Trim(parcel.attr(attribute)), name))
+                return &parcel;
+    }
+    return nullptr;
 }
 
 void writeAreaAndUnit(double area, XmlNode out) {
@@ -33,7 +52,20 @@ void writeComputedArea(TObjXML& run, const QString& source, bool withFormula, Xm
     if (!area)
         return run.AddError(Format("Площадь (%s) не является числом.", text));
     writeAreaAndUnit(*area, out);
-    if (const std::optional<AreaTolerance> error = permissibleError(run, *area)) {
+    // What the user typed into the parcel is filed as typed; the check tells where it disagrees with its formula.
+    const Parcel* parcel = areaParcel(run, source);
+    const std::optional<double> typed = parcel ? typedInaccuracy(*parcel) : std::nullopt;
+    const QString typedFormula = parcel ? displayFormula(Trim(parcel->attr("Formula"))) : QString();
+    if (typed) {
+        out.addChild("Inaccuracy", plainDecimal(*typed));
+        if (withFormula && !typedFormula.isEmpty())
+            out.addChild("Formula", typedFormula);
+        else if (withFormula)
+            if (const std::optional<AreaTolerance> error = permissibleError(run, *area, parcel))
+                out.addChild("Formula", error->formula);
+        return;
+    }
+    if (const std::optional<AreaTolerance> error = permissibleError(run, *area, parcel)) {
         out.addChild("Inaccuracy", plainDecimal(error->value == 0 ? 1 : error->value));
         if (withFormula)
             out.addChild("Formula", error->formula);

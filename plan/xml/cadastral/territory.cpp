@@ -8,8 +8,8 @@
 namespace kivo {
 namespace {
 
-constexpr ContourLayout parcelLayout{.territory = true};
-constexpr ContourLayout constructionLayout{.territory = true, .construction = true, .borders = false};
+const ContourLayout parcelLayout{.territory = true};
+const ContourLayout constructionLayout{.territory = true, .construction = true, .borders = false};
 
 QString groupPath(TerritoryGroup group) {
     constexpr const char* paths[] = {"NewParcel", "SpecifyParcel/ExistParcel", "SpecifyParcel/ExistEZ/ExistEZParcels",
@@ -78,7 +78,9 @@ void WriteMapPlanTerritorySpatial(TObjXML& run, XmlNode out, TerritoryObject obj
     if (newParcels(run).empty())
         return;
     const std::vector<Contour>& contours = newParcels(run).front().contours;
-    const ContourLayout& layout = object >= TerritoryObject::Construction ? constructionLayout : parcelLayout;
+    ContourLayout layout = object >= TerritoryObject::Construction ? constructionLayout : parcelLayout;
+    if (object == TerritoryObject::NewParcel)
+        layout.owner = newParcels(run).front().attr("Definition");
     if (contours.size() == 1) {
         const bool existing =
             object == TerritoryObject::ExistingParcel || object == TerritoryObject::CorrectedConstruction;

@@ -26,7 +26,8 @@ void findReferences(XmlNode element, const char* parent, QStringList& names) {
     const char* name = element.raw().name();
     if (namesFile(name) && element.hasAttr("Name"))
         names << element.attr("Name");
-    else if (std::strstr(name, "fileID") || (std::strstr(name, "name") && std::strstr(parent, "file")))
+    else if (std::strstr(name, "fileID") || std::strstr(name, "fileURI") ||
+             (std::strstr(name, "name") && std::strstr(parent, "file")))
         names << element.text();
     else
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling())

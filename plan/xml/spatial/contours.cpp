@@ -3,6 +3,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
+#include "plan/parcels/tolerance.h"
 
 #include <algorithm>
 #include <string_view>
@@ -54,8 +55,9 @@ void describeEdge(const Boundary& boundary, XmlNode border) {
 void writeContourArea(const Contour& contour, const ContourLayout& layout, XmlNode area) {
     area.addChild("Area", plainDecimal(contour.number("Area")));
     area.addChild("Unit", squareMetres);
-    if (!layout.areaOnly)
-        area.addChild("Inaccuracy", plainDecimal(contour.number("Inaccuracy")));
+    // No inaccuracy is none: the check asks for it, and 0 would be filed as if measured.
+    if (const std::optional<double> inaccuracy = typedInaccuracy(contour); inaccuracy && !layout.areaOnly)
+        area.addChild("Inaccuracy", plainDecimal(*inaccuracy));
     if (layout.territory)
         area.addChild("Formula", displayFormula(contour.attr("Formula")));
 }
@@ -135,10 +137,11 @@ void WriteMapPlanTerritoryContour(TObjXML& run, const Contour& contour, ContourS
     // Neither a building nor a part of a parcel has an access of its own.
     if (isNew && !layout.construction && !layout.designation)
         writeAccess(run, contour, out);
-    out.setAttr(layout.designation ? layout.designation
-                : isNew            ? "Definition"
-                                   : "NumberRecord",
-                contour.attr("NumberRecord"));
+    const QString number = contour.attr("NumberRecord");
+    if (layout.designation)
+        out.setAttr(layout.designation, number);
+    else
+        out.setAttr(isNew ? "Definition" : "NumberRecord", isNew ? contourDesignation(layout.owner, number) : number);
 }
 
 void WriteOKSEntitySpatial(TObjXML& run, const Contour& contour, XmlNode parent) {

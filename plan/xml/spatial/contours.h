@@ -13,6 +13,7 @@ struct ContourLayout {
     bool borders = true;
     bool areaOnly = false;             ///< an unchanged part of a parcel: no inaccuracy and no points
     const char* designation = nullptr; ///< the contour's naming attribute; by default as its status demands
+    QString owner;                     ///< the designation of the parcel, which a new contour's number is appended to
 };
 
 /// Appends "EntitySpatial" with the rings of the contour; the points of an existing one are given as old and new.

@@ -96,7 +96,8 @@ void WriteMPSpatial(TObjXML& run, XmlNode node, XmlNode out, SpatialStyle style,
     const ContourStatus status = isNew ? ContourStatus::New : ContourStatus::Existing;
     ContourLayout layout{.borders = !isPart,
                          .areaOnly = EqualText(out.name(), "InvariableSubParcel"),
-                         .designation = isPart ? "Number" : nullptr};
+                         .designation = isPart ? "Number" : nullptr,
+                         .owner = parcel.attr("Definition", parcel.attr("CadastralNumber"))};
     if (parcel.contours.size() == 1) {
         layout.borders &= style != SpatialStyle::NewContours;
         return WriteContourEntitySpatial(run, parcel.contours.front(), status, layout, out);

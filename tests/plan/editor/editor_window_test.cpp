@@ -7,6 +7,7 @@
 #include "tests/plan/editor/editor_fixture.h"
 
 #include <QListWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 using namespace kivo;
@@ -182,4 +183,33 @@ TEST_F(Editor, FiftyOpeningsLeaveNoWindowBehind) {
     }
     EXPECT_EQ(ui.messages, QStringList());
     EXPECT_LE(QApplication::allWidgets().size(), before + 1); // Qt's own desktop widget
+}
+
+TEST_F(Editor, GuideOpensInAWindowOfOursWhenTheDesktopHasNoBrowser) {
+    struct NoTools { // a desktop without its tools: no program to name or start a browser
+        const QByteArray path = qgetenv("PATH");
+        TempFolder empty;
+        NoTools() { qputenv("PATH", empty.path().toUtf8()); }
+        ~NoTools() { qputenv("PATH", path); }
+    } desktop;
+    const auto shown = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* guide = qobject_cast<QTextBrowser*>(widget); guide && guide->objectName() == "helpWindow")
+                return guide;
+        return static_cast<QTextBrowser*>(nullptr);
+    };
+    workspace.open({makeKind()});
+    for (const auto& [command, heading] :
+         {std::pair{"help", "Редактор документов"}, {"gettingStarted", "Как начать"}}) {
+        action(command).trigger();
+        QTextBrowser* guide = shown();
+        ASSERT_TRUE(guide) << command;
+        EXPECT_TRUE(guide->isVisible()) << command;
+        EXPECT_THAT(guide->toPlainText(), HasText(heading)) << command;
+        EXPECT_TRUE(guide->windowTitle().contains(heading)) << guide->windowTitle().toStdString();
+    }
+    screenshot(*shown(), "guide-without-browser");
+    EXPECT_EQ(ui.opened, QStringList());
+    EXPECT_EQ(ui.messages, QStringList());
+    shown()->close();
 }

@@ -180,28 +180,32 @@ TEST_F(TableSection, TaxationUnitsAreSelectedByTheirMenu) {
     EXPECT_TRUE(form->selectedRows(doc[path]).empty());
 }
 
-TEST_F(TableSection, ForestryCommandsExistOnlyWhenSupplied) {
+TEST_F(TableSection, CopyPasteExistsOnlyWhenSupplied) {
     openAt("/forestDeclaration/harvestingObject");
-    EXPECT_FALSE(chooseFromMenu(grid(path), {}).contains("Копировать приложение"));
     EXPECT_THROW(part(path, "FillBtn"), std::runtime_error);
 
     QString called;
-    form.emplace(
-        *doc, *prompts, doc.ui,
-        FormExtensions{.ShowCopyPaste = [&](TComplexControl& section) { called = section.XSDPath; },
-                       .declarationTables = {{"/forestDeclaration/harvestingWood", "Древесина"},
-                                             {"/forestDeclaration/harvestingObject", "Объекты"},
-                                             {"/forestDeclaration/otherUsageTypes", "Иные виды"}},
-                       .CopyDeclarationTable = [&](int to, int from) { called = QString("%1<%2").arg(to).arg(from); }});
+    form.emplace(*doc, *prompts, doc.ui,
+                 FormExtensions{.ShowCopyPaste = [&](TComplexControl& section) { called = section.XSDPath; }});
     activate(*form);
     push(path, "FillBtn");
     EXPECT_EQ(called, path);
+}
+
+// The forestry family offers these items through the form's registry.
+TEST_F(TableSection, ADeclarationTableOffersTheOthersToCopyFrom) {
+    openAt("/forestDeclaration/harvestingObject");
+    const QStringList items = chooseFromMenu(grid(path), {});
+    EXPECT_TRUE(items.contains("Копировать приложение"));
+    EXPECT_TRUE(items.contains("Удалить все"));
+    int offered = 0;
     inDialog([&] { chooseFromMenu(grid(path), "Копировать приложение"); },
-             [](QDialog& list) {
-                 control<QListWidget>(list, "list").item(1)->setCheckState(Qt::Checked);
+             [&](QDialog& list) {
+                 offered = control<QListWidget>(list, "list").count();
                  click(list, "ok");
              });
-    EXPECT_EQ(called, "1<2");
+    EXPECT_EQ(offered, 3);
+    EXPECT_EQ(table().rowCount(), 3) << "nothing chosen, nothing copied";
 }
 
 // A project files texts and pictures around its numbered tables only, so the others do not offer them; other kinds

@@ -1,5 +1,6 @@
 #include "plan/parcels/coord_table.h"
 #include "plan/parcels/take.h"
+#include "plan/parcels/tolerance.h"
 #include "tests/support/parcels.h"
 #include "tests/support/test.h"
 
@@ -47,9 +48,57 @@ TEST(AreaTolerance, FormulasAndRounding) {
         {400, {3.5, 0.2, 1, 0, 1}, false, "∆P=3.5*Mt*√P=3.5*0.2*√400.00=14.00"},
         {400, {2, 0.5, 7, 3, 1}, true, "∆P=2*Mt*√P*√(1+K*K)/√(2*K)=2*0.5*√400*√(1+7*7)/√(2*7)=38"},
     };
-    for (const auto& [area, rule, whole, formula] : cases)
+    for (const auto& [area, rule, whole, formula] : cases) {
         EXPECT_EQ(CalcAreaTolerance(area, rule, whole).formula, formula);
+        // What the system writes, it reads back: the check compares the user's formula with the figures.
+        const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula);
+        ASSERT_TRUE(figures) << formula;
+        EXPECT_EQ(figures->rule.K0, rule.K0);
+        EXPECT_EQ(figures->rule.Mt, rule.Mt);
+        EXPECT_EQ(figures->rule.method == elongatedParcelMethod, rule.method == elongatedParcelMethod);
+    }
+    EXPECT_FALSE(readAreaErrorFormula("∆P=около 10"));
+    EXPECT_EQ(readAreaErrorFormula("∆P = 3,5·2,5·√1893012 = 12039")->rule.Mt, 2.5);
     EXPECT_THAT(errorOf([] { CalcAreaTolerance(400, {.Kv = 0, .method = 3}, true); }), HasText("равен нулю"));
+}
+
+TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
+    Parcel parcel = parcelOf(":ЗУ1", {box(0, 0, 10, 10), box(20, 0, 30, 10)});
+    forEachRing(parcel, [](EntitySpatial& ring) {
+        for (Ordinate& point : ring.ordinates)
+            point.other.setAttr("Tolerance", "2.50");
+    });
+    parcel.setAttr("Area", "1893012");
+    parcel.contours[0].setAttr("Inaccuracy", "8");
+    parcel.contours[1].setAttr("Inaccuracy", "0");
+    const auto faults = [&](const QString& typed, const QString& formula) {
+        parcel.setAttr("Inaccuracy", typed);
+        parcel.setAttr("Formula", formula);
+        return areaErrorDisagreements(parcel).join('\n');
+    };
+    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"),
+              "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
+    parcel.contours[1].setAttr("Inaccuracy", "9");
+    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"), "");
+    EXPECT_EQ(faults("344", "∆P=3.5*2.5*√1893012=12039"),
+              "Участок :ЗУ1: погрешность площади 344 не совпадает с формулой «∆P=3.5*2.5*√1893012=12039».");
+    EXPECT_THAT(faults("344", "∆P=2.5*0.1*√1893012=344"),
+                HasText("Mt = 0.1, а средняя квадратическая погрешность точек — 2.5"));
+    EXPECT_THAT(faults("344", "∆P=3.5*2.5*√1893012=344"), HasText("«∆P=3.5*2.5*√1893012=344» даёт 12039"));
+    EXPECT_THAT(faults("12039", "∆P=3.5*2.5*√1500=12039"), HasText("площадь 1500, а у участка — 1893012"));
+    EXPECT_THAT(faults("12039", "по формуле"), HasText("не читается"));
+    // Without a formula the document's points give the error.
+    EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
+    parcel.setAttr("Formula", "∆P=2*2.5*√P");
+    EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
+}
+
+TEST(PlanGeometry, AContourIsNamedOneWayWhetherTypedInFullOrByNumber) {
+    EXPECT_EQ(contourDesignation(":ЗУ1", "2"), ":ЗУ1(2)");
+    EXPECT_EQ(contourDesignation(":ЗУ1", " :ЗУ1(2) "), ":ЗУ1(2)");
+    EXPECT_EQ(contourDesignation("26:01:000000:146:ЗУ1", "26:01:000000:146:ЗУ1(1)"), "26:01:000000:146:ЗУ1(1)");
+    EXPECT_EQ(contourDesignation("", "2"), "2");
+    EXPECT_EQ(contourDesignation(":ЗУ1", ""), "");
 }
 
 TEST(Zones, AgreeWithGdalOnTheZonesOwnClause) {

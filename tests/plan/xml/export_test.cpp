@@ -119,8 +119,14 @@ TEST_F(Export, AnInvalidDocumentIsReportedButPacked) {
     EXPECT_EQ(run().message(), success);
     (*form)->setValue("/R/@Note", "дата");
     const ExportResult result = run();
-    EXPECT_THAT(result.message(), HasText("Обнаружены ошибки при формировании XML.\nПроверка файла R_.xml"));
+    EXPECT_THAT(result.message(), HasText("Такой архив не будет принят.\nПроверка файла R_.xml"));
     EXPECT_TRUE(FileExists(result.archive));
+    // Packed, and perhaps signed, it must not pass for a package that can be filed.
+    EXPECT_GT(result.schemaFindings, 0);
+    EXPECT_TRUE(result.message().startsWith(
+        Format("Обнаружены ошибки при формировании XML.\nАрхив %s сформирован, но документ в нём не соответствует схеме (ошибок: %d).",
+               ExtractFileName(result.archive), result.schemaFindings)))
+        << result.message();
 }
 
 TEST_F(Export, ADescriptionThatDescribesNoDocumentIsToldAndWritesNothing) {
@@ -149,7 +155,6 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
     struct Failure {
         const char* message;
         std::function<void()> cause;
-        bool documentIsReplaced = true;
     };
     const auto attach = [&](const QString& name) { (*form)->setCell("/R/Files/AppliedFile/@Name", 1, name); };
     const TempFolder outside;
@@ -171,9 +176,9 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
         {"(Папка/key.pem) находится вне рабочей папки", [&] { attach("Папка/key.pem"); }},
         {"не подписан", [&] { options.signer = [](const QString&) { return false; }; }},
         {"Не удалось записать архив", [&] { fillDisk(300); }},
-        {"R_.xml", [&] { fillDisk(20); }, false},
-        {"прервано", [&] { form->ui.cancelAtUpdate = form->ui.progressUpdates + 2; }, false},
-        {"Не определена рабочая папка.", [&] { (*form)->setWorkFolder(work.path("нет")); }, false},
+        {"R_.xml", [&] { fillDisk(20); }},
+        {"прервано", [&] { form->ui.cancelAtUpdate = form->ui.progressUpdates + 2; }},
+        {"Не определена рабочая папка.", [&] { (*form)->setWorkFolder(work.path("нет")); }},
     };
     for (const Failure& failure : failures) {
         open();
@@ -187,8 +192,7 @@ TEST_F(Export, AFailureIsToldAndLeavesThePreviousFilesWhole) {
 
         EXPECT_THAT(result.message(), HasText(failure.message));
         EXPECT_TRUE(result.archive.isEmpty());
-        if (failure.documentIsReplaced)
-            before["R_.xml"] = readFile(result.document);
+        // The name has no guid, so the earlier package's files had to be put back.
         EXPECT_TRUE(files() == before) << failure.message;
     }
 }

@@ -28,6 +28,33 @@ TEST(Areas, ComputesThePermissibleErrorOrTakesTheTypedOne) {
     EXPECT_EQ(form.errors.size(), 1);
 }
 
+TEST(Areas, AParcelsTypedErrorIsFiledAndItsPointsGiveTheComputedOne) {
+    Written form(graphics("/MP") + grid("/MP/NewParcel/Area", {"Area"}) +
+                 field("ctTextEdit", "/MP/NewParcel/@Definition", "Default=':ЗУ2'"));
+    form->settings.fK0 = 3.5;
+    form.rows("/MP/NewParcel/Area", {{"1893012"}});
+    Parcel first = parcel({"Definition=:ЗУ1", "Inaccuracy=5"});
+    Parcel second = parcel({"Definition=:ЗУ2", "Inaccuracy=0"});
+    forEachRing(second, [](EntitySpatial& ring) {
+        for (Ordinate& point : ring.ordinates)
+            point.other.setAttr("Tolerance", "2.50");
+    });
+    draw(form, {first, second});
+    const auto area = [&](const char* style) {
+        form.xml(Format("<A Style='%s' Source='/MP/NewParcel/Area'/>", style));
+        return form.values("A/*");
+    };
+    // Not typed: the record's own parcel and the mean error of its points, not the settings' 0.1.
+    EXPECT_EQ(area("stMapPlanArea"), "1893012 055 12039 ∆P=3.5*2.5*√1893012=12039");
+    second.setAttr("Inaccuracy", "12039");
+    second.setAttr("Formula", "∆P=3.5*2.5*√1893012=12039");
+    form->settings.fK0 = 2.5;
+    draw(form, {first, second});
+    EXPECT_EQ(area("stMapPlanArea"), "1893012 055 12039 ∆P=3.5*2.5*√1893012=12039");
+    EXPECT_EQ(area("stMPArea"), "1893012 055 12039");
+    EXPECT_TRUE(form.errors.isEmpty());
+}
+
 TEST(PlanTables, EveryOwnerOfANeighbourIsWritten) {
     for (const bool newer : {false, true}) {
         Written form(grid("/n", {"Definition", "CadastralNumber", "NameRight"}, nested("/n/OwnerNeighbours", {})),

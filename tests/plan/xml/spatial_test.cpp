@@ -96,6 +96,15 @@ TEST(PlanSpatial, EachRowOfPartsGetsItsOwnParcel) {
     EXPECT_EQ(form.values("ChangeBorder/OldOrdinate/@NumGeopoint"), "2 3 4");
 }
 
+TEST(PlanSpatial, NewContoursAreNamedByTheirParcelAndNoInaccuracyIsInvented) {
+    Written form(graphics("/MP"));
+    draw(form, {parcel({"Definition=:ЗУ1"}, {contour({"NumberRecord=1", "Area=10", "Inaccuracy=2"}),
+                                             contour({"NumberRecord=:ЗУ1(2)", "Area=5", "Inaccuracy=0"})})});
+    form.xml("<NewParcel Style='stMPSpatialNew'/>");
+    EXPECT_EQ(form.values("//NewContour/@Definition"), ":ЗУ1(1) :ЗУ1(2)");
+    EXPECT_EQ(form.values("//NewContour/Area/*"), "10 055 2 5 055");
+}
+
 TEST(PlanSpatial, ATechnicalPlanFollowsItsFormat) {
     Written form(graphics("/TP"), "TP/TP.xml");
     EntitySpatial circle = ring({"н1 1 2"}, true);

@@ -49,6 +49,7 @@ bool resolveForestryKind(const QString& kindPath, KindProfile& profile) {
     profile.writesAllSections = true;
     profile.versionedConstants = forestry.developmentProject || forestry.plotDesign;
     profile.fillsBlankCells = forestry.developmentProject;
+    profile.filesNumberedTablesTexts = forestry.developmentProject;
     return true;
 }
 

@@ -109,7 +109,8 @@ TEST(Autofill, EachKindOfRuleFillsItsTable) {
          ":v2|геодезия|/:нет|геодезия|/|геодезия|"},
         {R"(Source="/MP/FormParcels" Dest="/out" Style="stSpatial")" + QString(byName),
          {"Definition>/out/a", "Area>/out/b", "Formula>/out/c"},
-         ":v1|500|∆P=√500/:v1(1)|400|/:v1(2)|100|/:v2|200|"},
+         // A contour's error is computed as its parcel's, so that its row passes the schema.
+         ":v1|500|∆P=√500/:v1(1)|400|∆P=2.5*0.1*√400.00=5.00/:v1(2)|100|∆P=2.5*0.1*√100.00=2.50/:v2|200|"},
         {R"(Source="/in" Dest="/out" Style="stSpatial")" + fromTable,
          {"Area>/out/a", "#/method>/out/b"},
          "200|геодезия|"},

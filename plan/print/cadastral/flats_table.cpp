@@ -1,4 +1,4 @@
-#include "plan/print/content/flats_table.h"
+#include "plan/print/cadastral/flats_table.h"
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"

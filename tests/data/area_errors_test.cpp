@@ -1,0 +1,65 @@
+// A boundary plan files the area inaccuracies that its user typed, and its check reports those that disagree.
+
+#include "framework/core/numbers.h"
+#include "plan/parcels/tolerance.h"
+#include "tests/data/filing.h"
+
+namespace kivo::test {
+namespace {
+
+TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        PlanGeometry* graphics = filing.document().geometryByName("NewParcel");
+        ASSERT_TRUE(graphics && !graphics->parcels.empty());
+        Parcel& parcel = graphics->parcels.front();
+        const QString designation = parcel.attr("Definition");
+        parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
+        int number = 0;
+        for (Contour& contour : parcel.contours)
+            for (EntitySpatial& ring : contour.rings) {
+                for (Ordinate& point : ring.ordinates) {
+                    point.Number = "н" + QString::number(++number);
+                    point.other.setAttr("Tolerance", "2.50");
+                }
+                ring.ordinates.back().Number = ring.ordinates.front().Number;
+            }
+        // The second contour is typed in full, the first by its number only, and neither has its error yet.
+        parcel.contours[0].setAttr("NumberRecord", "1");
+        parcel.contours[1].setAttr("NumberRecord", designation + "(2)");
+        parcel.contours[0].setAttr("Inaccuracy", "0");
+        parcel.contours[1].setAttr("Inaccuracy", "0");
+        const AreaTolerance error = CalcAreaTolerance(parcel.number("Area"), {.K0 = 3.5, .Mt = 2.5}, true);
+        parcel.setAttr("Formula", error.formula);
+        parcel.setAttr("Inaccuracy", "344");
+
+        const QString faults = filing.check().join('\n');
+        EXPECT_THAT(faults, HasText("погрешность площади 344 не совпадает с формулой «" + error.formula + "»"));
+        EXPECT_THAT(faults, HasText("у контура 1 не указана погрешность площади"));
+        EXPECT_THAT(faults, HasText("у контура " + designation + "(2) не указана погрешность площади"));
+
+        parcel.setAttr("Inaccuracy", plainDecimal(error.value));
+        parcel.contours[0].setAttr("Inaccuracy", "21");
+        parcel.contours[1].setAttr("Inaccuracy", "22");
+        EXPECT_EQ(filing.check().join('\n'), "");
+        const ExportResult result = filing.write();
+        ASSERT_EQ(result.errors.join('\n'), "");
+        EXPECT_EQ(filing.complaints(result), "");
+        const QString contours = "//*[local-name()='NewContour']";
+        EXPECT_EQ(xpath(result.document, "string(" + contours + "[1]/@Definition)"), designation + "(1)");
+        EXPECT_EQ(xpath(result.document, "string(" + contours + "[2]/@Definition)"), designation + "(2)");
+        EXPECT_EQ(
+            xpath(result.document, "string(" + contours + "[2]/*[local-name()='Area']/*[local-name()='Inaccuracy'])"),
+            "22");
+        if (QString(kind).endsWith("v06")) {
+            EXPECT_EQ(
+                xpath(result.document,
+                      "string(//*[local-name()='NewParcel']/*[local-name()='Area']/*[local-name()='Inaccuracy'])"),
+                plainDecimal(error.value));
+        }
+    }
+}
+
+} // namespace
+} // namespace kivo::test

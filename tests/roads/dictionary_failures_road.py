@@ -71,7 +71,9 @@ async def without_lookup_tables(host):
     await host.click(form, "RowCloseBtn")
     await host.until(lambda: modal("RowForm") is None, "the form to close")
 
-    await host.key(QtWidgets.QApplication.focusWidget() or grid, Qt.Key_S, Qt.ControlModifier)
+    # The keys go to the active window: the dictionary's, once the closed form has handed it back.
+    await host.until(lambda: QtWidgets.QApplication.activeWindow() is window, "the dictionary's window to be active")
+    await host.key(grid, Qt.Key_S, Qt.ControlModifier)
     await host.until(lambda: sql(database, "SELECT CADNUM FROM PARCELS WHERE ID = 1") == "69:40:0100001:77",
                      "the saved number")  # fmt: skip
     await host.click(window, "QuitAction")

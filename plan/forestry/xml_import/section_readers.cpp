@@ -85,9 +85,12 @@ constexpr std::pair<const char*, const char*> otherNames[] = {
     {"amountYears", "years"},   {"amountMonths", "months"}, {"amountDays", "days"},
 };
 
-/// A cell's element in a row, under its own name or another of it.
-XmlNode cellElement(XmlNode row, const LocalPath& path) {
-    if (const XmlNode cell = path.find(row))
+/// A cell's element in a row, under its own name or another of it; `first` is what the path's first step found in
+/// the row.
+XmlNode cellElement(XmlNode row, XmlNode first, const LocalPath& path) {
+    if (path.firstStep().isEmpty())
+        return row;
+    if (const XmlNode cell = first ? path.findAfterFirst(first) : XmlNode())
         return cell;
     const QString own = path.text().mid(path.text().indexOf(':') + 1);
     for (const auto& [name, other] : otherNames)
@@ -162,6 +165,45 @@ XmlNode LocalPath::find(XmlNode from) const {
             return {};
     }
     return node;
+}
+
+const QByteArray& LocalPath::firstStep() const {
+    static const QByteArray none;
+    return steps_.empty() ? none : steps_.front();
+}
+
+XmlNode LocalPath::findAfterFirst(XmlNode first) const {
+    XmlNode node = first;
+    for (std::size_t step = 1; node && step < steps_.size(); ++step)
+        node = childByLocalName(node, steps_[step].constData());
+    return node;
+}
+
+namespace {
+unsigned char capital(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+} // namespace
+
+void ChildNames::add(const QByteArray& name) {
+    names_.push_back(name);
+    initials_.push_back(name.isEmpty() ? 0 : capital(static_cast<unsigned char>(name.front())));
+}
+
+void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
+    found.assign(names_.size(), XmlNode());
+    std::size_t left = names_.size();
+    for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const char* own = localNameOf(XmlNode(child));
+        const unsigned char initial = capital(static_cast<unsigned char>(*own));
+        for (std::size_t at = 0; at < names_.size(); ++at)
+            if (initials_[at] == initial && initial && !found[at] && sameName(own, names_[at].constData())) {
+                found[at] = XmlNode(child);
+                --left;
+            }
+    }
 }
 
 namespace {
@@ -297,13 +339,19 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         for (int column = 0; column < table->columnCount(); ++column)
             if (const QString& path = table->column(column).XSDPath; path.startsWith(control.XSDPath + '/'))
                 columns.push_back({column, LocalPath(path.mid(control.XSDPath.size() + 1)), {}});
+    ChildNames firstSteps;
+    for (const GridColumn& column : columns)
+        firstSteps.add(column.part.firstStep());
+    std::vector<XmlNode> found;
     PickedValues picked;
     std::vector<Row> read;
     for (const XmlNode& row : single ? std::vector{element} : rowsOf(element, "row")) {
         Row cells(table->columnCount());
         bool any = false;
-        for (auto& [column, part, nested] : columns) {
-            const XmlNode cell = cellElement(row, part);
+        firstSteps.find(row, found);
+        for (std::size_t at = 0; at < columns.size(); ++at) {
+            auto& [column, part, nested] = columns[at];
+            const XmlNode cell = cellElement(row, found[at], part);
             if (!cell)
                 continue;
             any = true;
@@ -401,11 +449,17 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
         if (column.value == Value::Location || column.value == Value::Unwrapped)
             reading.nested.emplace(table->column(index));
     }
+    ChildNames firstSteps;
+    for (const Reading& reading : readings)
+        firstSteps.add(reading.element.firstStep());
+    std::vector<XmlNode> inRow;
     std::vector<Row> read;
     for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {
         Row cells(table->columnCount());
-        for (const Reading& reading : readings) {
-            const XmlNode cell = cellElement(row, reading.element);
+        firstSteps.find(row, inRow);
+        for (std::size_t at = 0; at < readings.size(); ++at) {
+            const Reading& reading = readings[at];
+            const XmlNode cell = cellElement(row, inRow[at], reading.element);
             if (cell && cells[reading.column].isNothing())
                 cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
         }
@@ -439,8 +493,8 @@ NestedCell::NestedCell(const TGridRecord& column) {
         QStringList steps = path.split('/');
         if (steps.size() > 1)
             steps.removeFirst(); // the row element
-        placed_.push_back({LocalPath(steps.join('/')), steps.front().toUtf8(), steps.size() == 1,
-                           EqualText(child.attr("ControlType"), "ctDateEdit")});
+        placed_.push_back({LocalPath(steps.join('/')), EqualText(child.attr("ControlType"), "ctDateEdit")});
+        firstSteps_.add(placed_.back().belowRow.firstStep());
     }
 }
 
@@ -460,10 +514,10 @@ QString NestedCell::text(XmlNode element) const {
             continue;
         const int start = int(text.size());
         bool any = false;
+        firstSteps_.find(row, found_);
         for (size_t at = 0; at < placed_.size(); ++at) {
             const Placed& placed = placed_[at];
-            const XmlNode cell = lifted && placed.isSingle ? childByLocalName(row, placed.single.constData())
-                                                           : placed.belowRow.find(row);
+            const XmlNode cell = found_[at] ? placed.belowRow.findAfterFirst(found_[at]) : XmlNode();
             QString value = cell ? elementValue(cell) : QString();
             if (placed.date && !value.isEmpty())
                 value = DateToStr(parseDate(value));

@@ -45,10 +45,28 @@ public:
     XmlNode find(XmlNode from) const;
     /// The path as it was given.
     const QString& text() const { return path_; }
+    /// The first step, empty for an empty path.
+    const QByteArray& firstStep() const;
+    /// The element down the steps after the first, from the element that the first found.
+    XmlNode findAfterFirst(XmlNode first) const;
 
 private:
     QString path_;
     std::vector<QByteArray> steps_;
+};
+
+/// The first children of several local names, found in one pass over the children: a row whose many cells are asked
+/// for at once is walked once, not once a cell. An empty name finds nothing.
+class ChildNames {
+public:
+    void add(const QByteArray& name);
+    std::size_t size() const { return names_.size(); }
+    /// `found` gets, for each name in the order added, its first child or a null node.
+    void find(XmlNode parent, std::vector<XmlNode>& found) const;
+
+private:
+    std::vector<QByteArray> names_;
+    std::vector<unsigned char> initials_; ///< the first letter of each, in capitals
 };
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
@@ -201,16 +219,16 @@ public:
     QString text(XmlNode element) const;
 
 private:
-    /// Where the writer put one column of the nested table: below its row element, or, for a single step, beside it
-    /// in an element that holds the row's values itself.
+    /// Where the writer put one column of the nested table: below its row element, or below the element that holds
+    /// the row's values itself when the writer lifted its one row into it.
     struct Placed {
         LocalPath belowRow;
-        QByteArray single; ///< the one step, when there is only one
-        bool isSingle = false;
         bool date = false;
     };
     bool described_ = false;
     std::vector<Placed> placed_;
+    ChildNames firstSteps_;              ///< the first step of each column's path, found in one pass over a row
+    mutable std::vector<XmlNode> found_; ///< what they found in the row at hand
 };
 
 } // namespace kivo::forest

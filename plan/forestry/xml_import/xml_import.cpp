@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -357,46 +358,79 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
     std::map<QString, int> unread;
     std::vector<QString> order;
     std::map<QString, QString> pages; // by the path above a value
-    std::vector<std::pair<XmlNode, QString>> pending{{root, QString()}};
-    while (!pending.empty()) {
-        const auto [element, outer] = pending.back();
-        pending.pop_back();
-        const auto own = walk.captions().find(element.raw().internal_object());
-        const QString caption = own != walk.captions().end()                                      ? own->second
-                                : outer.isEmpty() && element.parent() && element.parent() == root ? element.localName()
-                                                                                                  : outer;
-        const auto count = [&](const QString& path) {
-            QString name = caption;
-            if (own == walk.captions().end() && caption == path.section('/', 0, 0)) {
-                const QString below = path.section('/', 0, -2);
-                auto page = pages.find(below);
-                if (page == pages.end())
-                    page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
-                name = !page->second.isEmpty() ? page->second : partCaption(name);
+    // The caption in force at each depth of the walk, and whether the layout gave it. The layout's sections do not
+    // nest, so below one the elements are not looked up; the root's children are known by their own names.
+    struct Level {
+        const QString* caption;
+        bool fromLayout;
+    };
+    static const QString none;
+    std::deque<QString> partNames;
+    std::vector<Level> levels;
+    const auto count = [&](XmlNode element, const Level& level, bool own, const QString& path) {
+        QString name = *level.caption;
+        if (!own && !level.fromLayout && !level.caption->isEmpty()) {
+            const QString below = path.section('/', 0, -2);
+            auto page = pages.find(below);
+            if (page == pages.end())
+                page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
+            name = !page->second.isEmpty() ? page->second : partCaption(name);
+        }
+        if (name.isEmpty())
+            name = element.localName();
+        if (!unread.contains(name))
+            order.push_back(name);
+        ++unread[name];
+        notRead << path;
+    };
+    // Depth first in document order, without a stack of copies: down to the first child, on to the next sibling,
+    // up when a level is done.
+    pugi::xml_node node = root.raw();
+    levels.push_back({&none, false});
+    while (node) {
+        const XmlNode element(node);
+        const Level& outer = levels.back();
+        Level level = outer;
+        bool own = false;
+        if (!outer.fromLayout) {
+            if (const auto found = walk.captions().find(node.internal_object()); found != walk.captions().end()) {
+                level = {&found->second, true};
+                own = true;
+            } else if (node.parent() == root.raw()) {
+                level = {&partNames.emplace_back(element.localName()), false};
             }
-            if (name.isEmpty())
-                name = element.localName();
-            if (!unread.contains(name))
-                order.push_back(name);
-            ++unread[name];
-            notRead << path;
-        };
+        }
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
-        if (read && element.raw().first_attribute())
+        if (read && node.first_attribute())
             for (const QString& attribute : otherAttributes(element))
-                count(localPathOf(element) + "/@" + attribute);
-        if (!hasElementChildren(element)) {
-            if (!read && holdsValue(element) && !madeAnew(marks, element))
-                count(localPathOf(element));
+                count(element, level, own, localPathOf(element) + "/@" + attribute);
+        pugi::xml_node child = node.first_child();
+        while (child && child.type() != pugi::node_element)
+            child = child.next_sibling();
+        if (child) {
+            levels.push_back(level);
+            node = child;
             continue;
         }
-        // The children go on the stack last first, so that they come off it in their order.
-        const std::size_t first = pending.size();
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-            if (child.raw().type() == pugi::node_element)
-                pending.emplace_back(child, caption);
-        std::reverse(pending.begin() + std::ptrdiff_t(first), pending.end());
+        if (!read && holdsValue(element) && !madeAnew(marks, element))
+            count(element, level, own, localPathOf(element));
+        // The next element: a sibling here, or of the nearest level above that has one.
+        for (;;) {
+            if (node == root.raw()) {
+                node = {};
+                break;
+            }
+            pugi::xml_node next = node.next_sibling();
+            while (next && next.type() != pugi::node_element)
+                next = next.next_sibling();
+            if (next) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+            levels.pop_back();
+        }
     }
     QStringList lines;
     if (unread.empty()) {

@@ -198,10 +198,10 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
                 for (size_t cell = 0; cell < std::size(cells); ++cell)
                     if (columns[cell] >= 0 && hasLocalName(child, cells[cell].first))
                         records.put(record, columns[cell],
-                                    cell == 2   ? elementValue(child)
-                                    : cell == 5 ? rateClass(child, false)
-                                    : cell == 6 ? rateClass(child, true)
-                                                : textOf(child));
+                                    cell == 0 || cell == 2 ? elementValue(child)
+                                    : cell == 5            ? rateClass(child, false)
+                                    : cell == 6            ? rateClass(child, true)
+                                                           : textOf(child));
         }
     } else {
         XmlNode purposes, plotFarms, plotTotals;

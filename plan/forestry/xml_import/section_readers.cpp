@@ -256,8 +256,16 @@ QString idEqualsName(const char* id, const char* name) {
 QString elementValue(XmlNode element) {
     markRead(element);
     const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
-    if (id && name)
+    if (id && name) {
+        // Asked only of a reference that has a text at all: a packed file keeps it in the element, or in a node.
+        const pugi::xml_node raw = element.raw();
+        const pugi::xml_node first = raw.first_child();
+        if (currentMarks && (*raw.value() || (first && first.type() != pugi::node_element)))
+            if (const QString text = element.text().trimmed();
+                !text.isEmpty() && text != QString::fromUtf8(name.value()).trimmed())
+                currentMarks->textLeft_.insert(raw.internal_object());
         return idEqualsName(id.value(), name.value());
+    }
     QString text = textOf(element);
     return name && text.isEmpty() ? QString::fromUtf8(name.value()) : text;
 }

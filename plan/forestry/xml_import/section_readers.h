@@ -122,11 +122,15 @@ public:
     ReadMarks& operator=(const ReadMarks&) = delete;
 
     bool contains(XmlNode element) const { return read_.contains(element.raw().internal_object()); }
+    /// Whether the element was read as a reference while its own text, which says something else, stayed behind.
+    bool leftItsText(XmlNode element) const { return textLeft_.contains(element.raw().internal_object()); }
 
 private:
     friend void markRead(XmlNode element, bool below);
+    friend QString elementValue(XmlNode element);
     ReadMarks* outer_;
     NodeSet read_;
+    NodeSet textLeft_;
 };
 
 /// Counts the element as read, with all below it when `below` is true; nothing while no import runs.
@@ -139,6 +143,8 @@ QString attrOf(XmlNode element, const char* name);
 /// Whether the element holds elements rather than a value.
 bool hasElementChildren(XmlNode element);
 /// A value as the form keeps it: "id=name" of a classifier reference (its name alone without an id), else its text.
+/// A reference's own text that differs from its name (the older projects' special purposes may carry both) has no
+/// place in the form and is counted as not read.
 QString elementValue(XmlNode element);
 /// "id=name" made in one piece, for the many classifier references of a large file.
 QString idEqualsName(const char* id, const char* name);

@@ -402,9 +402,12 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         }
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
-        if (read && node.first_attribute())
+        if (read && node.first_attribute()) {
             for (const QString& attribute : otherAttributes(element))
                 count(element, level, own, localPathOf(element) + "/@" + attribute);
+            if (marks.leftItsText(element))
+                count(element, level, own, localPathOf(element) + "/text()");
+        }
         pugi::xml_node child = node.first_child();
         while (child && child.type() != pugi::node_element)
             child = child.next_sibling();

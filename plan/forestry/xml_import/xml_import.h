@@ -30,7 +30,7 @@ struct ImportResult {
     QStringList messages;  ///< why nothing was imported, or what it met; after an import the last says what of the
                            ///< file the form did not take, by section and count, or that all was taken
     QStringList notRead;   ///< those values themselves: the local names from the root down, "/" between them, "@"
-                           ///< before an attribute's name
+                           ///< before an attribute's name; "/text()" after a read reference whose text stayed behind
 };
 
 /// Replaces the form's content by the file's. On any failure the form stays as it was.

@@ -45,6 +45,10 @@ XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, V
     case Value::NamePart:
         written.setText(namePart(text));
         break;
+    case Value::Purpose:
+        written.setText(namePart(text));
+        setClassifier(written, text, false);
+        break;
     case Value::ObjectNumber:
         written.setText(objectNumber(text));
         break;

@@ -20,6 +20,8 @@ enum class Value {
     Measure,       ///< as RawClassifier, but the code "0" is not written
     CodeName,      ///< id and name; without "=" both hold the whole text
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    Purpose,       ///< the same, and as the attributes id and name too, as the older projects have it: the name
+                   ///< also without a code; a document that is no project gets NamePart
     Location,      ///< a nested location, written by the column's description
     Unwrapped,     ///< the same, its row element lifted into the location
     Nested,        ///< an element always; a nested table in it when the column has a description

@@ -53,7 +53,8 @@ constexpr auto filled = When::NonEmpty;
 
 // The rows of the older versions.
 constexpr Column cuttingColumns[] = {
-    {"specialPurpose", contains("row/specialPurpose"), Value::NamePart, When::Always, notEarly},
+    {"specialPurpose", contains("row/specialPurpose"), Value::Purpose, When::Always, {"4.3", "4.4"}},
+    {"specialPurpose", contains("row/specialPurpose"), Value::NamePart, When::Always, notOld},
     {"location", contains("locationCuttings/row/location"), Value::Location},
     {"tree", contains("row/tree"), Value::RawClassifier, filled},
     {"area", contains("row/area"), Value::Text, filled},

@@ -14,7 +14,8 @@ constexpr const char* preventionMeasures[] = {"treatmentTtrees",     "pesticideA
                                               "usePheromones"};
 
 constexpr Column preventionRowColumns[] = {
-    {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::NamePart, filled},
+    {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::Purpose, filled, onlyOld},
+    {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::NamePart, filled, notOld},
     {"location", contains("/prevention/row/location"), Value::Location, filled},
     {"treatmentTtrees", contains("treatmentTtrees/volume"), Value::Zero},
     {"treatmentTtreesAnnual", contains("treatmentTtrees/annualVolume"), Value::Zero},

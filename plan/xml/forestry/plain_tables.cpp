@@ -114,7 +114,8 @@ constexpr Column designedFirePreventionColumns[] = {
     {"position", contains("position"), text, filled, since("4.6")},
     // The one location of these tables that an empty cell leaves out.
     {"location", contains("designedFirePrevention/row/location"), location, filled},
-    {"specialPurpose", contains("/row/specialPurpose"), Value::NamePart, always, notEarly},
+    {"specialPurpose", contains("/row/specialPurpose"), Value::Purpose, always, {"4.3", "4.4"}},
+    {"specialPurpose", contains("/row/specialPurpose"), Value::NamePart, always, notOld},
     {"unitType", contains("designedFirePrevention/row/unitType"), raw, filled},
     {"need", contains("designedFirePrevention/row/need")},
     {"availability", contains("designedFirePrevention/row/availability")},
@@ -125,7 +126,8 @@ constexpr Column designedFirePreventionColumns[] = {
 
 constexpr Column fociHarmfulOrganismsColumns[] = {
     {"name", contains("fociHarmfulOrganisms/row/name"), text, filled},
-    {"specialPurpose", contains("specialPurpose"), Value::NamePart, filled},
+    {"specialPurpose", contains("specialPurpose"), Value::Purpose, filled, onlyOld},
+    {"specialPurpose", contains("specialPurpose"), Value::NamePart, filled, notOld},
     {"location", contains("fociHarmfulOrganisms/row/location"), location},
     {"area", contains("fociHarmfulOrganisms/row/area"), text, filled},
     {"measure", contains("fociHarmfulOrganisms/row/measure"), text, filled},
@@ -133,7 +135,8 @@ constexpr Column fociHarmfulOrganismsColumns[] = {
 
 constexpr Column damageDeathColumns[] = {
     {"name", contains("damageDeath/row/name"), text, filled},
-    {"specialPurpose", contains("specialPurpose"), Value::NamePart, filled},
+    {"specialPurpose", contains("specialPurpose"), Value::Purpose, filled, onlyOld},
+    {"specialPurpose", contains("specialPurpose"), Value::NamePart, filled, notOld},
     {"location", contains("damageDeath/row/location"), location},
     {"areaDamage", contains("damageDeath/row/areaDamage"), text, filled},
     {"areaDeath", contains("damageDeath/row/areaDeath"), text, filled},

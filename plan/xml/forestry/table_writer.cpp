@@ -48,6 +48,10 @@ bool Versions::admits(const QString& version) const {
         return isAmong(version, {"4.4", "4.5"});
     case Among::NotMiddle:
         return !isAmong(version, {"4.4", "4.5"});
+    case Among::Old:
+        return isAmong(version, {"4.1", "4.2", "4.3"});
+    case Among::NotOld:
+        return !isAmong(version, {"4.1", "4.2", "4.3"});
     }
     return true;
 }
@@ -183,6 +187,9 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
             UnwrapRow(location);
         return location;
     }
+    // A plot design's special purpose is a plain text in every version.
+    if (value == Value::Purpose && !isProject(run))
+        value = Value::NamePart;
     return writeForm(parent, element, text, value, when);
 }
 

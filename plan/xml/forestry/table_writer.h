@@ -21,6 +21,8 @@ struct Versions {
         Early,     ///< "4.1" or "4.2"
         Middle,    ///< "4.4" or "4.5"
         NotMiddle, ///< neither "4.4" nor "4.5"
+        Old,       ///< "4.1", "4.2" or "4.3"
+        NotOld,    ///< none of these
     };
     const char* from = nullptr;  ///< written from this version on
     const char* below = nullptr; ///< written below this version
@@ -39,6 +41,8 @@ constexpr Versions notEarly{nullptr, nullptr, Versions::Among::NotEarly};
 constexpr Versions onlyEarly{nullptr, nullptr, Versions::Among::Early};
 constexpr Versions onlyMiddle{nullptr, nullptr, Versions::Among::Middle};
 constexpr Versions notMiddle{nullptr, nullptr, Versions::Among::NotMiddle};
+constexpr Versions onlyOld{nullptr, nullptr, Versions::Among::Old};
+constexpr Versions notOld{nullptr, nullptr, Versions::Among::NotOld};
 
 /// How a column is found among the table's columns.
 enum class Find {

@@ -198,6 +198,8 @@ constexpr Column rowFormColumns[] = {
 
 void writeRowForm(TObjXML& run, const Section& section) {
     const Found purpose = findColumn(run, section, "specialPurpose");
+    // The older projects name the special purpose by its reference as well as by its text.
+    const Value purposeForm = isOneOf(run, {"4.1", "4.2", "4.3"}) ? Value::Purpose : Value::NamePart;
     std::vector<Found> found;
     for (const Column& column : rowFormColumns)
         found.push_back(findColumn(run, section, column.look));
@@ -206,7 +208,7 @@ void writeRowForm(TObjXML& run, const Section& section) {
         if (text.isEmpty())
             continue;
         const XmlNode element = section.rows.addChild("row");
-        element.addChild("specialPurpose", Trim(namePart(text)));
+        writeValue(run, element, "specialPurpose", Trim(text), purposeForm, When::NonEmpty, purpose);
         for (size_t index = 0; index < found.size(); ++index)
             writeValue(run, element, rowFormColumns[index].element, cellText(section, row, found[index]),
                        rowFormColumns[index].value, rowFormColumns[index].when, found[index]);

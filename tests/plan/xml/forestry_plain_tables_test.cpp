@@ -64,6 +64,20 @@ TEST(ForestTables, EachValueFormWritesItsCell) {
     EXPECT_THAT(form.raw(node, "4.4"), HasText("<specialPurpose>"));
 }
 
+// The older projects give a special purpose by its reference as well as by its text, the newer by its text only.
+TEST(ForestTables, TheOlderProjectsGiveASpecialPurposeBothWays) {
+    const QString path = root + "/protection/damageDeath";
+    Forest form(projectTable(
+        path, {"row/name", "row/specialPurpose", "location:row/location", "row/areaDamage", "row/areaDeath"}));
+    form.rows(path, {{"Пожар", "3=Защитные леса"}, {"Ветровал", "Эксплуатационные леса"}});
+    const QString node = styled("stDamageDeath", path);
+    EXPECT_THAT(form.raw(node, "4.2"), HasText("<specialPurpose id='3' name='Защитные леса'>Защитные леса"));
+    EXPECT_THAT(form.raw(node, "4.2"),
+                HasText("<specialPurpose name='Эксплуатационные леса'>Эксплуатационные леса</specialPurpose>"));
+    EXPECT_THAT(form.raw(node, "4.4"), HasText("<specialPurpose>Защитные леса</specialPurpose>"));
+    EXPECT_THAT(form.raw(node, ""), HasText("<specialPurpose>Защитные леса</specialPurpose>"));
+}
+
 TEST(ForestTables, AMissingColumnEndsTheRunWithTheTableAndTheColumn) {
     const QString path = root + "/protection/damageDeath";
     Forest form(projectTable(path, {"row/name", "row/specialPurpose", "location:row/location", "row/areaDamage"}));

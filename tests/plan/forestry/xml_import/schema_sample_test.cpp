@@ -173,7 +173,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Рекультивация нарушенных земель"),
           QString::fromUtf8("Изыскательские работы"),
           QString::fromUtf8("Приложения")},
-         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+         {}},
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.2/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
@@ -220,7 +220,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Изыскательские работы"),
           QString::fromUtf8("Структура документа"),
           QString::fromUtf8("Приложения")},
-         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+         {}},
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.3/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
@@ -267,7 +267,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Изыскательские работы"),
           QString::fromUtf8("Структура документа"),
           QString::fromUtf8("Приложения")},
-         {"row/specialPurpose", "specialPurpose/@id", "specialPurpose/@name"}},
+         {}},
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.4/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
@@ -494,6 +494,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
         // Over the layouts that the choices allow, in the order of the sections.
         QStringList named;
         std::set<QString> silent;
+        QStringList lost; // the values themselves, for the failure's message
         for (int alternative = 0; alternative < 3; ++alternative) {
             const std::string where = std::string(one.schema) + " alternative " + std::to_string(alternative);
             // A project's version is the one of its schema's folder.
@@ -518,13 +519,18 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
             const QString messages = imported.messages.join('\n');
             for (const QString& value : notWrittenAgain(file, exported.document)) {
                 const QString path = value.section('=', 0, 0);
-                if (!notRead.contains(path) && !notRead.contains(path.section("/@", 0, 0)) &&
-                    !messages.contains("«" + value.section('=', 1) + "»"))
+                if (!notRead.contains(path) && !notRead.contains(path + "/text()") &&
+                    !notRead.contains(path.section("/@", 0, 0)) &&
+                    !messages.contains("«" + value.section('=', 1) + "»")) {
                     silent.insert(path.section('/', -2));
+                    lost << value;
+                }
             }
         }
         EXPECT_EQ(named.join(" | "), one.named.join(" | ")) << one.schema;
-        EXPECT_EQ(QStringList(silent.begin(), silent.end()).join(" | "), one.silent.join(" | ")) << one.schema;
+        EXPECT_EQ(QStringList(silent.begin(), silent.end()).join(" | "), one.silent.join(" | "))
+            << one.schema << "\n"
+            << lost.mid(0, 40).join('\n').toStdString();
     }
 }
 

@@ -251,31 +251,34 @@ QString values(int count) {
     return QString::number(count) + ' ' + QString::fromUtf8(word);
 }
 
-/// Whether the element is one that the writers make anew from what the form holds: a sum of a group of rows (the
-/// "resources" of a table or of a row that holds further groups, a table's totals), a table's number and caption, the
-/// forestry of a place (that of its subforestry), or a file's id and extension beside its name that was read.
-bool madeAnew(const ReadMarks& marks, XmlNode element) {
+/// Whether the writers make the element anew from what the form holds, by what lies around it: the forestry of a place
+/// (that of its subforestry), or a file's id and extension beside its name that was read.
+bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
     const XmlNode parent = element.parent();
     if (hasLocalName(element, "forestry") && hasLocalName(parent, "location") &&
         childByLocalName(parent, "subforestry"))
         return true;
-    if ((hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
-        marks.contains(childByLocalName(parent, "name")))
+    return (hasLocalName(element, "id") || hasLocalName(element, "extension")) &&
+           marks.contains(childByLocalName(parent, "name"));
+}
+
+/// Whether the writers make the element, with all below it, anew as a child of `parent`: a sum of a group of rows (the
+/// "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and caption.
+bool madeAnewBelow(XmlNode parent, XmlNode element) {
+    const char* own = localNameOf(element);
+    if (hasLocalName(parent, "table") &&
+        (sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")))
         return true;
-    for (XmlNode at = element; at && at.parent(); at = at.parent()) {
-        if (hasLocalName(at.parent(), "table") &&
-            (hasLocalName(at, "volumes") || hasLocalName(at, "percent") || hasLocalName(at, "amount")))
+    if (sameName(own, "description") && hasLocalName(parent, "content"))
+        return true;
+    if (!sameName(own, "resources"))
+        return false;
+    if (hasLocalName(parent, "table"))
+        return true;
+    for (XmlNode sibling = parent.firstChild(); sibling; sibling = sibling.nextSibling()) {
+        const std::string_view name = localNameOf(sibling);
+        if (name.ends_with("Info"))
             return true;
-        if (hasLocalName(at, "description") && hasLocalName(at.parent(), "content"))
-            return true;
-        if (!hasLocalName(at, "resources"))
-            continue;
-        const XmlNode holder = at.parent();
-        if (hasLocalName(holder, "table"))
-            return true;
-        for (XmlNode sibling = holder.firstChild(); sibling; sibling = sibling.nextSibling())
-            if (localNameOf(sibling) != std::string_view() && QByteArray(localNameOf(sibling)).endsWith("Info"))
-                return true;
     }
     return false;
 }
@@ -300,19 +303,6 @@ bool holdsValue(XmlNode element) {
         if ((part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata) && !blank(part.value()))
             return true;
     return false;
-}
-
-/// The attributes of an element with a value, but for namespaces and a reference's id and name.
-QStringList otherAttributes(XmlNode element) {
-    QStringList others;
-    for (pugi::xml_attribute attribute = element.raw().first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "name") != 0 &&
-            *attribute.value())
-            others << QString::fromUtf8(name);
-    }
-    return others;
 }
 
 /// The local names from the root down to the element.
@@ -363,6 +353,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
     struct Level {
         const QString* caption;
         bool fromLayout;
+        bool anew; ///< the writers make all at this level anew
     };
     static const QString none;
     std::deque<QString> partNames;
@@ -386,7 +377,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
     // Depth first in document order, without a stack of copies: down to the first child, on to the next sibling,
     // up when a level is done.
     pugi::xml_node node = root.raw();
-    levels.push_back({&none, false});
+    levels.push_back({&none, false, false});
     while (node) {
         const XmlNode element(node);
         const Level& outer = levels.back();
@@ -394,17 +385,23 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         bool own = false;
         if (!outer.fromLayout) {
             if (const auto found = walk.captions().find(node.internal_object()); found != walk.captions().end()) {
-                level = {&found->second, true};
+                level = {&found->second, true, false};
                 own = true;
             } else if (node.parent() == root.raw()) {
-                level = {&partNames.emplace_back(element.localName()), false};
+                level = {&partNames.emplace_back(element.localName()), false, false};
             }
         }
+        level.anew = outer.anew || (node != root.raw() && madeAnewBelow(XmlNode(node.parent()), element));
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
         if (read && node.first_attribute()) {
-            for (const QString& attribute : otherAttributes(element))
-                count(element, level, own, localPathOf(element) + "/@" + attribute);
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                const char* name = attribute.name();
+                if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
+                    std::strcmp(name, "name") != 0 && *attribute.value())
+                    count(element, level, own, localPathOf(element) + "/@" + QString::fromUtf8(name));
+            }
             if (marks.leftItsText(element))
                 count(element, level, own, localPathOf(element) + "/text()");
         }
@@ -416,7 +413,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
             node = child;
             continue;
         }
-        if (!read && holdsValue(element) && !madeAnew(marks, element))
+        if (!read && !level.anew && holdsValue(element) && !madeAnewBeside(marks, element))
             count(element, level, own, localPathOf(element));
         // The next element: a sibling here, or of the nearest level above that has one.
         for (;;) {

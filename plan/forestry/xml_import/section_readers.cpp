@@ -219,6 +219,34 @@ ReadMarks::~ReadMarks() {
     currentMarks = outer_;
 }
 
+QString TextCache::text(const char* bytes, std::size_t size) {
+    if (size > longest)
+        return QString::fromUtf8(bytes, qsizetype(size));
+    // FNV-1a over the bytes.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t at = 0; at < size; ++at)
+        hash = (hash ^ static_cast<unsigned char>(bytes[at])) * 16777619u;
+    Slot& slot = slots_[hash & (slotCount - 1)];
+    if (slot.size == size && std::memcmp(slot.bytes, bytes, size) == 0)
+        return slot.text;
+    slot.size = std::uint32_t(size);
+    std::memcpy(slot.bytes, bytes, size);
+    slot.text = QString::fromUtf8(bytes, qsizetype(size));
+    return slot.text;
+}
+
+QString cachedText(const char* bytes, std::size_t size) {
+    return currentMarks ? currentMarks->texts_.text(bytes, size) : QString::fromUtf8(bytes, qsizetype(size));
+}
+
+namespace {
+/// The text of an element that keeps it whole in itself, as a packed file does for a value: null when the element
+/// holds text nodes or elements, which the general reading takes.
+const char* ownText(pugi::xml_node node) {
+    return node.first_child() ? nullptr : node.value();
+}
+} // namespace
+
 void markRead(XmlNode element, bool below) {
     if (!currentMarks || !element)
         return;
@@ -230,12 +258,15 @@ void markRead(XmlNode element, bool below) {
 
 QString textOf(XmlNode element) {
     markRead(element);
+    if (const char* own = ownText(element.raw()); own && element.raw().type() == pugi::node_element)
+        return *own ? cachedText(own, std::strlen(own)) : QString();
     return element.text();
 }
 
 QString attrOf(XmlNode element, const char* name) {
     markRead(element);
-    return element.attr(QString::fromUtf8(name));
+    const pugi::xml_attribute attribute = element.raw().attribute(name);
+    return attribute ? cachedText(attribute.value(), std::strlen(attribute.value())) : QString();
 }
 
 bool hasElementChildren(XmlNode element) {
@@ -250,7 +281,7 @@ QString idEqualsName(const char* id, const char* name) {
     bytes.append(id, int(std::strlen(id)));
     bytes.append('=');
     bytes.append(name, int(std::strlen(name)));
-    return QString::fromUtf8(bytes.constData(), bytes.size());
+    return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
 QString elementValue(XmlNode element) {
@@ -267,7 +298,7 @@ QString elementValue(XmlNode element) {
         return idEqualsName(id.value(), name.value());
     }
     QString text = textOf(element);
-    return name && text.isEmpty() ? QString::fromUtf8(name.value()) : text;
+    return name && text.isEmpty() ? cachedText(name.value(), std::strlen(name.value())) : text;
 }
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {

@@ -111,6 +111,26 @@ private:
     mutable Block* last_ = nullptr;
 };
 
+/// The texts that one import made of the file's values, by their bytes: the values of a large file repeat (references,
+/// species, classes, small numbers), and a repeated one shares the text made the first time instead of being
+/// converted again. A slot a hash of the bytes, the last value of that hash kept; long values are not kept.
+class TextCache {
+public:
+    QString text(const char* bytes, std::size_t size);
+
+private:
+    static constexpr std::size_t longest = 44, slotCount = 8192;
+    struct Slot {
+        std::uint32_t size = ~std::uint32_t(0);
+        char bytes[longest];
+        QString text;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(slotCount);
+};
+
+/// The text of UTF-8 bytes, through the cache of the import that runs, else made directly.
+QString cachedText(const char* bytes, std::size_t size);
+
 /// The elements whose values one import took into the form, so that the rest can be named to the user afterwards.
 /// The readers count an element as read through textOf(), elementValue() and the classifier readers; markRead() counts
 /// what they take whole or what the writers make anew (sums, table numbers).
@@ -128,9 +148,11 @@ public:
 private:
     friend void markRead(XmlNode element, bool below);
     friend QString elementValue(XmlNode element);
+    friend QString cachedText(const char* bytes, std::size_t size);
     ReadMarks* outer_;
     NodeSet read_;
     NodeSet textLeft_;
+    TextCache texts_;
 };
 
 /// Counts the element as read, with all below it when `below` is true; nothing while no import runs.

@@ -2,6 +2,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/taxation_rates.h"
 
 // The readers of the general part of a project that group their rows: the distribution by special purpose and
 // the average taxation rates.
@@ -120,9 +121,13 @@ public:
                 }
         }
     }
-    /// The farms of a list, each with its species and its total.
+    /// The farms of a list, each with its species and its total. A farm that its writer does not group (none of the
+    /// three) stays behind with its species, to be named with the rest that was not read.
     void readFarms(XmlNode list, const QString& purpose) {
         for (const XmlNode& row : rowsOf(list, "row")) {
+            if (const XmlNode named = childByLocalName(row, "farm");
+                named && !isGroupedStand(QString(), named.text().trimmed()))
+                continue;
             QString farm;
             XmlNode totals;
             const size_t farmRecord = records_.size();
@@ -216,6 +221,10 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             }
         QString purpose;
         for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
+            // So does a special purpose that it does not group.
+            if (const XmlNode named = childByLocalName(group, "specialPurpose");
+                named && !isGroupedStand(named.text().trimmed(), QString()))
+                continue;
             purpose.clear();
             XmlNode totals;
             const size_t groupRecord = records.records_.size();

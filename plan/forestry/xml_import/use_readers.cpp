@@ -3,8 +3,10 @@
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/grouping.h"
 
 #include <cstring>
+#include <set>
 
 // The readers of a project's forest use that group their rows: wood harvesting, the forest user and the objects of
 // forest infrastructure.
@@ -118,18 +120,29 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
     return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
         // The group values hold from where they are read until the next of their name replaces them.
         QString purpose, type, form;
+        // The table's own list of cuttings repeats those of the special purposes: a row of it is taken as read when
+        // a special purpose read holds its cutting, and else named with the rest that was not read.
+        std::set<std::pair<QString, QString>> cuttingsRead;
+        std::vector<XmlNode> ownList;
         for (XmlNode child = rowContainer(element).firstChild(); child; child = child.nextSibling()) {
-            // The table's own list of cuttings repeats those of the special purposes.
             if (hasLocalName(child, "typeCuttingInfo"))
-                markRead(child, true);
+                for (const XmlNode& row : rowsOf(child, "row"))
+                    ownList.push_back(row);
             if (!hasLocalName(child, "specialPurposeInfo"))
                 continue;
-            for (const XmlNode& purposeRow : rowsOf(child, "row"))
+            for (const XmlNode& purposeRow : rowsOf(child, "row")) {
+                // A special purpose that the table's writer cannot group (none of the three) stays behind, its
+                // cuttings with it.
+                if (const XmlNode named = childByLocalName(purposeRow, "specialPurpose");
+                    named && specialPurposeCaption(named.text().trimmed()).isEmpty())
+                    continue;
                 for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
                     if (hasLocalName(part, "specialPurpose"))
                         purpose = textOf(part);
                     else if (hasLocalName(part, "typeCuttingInfo"))
-                        for (const XmlNode& typeRow : rowsOf(part, "row"))
+                        for (const XmlNode& typeRow : rowsOf(part, "row")) {
+                            cuttingsRead.emplace(findLocal(typeRow, "typeCutting").text().trimmed(),
+                                                 findLocal(typeRow, "formCutting").text().trimmed());
                             for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
                                 if (hasLocalName(item, "typeCutting"))
                                     type = textOf(item);
@@ -152,8 +165,14 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
                                         }
                                     }
                             }
+                        }
                 }
+            }
         }
+        for (const XmlNode& row : ownList)
+            if (cuttingsRead.contains(
+                    {findLocal(row, "typeCutting").text().trimmed(), findLocal(row, "formCutting").text().trimmed()}))
+                markRead(row, true);
     });
 }
 

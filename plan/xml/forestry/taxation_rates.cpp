@@ -250,6 +250,14 @@ std::vector<TForestList> groupForests(const Section& section, int purposeColumn,
     return table;
 }
 
+bool isGroupedStand(const QString& purpose, const QString& farm) {
+    const auto holdsOne = [](const QString& text, const auto& words) {
+        return std::ranges::any_of(words, [&](const char* word) { return text.contains(QString::fromUtf8(word)); });
+    };
+    return (purpose.isEmpty() || holdsOne(namePart(purpose), purposeWords)) &&
+           (farm.isEmpty() || holdsOne(farm, farmWords));
+}
+
 Rows purposeRows(const std::vector<TForestList>& table, int k) {
     Rows rows;
     for (int entry = 3 * k; entry < 3 * k + 3; ++entry)

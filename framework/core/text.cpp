@@ -232,6 +232,13 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
             ++at;
             continue;
         }
+        // Two bytes (Cyrillic among them) are the most of what is not ASCII.
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (size - at < 2 || (text[at + 1] & 0xC0) != 0x80)
+                return at;
+            at += 2;
+            continue;
+        }
         // The first continuation byte has a narrower range after these leads (RFC 3629, section 4).
         int length = 0;
         unsigned char low = 0x80, high = 0xBF;

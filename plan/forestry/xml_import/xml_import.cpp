@@ -266,6 +266,17 @@ bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
 /// "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and caption.
 bool madeAnewBelow(XmlNode parent, XmlNode element) {
     const char* own = localNameOf(element);
+    // Asked of every element of a large file: the names that can be such are told by their first letter first.
+    switch (*own | 0x20) {
+    case 'a':
+    case 'd':
+    case 'p':
+    case 'r':
+    case 'v':
+        break;
+    default:
+        return false;
+    }
     if (hasLocalName(parent, "table") &&
         (sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")))
         return true;

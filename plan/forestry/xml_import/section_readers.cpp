@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -126,6 +127,9 @@ const char* localNameOf(XmlNode element) {
 
 bool sameName(const char* own, const char* name) {
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    // Most names come in the case asked for: the bytes that agree are passed first.
+    while (*own && *own == *name)
+        ++own, ++name;
     for (; *own && *name; ++own, ++name)
         if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
             return false;
@@ -222,10 +226,14 @@ ReadMarks::~ReadMarks() {
 QString TextCache::text(const char* bytes, std::size_t size) {
     if (size > longest)
         return QString::fromUtf8(bytes, qsizetype(size));
-    // FNV-1a over the bytes.
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t at = 0; at < size; ++at)
-        hash = (hash ^ static_cast<unsigned char>(bytes[at])) * 16777619u;
+    // Eight bytes at a time, each word mixed in by a multiplication.
+    std::uint64_t hash = size;
+    for (std::size_t at = 0; at < size; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, std::min<std::size_t>(8, size - at));
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
     Slot& slot = slots_[hash & (slotCount - 1)];
     if (slot.size == size && std::memcmp(slot.bytes, bytes, size) == 0)
         return slot.text;

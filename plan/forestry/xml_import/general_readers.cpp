@@ -4,6 +4,11 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/taxation_rates.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+
 // The readers of the general part of a project that group their rows: the distribution by special purpose and
 // the average taxation rates.
 
@@ -91,11 +96,22 @@ namespace {
 
 /// A bonitet or a completeness: "id=name" when the id holds more than blanks, else the name alone.
 QString rateClass(XmlNode element, bool completeness) {
-    QString name = attrOf(element, "name");
-    if (completeness)
-        name.replace(',', '.');
-    const QString id = attrOf(element, "id");
-    return !Trim(id).isEmpty() ? id + '=' + name : name;
+    markRead(element);
+    // Made in bytes, for the many stands of a large file: a completeness's decimal comma becomes a point.
+    const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
+    const char* code = id.value();
+    const bool coded =
+        std::any_of(code, code + std::strlen(code), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    if (!coded && !name)
+        return {};
+    QVarLengthArray<char, 128> bytes;
+    if (coded) {
+        bytes.append(code, int(std::strlen(code)));
+        bytes.append('=');
+    }
+    for (const char* at = name.value(); *at; ++at)
+        bytes.append(completeness && *at == ',' ? '.' : *at);
+    return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
 /// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.

@@ -264,11 +264,18 @@ void markRead(XmlNode element, bool below) {
             markRead(child, true);
 }
 
-QString textOf(XmlNode element) {
-    markRead(element);
+namespace {
+/// The element's text, not counted.
+QString textHeld(XmlNode element) {
     if (const char* own = ownText(element.raw()); own && element.raw().type() == pugi::node_element)
         return *own ? cachedText(own, std::strlen(own)) : QString();
     return element.text();
+}
+} // namespace
+
+QString textOf(XmlNode element) {
+    markRead(element);
+    return textHeld(element);
 }
 
 QString attrOf(XmlNode element, const char* name) {
@@ -305,7 +312,7 @@ QString elementValue(XmlNode element) {
                 currentMarks->textLeft_.insert(raw.internal_object());
         return idEqualsName(id.value(), name.value());
     }
-    QString text = textOf(element);
+    QString text = textHeld(element);
     return name && text.isEmpty() ? cachedText(name.value(), std::strlen(name.value())) : text;
 }
 

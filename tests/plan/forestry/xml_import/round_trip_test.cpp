@@ -416,6 +416,31 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
+// An older project gives a special purpose by its reference and its text: both come back, and a text that says
+// something else than the reference's name, which the form has no place for, is named.
+TEST(ForestXmlImport, AnOlderSpecialPurposeKeepsItsReferenceAndNamesADifferentText) {
+    const TempFolder files;
+    const QString file = files.write(
+        "project.xml", QString::fromUtf8(R"(<forestDevelopmentProject><serviceInfo><version>4.1</version></serviceInfo>
+          <general><measures><damageDeath>
+            <row><name>Пожар</name><specialPurpose id="1" name="Защитные леса">Защитные леса</specialPurpose>
+              <areaDamage>1</areaDamage><areaDeath>1</areaDeath></row>
+            <row><name>Ветровал</name><specialPurpose id="2" name="Эксплуатационные леса">Иные</specialPurpose>
+              <areaDamage>2</areaDamage><areaDeath>2</areaDeath></row>
+          </damageDeath></measures></general></forestDevelopmentProject>)")
+                           .toUtf8());
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.notRead, QStringList{"general/measures/damageDeath/row/specialPurpose/text()"});
+    EXPECT_THAT(imported.messages.last(), HasText(QString::fromUtf8("«Повреждение и гибель лесов» — 1 значение")));
+    const QString written = QString::fromUtf8(readFile(exportDocument(*form, {}, ui).document));
+    EXPECT_THAT(written, HasText(QString::fromUtf8("id=\"1\" name=\"Защитные леса\">Защитные леса<")));
+    EXPECT_THAT(written, HasText(QString::fromUtf8("id=\"2\" name=\"Эксплуатационные леса\">Эксплуатационные леса<")));
+}
+
 TEST(ForestXmlImport, TheDocumentStructureGivesItsContentToTheTablesItNames) {
     const TempFolder work;
     ScriptedUi ui;

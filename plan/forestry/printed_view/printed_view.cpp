@@ -27,6 +27,10 @@ bool named(XmlNode node, const char* name) {
 bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
+// A section is known by its element's name without its prefix.
+bool isSection(XmlNode node, const char* name) {
+    return LocalName(node.name()) == QLatin1String(name);
+}
 
 // The style by which the form's description writes the section at `path`, which tells its rows.
 QString styleOf(const Document& form, const QString& path) {
@@ -481,7 +485,7 @@ const UseKind useKinds[] = {
 template <class Sections>
 void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
     for (const Section& section : sections)
-        if (contains(element, section.element)) {
+        if (isSection(element, section.element)) {
             if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
                 return;
             PrintGridTable(run, element, section.formPath, section.bookmark);
@@ -492,10 +496,10 @@ void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
 // In the older layout the planned and the yearly volumes are two tables.
 void printReforestationPlan(PrintRun& run, XmlNode plan) {
     for (XmlNode part : plan.children()) {
-        if (contains(part, "forLandCategory"))
+        if (isSection(part, "forLandCategory"))
             PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
                            "ПлановыеОбъемы1");
-        else if (contains(part, "averageAnnualVolumes"))
+        else if (isSection(part, "averageAnnualVolumes"))
             PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
                            "ЕжегодныеОбъемы1");
     }
@@ -514,7 +518,7 @@ void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
 // The tables of one use kind; a kind without tables prints nothing into its section.
 void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
     for (XmlNode element : kind.children()) {
-        if (QLatin1String(use.element) == QLatin1String("agriculture") && contains(element, "technologies")) {
+        if (QLatin1String(use.element) == QLatin1String("agriculture") && isSection(element, "technologies")) {
             if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
                 mark->setText(element.text());
             continue;
@@ -527,11 +531,11 @@ void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
 
 void printTableSections(PrintRun& run, XmlNode group) {
     for (XmlNode section : group.children()) {
-        if (contains(group, "info"))
+        if (isSection(group, "info"))
             dispatch(run, section, infoSections);
-        else if (contains(group, "objects"))
+        else if (isSection(group, "objects"))
             dispatch(run, section, objectSections);
-        else if (contains(section, "reforestationPlan") && !run.newLayout())
+        else if (isSection(section, "reforestationPlan") && !run.newLayout())
             printReforestationPlan(run, section);
         else
             dispatch(run, section, measureSections);

@@ -73,7 +73,7 @@ KIVO_BENCHMARK(ForestProjectImport) {
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
     bench::reportRatio(
         Format("forest project of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6), ours,
-        xmllint, 1);
+        xmllint, 0.5);
     bench::reportRatio("the same / one of a tenth of its rows", ours, importSeconds(small), 11);
     bench::reportRatio("the same into a form that holds it already / xmllint --noout", importSeconds(large, true),
                        xmllint, 1);

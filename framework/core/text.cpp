@@ -232,11 +232,13 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
             ++at;
             continue;
         }
-        // Two bytes (Cyrillic among them) are the most of what is not ASCII.
+        // Two bytes (Cyrillic among them) are the most of what is not ASCII: a run of them (a word) is passed at once.
         if (lead >= 0xC2 && lead <= 0xDF) {
-            if (size - at < 2 || (text[at + 1] & 0xC0) != 0x80)
-                return at;
-            at += 2;
+            do {
+                if (size - at < 2 || (text[at + 1] & 0xC0) != 0x80)
+                    return at;
+                at += 2;
+            } while (at < size && text[at] >= 0xC2 && text[at] <= 0xDF);
             continue;
         }
         // The first continuation byte has a narrower range after these leads (RFC 3629, section 4).

@@ -277,8 +277,9 @@ bool madeAnewBelow(XmlNode parent, XmlNode element) {
     default:
         return false;
     }
-    if (hasLocalName(parent, "table") &&
-        (sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")))
+    // The element's own name first: the parent's is asked only of those that can be such.
+    if ((sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")) &&
+        hasLocalName(parent, "table"))
         return true;
     if (sameName(own, "description") && hasLocalName(parent, "content"))
         return true;

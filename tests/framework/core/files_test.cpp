@@ -205,7 +205,9 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
             errorOf(
                 [&] { XmlDocument::parse(declaration + "<a>\n<b>да</b>\n<c>" + toAnsi("нет") + "</c></a>", "f.xml"); }),
             HasText(declaration.startsWith("<?xml") ? "UTF-8 (строка 4, позиция 4)" : "UTF-8 (строка 3, позиция 4)"));
-    for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF"})
+    // The last two break off inside a run of two-byte letters.
+    for (const char* bad :
+         {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF", "\xD0\xBB\xD0", "\xD0\xBB\xD0\x41"})
         EXPECT_GE(invalidUtf8At(QByteArray("ascii text, ") + bad), 12) << bad;
     EXPECT_EQ(invalidUtf8At(QString("Лес № 1 — 🌲, ascii").toUtf8()), -1);
 }

@@ -149,15 +149,6 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
     return places;
 }
 
-const char* localNameOf(XmlNode element) {
-    const char* own = element.raw().name();
-    // Names are short: a loop finds the prefix's end sooner than a call would.
-    for (const char* at = own; *at; ++at)
-        if (*at == ':')
-            return at + 1;
-    return own;
-}
-
 bool sameName(const char* own, const char* name) {
     const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
     // Most names come in the case asked for: the bytes that agree are passed first.

@@ -30,7 +30,15 @@ namespace kivo::forest {
 bool hasLocalName(XmlNode element, const char* name);
 /// The same in two steps, for an element compared with many names: its name after the first ":", as parsed, and
 /// whether a name is `name` (UTF-8), Latin letters in any case.
-const char* localNameOf(XmlNode element);
+/// Inline, as it is asked of every element a few times.
+inline const char* localNameOf(XmlNode element) {
+    const char* own = element.raw().name();
+    // Names are short: a loop finds the prefix's end sooner than a call would.
+    for (const char* at = own; *at; ++at)
+        if (*at == ':')
+            return at + 1;
+    return own;
+}
 bool sameName(const char* own, const char* name);
 
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an

@@ -274,8 +274,10 @@ bool TgxXMLScanner::ReadNextChildElementHeader(XmlNode& outNode, bool& outElemen
         if (!element || ++headers_ % 512 == 0) {
             element = header_.reset(name.utf8.c_str()).raw();
         } else {
-            element.set_name(name.utf8.c_str());
-            element.remove_attributes();
+            if (std::strcmp(element.name(), name.utf8.c_str()) != 0)
+                element.set_name(name.utf8.c_str());
+            if (element.first_attribute())
+                element.remove_attributes();
         }
         const size_t last = end - (empty ? 2 : 1);
         for (;;) {

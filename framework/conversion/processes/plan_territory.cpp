@@ -471,7 +471,7 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
             point.SetValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
             point.SetValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
                            TgxXMLValueDataType::dtString);
-            if (const auto delta = number(gxOXMLGetSubNodeValue(ordinate, "delta_geopoint")))
+            if (const auto delta = numberOf(ordinate.child("delta_geopoint")))
                 point.SetValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
             if (firstPoint && Manager())
                 system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());

@@ -232,13 +232,19 @@ Kind kindOf(XmlNode node) {
         }
         return bytes;
     }();
+    // The analysis and the conversion ask for the same element's kind more than once: the last answer is kept.
+    thread_local std::string lastName;
+    thread_local Kind lastKind = Kind::none;
+    if (std::strcmp(node.raw().name(), lastName.c_str()) == 0 && !lastName.empty())
+        return lastKind;
+    lastName = node.raw().name();
     const std::string_view local = plainLocalName(node);
     if (!local.data())
-        return kindOf(node.localName());
+        return lastKind = kindOf(node.localName());
     if (local.size() < 64 && !(table.lengths & (quint64(1) << local.size())))
-        return Kind::none;
+        return lastKind = Kind::none;
     const auto found = table.kinds.find(local);
-    return found == table.kinds.end() ? Kind::none : found->second;
+    return lastKind = found == table.kinds.end() ? Kind::none : found->second;
 }
 
 /// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
@@ -607,7 +613,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     case Kind::number:
         LastKadNum = node.text();
         KadNumList << LastKadNum;
-        if (CText(xpath, quarterNumberPath)) {
+        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
             KadNum = LastKadNum;
             info.KeyString = KadNum;
             return true;
@@ -629,7 +635,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     case Kind::record:
         break;
     default:
-        if (CText(xpath, quarterNumberPath)) {
+        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
             KadNum = node.text();
             info.KeyString = KadNum;
             return true;

@@ -58,6 +58,8 @@ QTextCodec* codecOf(const QByteArray& name, bool& readable) {
 TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() {
+    if (utf8Checked_.valid())
+        utf8Checked_.wait(); // it reads the mapped bytes
     if (data_)
         file_.unmap(reinterpret_cast<uchar*>(const_cast<char*>(data_)));
 }
@@ -83,9 +85,14 @@ bool TgxXMLScanner::open(const QString& path) {
     }
     bool readable = false;
     codec_ = codecOf(encoding, readable);
-    // The parser refuses bytes that are no UTF-8; the scanner looks at them all before it begins.
-    if (!readable || (!codec_ && invalidUtf8At(data_, static_cast<qsizetype>(size_)) >= 0))
+    if (!readable)
         return false;
+    // The parser refuses bytes that are no UTF-8: they are looked for beside the scan, and the scan's end waits for
+    // the answer.
+    if (!codec_)
+        utf8Checked_ = std::async(std::launch::async, [bytes = data_, size = static_cast<qsizetype>(size_)] {
+            return invalidUtf8At(bytes, size) < 0;
+        });
     eof_ = false;
     return true;
 }
@@ -322,6 +329,8 @@ bool TgxXMLScanner::ReadNextChildElementHeader(XmlNode& outNode, bool& outElemen
     }
     if (!open_.empty() || !rootSeen_)
         throw Unsure(); // the document ends before its element does
+    if (utf8Checked_.valid() && !utf8Checked_.get())
+        throw Unsure();
     eof_ = true;
     return false;
 }

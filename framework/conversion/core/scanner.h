@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTextCodec>
 
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,7 +68,8 @@ private:
     size_t size_ = 0;
     size_t at_ = 0;
     size_t released_ = 0;
-    QTextCodec* codec_ = nullptr; // null for UTF-8
+    QTextCodec* codec_ = nullptr;   // null for UTF-8
+    std::future<bool> utf8Checked_; // whether the bytes are all UTF-8
     bool eof_ = true;
     bool rootSeen_ = false;
     std::vector<Open> open_;

@@ -224,11 +224,16 @@ TEST(Conversion, TheAnalysisScannerReadsAsTheParserOrSaysItIsUnsure) {
 
     // What only the parser reads, or refuses with its own message.
     EXPECT_FALSE(TgxXMLScanner().open(folder.write("wide.xml", QByteArray("\xFF\xFE<\0r\0/\0>\0", 10))));
-    EXPECT_FALSE(
-        TgxXMLScanner().open(folder.write("bad bytes.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC0</r>")));
     const char* unsure[] = {
-        "<!DOCTYPE r><r/>", "<r>&nbsp;</r>", "<r><a></r>", "<r></r><r/>",
-        "<r a=\"<\"/>",     "<r><a>",        "text<r/>",   "<r a=\"1\"b=\"2\"/>",
+        "<!DOCTYPE r><r/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC0</r>",
+        "<r>&nbsp;</r>",
+        "<r><a></r>",
+        "<r></r><r/>",
+        "<r a=\"<\"/>",
+        "<r><a>",
+        "text<r/>",
+        "<r a=\"1\"b=\"2\"/>",
     };
     for (const char* content : unsure) {
         SCOPED_TRACE(content);

@@ -5,9 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -16,7 +13,8 @@ namespace kivo::conversion {
 namespace {
 
 constexpr int maximumDepth = 256; // as deep as the parser goes
-constexpr size_t releaseStep = size_t(16) << 20;
+// A larger file is read by the parser alone, which never holds it whole.
+constexpr qint64 largestFile = qint64(512) << 20;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -59,20 +57,19 @@ TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() {
     if (utf8Checked_.valid())
-        utf8Checked_.wait(); // it reads the mapped bytes
-    if (data_)
-        file_.unmap(reinterpret_cast<uchar*>(const_cast<char*>(data_)));
+        utf8Checked_.wait(); // it reads the bytes
 }
 
 bool TgxXMLScanner::open(const QString& path) {
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly) || file_.size() == 0)
+    // The file is read whole, not mapped: a file cut short while it is read must end in a message, not a signal.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || file.size() > largestFile)
         return false;
-    size_ = static_cast<size_t>(file_.size());
-    data_ = reinterpret_cast<const char*>(file_.map(0, file_.size()));
-    if (!data_)
+    bytes_ = file.read(file.size());
+    if (bytes_.size() != file.size())
         return false;
-    madvise(const_cast<char*>(data_), size_, MADV_SEQUENTIAL);
+    data_ = bytes_.constData();
+    size_ = static_cast<size_t>(bytes_.size());
     const QByteArray head = QByteArray::fromRawData(data_, static_cast<int>(std::min<size_t>(size_, 1 << 16)));
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
         return false;
@@ -212,22 +209,8 @@ std::string TgxXMLScanner::attributeValue(std::string_view bytes) const {
     return made;
 }
 
-void TgxXMLScanner::letGo() {
-    // What lies behind is not read again: its pages go back to the system as the scanner moves on.
-    const size_t keep = lastStart_ < at_ ? lastStart_ : at_;
-    if (keep < released_ + 2 * releaseStep)
-        return;
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t until = (keep - releaseStep) / page * page;
-    if (until > released_) {
-        madvise(const_cast<char*>(data_) + released_, until - released_, MADV_DONTNEED);
-        released_ = until;
-    }
-}
-
 bool TgxXMLScanner::ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen) {
     lastOpen_ = false; // the content of the header before, if any, is read element by element
-    letGo();
     while (at_ < size_) {
         const char* lt = static_cast<const char*>(std::memchr(data_ + at_, '<', size_ - at_));
         const size_t textEnd = lt ? static_cast<size_t>(lt - data_) : size_;

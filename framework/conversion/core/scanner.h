@@ -27,7 +27,8 @@ public:
     TgxXMLScanner(const TgxXMLScanner&) = delete;
     TgxXMLScanner& operator=(const TgxXMLScanner&) = delete;
 
-    /// False when the file cannot be mapped or is in an encoding that the scanner does not read.
+    /// False when the file cannot be read, is larger than the scanner holds, or is in an encoding that it does not
+    /// read.
     bool open(const QString& path);
 
     /// The next element in document order, with its attributes but without its content; false at the end.
@@ -61,13 +62,11 @@ private:
     size_t tagEnd(size_t at, bool& empty) const;
     void checkText(size_t from, size_t to) const;
     QByteArray utf8(std::string_view bytes) const;
-    void letGo();
 
-    QFile file_;
+    QByteArray bytes_;
     const char* data_ = nullptr;
     size_t size_ = 0;
     size_t at_ = 0;
-    size_t released_ = 0;
     QTextCodec* codec_ = nullptr;   // null for UTF-8
     std::future<bool> utf8Checked_; // whether the bytes are all UTF-8
     bool eof_ = true;

@@ -124,6 +124,9 @@ private:
     Block* find(std::uintptr_t key) const {
         if (key == lastKey_)
             return last_;
+        // A set that stays empty (the texts left beside a reference) is asked without hashing.
+        if (blocks_.empty())
+            return nullptr;
         const auto found = blocks_.find(key);
         if (found == blocks_.end())
             return nullptr;

@@ -117,6 +117,8 @@ struct TableSpec {
     /// Each column's part is sought behind these, in order, until a column is found.
     std::span<const char* const> prefixes = {};
     PlaceSpec place = {};
+    /// The cell of a row's report rate, whose line in the rate classifier gives the RateCode and RateUnit columns.
+    Look rate = {};
 };
 
 /// The section that the frame opened.
@@ -201,6 +203,6 @@ void noNumber(TObjXML& run, const Section& section, int row, const Found& column
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
 /// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
-               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {});
+               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});
 
 } // namespace kivo::forest

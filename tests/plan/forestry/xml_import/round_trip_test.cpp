@@ -321,8 +321,10 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(imported.messages.size(), 4) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
-    // The row numbers are counted anew, and a scheme's place has no cutting area.
+    // The row numbers are counted anew, a cutting's area that is no number is left, and a scheme's place has no
+    // cutting area.
     EXPECT_EQ(imported.messages.back(), QString::fromUtf8("Из файла не прочитано:\n«Заготовка древесины» — 3 значения\n"
+                                                          "«Объекты лесной инфраструктуры» — 1 значение\n"
                                                           "«Схемы размещения объектов» — 2 значения"));
     const QString root = "/forestDeclaration/";
     EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
@@ -344,15 +346,15 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
         "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
     EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
 
-    // A usage report takes the tables into its own sections; its measure keeps the cutting's area as it stands and
-    // its volume as the row's.
+    // A usage report takes the tables into its own sections; its measure keeps the row's own area, which the
+    // cutting's does not replace, and the cutting's volume as the row's value.
     std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
     ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
     EXPECT_EQ(cells(*report, "/forestUsageReport/woodHarvesting", {"row/number", "row/areaSquare", "row/tree"}),
               "1||\n2|2.5|");
     EXPECT_EQ(
         cells(*report, "/forestUsageReport/measure", {"row/object", "row/area", "row/value", "row/commercialValue"}),
-        QString::fromUtf8("9=Склад|x|6|6"));
+        QString::fromUtf8("9=Склад|3|6|6"));
 
     // Any other form that takes a declaration takes its header alone.
     std::unique_ptr<Document> fire = emptyForm("ForestFireSecurity", work, ui);

@@ -488,6 +488,16 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
           "locationInformation", QString::fromUtf8("Структура документа")},
          {}},
+        // A usage report form takes a declaration's tables into its own, where three values go by other names (a
+        // harvesting row's area and volume, an object's cutting volume: the report's area of the cutting site and its
+        // value); what it has no place for is named by the declaration's elements.
+        {"ForestUsageReport",
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "forestDeclaration",
+         {"number", "date", "header", QString::fromUtf8("Лесничество"),
+          QString::fromUtf8("Орган государственной власти"), "harvestingWood", "harvestingObject", "otherUsageTypes",
+          "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation"},
+         {"cutting/volume", "row/area", "row/volume"}},
     };
     const TempFolder folder;
     for (const Case& one : cases) {

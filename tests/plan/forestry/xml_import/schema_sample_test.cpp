@@ -127,6 +127,20 @@ struct Case {
 TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // What the message names and what the form drops without a word are asserted whole, so that a reader that
     // starts to take a value, or stops, shows here.
+    const QStringList headerAlone = {"number",
+                                     QString::fromUtf8("Субъект Российской Федерации"),
+                                     QString::fromUtf8("Лесничество"),
+                                     QString::fromUtf8("Орган государственной власти"),
+                                     QString::fromUtf8("Подписант документа"),
+                                     "header",
+                                     "harvestingWood",
+                                     "harvestingObject",
+                                     "otherUsageTypes",
+                                     "otherUsageObjects",
+                                     "schemeHarvestingWood",
+                                     "schemeObject",
+                                     "locationInformation",
+                                     QString::fromUtf8("Файлы вложений")};
     const Case cases[] = {
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
@@ -498,6 +512,10 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Орган государственной власти"), "harvestingWood", "harvestingObject", "otherUsageTypes",
           "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation"},
          {"cutting/volume", "row/area", "row/volume"}},
+        // A report of rates takes a declaration's header alone.
+        {"ForestFireSecurity", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
+        {"ForestProtection", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
+        {"ForestReproduction", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
     };
     const TempFolder folder;
     for (const Case& one : cases) {

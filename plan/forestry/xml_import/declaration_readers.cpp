@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
@@ -26,8 +27,12 @@ namespace {
 class Records {
 public:
     Records(ImportContext& context, Document& document, const QString& name)
-        : control_(context.ImportDocKind == 0 ? nullptr : document.ControlByXSDPath(context.ImportRootPath + name)),
+        : control_(context.ImportDocKind == 0 && !context.OwnReport
+                       ? nullptr
+                       : document.ControlByXSDPath(context.ImportRootPath + name)),
           table_(control_ ? control_->table() : nullptr) {}
+
+    explicit Records(TComplexControl& control) : control_(&control), table_(control.table()) {}
 
     explicit operator bool() const { return table_ != nullptr; }
     const Table& table() const { return *table_; }
@@ -78,7 +83,10 @@ private:
 /// numbers the rows).
 class PlaceCells {
 public:
-    explicit PlaceCells(const Table& table) {
+    PlaceCells(const Document& document, const Table& table, const char* noSubforestry = nullptr)
+        : document_(document) {
+        if (noSubforestry)
+            noSubforestry_ = lookUp(table, contains(noSubforestry));
         for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea,
                                 Part::CadastralNumber})
             columns_[std::size_t(part)] = lookUp(table, contains(partName(part)));
@@ -90,10 +98,20 @@ public:
     /// The parts of `location` into the record. The forestry is the document's header's, which every place writes
     /// again; a subforestry or tract without a name is left out.
     void read(Records& records, Row& row, XmlNode location) const {
+        QString forestry;
+        bool noSubforestry = false;
         for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
             const char* own = localNameOf(child);
             if (sameName(own, partName(Part::Forestry))) {
+                forestry = attrOf(child, "id");
                 markRead(child, true);
+                continue;
+            }
+            // A line without a subforestry names one with an empty name.
+            if (noSubforestry_ >= 0 && sameName(own, partName(Part::Subforestry)) && child.hasAttr("name") &&
+                child.attr("name").isEmpty() && !child.hasAttr("id")) {
+                markRead(child);
+                noSubforestry = true;
                 continue;
             }
             for (const Part part : {Part::Subforestry, Part::Tract}) {
@@ -107,11 +125,21 @@ public:
             if (sameName(own, partName(Part::CadastralNumber)))
                 records.put(row, outside_, true);
         }
+        // Such a line keeps its forestry by a subforestry of it, which the line does not file.
+        if (noSubforestry) {
+            records.put(row, noSubforestry_, true);
+            const int column = columns_[std::size_t(Part::Subforestry)];
+            if (const std::vector<QStringList> of = subforestriesOf(document_, forestry);
+                column >= 0 && !forestry.isEmpty() && !of.empty())
+                records.put(row, column, of.front().join('='));
+        }
     }
 
 private:
     int columns_[std::size_t(Part::CadastralNumber) + 1] = {};
     int outside_ = -1;
+    int noSubforestry_ = -1;
+    const Document& document_;
 };
 
 /// Whether the form writes a cell's text as a number, which a cell then takes only as one.
@@ -252,20 +280,19 @@ XmlNode elementOf(XmlNode row, const Reading& reading, const QStringList& rowNam
     return rowNames.contains(name) ? XmlNode() : last(row, name);
 }
 
-/// One of the four tables by the rows that write it: a record a row, numbered in file order, its values by the
-/// writer's columns, the last of an element that the row repeats kept.
-TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, DeclarationTable which) {
-    const QString element = QString(declarationTablePath(which)).section('/', -1);
-    Records records(context, document,
-                    context.ImportDocKind == 2 ? reportSections[std::size_t(which)].section : element);
-    if (!records)
-        return nullptr;
-    const std::vector<Reading> readings = readingsOf(context, records.table(), which);
-    QStringList rowNames;
-    for (const Column& column : declarationTable(which).columns)
+/// The elements of a row's own, beside those of its cutting.
+QStringList rowNamesOf(const TableSpec& rows) {
+    QStringList names;
+    for (const Column& column : rows.columns)
         if (const QString path = elementPath(column.element); !path.contains('/'))
-            rowNames << path;
-    const PlaceCells place(records.table());
+            names << path;
+    return names;
+}
+
+/// The records of a table element by the readings: a record a row, numbered in file order, its place, then its
+/// values, the last of an element that the row repeats kept.
+void readRecords(const ImportContext& context, Records& records, XmlNode table, const std::vector<Reading>& readings,
+                 const QStringList& rowNames, const PlaceCells& place) {
     const int number = records.GridColumnIndex("number");
     for (const XmlNode& row : rowsAsNamed(table)) {
         Row& record = records.append();
@@ -280,21 +307,60 @@ TComplexControl* readTable(ImportContext& context, Document& document, XmlNode t
                 records.put(record, reading.column, records.reference(value, reading.column));
                 continue;
             }
+            // A rate typed by name has its line breaks as "$"; a line's unit is kept by its name.
+            if (reading.form == Value::ReportRate) {
+                records.put(record, reading.column,
+                            value.hasAttr("id") ? classifierOf(value)
+                                                : attrOf(value, "name").replace("\r\n", "$").replace('\n', '$'));
+                continue;
+            }
+            if (reading.form == Value::RateUnit) {
+                records.put(record, reading.column, attrOf(value, "name"));
+                continue;
+            }
             if (hasElementChildren(value))
                 refuseElement(context, value, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
             const QString text = textOf(value);
+            if (reading.form == Value::Dash && text == "-")
+                continue;
             if (!numeric(reading.form) || reading.asItStands || TryStrToFloat(text))
                 records.put(record, reading.column, text);
         }
     }
+}
+
+/// One of the four tables by the rows that write it.
+TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, DeclarationTable which) {
+    const QString element = QString(declarationTablePath(which)).section('/', -1);
+    Records records(context, document,
+                    context.ImportDocKind == 2 ? reportSections[std::size_t(which)].section : element);
+    if (!records)
+        return nullptr;
+    readRecords(context, records, table, readingsOf(context, records.table(), which),
+                rowNamesOf(declarationTable(which)), PlaceCells(document, records.table()));
     return records.store();
+}
+
+/// The rows that write a report's own table, by the style of its section.
+const TableSpec* reportRows(const QString& style, const TComplexControl& control) {
+    const std::pair<const char*, UsageReportTable> usage[] = {
+        {"stwoodHarvesting", UsageReportTable::WoodHarvesting},
+        {"stnotWoodHarvesting", UsageReportTable::NotWoodHarvesting},
+        {"stmeasure", UsageReportTable::Measure}};
+    for (const auto& [name, table] : usage)
+        if (EqualText(style, name))
+            return &usageReportTable(table, control);
+    for (const char* name : {"stReproduction", "stProtection", "stFireSecurity"})
+        if (EqualText(style, name))
+            return rateLines(control.XSDPath);
+    return nullptr;
 }
 
 TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme, const char* section) {
     Records records(context, document, section);
     if (!records)
         return nullptr;
-    const PlaceCells place(records.table());
+    const PlaceCells place(document, records.table());
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
         if (!hasLocalName(element, "row"))
             continue;
@@ -465,6 +531,26 @@ void completeHeader(const ImportContext& context, Document& document, XmlNode ro
 }
 
 } // namespace
+
+bool readReportTable(ImportContext& context, Document& document, TComplexControl& control, const QString& style,
+                     XmlNode element, bool& filled) {
+    const TableSpec* rows = reportRows(style, control);
+    if (!rows)
+        return false;
+    filled = false;
+    Records records(control);
+    if (!records)
+        return true;
+    std::vector<Reading> readings;
+    for (const Column& column : rows->columns)
+        if (column.value != Value::Container && column.value != Value::Place)
+            if (const int index = lookUp(records.table(), column.look, rows->prefixes); index >= 0)
+                readings.push_back({elementPath(column.element).split('/'), index, column.value});
+    readRecords(context, records, element, readings, rowNamesOf(*rows),
+                PlaceCells(document, records.table(), rows->place.noSubforestry));
+    filled = records.store() != nullptr;
+    return true;
+}
 
 std::optional<QString> importedFile(ImportContext& context, const QString& name) {
     if (isBlank(name))

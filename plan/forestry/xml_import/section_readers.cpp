@@ -300,13 +300,13 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
 
 bool readChoice(TComplexControl& control, XmlNode element) {
     const QString base = control.XSDPath + '/';
-    int chosen = -1;
+    int chosen = -1, chosenFound = 0;
     for (int alternative = 0; alternative < control.cntChoice(); ++alternative) {
         Table* table = control.table(alternative);
         if (!table)
             continue;
         Row cells(table->columnCount());
-        bool found = false;
+        int found = 0;
         for (int index = 0; index < table->columnCount(); ++index) {
             const TGridRecord& column = table->column(index);
             if (!column.XSDPath.startsWith(base, Qt::CaseInsensitive) || column.NoXML)
@@ -314,7 +314,7 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             const XmlNode cell = findLocal(element, column.XSDPath.mid(base.size()));
             if (!cell)
                 continue;
-            found = true;
+            ++found;
             if (column.type_ == ctCheckBox)
                 cells[index] = Cell(true);
             else if (column.type_ == ctDateEdit)
@@ -322,11 +322,15 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             else if (!hasElementChildren(cell))
                 cells[index] = Cell(elementValue(cell));
         }
-        if (!found)
+        if (found == 0)
             continue;
-        // Of several alternatives in one file the last is the one chosen, as the user would have left it.
+        // Of several alternatives in one file the last is the one chosen, as the user would have left it; a column
+        // that every alternative has (a partner's phone) tells none of them apart.
         table->setRows({std::move(cells)});
-        chosen = alternative;
+        if (found >= chosenFound) {
+            chosen = alternative;
+            chosenFound = found;
+        }
     }
     if (chosen < 0)
         return false;

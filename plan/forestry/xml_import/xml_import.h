@@ -22,6 +22,7 @@ struct ImportContext {
     int ImportDocKind = 0;  ///< 1: a declaration form; 2: a usage report form; 0: any other
     QString ImportRootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
     QString ImportVersion;  ///< the project file's "serviceInfo/version"
+    bool OwnReport = false; ///< a report form reads a file of its own kind rather than a declaration
     QStringList messages;
 };
 

@@ -112,14 +112,14 @@ constexpr Column treeLineColumns[] = {
     {"note", contains("row/note"), Value::Dash},
 };
 /// The lines of every shown page, in a ticked section or not.
-constexpr TableSpec rateLines{rowsOnly, rateLineColumns, "row", {}, ratePlace, contains("reportRate")};
+constexpr TableSpec plainLines{rowsOnly, rateLineColumns, "row", {}, ratePlace, contains("reportRate")};
 constexpr TableSpec treeLines{rowsOnly, treeLineColumns, "row", {}, ratePlace, contains("reportRate")};
 
 /// The lines of the report of rates whose root the source begins with.
 void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const ForestKind* kind = forestKindOfPath(source);
-    if (!kind || !kind->rateType)
+    const TableSpec* lines = rateLines(source);
+    if (!lines)
         return;
     const TComplexControl* control = run.control(source);
     if (!control || !control->table())
@@ -130,10 +130,17 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
             out.setAttr("number", number);
     // Read before the rows, so that a missing classifier stops the run also for an empty table.
     reportRates(run);
-    writeTable(run, node, out, kind->ratesByTree ? treeLines : rateLines);
+    writeTable(run, node, out, *lines);
 }
 
 } // namespace
+
+const TableSpec* rateLines(const QString& source) {
+    const ForestKind* kind = forestKindOfPath(source);
+    if (!kind || !kind->rateType)
+        return nullptr;
+    return kind->ratesByTree ? &treeLines : &plainLines;
+}
 
 void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
     writeTable(run, node, out, woodHarvesting);

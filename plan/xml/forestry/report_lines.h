@@ -24,6 +24,9 @@ void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out);
 void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out);
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out);
 
+/// The rows of a report's lines at `source`, by the report of rates whose root it begins with; null for any other.
+const TableSpec* rateLines(const QString& source);
+
 /// "stReproduction", "stProtection", "stFireSecurity": one "row" per report line.
 void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out);
 void WriteProtection(TObjXML& run, XmlNode node, XmlNode out);

@@ -13,25 +13,6 @@ QString elementPath(const char* element) {
     return steps.join('/');
 }
 
-int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
-    if (look.find == Find::Index)
-        return look.index < table.columnCount() ? look.index : -1;
-    const auto find = [&](const QString& part) {
-        for (int column = 0; column < table.columnCount(); ++column) {
-            const QString& path = table.column(column).XSDPath;
-            if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))
-                return column;
-        }
-        return -1;
-    };
-    if (prefixes.empty())
-        return find(QString::fromUtf8(look.part));
-    for (const char* prefix : prefixes)
-        if (const int column = find(QString::fromUtf8(prefix) + look.part); column >= 0)
-            return column;
-    return -1;
-}
-
 /// The rows of a section: below its "table" in a numbered table, else below the element itself.
 std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {
     const QByteArray name = rowName.toUtf8();

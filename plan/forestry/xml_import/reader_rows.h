@@ -5,25 +5,19 @@
 #include "plan/document/model/table.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/table_writer.h"
 
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <vector>
 
 // What the section readers share: the rows of a section in either layout and the cells of a record.
 
 namespace kivo::forest {
 
-struct Look;
-
 /// The path of an element of a writer's column table, its containers kept and each step's prefix dropped:
 /// "ns4:cutting/ns4:area" -> "cutting/area".
 QString elementPath(const char* element);
-
-/// The column that a writer's look-up finds, by the same rules: containment of the part in the exact case, an ending
-/// in Latin letters of any case, or a position; each prefix tried in turn. -1 when there is none.
-int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes = {});
 
 /// The rows of a section: below its "table" in a numbered table, else below the element itself.
 std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName);

@@ -155,6 +155,25 @@ Found findColumn(const TObjXML& run, const Section& section, const char* part) {
     return findColumn(run, section, contains(part));
 }
 
+int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
+    if (look.find == Find::Index)
+        return look.index < table.columnCount() ? look.index : -1;
+    const auto find = [&](const QString& part) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QString& path = table.column(column).XSDPath;
+            if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))
+                return column;
+        }
+        return -1;
+    };
+    if (prefixes.empty())
+        return find(QString::fromUtf8(look.part));
+    for (const char* prefix : prefixes)
+        if (const int column = find(QString::fromUtf8(prefix) + look.part); column >= 0)
+            return column;
+    return -1;
+}
+
 QString cellText(const Section& section, int row, const Found& column) {
     return Trim(rawText(section, row, column));
 }

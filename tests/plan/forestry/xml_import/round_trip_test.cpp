@@ -363,6 +363,54 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
 }
 
+// The agency's older layout gives a cutting's values straight in the row, its volume as "treeVolume" where the row
+// has a volume of its own.
+TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration>
+  <harvestingObject><row><object id="9" name="Склад"/><area>3</area><formCutting>Выборочная рубка</formCutting>
+    <volume>4</volume></row></harvestingObject>
+  <otherUsageTypes><row><area>2</area><volume>5</volume><formCutting>Сплошная рубка</formCutting>
+    <tree id="1" name="Дуб"/><treeVolume>7</treeVolume></row></otherUsageTypes>
+</forestDeclaration>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*declaration, file).imported);
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/harvestingObject",
+                    {"row/area", "row/cutting/area", "row/cutting/formCutting", "row/cutting/volume"}),
+              QString::fromUtf8("3||Выборочная рубка|4"));
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/otherUsageTypes",
+                    {"row/area", "row/volume", "row/cutting/formCutting", "row/cutting/tree", "row/cutting/volume"}),
+              QString::fromUtf8("2|5|Сплошная рубка|1=Дуб|7"));
+
+    // A usage report keeps the row's own volume of a resource: the cutting's is not one.
+    std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
+    EXPECT_EQ(cells(*report, "/forestUsageReport/notWoodHarvesting", {"row/area", "row/volume"}), "2|5");
+    EXPECT_EQ(cells(*report, "/forestUsageReport/measure", {"row/area", "row/value", "row/commercialValue"}), "3|4|4");
+}
+
+// A report's own line whose rate was typed by name keeps its line breaks, its code and its unit; an empty note filed
+// as "-" is empty again.
+TEST(ForestXmlImport, AReportLineTypedByNameComesBackWithItsOwnCodeAndUnit) {
+    const TempFolder files;
+    const QString file = files.write("report.xml", R"(<forestReproduction xmlns:ns1="c"><reproduction>
+  <row><numberLine>2</numberLine><reportRate name="Своя&#13;&#10;строка"/><codeLine>55</codeLine>
+    <location><ns1:quarter>4</ns1:quarter></location><unitType name="штука"/><value>3</value><note>-</note></row>
+</reproduction></forestReproduction>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> report = emptyForm("ForestReproduction", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*report, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.back(), everythingRead);
+    EXPECT_EQ(cells(*report, "/forestReproduction/reproduction",
+                    {"row/numberLine", "row/reportRate", "row/codeLine", "row/unitType", "row/location/quarter",
+                     "row/value", "row/note"}),
+              QString::fromUtf8("2|Своя$строка|55|штука|4|3|"));
+}
+
 TEST(ForestXmlImport, AFileThatALinkTakesOutOfTheFolderIsRefusedByName) {
     const TempFolder files, outside;
     const QString file = files.write("declaration.xml", R"(<forestDeclaration>

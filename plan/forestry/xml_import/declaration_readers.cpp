@@ -153,10 +153,10 @@ bool reference(Value form) {
            form == Value::Measure;
 }
 
-/// Where a usage report form keeps what a declaration's table holds: its section, and the elements of the
-/// declaration's rows that the report's rows name otherwise. Any other element goes into the report's column of the
-/// same element (in its cutting block or in its row); one that the report has no column for is not read. A null
-/// `report` is not taken.
+/// Where a usage report form keeps what a declaration's table holds: the elements of the declaration's rows that the
+/// report's rows name otherwise (with the report's section and rows below). Any other element goes into the report's
+/// column of the same element (in its cutting block or in its row); one that the report has no column for is not read.
+/// A null `report` is not taken.
 struct IntoReport {
     const char* declaration;
     const char* report;
@@ -179,7 +179,7 @@ const ReportSection reportSections[] = {
     {"otherUsageObjects", std::nullopt, {}},
 };
 
-/// An element of a declaration's row and the column that takes it.
+/// An element of a row and the column that takes it.
 struct Reading {
     QStringList steps; ///< containers, then the element
     int column;

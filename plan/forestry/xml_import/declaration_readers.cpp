@@ -555,22 +555,26 @@ bool readReportTable(ImportContext& context, Document& document, TComplexControl
 std::optional<QString> importedFile(ImportContext& context, const QString& name) {
     if (isBlank(name))
         return std::nullopt;
+    // A file that many rows name is sought, and named when it is missing, once.
+    if (const auto known = context.importedFiles.find(name); known != context.importedFiles.end())
+        return known->second;
+    std::optional<QString>& found = context.importedFiles[name];
     const QString relative = QString(name).replace('\\', '/');
     const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
                                 .arg(name);
-        return std::nullopt;
+        return found;
     }
     if (FileExists(*beside))
-        return *beside;
+        return found = *beside;
     if (const std::optional<QString> inFiles = confinedPath(context.ImportFolder, "files/" + relative);
         inFiles && FileExists(*inFiles))
-        return *inFiles;
+        return found = *inFiles;
     context.messages
         << QString::fromUtf8("Файл «%1» не найден ни рядом с загружаемым файлом, ни в его папке files.").arg(name);
-    return std::nullopt;
+    return found;
 }
 
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {

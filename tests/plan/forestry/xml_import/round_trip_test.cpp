@@ -411,6 +411,25 @@ TEST(ForestXmlImport, AReportLineTypedByNameComesBackWithItsOwnCodeAndUnit) {
               QString::fromUtf8("2|Своя$строка|55|штука|4|3|"));
 }
 
+// A file that many rows name is sought once, and a missing one named once.
+TEST(ForestXmlImport, AMissingFileThatManyRowsNameIsNamedOnce) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration><schemeObject>
+  <row><scale>1:5000</scale><fileID>gone.pdf</fileID></row><row><scale>1:2000</scale><fileID>gone.pdf</fileID></row>
+  <row><scale>1:1000</scale><fileID>here.pdf</fileID></row><row><scale>1:500</scale><fileID>here.pdf</fileID></row>
+</schemeObject></forestDeclaration>)");
+    files.write("here.pdf", "%PDF");
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.messages.filter("gone.pdf").size(), 1) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/schemeObject", {"row/fileId"}),
+              "\n\n" + folder + "here.pdf\n" + folder + "here.pdf");
+}
+
 TEST(ForestXmlImport, AFileThatALinkTakesOutOfTheFolderIsRefusedByName) {
     const TempFolder files, outside;
     const QString file = files.write("declaration.xml", R"(<forestDeclaration>

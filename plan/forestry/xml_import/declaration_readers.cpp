@@ -331,9 +331,9 @@ void readRecords(const ImportContext& context, Records& records, XmlNode table, 
 
 /// One of the four tables by the rows that write it.
 TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, DeclarationTable which) {
-    const QString element = QString(declarationTablePath(which)).section('/', -1);
     Records records(context, document,
-                    context.ImportDocKind == 2 ? reportSections[std::size_t(which)].section : element);
+                    QString::fromUtf8(context.ImportDocKind == 2 ? reportSections[std::size_t(which)].section
+                                                                 : declarationTableElement(which)));
     if (!records)
         return nullptr;
     readRecords(context, records, table, readingsOf(context, records.table(), which),
@@ -476,11 +476,8 @@ TComplexControl* schemeHarvestingWood(ImportContext& context, Document& document
     return readScheme(context, document, scheme, "schemeHarvestingWood");
 }
 
+/// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"harvestingWood", harvestingWood},
-    {"harvestingObject", harvestingObject},
-    {"otherUsageTypes", otherUsageTypes},
-    {"otherUsageObjects", otherUsageObjects},
     {"schemeHarvestingWood", schemeHarvestingWood},
     {"schemeObject", schemeObject},
     {"locationInformation", coordTable},
@@ -584,6 +581,10 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
             ReadDocumentStructure(context, document, child);
         else if (hasLocalName(child, "header"))
             ReadDeclarationHeader(context, document, child);
+        for (const DeclarationTable table : declarationTables)
+            if (hasLocalName(child, declarationTableElement(table)))
+                if (TComplexControl* section = readTable(context, document, child, table))
+                    filled.push_back(section);
         for (const PartReader& reader : partReaders)
             if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))

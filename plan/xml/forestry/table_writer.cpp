@@ -22,7 +22,7 @@ bool isAmong(const QString& version, std::initializer_list<const char*> versions
 
 int findIndex(const TObjXML& run, const Section& section, Find find, const QString& part) {
     if (find == Find::Path)
-        return section.table->columnIndex(section.path + '/' + part);
+        return GridColumnIndexExact(*section.table, part);
     if (find == Find::Contains)
         return GridColumnIndexByPathPart(*section.control, part);
     return LastPartString(run.document, section.control->XSDPath, part);
@@ -155,10 +155,16 @@ Found findColumn(const TObjXML& run, const Section& section, const char* part) {
     return findColumn(run, section, contains(part));
 }
 
+int GridColumnIndexExact(const Table& table, const QString& part) {
+    return table.columnIndex(table.owner().XSDPath + '/' + part);
+}
+
 int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
     if (look.find == Find::Index)
         return look.index < table.columnCount() ? look.index : -1;
     const auto find = [&](const QString& part) {
+        if (look.find == Find::Path)
+            return GridColumnIndexExact(table, part);
         for (int column = 0; column < table.columnCount(); ++column) {
             const QString& path = table.column(column).XSDPath;
             if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))

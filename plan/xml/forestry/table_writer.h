@@ -169,9 +169,12 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look,
                  std::span<const char* const> prefixes = {});
 /// The same by the part alone.
 Found findColumn(const TObjXML& run, const Section& section, const char* part);
+/// The column whose whole path is the table's own path, "/" and `part`, Latin letters in any case; -1 when there is
+/// none.
+int GridColumnIndexExact(const Table& table, const QString& part);
 /// The column that a look-up finds in a table, by the same rules, for those that read what the writers wrote:
-/// containment of the part in the exact case, an ending in Latin letters of any case, or a position; each prefix tried
-/// in turn. -1 when there is none.
+/// containment of the part in the exact case, the whole path below the table's own, an ending in Latin letters of any
+/// case, or a position; each prefix tried in turn. -1 when there is none.
 int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes = {});
 
 /// The cell as text: trimmed, or as it stands.

@@ -320,6 +320,7 @@ private:
         const Document& document = run_.document;
         TZipArc package(run_.WorkPath, result_.document, result_.secondDocument);
         package.log = options_.log;
+        package.keptWhole = &run_.keptWhole;
         if (document.kind().signsEveryArchive || document.settings.fSignFile)
             package.signer = options_.signer;
         for (const Output& output : outputs_)

@@ -39,8 +39,7 @@ void addNames(QSet<QString>& names, std::span<const char* const> list) {
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
 class EmptyNodePass {
 public:
-    EmptyNodePass(const Document& document, const std::unordered_set<std::size_t>& keptWhole)
-        : document_(document), keptWhole_(keptWhole) {
+    EmptyNodePass(const Document& document, const KeptWhole& keptWhole) : document_(document), keptWhole_(keptWhole) {
         for (const FamilyFinishing* family : familyFinishing()) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
@@ -84,7 +83,8 @@ private:
             return cleanText(element);
         if (!element.firstChild())
             return hasAttributes(element.raw()) || isRequired(element);
-        cleanChildren(element);
+        if (!leftWhole(element.raw(), keptWhole_))
+            cleanChildren(element);
         if (element.firstChild() || hasAttributes(element.raw()))
             return !(own_ && own_->drops && own_->drops(document_, element, true));
         const QString name = element.name();
@@ -116,7 +116,7 @@ private:
     }
 
     const Document& document_;
-    const std::unordered_set<std::size_t>& keptWhole_;
+    const KeptWhole& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
     QSet<QString> kept_;
     QSet<QString> keptEmptied_;
@@ -126,11 +126,11 @@ private:
 /// Also gives every element its prefix, which the lists of required elements know it by, and drops the repeated
 /// declarations, after a family's own passes where the document has them.
 void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant,
-                      const std::unordered_set<std::size_t>& keptWhole) {
+                      const KeptWhole& keptWhole) {
     gxPrint("проверка пустых");
     const EmptyNodePass pass(document, keptWhole);
     if (pass.namesFirst())
-        inheritPrefixes(root);
+        inheritPrefixes(root, keptWhole);
     else
         dropRepeatedDeclarationsOf(root.raw());
     pass.cleanChildren(root);
@@ -138,14 +138,14 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
         return;
     for (const FamilyFinishing* family : familyFinishing())
         if (constant && family->finish && family->owns && family->owns(document))
-            family->finish(document, root, *constant);
-    dropRepeatedDeclarations(root);
+            family->finish(document, root, *constant, keptWhole);
+    dropRepeatedDeclarations(root, keptWhole);
 }
 
 } // namespace
 
 void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
-                    const std::unordered_set<std::size_t>& keptWhole) {
+                    const KeptWhole& keptWhole) {
     RemoveEmptyNodes(document, root, &constant, keptWhole);
 }
 

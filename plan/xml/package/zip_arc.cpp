@@ -22,8 +22,10 @@ bool namesFile(const char* element) {
            std::ranges::any_of(images, [&](const char* image) { return std::strstr(element, image); });
 }
 
-void findReferences(XmlNode element, const char* parent, QStringList& names) {
+void findReferences(XmlNode element, const char* parent, const KeptWhole& kept, QStringList& names) {
     const char* name = element.raw().name();
+    if (leftWhole(element.raw(), kept))
+        return;
     if (namesFile(name) && element.hasAttr("Name"))
         names << element.attr("Name");
     else if (std::strstr(name, "fileID") || std::strstr(name, "fileURI") ||
@@ -31,7 +33,7 @@ void findReferences(XmlNode element, const char* parent, QStringList& names) {
         names << element.text();
     else
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-            findReferences(child, name, names);
+            findReferences(child, name, kept, names);
 }
 
 /// Spelt as the document spells it where that is possible, for the receiver looks the file up by that name.
@@ -74,7 +76,8 @@ void TZipArc::collect() {
         if (!contents_.contains(document) && FileExists(document))
             loaded = XmlDocument::load(document);
         const XmlNode root = contents_.contains(document) ? contents_.at(document) : loaded.root();
-        findReferences(root, root.raw().name(), names);
+        findReferences(root, root.raw().name(), keptWhole && contents_.contains(document) ? *keptWhole : KeptWhole(),
+                       names);
     }
     for (const QString& name : names + listedFiles)
         if (!isBlank(name))

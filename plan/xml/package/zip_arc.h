@@ -2,6 +2,7 @@
 
 #include "framework/core/xml.h"
 #include "plan/xml/export.h"
+#include "plan/xml/finishing/namespaces.h"
 
 #include <QStringList>
 
@@ -28,6 +29,8 @@ public:
 
     /// Spares reading a document again: `root` is what was saved as `xmlFile`.
     void setContent(const QString& xmlFile, XmlNode root) { contents_[xmlFile] = root; }
+    /// Elements of those documents that name no attached file, nor does anything below them.
+    const KeptWhole* keptWhole = nullptr;
 
 private:
     struct Member {

@@ -53,9 +53,19 @@ public:
     }
 
     /// A family's own rules look at the names of neighbours and children, which must then be final before any rule
-    /// is asked; else each element inherits its prefix, and loses the declarations that repeat those above it, in
-    /// this pass, which spares two more walks through a large document.
+    /// is asked of an element: its children get their prefixes first. Else each element inherits its prefix, and
+    /// loses the declarations that repeat those above it, as it is cleaned. Either way this pass spares a large
+    /// document further walks.
     bool namesFirst() const { return own_ != nullptr; }
+
+    /// With a family's own rules, the children's prefixes, given before the rules look at them or their neighbours.
+    /// The parent's name is final by then.
+    void nameChildren(XmlNode parent) const {
+        if (namesFirst())
+            for (pugi::xml_node child = parent.raw().first_child(); child; child = child.next_sibling())
+                if (child.type() == pugi::node_element)
+                    inheritPrefix(child);
+    }
 
     /// Last to first, so that of several empty namesakes of which one must stay, the first does.
     void cleanChildren(XmlNode parent) const {
@@ -77,6 +87,7 @@ private:
             if (keptWhole_.contains(element.raw().hash_value()) && !std::strchr(element.raw().name(), ':'))
                 return true;
         }
+        nameChildren(element);
         if (own_ && own_->drops && own_->drops(document_, element, false))
             return false;
         if (startsWithText(element.raw()))
@@ -95,11 +106,12 @@ private:
     bool cleanText(XmlNode element) const {
         if (element.firstChild()) {
             gxPrint(Format("Не удаляем (%s)", element.name()));
-            if (!namesFirst())
-                for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-                    inheritPrefixes(child);
+            // Nothing below is cleaned, but all of it is named; the children have their prefixes already.
+            for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+                inheritPrefixes(child, keptWhole_);
+                if (!namesFirst())
                     dropRepeatedDeclarations(child);
-                }
+            }
             return true;
         }
         const std::string_view text = element.raw().first_child().value();
@@ -130,7 +142,7 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
     gxPrint("проверка пустых");
     const EmptyNodePass pass(document, keptWhole);
     if (pass.namesFirst())
-        inheritPrefixes(root, keptWhole);
+        pass.nameChildren(root);
     else
         dropRepeatedDeclarationsOf(root.raw());
     pass.cleanChildren(root);

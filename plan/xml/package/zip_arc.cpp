@@ -75,6 +75,13 @@ QString entryName(const QString& workFolder, const QString& name, const QString&
 
 } // namespace
 
+QStringList namedFiles(XmlNode root, const KeptWhole& kept) {
+    QStringList names;
+    if (root)
+        References(kept, names).find(root, traitsOf(root.raw().name()));
+    return names;
+}
+
 TZipArc::TZipArc(const QString& workFolder, const QString& firstXml, const QString& secondXml)
     : workFolder_(workFolder), documents_{secondXml, firstXml} {
     documents_.removeAll(QString());
@@ -103,12 +110,10 @@ void TZipArc::collect() {
     members_.clear();
     QStringList names = documents_;
     for (const QString& document : documents_) {
-        XmlDocument loaded;
-        if (!contents_.contains(document) && FileExists(document))
-            loaded = XmlDocument::load(document);
-        const XmlNode root = contents_.contains(document) ? contents_.at(document) : loaded.root();
-        References(keptWhole && contents_.contains(document) ? *keptWhole : KeptWhole(), names)
-            .find(root, traitsOf(root.raw().name()));
+        if (namedFiles_.contains(document))
+            names += namedFiles_.at(document);
+        else if (FileExists(document))
+            names += namedFiles(XmlDocument::load(document).root());
     }
     // A file that many elements name is looked for once.
     names += listedFiles;

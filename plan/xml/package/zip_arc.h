@@ -10,6 +10,9 @@
 
 namespace kivo {
 
+/// The files that a document names, in its order; the elements in `kept`, nor any below them, name none.
+QStringList namedFiles(XmlNode root, const KeptWhole& kept = {});
+
 /// The archive that is filed: the documents of one run, the files they name, and the signature of each.
 class TZipArc {
 public:
@@ -27,10 +30,9 @@ public:
     QString Execute();
     const QStringList& errors() const { return errors_; }
 
-    /// Spares reading a document again: `root` is what was saved as `xmlFile`.
-    void setContent(const QString& xmlFile, XmlNode root) { contents_[xmlFile] = root; }
-    /// Elements of those documents that name no attached file, nor does anything below them.
-    const KeptWhole* keptWhole = nullptr;
+    /// Spares reading a document again: `names` are the files that the document saved as `xmlFile` names, as
+    /// namedFiles() gives them.
+    void setNamedFiles(const QString& xmlFile, QStringList names) { namedFiles_[xmlFile] = std::move(names); }
 
 private:
     struct Member {
@@ -44,7 +46,7 @@ private:
 
     QString workFolder_;
     QStringList documents_; ///< in packing order
-    std::map<QString, XmlNode> contents_;
+    std::map<QString, QStringList> namedFiles_;
     std::vector<Member> members_;
     QStringList errors_;
 };

@@ -202,9 +202,10 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
             point.addChild("numberBegin", typed(at, Point));
             point.addChild("numberEnd", typed(at, NextPoint));
             point.addChild("lineDirection", typed(at, Direction));
-            point.addChild("lineLength", plainDecimal(table.number(at, Length)));
-            point.addChild("longitude", coordinate(table.number(at, First)));
-            point.addChild("latitude", coordinate(table.number(at, Second)));
+            char room[plainDecimalRoom];
+            point.addChildText("lineLength", plainDecimal(table.number(at, Length), room));
+            point.addChildText("longitude", coordinate(table.number(at, First), room));
+            point.addChildText("latitude", coordinate(table.number(at, Second), room));
         }
         for (const XmlNode& points : {bindingRows, explication})
             if (points.firstChild())

@@ -88,7 +88,7 @@ KIVO_BENCHMARK(ForestProjectExport) {
         productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/forestDevelopmentProject.xsd");
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     bench::reportRatio("forest project of 9 grouped tables of 5,000 rows, written and validated / xmllint --schema",
-                       ours, xmllint, 3);
+                       ours, xmllint, 1);
     const double tenTimes = exportSeconds(*project(ui, large.path(), 50000), ui, &document);
     bench::reportRatio("the same with 50,000 rows a table / with 5,000", tenTimes, ours, 12);
 }
@@ -201,9 +201,9 @@ KIVO_BENCHMARK(ForestPlotDesignExport) {
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     bench::reportRatio("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
                        "validated / xmllint --schema",
-                       ours, xmllint, 3);
+                       ours, xmllint, 1);
     const double tenTimes = plotSeconds(*plotDesign(ui, large.path(), 20000), ui, 20000, &document);
-    bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 12);
+    bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 11);
 }
 
 } // namespace kivo

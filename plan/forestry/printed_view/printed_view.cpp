@@ -11,10 +11,14 @@
 #include "plan/document/lookup.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/print/context.h"
+#include "plan/xml/forestry/fire_classes.h"
 #include "platform/office/libre_office.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace kivo::forest_print {
 namespace {
@@ -45,8 +49,9 @@ QString styleOf(const Document& form, const QString& path) {
 
 struct Column {
     const TGridRecord* record;
-    std::optional<forest::LocalPath> place;    ///< where its value lies in a row, as the writer and reader have it
-    forest::Value form = forest::Value::Text;  ///< in which the writer wrote it
+    std::optional<forest::LocalPath> place;   ///< where its value lies in a row, as the writer and reader have it
+    forest::Value form = forest::Value::Text; ///< in which the writer wrote it
+    int occurrence = 0; ///< of its element in the row, where the writer writes one element twice (0 the first)
     std::optional<forest::LocalPath> forestry; ///< of a column of subforestries: their forestry, printed before it
 };
 
@@ -63,19 +68,29 @@ std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& c
     const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
+    // The fire classes' writer runs a column table of its own, which alone says where the second fifth class of 4.1
+    // and 4.2 lies and which columns a version has.
+    const bool fireClasses = isSection(section, "characteristicFireClasses");
     std::vector<forest::CellPlace> places;
     if (const Table* table = control.table())
-        places = forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
+        places = fireClasses
+                     ? forest::writerPlaces(*table, forest::fireClassColumns(run.newLayout()), {}, run.xmlVer)
+                     : forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
     std::vector<Column> columns;
     for (const TGridRecord& record : control.XSDgr->columns()) {
         if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
             continue;
-        Column& column = columns.emplace_back(&record);
         const auto place = std::ranges::find_if(
             places, [&](const forest::CellPlace& candidate) { return candidate.column == record.index; });
+        if (fireClasses && place == places.end())
+            continue;
+        Column& column = columns.emplace_back(&record);
         if (place != places.end()) {
             column.place = place->element;
             column.form = place->form;
+            column.occurrence = static_cast<int>(std::count_if(places.begin(), place, [&](const auto& earlier) {
+                return earlier.element.text() == place->element.text();
+            }));
         }
         if (record.XSDPath.contains("subforestry"))
             column.forestry = column.place ? forestryBeside(*column.place) : forest::LocalPath("location/forestry");
@@ -127,16 +142,29 @@ std::optional<forest::LocalPath> flatVolumeElement(const forest::LocalPath& plac
     return {};
 }
 
+// The element of a column in a row; of a column whose element the row holds twice, its own occurrence.
+XmlNode columnElement(XmlNode row, const Column& column) {
+    if (column.occurrence == 0)
+        return forest::cellElement(row, *column.place);
+    const QByteArray name = column.place->text().toUtf8();
+    int seen = 0;
+    for (XmlNode child : row.children())
+        if (forest::hasLocalName(child, name.constData()) && seen++ == column.occurrence)
+            return child;
+    return {};
+}
+
 QString GridCellText(XmlNode row, const Column& column) {
     if (!column.place)
         return {};
-    XmlNode element = forest::cellElement(row, *column.place);
+    XmlNode element = columnElement(row, column);
     if (!element)
         if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
             element = forest::cellElement(row, *flat);
-    // The newer layout's areas by fire class hold a row's figures in its "amount".
-    if (const XmlNode amount = forest::childByLocalName(row, "amount"); !element && amount)
-        element = forest::cellElement(amount, *column.place);
+    // The newer layout's sums and shares by fire class ("amount", "percent") hold the figures that a row holds in its
+    // own "amount".
+    if (const QString& path = column.place->text(); !element && path.startsWith("amount/"))
+        element = forest::cellElement(row, forest::LocalPath(path.mid(int(std::strlen("amount/")))));
     if (!element)
         return {};
     if (element.hasAttr("name"))

@@ -283,25 +283,58 @@ QString LocationText(XmlNode location) {
     return text;
 }
 
+namespace {
+
+// Whether "Таблица №<number>" fits on one line in the table's last column: a tight estimate of its letters at the
+// table's size of 8 points, half a letter's height each, and of the cell's margins.
+bool numberFits(const docx::Table& table, int columns, const QString& number) {
+    constexpr double letter = 8 * 0.55, margins = 2 + 1;
+    return table.cell(1, columns).width() >= number.size() * letter + margins;
+}
+
+void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
+    for (docx::Side side : sides)
+        cell.setBorder(side, false);
+}
+
+} // namespace
+
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+    int titleRow = 1;
     if (numbered && columns >= 2) {
-        ++run.tabNumber;
-        if (columns > 2)
-            table.cell(1, 1).merge(table.cell(1, columns - 1));
-        table.cell(1, 1).setText(title);
-        docx::Cell number = table.cell(1, 2);
-        number.setText("Таблица №" + QString::number(run.tabNumber));
-        number.setFormat({.alignment = docx::Alignment::Right});
-        for (docx::Cell cell : {number, table.cell(1, 1)})
-            for (docx::Side side : {docx::Side::Top, docx::Side::Left, docx::Side::Right})
-                cell.setBorder(side, false);
+        const QString number = "Таблица №" + QString::number(++run.tabNumber);
+        if (numberFits(table, columns, number)) {
+            if (columns > 2)
+                table.cell(1, 1).merge(table.cell(1, columns - 1));
+            table.cell(1, 1).setText(title);
+            docx::Cell cell = table.cell(1, 2);
+            cell.setText(number);
+            cell.setFormat({.alignment = docx::Alignment::Right});
+            for (docx::Cell top : {cell, table.cell(1, 1)})
+                borderless(top, {docx::Side::Top, docx::Side::Left, docx::Side::Right});
+        } else {
+            // A narrow last column would wrap the number: it takes a row of its own above the title, the width of the
+            // table, and repeats with the title on every page.
+            const int head = table.headerRows();
+            table.insertRows(1);
+            table.setHeaderRows(head + 1);
+            table.cell(1, 1).merge(table.cell(1, columns));
+            docx::Cell cell = table.cell(1, 1);
+            cell.setText(number);
+            cell.setFormat({.alignment = docx::Alignment::Right});
+            borderless(cell, {docx::Side::Top, docx::Side::Left, docx::Side::Right, docx::Side::Bottom});
+            titleRow = 2;
+            table.cell(2, 1).merge(table.cell(2, columns));
+            table.cell(2, 1).setText(title);
+            borderless(table.cell(2, 1), {docx::Side::Top, docx::Side::Left, docx::Side::Right});
+        }
     } else {
         if (columns > 1)
             table.cell(1, 1).merge(table.cell(1, columns));
         table.cell(1, 1).setText(title);
     }
-    table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
-    keepTogether(table, std::min(3, table.rowCount()));
+    table.cell(titleRow, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+    keepTogether(table, std::min(titleRow + 2, table.rowCount()));
 }
 
 bool PrintRun::newLayout() const {

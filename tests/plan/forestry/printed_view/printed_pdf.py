@@ -5,8 +5,8 @@
   sections have headings only; a cell's text may wrap over lines,
   and a narrow column may break a word, so a value counts as found when its words, or pieces of them, follow one
   another in the text within a few lines;
-- the tables are numbered "Таблица №1" to "Таблица №n" without a gap; a number may come again only at the top of a
-  page, where a long table repeats its title row;
+- the tables are numbered "Таблица №1" to "Таблица №n" without a gap, each number on one line; a number may come
+  again only at the top of a page, where a long table repeats its title row;
 - in a file of format 4.6 or later each grouped table shows its groups with their "Итого" rows, and there are as
   many "ВСЕГО:" rows as grouped tables;
 - no use kind that the file lacks has a heading, in the text or in the contents; each one it has is in the contents;
@@ -156,6 +156,8 @@ def row_together(words, row):
 def table_numbers(pages):
     expected = 1
     for page, text in enumerate(pages, 1):
+        # A number too wide for its cell wraps: "Таблица" ends a line and its "№" begins a later one.
+        check(not re.search(r"Таблица[ \t]*$", text, re.MULTILINE), f"page {page}: a table's number breaks over lines")
         for place, number in enumerate(int(found) for found in re.findall(r"Таблица\s+№\s*(\d+)", text)):
             if place == 0 and number == expected - 1:
                 continue  # the title row repeated over a page break

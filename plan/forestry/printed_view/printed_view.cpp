@@ -12,6 +12,7 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/print/context.h"
 #include "plan/xml/forestry/fire_classes.h"
+#include "plan/xml/forestry/plain_tables.h"
 #include "platform/office/libre_office.h"
 
 #include <QDir>
@@ -190,6 +191,16 @@ void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
     }
 }
 
+// The group of infrastructure objects that a group element and the kind of object below it hold, as their writer
+// groups them; null for any other pair.
+const forest::ObjectGroup* objectGroupOf(XmlNode group, XmlNode kind) {
+    for (const forest::ObjectGroup& candidate : forest::objectGroups())
+        if (LocalName(group.name()) == LocalName(QString::fromUtf8(candidate.element)) &&
+            LocalName(kind.name()) == LocalName(QString::fromUtf8(candidate.kind)))
+            return &candidate;
+    return nullptr;
+}
+
 // The rows of a section: in the older layout its own "row" children, in the new one those of its "table" child,
 // infrastructure objects with their location rows, or rows wrapped one level deeper.
 struct Rows {
@@ -214,9 +225,9 @@ Rows findRows(const PrintRun& run, XmlNode section) {
             for (XmlNode item : child.children()) {
                 if (contains(item, "row")) {
                     ++rows.count;
-                } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
+                } else {
                     for (XmlNode kind : item.children())
-                        if (contains(kind, "forestInfrastructure") || contains(kind, "nonforestInfrastructure"))
+                        if (objectGroupOf(item, kind))
                             for (XmlNode object : kind.children())
                                 if (contains(object, "row"))
                                     for (XmlNode info : object.children())
@@ -402,21 +413,19 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     for (XmlNode item : rows.source.children()) {
         if (contains(item, "row")) {
             FillGridRow(table, item, ++row + 2, columns);
-        } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
-            const QString status = contains(item, "existingObjects") ? "Существующий" : "Проектируемый";
+        } else {
+            // Each object is described by the type that put it into its group.
             for (XmlNode kind : item.children()) {
-                if (!contains(kind, "forestInfrastructure") && !contains(kind, "nonforestInfrastructure"))
+                const forest::ObjectGroup* group = objectGroupOf(item, kind);
+                if (!group)
                     continue;
-                const QString kindText = contains(kind, "nonforestInfrastructure")
-                                             ? "не относящийся к лесной инфраструктуре"
-                                             : "лесной инфраструктуры";
                 for (XmlNode object : kind.children()) {
                     if (!contains(object, "row"))
                         continue;
                     QString description;
                     for (XmlNode part : object.children()) {
                         if (contains(part, "object")) {
-                            description = status + ' ' + kindText + '\n' + part.attr("name");
+                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
                         } else if (contains(part, "locationInfo")) {
                             for (XmlNode location : part.children())
                                 if (contains(location, "row")) {

@@ -114,6 +114,7 @@ class Words:
 
     def __init__(self, text):
         self.words = [(word, line) for line, words in enumerate(text.splitlines()) for word in words.split()]
+        self.tried = {}
 
     def lines(self, value):
         """The lines on which the value begins."""
@@ -131,14 +132,21 @@ class Words:
         return bool(self.lines(value))
 
     def _rest(self, wanted, at, first_line):
-        while wanted:
-            if at >= len(self.words) or self.words[at][1] > first_line + LINES_OF_A_CELL:
-                return False
-            rests = self._after(wanted, self.words[at][0])
-            if rests:
-                wanted = min(rests, key=len)
-            at += 1
-        return True
+        """Whether the rest of a value follows from word `at` on; a word of another cell that begins the rest (the
+        "объект" of "объекта") may also be passed over."""
+        if not wanted:
+            return True
+        key = (wanted, at, first_line)
+        if key not in self.tried:
+            self.tried[key] = False
+            for next_at in range(at, len(self.words)):
+                word, line = self.words[next_at]
+                if line > first_line + LINES_OF_A_CELL:
+                    break
+                if any(self._rest(rest, next_at + 1, first_line) for rest in self._after(wanted, word)):
+                    self.tried[key] = True
+                    break
+        return self.tried[key]
 
 
 def row_together(words, row):

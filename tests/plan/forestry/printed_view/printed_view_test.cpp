@@ -277,6 +277,8 @@ TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
     EXPECT_TRUE(text.contains("Лесоустройство 2019 года"));
     EXPECT_TRUE(text.contains("ООО «Лесной проектировщик»"));
     EXPECT_FALSE(text.contains("Лишнее") || text.contains("Код-77"));
+    // An infrastructure object is described by the type that put it into its group.
+    EXPECT_TRUE(text.contains("Существующий объект лесной инфраструктуры"));
     // The developer signs first under the developer's heading, then the forest user's own signer.
     EXPECT_LT(text.indexOf("Подписывает за разработчика"), text.indexOf("Подписывает за лицо, использующее"));
     // The tables of one part each carry a title of their own.

@@ -5,6 +5,7 @@
 #include "framework/core/trace.h"
 #include "plan/document/document.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/xml/forestry/measures.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ namespace {
 
 struct Cell {
     int column;
-    const char* element; ///< a child of the row: its "name" attribute, its text, or for "location" its location
+    QString element; ///< a child of the row: its "name" attribute, its text, or for "location" its location
 };
 
 struct Level {
@@ -35,90 +36,93 @@ struct GroupedTable {
     std::vector<Total> totals = {{"resources", "ВСЕГО:"}};
 };
 
-const GroupedTable groupedTables[] = {
-    {"distributionSpecialPurpose",
-     {"Категория защитных лесов", "Площадь, га", "Процент"},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}},
-      {"groupInfo", {"group"}, {}},
-      {"protectionCategoryInfo", {"protectionCategory"}, {}}},
-     {{2, "area"}, {3, "percent"}}},
-    {"averageTaxationRates",
-     {"Порода", "Площадь, га", "Возраст, лет", "Бонитет", "Полнота",
-      "Средний запас насаждений покрытых лесной растительностью на 1 га, м.куб",
-      "Средний запас спелых и перестойных насаждений на 1 га, м.куб", "Средний прирост по запасу на 1 га, м.куб",
-      "Состав"},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {}}},
-     {{2, "area"},
-      {3, "age"},
-      {4, "bonitet"},
-      {5, "completeness"},
-      {6, "volume"},
-      {7, "ripeAndOverripe"},
-      {8, "growth"},
-      {9, "composition"}}},
-    {"volumeCuttingsWood",
-     {"Хозяйство", "Площадь, га", "запас (корневой), тыс. м3", "запас (ликвидный), тыс. м3"},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}},
-      {"typeCuttingInfo", {"typeCutting", "formCutting"}, {}},
-      {"farmInfo", {"farm"}, {}}},
-     {{2, "area"}, {3, "rootVolume"}, {4, "liquidVolume"}}},
-    {"locationCuttingsWood",
-     {"Место расположения", "Преобладающая порода", "Форма рубки", "Вид рубки", "Планируемый способ лесовосстановления",
-      "Площадь, га", "Запас средний на 1 га, м3", "Запас на выделе, м3", "% выборки "},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}},
-      {"locationInfo",
-       {"location"},
-       {{2, "tree"}, {3, "formCutting"}, {4, "typeCutting"}, {5, "reforestationMethod"}}}},
-     {{6, "area"}, {7, "averageVolume"}, {8, "volume"}, {9, "samplePercentage"}}},
-    {"prevention",
-     {"Место расположения", "Лечение деревьев, шт. (всего)", "Лечение деревьев, шт. (ежегодный объем)",
-      "Применение пестицидов, га (всего)", "Применение пестицидов, га (ежегодный объем)",
-      "Использование удобрений, га (всего)", "Использование удобрений, га (ежегодный объем)",
-      "Улучшение условий, шт. (всего)", "Улучшение условий, шт. (ежегодный объем)", "Охрана местообитаний, га (всего)",
-      "Охрана местообитаний, га (ежегодный объем)", "Посев нектароносных растений, га (всего)",
-      "Посев нектароносных растений, га (ежегодный объем)", "Использование феромонов, шт. (всего)",
-      "Использование феромонов, шт. (ежегодный объем)"},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"locationInfo", {"location"}, {}}},
-     {{2, "treatmentTtrees"},
-      {3, "treatmentTtreesAnnual"},
-      {4, "pesticideApplication"},
-      {5, "pesticideApplicationAnnual"},
-      {6, "fertilizerUse"},
-      {7, "fertilizerUseAnnual"},
-      {8, "improvingConditions"},
-      {9, "improvingConditionsAnnual"},
-      {10, "habitatProtection"},
-      {11, "habitatProtectionAnnual"},
-      {12, "sowing"},
-      {13, "sowingAnnual"},
-      {14, "usePheromones"},
-      {15, "usePheromonesAnnual"}}},
-    {"sanitaryRecreationalMeasures",
-     {"Вид мероприятия", "Место расположения", "Площадь, га", "Вырубаемый запас (общий), м3",
-      "Вырубаемый запас (ликвидный), м3", "Вырубаемый запас (деловой), м3", "Год проведения", "Обоснование"},
-     {{"specialPurposeInfo", {"specialPurpose"}, {}},
-      {"sanritaryRecreationalMeasureInfo",
-       {"sanritaryRecreationalMeasure"},
-       {{2, "location"}, {7, "year"}, {8, "rationale"}}}},
-     {{3, "area"}, {4, "volume"}, {5, "liquidVolume"}, {6, "businessVolume"}}},
-    {"reforestationPlan",
-     {"Категория земель", "Итого искусственное, га", "Посев, га", "Посадка, га",
-      "Комбинированное лесовосстановление, га", "Естественное лесовосстановление, га", "Всего, га"},
-     {{"landCategoryInfo", {"landCategory"}, {}}},
-     {{2, "synthetic"}, {3, "sowing"}, {4, "landing"}, {5, "combined"}, {6, "natural"}, {7, "total"}},
-     {{"volumes", "ВСЕГО:"}, {"averageAnnualVolumes", "Средние ежегодные объемы"}}},
-    {"areaForestCare",
-     {"Порода", "Вид ухода", "Площадь лесов, нуждающихся в уходе за лесами га",
-      "Ежегодная площадь ухода за лесами, га"},
-     {{"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {{2, "typeCare"}}}},
-     {{3, "area"}, {4, "annualArea"}}},
-};
+// The children of a "resources" element as its writer puts them, in the columns from `first` on.
+std::vector<Cell> figuresFrom(int first, const QStringList& elements) {
+    std::vector<Cell> figures;
+    for (const QString& element : elements)
+        figures.push_back({first++, element});
+    return figures;
+}
+
+// Built on first use, after the writers' own tables.
+const std::vector<GroupedTable>& groupedTables() {
+    static const std::vector<GroupedTable> tables = {
+        {"distributionSpecialPurpose",
+         {"Категория защитных лесов", "Площадь, га", "Процент"},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}},
+          {"groupInfo", {"group"}, {}},
+          {"protectionCategoryInfo", {"protectionCategory"}, {}}},
+         {{2, "area"}, {3, "percent"}}},
+        {"averageTaxationRates",
+         {"Порода", "Площадь, га", "Возраст, лет", "Бонитет", "Полнота",
+          "Средний запас насаждений покрытых лесной растительностью на 1 га, м.куб",
+          "Средний запас спелых и перестойных насаждений на 1 га, м.куб", "Средний прирост по запасу на 1 га, м.куб",
+          "Состав"},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {}}},
+         {{2, "area"},
+          {3, "age"},
+          {4, "bonitet"},
+          {5, "completeness"},
+          {6, "volume"},
+          {7, "ripeAndOverripe"},
+          {8, "growth"},
+          {9, "composition"}}},
+        {"volumeCuttingsWood",
+         {"Хозяйство", "Площадь, га", "запас (корневой), тыс. м3", "запас (ликвидный), тыс. м3"},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}},
+          {"typeCuttingInfo", {"typeCutting", "formCutting"}, {}},
+          {"farmInfo", {"farm"}, {}}},
+         {{2, "area"}, {3, "rootVolume"}, {4, "liquidVolume"}}},
+        {"locationCuttingsWood",
+         {"Место расположения", "Преобладающая порода", "Форма рубки", "Вид рубки",
+          "Планируемый способ лесовосстановления", "Площадь, га", "Запас средний на 1 га, м3", "Запас на выделе, м3",
+          "% выборки "},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}},
+          {"locationInfo",
+           {"location"},
+           {{2, "tree"}, {3, "formCutting"}, {4, "typeCutting"}, {5, "reforestationMethod"}}}},
+         {{6, "area"}, {7, "averageVolume"}, {8, "volume"}, {9, "samplePercentage"}}},
+        {"prevention",
+         {"Место расположения", "Лечение деревьев, шт. (всего)", "Лечение деревьев, шт. (ежегодный объем)",
+          "Применение пестицидов, га (всего)", "Применение пестицидов, га (ежегодный объем)",
+          "Использование удобрений, га (всего)", "Использование удобрений, га (ежегодный объем)",
+          "Улучшение условий, шт. (всего)", "Улучшение условий, шт. (ежегодный объем)",
+          "Охрана местообитаний, га (всего)", "Охрана местообитаний, га (ежегодный объем)",
+          "Посев нектароносных растений, га (всего)", "Посев нектароносных растений, га (ежегодный объем)",
+          "Использование феромонов, шт. (всего)", "Использование феромонов, шт. (ежегодный объем)"},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"locationInfo", {"location"}, {}}},
+         figuresFrom(2, forest::preventionQuantities())},
+        {"sanitaryRecreationalMeasures",
+         {"Вид мероприятия", "Место расположения", "Площадь, га", "Вырубаемый запас (общий), м3",
+          "Вырубаемый запас (ликвидный), м3", "Вырубаемый запас (деловой), м3", "Год проведения", "Обоснование"},
+         {{"specialPurposeInfo", {"specialPurpose"}, {}},
+          {"sanritaryRecreationalMeasureInfo",
+           {"sanritaryRecreationalMeasure"},
+           {{2, "location"}, {7, "year"}, {8, "rationale"}}}},
+         figuresFrom(3, forest::sanitaryQuantities())},
+        {"reforestationPlan",
+         {"Категория земель", "Итого искусственное, га", "Посев, га", "Посадка, га",
+          "Комбинированное лесовосстановление, га", "Естественное лесовосстановление, га", "Всего, га"},
+         {{"landCategoryInfo", {"landCategory"}, {}}},
+         figuresFrom(2, forest::reforestationQuantities()),
+         {{"volumes", "ВСЕГО:"}, {"averageAnnualVolumes", "Средние ежегодные объемы"}}},
+        {"areaForestCare",
+         {"Порода", "Вид ухода", "Площадь лесов, нуждающихся в уходе за лесами га",
+          "Ежегодная площадь ухода за лесами, га"},
+         {{"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {{2, "typeCare"}}}},
+         figuresFrom(3, forest::careQuantities())},
+    };
+    return tables;
+}
 
 bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
 bool isNamed(XmlNode node, const char* name) {
     return LocalName(node.name()) == QLatin1String(name);
+}
+bool isNamed(XmlNode node, const QString& name) {
+    return LocalName(node.name()) == name;
 }
 
 QString valueOf(XmlNode element) {
@@ -279,7 +283,7 @@ QString locationLabel(XmlNode location) {
 
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
     const GroupedTable* kind = nullptr;
-    for (const GroupedTable& candidate : groupedTables)
+    for (const GroupedTable& candidate : groupedTables())
         if (contains(section, candidate.section))
             kind = &candidate;
     if (!kind)

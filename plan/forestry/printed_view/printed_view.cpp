@@ -11,10 +11,15 @@
 #include "plan/document/lookup.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/print/context.h"
+#include "plan/xml/forestry/fire_classes.h"
+#include "plan/xml/forestry/plain_tables.h"
 #include "platform/office/libre_office.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace kivo::forest_print {
 namespace {
@@ -45,8 +50,9 @@ QString styleOf(const Document& form, const QString& path) {
 
 struct Column {
     const TGridRecord* record;
-    std::optional<forest::LocalPath> place;    ///< where its value lies in a row, as the writer and reader have it
-    forest::Value form = forest::Value::Text;  ///< in which the writer wrote it
+    std::optional<forest::LocalPath> place;   ///< where its value lies in a row, as the writer and reader have it
+    forest::Value form = forest::Value::Text; ///< in which the writer wrote it
+    int occurrence = 0; ///< of its element in the row, where the writer writes one element twice (0 the first)
     std::optional<forest::LocalPath> forestry; ///< of a column of subforestries: their forestry, printed before it
 };
 
@@ -63,19 +69,29 @@ std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& c
     const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
+    // The fire classes' writer runs a column table of its own, which alone says where the second fifth class of 4.1
+    // and 4.2 lies and which columns a version has.
+    const bool fireClasses = isSection(section, "characteristicFireClasses");
     std::vector<forest::CellPlace> places;
     if (const Table* table = control.table())
-        places = forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
+        places = fireClasses
+                     ? forest::writerPlaces(*table, forest::fireClassColumns(run.newLayout()), {}, run.xmlVer)
+                     : forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
     std::vector<Column> columns;
     for (const TGridRecord& record : control.XSDgr->columns()) {
         if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
             continue;
-        Column& column = columns.emplace_back(&record);
         const auto place = std::ranges::find_if(
             places, [&](const forest::CellPlace& candidate) { return candidate.column == record.index; });
+        if (fireClasses && place == places.end())
+            continue;
+        Column& column = columns.emplace_back(&record);
         if (place != places.end()) {
             column.place = place->element;
             column.form = place->form;
+            column.occurrence = static_cast<int>(std::count_if(places.begin(), place, [&](const auto& earlier) {
+                return earlier.element.text() == place->element.text();
+            }));
         }
         if (record.XSDPath.contains("subforestry"))
             column.forestry = column.place ? forestryBeside(*column.place) : forest::LocalPath("location/forestry");
@@ -127,16 +143,29 @@ std::optional<forest::LocalPath> flatVolumeElement(const forest::LocalPath& plac
     return {};
 }
 
+// The element of a column in a row; of a column whose element the row holds twice, its own occurrence.
+XmlNode columnElement(XmlNode row, const Column& column) {
+    if (column.occurrence == 0)
+        return forest::cellElement(row, *column.place);
+    const QByteArray name = column.place->text().toUtf8();
+    int seen = 0;
+    for (XmlNode child : row.children())
+        if (forest::hasLocalName(child, name.constData()) && seen++ == column.occurrence)
+            return child;
+    return {};
+}
+
 QString GridCellText(XmlNode row, const Column& column) {
     if (!column.place)
         return {};
-    XmlNode element = forest::cellElement(row, *column.place);
+    XmlNode element = columnElement(row, column);
     if (!element)
         if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
             element = forest::cellElement(row, *flat);
-    // The newer layout's areas by fire class hold a row's figures in its "amount".
-    if (const XmlNode amount = forest::childByLocalName(row, "amount"); !element && amount)
-        element = forest::cellElement(amount, *column.place);
+    // The newer layout's sums and shares by fire class ("amount", "percent") hold the figures that a row holds in its
+    // own "amount".
+    if (const QString& path = column.place->text(); !element && path.startsWith("amount/"))
+        element = forest::cellElement(row, forest::LocalPath(path.mid(int(std::strlen("amount/")))));
     if (!element)
         return {};
     if (element.hasAttr("name"))
@@ -160,6 +189,16 @@ void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
         if (const QString text = GridCellText(row, column); !text.isEmpty())
             table.cell(tableRow, position).setText(text);
     }
+}
+
+// The group of infrastructure objects that a group element and the kind of object below it hold, as their writer
+// groups them; null for any other pair.
+const forest::ObjectGroup* objectGroupOf(XmlNode group, XmlNode kind) {
+    for (const forest::ObjectGroup& candidate : forest::objectGroups())
+        if (LocalName(group.name()) == LocalName(QString::fromUtf8(candidate.element)) &&
+            LocalName(kind.name()) == LocalName(QString::fromUtf8(candidate.kind)))
+            return &candidate;
+    return nullptr;
 }
 
 // The rows of a section: in the older layout its own "row" children, in the new one those of its "table" child,
@@ -186,9 +225,9 @@ Rows findRows(const PrintRun& run, XmlNode section) {
             for (XmlNode item : child.children()) {
                 if (contains(item, "row")) {
                     ++rows.count;
-                } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
+                } else {
                     for (XmlNode kind : item.children())
-                        if (contains(kind, "forestInfrastructure") || contains(kind, "nonforestInfrastructure"))
+                        if (objectGroupOf(item, kind))
                             for (XmlNode object : kind.children())
                                 if (contains(object, "row"))
                                     for (XmlNode info : object.children())
@@ -255,25 +294,58 @@ QString LocationText(XmlNode location) {
     return text;
 }
 
+namespace {
+
+// Whether "Таблица №<number>" fits on one line in the table's last column: a tight estimate of its letters at the
+// table's size of 8 points, half a letter's height each, and of the cell's margins.
+bool numberFits(const docx::Table& table, int columns, const QString& number) {
+    constexpr double letter = 8 * 0.55, margins = 2 + 1;
+    return table.cell(1, columns).width() >= number.size() * letter + margins;
+}
+
+void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
+    for (docx::Side side : sides)
+        cell.setBorder(side, false);
+}
+
+} // namespace
+
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+    int titleRow = 1;
     if (numbered && columns >= 2) {
-        ++run.tabNumber;
-        if (columns > 2)
-            table.cell(1, 1).merge(table.cell(1, columns - 1));
-        table.cell(1, 1).setText(title);
-        docx::Cell number = table.cell(1, 2);
-        number.setText("Таблица №" + QString::number(run.tabNumber));
-        number.setFormat({.alignment = docx::Alignment::Right});
-        for (docx::Cell cell : {number, table.cell(1, 1)})
-            for (docx::Side side : {docx::Side::Top, docx::Side::Left, docx::Side::Right})
-                cell.setBorder(side, false);
+        const QString number = "Таблица №" + QString::number(++run.tabNumber);
+        if (numberFits(table, columns, number)) {
+            if (columns > 2)
+                table.cell(1, 1).merge(table.cell(1, columns - 1));
+            table.cell(1, 1).setText(title);
+            docx::Cell cell = table.cell(1, 2);
+            cell.setText(number);
+            cell.setFormat({.alignment = docx::Alignment::Right});
+            for (docx::Cell top : {cell, table.cell(1, 1)})
+                borderless(top, {docx::Side::Top, docx::Side::Left, docx::Side::Right});
+        } else {
+            // A narrow last column would wrap the number: it takes a row of its own above the title, the width of the
+            // table, and repeats with the title on every page.
+            const int head = table.headerRows();
+            table.insertRows(1);
+            table.setHeaderRows(head + 1);
+            table.cell(1, 1).merge(table.cell(1, columns));
+            docx::Cell cell = table.cell(1, 1);
+            cell.setText(number);
+            cell.setFormat({.alignment = docx::Alignment::Right});
+            borderless(cell, {docx::Side::Top, docx::Side::Left, docx::Side::Right, docx::Side::Bottom});
+            titleRow = 2;
+            table.cell(2, 1).merge(table.cell(2, columns));
+            table.cell(2, 1).setText(title);
+            borderless(table.cell(2, 1), {docx::Side::Top, docx::Side::Left, docx::Side::Right});
+        }
     } else {
         if (columns > 1)
             table.cell(1, 1).merge(table.cell(1, columns));
         table.cell(1, 1).setText(title);
     }
-    table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
-    keepTogether(table, std::min(3, table.rowCount()));
+    table.cell(titleRow, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+    keepTogether(table, std::min(titleRow + 2, table.rowCount()));
 }
 
 bool PrintRun::newLayout() const {
@@ -341,21 +413,19 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     for (XmlNode item : rows.source.children()) {
         if (contains(item, "row")) {
             FillGridRow(table, item, ++row + 2, columns);
-        } else if (contains(item, "existingObjects") || contains(item, "projectedObjects")) {
-            const QString status = contains(item, "existingObjects") ? "Существующий" : "Проектируемый";
+        } else {
+            // Each object is described by the type that put it into its group.
             for (XmlNode kind : item.children()) {
-                if (!contains(kind, "forestInfrastructure") && !contains(kind, "nonforestInfrastructure"))
+                const forest::ObjectGroup* group = objectGroupOf(item, kind);
+                if (!group)
                     continue;
-                const QString kindText = contains(kind, "nonforestInfrastructure")
-                                             ? "не относящийся к лесной инфраструктуре"
-                                             : "лесной инфраструктуры";
                 for (XmlNode object : kind.children()) {
                     if (!contains(object, "row"))
                         continue;
                     QString description;
                     for (XmlNode part : object.children()) {
                         if (contains(part, "object")) {
-                            description = status + ' ' + kindText + '\n' + part.attr("name");
+                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
                         } else if (contains(part, "locationInfo")) {
                             for (XmlNode location : part.children())
                                 if (contains(location, "row")) {

@@ -62,8 +62,9 @@ QString sectionTitleOf(const Document& form, const TComplexControl& control);
 /// Keeps a table where it is read: the paragraph above it (the section's heading, or the gap after it) and its first
 /// `headRows` rows go with the rows after them, and no row breaks over a page.
 void keepTogether(docx::Table& table, int headRows);
-/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right. The title
-/// and header stay with the first row of figures.
+/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right; where the
+/// last column is too narrow for the number, it takes a row of its own above the title. The number, title and header
+/// repeat on every page and stay with the first row of figures.
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
 
 /// The texts and pictures of a section before and after its table: in the new layout those of its content element,

@@ -92,22 +92,27 @@ XmlNode cellElement(XmlNode row, const LocalPath& path) {
     return cellElementFrom(row, first.isEmpty() ? XmlNode() : childByLocalName(row, first.constData()), path);
 }
 
+std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
+                                    std::span<const char* const> prefixes, const QString& version) {
+    // The columns of the version, each looked up once for the section. An element that two columns write (a version's
+    // two forms of one value) is read by the first that the version admits.
+    std::vector<CellPlace> places;
+    for (const Column& column : columns) {
+        if (column.value == Value::Container || !column.versions.admits(version))
+            continue;
+        if (const int index = lookUp(table, column.look, prefixes); index >= 0)
+            places.push_back({index, LocalPath(elementPath(column.element)), column.value});
+    }
+    return places;
+}
+
 std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath, const QString& style,
                                   const QString& version) {
     std::vector<CellPlace> places;
     const auto flat =
         std::ranges::find_if(flatStyles, [&](const FlatStyle& candidate) { return EqualText(style, candidate.style); });
-    if (!style.isEmpty() && flat != std::end(flatStyles)) {
-        // The columns of the version, each looked up once for the section. An element that two columns write (a
-        // version's two forms of one value) is read by the first that the version admits.
-        for (const Column& column : flat->spec->columns) {
-            if (column.value == Value::Container || !column.versions.admits(version))
-                continue;
-            if (const int index = lookUp(table, column.look, flat->spec->prefixes); index >= 0)
-                places.push_back({index, LocalPath(elementPath(column.element)), column.value});
-        }
-        return places;
-    }
+    if (!style.isEmpty() && flat != std::end(flatStyles))
+        return writerPlaces(table, flat->spec->columns, flat->spec->prefixes, version);
     const QString prefix = sectionPath + "/row/";
     for (int column = 0; column < table.columnCount(); ++column)
         if (const QString& path = table.column(column).XSDPath; path.startsWith(prefix, Qt::CaseInsensitive))

@@ -2,7 +2,7 @@
 
 #include "framework/core/xml.h"
 #include "plan/forestry/xml_import/xml_import.h"
-#include "plan/xml/forestry/cell_forms.h"
+#include "plan/xml/forestry/table_writer.h"
 
 #include <QString>
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct CellPlace {
 /// section itself when none lies below a row (a signer).
 std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath, const QString& style,
                                   const QString& version);
+/// The places of the columns of a writer's column table that the version admits, each column looked up behind the
+/// prefixes in turn.
+std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
+                                    std::span<const char* const> prefixes, const QString& version);
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
 /// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of

@@ -75,6 +75,12 @@ void writeTotals(TObjXML& run, const Section& section, XmlNode table) {
 
 } // namespace
 
+std::span<const Column> fireClassColumns(bool grouped) {
+    if (grouped)
+        return tableColumns;
+    return rowColumns;
+}
+
 void WriteCharacteristicFireClasses(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
     if (section.stopped)

@@ -258,7 +258,30 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
     writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
 }
 
+QStringList localNames(const Quantities& quantities) {
+    QStringList names;
+    for (const QByteArray& name : quantities.names)
+        names << QString::fromUtf8(name.mid(name.indexOf(':') + 1));
+    return names;
+}
+
 } // namespace
+
+QStringList preventionQuantities() {
+    return localNames(prevention);
+}
+QStringList sanitaryQuantities() {
+    return localNames(sanitary);
+}
+QStringList careQuantities() {
+    return localNames(care);
+}
+QStringList reforestationQuantities() {
+    QStringList names;
+    for (const char* method : reforestationMethods)
+        names << method;
+    return names;
+}
 
 void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});

@@ -2,6 +2,8 @@
 
 #include "plan/xml/engine/run.h"
 
+#include <QStringList>
+
 // Measures of a forest project: protection, sanitary and recreational measures, forest care and reforestation, as rows
 // in the older versions and summed by groups from "4.6".
 
@@ -15,5 +17,13 @@ void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode descNode, XmlNode o
 void WriteAreaForestCare(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stReforestationPlan": reforestation by land category and method, with the average annual volumes.
 void WriteReforestationPlan(TObjXML& run, XmlNode descNode, XmlNode outNode);
+
+/// The elements of a "resources" block of the grouped prevention, of the sanitary and recreational measures and of
+/// forest care, and those of the reforestation plan's volumes by method, in the order in which their writers put them,
+/// without a prefix.
+QStringList preventionQuantities();
+QStringList sanitaryQuantities();
+QStringList careQuantities();
+QStringList reforestationQuantities();
 
 } // namespace kivo::forest

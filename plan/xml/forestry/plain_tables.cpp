@@ -208,13 +208,7 @@ constexpr Column locationMeasureColumns[] = {
     {"year", contains("row/year"), text, filled},
 };
 
-// The object groups of a project, in their order, and the type that puts a record in each.
-struct ObjectGroup {
-    const char* element;
-    const char* kind;
-    const char* type;
-};
-constexpr ObjectGroup objectGroups[] = {
+constexpr ObjectGroup groups[] = {
     {"ns15:existingObjects", "ns15:forestInfrastructure", "Существующий объект лесной инфраструктуры"},
     {"ns15:existingObjects", "ns15:nonforestInfrastructure",
      "Существующий объект, не связанный с созданием лесной инфраструктуры"},
@@ -224,6 +218,10 @@ constexpr ObjectGroup objectGroups[] = {
 };
 
 } // namespace
+
+std::span<const ObjectGroup> objectGroups() {
+    return groups;
+}
 
 void writeFlat(TObjXML& run, XmlNode node, XmlNode out, const TableSpec* spec) {
     writeTable(run, node, out, *spec);
@@ -263,11 +261,11 @@ void WriteObjectsForestType(TObjXML& run, XmlNode node, XmlNode out) {
     const Found year = findColumn(run, section, maybe("year"), objectPrefixes);
 
     XmlNode groupElement;
-    for (const ObjectGroup& group : objectGroups) {
+    for (const ObjectGroup& group : groups) {
         if (!groupElement || groupElement.name() != group.element)
             groupElement = section.rows.addChild(group.element);
         const XmlNode kind = groupElement.addChild(group.kind);
-        const bool first = &group == &objectGroups[0];
+        const bool first = &group == &groups[0];
         for (int row = 0; row < section.rowCount(); ++row) {
             const QString typeText = cellText(section, row, type);
             if (!(EqualText(typeText, group.type) || (first && typeText.isEmpty())))

@@ -11,6 +11,16 @@ namespace kivo::forest {
 /// Runs one of the tables below.
 void writeFlat(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec* spec);
 
+/// An object group of a project's infrastructure objects from "4.6": its element, the kind of object below it, and the
+/// object type that puts a record in it.
+struct ObjectGroup {
+    const char* element;
+    const char* kind;
+    const char* type;
+};
+/// The groups in their order.
+std::span<const ObjectGroup> objectGroups();
+
 // Use of resources and protected areas.
 extern const TableSpec agricultureVolume, agricultureLocation, volumeResearch, speciallyProtectedAreas,
     rarePlantsAnimals, waterObjects;

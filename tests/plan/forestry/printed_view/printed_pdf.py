@@ -5,8 +5,8 @@
   sections have headings only; a cell's text may wrap over lines,
   and a narrow column may break a word, so a value counts as found when its words, or pieces of them, follow one
   another in the text within a few lines;
-- the tables are numbered "Таблица №1" to "Таблица №n" without a gap; a number may come again only at the top of a
-  page, where a long table repeats its title row;
+- the tables are numbered "Таблица №1" to "Таблица №n" without a gap, each number on one line; a number may come
+  again only at the top of a page, where a long table repeats its title row;
 - in a file of format 4.6 or later each grouped table shows its groups with their "Итого" rows, and there are as
   many "ВСЕГО:" rows as grouped tables;
 - no use kind that the file lacks has a heading, in the text or in the contents; each one it has is in the contents;
@@ -114,6 +114,7 @@ class Words:
 
     def __init__(self, text):
         self.words = [(word, line) for line, words in enumerate(text.splitlines()) for word in words.split()]
+        self.tried = {}
 
     def lines(self, value):
         """The lines on which the value begins."""
@@ -131,14 +132,21 @@ class Words:
         return bool(self.lines(value))
 
     def _rest(self, wanted, at, first_line):
-        while wanted:
-            if at >= len(self.words) or self.words[at][1] > first_line + LINES_OF_A_CELL:
-                return False
-            rests = self._after(wanted, self.words[at][0])
-            if rests:
-                wanted = min(rests, key=len)
-            at += 1
-        return True
+        """Whether the rest of a value follows from word `at` on; a word of another cell that begins the rest (the
+        "объект" of "объекта") may also be passed over."""
+        if not wanted:
+            return True
+        key = (wanted, at, first_line)
+        if key not in self.tried:
+            self.tried[key] = False
+            for next_at in range(at, len(self.words)):
+                word, line = self.words[next_at]
+                if line > first_line + LINES_OF_A_CELL:
+                    break
+                if any(self._rest(rest, next_at + 1, first_line) for rest in self._after(wanted, word)):
+                    self.tried[key] = True
+                    break
+        return self.tried[key]
 
 
 def row_together(words, row):
@@ -156,6 +164,8 @@ def row_together(words, row):
 def table_numbers(pages):
     expected = 1
     for page, text in enumerate(pages, 1):
+        # A number too wide for its cell wraps: "Таблица" ends a line and its "№" begins a later one.
+        check(not re.search(r"Таблица[ \t]*$", text, re.MULTILINE), f"page {page}: a table's number breaks over lines")
         for place, number in enumerate(int(found) for found in re.findall(r"Таблица\s+№\s*(\d+)", text)):
             if place == 0 and number == expected - 1:
                 continue  # the title row repeated over a page break

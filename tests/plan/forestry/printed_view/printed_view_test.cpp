@@ -131,13 +131,31 @@ void fillEverySection(Document& form) {
 }
 
 TEST(ForestPrintedView, PrintsAProjectWithEverySectionFilled) {
+    // 4.1 and 4.2 give the fifth fire class twice in a row, each from a column of its own.
     for (const auto& [kind, version] :
-         {std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+         {std::pair{"ForestDevelopmentProject", "4.1"}, std::pair{"ForestDevelopmentProject", "4.2"},
+          std::pair{"ForestDevelopmentProject", "4.5"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
         Example example(kind);
         fillEverySection(example.document());
         const QString file = exported(example, version);
         const forest_print::PrintedView view = MakePol(file, example.document(), templateFile());
         expectPdfAgrees(file, view, version);
+    }
+}
+
+// 4.1 and 4.2 give the fifth fire class twice in a row: the second prints in its own column, which later versions
+// have not.
+TEST(ForestPrintedView, PrintsTheSecondFifthFireClassOfTheEarlyVersions) {
+    const QString fire = "/forestDevelopmentProject/measures/characteristicFireClasses/row/";
+    for (const auto& [version, shown] : {std::pair{"4.1", true}, std::pair{"4.2", true}, std::pair{"4.5", false}}) {
+        Example example("ForestDevelopmentProject");
+        example.document().setCell(fire + "areaFireClasses_V", 0, Cell("71.3"));
+        example.document().setCell(fire + "areaFireClasses_V2", 0, Cell("72.9"));
+        const QString file = exported(example, version);
+        const QString text = docx::Document::load(writeDocx(file, example.document(), templateFile()).docx).text();
+        EXPECT_TRUE(text.contains("71.3")) << version;
+        EXPECT_EQ(text.contains("72.9"), shown) << version;
+        EXPECT_EQ(text.contains("второе значение"), shown) << version;
     }
 }
 
@@ -259,6 +277,8 @@ TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
     EXPECT_TRUE(text.contains("Лесоустройство 2019 года"));
     EXPECT_TRUE(text.contains("ООО «Лесной проектировщик»"));
     EXPECT_FALSE(text.contains("Лишнее") || text.contains("Код-77"));
+    // An infrastructure object is described by the type that put it into its group.
+    EXPECT_TRUE(text.contains("Существующий объект лесной инфраструктуры"));
     // The developer signs first under the developer's heading, then the forest user's own signer.
     EXPECT_LT(text.indexOf("Подписывает за разработчика"), text.indexOf("Подписывает за лицо, использующее"));
     // The tables of one part each carry a title of their own.

@@ -157,6 +157,7 @@ bool DictionaryWindow::connectDatabase() {
     db::TgxConnection& connection = *connections_->DefaultConnection();
     bool opened = false;
     try {
+        const LoginOwner owner(*this);
         opened = connection.Open(nullptr, {}, true);
     } catch (const EgxException& error) {
         QMessageBox::warning(this, windowTitle(), error.message());

@@ -53,6 +53,10 @@ protected:
 
 private:
     static QWidget* opener(QWidget* modal) {
+        // A dialog given a window of ours goes back to it, although the activation may not have reached it yet.
+        if (QWidget* owner = modal->parentWidget() ? visibleOwner(modal->parentWidget()->window()) : nullptr;
+            owner && owner != host && owner != modal && !isPopup(*owner))
+            return owner;
         QWidget* active = QApplication::activeWindow();
         if (active && active != modal && !isPopup(*active))
             return active;

@@ -319,7 +319,13 @@ bool DictionaryWindow::mergeSchema(const QString& source, const QString& out) {
 
 bool DictionaryWindow::generateDatabase(const QString& connectionString) {
     const QString file = currentSchemaFile();
-    return !file.isEmpty() && runCommand({"generate", file, connectionString});
+    if (file.isEmpty() || !runCommand({"generate", file, connectionString}))
+        return false;
+    // The count of statements alone does not say where the tables went.
+    const db::ConnectionSettings made = db::ConnectionSettings::parse(connectionString);
+    if (made.realMode && !made.fileName.isEmpty())
+        log_->appendPlainText(Format("База данных «%s» создана по словарю «%s».", made.fileName, file));
+    return true;
 }
 
 bool DictionaryWindow::updateDatabase() {

@@ -10,7 +10,7 @@ PRODUCT_FOLDER = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 ITEMS = [
     ("kivoEditor", "Редактор документов", "vrKivoPlanLib", "ShowPlanForm"),
     ("kivoImport", "Импорт из XML Росреестра", "vrKivoImportLib", "ShowImportForm"),
-    ("kivoDictionary", "Словарь данных", "vrKivoDictionaryLib", "ShowDictionaryForm"),
+    ("kivoDictionary", "Словарь данных", "open_dictionary", "show"),
     None,
     ("kivoEditorAbout", "О редакторе", "vrKivoPlanLib", "ShowPlanAbout"),
     ("kivoImportAbout", "О модуле импорта", "vrKivoImportLib", "ShowImportAbout"),
@@ -29,7 +29,10 @@ def add_menu(window, widgets):
         except ImportError as error:
             widgets.QMessageBox.critical(window, "Киво", f"Не удалось загрузить модуль {module_name}.\n\n{error}")
         else:
-            getattr(module, function)()
+            try:
+                getattr(module, function)()
+            except RuntimeError as error:  # what the host's part could not prepare, said in Russian
+                widgets.QMessageBox.critical(window, "Киво", str(error))
 
     menu = widgets.QMenu("Киво", window)
     menu.setObjectName("kivoMenu")

@@ -1,4 +1,4 @@
-"""What `kivo --dictionary` runs once the host is up: the dictionary's window, through the menu item that opens it.
+"""The dictionary's window, as the menu item "Словарь данных" opens it and `kivo --dictionary` once the host is up.
 
 A user without a list of databases gets one entry, a SQLite file made from the shipped example in the user's own data
 folder, so that the window has a database to log in to; PostgreSQL databases join through the list's editor."""
@@ -42,7 +42,12 @@ def first_list():
     )
 
 
-first_list()
-import vrKivoDictionaryLib  # noqa: E402  (after the list, which the window reads once)
+def show():
+    first_list()
+    import vrKivoDictionaryLib  # after the list, which the window reads once
 
-vrKivoDictionaryLib.ShowDictionaryForm()
+    vrKivoDictionaryLib.ShowDictionaryForm()
+
+
+if __name__ == "__main__":
+    show()

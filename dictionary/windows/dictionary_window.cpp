@@ -157,6 +157,7 @@ bool DictionaryWindow::connectDatabase() {
     db::TgxConnection& connection = *connections_->DefaultConnection();
     bool opened = false;
     try {
+        const LoginOwner owner(*this);
         opened = connection.Open(nullptr, {}, true);
     } catch (const EgxException& error) {
         QMessageBox::warning(this, windowTitle(), error.message());
@@ -318,7 +319,13 @@ bool DictionaryWindow::mergeSchema(const QString& source, const QString& out) {
 
 bool DictionaryWindow::generateDatabase(const QString& connectionString) {
     const QString file = currentSchemaFile();
-    return !file.isEmpty() && runCommand({"generate", file, connectionString});
+    if (file.isEmpty() || !runCommand({"generate", file, connectionString}))
+        return false;
+    // The count of statements alone does not say where the tables went.
+    const db::ConnectionSettings made = db::ConnectionSettings::parse(connectionString);
+    if (made.realMode && !made.fileName.isEmpty())
+        log_->appendPlainText(Format("База данных «%s» создана по словарю «%s».", made.fileName, file));
+    return true;
 }
 
 bool DictionaryWindow::updateDatabase() {

@@ -391,6 +391,23 @@ void LoginDialog::done(int result) {
     QDialog::done(result);
 }
 
+namespace {
+
+QPointer<QWidget>& loginOwner() {
+    static QPointer<QWidget> owner;
+    return owner;
+}
+
+} // namespace
+
+LoginOwner::LoginOwner(QWidget& window) : previous_(loginOwner()) {
+    loginOwner() = &window;
+}
+
+LoginOwner::~LoginOwner() {
+    loginOwner() = previous_;
+}
+
 void installLoginDialog() {
     installDatabaseWizard();
     schema::TDBCustomInformations::DBEditFormClass() = [](schema::TDBCustomInformations& list) {
@@ -401,7 +418,8 @@ void installLoginDialog() {
     lookups::installLookupDialogs();
     schema::TDBCustomInformations::DBLoginFormClass() = [](schema::TDBCustomInformations& list, unsigned visibleParts,
                                                            bool autoConnect) {
-        LoginDialog dialog(list, visibleParts, QApplication::activeWindow());
+        QWidget* owner = loginOwner();
+        LoginDialog dialog(list, visibleParts, owner && owner->isVisible() ? owner : QApplication::activeWindow());
         if (autoConnect)
             dialog.SetOnConnect([&list](QString& error) { return list.ConnectToDefaultDB(error); });
         return dialog.exec() == QDialog::Accepted;

@@ -6,6 +6,7 @@
 #include "framework/core/message_bus.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,19 @@ class TvrDBInformations;
 } // namespace kivo::schema
 
 namespace kivo::dictionary {
+
+/// While it lives, a login that is asked for belongs to the window, which may have just been shown and not be active
+/// yet; closed, the login gives the window the activation back.
+class LoginOwner {
+public:
+    explicit LoginOwner(QWidget& window);
+    ~LoginOwner();
+    LoginOwner(const LoginOwner&) = delete;
+    LoginOwner& operator=(const LoginOwner&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
 
 /// The parts of the login dialog that `visibleParts` shows (user, password and the buttons always are).
 enum LoginPart : unsigned { lpWindowsAuth = 1, lpDatabase = 2, lpWorkspace = 4, lpBuildSQL = 8 };

@@ -726,6 +726,12 @@ bool RowsViewInfo::save() {
 void RowsViewInfo::addRow() {
     if (!query_ || !query_->Dataset() || !table())
         return;
+    auto* form = static_cast<RowsForm*>(GetForm());
+    if (!form->add->isEnabled()) { // Insert, as the button, for a user who may change no column
+        const QString title = table()->Title().isEmpty() ? table()->GetBaseName() : table()->Title();
+        form->status->setText(Format("У пользователя нет права добавлять строки в таблицу «%s».", title));
+        return;
+    }
     db::DataSet& rows = *query_->Dataset();
     QVariantList values;
     if (const schema::TjzField* key = table()->PrimaryKeyField()) {
@@ -740,7 +746,6 @@ void RowsViewInfo::addRow() {
     }
     const int row = model_->appendRow(values);
     preview = false;
-    auto* form = static_cast<RowsForm*>(GetForm());
     form->grid->focusRow(row);
     form->grid->setFocus();
     if (GetView())

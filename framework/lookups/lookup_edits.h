@@ -311,6 +311,8 @@ private:
     TgxLookupService* service_ = nullptr;
     QVariant value_;
     bool choosing_ = false;
+    QToolButton* load_ = nullptr;
+    QToolButton* clear_ = nullptr;
 };
 
 /// A number kept in the base unit and shown in a unit of measure, with a button that steps to the next unit.

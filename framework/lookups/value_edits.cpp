@@ -62,9 +62,9 @@ TgxBlobEdit::TgxBlobEdit(QWidget* parent) : BoundEdit(parent) {
     setObjectName("BlobEdit");
     line_->setReadOnly(true);
     line_->installEventFilter(this);
-    QToolButton* load = addButton("LoadBtn", "folder", "Загрузить из файла");
+    QToolButton* load = load_ = addButton("LoadBtn", "folder", "Загрузить из файла");
     QToolButton* save = addButton("SaveBtn", "save", "Сохранить в файл");
-    QToolButton* clear = addButton("ClearBtn", "lookup-set-null", "Очистить значение");
+    QToolButton* clear = clear_ = addButton("ClearBtn", "lookup-set-null", "Очистить значение");
     connect(load, &QToolButton::clicked, this, [this] {
         const QString name = chooseFile(false);
         if (name.isEmpty())
@@ -105,6 +105,10 @@ void TgxBlobEdit::setValue(const QVariant& value) {
 }
 
 void TgxBlobEdit::refreshText() {
+    // A column that the user may not change is only saved into a file.
+    const db::DataField* bound = Field();
+    for (QToolButton* changing : {load_, clear_})
+        changing->setEnabled(!bound || !bound->readOnly);
     if (const db::DataField* field = Field(); field && field->getText && !value_.isNull())
         line_->setText(service_ ? service_->GetDisplayLookupText(*field, db::fromSqlValue(value_))
                                 : field->getText(value_));

@@ -26,10 +26,10 @@ bool isPopup(const QWidget& window) {
     return window.windowType() == Qt::Popup || window.windowType() == Qt::ToolTip;
 }
 
-/// Remembers the last active window that is not modal, so that a dialog opened while none is active (as between two
-/// dialogs) still belongs to the window that the user worked in; and gives the activation back to the window from which
-/// a modal window was opened when that closes and nothing else took it, as a window manager would if it knew that
-/// window.
+/// Remembers the last active window that is not modal, and keeps it in front, so that a dialog opened while none is
+/// active (as between two dialogs) still belongs to the window that the user worked in; and gives the activation back
+/// to the window from which a modal window was opened when that closes and nothing else took it, as a window manager
+/// would if it knew that window.
 class ActivationWatch : public QObject {
 public:
     using QObject::QObject;
@@ -42,9 +42,13 @@ protected:
         auto* window = qobject_cast<QWidget*>(object);
         if (!window || !window->isWindow() || isPopup(*window))
             return false;
-        if (type == QEvent::WindowActivate && !window->isModal())
+        if (type == QEvent::WindowActivate && !window->isModal()) {
             lastActive = window;
-        else if (type == QEvent::Show && window->isModal())
+            // The active window is in front, as a window manager keeps it: without one, a window that took the
+            // activation before it (the map's, when a dialog closed) would hide the window that has the keyboard.
+            if (window != host)
+                window->raise();
+        } else if (type == QEvent::Show && window->isModal())
             openers_[window] = opener(window);
         else if (type == QEvent::Hide && openers_.contains(window))
             giveBack(window, openers_.take(window));
@@ -53,6 +57,10 @@ protected:
 
 private:
     static QWidget* opener(QWidget* modal) {
+        // A dialog given a window of ours goes back to it, although the activation may not have reached it yet.
+        if (QWidget* owner = modal->parentWidget() ? visibleOwner(modal->parentWidget()->window()) : nullptr;
+            owner && owner != host && owner != modal && !isPopup(*owner))
+            return owner;
         QWidget* active = QApplication::activeWindow();
         if (active && active != modal && !isPopup(*active))
             return active;

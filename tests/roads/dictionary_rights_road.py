@@ -1,6 +1,6 @@
 """Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
-a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, and Ctrl+S writes nothing. A
-locked user cannot log in, to the SQLite file or to a PostgreSQL server."""
+a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, Ctrl+S writes nothing, and
+Insert adds no row. A locked user cannot log in, to the SQLite file or to a PostgreSQL server."""
 
 import re
 import subprocess
@@ -51,6 +51,12 @@ async def reader_on_sqlite(host, file):
     await host.do(lambda: model.setData(order, 7, Qt.EditRole))
     await host.key(grid, Qt.Key_S, Qt.ControlModifier)
     await host.idle()
+    # Insert, like the disabled "Добавить строку", adds no row that could never be saved, and says why.
+    await host.do(grid.setFocus)
+    await host.key(grid, Qt.Key_Insert)
+    await host.idle()
+    status = grid.parentWidget().findChild(QtWidgets.QLabel, "RowsStatusLbl").text()
+    assert model.rowCount() == 1 and "нет права добавлять строки" in status, (model.rowCount(), status)
     host.screenshot("dictionary-rights-reader", window)
     stored = subprocess.run(["sqlite3", str(database), "SELECT ORDER_ FROM OWNERS"], capture_output=True, text=True)
     assert stored.stdout.strip() == "3", stored.stdout

@@ -1,5 +1,7 @@
 """Steps through the document manager and the editor window that several roads take."""
 
+import subprocess
+
 from road import Qt, QtCore, QtGui, QtWidgets
 
 NEW, EXISTING = "/MP/Graphics/NewParcel", "/MP/Graphics/ExistParcel"
@@ -15,6 +17,15 @@ async def new_document(host, kind):
     await host.click(chooser, "ok")
     await host.idle()
     return await host.window("editorWindow")
+
+
+def front_window():
+    """The objectName of our topmost shown window, as the X server stacks them (no window manager runs here)."""
+    listed = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, check=True).stdout
+    ours = {int(window.winId()): window.objectName() for window in QtWidgets.QApplication.topLevelWidgets()
+            if window.isVisible() and window.isWindow()}  # fmt: skip
+    stacked = [int(line.split()[0], 16) for line in listed.splitlines() if line.strip().startswith("0x")]
+    return [ours[window] for window in stacked if window in ours][0]  # xwininfo lists the topmost first
 
 
 def field(editor, path):

@@ -5,7 +5,7 @@ import os
 import subprocess
 from pathlib import Path
 
-from editor_steps import field, new_document, rows
+from editor_steps import field, front_window, new_document, rows
 from mapinfo_road import click_map
 from road import Qt, QtWidgets
 
@@ -179,6 +179,9 @@ async def road(host):
     layer = parcel_layer(host.home)
 
     editor = await new_document(host, KIND)
+    # The editor, which has the keyboard, is in front of the host's map and of the map of the stands that it opened.
+    await host.until(lambda: host.shown("mapInfoWindow"), "the map of the stands")
+    await host.until(lambda: front_window() == "editorWindow", f"the editor in front, not {front_window()}")
     await host.click(editor, "WorkPath_bt")
     await host.choose_file(work)
     await host.idle()

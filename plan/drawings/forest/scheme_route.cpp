@@ -391,12 +391,13 @@ std::optional<SchemeGeometry> schemeGeometry(TObjPrint& print) {
 void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
     print.formName = item.attr("Caption");
     print.stampPath.clear(); // only a stamp made by this print goes onto the page
-    if (print.form.settings.fSignFile)
+    const TGisType gis = gisType();
+    // A GIS that draws no scheme asks for no certificate for its stamp.
+    if (print.form.settings.fSignFile && (gis == TGisType::gtDadezu || gis == TGisType::gtMapInfo))
         MakeSignatureStamp(print);
     if (!WriteWorkPathFiles(print))
         return;
     const SchemeVariant variant = variantOf(print.formMenuName);
-    const TGisType gis = gisType();
     MapInfoScheme mapInfo(print, host);
     if (gis == TGisType::gtMapInfo && !mapInfo.begin())
         return; // the user keeps the open session

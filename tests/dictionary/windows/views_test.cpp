@@ -346,6 +346,7 @@ TEST(DictionaryViews, SchemaFilesOpenShowTheirObjectsAndTheCommandsRunOnThem) {
     db::ConnectionSettings settings = sqliteSettings(database);
     settings.realMode = true;
     EXPECT_TRUE(window.generateDatabase(settings.connectionString()));
+    EXPECT_THAT(window.log().toPlainText(), HasText(Format("База данных «%s» создана по словарю", database)));
     EXPECT_THAT(sqliteRows(database, "SELECT name FROM sqlite_master WHERE type = 'table'").join(" "),
                 HasText("OWNERS"));
 

@@ -703,6 +703,14 @@ TEST(TgxBlobEdit, APictureLoadedShowsItsSize) {
     EXPECT_EQ(QFileInfo(registry.folder.path("copy.png")).size(), 3000);
     EXPECT_THROW(blob->loadFile(registry.folder.path("missing.png")), EgxException);
     EXPECT_EQ(rows.value(0, plan).toByteArray().size(), 3000);
+
+    // A column that the user may not change offers only to save the file: loading and clearing would do nothing.
+    rows.field(plan).readOnly = true;
+    auto* kept = static_cast<TgxBlobEdit*>(createFieldEditor(rows, plan, 0, {registry.service.get()}, &window));
+    const auto enabled = [kept](const char* name) { return kept->findChild<QToolButton*>(name)->isEnabled(); };
+    EXPECT_FALSE(enabled("LoadBtn"));
+    EXPECT_FALSE(enabled("ClearBtn"));
+    EXPECT_TRUE(enabled("SaveBtn"));
 }
 
 /// The example read from its file, with no database behind it, whose owners' table lives in the workbook or Access

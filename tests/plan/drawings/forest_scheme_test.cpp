@@ -31,8 +31,11 @@ protected:
         extensions.chooseForm = [caption](const QStringList& captions) {
             return PrintMenuChoice{int(captions.indexOf(caption)), false};
         };
+        extensions.SelectCertificate = [this](Document&) { ++certificateChoices; };
         PrintSession(example.document(), example.ui, extensions).print();
     }
+
+    int certificateChoices = 0;
 
 private:
     const TGisType previous_ = gisType();
@@ -43,7 +46,10 @@ private:
 TEST_F(SchemeInQgis, WritesTheValuesAndSaysThatThisGisDrawsNoScheme) {
     Example example("ForestDeclaration");
     QFile::remove(GetTempPath2() + "Data.txt");
+    example.document().settings.fSignFile = true;
+    example.document().settings.SerSert.clear();
     printScheme(example, "Схема к лесной декларации");
+    EXPECT_EQ(certificateChoices, 0) << "a stamp for a scheme that is not drawn";
     ASSERT_EQ(example.ui.messages.size(), 1) << example.ui.messages.join('\n').toStdString();
     EXPECT_TRUE(example.ui.messages[0].contains("в этой ГИС схема не рисуется"));
     EXPECT_TRUE(example.ui.messages[0].contains(GetTempPath2() + "Data.txt"));

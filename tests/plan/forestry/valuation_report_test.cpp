@@ -264,6 +264,7 @@ TEST(ValuationAssortmentSheet, SortsAndSumsSpeciesAndTotalsTheirBlocks) {
     EXPECT_EQ(sheet.value(20, 7), Variant(5 * 8 * 10.0));
     EXPECT_EQ(sheet.styleAt(20, 10).sides, unsigned(xlsx::AllSides));
     EXPECT_EQ(sheet.styleAt(20, 1).horizontal, xlsx::Horizontal::Left);
+    EXPECT_GE(sheet.rowHeight(3).value_or(0), 2 * 12) << "a heading of two lines shows both";
 
     // Reserve codes form one group, and only protective stands are told apart by their category.
     HandMadeControl mixed({{.id = 1, .targetUse = reserveForests},

@@ -39,6 +39,7 @@ void writeHeadings(Sheet& sheet) {
     for (int column = 3; column <= 9; ++column)
         putText(sheet, 3, column, assortments[column - 3]);
     sheet.format({2, 1, 3, lastColumn}, tableCell(9, true));
+    sheet.setRowHeight(3, 26); // "Итого ликвидной" takes two lines of the narrow column
 }
 
 QString groupTitle(const TCelIsp& group, bool groupCategoryProtect, ValuationControl& control) {

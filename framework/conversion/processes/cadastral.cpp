@@ -200,7 +200,8 @@ void TgxRosReestrKad::AfterUpdateFullInfo() {
     const TgxXMLCoordSystemsInfo& systems = info.CoordSystemsInfo;
     if (systems.HasUnknownCRS) {
         QStringList descriptions;
-        for (const auto& [key, bounds] : systems.UnknownCRSInfo.lines())
+        const NameValueList unknown = systems.UnknownCRSInfo();
+        for (const auto& [key, bounds] : unknown.lines())
             descriptions << key + '=' + bounds;
         info.KeyValues.set("HASUNKNOWNCRS", "1");
         info.KeyValuesNames.set("HASUNKNOWNCRS", "Есть не определённые СК");

@@ -443,15 +443,27 @@ TXSDObject* TXSDLibrary::GetXSDElementByXPath(const QString& xpath) {
 }
 
 const std::pair<TXSDObject*, QString>& TXSDLibrary::GetXSDElementBelow(const QString& base, const QString& relative) {
-    if (!lastBelow_ || base != lastBase_) {
+    // The base is kept even when it reads the same, so that the next question with this string compares no text.
+    if (!lastBelow_ || !base.isSharedWith(lastBase_)) {
+        if (!lastBelow_ || base != lastBase_)
+            lastBelow_ = &belowCache_[base];
         lastBase_ = base;
-        lastBelow_ = &belowCache_[base];
     }
-    if (const auto cached = lastBelow_->find(relative); cached != lastBelow_->end())
-        return cached->second;
-    const QString path = (base.endsWith('/') ? base : base + '/') + relative;
-    TXSDObject* found = GetXSDElementByXPath(path);
-    return lastBelow_->emplace(relative, std::pair(found, path)).first->second;
+    Below& below = *lastBelow_;
+    if (const auto known = below.byText.find(relative.constData());
+        known != below.byText.end() && known->second.first.isSharedWith(relative))
+        return *known->second.second;
+    auto cached = below.byPath.find(relative);
+    if (cached == below.byPath.end()) {
+        const QString path = (base.endsWith('/') ? base : base + '/') + relative;
+        TXSDObject* found = GetXSDElementByXPath(path);
+        cached = below.byPath.emplace(relative, std::pair(found, path)).first;
+    }
+    // Paths made anew for each question would only fill it: it starts again when it grows large.
+    if (below.byText.size() >= 4096)
+        below.byText.clear();
+    below.byText.insert_or_assign(relative.constData(), std::pair(relative, &cached->second));
+    return cached->second;
 }
 
 TXSDObject* TXSDLibrary::GetXSDElementByXMLNode(XmlNode node, const QString& attribute) {

@@ -121,9 +121,15 @@ private:
     std::unique_ptr<TXSDAttributeGroupCollection> attributeGroups_;
     TXSDLibraryNameSpaceAliasList aliasList_;
     std::vector<TXSDLibrary*> loadedLibs_;
-    QHash<QString, TXSDObject*> pathCache_;                                     // keys case-folded
-    using Below = std::unordered_map<QString, std::pair<TXSDObject*, QString>>; // its answers stay where they are
-    std::unordered_map<QString, Below> belowCache_;                             // by base, then relative path
+    QHash<QString, TXSDObject*> pathCache_; // keys case-folded
+    /// The answers below one base, by relative path; they stay where they are. The formulas' paths are kept texts,
+    /// so most questions come with the very string of an earlier one: those are found by where the text lies,
+    /// without reading or hashing it. An entry holds its string, so no other text can lie there while it is kept.
+    struct Below {
+        std::unordered_map<QString, std::pair<TXSDObject*, QString>> byPath;
+        std::unordered_map<const void*, std::pair<QString, const std::pair<TXSDObject*, QString>*>> byText;
+    };
+    std::unordered_map<QString, Below> belowCache_; // by base
     QString lastBase_; // the base asked last, and its answers: a record's formulas share one
     Below* lastBelow_ = nullptr;
     QHash<QString, TXSDCustomObject*> typeIndex_; // named types by their case-folded name, first one wins

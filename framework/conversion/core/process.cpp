@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <unordered_map>
 
 namespace kivo::conversion {
 namespace {
@@ -167,21 +168,36 @@ struct RelativeSteps {
 
 const RelativeSteps& relativeSteps(const QString& xpath) {
     thread_local QHash<QString, RelativeSteps> known;
+    // The formulas' paths are kept texts: a path asked again with the very string is found by where its text lies. An
+    // entry holds its string, so no other text can lie there while it is kept.
+    thread_local std::unordered_map<const void*, std::pair<QString, const RelativeSteps*>> byText;
+    if (const auto same = byText.find(xpath.constData());
+        same != byText.end() && same->second.first.isSharedWith(xpath))
+        return *same->second.second;
     auto found = known.find(xpath);
     if (found == known.end()) {
         RelativeSteps steps{gxOXMLGetXPathStrList(xpath, false), {}};
         for (const QString& step : steps.names)
             steps.bytes.push_back(step.toUtf8());
         found = known.insert(xpath, steps);
+        byText.clear(); // an insertion may move the entries
     }
+    // Paths made anew for each question would only fill it: it starts again when it grows large.
+    if (byText.size() >= 4096)
+        byText.clear();
+    byText.insert_or_assign(xpath.constData(), std::pair(xpath, &*found));
     return *found;
 }
 
 /// The element's name after its prefix is `name`, compared as the bytes that the document holds.
-bool hasLocalName(XmlNode node, const QByteArray& name) {
-    const char* full = node.raw().name();
+bool hasLocalName(pugi::xml_node node, const QByteArray& name) {
+    const char* full = node.name();
     const char* colon = std::strchr(full, ':');
     return std::strcmp(colon ? colon + 1 : full, name.constData()) == 0;
+}
+
+bool hasLocalName(XmlNode node, const QByteArray& name) {
+    return hasLocalName(node.raw(), name);
 }
 
 /// gxOXMLGetNodeByXPath for a relative path that creates nothing: a step that is not found is skipped, and the node
@@ -207,9 +223,9 @@ QString relativeValue(XmlNode node, const QString& xpath) {
             continue;
         }
         const QByteArray& name = split.bytes[index];
-        for (XmlNode child = current.firstChild(); child; child = child.nextSibling())
-            if (hasLocalName(child, name)) {
-                current = child;
+        for (pugi::xml_node child = current.raw().first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element && hasLocalName(child, name)) {
+                current = XmlNode(child);
                 break;
             }
     }

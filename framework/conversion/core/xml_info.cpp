@@ -67,7 +67,8 @@ void TgxXMLCoordSystemsInfo::Clear() {
     AllBounds.Reset();
     default_ = nullptr;
     HasUnknownCRS = false;
-    UnknownCRSInfo.clear();
+    unknown_.clear();
+    unknownIndex_.clear();
 }
 
 TgxXMLCoordSystemInfo* TgxXMLCoordSystemsInfo::FindCoordSystemInfo(const QString& id) const {
@@ -104,7 +105,20 @@ TgxXMLCoordSystemInfo& TgxXMLCoordSystemsInfo::SetCoordSystemInfo(const QString&
 
 void TgxXMLCoordSystemsInfo::SetHasUnknownCRS(const QString& key, const QString& id, const TgxGeometryBounds& bounds) {
     HasUnknownCRS = true;
-    UnknownCRSInfo.set(key + '/' + id, bounds.GetBoundsString());
+    const QString name = key + '/' + id;
+    if (const auto found = unknownIndex_.constFind(name); found != unknownIndex_.constEnd())
+        unknown_[*found].second = bounds;
+    else {
+        unknownIndex_.insert(name, unknown_.size());
+        unknown_.emplace_back(name, bounds);
+    }
+}
+
+NameValueList TgxXMLCoordSystemsInfo::UnknownCRSInfo() const {
+    NameValueList lines;
+    for (const auto& [name, bounds] : unknown_)
+        lines.set(name, bounds.GetBoundsString());
+    return lines;
 }
 
 // ---- the file information

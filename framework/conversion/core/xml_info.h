@@ -77,11 +77,15 @@ public:
 
     TgxGeometryBounds AllBounds;
     bool HasUnknownCRS = false;
-    /// "key/identifier" = the extent of the objects whose system was not recognised.
-    NameValueList UnknownCRSInfo;
+    /// "key/identifier" = the extent of the objects whose system was not recognised, in the order first met; a key
+    /// met again keeps the extent recorded last.
+    NameValueList UnknownCRSInfo() const;
 
 private:
     std::vector<std::unique_ptr<TgxXMLCoordSystemInfo>> items_;
+    // The extents stay numbers until they are asked for: a plan records one for each of its objects.
+    std::vector<std::pair<QString, TgxGeometryBounds>> unknown_;
+    QHash<QString, size_t> unknownIndex_;
     TgxXMLCoordSystemInfo* default_ = nullptr;
 };
 

@@ -200,7 +200,8 @@ void TgxRosReestrKad::AfterUpdateFullInfo() {
     const TgxXMLCoordSystemsInfo& systems = info.CoordSystemsInfo;
     if (systems.HasUnknownCRS) {
         QStringList descriptions;
-        for (const auto& [key, bounds] : systems.UnknownCRSInfo.lines())
+        const NameValueList unknown = systems.UnknownCRSInfo();
+        for (const auto& [key, bounds] : unknown.lines())
             descriptions << key + '=' + bounds;
         info.KeyValues.set("HASUNKNOWNCRS", "1");
         info.KeyValuesNames.set("HASUNKNOWNCRS", "Есть не определённые СК");
@@ -321,17 +322,18 @@ Variant TgxRosReestrKad::GetXmlValueByFormula(TgxXMLProcessSessionItem& item, Xm
 
 void TgxRosReestrKad::FillSessionItemFormula(TgxXMLProcessSessionItem& item, XmlNode node,
                                              std::span<const char* const> formulas, const QString& xpath, bool force) {
-    // The formulas are the process's own tables: each is made a text once, kept by where it lies and checked.
-    thread_local QHash<const char*, std::pair<QByteArray, QString>> texts;
+    // The formulas are the process's own tables of literals, which neither move nor change: each is made a text once
+    // and kept by where it lies.
+    thread_local QHash<const char*, QString> texts;
     QString fullXPath;
     for (int part = 0; part < static_cast<int>(formulas.size()); ++part) {
         const char* bytes = formulas[part];
         if (!bytes || !*bytes)
             continue;
         auto text = texts.find(bytes);
-        if (text == texts.end() || qstrcmp(text->first, bytes) != 0)
-            text = texts.insert(bytes, {QByteArray(bytes), QString::fromUtf8(bytes)});
-        const QString& formula = text->second;
+        if (text == texts.end())
+            text = texts.insert(bytes, QString::fromUtf8(bytes));
+        const QString& formula = *text;
         const Variant value = GetXmlValueByFormula(item, node, part, formula, xpath, fullXPath, force);
         if (V2S(value).isEmpty())
             continue;

@@ -73,7 +73,8 @@ public:
     void SetStatusMessage(const QString& text);
     void SetStatusText(const QString& text);
 
-    /// Evaluates one formula for each part of the row; an empty formula leaves its part unset.
+    /// Evaluates one formula for each part of the row; an empty formula leaves its part unset. The formulas are
+    /// literals: each is known by where it lies.
     void FillSessionItemFormula(TgxXMLProcessSessionItem& item, XmlNode node, std::span<const char* const> formulas,
                                 const QString& xpath, bool force = false);
     Variant GetXmlValueByFormula(TgxXMLProcessSessionItem& item, XmlNode node, int part, const QString& formula,

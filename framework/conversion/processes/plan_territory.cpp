@@ -597,7 +597,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString
     case Kind::number:
         return true;
     default:
-        return xpath.startsWith(blockPath) && anyOf(xpath, quarterPaths);
+        return anyOf(xpath, quarterPaths) && xpath.startsWith(blockPath); // most paths fail on their length
     }
 }
 

@@ -147,6 +147,10 @@ bool SchemaDataManager::checkRight(TjzRightType right, const TjzObject& object, 
     return const_cast<TjzUser*>(user_)->CheckObjectRight(right, &object, {tableFromFields, true});
 }
 
+bool SchemaDataManager::MayRead(const TjzField& field) const {
+    return checkRight(TjzRightType::rtGrantSelect, field, false);
+}
+
 namespace {
 
 /// The field of a column: by its base name, else by the name the database has for it (a reserved word's column is

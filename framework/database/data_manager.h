@@ -55,6 +55,9 @@ public:
     /// DisplayWidth, DisplayFormat, EditFormat, EditMask, ReadOnly, Required, Visible, Alignment. A value that does
     /// not fit is traced and skipped.
     void ProcessExtendedRTTI(DataField& field, const schema::TjzField& schemaField) const;
+    /// Whether the current user may read the field: a right to select it or its table. A column the user may not
+    /// read is not fetched (the server refuses it; SQLite keeps no grants).
+    bool MayRead(const schema::TjzField& field) const;
     /// The schema's own text hook for a column, or none.
     QString FieldGetText(const DataField& field, const QVariant& value) const;
 

@@ -1,11 +1,13 @@
 #include "framework/database/sql_data_manager.h"
 
 #include "framework/core/text.h"
+#include "framework/database/data_manager.h"
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
+#include "framework/schema/objects/users.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -106,11 +108,25 @@ Connection& TjzKivoSQLDataManager::connection() const {
 }
 
 QString TjzKivoSQLDataManager::tableSelect(const TjzTable& table) {
+    // Only the columns the logged-in user may read; a program without a dictionary's user (the database's owner)
+    // reads every column and the server decides.
+    const auto* schema = dynamic_cast<const TjzSchema*>(table.GetSchema());
+    const TjzUser* user = schema ? schema->CurrentUser() : nullptr;
     QStringList columns;
-    for (int i = 0; i < table.Fields().GetCount(); ++i)
-        if (const auto* field = static_cast<const TjzField*>(table.Fields().GetItem(i));
-            field && field->ObjectMode() == TjzObjectMode::omPersistent)
-            columns << physicalName(field->GetBaseName());
+    bool withheld = false;
+    for (int i = 0; i < table.Fields().GetCount(); ++i) {
+        const auto* field = static_cast<const TjzField*>(table.Fields().GetItem(i));
+        if (!field || field->ObjectMode() != TjzObjectMode::omPersistent)
+            continue;
+        if (user && !SchemaDataManager(*schema, user).MayRead(*field)) {
+            withheld = true;
+            continue;
+        }
+        columns << physicalName(field->GetBaseName());
+    }
+    if (columns.isEmpty() && withheld)
+        throw EgxException(Format("У пользователя нет права читать таблицу «%s».",
+                                  table.Title().isEmpty() ? table.GetBaseName() : table.Title()));
     return Format("SELECT %s FROM %s", columns.isEmpty() ? QString("*") : columns.join(", "),
                   physicalName(table.GetBaseName()));
 }

@@ -1,6 +1,7 @@
 """Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
 a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, Ctrl+S writes nothing, and
-Insert adds no row. A locked user cannot log in, to the SQLite file or to a PostgreSQL server."""
+Insert adds no row; a column the user may not read (the owner's ИНН) is not in the grid. A locked user cannot log in,
+to the SQLite file or to a PostgreSQL server."""
 
 import re
 import subprocess
@@ -12,12 +13,17 @@ from road import Qt, QtWidgets
 ORDER = ('<TjzField Name="" Tag="0" ID="12" BaseName="ORDER" Title="Порядок" Hint="" DataType="fdInteger" '
          'FieldModeID="0" Formula="" DefaultValue="" Precision="0" Scale="0" Length="4" Allownull="1" '
          'FieldProperties="0" TableID="2" />\n\t\t')  # fmt: skip
+READ_ORDER = '<TjzRight Name="" Tag="0" ID="11" RoleID="2" ObjectFullName="OWNERS.ORDER" RightType="rtGrantSelect" />'
 
 
 def schema(host):
-    """The example with the field ORDER among the owners' and petrova locked."""
+    """The example with the field ORDER among the owners', which the viewers may read, and petrova locked."""
     text = (host.dist / "Examples" / "Словарь" / "Реестр участков.xml").read_text(encoding="cp1251")
     text = text.replace('<TjzField Name="" Tag="0" ID="11"', ORDER + '<TjzField Name="" Tag="0" ID="11"')
+    text = re.sub(r'(<TjzRight [^>]*ID="10"[^>]*/>)', lambda m: m.group(1) + "\n\t\t" + READ_ORDER, text)
+    text = text.replace(
+        'Count="10" StorageType="stRoot" ObjectStatus="osNormal" ObjectClass="TjzRight"',
+        'Count="11" StorageType="stRoot" ObjectStatus="osNormal" ObjectClass="TjzRight"')
     text = re.sub(r'(BaseName="petrova"[^>]*)Locked="0"', r'\1Locked="1"', text)
     path = host.home / "Реестр с порядком.xml"
     path.write_text(text, encoding="cp1251")
@@ -40,12 +46,15 @@ async def quit_window(host):
 async def reader_on_sqlite(host, file):
     database = host.home / f"Реестр прав {host.name}.sqlite"
     generate(host, file, sqlite_connection(database))
-    subprocess.run(["sqlite3", str(database), "INSERT INTO OWNERS (ID, NAME, ORDER_) VALUES (1, 'Иванов', 3)"],
+    subprocess.run(["sqlite3", str(database),
+                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3)"],
                    check=True)  # fmt: skip
     write_database_list(host, database)
     window = await log_in(host, "sidorov")
     grid = await open_rows(host, window, "OWNERS")
     model = grid.model()
+    captions = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())]
+    assert captions == ["Наименование", "Порядок"], captions
     order = model.index(0, column(grid, "Порядок"))
     assert not model.flags(order) & Qt.ItemIsEditable
     await host.do(lambda: model.setData(order, 7, Qt.EditRole))

@@ -153,6 +153,44 @@ TEST(Connections, AConnectionOpensADatabaseDictionaryAndServesItsQueries) {
     }
 }
 
+TEST(Connections, AColumnTheUserMayNotReadIsNotFetched) {
+    registerDatabaseProvider();
+    TempFolder folder;
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(sourcePath("dictionary/examples/Реестр участков.xml"));
+    // The viewer sidorov may read the owners' names only, and every column of the parcels.
+    for (ConnectionSettings settings :
+         {sqliteSettings(folder.path("rights.sqlite")), PgCluster::instance().createDatabase("connections_rights")}) {
+        SCOPED_TRACE(settings.dbms == Dbms::SQLite ? "SQLite" : "PostgreSQL");
+        settings.realMode = true;
+        generateSchema(*example, settings);
+        Connection(settings).exec("INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+        for (const auto& [login, owners] :
+             std::vector<std::pair<QString, QStringList>>{{"sidorov", {"NAME"}}, {"ivanov", {"ID", "NAME", "INN"}}}) {
+            SCOPED_TRACE(login.toStdString());
+            ConnectionSettings as = settings;
+            as.userName = login;
+            as.osAuthent = false;
+            TgxConnectionManager manager;
+            TgxConnection& connection = *manager.DefaultConnection();
+            // The login dialog puts the user into the connection string.
+            ASSERT_TRUE(connection.Open(as.connectionString() + "User_Name=" + login + ';', false));
+            const auto columns = [&](const QString& table) {
+                TjzCustomQuery* query = connection.OpenQuery(*connection.Schema()->TableByBaseName(table));
+                QStringList names;
+                for (int c = 0; query && c < query->Dataset()->fieldCount(); ++c)
+                    names << query->Dataset()->field(c).name.toUpper();
+                return names;
+            };
+            EXPECT_EQ(columns("OWNERS"), owners);
+            EXPECT_TRUE(columns("PARCELS").contains("CADNUM"));
+            DataSet& rows = *connection.Queries().GetItem(0).Dataset();
+            EXPECT_EQ(rows.value(0, rows.fieldIndex("NAME")).toString(), "Иванов");
+            EXPECT_EQ(rows.fieldIndex("INN") >= 0, login == "ivanov");
+        }
+    }
+}
+
 TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClosed) {
     registerDatabaseProvider();
     TgxConnectionManager manager;

@@ -70,6 +70,15 @@ TEST_F(DataManager, FieldsTakeCaptionsRequiredFlagsAndTheRightsOfTheUser) {
         EXPECT_THROW(viewer.setValue(0, viewer.fieldIndex("NAME"), "y"), EgxException);
     }
 
+    // Reading follows the rights of the field and of its table; nobody at all reads nothing.
+    const schema::TjzTable& table = *dictionary->TableByBaseName("OWNERS");
+    for (const auto& [login, inn, name] : std::vector<std::tuple<QString, bool, bool>>{
+             {"ivanov", true, true}, {"sidorov", false, true}, {"", false, false}}) {
+        const db::SchemaDataManager manager(*dictionary, login.isEmpty() ? nullptr : user(login));
+        EXPECT_EQ(manager.MayRead(*table.FieldByBaseName("INN")), inn) << login.toStdString();
+        EXPECT_EQ(manager.MayRead(*table.FieldByBaseName("NAME")), name) << login.toStdString();
+    }
+
     // Fields of two tables carry the table's title.
     db::DataSet joined;
     joined.open(connection,

@@ -1,7 +1,8 @@
 """Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
 a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, Ctrl+S writes nothing, and
 Insert adds no row; a column the user may not read (the owner's ИНН) is not in the grid. A locked user cannot log in,
-to the SQLite file or to a PostgreSQL server."""
+to the SQLite file or to a PostgreSQL server; there a viewer's window asks the server only for the columns it may
+read."""
 
 import re
 import subprocess
@@ -99,6 +100,18 @@ async def locked_on_server(host, file, socket, port):
     assert "petrova" in tip.findChild(QtWidgets.QLabel, "BalloonText").text()
     assert QtWidgets.QApplication.activeModalWidget() is login, "the login stays open"
     await host.click(login, "CancelBtn")
+    await quit_window(host)
+
+    # The server refuses the columns a viewer may not read: the window asks only for the others.
+    subprocess.run(["psql", "-h", str(socket), "-p", str(port), "-d", "kivo", "-U", "kivo", "-c",
+                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3)"],
+                   check=True, capture_output=True)  # fmt: skip
+    window = await log_in(host, "sidorov", password="учебный пароль")
+    grid = await open_rows(host, window, "OWNERS")
+    model = grid.model()
+    captions = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())]
+    assert captions == ["Наименование", "Порядок"], captions
+    assert model.rowCount() == 1 and model.index(0, 0).data() == "Иванов", model.rowCount()
     await quit_window(host)
 
 

@@ -191,6 +191,27 @@ TEST(Connections, AColumnTheUserMayNotReadIsNotFetched) {
     }
 }
 
+TEST(Connections, ATableTheUserMayReadNothingOfIsRefusedWithTheReason) {
+    registerDatabaseProvider();
+    TempFolder folder;
+    QString text = fromAnsi(readFile(sourcePath("dictionary/examples/Реестр участков.xml")));
+    text.remove(QRegularExpression("<TjzRight [^>]*ID=\"8\"[^>]*/>"));
+    auto example = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    example->OpenFile(folder.write("без собственников.xml", toAnsi(text)));
+    ConnectionSettings settings = sqliteSettings(folder.path("nothing.sqlite"));
+    generateSchema(*example, settings);
+    TgxConnectionManager manager;
+    TgxConnection& connection = *manager.DefaultConnection();
+    ASSERT_TRUE(connection.Open(settings.connectionString() + "User_Name=sidorov;", false));
+    try {
+        connection.OpenQuery(*connection.Schema()->TableByBaseName("OWNERS"));
+        ADD_FAILURE() << "the rows were read";
+    } catch (const EgxException& error) {
+        EXPECT_EQ(error.message(), "У пользователя нет права читать таблицу «Собственники».");
+    }
+    EXPECT_NE(connection.OpenQuery(*connection.Schema()->TableByBaseName("PARCELS")), nullptr);
+}
+
 TEST(Connections, AStringOfNoProviderOrAFailedOpenIsToldAndTheConnectionStaysClosed) {
     registerDatabaseProvider();
     TgxConnectionManager manager;

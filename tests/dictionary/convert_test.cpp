@@ -122,6 +122,8 @@ void killAtEachCall(const Runs& runs, const QString& calls, const QString& plan,
                          "convert", plan, "--store", runs.work.store, "--database", runs.work.connection},
                         traced);
         expectWhole(runs.work, old, fresh);
+        // Killed (strace ends itself by the program's signal) or done; a run that failed by itself is a fault.
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == -1) << run.exitCode << '\n' << run.errors.toStdString();
         if (run.exitCode == 0)
             break;
         ++killed;

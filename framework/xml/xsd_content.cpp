@@ -412,6 +412,11 @@ int TXSDTypedCollection::Add(TXSDCustomObject* item) {
     return TXSDObjectCollection::Add(item);
 }
 
+void TXSDTypedCollection::Clear() {
+    TXSDObjectCollection::Clear();
+    known_.clear();
+}
+
 bool TXSDLibraries::contains(const TXSDLibrary* library) const {
     return std::find(items_.begin(), items_.end(), library) != items_.end();
 }

@@ -249,6 +249,7 @@ public:
         : TXSDObjectCollection(library, parent, false) {}
     int Add(TXSDCustomObject* item) override;
     using TXSDObjectCollection::Add;
+    void Clear() override;
 
 private:
     std::unordered_set<const TXSDCustomObject*> known_;

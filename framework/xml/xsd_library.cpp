@@ -168,7 +168,8 @@ void TXSDLibrary::Clear() {
     include_->Clear();
     elements_->Clear();
     annotations_->Clear();
-    // The answers kept point into the declarations just freed.
+    // The objects still to be typed, and the answers kept, point into the declarations just freed.
+    typedObjs_->Clear();
     pathCache_.clear();
     belowCache_.clear();
     lastBelow_ = nullptr;

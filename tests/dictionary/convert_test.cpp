@@ -107,6 +107,10 @@ struct Runs {
 /// threads, until it ends; after each, the quarter is old or new and whole in the store, and the same in the database.
 void killAtEachCall(const Runs& runs, const QString& calls, const QString& plan, const std::map<QString, int>& old,
                     const std::map<QString, int>& fresh) {
+    // The leak checker of a sanitized build refuses to run in a traced program and fails its end; the program's
+    // untraced runs are checked for leaks.
+    ProcessOptions traced;
+    traced.environment["LSAN_OPTIONS"] = qEnvironmentVariable("LSAN_OPTIONS") + ":detect_leaks=0";
     int killed = 0;
     for (int call = 1;; ++call) {
         SCOPED_TRACE(Format("%s: %d", calls, call).toStdString());
@@ -115,8 +119,11 @@ void killAtEachCall(const Runs& runs, const QString& calls, const QString& plan,
             ExecProcess("/usr/bin/strace",
                         {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls,
                          Format("-einject=%s:signal=SIGKILL:when=%d", calls, call), productPath("vrKivoDictionary"),
-                         "convert", plan, "--store", runs.work.store, "--database", runs.work.connection});
+                         "convert", plan, "--store", runs.work.store, "--database", runs.work.connection},
+                        traced);
         expectWhole(runs.work, old, fresh);
+        // Killed (strace ends itself by the program's signal) or done; a run that failed by itself is a fault.
+        ASSERT_TRUE(run.exitCode == 0 || run.exitCode == -1) << run.exitCode << '\n' << run.errors.toStdString();
         if (run.exitCode == 0)
             break;
         ++killed;

@@ -676,8 +676,15 @@ void RowsViewInfo::ReadParams() {
             GetView()->RefreshCaption();
     });
     form->grid->setModel(model_.get());
+    // A changed row is found again by its key: rows read without it (the user may not read the key) stay as read.
+    const schema::TjzField* key = table()->PrimaryKeyField();
+    const bool keyed = rows.fieldIndex(db::physicalName(key ? key->GetBaseName() : QString("ID"))) >= 0;
     bool editable = false;
     for (int c = 0; c < rows.fieldCount(); ++c) {
+        if (!keyed) {
+            rows.field(c).readOnly = true;
+            rows.field(c).insertable = false;
+        }
         form->grid->setColumnHidden(c, !rows.field(c).visible);
         editable = editable || !rows.field(c).readOnly;
     }

@@ -3,6 +3,7 @@
 #include "dictionary/windows/row_form.h"
 #include "dictionary/windows/views.h"
 #include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "framework/database/connections.h"
 #include "framework/database/dataset.h"
 #include "framework/database/generate.h"
@@ -206,6 +207,30 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
 
 // A cell of an address column offers only its list; the row's form gives the dialog, and what is chosen there
 // reaches the row, the grid and, saved, the database. A reader's form has no dialog to open and writes nothing.
+TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {
+    Desk desk;
+    const QString file = desk.folder.path("без ключа.sqlite");
+    auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+    // The viewers may change the owners' names, which they read, but may not read the key.
+    QString text = fromAnsi(readFile(sourcePath(example)));
+    text.replace(QRegularExpression("(<TjzRight [^>]*ID=\"8\"[^>]*/>)"),
+                 "\\1<TjzRight Name=\"\" Tag=\"0\" ID=\"11\" RoleID=\"2\" ObjectFullName=\"OWNERS.NAME\" "
+                 "RightType=\"rtGrantUpdate\" />");
+    schema->OpenFile(desk.folder.write("правка имён.xml", toAnsi(text)));
+    schema->UserByBaseName("sidorov")->SetLocked(false);
+    db::ConnectionSettings settings = sqliteSettings(file);
+    settings.realMode = true;
+    db::generateSchema(*schema, settings);
+    sqliteRows(file, "INSERT INTO OWNERS (ID, NAME) VALUES (1, 'Иванова')");
+    settings.realMode = false;
+    logIn(desk.window, settings.connectionString(), "sidorov");
+    RowsViewInfo& owners = rowsOf(desk.window, "OWNERS");
+    ASSERT_NE(owners.model(), nullptr);
+    ASSERT_EQ(owners.model()->columnCount(), 1);
+    EXPECT_FALSE(editable(*owners.model(), 0));
+    EXPECT_FALSE(control<QPushButton>(*owners.GetForm(), "AddRowBtn").isEnabled());
+}
+
 TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheDatabase) {
     Desk desk;
     const QString file = desk.folder.path("реестр.sqlite");
@@ -282,6 +307,10 @@ TEST(DictionaryViews, OnPostgreSQLTheServersRightsHoldTheSame) {
     ASSERT_EQ(seen.model()->rowCount(), 1);
     for (int column = 0; column < seen.model()->columnCount(); ++column)
         EXPECT_FALSE(editable(*seen.model(), column)) << column;
+    // The server would refuse the owners' other columns: only the names are asked for.
+    RowsViewInfo& names = rowsOf(desk.window, "OWNERS");
+    ASSERT_NE(names.model(), nullptr);
+    EXPECT_EQ(names.model()->columnCount(), 1);
     ASSERT_TRUE(desk.window.closeDatabase());
 
     logIn(desk.window, {}, "ivanov", "слово");

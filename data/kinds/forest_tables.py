@@ -233,10 +233,10 @@ def object_cuttings(path, caption="Объём рубок при создании
 
 def fire_classes(new):
     """The formats 4.1 and 4.2 file the fifth class twice: the older form keeps the second value in a column of its
-    own, which the later formats leave unwritten."""
+    own, which the later formats leave unwritten, so there the column takes no typing."""
     classes = [area(f"areaFireClasses_{c}", f"{c} класс, га") for c in ("I", "II", "III", "IV", "V")]
     if not new:
-        classes.append(area("areaFireClasses_V2", "V класс, второе значение (4.1, 4.2), га"))
+        classes.append(area("areaFireClasses_V2", "V класс, второе значение (4.1, 4.2), га", **versions("4.1", "4.2")))
     return numbered("measures/characteristicFireClasses", "Классы природной пожарной опасности", under(
         "row", location(), classes, area("area", "Всего, га"), text("middleClass", "Средний класс", DECIMAL)),
         style="stCharacteristicFireClasses")

@@ -197,9 +197,10 @@ void Document::edited(const Change& change) {
         ReadSelectSection();
     else if (control->type_ == ctCheckBox)
         notify({Change::Kind::Layout});
-    else if (isVersionList(*control))
-        SetVersionControls(control->text());
-    else if (extension_)
+    else if (isVersionList(*control)) {
+        applyLayoutRules();
+        notify({Change::Kind::Layout});
+    } else if (extension_)
         extension_->edited(*this, change);
 }
 

@@ -134,6 +134,8 @@ SectionView::SectionView(QWidget* parent, Table& table, FormContext& form, int d
         const bool ours = change.control == &table_.owner();
         if (change.kind == Change::Kind::Errors)
             viewport()->update();
+        else if (change.kind == Change::Kind::Layout)
+            setUpColumns(); // a column may take typing in one format version and not in another
         else if (ours && change.kind == Change::Kind::Value)
             reload();
         else if (ours && change.kind == Change::Kind::Cell && change.alternative == table_.alternative())

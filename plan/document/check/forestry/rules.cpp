@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/user_checks.h"
@@ -109,6 +110,27 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
+/// A column that only some versions of the format write holds its range in its description; a value typed there
+/// is lost when the document is filed in another version.
+QString droppedByVersion(const Table& table, int row, int column) {
+    const TGridRecord& record = table.column(column);
+    const TComplexControl& owner = table.owner();
+    const QString version = owner.document().GetVersion();
+    if (filedInVersion(record, version) || isBlank(table.text(row, column)))
+        return {};
+    const TGroupControl* group = owner.document().GroupByIndex(owner.GroupNumber);
+    const QString caption = group && !group->caption().isEmpty() ? group->caption() : owner.Caption;
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\": версия формата %s этого значения не записывает, "
+                  "оно будет потеряно. Очистите ячейку или выберите другую версию.",
+                  caption, row + 1, record.Caption, version);
+}
+
+/// The faults of a cell that the forest documents add.
+QString cellFault(const Table& table, int row, int column) {
+    const QString tract = lacksTract(table, row, column), dropped = droppedByVersion(table, row, column);
+    return tract.isEmpty() || dropped.isEmpty() ? tract + dropped : tract + '\n' + dropped;
+}
+
 /// Every tier of a cutting area's stand names its composition and its storey.
 QString tiersFault(const Document& document, const TBandedGrid& list) {
     if (!document.kind().forestry.cuttingAreaDescription)
@@ -129,7 +151,7 @@ const FamilyCheck& forestryCheck() {
     static const FamilyCheck rules{.sectionFaults = forestUserFaults,
                                    .keyColumn = keyColumn,
                                    .rowFault = cuttingFault,
-                                   .cellFault = lacksTract,
+                                   .cellFault = cellFault,
                                    .nestedListFault = severalLocations,
                                    .tiersFault = tiersFault};
     return rules;

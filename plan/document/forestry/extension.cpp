@@ -34,6 +34,8 @@ void ForestExtension::built(Document& document) {
 }
 
 bool filedInVersion(const TGridRecord& column, const QString& version) {
+    if (column.xnode.hasAttr("Unfiled"))
+        return false;
     const QString first = column.xnode.attr("MinVersion"), last = column.xnode.attr("MaxVersion");
     return version.isEmpty() || (version >= first && (last.isEmpty() || version <= last));
 }
@@ -56,7 +58,8 @@ void ForestExtension::SetVersionColumns(Document& document) {
         const std::vector<TGridRecord>& columns = control->XSDgr->columns();
         for (int position = 0; position < static_cast<int>(columns.size()); ++position)
             if (columns[position].xnode.hasAttr("MinVersion") || columns[position].xnode.hasAttr("MaxVersion"))
-                control->XSDgr->setColumnReadOnly(position, !filedInVersion(columns[position], version));
+                control->XSDgr->setColumnReadOnly(position, columns[position].xnode.hasAttr("Readonly") ||
+                                                                !filedInVersion(columns[position], version));
     }
 }
 

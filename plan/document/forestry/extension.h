@@ -24,7 +24,8 @@ private:
 };
 
 /// Whether the chosen format version files the column: a column that only some versions write names the first and the
-/// last of them ("MinVersion", "MaxVersion") in its description; every version files the others.
+/// last of them ("MinVersion", "MaxVersion") in its description, one that the kind's layout has no element for says
+/// "Unfiled"; every version files the others.
 bool filedInVersion(const TGridRecord& column, const QString& version);
 
 /// The forest part of the document; null for a document of another family.

@@ -110,8 +110,9 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
-/// A column that only some versions of the format write holds its range in its description; a value typed there
-/// is lost when the document is filed in another version.
+/// A column that only some versions of the format write holds its range in its description, and one that the layout
+/// has no element for says so; a value left there (by a stored form or a file of another version) is lost when the
+/// document is filed.
 QString droppedByVersion(const Table& table, int row, int column) {
     const TGridRecord& record = table.column(column);
     const TComplexControl& owner = table.owner();
@@ -120,6 +121,10 @@ QString droppedByVersion(const Table& table, int row, int column) {
         return {};
     const TGroupControl* group = owner.document().GroupByIndex(owner.GroupNumber);
     const QString caption = group && !group->caption().isEmpty() ? group->caption() : owner.Caption;
+    if (version.isEmpty() || record.xnode.hasAttr("Unfiled"))
+        return Format("Таблица \"%s\", строка %d, колонка \"%s\": формат документа этого значения не записывает, "
+                      "оно будет потеряно. Очистите ячейку.",
+                      caption, row + 1, record.Caption);
     return Format("Таблица \"%s\", строка %d, колонка \"%s\": версия формата %s этого значения не записывает, "
                   "оно будет потеряно. Очистите ячейку или выберите другую версию.",
                   caption, row + 1, record.Caption, version);

@@ -66,7 +66,13 @@ void Document::setPageVisible(int page, bool visible) {
         notify({Change::Kind::Layout});
 }
 
+QString disabledReason(const TComplexControl& control) {
+    return control.xnode.attr("Disabled");
+}
+
 bool Document::isEnabled(const TComplexControl& control) const {
+    if (!disabledReason(control).isEmpty())
+        return false;
     const TGroupControl& group = *GroupByIndex(control.GroupNumber);
     if (!group.checked() || !group.enabled())
         return false;

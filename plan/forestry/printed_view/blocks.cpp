@@ -1,9 +1,11 @@
 // The text blocks of the printed view: the preamble with its contract and introduction, and the general information
 // with the signer-data tables. The table sections under "general" go to printTableSections().
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/document/document.h"
 #include "plan/forestry/printed_view/printed_view.h"
+#include "plan/forestry/xml_import/section_readers.h"
 
 namespace kivo::forest_print {
 namespace {
@@ -38,6 +40,7 @@ void printContract(PrintRun& run, XmlNode contract) {
     const bool wide = run.newLayout();
     docx::Table table = mark->range().addTable(2, wide ? 5 : 3);
     table.setBorders(true, true);
+    keepTogether(table, 1);
     const QStringList captions = wide ? QStringList{"Вид документа", "Номер", "Дата", "Рег.номер", "Дата рег."}
                                       : QStringList{"Вид документа", "Номер", "Дата"};
     for (int column = 0; column < captions.size(); ++column)
@@ -167,38 +170,23 @@ QString titleDocumentText(XmlNode contract) {
     return text;
 }
 
-QString LastXPathPart(const QString& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QString signerValue(XmlNode signer, const TGridRecord& column) {
-    const QString element = LastXPathPart(column.XSDPath);
-    const auto convert = [&](XmlNode node) {
-        if (node.hasAttr("name"))
-            return node.attr("name");
-        if (column.type_ == TControlType::ctDateEdit)
-            return FormatXMLDate(node.text());
-        const QString text = node.text();
-        return column.type_ == TControlType::ctButtonEdit && text.contains('=') ? text.section('=', 1) : text;
-    };
-    const auto gives = [](XmlNode node) {
-        const pugi::xml_node first = node.raw().first_child();
-        return node.hasAttr("name") || (first && first.type() == pugi::node_pcdata);
-    };
-    QString value;
-    for (XmlNode child : signer.children()) {
-        const bool direct = LocalName(child.name()).contains(element) &&
-                            !(EqualText(element, "date") && column.XSDPath.contains("employee"));
-        if (direct && gives(child))
-            return convert(child);
-        if (!direct)
-            for (XmlNode inner : child.children())
-                if (LocalName(inner.name()).contains(element) && gives(inner)) {
-                    value = convert(inner);
-                    break;
-                }
-    }
-    return value;
+// A signer's field, at the place where the signer's writer puts it and its reader takes it.
+QString signerValue(XmlNode signer, const TGridRecord& column, const std::vector<forest::CellPlace>& places) {
+    const auto place = std::ranges::find_if(
+        places, [&](const forest::CellPlace& candidate) { return candidate.column == column.index; });
+    if (place == places.end())
+        return {};
+    const XmlNode node = forest::cellElement(signer, place->element);
+    if (!node)
+        return {};
+    if (node.hasAttr("name"))
+        return node.attr("name");
+    if (forest::hasElementChildren(node))
+        return {};
+    if (column.type_ == TControlType::ctDateEdit)
+        return FormatXMLDate(node.text());
+    const QString text = node.text();
+    return column.type_ == TControlType::ctButtonEdit ? CodeName(text).nameOrText() : text;
 }
 
 /// `title` heads the table; by default that of the developer's signer in the form.
@@ -212,13 +200,16 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
         return;
     }
     const int columns = control->XSDgr->ControlCount();
+    std::vector<forest::CellPlace> places;
+    if (const Table* signers = control->table())
+        places = forest::cellPlaces(*signers, control->XSDPath, {}, run.xmlVer);
     docx::Table table = mark->range().addTable(3, columns);
     table.setBorders(true, true);
     table.setFont({.size = 8});
     table.setPadding(1, 1);
     for (const TGridRecord& column : control->XSDgr->columns()) {
         table.cell(2, column.index + 1).setText(column.Caption);
-        if (const QString value = signerValue(signer, column); !value.isEmpty())
+        if (const QString value = signerValue(signer, column, places); !value.isEmpty())
             table.cell(3, column.index + 1).setText(value);
     }
     if (columns > 1)
@@ -228,9 +219,12 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
                              : group && !group->Title.isEmpty() ? group->Title
                                                                 : control->currentpage);
     table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+    keepTogether(table, 2);
 }
 
-void printForestUser(PrintRun& run, docx::Table& table, XmlNode user) {
+// Gives the user's own signer, which is printed after the developer's, under the same heading.
+XmlNode printForestUser(docx::Table& table, XmlNode user) {
+    XmlNode signer;
     for (XmlNode part : user.children()) {
         if (contains(part, "partner"))
             addRow(table, "Сведения о лице, использующем лесной участок", partnerText(part));
@@ -239,8 +233,9 @@ void printForestUser(PrintRun& run, docx::Table& table, XmlNode user) {
         else if (contains(part, "contactInformation"))
             addRow(table, "Контактная информация", part.text());
         else if (contains(part, "signerData"))
-            PrintSignerDataTable(run, part, "Подписывает за лицо, использующее лесной участок");
+            signer = part;
     }
+    return signer;
 }
 
 void PrintGeneralSection(PrintRun& run) {
@@ -250,6 +245,7 @@ void PrintGeneralSection(PrintRun& run) {
         std::optional<docx::Table> table = templateTable(run, "Общие1");
         if (!table)
             continue;
+        XmlNode userSigner;
         for (XmlNode child : general.children()) {
             if (contains(child, "partner"))
                 addRow(*table, "Сведения о лице, использующем лесной участок", partnerText(child));
@@ -278,13 +274,15 @@ void PrintGeneralSection(PrintRun& run) {
             else if (contains(child, "validityPeriod"))
                 addRow(*table, "Срок действия проекта освоения лесов", FormatXMLDate(child.text()));
             else if (contains(child, "forestUser"))
-                printForestUser(run, *table, child);
+                userSigner = printForestUser(*table, child);
             else if (contains(child, "executiveAuthority"))
                 addRow(*table, "Сведения об органе государственной власти или органе местного самоуправления",
                        child.attr("name"));
             else if (contains(child, "contract"))
                 addRow(*table, "Описание правоустанавливающего документа", titleDocumentText(child));
         }
+        if (userSigner)
+            PrintSignerDataTable(run, userSigner, "Подписывает за лицо, использующее лесной участок");
         if (table->rowCount() > 1)
             table->deleteRow(1);
     }
@@ -296,6 +294,11 @@ void printBlocks(PrintRun& run) {
     PrintPreamble(run);
     PrintGeneralSection(run);
     PrintForestUse(run);
+    // A heading whose block the file leaves empty goes to the page of the heading after it.
+    for (const char* block : {"Введение1", "Разработчик1"})
+        if (const std::optional<docx::Bookmark> mark = run.word.findBookmark(block);
+            mark && !mark->inTable() && mark->range().text().trimmed().isEmpty())
+            mark->range().setFormat({.keepWithNext = true});
 }
 
 } // namespace kivo::forest_print

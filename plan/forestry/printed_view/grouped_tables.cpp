@@ -134,7 +134,7 @@ public:
     Renderer(const GroupedTable& kind, docx::Table& table) : kind_(kind), table_(table) {}
 
     static int reserve(const GroupedTable& kind, XmlNode element, int level) {
-        int count = 0;
+        int count = level == 0 && holdsPlotBlocks(kind, element) ? 1 : 0;
         for (XmlNode child : element.children()) {
             if (const int next = levelOf(kind, child, level); next >= 0) {
                 for (XmlNode row : child.children())
@@ -159,10 +159,44 @@ public:
                     ++totalRow;
                     break;
                 }
-        renderLevels(element, 0);
+        // The figures of the whole plot follow those by the outer groups under a heading of their own, lest they read
+        // as the last group's repeated.
+        const bool plotBlocks = holdsPlotBlocks(kind_, element);
+        bool headed = false;
+        for (XmlNode child : element.children()) {
+            const int level = levelOf(kind_, child, 0);
+            if (level < 0)
+                continue;
+            if (plotBlocks && level > 0 && !headed) {
+                headed = true;
+                groupHeading(++row_, "По лесному участку в целом");
+            }
+            for (XmlNode row : child.children())
+                if (contains(row, "row"))
+                    renderRow(row, level);
+        }
     }
 
 private:
+    // Whether the table element holds, beside its outer groups, blocks of an inner level that sum up the whole plot.
+    static bool holdsPlotBlocks(const GroupedTable& kind, XmlNode element) {
+        bool outer = false, inner = false;
+        for (XmlNode child : element.children())
+            if (const int level = levelOf(kind, child, 0); level == 0)
+                outer = true;
+            else if (level > 0)
+                inner = true;
+        return outer && inner;
+    }
+
+    void groupHeading(int row, const QString& text) {
+        const int columns = static_cast<int>(kind_.headers.size());
+        table_.cell(row, 1).setText(text);
+        if (columns > 1)
+            table_.cell(row, 1).merge(table_.cell(row, columns));
+        table_.cell(row, 1).setFont({.bold = true});
+    }
+
     // The level whose container this child is, searched from `from` on; -1 for none.
     static int levelOf(const GroupedTable& kind, XmlNode child, int from) {
         for (int level = from; level < static_cast<int>(kind.levels.size()); ++level)
@@ -192,7 +226,6 @@ private:
 
     void renderRow(XmlNode row, int level) {
         const Level& description = kind_.levels[level];
-        const int columns = static_cast<int>(kind_.headers.size());
         const int current = ++row_;
         table_.cell(current, 1).setText(labelOf(row, description));
         const XmlNode figures = resources(row);
@@ -207,9 +240,7 @@ private:
                 writeFigures(figures, current);
             return;
         }
-        if (columns > 1)
-            table_.cell(current, 1).merge(table_.cell(current, columns));
-        table_.cell(current, 1).setFont({.bold = true});
+        groupHeading(current, labelOf(row, description));
         renderLevels(row, level + 1);
         if (figures) {
             const int total = ++row_;

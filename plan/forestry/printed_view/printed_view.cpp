@@ -8,6 +8,8 @@
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
+#include "plan/document/lookup.h"
+#include "plan/forestry/xml_import/section_readers.h"
 #include "plan/print/context.h"
 #include "platform/office/libre_office.h"
 
@@ -25,28 +27,58 @@ bool named(XmlNode node, const char* name) {
 bool contains(XmlNode node, const char* text) {
     return node.name().contains(QLatin1String(text));
 }
+// A section is known by its element's name without its prefix.
+bool isSection(XmlNode node, const char* name) {
+    return LocalName(node.name()) == QLatin1String(name);
+}
 
-QString LastXPathPart(const QString& path) {
-    const int slash = path.lastIndexOf('/');
-    return slash < 0 ? QString() : path.mid(slash + 1);
+// The style by which the form's description writes the section at `path`, which tells its rows.
+QString styleOf(const Document& form, const QString& path) {
+    const XmlNode layout = FindNodeByName(form.description().Xde, "XMLDocument");
+    if (!layout)
+        return {};
+    for (const XmlNode& node : layout.select(".//*[@Source]"))
+        if (EqualText(node.attr("Source"), path))
+            return node.attr("Style");
+    return {};
 }
 
 struct Column {
     const TGridRecord* record;
-    QString element; ///< the XML element that holds its value
-    bool forestry;   ///< a column of subforestries has one of forestry names before it
+    std::optional<forest::LocalPath> place;    ///< where its value lies in a row, as the writer and reader have it
+    forest::Value form = forest::Value::Text;  ///< in which the writer wrote it
+    std::optional<forest::LocalPath> forestry; ///< of a column of subforestries: their forestry, printed before it
 };
 
-std::vector<Column> printedColumns(const PrintRun& run, const TXSDGridRec& grid, XmlNode section) {
+// The place of the subforestry's forestry: beside the subforestry, in the same location.
+forest::LocalPath forestryBeside(const forest::LocalPath& subforestry) {
+    const QString& path = subforestry.text();
+    const int slash = path.lastIndexOf('/');
+    return forest::LocalPath(slash < 0 ? QString("forestry") : path.left(slash + 1) + "forestry");
+}
+
+// The columns of the grid that the table prints, each with its place in the section's rows.
+std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& control, XmlNode section) {
     const QString sectionName = section.name();
     const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
+    std::vector<forest::CellPlace> places;
+    if (const Table* table = control.table())
+        places = forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
     std::vector<Column> columns;
-    for (const TGridRecord& record : grid.columns()) {
+    for (const TGridRecord& record : control.XSDgr->columns()) {
         if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
             continue;
-        columns.push_back({&record, LastXPathPart(record.XSDPath), record.XSDPath.contains("subforestry")});
+        Column& column = columns.emplace_back(&record);
+        const auto place = std::ranges::find_if(
+            places, [&](const forest::CellPlace& candidate) { return candidate.column == record.index; });
+        if (place != places.end()) {
+            column.place = place->element;
+            column.form = place->form;
+        }
+        if (record.XSDPath.contains("subforestry"))
+            column.forestry = column.place ? forestryBeside(*column.place) : forest::LocalPath("location/forestry");
     }
     return columns;
 }
@@ -59,25 +91,22 @@ int tableColumns(const std::vector<Column>& columns) {
 }
 
 // A location picked from a list, or one given as a nested table of its parts.
-bool isLocation(const TGridRecord& column) {
-    return column.type_ == TControlType::ctGrid ||
-           (column.type_ == TControlType::ctButtonEdit &&
-            (column.subtype == ColumnPicker::Grid || column.subtype == ColumnPicker::PopupGrid));
+bool isLocation(const Column& column) {
+    const TGridRecord& record = *column.record;
+    return column.form == forest::Value::Location || column.form == forest::Value::Unwrapped ||
+           record.type_ == TControlType::ctGrid ||
+           (record.type_ == TControlType::ctButtonEdit &&
+            (record.subtype == ColumnPicker::Grid || record.subtype == ColumnPicker::PopupGrid));
 }
 
 QString valueOf(XmlNode element, const TGridRecord& column) {
     if (column.type_ == TControlType::ctDateEdit)
         return FormatXMLDate(element.text());
-    // A picked classifier value, or a text typed into a picker column; a location of parts goes by take().
+    // A picked classifier value, or a text typed into a picker column; a location of parts goes by LocationText().
     if (column.type_ == TControlType::ctButtonEdit) {
         return CodeName(element.text()).nameOrText();
     }
     return element.text();
-}
-
-bool matches(XmlNode element, const QString& column) {
-    const QString local = LocalName(element.name());
-    return (local.contains(column) && column != "area" && local != "characteristics") || local == column;
 }
 
 bool startsWithText(XmlNode element) {
@@ -85,63 +114,38 @@ bool startsWithText(XmlNode element) {
     return first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata);
 }
 
-// Gives true when the search ends.
-bool take(XmlNode element, const TGridRecord& column, QString& text) {
-    if (element.hasAttr("name")) {
-        text = element.attr("name");
-        return true;
-    }
-    if (startsWithText(element)) {
-        text = valueOf(element, column);
-        return true;
-    }
-    if (element.firstChild() && isLocation(column))
-        text = LocationText(element);
-    return false;
-}
-
-// The agency writes a measure's total and annual volume as two flat elements ("sowing", "sowingAnnual") where the
-// form has one column for each below the measure ("sowing/volume", "sowing/annualVolume").
-QString flatVolumeElement(const QString& path) {
-    const QStringList parts = path.split('/');
-    if (parts.size() < 2 || parts[parts.size() - 2] == "row")
+// The older layout writes a measure's total and annual volume as two flat elements ("sowing", "sowingAnnual") where
+// the form has one column for each below the measure ("sowing/volume", "sowing/annualVolume").
+std::optional<forest::LocalPath> flatVolumeElement(const forest::LocalPath& place) {
+    const QStringList parts = place.text().split('/');
+    if (parts.size() != 2)
         return {};
     if (parts.last() == "volume")
-        return parts[parts.size() - 2];
+        return forest::LocalPath(parts.first());
     if (parts.last() == "annualVolume")
-        return parts[parts.size() - 2] + "Annual";
+        return forest::LocalPath(parts.first() + "Annual");
     return {};
 }
 
 QString GridCellText(XmlNode row, const Column& column) {
-    if (column.element.isEmpty())
+    if (!column.place)
         return {};
-    QString text;
-    bool found = false;
-    for (XmlNode element : row.children()) {
-        if (matches(element, column.element)) {
-            found = true;
-            if (take(element, *column.record, text))
-                break;
-        } else {
-            for (XmlNode inner : element.children()) {
-                if (!matches(inner, column.element))
-                    continue;
-                found = true;
-                if (take(inner, *column.record, text))
-                    break;
-            }
-        }
-    }
-    if (found)
-        return text;
-    // A row without a location element gives its place as a text.
-    const QString flat = column.element == "location" ? QString("position") : flatVolumeElement(column.record->XSDPath);
-    if (!flat.isEmpty())
-        for (XmlNode element : row.children())
-            if (LocalName(element.name()) == flat && take(element, *column.record, text))
-                break;
-    return text;
+    XmlNode element = forest::cellElement(row, *column.place);
+    if (!element)
+        if (const std::optional<forest::LocalPath> flat = flatVolumeElement(*column.place))
+            element = forest::cellElement(row, *flat);
+    // The newer layout's areas by fire class hold a row's figures in its "amount".
+    if (const XmlNode amount = forest::childByLocalName(row, "amount"); !element && amount)
+        element = forest::cellElement(amount, *column.place);
+    if (!element)
+        return {};
+    if (element.hasAttr("name"))
+        return element.attr("name");
+    if (startsWithText(element))
+        return valueOf(element, *column.record);
+    if (element.firstChild() && isLocation(column))
+        return LocationText(element);
+    return {};
 }
 
 void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vector<Column>& columns) {
@@ -149,16 +153,8 @@ void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
     for (const Column& column : columns) {
         if (column.forestry) {
             ++position;
-            for (XmlNode location : row.children()) {
-                if (!contains(location, "location"))
-                    continue;
-                for (XmlNode forestry : location.children())
-                    if (contains(forestry, ":forestry")) {
-                        table.cell(tableRow, position).setText(forestry.attr("name"));
-                        break;
-                    }
-                break;
-            }
+            if (const XmlNode forestry = forest::cellElement(row, *column.forestry))
+                table.cell(tableRow, position).setText(forestry.attr("name"));
         }
         ++position;
         if (const QString text = GridCellText(row, column); !text.isEmpty())
@@ -170,6 +166,7 @@ void FillGridRow(docx::Table& table, XmlNode row, int tableRow, const std::vecto
 // infrastructure objects with their location rows, or rows wrapped one level deeper.
 struct Rows {
     XmlNode source;
+    XmlNode table; ///< the new layout's table element
     XmlNode content;
     int count = 0;
 };
@@ -185,6 +182,7 @@ Rows findRows(const PrintRun& run, XmlNode section) {
     for (XmlNode child : section.children()) {
         if (contains(child, "table")) {
             rows.source = child;
+            rows.table = child;
             for (XmlNode item : child.children()) {
                 if (contains(item, "row")) {
                     ++rows.count;
@@ -221,23 +219,38 @@ void writeGap(PrintRun& run, const docx::Table& table) {
 } // namespace
 
 QString sectionTitleOf(const Document& form, const TComplexControl& control) {
+    // The tables of a use kind share its section, whose caption is the kind's heading above them already.
+    if (!control.Caption.isEmpty())
+        return control.Caption;
     if (const TGroupControl* group = form.GroupByIndex(control.GroupNumber); group && !group->Title.isEmpty())
         return group->Title;
     return control.currentpage;
 }
 
+void keepTogether(docx::Table& table, int headRows) {
+    table.paragraphAbove().setFormat({.keepWithNext = true});
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        table.keepRowTogether(row);
+        if (row <= headRows)
+            for (int column = 1; column <= table.cellCount(row); ++column)
+                table.cell(row, column).setFormat({.keepWithNext = true});
+    }
+}
+
 QString LocationText(XmlNode location) {
     QString text;
     for (XmlNode part : location.children()) {
-        const QString name = part.name();
-        if (name.contains("forestry") && !name.contains("subforestry"))
+        const QString name = LocalName(part.name());
+        if (name == "forestry")
             text = part.attr("name");
-        else if (name.contains("subforestry") || name.contains("tract"))
+        else if (name == "subforestry" || name == "tract")
             text += '\n' + part.attr("name");
-        else if (name.contains("quarter"))
+        else if (name == "quarter")
             text += "\nкв. " + part.text();
-        else if (name.contains("taxationUnit"))
+        else if (name == "taxationUnit")
             text += "\nвыд. " + part.text();
+        else if (name == "cuttingArea")
+            text += "\nлесосека " + part.text();
     }
     return text;
 }
@@ -260,6 +273,7 @@ void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int 
         table.cell(1, 1).setText(title);
     }
     table.cell(1, 1).setFont({.name = "Arial", .size = 12, .bold = true});
+    keepTogether(table, std::min(3, table.rowCount()));
 }
 
 bool PrintRun::newLayout() const {
@@ -295,14 +309,24 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     if (!control || control->type_ != TControlType::ctGrid || !control->XSDgr)
         return;
     const Rows rows = findRows(run, section);
-    const std::vector<Column> columns = printedColumns(run, *control->XSDgr, section);
+    const std::vector<Column> columns = printedColumns(run, *control, section);
     const int width = tableColumns(columns);
     const std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark);
     if (!mark)
         gxPrint(QString("Закладка не найдена (%1).").arg(bookmark));
     if (!mark || width == 0)
         return;
-    docx::Table table = mark->range().addTable(rows.count >= 1 ? rows.count + 2 : 3, width);
+    // The newer layout gives the areas by fire class of the whole plot, and their shares, beside the rows.
+    std::vector<std::pair<XmlNode, QString>> totals;
+    if (rows.table)
+        for (XmlNode child : rows.table.children()) {
+            if (LocalName(child.name()) == "amount")
+                totals.emplace_back(child, "ВСЕГО:");
+            else if (LocalName(child.name()) == "percent")
+                totals.emplace_back(child, "Процент");
+        }
+    const int dataRows = rows.count + static_cast<int>(totals.size());
+    docx::Table table = mark->range().addTable(dataRows >= 1 ? dataRows + 2 : 3, width);
     table.setBorders(true, true);
     table.setFont({.size = 8});
     table.setPadding(1, 1);
@@ -343,6 +367,10 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
                 }
             }
         }
+    }
+    for (const auto& [total, label] : totals) {
+        FillGridRow(table, total, ++row + 2, columns);
+        table.cell(row + 2, 1).setText(label);
     }
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
@@ -457,7 +485,7 @@ const UseKind useKinds[] = {
 template <class Sections>
 void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
     for (const Section& section : sections)
-        if (contains(element, section.element)) {
+        if (isSection(element, section.element)) {
             if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
                 return;
             PrintGridTable(run, element, section.formPath, section.bookmark);
@@ -468,10 +496,10 @@ void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
 // In the older layout the planned and the yearly volumes are two tables.
 void printReforestationPlan(PrintRun& run, XmlNode plan) {
     for (XmlNode part : plan.children()) {
-        if (contains(part, "forLandCategory"))
+        if (isSection(part, "forLandCategory"))
             PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
                            "ПлановыеОбъемы1");
-        else if (contains(part, "averageAnnualVolumes"))
+        else if (isSection(part, "averageAnnualVolumes"))
             PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
                            "ЕжегодныеОбъемы1");
     }
@@ -490,7 +518,7 @@ void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
 // The tables of one use kind; a kind without tables prints nothing into its section.
 void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
     for (XmlNode element : kind.children()) {
-        if (QLatin1String(use.element) == QLatin1String("agriculture") && contains(element, "technologies")) {
+        if (QLatin1String(use.element) == QLatin1String("agriculture") && isSection(element, "technologies")) {
             if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
                 mark->setText(element.text());
             continue;
@@ -503,11 +531,11 @@ void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
 
 void printTableSections(PrintRun& run, XmlNode group) {
     for (XmlNode section : group.children()) {
-        if (contains(group, "info"))
+        if (isSection(group, "info"))
             dispatch(run, section, infoSections);
-        else if (contains(group, "objects"))
+        else if (isSection(group, "objects"))
             dispatch(run, section, objectSections);
-        else if (contains(section, "reforestationPlan") && !run.newLayout())
+        else if (isSection(section, "reforestationPlan") && !run.newLayout())
             printReforestationPlan(run, section);
         else
             dispatch(run, section, measureSections);

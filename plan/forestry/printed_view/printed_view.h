@@ -53,13 +53,17 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
 /// The eight grouped tables of the new layout; false when the section is none of them.
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
 
-/// Forestry, subforestry, tract, quarter and taxation units of a location element, a line each.
+/// Forestry, subforestry, tract, quarter, taxation units and cutting area of a location element, a line each.
 QString LocationText(XmlNode location);
 /// The same in one line, parted by commas.
 QString locationLabel(XmlNode location);
-/// The caption of the group, or else the page, that holds a grid on the form.
+/// The caption of a grid on the form; without one, that of its group, or else of its page.
 QString sectionTitleOf(const Document& form, const TComplexControl& control);
-/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right.
+/// Keeps a table where it is read: the paragraph above it (the section's heading, or the gap after it) and its first
+/// `headRows` rows go with the rows after them, and no row breaks over a page.
+void keepTogether(docx::Table& table, int headRows);
+/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right. The title
+/// and header stay with the first row of figures.
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
 
 /// The texts and pictures of a section before and after its table: in the new layout those of its content element,

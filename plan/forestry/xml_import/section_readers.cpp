@@ -85,17 +85,6 @@ constexpr std::pair<const char*, const char*> otherNames[] = {
     {"amountYears", "years"},   {"amountMonths", "months"}, {"amountDays", "days"},
 };
 
-/// A cell's element in a row, under its own name or another of it.
-XmlNode cellElement(XmlNode row, const LocalPath& path) {
-    if (const XmlNode cell = path.find(row))
-        return cell;
-    const QString own = path.text().mid(path.text().indexOf(':') + 1);
-    for (const auto& [name, other] : otherNames)
-        if (own == QLatin1String(name))
-            return childByLocalName(row, other);
-    return {};
-}
-
 /// What a writer's value form wrote back into the text of a cell; `nested` reads the forms that nest.
 QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
     switch (form) {
@@ -111,6 +100,44 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
 }
 
 } // namespace
+
+XmlNode cellElement(XmlNode row, const LocalPath& path) {
+    if (const XmlNode cell = path.find(row))
+        return cell;
+    const QString own = path.text().mid(path.text().indexOf(':') + 1);
+    for (const auto& [name, other] : otherNames)
+        if (own == QLatin1String(name))
+            return childByLocalName(row, other);
+    return {};
+}
+
+std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath, const QString& style,
+                                  const QString& version) {
+    std::vector<CellPlace> places;
+    const auto flat =
+        std::ranges::find_if(flatStyles, [&](const FlatStyle& candidate) { return EqualText(style, candidate.style); });
+    if (!style.isEmpty() && flat != std::end(flatStyles)) {
+        // The columns of the version, each looked up once for the section. An element that two columns write (a
+        // version's two forms of one value) is read by the first that the version admits.
+        for (const Column& column : flat->spec->columns) {
+            if (column.value == Value::Container || !column.versions.admits(version))
+                continue;
+            if (const int index = lookUp(table, column.look, flat->spec->prefixes); index >= 0)
+                places.push_back({index, LocalPath(elementPath(column.element)), column.value});
+        }
+        return places;
+    }
+    const QString prefix = sectionPath + "/row/";
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (const QString& path = table.column(column).XSDPath; path.startsWith(prefix, Qt::CaseInsensitive))
+            places.push_back({column, LocalPath(path.mid(prefix.size()))});
+    // A section without a row element (a signer) is one record whose fields lie below the section's own element.
+    if (places.empty())
+        for (int column = 0; column < table.columnCount(); ++column)
+            if (const QString& path = table.column(column).XSDPath; path.startsWith(sectionPath + '/'))
+                places.push_back({column, LocalPath(path.mid(sectionPath.size() + 1))});
+    return places;
+}
 
 const char* localNameOf(XmlNode element) {
     const char* own = element.raw().name();
@@ -277,7 +304,6 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
     Table* table = control.table();
     if (!table)
         return false;
-    const QString prefix = control.XSDPath + "/row/";
     // Each column is found once for the section, by the part of its path below the row; its nested layout is read
     // when a cell first holds rows.
     struct GridColumn {
@@ -286,17 +312,11 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         std::optional<NestedCell> nested;
     };
     std::vector<GridColumn> columns;
-    for (int column = 0; column < table->columnCount(); ++column) {
-        const QString& path = table->column(column).XSDPath;
-        if (path.startsWith(prefix, Qt::CaseInsensitive))
-            columns.push_back({column, LocalPath(path.mid(prefix.size())), {}});
-    }
-    // A section without a row element (a signer) is one record whose fields lie below the section's own element.
-    const bool single = columns.empty();
-    if (single)
-        for (int column = 0; column < table->columnCount(); ++column)
-            if (const QString& path = table->column(column).XSDPath; path.startsWith(control.XSDPath + '/'))
-                columns.push_back({column, LocalPath(path.mid(control.XSDPath.size() + 1)), {}});
+    for (CellPlace& place : cellPlaces(*table, control.XSDPath, {}, context.ImportVersion))
+        columns.push_back({place.column, std::move(place.element), {}});
+    const bool single = std::ranges::none_of(columns, [&](const GridColumn& column) {
+        return table->column(column.column).XSDPath.startsWith(control.XSDPath + "/row/", Qt::CaseInsensitive);
+    });
     PickedValues picked;
     std::vector<Row> read;
     for (const XmlNode& row : single ? std::vector{element} : rowsOf(element, "row")) {
@@ -320,7 +340,6 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
         if (any || !single)
             read.push_back(std::move(cells));
     }
-    (void)context;
     if (read.empty())
         return false;
     table->setRows(std::move(read));
@@ -382,8 +401,6 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
             return true;
         }
     }
-    // The columns of the version, each looked up once for the section. An element that two columns write (a
-    // version's two forms of one value) is read by the first that the version admits.
     struct Reading {
         LocalPath element;
         int column;
@@ -391,15 +408,10 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
         std::optional<NestedCell> nested;
     };
     std::vector<Reading> readings;
-    for (const Column& column : spec.columns) {
-        if (column.value == Value::Container || !column.versions.admits(context.ImportVersion))
-            continue;
-        const int index = lookUp(*table, column.look, spec.prefixes);
-        if (index < 0)
-            continue;
-        Reading& reading = readings.emplace_back(LocalPath(elementPath(column.element)), index, column.value);
-        if (column.value == Value::Location || column.value == Value::Unwrapped)
-            reading.nested.emplace(table->column(index));
+    for (CellPlace& place : cellPlaces(*table, control.XSDPath, style, context.ImportVersion)) {
+        Reading& reading = readings.emplace_back(std::move(place.element), place.column, place.form);
+        if (place.form == Value::Location || place.form == Value::Unwrapped)
+            reading.nested.emplace(table->column(place.column));
     }
     std::vector<Row> read;
     for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {

@@ -2,6 +2,7 @@
 
 #include "framework/core/xml.h"
 #include "plan/forestry/xml_import/xml_import.h"
+#include "plan/xml/forestry/cell_forms.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@
 // shape in which the writers of that section read it back.
 
 namespace kivo {
+class Table;
 class TComplexControl;
 struct TGridRecord;
 } // namespace kivo
@@ -50,6 +52,22 @@ private:
     QString path_;
     std::vector<QByteArray> steps_;
 };
+
+/// The element of a cell in a row, under its own name or under another that a writer or the agency gives it (a
+/// location as text is a "position", a term of use has the declaration's names too).
+XmlNode cellElement(XmlNode row, const LocalPath& path);
+
+/// Where a column of a section's table lies in each row of the file, as its writer puts it and its reader takes it.
+struct CellPlace {
+    int column;               ///< of the form's table
+    LocalPath element;        ///< below the row
+    Value form = Value::Text; ///< in which the writer wrote it
+};
+/// The places of a section's columns. A section whose writer runs a column table (told by `style`) has the columns of
+/// that table that the version admits; any other has each column's path below the section's row, or below the
+/// section itself when none lies below a row (a signer).
+std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath, const QString& style,
+                                  const QString& version);
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
 /// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of

@@ -10,7 +10,10 @@
 - in a file of format 4.6 or later each grouped table shows its groups with their "Итого" rows, and there are as
   many "ВСЕГО:" rows as grouped tables;
 - no use kind that the file lacks has a heading, in the text or in the contents; each one it has is in the contents;
-- each heading of the contents stands on the page that the contents gives.
+- each heading of the contents stands on the page that the contents gives;
+- no page ends with a heading or a table's title: each stays with what it heads;
+- a grouped table that sums up the whole plot beside its outer groups prints those sums under their own heading;
+- the areas by fire class of the whole plot and their shares are printed beside the rows.
 
 Element names are matched without their namespaces, so any prefixes do. Prints what disagrees on the error output and exits with 1;
 prints the number of checks otherwise.
@@ -41,6 +44,9 @@ NOT_PRINTED = {"documentStructure", "attachments", "serviceInfo"}
 HEADINGS_ONLY = {"resinHarvesting", "nonTimberResourcesHarvesting", "foodForestrResourcesHarvesting", "hunting",
                  "fishing", "forestPlantations", "forestNurseries", "plantGrowing", "hydrology"}
 LINES_OF_A_CELL = 12
+# The sums of the whole plot that a table element holds beside its rows, printed as rows of their own.
+PLOT_SUMS = {"amount", "percent"}
+PLOT_HEADING = "По лесному участку в целом"
 
 checks = 0
 faults = []
@@ -85,8 +91,9 @@ def row_values(root):
     def walk(element, path):
         if local(element) in NOT_PRINTED or (path.endswith("/forestUse") and local(element) in HEADINGS_ONLY):
             return
+        sums = local(element) in PLOT_SUMS and path.endswith("/table")
         path = f"{path}/{local(element)}"
-        if local(element) == "row":
+        if local(element) == "row" or sums:
             values = []
             for cell in element:
                 if (value := leaf_value(cell)) is not None:
@@ -205,6 +212,11 @@ def main(xml_file, pdf):
             for label in group_rows(section):
                 check(words.find("Итого " + label), f"{local(section)}: no «Итого {label}» row")
         check(text.count("ВСЕГО:") >= len(grouped), f"{text.count('ВСЕГО:')} «ВСЕГО:» rows for {len(grouped)} tables")
+        # A table element with groups of two levels side by side: the inner ones sum up the whole plot.
+        plot_blocks = [table for section in grouped for table in section if local(table) == "table"
+                       and len({local(child) for child in table if local(child).endswith("Info")}) > 1]
+        check(text.count(PLOT_HEADING) >= len(plot_blocks),
+              f"{text.count(PLOT_HEADING)} «{PLOT_HEADING}» headings for {len(plot_blocks)} tables with such sums")
 
     listed = contents(pages)
     check(listed, "the print has no contents")
@@ -219,6 +231,12 @@ def main(xml_file, pdf):
     for heading, page in listed.items():
         on_page = pdftotext(pdf, "-f", str(page), "-l", str(page)) if page <= len(pages) else ""
         check(heading in headings(on_page), f"«{heading}» is not on page {page}, as the contents say")
+
+    for page, text_of_page in enumerate(pages[1:], 2):
+        lines = [" ".join(line.split()) for line in text_of_page.splitlines() if line.strip()]
+        # A use kind without tables has a page of its heading alone.
+        check(len(lines) < 2 or (lines[-1] not in listed and "Таблица №" not in lines[-1]),
+              f"page {page} ends with the heading «{lines[-1]}»")
 
     for fault in faults:
         print(fault, file=sys.stderr)

@@ -16,6 +16,7 @@ namespace kivo::test {
 namespace {
 
 using forest_print::MakePol;
+using forest_print::writeDocx;
 
 const QString printedPdf = "tests/plan/forestry/printed_view/printed_pdf.py";
 
@@ -239,6 +240,37 @@ TEST(ForestPrintedView, NeedsOnlyTheFileAndPutsItsEarlierPrintAside) {
     EXPECT_EQ(second.messages.size(), 2) << second.messages.join('\n').toStdString();
     forest_print::writeDocx(file, example.document(), templateFile());
     EXPECT_TRUE(FileExists(aside + " (2).docx"));
+}
+
+// An element whose name holds a column's, set before the column's own, is not its value: each value is taken where
+// the section's writer puts it and its reader takes it back.
+TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
+    Example example("ForestDevelopmentProject46");
+    QString project = QString::fromUtf8(readFile(exported(example, "4.6")));
+    for (const auto& [before, extra] :
+         {std::pair{"<ns4:surveyMaterials>", "<ns4:surveyMaterialsKind>Лишнее</ns4:surveyMaterialsKind>"},
+          std::pair{"<ns0:organization>", "<ns0:organizationCode>Код-77</ns0:organizationCode>"}}) {
+        ASSERT_TRUE(project.contains(before)) << before;
+        project.replace(before, extra + QString(before));
+    }
+    const QString file = example.folder.write("extra.xml", project.toUtf8());
+    const docx::Document printed = docx::Document::load(writeDocx(file, example.document(), templateFile()).docx);
+    const QString text = printed.text();
+    EXPECT_TRUE(text.contains("Лесоустройство 2019 года"));
+    EXPECT_TRUE(text.contains("ООО «Лесной проектировщик»"));
+    EXPECT_FALSE(text.contains("Лишнее") || text.contains("Код-77"));
+    // The developer signs first under the developer's heading, then the forest user's own signer.
+    EXPECT_LT(text.indexOf("Подписывает за разработчика"), text.indexOf("Подписывает за лицо, использующее"));
+    // The tables of one part each carry a title of their own.
+    for (int number = 1; number <= printed.sectionCount(); ++number) {
+        QStringList titles;
+        for (const docx::Table& table : printed.section(number).tables())
+            if (table.cellCount(1) >= 2 && table.cell(1, 2).plainText().startsWith("Таблица №")) {
+                EXPECT_FALSE(titles.contains(table.cell(1, 1).plainText()))
+                    << table.cell(1, 1).plainText().toStdString();
+                titles << table.cell(1, 1).plainText();
+            }
+    }
 }
 
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {

@@ -130,10 +130,39 @@ QString droppedByVersion(const Table& table, int row, int column) {
                   caption, row + 1, record.Caption, version);
 }
 
+/// A plot outside the forest fund is filed by its cadastral number alone, one inside it by its forest place: what a
+/// row holds of the other is lost.
+QString lostByPlace(const Table& table, int row, int column) {
+    static const QStringList forestParts = {"subforestry", "tract", "quarter", "taxationUnit", "cuttingArea"};
+    const TGridRecord& record = table.column(column);
+    const QString step = record.XSDPath.section('/', -1);
+    const bool number = step == "cadastralNumber";
+    if (record.readOnly || record.NoXML || (!number && !forestParts.contains(step)) || isBlank(table.text(row, column)))
+        return {};
+    // The flag stands among the place's columns; the first column numbers the rows. A layout without such plots keeps
+    // the flag read-only and its writer files the forest place.
+    const int flag = table.columnIndex(record.XSDPath.section('/', 0, -2) + "/noForest");
+    if (flag < 1 || table.column(flag).readOnly || V2B(table.cell(row, flag)) == number)
+        return {};
+    const TComplexControl& owner = table.owner();
+    const TGroupControl* group = owner.document().GroupByIndex(owner.GroupNumber);
+    const QString caption = group && !group->caption().isEmpty() ? group->caption() : owner.Caption;
+    const QString outside = table.column(flag).Caption;
+    if (number)
+        return Format("Таблица \"%s\", строка %d, колонка \"%s\": кадастровый номер записывается только для участка "
+                      "вне лесного фонда, без отметки «%s» он будет потерян. Отметьте «%s» или очистите ячейку.",
+                      caption, row + 1, record.Caption, outside, outside);
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\": участок с отметкой «%s» записывается только "
+                  "кадастровым номером, это значение будет потеряно. Снимите отметку или очистите ячейку.",
+                  caption, row + 1, record.Caption, outside);
+}
+
 /// The faults of a cell that the forest documents add.
 QString cellFault(const Table& table, int row, int column) {
-    const QString tract = lacksTract(table, row, column), dropped = droppedByVersion(table, row, column);
-    return tract.isEmpty() || dropped.isEmpty() ? tract + dropped : tract + '\n' + dropped;
+    QStringList faults = {lacksTract(table, row, column), droppedByVersion(table, row, column),
+                          lostByPlace(table, row, column)};
+    faults.removeAll(QString());
+    return faults.join('\n');
 }
 
 /// Every tier of a cutting area's stand names its composition and its storey.

@@ -406,8 +406,9 @@ bool isFiled(const std::multimap<QString, QString>& texts, const QString& name, 
 }
 
 // What a form offers in a version is filed there: each value given to a cell that takes typing is in the exported
-// file, in an element or attribute named as its column's last step. A cell that the version cannot file takes no
-// typing, and the check names the value that a file of another version left in it.
+// file, in an element or attribute named as its column's last step, or the check names it (a cadastral number of a
+// plot inside the forest fund). A cell that the version cannot file takes no typing, and the check names the value
+// that a stored form or a file of another version left in it.
 TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNamed) {
     const struct {
         const char* kind;
@@ -448,22 +449,12 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         {"ForestDeclaration44",
          nullptr,
          0,
-         {"/forestDeclaration/harvestingWood/row/location/cuttingArea",
-          "/forestDeclaration/harvestingWood/row/location/cadastralNumber",
-          "/forestDeclaration/harvestingObject/row/location/cadastralNumber",
-          "/forestDeclaration/otherUsageTypes/row/location/cadastralNumber",
-          "/forestDeclaration/otherUsageObjects/row/location/cadastralNumber",
-          "/forestDeclaration/schemeHarvestingWood/row/location/cadastralNumber",
+         {"/forestDeclaration/schemeHarvestingWood/row/location/cadastralNumber",
           "/forestDeclaration/schemeHarvestingWood/row/fileId",
           "/forestDeclaration/schemeObject/row/location/cadastralNumber", "/forestDeclaration/schemeObject/row/fileId",
           "/forestDeclaration/coordTable/row/objectNumber", "/forestDeclaration/coordTable/row/overallArea",
           "/forestDeclaration/coordTable/row/usageArea"}},
-        {"ForestUsageReport",
-         nullptr,
-         0,
-         {"/forestUsageReport/woodHarvesting/row/location/cadastralNumber",
-          "/forestUsageReport/notWoodHarvesting/row/location/cadastralNumber",
-          "/forestUsageReport/measure/row/location/cadastralNumber"}},
+        {"ForestUsageReport", nullptr, 0, {}},
         {"ForestFireSecurity",
          nullptr,
          0,
@@ -541,6 +532,14 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         QStringList kept;
         const ExportResult exported = settleBySchema(document, example.ui, own, {}, kept);
         const std::multimap<QString, QString> texts = filedTexts(XmlDocument::load(exported.document));
+        // A value that the file has no place for is lost without a word unless the check names its cell.
+        const CheckReport report = TestControls(document);
+        const auto namedCell = [&](const TComplexControl* control, int row, const TGridRecord& column) {
+            const QString cell = QString("строка %1, колонка \"%2\": ").arg(row + 1).arg(column.Caption);
+            return std::ranges::any_of(report.findings, [&](const CheckFinding& finding) {
+                return finding.control == control && finding.text.contains(cell);
+            });
+        };
         QStringList lost;
         for (TComplexControl* control : document.controls()) {
             // The sections in use; a table of one record (a person, a signer) files its first.
@@ -560,7 +559,8 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
                 name = filedAs.value(name, name);
                 const int rows = column.XSDPath.contains("/row/") ? table->rowCount() : std::min(1, table->rowCount());
                 for (int row = 0; row < rows; ++row)
-                    if (const QString value = table->text(row, c); !value.isEmpty() && !isFiled(texts, name, value))
+                    if (const QString value = table->text(row, c);
+                        !value.isEmpty() && !isFiled(texts, name, value) && !namedCell(control, row, column))
                         lost << column.XSDPath;
             }
         }

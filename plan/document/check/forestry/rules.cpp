@@ -110,6 +110,12 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
+/// A table by the caption the user sees: its section's, or its own.
+QString tableCaption(const TComplexControl& table) {
+    const TGroupControl* group = table.document().GroupByIndex(table.GroupNumber);
+    return group && !group->caption().isEmpty() ? group->caption() : table.Caption;
+}
+
 /// A column that only some versions of the format write holds its range in its description, and one that the layout
 /// has no element for says so; a value left there (by a stored form or a file of another version) is lost when the
 /// document is filed.
@@ -119,8 +125,7 @@ QString droppedByVersion(const Table& table, int row, int column) {
     const QString version = owner.document().GetVersion();
     if (filedInVersion(record, version) || isBlank(table.text(row, column)))
         return {};
-    const TGroupControl* group = owner.document().GroupByIndex(owner.GroupNumber);
-    const QString caption = group && !group->caption().isEmpty() ? group->caption() : owner.Caption;
+    const QString caption = tableCaption(owner);
     if (version.isEmpty() || record.xnode.hasAttr("Unfiled"))
         return Format("Таблица \"%s\", строка %d, колонка \"%s\": формат документа этого значения не записывает, "
                       "оно будет потеряно. Очистите ячейку.",
@@ -144,9 +149,7 @@ QString lostByPlace(const Table& table, int row, int column) {
     const int flag = table.columnIndex(record.XSDPath.section('/', 0, -2) + "/noForest");
     if (flag < 1 || table.column(flag).readOnly || V2B(table.cell(row, flag)) == number)
         return {};
-    const TComplexControl& owner = table.owner();
-    const TGroupControl* group = owner.document().GroupByIndex(owner.GroupNumber);
-    const QString caption = group && !group->caption().isEmpty() ? group->caption() : owner.Caption;
+    const QString caption = tableCaption(table.owner());
     const QString outside = table.column(flag).Caption;
     if (number)
         return Format("Таблица \"%s\", строка %d, колонка \"%s\": кадастровый номер записывается только для участка "

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace kivo {
@@ -78,6 +79,8 @@ public:
 
     XmlNode addChild(XmlName name) const;
     XmlNode addChild(XmlName name, const QString& text) const;
+    /// The same with UTF-8 text that holds only characters XML allows, such as a number: nothing is checked.
+    XmlNode addChildText(XmlName name, std::string_view utf8) const;
     /// Inserts before the child `before`; appends when that is null.
     XmlNode insertChild(XmlName name, XmlNode before) const;
     /// A deep copy of an element of any document, before the child `before` or last.

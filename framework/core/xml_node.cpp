@@ -199,6 +199,13 @@ XmlNode XmlNode::addChild(XmlName name, const QString& text) const {
     return addChild(name).setText(text);
 }
 
+XmlNode XmlNode::addChildText(XmlName name, std::string_view utf8) const {
+    const XmlNode child = addChild(name);
+    if (!utf8.empty())
+        child.raw().append_child(pugi::node_pcdata).set_value(utf8.data(), utf8.size());
+    return child;
+}
+
 XmlNode XmlNode::insertChild(XmlName name, XmlNode before) const {
     return before ? XmlNode(raw().insert_child_before(name.utf8(), before.node_)) : addChild(name);
 }

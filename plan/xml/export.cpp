@@ -100,11 +100,19 @@ public:
         // what saving and packing found.
         options_.status(outputs_.front().checkingStatus);
         std::future<std::vector<QString>> findings = std::async(std::launch::async, check());
+        // The package's attached files are looked for in the documents while they are written out, which only
+        // reads them too.
+        std::future<std::vector<QStringList>> named = std::async(std::launch::async, [this] {
+            std::vector<QStringList> names;
+            for (const Output& output : outputs_)
+                names.push_back(namedFiles(output.content.root(), run_.keptWhole));
+            return names;
+        });
         write();
         const qsizetype errorsBefore = run_.fErrors.size();
         save();
         gxPrint("Сохранили outDoc");
-        pack();
+        pack(named.get());
         report(findings.get(), errorsBefore);
         gxPrint("проверили");
         if (run_.fSecondDe) {
@@ -316,14 +324,15 @@ private:
                 run_.fErrors.insert(before++, error);
     }
 
-    void pack() {
+    /// `named` holds the files that each document names.
+    void pack(const std::vector<QStringList>& named) {
         const Document& document = run_.document;
         TZipArc package(run_.WorkPath, result_.document, result_.secondDocument);
         package.log = options_.log;
         if (document.kind().signsEveryArchive || document.settings.fSignFile)
             package.signer = options_.signer;
-        for (const Output& output : outputs_)
-            package.setContent(output.file, output.content.root());
+        for (std::size_t index = 0; index < outputs_.size(); ++index)
+            package.setNamedFiles(outputs_[index].file, named[index]);
         if (const Table* files = document.tableByXSDPath("/AnyScheme/AppliedFiles"))
             for (int row = 0; row < files->rowCount(); ++row)
                 package.listedFiles << Trim(files->text(row, 0));

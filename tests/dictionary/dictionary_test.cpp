@@ -1,7 +1,9 @@
+#include "dictionary/database_commands.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
+#include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
 namespace kivo::test {
@@ -247,6 +249,46 @@ TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
     EXPECT_EQ(generated.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(generated.errors), HasText("TjzUser \"o'brien\""));
     EXPECT_FALSE(FileExists(database));
+}
+
+// What the window asks about before an update: only what would go together with its data.
+TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
+    const QString database = folder.path("реестр.sqlite");
+    const QString connection = sqliteSettings(database).connectionString();
+    ASSERT_EQ(run({"generate", example("Реестр участков.xml"), connection}).exitCode, 0);
+    sqliteRows(database, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+    const struct {
+        const char* name;
+        std::function<void(QString&)> change;
+        QStringList lost;
+    } cases[] = {
+        {"как было.xml", [](QString&) {}, {}},
+        {"переименовано.xml",
+         [](QString& text) {
+             text.replace(R"(ID="11" BaseName="INN")", R"(ID="11" BaseName="TAXNUM")");
+             text.replace(R"(BaseName="PARCELS" FullName="PARCELS" ID="1")",
+                          R"(BaseName="LOTS" FullName="LOTS" ID="1")");
+         },
+         {}},
+        {"другое поле.xml",
+         [](QString& text) { text.replace(R"(ID="11" BaseName="INN")", R"(ID="12" BaseName="TAXNUM")"); },
+         {"поле OWNERS.INN со значениями (1)"}},
+        // A column without values goes without a question; a table with rows does not.
+        {"без площади.xml",
+         [](QString& text) { text.replace(R"(ID="3" BaseName="AREA")", R"(ID="13" BaseName="SQUARE")"); },
+         {}},
+        {"другая таблица.xml",
+         [](QString& text) {
+             text.replace(R"(BaseName="OWNERS" FullName="OWNERS" ID="2")",
+                          R"(BaseName="HOLDERS" FullName="HOLDERS" ID="7")");
+         },
+         {"таблица OWNERS со строками (1)"}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        EXPECT_EQ(dataDroppedByUpdate(variant(one.name, one.change), connection), one.lost);
+    }
+    EXPECT_EQ(sqliteRows(database, "SELECT INN FROM OWNERS"), QStringList({"7701234567"}));
 }
 
 TEST_F(Dictionary, TellsHowToUseItInRussian) {

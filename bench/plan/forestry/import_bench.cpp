@@ -17,10 +17,10 @@ using namespace kivo;
 
 namespace {
 
-/// The shipped newer project, exported, with every top-level row of its tables repeated until the file holds about
-/// `megabytes`.
-QString largeProject(const test::TempFolder& folder, int megabytes) {
-    test::Example example("ForestDevelopmentProject46");
+/// The shipped example of a kind (the newer project, a declaration), exported, with every top-level row of its tables
+/// repeated until the file holds about `megabytes`.
+QString largeFile(const test::TempFolder& folder, const QString& kind, int megabytes) {
+    test::Example example(kind);
     LoadForestrys(example.document());
     const ExportResult exported = exportDocument(example.document(), {}, example.ui);
     if (!exported.errors.isEmpty())
@@ -37,20 +37,20 @@ QString largeProject(const test::TempFolder& folder, int megabytes) {
     for (const XmlNode& row : rows)
         for (int copy = 1; copy < copies; ++copy)
             row.parent().addCopy(row);
-    const QString file = folder.path(QString("project%1.xml").arg(megabytes));
+    const QString file = folder.path(QString("%1-%2.xml").arg(kind).arg(megabytes));
     writeFile(file, project.toBytes(XmlLayout::Compact));
     return file;
 }
 
 /// The shortest of two imports of the file, each into a new empty form of its kind, or with `again` into one that
 /// holds the file already: then the previous content is kept aside for a failure, and replaced.
-double importSeconds(const QString& file, bool again = false) {
+double importSeconds(const QString& file, bool again = false, const QString& kind = "ForestDevelopmentProject46") {
     double best = std::numeric_limits<double>::infinity();
     for (int run = 0; run < 2; ++run) {
         test::ScriptedUi ui;
         const test::TempFolder work;
         std::unique_ptr<Document> form =
-            makeDocument(DocumentKinds::shipped().bySchema("ForestDevelopmentProject46.xml").value().file, {}, ui);
+            makeDocument(DocumentKinds::shipped().bySchema(kind + ".xml").value().file, {}, ui);
         form->setWorkFolder(work.path());
         const auto import = [&] {
             const forest::ImportResult result = forest::ImportForestXML(*form, file);
@@ -68,7 +68,8 @@ double importSeconds(const QString& file, bool again = false) {
 
 KIVO_BENCHMARK(ForestProjectImport) {
     const test::TempFolder folder;
-    const QString large = largeProject(folder, 50), small = largeProject(folder, 5);
+    const QString large = largeFile(folder, "ForestDevelopmentProject46", 50),
+                  small = largeFile(folder, "ForestDevelopmentProject46", 5);
     const double ours = importSeconds(large);
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
     bench::reportRatio(
@@ -77,4 +78,14 @@ KIVO_BENCHMARK(ForestProjectImport) {
     bench::reportRatio("the same / one of a tenth of its rows", ours, importSeconds(small), 11);
     bench::reportRatio("the same into a form that holds it already / xmllint --noout", importSeconds(large, true),
                        xmllint, 1);
+}
+
+KIVO_BENCHMARK(ForestDeclarationImport) {
+    const test::TempFolder folder;
+    const QString large = largeFile(folder, "ForestDeclaration", 20);
+    const double ours = importSeconds(large, false, "ForestDeclaration");
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
+    bench::reportRatio(
+        Format("forest declaration of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6),
+        ours, xmllint, 1);
 }

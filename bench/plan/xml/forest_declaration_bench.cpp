@@ -70,7 +70,7 @@ KIVO_BENCHMARK(ForestDeclarationExport) {
     const double large = written(5000, 100000, &xmllint);
     bench::reportRatio("forest declaration of 5,000 harvesting rows and 100,000 coordinates, written and validated "
                        "/ xmllint --schema",
-                       large, xmllint, 3);
+                       large, xmllint, 1);
     const double small = written(500, 10000);
     bench::reportRatio("the same declaration / one of a tenth of its rows", large, small, 12);
 }

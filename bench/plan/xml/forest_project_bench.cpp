@@ -88,7 +88,7 @@ KIVO_BENCHMARK(ForestProjectExport) {
         productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/forestDevelopmentProject.xsd");
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     bench::reportRatio("forest project of 9 grouped tables of 5,000 rows, written and validated / xmllint --schema",
-                       ours, xmllint, 3);
+                       ours, xmllint, 1);
     const double tenTimes = exportSeconds(*project(ui, large.path(), 50000), ui, &document);
     bench::reportRatio("the same with 50,000 rows a table / with 5,000", tenTimes, ours, 12);
 }
@@ -121,14 +121,17 @@ QString rateCell(const TGridRecord& column, int object, int storey, int tree) {
     return QString::number(1 + (object + storey + tree) % 13) + ".25";
 }
 
-/// A plot design with `objects` objects of three storeys of four species each, a layout row for each object and a
-/// coordinate table of 25 points an object.
+/// The shipped plot design with `objects` objects of three storeys of four species each, a layout row for each object
+/// and a coordinate table of 25 points an object.
 std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
     EditorSettings settings;
     settings.fSignFile = false;
-    std::unique_ptr<Document> document =
-        makeDocument(productPath("Apps64/Forest/ForestPlotDesignDocumentation.xml"), settings, ui);
+    const DocumentKind kind = DocumentKinds::shipped().bySchema("ForestPlotDesignDocumentation.xml").value();
+    std::unique_ptr<Document> document = makeDocument(kind.file, settings, ui);
+    readData(*document, loadDataFile(kind.example).root());
     document->setWorkFolder(work);
+    for (const QString& file : listFiles(ExtractFilePath(kind.example) + "Files"))
+        copyFile(file, joinPath(work, ExtractFileName(file)));
     // The cells that name an attached file hold "1.25" to "13.25", as the numbers do: the package needs the files.
     for (int number = 1; number <= 13; ++number)
         writeFile(work + '/' + QString::number(number) + ".25", "приложение");
@@ -179,7 +182,8 @@ std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
 double plotSeconds(const Document& document, Ui& ui, int objects, QString* written) {
     ExportResult result;
     const double seconds = bench::seconds([&] { result = exportDocument(document, {}, ui); });
-    if (result.document.isEmpty() || readFile(result.document).count("<ns11:treeInfo>") < objects * 3)
+    // Valid as filed, as the project is: a document that its schema rejects is read a second time for the findings.
+    if (!result.errors.isEmpty() || readFile(result.document).count("<ns11:treeInfo>") < objects * 3)
         throw EgxException("The plot design was not written in full. " + result.message());
     *written = result.document;
     return seconds;
@@ -194,17 +198,12 @@ KIVO_BENCHMARK(ForestPlotDesignExport) {
     const double ours = plotSeconds(*plotDesign(ui, small.path(), 2000), ui, 2000, &document);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd");
-    // The sections that the benchmark leaves empty make the document invalid; it is timed all the same.
-    const double xmllint = bench::seconds([&] {
-        const ProcessResult judged = ExecProcess("xmllint", {"--noout", "--nonet", "--schema", schema, document});
-        if (judged.exitCode != 3 && judged.exitCode != 0)
-            throw EgxException("xmllint failed: " + QString::fromUtf8(judged.errors.left(500)));
-    });
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
     bench::reportRatio("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
                        "validated / xmllint --schema",
-                       ours, xmllint, 3);
+                       ours, xmllint, 1);
     const double tenTimes = plotSeconds(*plotDesign(ui, large.path(), 20000), ui, 20000, &document);
-    bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 12);
+    bench::reportRatio("the same with 20,000 objects / with 2,000", tenTimes, ours, 11);
 }
 
 } // namespace kivo

@@ -1,5 +1,7 @@
 #include "framework/conversion/core/manager.h"
 
+#include "framework/conversion/core/scanner.h"
+
 #include "framework/conversion/processes/cadastral.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -57,40 +59,74 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
+    // The scanner reads a plain file several times faster than the parser. Where it is unsure of a file, the
+    // analysis begins again with the parser, which checks every rule and says what is wrong.
+    if (TgxXMLScanner scanner; !manager_.Filename.isEmpty() && scanner.open(manager_.Filename)) {
+        try {
+            return analyse(
+                *process, [&] { return scanner.Eof(); },
+                [&](XmlNode& node, bool& open) { return scanner.ReadNextChildElementHeader(node, open); },
+                [&](XmlNode&) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); },
+                [&] { return scanner.StreamPosition(); });
+        } catch (const TgxXMLScanner::Unsure&) {
+            CleanUp();
+            XmlInfo->Clean();
+            UpdateFirstInfo();
+            process->Clean(true);
+            process->Initialize(true);
+            process->InitXMLInfo(*XmlInfo);
+        }
+    }
     CleanUp();
+    return analyse(
+        *process, [&] { return Eof(); },
+        [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); },
+        [&](XmlNode& node) {
+            ReadAllChildNodes(node);
+            return node;
+        },
+        [&] { return SeqXmlReader.NodePathAsString(); }, [&] { return StreamPosition(); });
+}
+
+bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bool()>& eof,
+                                 const std::function<bool(XmlNode&, bool&)>& header,
+                                 const std::function<XmlNode(XmlNode&)>& whole, const std::function<QString()>& path,
+                                 const std::function<qint64()>& position) {
     manager_.DoStatusProcedure({}, StreamSize(), TgxStatusType::stSetMax);
     QElapsedTimer sinceRefresh;
     sinceRefresh.start();
     bool cancel = false;
-    process->PrepareUpdateFullInfo();
+    process.PrepareUpdateFullInfo();
     const auto finish = [&] {
         manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
-        process->AfterUpdateFullInfo();
+        process.AfterUpdateFullInfo();
         manager_.UpdateStringInfo();
         manager_.DoUpdateVisualInfo();
     };
     try {
         XmlNode node;
         bool open = false;
-        while (!Eof()) {
-            if (!ReadNextChildElementHeader(node, open))
+        while (!eof()) {
+            if (!header(node, open))
                 continue;
-            QString path = ActiveNodePath();
+            QString at = path();
+            if (!at.startsWith('/'))
+                at.prepend('/');
             if (!open)
-                path += '/' + node.name();
-            else if (process->FullAnalizeSeqReadAllNode(node, path))
-                ReadAllChildNodes(node);
-            if (process->FullAnalizeNode(node, path) && sinceRefresh.elapsed() > refreshInterval) {
+                at += '/' + node.name();
+            else if (process.FullAnalizeSeqReadAllNode(node, at))
+                node = whole(node);
+            if (process.FullAnalizeNode(node, at) && sinceRefresh.elapsed() > refreshInterval) {
                 manager_.UpdateStringInfo();
                 manager_.DoUpdateVisualInfo();
                 sinceRefresh.restart();
             }
-            manager_.DoStatusProcedure({}, StreamPosition(), TgxStatusType::stSetPos, cancel);
+            manager_.DoStatusProcedure({}, position(), TgxStatusType::stSetPos, cancel);
             if (cancel)
                 break;
         }
     } catch (const EgxException& error) {
-        manager_.DoStatusProcedure(error.message(), StreamPosition(), TgxStatusType::stSetText);
+        manager_.DoStatusProcedure(error.message(), position(), TgxStatusType::stSetText);
         finish();
         throw;
     }

@@ -54,6 +54,11 @@ public:
     std::unique_ptr<TgxXMLInfo> XmlInfo;
 
 private:
+    /// The analysis loop over either reader.
+    bool analyse(TgxFileProcess& process, const std::function<bool()>& eof,
+                 const std::function<bool(XmlNode&, bool&)>& header, const std::function<XmlNode(XmlNode&)>& whole,
+                 const std::function<QString()>& path, const std::function<qint64()>& position);
+
     TgxConvertManager& manager_;
 };
 

@@ -28,8 +28,9 @@ constexpr qint64 chunkSize = 1 << 16;
 constexpr int maximumDepth = 256;
 constexpr size_t maximumText = 10'000'000; // the largest text that libxml2 puts in a tree
 
-/// The encoding to read a file in when it declares none that it keeps: windows-1251 for bytes that are no UTF-8.
-const char* encodingOf(const QByteArray& head) {
+} // namespace
+
+const char* sniffedEncoding(const QByteArray& head) {
     if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
         return nullptr;
     const int declarationEnd = head.indexOf("?>");
@@ -44,6 +45,8 @@ const char* encodingOf(const QByteArray& head) {
     const QByteArray reencoded = QString::fromUtf8(sample).toUtf8();
     return reencoded == sample ? nullptr : "windows-1251";
 }
+
+namespace {
 
 bool isBlank(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i)
@@ -428,7 +431,7 @@ void TgxXMLSeqParser::open(const QString& path) {
     state->file.setFileName(path);
     if (!state->file.open(QIODevice::ReadOnly))
         throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
-    const char* encoding = encodingOf(state->file.peek(sniffSize));
+    const char* encoding = sniffedEncoding(state->file.peek(sniffSize));
     state->create(encoding, path);
     state->start();
     state_ = std::move(state);
@@ -441,7 +444,7 @@ void TgxXMLSeqParser::openBytes(const QByteArray& bytes, const QString& origin) 
     close();
     auto state = std::make_unique<State>();
     state->bytes = bytes;
-    state->create(encodingOf(bytes.left(sniffSize)), origin);
+    state->create(sniffedEncoding(bytes.left(sniffSize)), origin);
     state->start();
     state_ = std::move(state);
     size_ = bytes.size();

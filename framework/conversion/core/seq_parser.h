@@ -13,6 +13,10 @@
 /// parser runs a few chunks ahead on a thread of its own; everything the reader gives is given on the caller's thread.
 namespace kivo::conversion {
 
+/// The encoding to read a file in when it declares none that it keeps: windows-1251 for bytes that are no UTF-8;
+/// null when the file says its encoding or its first bytes are UTF-8.
+const char* sniffedEncoding(const QByteArray& head);
+
 class TgxXMLSeqParser {
 public:
     TgxXMLSeqParser();

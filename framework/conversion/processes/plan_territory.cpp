@@ -7,6 +7,8 @@
 #include "framework/xml/xml_paths.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -230,13 +232,19 @@ Kind kindOf(XmlNode node) {
         }
         return bytes;
     }();
+    // The analysis and the conversion ask for the same element's kind more than once: the last answer is kept.
+    thread_local std::string lastName;
+    thread_local Kind lastKind = Kind::none;
+    if (std::strcmp(node.raw().name(), lastName.c_str()) == 0 && !lastName.empty())
+        return lastKind;
+    lastName = node.raw().name();
     const std::string_view local = plainLocalName(node);
     if (!local.data())
-        return kindOf(node.localName());
+        return lastKind = kindOf(node.localName());
     if (local.size() < 64 && !(table.lengths & (quint64(1) << local.size())))
-        return Kind::none;
+        return lastKind = Kind::none;
     const auto found = table.kinds.find(local);
-    return found == table.kinds.end() ? Kind::none : found->second;
+    return lastKind = found == table.kinds.end() ? Kind::none : found->second;
 }
 
 /// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
@@ -264,11 +272,35 @@ std::optional<QString> lastNumberPiece(const QString& number) {
     return StrToList(whole, ":", true).last(); // a trailing colon gives no piece after it
 }
 
-/// The text of the first child of either name.
-QString eitherChild(XmlNode node, const char* name, const char* other) {
+/// The number that an element holds, as `number` reads its text; read from the bytes of its one text when that is
+/// plain ASCII, as coordinates are.
+std::optional<double> numberOf(XmlNode element) {
+    const pugi::xml_node text = element.raw().first_child();
+    if (text && text.type() == pugi::node_pcdata && !text.next_sibling() && !*element.raw().value()) {
+        std::string_view bytes = text.value();
+        while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= ' ')
+            bytes.remove_prefix(1);
+        while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= ' ')
+            bytes.remove_suffix(1);
+        if (bytes.size() > 1 && bytes[0] == '+' && bytes[1] != '-')
+            bytes.remove_prefix(1);
+        if (bytes.size() > 400)
+            return number(element.text());
+        double value = 0;
+        const auto [stop, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+        if (!bytes.empty() && error == std::errc() && stop == bytes.data() + bytes.size() && std::isfinite(value))
+            return value;
+        if (std::ranges::none_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return std::nullopt; // ASCII that is no number is none as text either
+    }
+    return number(element.text());
+}
+
+/// The number of the first child of either name.
+std::optional<double> eitherNumber(XmlNode node, const char* name, const char* other) {
     if (const XmlNode child = node.child(name))
-        return child.text();
-    return node.child(other).text();
+        return numberOf(child);
+    return numberOf(node.child(other));
 }
 
 /// The date of "date_formation": eight or ten characters, the year first.
@@ -385,8 +417,7 @@ bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
         for (XmlNode element = node.child("spatials_elements").firstChild(); element; element = element.nextSibling())
             for (XmlNode ordinates = element.firstChild(); ordinates; ordinates = ordinates.nextSibling())
                 for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
-                    const auto x = number(eitherChild(ordinate, "x", "_x")),
-                               y = number(eitherChild(ordinate, "y", "_y"));
+                    const auto x = eitherNumber(ordinate, "x", "_x"), y = eitherNumber(ordinate, "y", "_y");
                     if (x && y)
                         changed |= extent.widen(*x, *y);
                 }
@@ -424,7 +455,7 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
             QString pointNumber = gxOXMLGetSubNodeValue(ordinate, "num_geopoint");
             if (pointNumber.isEmpty())
                 pointNumber = gxOXMLGetSubNodeValue(ordinate, "ord_nmb");
-            const auto x = number(eitherChild(ordinate, "x", "_x")), y = number(eitherChild(ordinate, "y", "_y"));
+            const auto x = eitherNumber(ordinate, "x", "_x"), y = eitherNumber(ordinate, "y", "_y");
             if (!x || !y)
                 continue;
             ring.AddCoord(*x, *y, pointNumber);
@@ -446,7 +477,7 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
             point.SetValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
             point.SetValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
                            TgxXMLValueDataType::dtString);
-            if (const auto delta = number(gxOXMLGetSubNodeValue(ordinate, "delta_geopoint")))
+            if (const auto delta = numberOf(ordinate.child("delta_geopoint")))
                 point.SetValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
             if (firstPoint && Manager())
                 system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());
@@ -571,31 +602,45 @@ bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
-    if (kindOf(node) == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
-        return false; // most elements are coordinates and parts of records, which the analysis passes over
-    static const QStringList numbers = {"cadastral_number", "cad_number"};
+    // Most elements are coordinates and parts of records, which the analysis passes over; the others are told apart
+    // by their kind first, then by their names as they were always compared.
+    const Kind kind = kindOf(node);
+    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+        return false;
     const QString name = node.localName();
     TgxXMLInfo& info = GetXmlInfo();
-    if (anyOf(name, numbers)) {
+    switch (kind) {
+    case Kind::number:
         LastKadNum = node.text();
         KadNumList << LastKadNum;
-    }
-    if (CText(name, planRoot))
-        return true;
-    if (name == "date_formation") {
-        const QDate date = formationDate(node.text());
-        info.HasDateDocument = date.isValid();
-        info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
+            KadNum = LastKadNum;
+            info.KeyString = KadNum;
+            return true;
+        }
         return false;
-    }
-    if (name == "registration_number") {
-        info.Number = node.text();
-        return false;
-    }
-    if (CText(xpath, quarterNumberPath)) {
-        KadNum = node.text();
-        info.KeyString = KadNum;
+    case Kind::planRoot:
         return true;
+    case Kind::dateFormation:
+        if (name == "date_formation") {
+            const QDate date = formationDate(node.text());
+            info.HasDateDocument = date.isValid();
+            info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+        }
+        return false;
+    case Kind::registrationNumber:
+        if (name == "registration_number")
+            info.Number = node.text();
+        return false;
+    case Kind::record:
+        break;
+    default:
+        if (xpath.size() == quarterNumberPath.size() && CText(xpath, quarterNumberPath)) {
+            KadNum = node.text();
+            info.KeyString = KadNum;
+            return true;
+        }
+        break;
     }
     static const std::pair<QString, int TgxRosReestrStat::*> counted[] = {
         {"land_record", &TgxRosReestrStat::ParselCount},
@@ -610,16 +655,17 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         {"zones_and_territories_record", &TgxRosReestrStat::Zones_and_territories_recordCount},
         {"oms_point", &TgxRosReestrStat::Oms_PointCount},
     };
-    for (const auto& [record, counter] : counted)
-        if (CText(name, record)) {
-            ++(Stat.*counter);
-            return true;
-        }
+    if (kind == Kind::record)
+        for (const auto& [record, counter] : counted)
+            if (name.size() == record.size() && CText(name, record)) {
+                ++(Stat.*counter);
+                return true;
+            }
     if (name == "spatial_element") {
         TgxGeometryBounds extent;
         for (XmlNode ordinates = node.firstChild(); ordinates; ordinates = ordinates.nextSibling())
             for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
-                const auto x = number(ordinate.child("x").text()), y = number(ordinate.child("y").text());
+                const auto x = numberOf(ordinate.child("x")), y = numberOf(ordinate.child("y"));
                 if (x && y)
                     extent.widen(*x, *y);
             }

@@ -24,15 +24,16 @@ struct Location {
 
     void read(XmlNode part) {
         const QString name = part.name();
-        if (name.contains("subforestry"))
+        if (name.contains(QLatin1String("subforestry")))
             subforestry = {part.attr("id"), part.attr("name")};
-        else if (name.contains("tract"))
+        else if (name.contains(QLatin1String("tract")))
             tract = {part.attr("id"), part.attr("name")};
-        else if (name.contains("quarter"))
+        else if (name.contains(QLatin1String("quarter")))
             stands.emplace_back(part.text(), QString());
-        else if (name.contains("taxationUnit") && !stands.empty())
+        else if (name.contains(QLatin1String("taxationUnit")) && !stands.empty())
             stands.back().second = part.text();
-        else if (name.contains("cuttingArea") && !part.text().isEmpty() && !cuttingAreas.contains(part.text()))
+        else if (name.contains(QLatin1String("cuttingArea")) && !part.text().isEmpty() &&
+                 !cuttingAreas.contains(part.text()))
             cuttingAreas << part.text();
     }
 
@@ -74,8 +75,9 @@ namespace {
 /// Folds the rows of a forest location into one forestry, subforestry, tract, list of quarters and list of stands.
 void foldLocation(const Document& document, XmlNode location) {
     const std::vector<XmlNode> parts = location.children();
-    if (parts.size() == 1 && parts[0].name().contains("subforestry")) {
-        const QString prefix = parts[0].name().left(parts[0].name().indexOf(':') + 1);
+    if (const QString first = parts.size() == 1 ? parts[0].name() : QString();
+        first.contains(QLatin1String("subforestry"))) {
+        const QString prefix = first.left(first.indexOf(':') + 1);
         insertForestryOf(document, parts[0], prefix + "forestry");
         location.addChild(prefix + "quarter");
         location.addChild(prefix + "taxationUnit");
@@ -85,7 +87,7 @@ void foldLocation(const Document& document, XmlNode location) {
 
     Location folded;
     for (const XmlNode& part : parts)
-        for (const XmlNode& item : part.name().contains("row") ? part.children() : std::vector{part})
+        for (const XmlNode& item : part.name().contains(QLatin1String("row")) ? part.children() : std::vector{part})
             folded.read(item);
     location.removeChildren();
     insertForestryOf(document, addItem(location, "ns0:subforestry", folded.subforestry), "ns0:forestry");
@@ -115,7 +117,8 @@ bool pickedAsText(const Document& document, XmlNode out) {
 }
 
 void written(const Document& document, XmlNode out) {
-    if ((EqualText(out.name(), "location") || out.name().contains(":location")) &&
+    const QString name = out.name();
+    if ((EqualText(name, "location") || name.contains(QLatin1String(":location"))) &&
         (document.kind().forestry.developmentProject || document.kind().forestry.plotDesign))
         foldLocation(document, out);
 }

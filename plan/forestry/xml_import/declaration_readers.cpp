@@ -5,111 +5,37 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/lists.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/declaration_tables.h"
+#include "plan/xml/forestry/report_lines.h"
+#include "plan/xml/forestry/table_writer.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <span>
 
 namespace kivo::forest {
 namespace {
 
-/// How an element's value goes into its cell.
-enum class Kind {
-    Text,       ///< the element's text
-    Number,     ///< the text, only when it reads whole as a number
-    Name,       ///< the attribute "name"
-    Classifier, ///< "id=name" as the file gives them; a name alone gets its code from the column's list
-};
-
-/// One element of a row: the column found by the key (an exact path below the root path when `exact`), its kind.
-/// A `secondary` value copies one that has a column of its own: in a declaration form it fills only an empty cell,
-/// so that it never overwrites the row's own value.
-struct Rule {
-    const char* element;
-    const char* key;
-    Kind kind;
-    bool exact = false;
-    bool secondary = false;
-    bool declarationOnly = false;
-};
-
-// The values of a row that the four tables share: its place.
-constexpr Rule locationRules[] = {
-    {"cuttingArea", "cuttingArea", Kind::Text},   {"subforestry", "subforestry", Kind::Classifier},
-    {"tract", "tract", Kind::Classifier},         {"quarter", "quarter", Kind::Text},
-    {"taxationUnit", "taxationUnit", Kind::Text}, {"cadastralNumber", "cadastralNumber", Kind::Text},
-};
-
-constexpr Rule harvestingWoodRow[] = {
-    {"area", "row/area", Kind::Number},
-    {"formCutting", "row/formCutting", Kind::Text},
-    {"typeCutting", "row/typeCutting", Kind::Classifier},
-    {"farm", "row/farm", Kind::Text},
-    {"tree", "row/tree", Kind::Classifier, false, false, true},
-    {"unitType", "row/unitType", Kind::Classifier},
-    {"volume", "row/volume", Kind::Number},
-    // A usage report keeps the harvested volume as its value.
-    {"volume", "row/value", Kind::Number, false, true},
-};
-
-// An older layout gives a cutting's values straight in the row: an element that no rule of the row names is read by
-// the rules of the cutting block.
-constexpr Rule harvestingObjectRow[] = {
-    {"object", "harvestingObject/row/object", Kind::Classifier, true},
-    {"object", "measure/row/object", Kind::Classifier, true},
-    {"objectNumber", "row/objectNumber", Kind::Text},
-    {"measure", "row/measure", Kind::Classifier},
-    {"area", "row/area", Kind::Number},
-};
-// A cutting block reads alike in every table; some tables copy its values into the row's own columns too.
-constexpr Rule cuttingRules[] = {
-    {"area", "cutting/area", Kind::Number},
-    {"formCutting", "cutting/formCutting", Kind::Text},
-    {"typeCutting", "cutting/typeCutting", Kind::Classifier},
-    {"farm", "cutting/farm", Kind::Text},
-    {"tree", "cutting/tree", Kind::Classifier},
-    {"volume", "cutting/volume", Kind::Number},
-};
-constexpr Rule harvestingObjectCopies[] = {
-    {"area", "row/area", Kind::Text, false, true},
-    {"volume", "row/value", Kind::Number, false, true},
-    {"volume", "row/commercialValue", Kind::Number, false, true},
-};
-
-constexpr Rule otherUsageTypesRow[] = {
-    {"area", "row/area", Kind::Number},
-    {"resource", "row/resource", Kind::Classifier},
-    {"unitType", "row/unitType", Kind::Classifier},
-    {"volume", "row/volume", Kind::Number},
-    {"treeVolume", "cutting/volume", Kind::Number},
-};
-constexpr Rule otherUsageTypesCopies[] = {
-    {"volume", "row/volume", Kind::Number, false, true},
-};
-
-constexpr Rule otherUsageObjectsRow[] = {
-    {"object", "otherUsageObjects/row/object", Kind::Classifier, true},
-    {"objectNumber", "row/objectNumber", Kind::Text},
-    {"measure", "row/measure", Kind::Classifier},
-    {"area", "row/area", Kind::Number},
-    {"unitType", "row/unitType", Kind::Classifier},
-    {"volume", "row/volume", Kind::Number},
-    {"treeVolume", "cutting/volume", Kind::Number},
-};
 /// The records of one section, built apart and stored whole; columns are found once for the section.
 class Records {
 public:
     Records(ImportContext& context, Document& document, const QString& name)
-        : context_(context), rootPath_(context.ImportRootPath),
-          control_(context.ImportDocKind == 0 ? nullptr : document.ControlByXSDPath(context.ImportRootPath + name)),
+        : control_(context.ImportDocKind == 0 && !context.OwnReport
+                       ? nullptr
+                       : document.ControlByXSDPath(context.ImportRootPath + name)),
           table_(control_ ? control_->table() : nullptr) {}
 
+    explicit Records(TComplexControl& control) : control_(&control), table_(control.table()) {}
+
     explicit operator bool() const { return table_ != nullptr; }
-    ImportContext& context() { return context_; }
+    const Table& table() const { return *table_; }
 
     /// The first column whose path contains the key, in the exact case; -1 when there is none.
     int GridColumnIndex(const QString& key) {
@@ -117,16 +43,6 @@ public:
         if (found != columns_.constEnd())
             return *found;
         const int index = columnContaining(*table_, key);
-        columns_.insert(key, index);
-        return index;
-    }
-    /// The column of this whole path below the root path.
-    int GridColumnIndexExact(const QString& path) {
-        const QString key = '=' + path;
-        const auto found = columns_.constFind(key);
-        if (found != columns_.constEnd())
-            return *found;
-        const int index = table_->columnIndex(rootPath_ + path);
         columns_.insert(key, index);
         return index;
     }
@@ -140,47 +56,12 @@ public:
     }
     void putAt(int record, int column, Cell value) { put(rows_.at(record), column, std::move(value)); }
 
-    /// One element of a row by every rule of its name that finds a column. Returns whether any rule names it.
-    bool apply(Row& row, XmlNode element, std::span<const Rule> rules) {
-        bool named = false;
-        for (const Rule& rule : rules) {
-            if (!hasLocalName(element, rule.element))
-                continue;
-            named = true;
-            if (rule.declarationOnly && context_.ImportDocKind != 1)
-                continue;
-            const int index = rule.exact ? GridColumnIndexExact(rule.key) : GridColumnIndex(rule.key);
-            if (index < 0)
-                continue;
-            const std::optional<QString> value = valueOf(element, rule.kind, index);
-            if (!value)
-                continue;
-            if (rule.secondary && context_.ImportDocKind == 1 && !V2S(row[index]).isEmpty())
-                continue;
-            row[index] = *value;
-        }
-        return named;
-    }
-
-    /// A value of a cutting block, and its copies into the row's own columns.
-    void cutting(Row& row, XmlNode element, std::span<const Rule> copies) {
-        apply(row, element, cuttingRules);
-        apply(row, element, copies);
-    }
-
-    /// The place of a row; a plot outside the forest fund is told by its cadastral number. A scheme's place has no
-    /// cutting area.
-    void location(Row& row, XmlNode location, bool cuttingArea = true) {
-        for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
-            const QString name = child.localName();
-            if ((EqualText(name, "subforestry") || EqualText(name, "tract")) && !child.hasAttr("name"))
-                continue;
-            if (!cuttingArea && EqualText(name, "cuttingArea"))
-                continue;
-            apply(row, child, locationRules);
-            if (EqualText(name, "cadastralNumber"))
-                put(row, GridColumnIndex("noForest"), true);
-        }
+    /// A classifier reference as its cell keeps it: "id=name", or the name given alone completed from the column's
+    /// list.
+    QString reference(XmlNode element, int column) {
+        if (element.hasAttr("id"))
+            return classifierOf(element);
+        return picked_.of(table_->column(column), attrOf(element, "name"));
     }
 
     /// The records replace the section's; the section is returned when it got any.
@@ -190,28 +71,6 @@ public:
     }
 
 private:
-    std::optional<QString> valueOf(XmlNode element, Kind kind, int column) {
-        switch (kind) {
-        case Kind::Name:
-            return attrOf(element, "name");
-        case Kind::Classifier: {
-            if (element.hasAttr("id"))
-                return attrOf(element, "id") + '=' + attrOf(element, "name");
-            return picked_.of(table_->column(column), attrOf(element, "name"));
-        }
-        default:
-            break;
-        }
-        if (hasElementChildren(element))
-            refuseElement(context_, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
-        const QString text = textOf(element);
-        if (kind == Kind::Number && !TryStrToFloat(text))
-            return std::nullopt;
-        return text;
-    }
-
-    ImportContext& context_;
-    QString rootPath_;
     TComplexControl* control_;
     Table* table_;
     QHash<QString, int> columns_;
@@ -219,40 +78,289 @@ private:
     std::vector<Row> rows_;
 };
 
-/// The section names of the four tables in a declaration form and in a usage report form.
-QString tableSection(const ImportContext& context, const char* declaration, const char* usageReport) {
-    return QString::fromUtf8(context.ImportDocKind == 2 ? usageReport : declaration);
-}
+/// The location columns of a table, found by the names of the parts as the writers find them: the place of a row in
+/// the forest fund, or the cadastral number of a plot outside it, which ticks "noForest" (not the first column, which
+/// numbers the rows).
+class PlaceCells {
+public:
+    PlaceCells(const Document& document, const Table& table, const char* noSubforestry = nullptr)
+        : document_(document) {
+        if (noSubforestry)
+            noSubforestry_ = lookUp(table, contains(noSubforestry));
+        for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea,
+                                Part::CadastralNumber})
+            columns_[std::size_t(part)] = lookUp(table, contains(partName(part)));
+        outside_ = lookUp(table, contains("noForest"));
+        if (outside_ < 1)
+            outside_ = -1;
+    }
 
-/// The shared walk of the four tables: a record a row, numbered in file order, then its own elements, its place and
-/// its cutting blocks.
-TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, const QString& section,
-                           std::span<const Rule> row, std::span<const Rule> copies, bool cuttings = true) {
-    Records records(context, document, section);
-    if (!records)
-        return nullptr;
-    for (XmlNode element = table.firstChild(); element; element = element.nextSibling()) {
-        if (!hasLocalName(element, "row"))
-            continue;
-        Row& record = records.append();
-        records.put(record, records.GridColumnIndex("number"), QString::number(records.count()));
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "location"))
-                records.location(record, child);
-            else if (cuttings && hasLocalName(child, "cutting"))
-                for (XmlNode value = child.firstChild(); value; value = value.nextSibling())
-                    records.cutting(record, value, copies);
-            else if (!records.apply(record, child, row) && cuttings)
-                records.cutting(record, child, copies);
+    /// The parts of `location` into the record. The forestry is the document's header's, which every place writes
+    /// again; a subforestry or tract without a name is left out.
+    void read(Records& records, Row& row, XmlNode location) const {
+        QString forestry;
+        bool noSubforestry = false;
+        for (XmlNode child = location.firstChild(); child; child = child.nextSibling()) {
+            const char* own = localNameOf(child);
+            if (sameName(own, partName(Part::Forestry))) {
+                forestry = attrOf(child, "id");
+                markRead(child, true);
+                continue;
+            }
+            // A line without a subforestry names one with an empty name.
+            if (noSubforestry_ >= 0 && sameName(own, partName(Part::Subforestry)) && child.hasAttr("name") &&
+                child.attr("name").isEmpty() && !child.hasAttr("id")) {
+                markRead(child);
+                noSubforestry = true;
+                continue;
+            }
+            for (const Part part : {Part::Subforestry, Part::Tract}) {
+                const int column = columns_[std::size_t(part)];
+                if (sameName(own, partName(part)) && column >= 0 && child.hasAttr("name"))
+                    records.put(row, column, records.reference(child, column));
+            }
+            for (const Part part : {Part::Quarter, Part::TaxationUnit, Part::CuttingArea, Part::CadastralNumber})
+                if (const int column = columns_[std::size_t(part)]; sameName(own, partName(part)) && column >= 0)
+                    records.put(row, column, textOf(child));
+            if (sameName(own, partName(Part::CadastralNumber)))
+                records.put(row, outside_, true);
+        }
+        // Such a line keeps its forestry by a subforestry of it, which the line does not file.
+        if (noSubforestry) {
+            records.put(row, noSubforestry_, true);
+            const int column = columns_[std::size_t(Part::Subforestry)];
+            if (const std::vector<QStringList> of = subforestriesOf(document_, forestry);
+                column >= 0 && !forestry.isEmpty() && !of.empty())
+                records.put(row, column, of.front().join('='));
         }
     }
+
+private:
+    int columns_[std::size_t(Part::CadastralNumber) + 1] = {};
+    int outside_ = -1;
+    int noSubforestry_ = -1;
+    const Document& document_;
+};
+
+/// Whether the form writes a cell's text as a number, which a cell then takes only as one.
+bool numeric(Value form) {
+    return form == Value::Zero || form == Value::Decimal4;
+}
+
+/// Whether the form writes a cell as a classifier reference.
+bool reference(Value form) {
+    return form == Value::CodeName || form == Value::Classifier || form == Value::RawClassifier ||
+           form == Value::Measure;
+}
+
+/// Where a usage report form keeps what a declaration's table holds: the elements of the declaration's rows that the
+/// report's rows name otherwise (with the report's section and rows below). Any other element goes into the report's
+/// column of the same element (in its cutting block or in its row); one that the report has no column for is not read.
+/// A null `report` is not taken.
+struct IntoReport {
+    const char* declaration;
+    const char* report;
+    bool asItStands = false; ///< the text whether or not it is a number
+};
+constexpr IntoReport woodIntoReport[] = {{"area", "areaSquare"}, {"volume", "value"}, {"tree", nullptr}};
+constexpr IntoReport objectsIntoReport[] = {
+    {"cutting/area", "area", true}, {"cutting/volume", "value"}, {"cutting/volume", "commercialValue"}};
+constexpr IntoReport usesIntoReport[] = {{"resource", "resourceType"}, {"cutting/volume", "volume"}};
+
+struct ReportSection {
+    const char* section;
+    std::optional<UsageReportTable> rows;
+    std::span<const IntoReport> renamed;
+};
+const ReportSection reportSections[] = {
+    {"woodHarvesting", UsageReportTable::WoodHarvesting, woodIntoReport},
+    {"measure", UsageReportTable::Measure, objectsIntoReport},
+    {"notWoodHarvesting", UsageReportTable::NotWoodHarvesting, usesIntoReport},
+    {"otherUsageObjects", std::nullopt, {}},
+};
+
+/// An element of a row and the column that takes it.
+struct Reading {
+    QStringList steps; ///< containers, then the element
+    int column;
+    Value form;
+    bool asItStands = false;
+    bool secondary = false; ///< fills the cell only when an earlier reading left it empty
+};
+
+/// The column of a report's rows that writes `element` (a cutting's value in the row, where the report keeps it
+/// there), or none.
+const Column* reportColumn(const TableSpec& rows, const QString& element) {
+    const QString last = element.section('/', -1);
+    const Column* alone = nullptr;
+    for (const Column& column : rows.columns) {
+        if (column.value == Value::Container || column.value == Value::Place)
+            continue;
+        const QString own = elementPath(column.element);
+        if (own == element)
+            return &column;
+        if (!alone && own.section('/', -1) == last)
+            alone = &column;
+    }
+    return alone;
+}
+
+/// The readings of a declaration's table in the open form: by the writer's own rows in a declaration form, by the
+/// usage report's rows in a report form.
+std::vector<Reading> readingsOf(const ImportContext& context, const Table& table, DeclarationTable which) {
+    const TableSpec& rows = declarationTable(which);
+    const ReportSection* report = context.ImportDocKind == 2 ? &reportSections[std::size_t(which)] : nullptr;
+    const TableSpec* reportRows = report && report->rows ? &usageReportTable(*report->rows, table.owner()) : nullptr;
+    std::vector<Reading> readings;
+    for (const Column& column : rows.columns) {
+        if (column.value == Value::Container || column.value == Value::Place ||
+            !column.versions.admits(context.ImportVersion))
+            continue;
+        const QString element = elementPath(column.element);
+        const QStringList steps = element.split('/');
+        if (!reportRows) {
+            if (const int index = lookUp(table, column.look, rows.prefixes); index >= 0)
+                readings.push_back({steps, index, column.value});
+            continue;
+        }
+        std::vector<IntoReport> targets;
+        for (const IntoReport& renamed : report->renamed)
+            if (element == QLatin1String(renamed.declaration))
+                targets.push_back(renamed);
+        if (targets.empty())
+            targets.push_back({column.element, column.element});
+        for (const IntoReport& target : targets) {
+            const Column* into = target.report ? reportColumn(*reportRows, elementPath(target.report)) : nullptr;
+            const int index = into ? lookUp(table, into->look, reportRows->prefixes) : -1;
+            if (index < 0)
+                continue;
+            // A row's own value is never replaced by another that the report keeps in the same column (a cutting's
+            // area or volume).
+            const bool taken =
+                std::ranges::any_of(readings, [&](const Reading& earlier) { return earlier.column == index; });
+            readings.push_back({steps, index, column.value, target.asItStands, taken});
+        }
+    }
+    return readings;
+}
+
+/// Other names that files of other makers give an element of a row that holds its cutting's values itself.
+constexpr std::pair<const char*, const char*> flatNames[] = {{"volume", "treeVolume"}};
+
+/// The element of a reading in a row: of several, the last in the file. A cutting's value is sought in each of the
+/// row's cutting blocks, or, in a row that has none, in the row itself: under its other name, else under its own when
+/// the row has no value of that name of its own.
+XmlNode elementOf(XmlNode row, const Reading& reading, const QStringList& rowNames) {
+    const auto last = [](XmlNode parent, const QString& name) {
+        const QByteArray wanted = name.toUtf8();
+        XmlNode found;
+        for (XmlNode child = parent.firstChild(); child; child = child.nextSibling())
+            if (hasLocalName(child, wanted.constData()))
+                found = child;
+        return found;
+    };
+    if (reading.steps.size() == 1)
+        return last(row, reading.steps.front());
+    const QByteArray container = reading.steps.front().toUtf8();
+    XmlNode found;
+    bool blocks = false;
+    for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+        if (hasLocalName(child, container.constData())) {
+            blocks = true;
+            if (const XmlNode value = findLocal(child, reading.steps.mid(1).join('/')))
+                found = value;
+        }
+    const QString& name = reading.steps.back();
+    if (blocks || reading.steps.size() != 2)
+        return found;
+    for (const auto& [own, other] : flatNames)
+        if (name == QLatin1String(own))
+            if (const XmlNode value = last(row, other))
+                return value;
+    return rowNames.contains(name) ? XmlNode() : last(row, name);
+}
+
+/// The elements of a row's own, beside those of its cutting.
+QStringList rowNamesOf(const TableSpec& rows) {
+    QStringList names;
+    for (const Column& column : rows.columns)
+        if (const QString path = elementPath(column.element); !path.contains('/'))
+            names << path;
+    return names;
+}
+
+/// The records of a table element by the readings: a record a row, numbered in file order, its place, then its
+/// values, the last of an element that the row repeats kept.
+void readRecords(const ImportContext& context, Records& records, XmlNode table, const std::vector<Reading>& readings,
+                 const QStringList& rowNames, const PlaceCells& place) {
+    const int number = records.GridColumnIndex("number");
+    for (const XmlNode& row : rowsAsNamed(table)) {
+        Row& record = records.append();
+        records.put(record, number, QString::number(records.count()));
+        if (const XmlNode location = childByLocalName(row, "location"))
+            place.read(records, record, location);
+        for (const Reading& reading : readings) {
+            const XmlNode value = elementOf(row, reading, rowNames);
+            if (!value || (reading.secondary && !V2S(record[reading.column]).isEmpty()))
+                continue;
+            if (reference(reading.form)) {
+                records.put(record, reading.column, records.reference(value, reading.column));
+                continue;
+            }
+            // A rate typed by name has its line breaks as "$"; a line's unit is kept by its name.
+            if (reading.form == Value::ReportRate) {
+                records.put(record, reading.column,
+                            value.hasAttr("id") ? classifierOf(value)
+                                                : attrOf(value, "name").replace("\r\n", "$").replace('\n', '$'));
+                continue;
+            }
+            if (reading.form == Value::RateUnit) {
+                records.put(record, reading.column, attrOf(value, "name"));
+                continue;
+            }
+            if (hasElementChildren(value))
+                refuseElement(context, value, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
+            const QString text = textOf(value);
+            if (reading.form == Value::Dash && text == "-")
+                continue;
+            if (!numeric(reading.form) || reading.asItStands || TryStrToFloat(text))
+                records.put(record, reading.column, text);
+        }
+    }
+}
+
+/// One of the four tables by the rows that write it.
+TComplexControl* readTable(ImportContext& context, Document& document, XmlNode table, DeclarationTable which) {
+    Records records(context, document,
+                    QString::fromUtf8(context.ImportDocKind == 2 ? reportSections[std::size_t(which)].section
+                                                                 : declarationTableElement(which)));
+    if (!records)
+        return nullptr;
+    readRecords(context, records, table, readingsOf(context, records.table(), which),
+                rowNamesOf(declarationTable(which)), PlaceCells(document, records.table()));
     return records.store();
+}
+
+/// The rows that write a report's own table, by the style of its section.
+const TableSpec* reportRows(const QString& style, const TComplexControl& control) {
+    const std::pair<const char*, UsageReportTable> usage[] = {
+        {"stwoodHarvesting", UsageReportTable::WoodHarvesting},
+        {"stnotWoodHarvesting", UsageReportTable::NotWoodHarvesting},
+        {"stmeasure", UsageReportTable::Measure}};
+    for (const auto& [name, table] : usage)
+        if (EqualText(style, name))
+            return &usageReportTable(table, control);
+    for (const char* name : {"stReproduction", "stProtection", "stFireSecurity"})
+        if (EqualText(style, name))
+            return rateLines(control.XSDPath);
+    return nullptr;
 }
 
 TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme, const char* section) {
     Records records(context, document, section);
     if (!records)
         return nullptr;
+    const PlaceCells place(document, records.table());
     for (XmlNode element = scheme.firstChild(); element; element = element.nextSibling()) {
         if (!hasLocalName(element, "row"))
             continue;
@@ -263,7 +371,7 @@ TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode 
             const QString name = child.localName();
             if (EqualText(name, "location")) {
                 records.put(record, records.GridColumnIndex("row/includePlace"), true);
-                records.location(record, child, false);
+                place.read(records, record, child);
             } else if (EqualText(name, "scale")) {
                 records.put(record, records.GridColumnIndex("row/scale"), textOf(child));
             } else if (EqualText(name, "fileID")) {
@@ -282,19 +390,16 @@ struct PartReader {
 };
 
 TComplexControl* harvestingWood(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, tableSection(context, "harvestingWood", "woodHarvesting"),
-                     harvestingWoodRow, {}, false);
+    return readTable(context, document, table, DeclarationTable::HarvestingWood);
 }
 TComplexControl* harvestingObject(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, tableSection(context, "harvestingObject", "measure"),
-                     harvestingObjectRow, harvestingObjectCopies);
+    return readTable(context, document, table, DeclarationTable::HarvestingObject);
 }
 TComplexControl* otherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, tableSection(context, "otherUsageTypes", "notWoodHarvesting"),
-                     otherUsageTypesRow, otherUsageTypesCopies);
+    return readTable(context, document, table, DeclarationTable::OtherUsageTypes);
 }
 TComplexControl* otherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, "otherUsageObjects", otherUsageObjectsRow, {});
+    return readTable(context, document, table, DeclarationTable::OtherUsageObjects);
 }
 
 /// The coordinate columns: by the names that other descriptions give them, else by the element's own name.
@@ -371,11 +476,8 @@ TComplexControl* schemeHarvestingWood(ImportContext& context, Document& document
     return readScheme(context, document, scheme, "schemeHarvestingWood");
 }
 
+/// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"harvestingWood", harvestingWood},
-    {"harvestingObject", harvestingObject},
-    {"otherUsageTypes", otherUsageTypes},
-    {"otherUsageObjects", otherUsageObjects},
     {"schemeHarvestingWood", schemeHarvestingWood},
     {"schemeObject", schemeObject},
     {"locationInformation", coordTable},
@@ -427,25 +529,49 @@ void completeHeader(const ImportContext& context, Document& document, XmlNode ro
 
 } // namespace
 
+bool readReportTable(ImportContext& context, Document& document, TComplexControl& control, const QString& style,
+                     XmlNode element, bool& filled) {
+    const TableSpec* rows = reportRows(style, control);
+    if (!rows)
+        return false;
+    filled = false;
+    Records records(control);
+    if (!records)
+        return true;
+    std::vector<Reading> readings;
+    for (const Column& column : rows->columns)
+        if (column.value != Value::Container && column.value != Value::Place)
+            if (const int index = lookUp(records.table(), column.look, rows->prefixes); index >= 0)
+                readings.push_back({elementPath(column.element).split('/'), index, column.value});
+    readRecords(context, records, element, readings, rowNamesOf(*rows),
+                PlaceCells(document, records.table(), rows->place.noSubforestry));
+    filled = records.store() != nullptr;
+    return true;
+}
+
 std::optional<QString> importedFile(ImportContext& context, const QString& name) {
     if (isBlank(name))
         return std::nullopt;
+    // A file that many rows name is sought, and named when it is missing, once.
+    if (const auto known = context.importedFiles.find(name); known != context.importedFiles.end())
+        return known->second;
+    std::optional<QString>& found = context.importedFiles[name];
     const QString relative = QString(name).replace('\\', '/');
     const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
                                 .arg(name);
-        return std::nullopt;
+        return found;
     }
     if (FileExists(*beside))
-        return *beside;
+        return found = *beside;
     if (const std::optional<QString> inFiles = confinedPath(context.ImportFolder, "files/" + relative);
         inFiles && FileExists(*inFiles))
-        return *inFiles;
+        return found = *inFiles;
     context.messages
         << QString::fromUtf8("Файл «%1» не найден ни рядом с загружаемым файлом, ни в его папке files.").arg(name);
-    return std::nullopt;
+    return found;
 }
 
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root) {
@@ -455,6 +581,10 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
             ReadDocumentStructure(context, document, child);
         else if (hasLocalName(child, "header"))
             ReadDeclarationHeader(context, document, child);
+        for (const DeclarationTable table : declarationTables)
+            if (hasLocalName(child, declarationTableElement(table)))
+                if (TComplexControl* section = readTable(context, document, child, table))
+                    filled.push_back(section);
         for (const PartReader& reader : partReaders)
             if (hasLocalName(child, reader.element)) {
                 if (TComplexControl* section = reader.read(context, document, child))

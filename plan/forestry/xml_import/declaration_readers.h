@@ -28,6 +28,11 @@ void ReadHarvestingObject(ImportContext& context, Document& document, XmlNode ta
 void ReadOtherUsageTypes(ImportContext& context, Document& document, XmlNode table);
 void ReadOtherUsageObjects(ImportContext& context, Document& document, XmlNode table);
 
+/// A report's own table (the usage report's three, a report's lines), read back by the rows that write it. Returns
+/// false when the style is none of them.
+bool readReportTable(ImportContext& context, Document& document, TComplexControl& control, const QString& style,
+                     XmlNode element, bool& filled);
+
 /// The coordinates of "locationInformation": each point of each object a record, the objects apart by an empty one.
 void ReadCoordTable(ImportContext& context, Document& document, XmlNode locationInformation);
 /// The attached files, a record each, their names as full paths of the files found beside the imported file.

@@ -2,8 +2,16 @@
 
 #include "framework/core/text.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
+
+QString elementPath(const char* element) {
+    QStringList steps;
+    for (const QString& step : QString::fromUtf8(element).split('/'))
+        steps << step.mid(step.indexOf(':') + 1);
+    return steps.join('/');
+}
 
 /// The rows of a section: below its "table" in a numbered table, else below the element itself.
 std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName) {

@@ -5,6 +5,7 @@
 #include "plan/document/model/table.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/table_writer.h"
 
 #include <initializer_list>
 #include <optional>
@@ -13,6 +14,10 @@
 // What the section readers share: the rows of a section in either layout and the cells of a record.
 
 namespace kivo::forest {
+
+/// The path of an element of a writer's column table, its containers kept and each step's prefix dropped:
+/// "ns4:cutting/ns4:area" -> "cutting/area".
+QString elementPath(const char* element);
 
 /// The rows of a section: below its "table" in a numbered table, else below the element itself.
 std::vector<XmlNode> rowsOf(XmlNode element, const QString& rowName);

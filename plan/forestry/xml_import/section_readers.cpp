@@ -48,35 +48,6 @@ const FlatStyle flatStyles[] = {
     {"stLocationMeasure", &locationMeasure},
 };
 
-/// The name of an element of a writer's column table, without its containers and prefix: "ns4:area" -> "area".
-QString elementPath(const char* element) {
-    QStringList steps;
-    for (const QString& step : QString::fromUtf8(element).split('/'))
-        steps << step.mid(step.indexOf(':') + 1);
-    return steps.join('/');
-}
-
-/// The column that a writer's look-up finds, by the same rules: containment of the part in the exact case, an ending
-/// in Latin letters of any case, or a position; each prefix tried in turn.
-int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
-    if (look.find == Find::Index)
-        return look.index < table.columnCount() ? look.index : -1;
-    const auto find = [&](const QString& part) {
-        for (int column = 0; column < table.columnCount(); ++column) {
-            const QString& path = table.column(column).XSDPath;
-            if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))
-                return column;
-        }
-        return -1;
-    };
-    if (prefixes.empty())
-        return find(QString::fromUtf8(look.part));
-    for (const char* prefix : prefixes)
-        if (const int column = find(QString::fromUtf8(prefix) + look.part); column >= 0)
-            return column;
-    return -1;
-}
-
 /// Other names of one element: a location given as text is called "position" in a project from 4.4 on, and a term of
 /// use is written by a declaration's names too.
 constexpr std::pair<const char*, const char*> otherNames[] = {
@@ -348,13 +319,13 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
 
 bool readChoice(TComplexControl& control, XmlNode element) {
     const QString base = control.XSDPath + '/';
-    int chosen = -1;
+    int chosen = -1, chosenFound = 0;
     for (int alternative = 0; alternative < control.cntChoice(); ++alternative) {
         Table* table = control.table(alternative);
         if (!table)
             continue;
         Row cells(table->columnCount());
-        bool found = false;
+        int found = 0;
         for (int index = 0; index < table->columnCount(); ++index) {
             const TGridRecord& column = table->column(index);
             if (!column.XSDPath.startsWith(base, Qt::CaseInsensitive) || column.NoXML)
@@ -362,7 +333,7 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             const XmlNode cell = findLocal(element, column.XSDPath.mid(base.size()));
             if (!cell)
                 continue;
-            found = true;
+            ++found;
             if (column.type_ == ctCheckBox)
                 cells[index] = Cell(true);
             else if (column.type_ == ctDateEdit)
@@ -370,11 +341,15 @@ bool readChoice(TComplexControl& control, XmlNode element) {
             else if (!hasElementChildren(cell))
                 cells[index] = Cell(elementValue(cell));
         }
-        if (!found)
+        if (found == 0)
             continue;
-        // Of several alternatives in one file the last is the one chosen, as the user would have left it.
+        // Of several alternatives in one file the last is the one chosen, as the user would have left it; a column
+        // that every alternative has (a partner's phone) tells none of them apart.
         table->setRows({std::move(cells)});
-        chosen = alternative;
+        if (found >= chosenFound) {
+            chosen = alternative;
+            chosenFound = found;
+        }
     }
     if (chosen < 0)
         return false;

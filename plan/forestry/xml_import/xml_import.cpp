@@ -7,6 +7,7 @@
 #include "framework/core/xml.h"
 #include "plan/document/check/check.h"
 #include "plan/document/check/required.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -159,6 +160,21 @@ public:
 
 private:
     void read(TComplexControl& control, const QString& style, XmlNode element) {
+        // A report's own file gives its tables and files back by the rows that wrote them.
+        if (context_.OwnReport) {
+            bool filled = false;
+            if (readReportTable(context_, document_, control, style, element, filled)) {
+                if (filled)
+                    markFilled(control);
+                return;
+            }
+            if (EqualText(style, "stattachments")) {
+                ReadAttachments(context_, document_, element);
+                if (control.table() && control.table()->rowCount() > 0)
+                    markFilled(control);
+                return;
+            }
+        }
         if (readsAsDeclarationPart(style))
             return;
         // The kinds of use are ticked by the sections of the use that the file holds.
@@ -489,7 +505,11 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
         return result;
     }
-    if (!projectForm && !hasLocalName(root, "forestDeclaration")) {
+    // A report takes a declaration, and also a file of its own.
+    const ForestKind* own = document.kind().forestry.row;
+    context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
+                        !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
+    if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
         return result;
     }
@@ -523,7 +543,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         walk.walk(layout, root);
         if (projectForm)
             ReadDevelopmentProject(context, document, root);
-        else
+        else if (!context.OwnReport)
             for (const TComplexControl* section : ReadForestDeclaration(context, document, root))
                 walk.markFilled(*section);
         walk.showFilled();

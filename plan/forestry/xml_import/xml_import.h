@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// Loads a forest development project or a forest declaration back into the form of an open document. The file is
-// parsed and its root checked before anything of the form changes; the form's previous content comes back whole when
+#include <map>
+#include <optional>
+
+// Loads a forest development project, a forest declaration or a report back into the form of an open document. The file
+// is parsed and its root checked before anything of the form changes; the form's previous content comes back whole when
 // the import fails.
 
 namespace kivo {
@@ -22,7 +25,9 @@ struct ImportContext {
     int ImportDocKind = 0;  ///< 1: a declaration form; 2: a usage report form; 0: any other
     QString ImportRootPath; ///< "/forestDeclaration/", "/forestDevelopmentProject/" ...
     QString ImportVersion;  ///< the project file's "serviceInfo/version"
+    bool OwnReport = false; ///< a report form reads a file of its own kind rather than a declaration
     QStringList messages;
+    std::map<QString, std::optional<QString>> importedFiles; ///< the files that the file names, by name, once found
 };
 
 struct ImportResult {

@@ -10,6 +10,10 @@
 #include "plan/document/forestry/lists.h"
 #include "plan/print/forestry/texts.h"
 #include "plan/print/form_values.h"
+#include "plan/xml/forestry/report_lines.h"
+#include "plan/xml/forestry/table_writer.h"
+
+#include <map>
 
 namespace kivo {
 
@@ -58,36 +62,49 @@ std::pair<QString, QString> split(const QString& text) {
     return {value.code(), value.nameOrText()};
 }
 
-/// The rows of the section. A column is found by its path where the form has it, else at its place in the report's
-/// layout, so that forms with other columns in front of these read the same.
+/// The rows of the section. A column is found as the writer of the report's lines finds the one of its element (a
+/// location's part by the part's name), else at its place in the report's layout, so that forms with other columns in
+/// front of these read the same.
 std::vector<Trr> readRows(const Document& form, const QString& path, bool reproduction) {
     const Table* table = gridAt(form, path);
+    const forest::TableSpec* lines = forest::rateLines(path);
     std::vector<Trr> rows;
-    for (int row = 0; table && row < table->rowCount(); ++row) {
-        auto item = [&](const char* part, int position) {
-            const int column = ColumnIndexByPathPart(form, path, part);
-            const int at = column >= 0 ? column : position;
+    if (!table || !lines)
+        return rows;
+    const auto columnOf = [&](const char* element) {
+        for (const forest::Column& column : lines->columns)
+            if (QLatin1String(column.element) == QLatin1String(element))
+                return forest::lookUp(*table, column.look, lines->prefixes);
+        return forest::lookUp(*table, forest::contains(element));
+    };
+    std::map<std::string, int> found;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto item = [&](const char* element, int position) {
+            const auto known = found.try_emplace(element, -2).first;
+            if (known->second == -2)
+                known->second = columnOf(element);
+            const int at = known->second >= 0 ? known->second : position;
             return at < table->columnCount() ? table->text(row, at) : QString();
         };
         Trr r;
         const int shift = reproduction ? 1 : 0;
-        auto [id, rate] = split(item("row/reportRate", 1));
+        auto [id, rate] = split(item("reportRate", 1));
         r.id = id;
         rate.replace('$', '\n');
         (reproduction ? r.repname : r.tree) = rate;
-        (reproduction ? r.codeLine : r.note) = item("row/codeLine", 2);
+        (reproduction ? r.codeLine : r.note) = item("codeLine", 2);
         if (reproduction)
-            r.tree = ClassifierValueText(item("row/tree", 3));
-        std::tie(r.subforestryId, r.subforestry) = split(item("row/location/subforestry", 3 + shift));
-        r.tract = ClassifierValueText(item("row/location/tract", 4 + shift));
-        r.quarter = item("row/location/quarter", 5 + shift);
-        r.taxationunit = item("row/location/taxationUnit", 6 + shift);
-        r.unitName = item("row/unitType", 7 + shift);
+            r.tree = ClassifierValueText(item("tree", 3));
+        std::tie(r.subforestryId, r.subforestry) = split(item("subforestry", 3 + shift));
+        r.tract = ClassifierValueText(item("tract", 4 + shift));
+        r.quarter = item("quarter", 5 + shift);
+        r.taxationunit = item("taxationUnit", 6 + shift);
+        r.unitName = item("unitType", 7 + shift);
         if (!reproduction || r.unitName.contains('='))
             r.unitName = ClassifierValueText(r.unitName);
-        r.value = item("row/value", 8 + shift);
+        r.value = item("value", 8 + shift);
         if (reproduction)
-            r.note = item("row/note", 10);
+            r.note = item("note", 10);
         rows.push_back(r);
     }
     return rows;

@@ -44,8 +44,9 @@ public:
     int tabNumber = 0;   ///< of the forest table that was written last
     QStringList fErrors;
     /// Elements (by XmlNode::raw().hash_value()) whose writer made every element below them keep content, without a
-    /// prefix or a namespace declaration: finishing would leave them as they are, and so spares a large document the
-    /// walk through them. Only a writer that makes the whole element may list it.
+    /// prefix, a namespace declaration, a line break spelt "$$" or an attached file's name: finishing and packing
+    /// would leave them as they are, and so spare a large document the walk through them. Only a writer that makes
+    /// the whole element may list it.
     std::unordered_set<std::size_t> keptWhole;
 
     /// The run goes on, and the user is told when it ends.

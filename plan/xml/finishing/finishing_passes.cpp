@@ -39,8 +39,7 @@ void addNames(QSet<QString>& names, std::span<const char* const> list) {
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
 class EmptyNodePass {
 public:
-    EmptyNodePass(const Document& document, const std::unordered_set<std::size_t>& keptWhole)
-        : document_(document), keptWhole_(keptWhole) {
+    EmptyNodePass(const Document& document, const KeptWhole& keptWhole) : document_(document), keptWhole_(keptWhole) {
         for (const FamilyFinishing* family : familyFinishing()) {
             addNames(kept_, family->keptAnywhere);
             addNames(keptEmptied_, family->keptEmptied);
@@ -54,9 +53,19 @@ public:
     }
 
     /// A family's own rules look at the names of neighbours and children, which must then be final before any rule
-    /// is asked; else each element inherits its prefix, and loses the declarations that repeat those above it, in
-    /// this pass, which spares two more walks through a large document.
+    /// is asked of an element: its children get their prefixes first. Else each element inherits its prefix, and
+    /// loses the declarations that repeat those above it, as it is cleaned. Either way this pass spares a large
+    /// document further walks.
     bool namesFirst() const { return own_ != nullptr; }
+
+    /// With a family's own rules, the children's prefixes, given before the rules look at them or their neighbours.
+    /// The parent's name is final by then.
+    void nameChildren(XmlNode parent) const {
+        if (namesFirst())
+            for (pugi::xml_node child = parent.raw().first_child(); child; child = child.next_sibling())
+                if (child.type() == pugi::node_element)
+                    inheritPrefix(child);
+    }
 
     /// Last to first, so that of several empty namesakes of which one must stay, the first does.
     void cleanChildren(XmlNode parent) const {
@@ -78,13 +87,15 @@ private:
             if (keptWhole_.contains(element.raw().hash_value()) && !std::strchr(element.raw().name(), ':'))
                 return true;
         }
+        nameChildren(element);
         if (own_ && own_->drops && own_->drops(document_, element, false))
             return false;
         if (startsWithText(element.raw()))
             return cleanText(element);
         if (!element.firstChild())
             return hasAttributes(element.raw()) || isRequired(element);
-        cleanChildren(element);
+        if (!leftWhole(element.raw(), keptWhole_))
+            cleanChildren(element);
         if (element.firstChild() || hasAttributes(element.raw()))
             return !(own_ && own_->drops && own_->drops(document_, element, true));
         const QString name = element.name();
@@ -95,11 +106,12 @@ private:
     bool cleanText(XmlNode element) const {
         if (element.firstChild()) {
             gxPrint(Format("Не удаляем (%s)", element.name()));
-            if (!namesFirst())
-                for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
-                    inheritPrefixes(child);
+            // Nothing below is cleaned, but all of it is named; the children have their prefixes already.
+            for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+                inheritPrefixes(child, keptWhole_);
+                if (!namesFirst())
                     dropRepeatedDeclarations(child);
-                }
+            }
             return true;
         }
         const std::string_view text = element.raw().first_child().value();
@@ -116,7 +128,7 @@ private:
     }
 
     const Document& document_;
-    const std::unordered_set<std::size_t>& keptWhole_;
+    const KeptWhole& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
     QSet<QString> kept_;
     QSet<QString> keptEmptied_;
@@ -126,11 +138,11 @@ private:
 /// Also gives every element its prefix, which the lists of required elements know it by, and drops the repeated
 /// declarations, after a family's own passes where the document has them.
 void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant,
-                      const std::unordered_set<std::size_t>& keptWhole) {
+                      const KeptWhole& keptWhole) {
     gxPrint("проверка пустых");
     const EmptyNodePass pass(document, keptWhole);
     if (pass.namesFirst())
-        inheritPrefixes(root);
+        pass.nameChildren(root);
     else
         dropRepeatedDeclarationsOf(root.raw());
     pass.cleanChildren(root);
@@ -138,14 +150,14 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
         return;
     for (const FamilyFinishing* family : familyFinishing())
         if (constant && family->finish && family->owns && family->owns(document))
-            family->finish(document, root, *constant);
-    dropRepeatedDeclarations(root);
+            family->finish(document, root, *constant, keptWhole);
+    dropRepeatedDeclarations(root, keptWhole);
 }
 
 } // namespace
 
 void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
-                    const std::unordered_set<std::size_t>& keptWhole) {
+                    const KeptWhole& keptWhole) {
     RemoveEmptyNodes(document, root, &constant, keptWhole);
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/xml.h"
 #include "plan/document/families.h"
+#include "plan/xml/finishing/namespaces.h"
 
 #include <functional>
 #include <span>
@@ -17,9 +18,9 @@ class Document;
 using ConstantSource = std::function<QString(const QString& xpath)>;
 
 /// Every pass that the kind of `document` calls for; a family's passes may ask the description's constants. The
-/// elements in `keptWhole` (see TObjXML::keptWhole) stay as they are, if no family's rules apply.
+/// elements in `keptWhole` (see TObjXML::keptWhole) stay as they are, but for the family's rules on whole elements.
 void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
-                    const std::unordered_set<std::size_t>& keptWhole = {});
+                    const KeptWhole& keptWhole = {});
 
 /// The accompanying document only loses its empty elements.
 void finishSecondDocument(const Document& document, XmlNode root);
@@ -41,8 +42,10 @@ struct FamilyFinishing {
     bool (*keepsEmpty)(const Document& document, XmlNode element, bool listed) = nullptr;
     /// Whether an element goes whatever it holds: `filled` tells whether it kept some content.
     bool (*drops)(const Document& document, XmlNode element, bool filled) = nullptr;
-    /// The family's own passes, after the empty elements are gone: renamed prefixes and the like.
-    void (*finish)(const Document& document, XmlNode root, const ConstantSource& constant) = nullptr;
+    /// The family's own passes, after the empty elements are gone: renamed prefixes and the like. They leave alone
+    /// what `leftWhole` tells of.
+    void (*finish)(const Document& document, XmlNode root, const ConstantSource& constant,
+                   const KeptWhole& kept) = nullptr;
 };
 
 /// The families' parts, each in its own folder, as they registered them.

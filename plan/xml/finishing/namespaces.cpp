@@ -1,5 +1,6 @@
 #include "plan/xml/finishing/namespaces.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,22 @@ const char* declaredAbove(pugi::xml_node element, const char* declaration) {
     return "";
 }
 
+/// Visits the element, then those below it but for what is left whole.
 template <typename Visit>
-void forEachElement(pugi::xml_node element, const Visit& visit) {
+void forEachElement(pugi::xml_node element, const Visit& visit, const KeptWhole& kept) {
     visit(element);
+    if (leftWhole(element, kept))
+        return;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element)
-            forEachElement(child, visit);
+            forEachElement(child, visit, kept);
 }
 
 } // namespace
+
+bool leftWhole(pugi::xml_node element, const KeptWhole& kept) {
+    return !kept.empty() && kept.contains(element.hash_value()) && !std::strchr(element.name(), ':');
+}
 
 bool isNamespaceDeclaration(pugi::xml_attribute attribute) {
     const char* name = attribute.name();
@@ -47,8 +55,8 @@ void inheritPrefix(pugi::xml_node element) {
         element.set_name((std::string(prefix) + element.name()).c_str());
 }
 
-void inheritPrefixes(XmlNode root) {
-    forEachElement(root.raw(), inheritPrefix);
+void inheritPrefixes(XmlNode root, const KeptWhole& kept) {
+    forEachElement(root.raw(), inheritPrefix, kept);
 }
 
 void dropRepeatedDeclarationsOf(pugi::xml_node element) {
@@ -60,8 +68,8 @@ void dropRepeatedDeclarationsOf(pugi::xml_node element) {
     }
 }
 
-void dropRepeatedDeclarations(XmlNode root) {
-    forEachElement(root.raw(), dropRepeatedDeclarationsOf);
+void dropRepeatedDeclarations(XmlNode root, const KeptWhole& kept) {
+    forEachElement(root.raw(), dropRepeatedDeclarationsOf, kept);
 }
 
 void RenameNodeNS(XmlNode element, const QString& name, const QString& uri) {
@@ -81,22 +89,37 @@ void RenameNodeNS(XmlNode element, const QString& name, const QString& uri) {
     declareNamespace(element, uri);
 }
 
-void ReplacePrefixes(XmlNode root, const QString& oldPrefix, const QString& newPrefix) {
-    const std::string from = oldPrefix.toStdString() + ':', to = newPrefix.toStdString() + ':';
-    const QByteArray oldDeclaration = "xmlns:" + oldPrefix.toUtf8(), newDeclaration = "xmlns:" + newPrefix.toUtf8();
-    const auto rename = [&](auto item) {
-        if (prefixOf(item.name()) == from)
-            item.set_name((to + (item.name() + from.size())).c_str());
+void ReplacePrefixes(XmlNode root, const std::vector<std::pair<QString, QString>>& renames, const KeptWhole& kept) {
+    struct Rename {
+        std::string from, to;
+        QByteArray oldDeclaration, newDeclaration;
     };
-    forEachElement(root.raw(), [&](pugi::xml_node element) {
-        rename(element);
-        for (const pugi::xml_attribute attribute : element.attributes())
-            rename(attribute);
-        if (pugi::xml_attribute declaration = element.attribute(oldDeclaration)) {
-            element.remove_attribute(newDeclaration);
-            declaration.set_name(newDeclaration);
+    std::vector<Rename> steps;
+    for (const auto& [oldPrefix, newPrefix] : renames)
+        steps.push_back({oldPrefix.toStdString() + ':', newPrefix.toStdString() + ':', "xmlns:" + oldPrefix.toUtf8(),
+                         "xmlns:" + newPrefix.toUtf8()});
+    std::string renamed;
+    const auto rename = [&](auto item, const Rename& step) {
+        if (prefixOf(item.name()) == step.from) {
+            renamed.assign(step.to).append(item.name() + step.from.size());
+            item.set_name(renamed.c_str());
         }
-    });
+    };
+    forEachElement(
+        root.raw(),
+        [&](pugi::xml_node element) {
+            // Each pair in turn, as a walk of its own would rename them: the element's names are all that it reads.
+            for (const Rename& step : steps) {
+                rename(element, step);
+                for (const pugi::xml_attribute attribute : element.attributes())
+                    rename(attribute, step);
+                if (pugi::xml_attribute declaration = element.attribute(step.oldDeclaration)) {
+                    element.remove_attribute(step.newDeclaration);
+                    declaration.set_name(step.newDeclaration);
+                }
+            }
+        },
+        kept);
 }
 
 } // namespace kivo

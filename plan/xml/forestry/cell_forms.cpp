@@ -3,6 +3,7 @@
 #include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/xml/engine/value_sources.h"
 
 namespace kivo::forest {
 
@@ -41,6 +42,14 @@ XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, V
         break;
     case Value::CodeName:
         setCodeName(written, text);
+        break;
+    case Value::ReportRate:
+        if (text.contains('=')) {
+            written.setAttr("id", KlassPart(text, 1));
+            written.setAttr("name", KlassPart(text, 2));
+        } else {
+            written.setAttr("name", QString(text).replace('$', "\r\n"));
+        }
         break;
     case Value::NamePart:
         written.setText(namePart(text));

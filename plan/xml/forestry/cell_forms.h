@@ -25,6 +25,11 @@ enum class Value {
     Nested,        ///< an element always; a nested table in it when the column has a description
     Place,         ///< a location from the row's own columns below the column's part, in the table's location form
     Container,     ///< an element that only holds the next ones; with NonEmpty, only when its key cell is filled
+    ReportRate,    ///< a line's rate: "code=name" as id and name as they stand; a name alone, "$" a line break
+    RateCode,      ///< always an element: the code of the line that the row's rate names in the rate classifier; the
+                   ///< cell's own text for a rate without a code
+    RateUnit,      ///< always an element: that line's unit, as id (where it has one) and name; the cell's own text as
+                   ///< name for a rate without a code
 };
 
 /// When an element is written.

@@ -27,7 +27,13 @@ std::vector<PointRun> pointRuns(const Table& table, int pointColumn) {
 }
 
 QString coordinate(double value) {
-    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2));
+    char room[plainDecimalRoom];
+    const std::string_view text = coordinate(value, room);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+std::string_view coordinate(double value, std::span<char, plainDecimalRoom> room) {
+    return plainDecimal(roundDecimals(value, value < 1000 ? 6 : 2), room);
 }
 
 } // namespace kivo::forest

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "framework/core/numbers.h"
+
 #include <QString>
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 // The coordinate table of a forest document: the boundary of each object is a run of records with a point.
@@ -23,5 +27,7 @@ std::vector<PointRun> pointRuns(const Table& table, int pointColumn);
 
 /// A coordinate: six decimals for degrees (below 1000), two for metres; half to even.
 QString coordinate(double value);
+/// The same, written into `room`.
+std::string_view coordinate(double value, std::span<char, plainDecimalRoom> room);
 
 } // namespace kivo::forest

@@ -2,6 +2,8 @@
 
 #include "plan/xml/forestry/table_writer.h"
 
+#include <cstring>
+
 namespace kivo::forest {
 namespace {
 
@@ -94,6 +96,11 @@ const char* declarationTablePath(DeclarationTable table) {
     static const char* const paths[] = {"/forestDeclaration/harvestingWood", "/forestDeclaration/harvestingObject",
                                         "/forestDeclaration/otherUsageTypes", "/forestDeclaration/otherUsageObjects"};
     return paths[int(table)];
+}
+
+const char* declarationTableElement(DeclarationTable table) {
+    const char* path = declarationTablePath(table);
+    return std::strrchr(path, '/') + 1;
 }
 
 const char* declarationTableTitle(DeclarationTable table) {

@@ -21,6 +21,8 @@ inline constexpr std::array declarationTables{DeclarationTable::HarvestingWood, 
 const TableSpec& declarationTable(DeclarationTable table);
 /// Its form path ("/forestDeclaration/harvestingWood").
 const char* declarationTablePath(DeclarationTable table);
+/// Its element below the document's root ("harvestingWood"), the last step of its path.
+const char* declarationTableElement(DeclarationTable table);
 /// Its title where the user picks a table to copy from.
 const char* declarationTableTitle(DeclarationTable table);
 

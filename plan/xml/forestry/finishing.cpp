@@ -136,7 +136,7 @@ void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
     }
 }
 
-void finish(const Document& document, XmlNode root, const ConstantSource& constant) {
+void finish(const Document& document, XmlNode root, const ConstantSource& constant, const KeptWhole& kept) {
     const ForestryProfile& kind = document.kind().forestry;
     if (kind.developmentProject) {
         gxPrint("вставка недостающих");
@@ -144,10 +144,8 @@ void finish(const Document& document, XmlNode root, const ConstantSource& consta
         if (document.GetVersion() >= "4.4")
             FixForestNamespaces(root, constant("/forestDevelopmentProject/@xmlns"));
     }
-    if (kind.declaration) {
-        ReplacePrefixes(root, "ns0", "st");
-        ReplacePrefixes(root, "ns1", "ct");
-    }
+    if (kind.declaration)
+        ReplacePrefixes(root, {{"ns0", "st"}, {"ns1", "ct"}}, kept);
 }
 
 } // namespace

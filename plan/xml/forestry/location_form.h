@@ -64,8 +64,8 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 /// The places of a location cell (records of subforestry#tract#quarter#units#cutting area, each closed by ";").
 std::vector<Place> cellPlaces(const QString& text);
 
-/// The prefix of the location elements of a declaration's or usage report's table at `source`: "ns1:" in a declaration
-/// of the format "44", "ct:" in another declaration, "ns1:" in a usage report, none elsewhere.
+/// The prefix of the location elements of a declaration's or report's table at `source`: "ns1:" in a declaration of
+/// the format "44", "ct:" in another declaration, "ns1:" in a report, none elsewhere.
 QString locationPrefix(const Document& document, const QString& source);
 
 /// The location form of a document: its kind's prefix of the common types, and its version's parts.

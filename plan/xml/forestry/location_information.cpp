@@ -192,16 +192,24 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
         row.addChild("usageArea", plainDecimal(roundDecimals(object.usageArea > 0 ? object.usageArea : sum, 6)));
         const XmlNode bindingRows = row.addChild("binding");
         const XmlNode explication = row.addChild("explication");
+        // The points are written as finishing would leave them, which then spares them: every element stays, even
+        // an empty one, and a line break is given as the form's "$$".
+        const auto typed = [&](int at, int column) { return table.raw(at, column).replace("$$", "\r\n"); };
+        const QString pointObject = QString(number).replace("$$", "\r\n");
         for (int at = object.first; at <= object.last; ++at) {
             const XmlNode point = (table.text(at, Point) == binding ? bindingRows : explication).addChild("row");
-            point.addChild("objectNumber", number);
-            point.addChild("numberBegin", table.raw(at, Point));
-            point.addChild("numberEnd", table.raw(at, NextPoint));
-            point.addChild("lineDirection", table.raw(at, Direction));
-            point.addChild("lineLength", plainDecimal(table.number(at, Length)));
-            point.addChild("longitude", coordinate(table.number(at, First)));
-            point.addChild("latitude", coordinate(table.number(at, Second)));
+            point.addChild("objectNumber", pointObject);
+            point.addChild("numberBegin", typed(at, Point));
+            point.addChild("numberEnd", typed(at, NextPoint));
+            point.addChild("lineDirection", typed(at, Direction));
+            char room[plainDecimalRoom];
+            point.addChildText("lineLength", plainDecimal(table.number(at, Length), room));
+            point.addChildText("longitude", coordinate(table.number(at, First), room));
+            point.addChildText("latitude", coordinate(table.number(at, Second), room));
         }
+        for (const XmlNode& points : {bindingRows, explication})
+            if (points.firstChild())
+                run.keptWhole.insert(points.raw().hash_value());
     }
 }
 

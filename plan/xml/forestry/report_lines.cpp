@@ -6,13 +6,10 @@
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/report_rates.h"
-#include "plan/xml/forestry/section_table.h"
 #include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::forest {
 namespace {
-
-const ForestrySource fromSubforestry{std::nullopt, true};
 
 constexpr auto filled = When::NonEmpty;
 constexpr auto always = When::Always;
@@ -91,66 +88,59 @@ constexpr Column measureInCuttingColumns[] = {
 };
 constexpr TableSpec measureInCutting{rowsOnly, measureInCuttingColumns, "row", {}, subforestryPlace};
 
-/// A report line's place: the forestry of its subforestry, which "noSubFor" writes with an empty name.
-Place ratePlace(const SectionTable& table, int row) {
-    Place place = placeOf(table, row);
-    place.noSubforestry = table.flag(row, table.column("noSubFor"));
-    return place;
-}
+/// A report line's place lies in the forestry of its subforestry, which "noSubFor" writes with an empty name.
+constexpr PlaceSpec ratePlace{nullptr, ForestryFrom::Subforestry, Value::Text, When::NonEmpty, "noSubFor"};
+
+// A line's code and unit come from the rate classifier by the line's rate, or from its own cells for a rate typed by
+// name. A report that keeps its lines by tree names the tree and files an empty note as "-".
+constexpr Column rateLineColumns[] = {
+    {"numberLine", contains("numberLine"), Value::Text, filled},
+    {"reportRate", contains("reportRate"), Value::ReportRate, filled},
+    {"codeLine", contains("codeLine"), Value::RateCode},
+    {"location", {}, Value::Place},
+    {"unitType", contains("unitType"), Value::RateUnit},
+    {"value", contains("row/value"), Value::Zero},
+};
+constexpr Column treeLineColumns[] = {
+    {"numberLine", contains("numberLine"), Value::Text, filled},
+    {"reportRate", contains("reportRate"), Value::ReportRate, filled},
+    {"codeLine", contains("codeLine"), Value::RateCode},
+    {"tree", contains("row/tree"), Value::RawClassifier, filled},
+    {"location", {}, Value::Place},
+    {"unitType", contains("unitType"), Value::RateUnit},
+    {"value", contains("row/value"), Value::Zero},
+    {"note", contains("row/note"), Value::Dash},
+};
+/// The lines of every shown page, in a ticked section or not.
+constexpr TableSpec plainLines{rowsOnly, rateLineColumns, "row", {}, ratePlace, contains("reportRate")};
+constexpr TableSpec treeLines{rowsOnly, treeLineColumns, "row", {}, ratePlace, contains("reportRate")};
 
 /// The lines of the report of rates whose root the source begins with.
 void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
-    const ForestKind* kind = forestKindOfPath(source);
-    if (!kind || !kind->rateType)
+    const TableSpec* lines = rateLines(source);
+    if (!lines)
         return;
-    const ForestKind& report = *kind;
-    const QString prefix = "ns1:";
-    const SectionTable table(run, source, Pages::All);
-    if (!table)
+    const TComplexControl* control = run.control(source);
+    if (!control || !control->table())
         return;
     const QString version = run.document.GetVersion();
-    if ((version == "4.4" || version == "4.5") && table.control->IsNumberedTable)
-        if (const QString number = Trim(table.control->XSDgr->NumText()); !number.isEmpty())
+    if ((version == "4.4" || version == "4.5") && control->IsNumberedTable)
+        if (const QString number = Trim(control->XSDgr->NumText()); !number.isEmpty())
             out.setAttr("number", number);
     // Read before the rows, so that a missing classifier stops the run also for an empty table.
-    const ReportRates& rates = reportRates(run);
-    const SectionTable rows(run, source);
-    LocationForm form = locationForm(rows, fromSubforestry);
-    form.prefix = prefix;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const XmlNode element = out.addChild("row");
-        textElement(element, "numberLine", rows.text(row, "numberLine"));
-        ReportRate line;
-        if (const QString rate = rows.text(row, "reportRate"); !rate.isEmpty()) {
-            const XmlNode reportRate = element.addChild("reportRate");
-            if (!rate.contains('=')) {
-                reportRate.setAttr("name", QString(rate).replace('$', "\r\n"));
-                line.codeLine = rows.text(row, "codeLine");
-                line.unitName = rows.text(row, "unitType");
-            } else {
-                reportRate.setAttr("id", KlassPart(rate, 1));
-                reportRate.setAttr("name", KlassPart(rate, 2));
-                line = rates.FindReportRate(KlassPart(rate, 1));
-            }
-        }
-        keptText(element, "codeLine", line.codeLine);
-        if (report.ratesByTree)
-            namedClassifier(element, "tree", rows.text(row, "row/tree"));
-        writePlace(run.document, form, ratePlace(rows, row), element.addChild("location"));
-        const XmlNode unit = element.addChild("unitType");
-        if (!line.unitTypeId.isEmpty())
-            unit.setAttr("id", line.unitTypeId);
-        unit.setAttr("name", line.unitName);
-        zeroDefault(element, "value", rows.text(row, "row/value"));
-        if (report.ratesByTree) {
-            const QString note = rows.text(row, "row/note");
-            element.addChild("note", note.isEmpty() ? QStringLiteral("-") : note);
-        }
-    }
+    reportRates(run);
+    writeTable(run, node, out, *lines);
 }
 
 } // namespace
+
+const TableSpec* rateLines(const QString& source) {
+    const ForestKind* kind = forestKindOfPath(source);
+    if (!kind || !kind->rateType)
+        return nullptr;
+    return kind->ratesByTree ? &treeLines : &plainLines;
+}
 
 void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
     writeTable(run, node, out, woodHarvesting);
@@ -160,10 +150,21 @@ void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
     writeTable(run, node, out, notWoodHarvesting);
 }
 
+const TableSpec& usageReportTable(UsageReportTable table, const TComplexControl& control) {
+    switch (table) {
+    case UsageReportTable::WoodHarvesting:
+        return woodHarvesting;
+    case UsageReportTable::NotWoodHarvesting:
+        return notWoodHarvesting;
+    case UsageReportTable::Measure:
+        break;
+    }
+    return GridColumnIndexByPathPart(control, cuttingPath) >= 0 ? measureInCutting : measureInRow;
+}
+
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.control(node.attr("Source"));
-    const bool inCutting = control && GridColumnIndexByPathPart(*control, cuttingPath) >= 0;
-    writeTable(run, node, out, inCutting ? measureInCutting : measureInRow);
+    writeTable(run, node, out, control ? usageReportTable(UsageReportTable::Measure, *control) : measureInRow);
 }
 
 void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out) {

@@ -6,7 +6,9 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
+#include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/content_writers.h"
+#include "plan/xml/forestry/report_rates.h"
 
 namespace kivo::forest {
 namespace {
@@ -20,7 +22,7 @@ bool isAmong(const QString& version, std::initializer_list<const char*> versions
 
 int findIndex(const TObjXML& run, const Section& section, Find find, const QString& part) {
     if (find == Find::Path)
-        return section.table->columnIndex(section.path + '/' + part);
+        return GridColumnIndexExact(*section.table, part);
     if (find == Find::Contains)
         return GridColumnIndexByPathPart(*section.control, part);
     return LastPartString(run.document, section.control->XSDPath, part);
@@ -153,6 +155,31 @@ Found findColumn(const TObjXML& run, const Section& section, const char* part) {
     return findColumn(run, section, contains(part));
 }
 
+int GridColumnIndexExact(const Table& table, const QString& part) {
+    return table.columnIndex(table.owner().XSDPath + '/' + part);
+}
+
+int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
+    if (look.find == Find::Index)
+        return look.index < table.columnCount() ? look.index : -1;
+    const auto find = [&](const QString& part) {
+        if (look.find == Find::Path)
+            return GridColumnIndexExact(table, part);
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QString& path = table.column(column).XSDPath;
+            if (look.find == Find::Contains ? path.contains(part) : path.endsWith(part, Qt::CaseInsensitive))
+                return column;
+        }
+        return -1;
+    };
+    if (prefixes.empty())
+        return find(QString::fromUtf8(look.part));
+    for (const char* prefix : prefixes)
+        if (const int column = find(QString::fromUtf8(prefix) + look.part); column >= 0)
+            return column;
+    return -1;
+}
+
 QString cellText(const Section& section, int row, const Found& column) {
     return Trim(rawText(section, row, column));
 }
@@ -256,7 +283,7 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
     const Section section = openSection(run, node, out, spec.entry);
     if (!section.stopped)
-        writeRows(run, section, spec.columns, spec.row, spec.prefixes, spec.place);
+        writeRows(run, section, spec.columns, spec.row, spec.prefixes, spec.place, spec.rate);
 }
 
 namespace {
@@ -308,7 +335,7 @@ struct PlaceColumns {
 } // namespace
 
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row,
-               std::span<const char* const> prefixes, const PlaceSpec& place) {
+               std::span<const char* const> prefixes, const PlaceSpec& place, const Look& rate) {
     const QString version = formatVersion(run);
     struct Resolved {
         const Column* column;
@@ -335,8 +362,16 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
             entry.needs = findColumn(run, section, column.needs, prefixes);
     }
 
+    const Found rateCell = rate.part && *rate.part ? findColumn(run, section, rate, prefixes) : Found();
+    const ReportRates* rates = rateCell ? &reportRates(run) : nullptr;
+
     for (int record = 0; record < section.rowCount(); ++record) {
         const XmlNode element = section.rows.addChild(row);
+        // The line of the row's rate: from the classifier for a rate with a code, from the row's own cells for one
+        // typed by name, none without a rate.
+        const QString rateText = rates ? cellText(section, record, rateCell) : QString();
+        const bool rateCoded = rateText.contains('=');
+        const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
         QStringList closed; ///< containers that their cells left out
         for (const auto& [column, steps, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
@@ -363,6 +398,19 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
             if (column->value == Value::Container && column->when == When::NonEmpty &&
                 cellText(section, record, found).isEmpty() && cellText(section, record, also).isEmpty()) {
                 closed << QString(column->element);
+                continue;
+            }
+            if (column->value == Value::RateCode || column->value == Value::RateUnit) {
+                const bool own = !rateText.isEmpty() && !rateCoded;
+                const XmlNode written = parent.addChild(steps.last());
+                if (column->value == Value::RateCode) {
+                    if (const QString code = own ? cellText(section, record, found) : line.codeLine; !code.isEmpty())
+                        written.setText(code);
+                    continue;
+                }
+                if (!own && !line.unitTypeId.isEmpty())
+                    written.setAttr("id", line.unitTypeId);
+                written.setAttr("name", own ? cellText(section, record, found) : line.unitName);
                 continue;
             }
             QString text = cellText(section, record, found);

@@ -117,6 +117,8 @@ struct TableSpec {
     /// Each column's part is sought behind these, in order, until a column is found.
     std::span<const char* const> prefixes = {};
     PlaceSpec place = {};
+    /// The cell of a row's report rate, whose line in the rate classifier gives the RateCode and RateUnit columns.
+    Look rate = {};
 };
 
 /// The section that the frame opened.
@@ -167,6 +169,13 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look,
                  std::span<const char* const> prefixes = {});
 /// The same by the part alone.
 Found findColumn(const TObjXML& run, const Section& section, const char* part);
+/// The column whose whole path is the table's own path, "/" and `part`, Latin letters in any case; -1 when there is
+/// none.
+int GridColumnIndexExact(const Table& table, const QString& part);
+/// The column that a look-up finds in a table, by the same rules, for those that read what the writers wrote:
+/// containment of the part in the exact case, the whole path below the table's own, an ending in Latin letters of any
+/// case, or a position; each prefix tried in turn. -1 when there is none.
+int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes = {});
 
 /// The cell as text: trimmed, or as it stands.
 QString cellText(const Section& section, int row, const Found& column);
@@ -201,6 +210,6 @@ void noNumber(TObjXML& run, const Section& section, int row, const Found& column
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
 /// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
-               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {});
+               std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});
 
 } // namespace kivo::forest

@@ -8,31 +8,64 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace kivo {
 namespace {
 
-/// Whether the element's attribute Name, when it has one, is an attached file.
-bool namesFile(const char* element) {
+/// What an element's name tells of the files it names.
+enum NameTraits : unsigned char {
+    NamesFileByAttribute = 1, ///< its attribute Name, when it has one, is an attached file
+    NamesFileByText = 2,      ///< its text is one
+    NamesFileInFile = 4,      ///< its text is one within an element whose name speaks of a file
+    SpeaksOfFile = 8,
+};
+
+unsigned char traitsOf(const char* element) {
     constexpr const char* images[] = {"DiagramParcelsSubParcels", "SchemeDisposition", "AgreementDocument",
                                       "DiagramContour", "SchemeGeodesicPlotting"};
-    if (std::strstr(element, "AppliedFile"))
-        return !std::strstr(element, "AppliedFiles");
-    return std::strcmp(element, "Plan") == 0 ||
-           std::ranges::any_of(images, [&](const char* image) { return std::strstr(element, image); });
+    const bool byAttribute =
+        std::strstr(element, "AppliedFile")
+            ? !std::strstr(element, "AppliedFiles")
+            : std::strcmp(element, "Plan") == 0 ||
+                  std::ranges::any_of(images, [&](const char* image) { return std::strstr(element, image); });
+    return (byAttribute ? NamesFileByAttribute : 0) |
+           (std::strstr(element, "fileID") || std::strstr(element, "fileURI") ? NamesFileByText : 0) |
+           (std::strstr(element, "name") ? NamesFileInFile : 0) | (std::strstr(element, "file") ? SpeaksOfFile : 0);
 }
 
-void findReferences(XmlNode element, const char* parent, QStringList& names) {
-    const char* name = element.raw().name();
-    if (namesFile(name) && element.hasAttr("Name"))
-        names << element.attr("Name");
-    else if (std::strstr(name, "fileID") || std::strstr(name, "fileURI") ||
-             (std::strstr(name, "name") && std::strstr(parent, "file")))
-        names << element.text();
-    else
-        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-            findReferences(child, name, names);
-}
+/// Walks a document's elements for the files they name. A document has few names, each asked of many elements, so
+/// what each tells is worked out once.
+class References {
+public:
+    References(const KeptWhole& kept, QStringList& names) : kept_(kept), names_(names) {}
+
+    void find(XmlNode element, unsigned char parent) {
+        if (leftWhole(element.raw(), kept_))
+            return;
+        const unsigned char traits = of(element.raw().name());
+        if ((traits & NamesFileByAttribute) && element.hasAttr("Name"))
+            names_ << element.attr("Name");
+        else if ((traits & NamesFileByText) || ((traits & NamesFileInFile) && (parent & SpeaksOfFile)))
+            names_ << element.text();
+        else
+            for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+                find(child, traits);
+    }
+
+private:
+    unsigned char of(const char* name) {
+        const auto [known, added] = traits_.try_emplace(name, 0);
+        if (added)
+            known->second = traitsOf(name);
+        return known->second;
+    }
+
+    const KeptWhole& kept_;
+    QStringList& names_;
+    std::unordered_map<std::string_view, unsigned char> traits_; ///< the names live as long as the walk
+};
 
 /// Spelt as the document spells it where that is possible, for the receiver looks the file up by that name.
 QString entryName(const QString& workFolder, const QString& name, const QString& file) {
@@ -41,6 +74,13 @@ QString entryName(const QString& workFolder, const QString& name, const QString&
 }
 
 } // namespace
+
+QStringList namedFiles(XmlNode root, const KeptWhole& kept) {
+    QStringList names;
+    if (root)
+        References(kept, names).find(root, traitsOf(root.raw().name()));
+    return names;
+}
 
 TZipArc::TZipArc(const QString& workFolder, const QString& firstXml, const QString& secondXml)
     : workFolder_(workFolder), documents_{secondXml, firstXml} {
@@ -70,13 +110,15 @@ void TZipArc::collect() {
     members_.clear();
     QStringList names = documents_;
     for (const QString& document : documents_) {
-        XmlDocument loaded;
-        if (!contents_.contains(document) && FileExists(document))
-            loaded = XmlDocument::load(document);
-        const XmlNode root = contents_.contains(document) ? contents_.at(document) : loaded.root();
-        findReferences(root, root.raw().name(), names);
+        if (namedFiles_.contains(document))
+            names += namedFiles_.at(document);
+        else if (FileExists(document))
+            names += namedFiles(XmlDocument::load(document).root());
     }
-    for (const QString& name : names + listedFiles)
+    // A file that many elements name is looked for once.
+    names += listedFiles;
+    names.removeDuplicates();
+    for (const QString& name : names)
         if (!isBlank(name))
             addMember(name);
     errors_.removeDuplicates();

@@ -2,12 +2,16 @@
 
 #include "framework/core/xml.h"
 #include "plan/xml/export.h"
+#include "plan/xml/finishing/namespaces.h"
 
 #include <QStringList>
 
 #include <map>
 
 namespace kivo {
+
+/// The files that a document names, in its order; the elements in `kept`, nor any below them, name none.
+QStringList namedFiles(XmlNode root, const KeptWhole& kept = {});
 
 /// The archive that is filed: the documents of one run, the files they name, and the signature of each.
 class TZipArc {
@@ -26,8 +30,9 @@ public:
     QString Execute();
     const QStringList& errors() const { return errors_; }
 
-    /// Spares reading a document again: `root` is what was saved as `xmlFile`.
-    void setContent(const QString& xmlFile, XmlNode root) { contents_[xmlFile] = root; }
+    /// Spares reading a document again: `names` are the files that the document saved as `xmlFile` names, as
+    /// namedFiles() gives them.
+    void setNamedFiles(const QString& xmlFile, QStringList names) { namedFiles_[xmlFile] = std::move(names); }
 
 private:
     struct Member {
@@ -41,7 +46,7 @@ private:
 
     QString workFolder_;
     QStringList documents_; ///< in packing order
-    std::map<QString, XmlNode> contents_;
+    std::map<QString, QStringList> namedFiles_;
     std::vector<Member> members_;
     QStringList errors_;
 };

@@ -1,6 +1,8 @@
 #include "framework/conversion/core/manager.h"
+#include "framework/conversion/core/scanner.h"
 #include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/processes/plan_territory.h"
+#include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
@@ -117,25 +119,30 @@ TEST(Conversion, ARecordReadWholeKeepsItsPrefixesAndDeclarations) {
     EXPECT_EQ(after.name(), "after");
 }
 
-TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
-    // What the reader gives for each: the header's path and whether it has content, the instruction before the
-    // root, and what a record read whole holds.
+struct Form {
+    const char* name;
+    QByteArray content;
+};
+
+/// One document in the forms that extracts are written in: encodings, marks, references, comments, sections.
+std::vector<Form> extractForms() {
     const QByteArray cyrillic = QString("Ж&amp;ё").toUtf8();
-    struct Case {
-        const char* name;
-        QByteArray content;
-    };
     const QByteArray body = "<root><!-- a comment --><record k=\"" + cyrillic + " &#1046;&lt;\"><x>" + cyrillic +
                             "<![CDATA[<x>]]>&#x416;</x><!-- between --><y/><z></z><w>a<!-- c -->b</w></record>"
                             "<empty/><after></after></root>";
-    const Case cases[] = {
+    return {
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"s.xsl\"?>" + body},
         {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml-stylesheet href=\"s.xsl\"?>" + body},
         {"windows-1251 undeclared", "<?xml-stylesheet href=\"s.xsl\"?>" + toAnsi(QString::fromUtf8(body))},
         {"windows-1251 declared", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><?xml-stylesheet href=\"s.xsl\"?>" +
                                       toAnsi(QString::fromUtf8(body))},
     };
-    for (const Case& row : cases) {
+}
+
+TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
+    // What the reader gives for each: the header's path and whether it has content, the instruction before the
+    // root, and what a record read whole holds.
+    for (const Form& row : extractForms()) {
         SCOPED_TRACE(row.name);
         TgxXMLSeqParser reader;
         reader.openBytes(row.content, "memory");
@@ -178,6 +185,107 @@ TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
     EXPECT_EQ(record.child("u").text(), "1");
     ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
     EXPECT_EQ(record.name(), "after");
+}
+
+TEST(Conversion, TheAnalysisScannerReadsAsTheParserOrSaysItIsUnsure) {
+    const TempFolder folder;
+    for (const Form& row : extractForms()) {
+        SCOPED_TRACE(row.name);
+        TgxXMLScanner scanner;
+        ASSERT_TRUE(scanner.open(folder.write("form.xml", row.content)));
+        XmlNode node;
+        bool open = false;
+        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "root open /root");
+        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
+        EXPECT_EQ(scanner.NodePathAsString(), "/root/record");
+        node = scanner.ReadAllChildNodes();
+        EXPECT_EQ(scanner.NodePathAsString(), "/root");
+        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
+        EXPECT_EQ(node.child("x").text(), "Ж&ё<x>Ж");
+        EXPECT_EQ(node.child("w").text(), "ab");
+        EXPECT_EQ(node.childCount(), 4);
+        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "empty empty /root");
+        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
+        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "after open /root/after");
+        EXPECT_FALSE(scanner.ReadNextChildElementHeader(node, open));
+        EXPECT_TRUE(scanner.Eof());
+    }
+    // Line ends and white space in a value, as the parser gives them.
+    TgxXMLScanner spaced;
+    ASSERT_TRUE(spaced.open(folder.write("spaced.xml", "<root a = 'x\r\ny\tz' b=\"&quot;'&#x20;\"/>")));
+    XmlNode node;
+    bool open = false;
+    ASSERT_TRUE(spaced.ReadNextChildElementHeader(node, open));
+    EXPECT_EQ(node.attr("a"), "x y z");
+    EXPECT_EQ(node.attr("b"), "\"' ");
+
+    // What only the parser reads, or refuses with its own message.
+    EXPECT_FALSE(TgxXMLScanner().open(folder.write("wide.xml", QByteArray("\xFF\xFE<\0r\0/\0>\0", 10))));
+    const char* unsure[] = {
+        "<!DOCTYPE r><r/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC0</r>",
+        "<r>&nbsp;</r>",
+        "<r><a></r>",
+        "<r></r><r/>",
+        "<r a=\"<\"/>",
+        "<r><a>",
+        "text<r/>",
+        "<r a=\"1\"b=\"2\"/>",
+    };
+    for (const char* content : unsure) {
+        SCOPED_TRACE(content);
+        TgxXMLScanner scanner;
+        ASSERT_TRUE(scanner.open(folder.write("unsure.xml", content)));
+        EXPECT_THROW(
+            {
+                while (scanner.ReadNextChildElementHeader(node, open))
+                    if (open && node.name() == "a")
+                        scanner.ReadAllChildNodes();
+            },
+            TgxXMLScanner::Unsure);
+    }
+}
+
+TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEitherEncoding) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder folder;
+    const QByteArray plan = readFile(agencyPath("extracts/extract_cadastral_plan_territory.xml"));
+    QString text = QString::fromUtf8(plan);
+    text.remove(QRegularExpression(R"(^<\?xml[^>]*\?>)"));
+    const QByteArray forms[] = {plan, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + toAnsi(text)};
+    // What the parser's analysis said of the plan.
+    const QString lines = "Корневой элемент: extract_cadastral_plan_territory\n"
+                          "Обработчик стиля: http://localhost/XSL/GKN/KPT/11/common.xsl\n"
+                          "Есть локальный обраб. стиля: False\n"
+                          "Локальный обработчик стиля: XSL/KPT/11/common.xsl\n"
+                          "Ключевой номер: 11:19:0801020\n"
+                          "Кадастровый номер: 11:19:0801020\n"
+                          "Система координат в док.: 11.У.025\n"
+                          "ИД системы координат в док.: 11.У.025\n"
+                          "Площадь в м2: 582900\n"
+                          "Квартал X макс.: 845195.17\n"
+                          "Квартал X мин.: 844145.1\n"
+                          "Квартал Y макс.: 5296455.76\n"
+                          "Квартал Y мин.: 5295550.5";
+    QStringList counted;
+    for (const QByteArray& form : forms) {
+        TgxConvertManager manager;
+        manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+        manager.SetFilename(folder.write(Format("plan %d.xml", counted.size()), form));
+        manager.UpdateInfo(true);
+        QStringList shown;
+        for (const auto& [name, value] : manager.StringInfo.lines())
+            shown << name + ": " + value;
+        EXPECT_EQ(shown.join('\n'), lines);
+        const TgxXMLInfo& info = manager.XmlInfo();
+        counted << Format("%d parcels, %d buildings; %s", info.Statistic.XMLUchCount, info.Statistic.XMLOksCount,
+                          info.KeyValues.text());
+    }
+    EXPECT_THAT(counted[0], HasText("381 parcels, 350 buildings"));
+    EXPECT_EQ(counted[0], counted[1]);
 }
 
 TEST(Conversion, TheReaderReadsAheadYetGivesEveryRecordInOrder) {

@@ -336,6 +336,45 @@ TEST(SaveThroughProvider, AFailingStatementChangesNothingAndKeepsTheObjectsModif
     }
 }
 
+/// A handler that cannot write the statements of any object, as one meeting what it does not know would.
+struct RefusingHandler : db::TjzSQLDBCustomHandler {
+    explicit RefusingHandler(schema::TjzCustomProvider& provider) { Create(provider); }
+    QString GetSectionName() const override { return "rTables"; }
+    void NewSQL(schema::TjzObject&, db::TjzDBCustomCommands&) override { throw EgxException("неизвестный тип поля"); }
+    void AnalizeSQL(schema::TjzObject&, db::TjzDBCustomCommands&, bool) override {
+        throw EgxException("неизвестный тип поля");
+    }
+};
+
+TEST(SaveThroughProvider, AnObjectThatCannotBeWrittenFailsTheSaveByItsName) {
+    TempFolder folder;
+    db::ConnectionSettings settings = sqliteSettings(folder.path("refused.sqlite"));
+    settings.realMode = true;
+    db::generateSchema(*exampleSchema(), settings);
+    const auto opened = db::openSchema(settings.connectionString());
+    schema::TjzTable& parcels = *opened->TableByBaseName("PARCELS");
+    parcels.Edit();
+    parcels.SetTitle("Участки (новые)");
+    parcels.Post();
+    auto& provider = dynamic_cast<db::TjzKivoSQLProvider&>(*opened->GetProvider());
+    RefusingHandler handler(provider);
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "the whole script" : "the changes");
+        provider.SetFullGenerate(full);
+        if (!full)
+            opened->SetState(schema::TjzSchemaState::ssAnalizing); // as a save of the changes analyses them
+        const std::unique_ptr<db::TjzDBCustomCommands> script = provider.CreateCommands();
+        try {
+            handler.SQL(&parcels, *script);
+            ADD_FAILURE() << "the table was left out of the script in silence";
+        } catch (const EgxException& error) {
+            EXPECT_TRUE(error.message().contains("\"PARCELS\" не записан в базу данных: неизвестный тип поля"))
+                << error.what();
+        }
+        EXPECT_FALSE(script->DataAppliedObjects().ObjectApplied(parcels));
+    }
+}
+
 TEST(SaveThroughProvider, RightsAreTheServersGrantsAndARevokedOneGoes) {
     db::ConnectionSettings settings = PgCluster::instance().createDatabase("save_grants");
     settings.realMode = true;

@@ -12,7 +12,7 @@ std::vector<ForestPrefixes> byFormat44(bool inRows) {
 }
 
 /// The reports bind the agency's common types to "ns1:" in every version.
-const std::vector<ForestPrefixes> reportPrefixes = {{"", "ns1:", "ns1:", "ns1:", ""}};
+const std::vector<ForestPrefixes> reportPrefixes = {{"", "ns1:", "ns1:", "ns1:", "ns1:"}};
 
 std::deque<ForestKind>& rows() {
     using P = ForestryProfile;
@@ -20,8 +20,6 @@ std::deque<ForestKind>& rows() {
         // A description named for 4.7 keeps the older prefixes but for its files.
         std::vector<ForestPrefixes> project = byFormat44(false);
         project.insert(project.begin(), {{"46", "ns1:", "ns0:", "ns1:", ""}, {"47", "ct:", "ns0:", "ct:", ""}});
-        std::vector<ForestPrefixes> usage = reportPrefixes;
-        usage.front().rows = "ns1:";
         const auto report = [](QString word, QString root, int rateType, QString table) {
             const QString header = '/' + root + "/header/subject";
             return ForestKind{.word = std::move(word),
@@ -60,7 +58,7 @@ std::deque<ForestKind>& rows() {
              .root = "forestUsageReport",
              .flag = &P::usageReport,
              .hasLists = true,
-             .prefixes = usage,
+             .prefixes = reportPrefixes,
              .subjectPath = "/forestUsageReport/header/subject",
              .takesWorkbooks = true,
              .importRoot = "forestDeclaration"},

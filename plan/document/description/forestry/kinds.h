@@ -15,7 +15,7 @@ struct ForestPrefixes {
     QString table;       ///< the agency's common types: "ct:", "ns1:" or none
     QString attachments; ///< the elements of an attached file
     QString structure;   ///< the elements of the document structure
-    QString rows;        ///< the location parts of the declaration's and the usage report's tables
+    QString rows;        ///< the location parts of the tables of declarations and reports
 };
 
 /// One forestry kind: all that the engines and the family's tools learn of it. To add a kind, add a row here (or, in a

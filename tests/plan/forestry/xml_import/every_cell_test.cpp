@@ -322,7 +322,12 @@ TEST(ForestXmlImport, EveryCellComesBack) {
                    "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
                  {"ForestDevelopmentProject46", "4.6", {}},
                  {"ForestDeclaration", nullptr, {}},
-                 {"ForestDeclaration44", nullptr, {}}};
+                 {"ForestDeclaration44", nullptr, {}},
+                 // The reports read their own files back.
+                 {"ForestUsageReport", nullptr, {}},
+                 {"ForestFireSecurity", nullptr, {}},
+                 {"ForestProtection", nullptr, {}},
+                 {"ForestReproduction", nullptr, {}}};
     for (const auto& [kind, version, refused] : kinds)
         // Each alternative of the choices (an organisation, a person, an entrepreneur) in its own round.
         for (int alternative = 0; alternative < 3; ++alternative) {
@@ -338,7 +343,12 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             CellFiller filler(example.document(), own);
             filler.tables(alternative, QString(kind) == "ForestDeclaration44");
             filler.fields();
-            EXPECT_GT(filler.filled, version ? 800 : 150) << where;
+            // A project fills the most cells, a report of rates (a header and one table of lines) the fewest.
+            EXPECT_GT(filler.filled, version                                         ? 800
+                                     : QString(kind).startsWith("ForestDeclaration") ? 150
+                                     : QString(kind) == "ForestUsageReport"          ? 110
+                                                                                     : 40)
+                << where;
             QStringList kept;
             const ExportResult first = settleBySchema(example.document(), example.ui, own, filler.fieldValues(), kept);
             // The agency's schema takes every value given but those of the columns named.

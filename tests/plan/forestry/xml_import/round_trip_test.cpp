@@ -321,8 +321,10 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(imported.messages.size(), 4) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
-    // The row numbers are counted anew, and a scheme's place has no cutting area.
+    // The row numbers are counted anew, a cutting's area that is no number is left, and a scheme's place has no
+    // cutting area.
     EXPECT_EQ(imported.messages.back(), QString::fromUtf8("Из файла не прочитано:\n«Заготовка древесины» — 3 значения\n"
+                                                          "«Объекты лесной инфраструктуры» — 1 значение\n"
                                                           "«Схемы размещения объектов» — 2 значения"));
     const QString root = "/forestDeclaration/";
     EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
@@ -344,21 +346,88 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
         "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
     EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
 
-    // A usage report takes the tables into its own sections; its measure keeps the cutting's area as it stands and
-    // its volume as the row's.
+    // A usage report takes the tables into its own sections; its measure keeps the row's own area, which the
+    // cutting's does not replace, and the cutting's volume as the row's value.
     std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
     ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
     EXPECT_EQ(cells(*report, "/forestUsageReport/woodHarvesting", {"row/number", "row/areaSquare", "row/tree"}),
               "1||\n2|2.5|");
     EXPECT_EQ(
         cells(*report, "/forestUsageReport/measure", {"row/object", "row/area", "row/value", "row/commercialValue"}),
-        QString::fromUtf8("9=Склад|x|6|6"));
+        QString::fromUtf8("9=Склад|3|6|6"));
 
     // Any other form that takes a declaration takes its header alone.
     std::unique_ptr<Document> fire = emptyForm("ForestFireSecurity", work, ui);
     const QString attachments = cells(*fire, "/forestFireSecurity/attachments", {"file/name"});
     ASSERT_TRUE(forest::ImportForestXML(*fire, file).imported);
     EXPECT_EQ(cells(*fire, "/forestFireSecurity/attachments", {"file/name"}), attachments);
+}
+
+// The agency's older layout gives a cutting's values straight in the row, its volume as "treeVolume" where the row
+// has a volume of its own.
+TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration>
+  <harvestingObject><row><object id="9" name="Склад"/><area>3</area><formCutting>Выборочная рубка</formCutting>
+    <volume>4</volume></row></harvestingObject>
+  <otherUsageTypes><row><area>2</area><volume>5</volume><formCutting>Сплошная рубка</formCutting>
+    <tree id="1" name="Дуб"/><treeVolume>7</treeVolume></row></otherUsageTypes>
+</forestDeclaration>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*declaration, file).imported);
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/harvestingObject",
+                    {"row/area", "row/cutting/area", "row/cutting/formCutting", "row/cutting/volume"}),
+              QString::fromUtf8("3||Выборочная рубка|4"));
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/otherUsageTypes",
+                    {"row/area", "row/volume", "row/cutting/formCutting", "row/cutting/tree", "row/cutting/volume"}),
+              QString::fromUtf8("2|5|Сплошная рубка|1=Дуб|7"));
+
+    // A usage report keeps the row's own volume of a resource: the cutting's is not one.
+    std::unique_ptr<Document> report = emptyForm("ForestUsageReport", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
+    EXPECT_EQ(cells(*report, "/forestUsageReport/notWoodHarvesting", {"row/area", "row/volume"}), "2|5");
+    EXPECT_EQ(cells(*report, "/forestUsageReport/measure", {"row/area", "row/value", "row/commercialValue"}), "3|4|4");
+}
+
+// A report's own line whose rate was typed by name keeps its line breaks, its code and its unit; an empty note filed
+// as "-" is empty again.
+TEST(ForestXmlImport, AReportLineTypedByNameComesBackWithItsOwnCodeAndUnit) {
+    const TempFolder files;
+    const QString file = files.write("report.xml", R"(<forestReproduction xmlns:ns1="c"><reproduction>
+  <row><numberLine>2</numberLine><reportRate name="Своя&#13;&#10;строка"/><codeLine>55</codeLine>
+    <location><ns1:quarter>4</ns1:quarter></location><unitType name="штука"/><value>3</value><note>-</note></row>
+</reproduction></forestReproduction>)");
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> report = emptyForm("ForestReproduction", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*report, file);
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(imported.messages.back(), everythingRead);
+    EXPECT_EQ(cells(*report, "/forestReproduction/reproduction",
+                    {"row/numberLine", "row/reportRate", "row/codeLine", "row/unitType", "row/location/quarter",
+                     "row/value", "row/note"}),
+              QString::fromUtf8("2|Своя$строка|55|штука|4|3|"));
+}
+
+// A file that many rows name is sought once, and a missing one named once.
+TEST(ForestXmlImport, AMissingFileThatManyRowsNameIsNamedOnce) {
+    const TempFolder files;
+    const QString file = files.write("declaration.xml", R"(<forestDeclaration><schemeObject>
+  <row><scale>1:5000</scale><fileID>gone.pdf</fileID></row><row><scale>1:2000</scale><fileID>gone.pdf</fileID></row>
+  <row><scale>1:1000</scale><fileID>here.pdf</fileID></row><row><scale>1:500</scale><fileID>here.pdf</fileID></row>
+</schemeObject></forestDeclaration>)");
+    files.write("here.pdf", "%PDF");
+    const QString folder = ExtractFilePath(QFileInfo(file).absoluteFilePath());
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> declaration = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*declaration, file);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_EQ(imported.messages.filter("gone.pdf").size(), 1) << imported.messages.join('\n').toStdString();
+    EXPECT_EQ(cells(*declaration, "/forestDeclaration/schemeObject", {"row/fileId"}),
+              "\n\n" + folder + "here.pdf\n" + folder + "here.pdf");
 }
 
 TEST(ForestXmlImport, AFileThatALinkTakesOutOfTheFolderIsRefusedByName) {

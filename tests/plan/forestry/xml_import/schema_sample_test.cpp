@@ -73,10 +73,12 @@ QString comparable(const QString& value) {
 /// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
 /// number and caption, a place's forestry (that of its subforestry), a file's id and extension, the sums of a group,
 /// an object's area (that of its places), a declaration's coordinate object's place (the declaration's) and number,
-/// the kinds of use (ticked by the uses that the file holds), the service block.
+/// the kinds of use (ticked by the uses that the file holds), a report line's code and unit (those of its rate in the
+/// rate classifier), the service block.
 bool madeAnew(const QString& path) {
     static const QRegularExpression anew(
         "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
+        "^(fireSecurity|protection|reproduction)/row/(codeLine$|unitType/)|"
         "/(file|image)/(id|extension)$|/resources/|/areaObject$|"
         "^locationInformation/row/(location/|(.*/)?objectNumber$)|"
         "/table/(volumes|percent|amount)/|^[^@]*/@number$)");
@@ -127,6 +129,26 @@ struct Case {
 TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // What the message names and what the form drops without a word are asserted whole, so that a reader that
     // starts to take a value, or stops, shows here.
+    const QStringList rateReport = {QString::fromUtf8("Субъект Российской Федерации"),
+                                    QString::fromUtf8("Лесничество"),
+                                    "header",
+                                    QString::fromUtf8("Орган государственной власти"),
+                                    QString::fromUtf8("Лесопользователь"),
+                                    QString::fromUtf8("Показатели отчёта")};
+    const QStringList headerAlone = {"number",
+                                     QString::fromUtf8("Субъект Российской Федерации"),
+                                     QString::fromUtf8("Лесничество"),
+                                     QString::fromUtf8("Орган государственной власти"),
+                                     QString::fromUtf8("Подписант документа"),
+                                     "header",
+                                     "harvestingWood",
+                                     "harvestingObject",
+                                     "otherUsageTypes",
+                                     "otherUsageObjects",
+                                     "schemeHarvestingWood",
+                                     "schemeObject",
+                                     "locationInformation",
+                                     QString::fromUtf8("Файлы вложений")};
     const Case cases[] = {
         {"ForestDevelopmentProject",
          "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
@@ -488,6 +510,31 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
           "locationInformation", QString::fromUtf8("Структура документа")},
          {}},
+        // A usage report form takes a declaration's tables into its own, where three values go by other names (a
+        // harvesting row's area and volume, an object's cutting volume: the report's area of the cutting site and its
+        // value); what it has no place for is named by the declaration's elements.
+        {"ForestUsageReport",
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "forestDeclaration",
+         {"number", "date", "header", QString::fromUtf8("Лесничество"),
+          QString::fromUtf8("Орган государственной власти"), "harvestingWood", "harvestingObject", "otherUsageTypes",
+          "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation"},
+         {"cutting/volume", "row/area", "row/volume"}},
+        // Each report reads its own files.
+        {"ForestUsageReport",
+         "forestUsageReport/4.1/forestUsageReport.xsd",
+         "forestUsageReport",
+         {QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Лесничество"),
+          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Заготовка недревесных ресурсов"),
+          QString::fromUtf8("Мероприятия")},
+         {}},
+        {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity", rateReport, {}},
+        {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection", rateReport, {}},
+        {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction", rateReport, {}},
+        // A report of rates takes a declaration's header alone.
+        {"ForestFireSecurity", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
+        {"ForestProtection", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
+        {"ForestReproduction", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
     };
     const TempFolder folder;
     for (const Case& one : cases) {
@@ -528,7 +575,8 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     }
 }
 
-// The forms that no reader fills from their own kind of file say so, and stay as they were.
+// The forms that no reader fills from their own kind of file, or from a file of another report, say so, and stay as
+// they were.
 TEST(ForestXmlImport, ASampleOfAKindThatIsNotReadIsNamed) {
     const struct {
         const char* form;
@@ -536,13 +584,7 @@ TEST(ForestXmlImport, ASampleOfAKindThatIsNotReadIsNamed) {
         const char* root;
         const char* message;
     } cases[] = {
-        {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity",
-         "не является файлом лесной декларации"},
-        {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection",
-         "не является файлом лесной декларации"},
-        {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction",
-         "не является файлом лесной декларации"},
-        {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd", "forestUsageReport",
+        {"ForestFireSecurity", "forestProtection/3.1/forestProtection.xsd", "forestProtection",
          "не является файлом лесной декларации"},
         {"ForestPlotDesignDocumentation", "forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd",
          "forestPlotDesignDocumentation", "не принимает лесные документы из XML"},

@@ -1,3 +1,4 @@
+#include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/forestry/location_information.h"
 #include "tests/plan/xml/forestry/forest_form.h"
 
@@ -130,6 +131,29 @@ TEST(LocationInformation, EachAreasExplicationEnclosesItsUsageArea) {
         runTool("/usr/bin/python3", {sourcePath("tests/plan/xml/cutting_area_rings.py"), file});
     EXPECT_EQ(judged.exitCode, 0) << judged.output.toStdString() << judged.errors.toStdString();
     EXPECT_EQ(QString::fromUtf8(judged.output).count(" points)"), 2) << judged.output.toStdString();
+}
+
+// Finishing spares the points, which their writer makes as finishing would leave them: blanks, empty cells and the
+// form's line breaks included.
+TEST(LocationInformation, ThePointsAreWrittenAsFinishingLeavesThem) {
+    Declaration form;
+    form.rows(coordinates, {{"A", "0", "1", "СВ$$10", "12.5", "55.1", "37.2"},
+                            {"", " 1 ", "", "  ", "", "55.2", "37.3"},
+                            {"", "2", "0$$", "", "3"},
+                            {},
+                            {"B$$", "1", "2"}});
+    TObjXML run(*form, form.ui, {});
+    form.write(run, WriteLocationInformation, "<n/>");
+    ASSERT_EQ(run.keptWhole.size(), 3u);
+    const XmlDocument spared = std::move(form.output);
+    form.write(WriteLocationInformation, "<n/>");
+    const auto finished = [&](XmlNode root, const KeptWhole& kept) {
+        finishDocument(
+            *form, root, [](const QString&) { return QString(); }, kept);
+        return root.markup();
+    };
+    EXPECT_EQ(finished(spared.root(), run.keptWhole), finished(form.output.root(), {}));
+    EXPECT_EQ(form.values("row[1]/explication/row[2]/numberEnd"), "0\r\n");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ ForestKind trialRates() {
             .root = "forestTrialRates",
             .rateType = 4,
             .hasLists = true,
-            .prefixes = {{"", "ns1:", "ns1:", "ns1:", ""}},
+            .prefixes = {{"", "ns1:", "ns1:", "ns1:", "ns1:"}},
             .subjectPath = "/forestTrialRates/header/subject",
             .workbookTable = "/forestTrialRates/lines",
             .takesWorkbooks = true};

@@ -24,8 +24,8 @@ HEADER = {"header/subject": SUBJECT, "header/executiveAuthority": AUTHORITY, "he
 
 
 def place(cutting, subforestry=SOSNOVSKOE, tract=SVETLOE, quarter="12", unit="4", outside=None):
-    if outside:
-        return {"location/cuttingArea": cutting, "location/noForest": "true", "location/cadastralNumber": outside}
+    if outside:  # a plot outside the forest fund is filed by its cadastral number alone
+        return {"location/noForest": "true", "location/cadastralNumber": outside}
     row = {"location/subforestry": subforestry, "location/quarter": quarter, "location/taxationUnit": unit}
     if cutting:
         row["location/cuttingArea"] = cutting

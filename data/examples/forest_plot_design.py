@@ -149,7 +149,7 @@ def plot():
         "coordTable": rectangle(LINE_NAME, 40.100000, 60.200000, 40.105394, 60.200180)
         + rectangle(ROAD_NAME, 40.110000, 60.200000, 40.110360, 60.204943),
         "designedFirePrevention": [{
-            "firePreventionObject": "Минерализованная полоса", "typeEvent": "Устройство", "position": "Вдоль просеки",
+            "firePreventionObject": "Минерализованная полоса", "typeEvent": "Устройство",
             "location": QUARTER_12, "specialPurpose": EXPLOITABLE, "unitType": "008=Километр", "need": "0.3",
             "availability": "0", "designedTotalVolume": "0.3", "designedAnnualVolume": "0.3", "deadlines": "2025"}],
         "areaNeedReforestation": [{"landCategory": "14=Лесосеки сплошных рубок предстоящего периода",

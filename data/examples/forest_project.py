@@ -209,7 +209,20 @@ def project(version, new):
     }
     if new:
         general |= {"forestUserType": "Лесопользователь", "developer": DEVELOPER}
-    return {**general, **info(), **measures(), **uses(new)}
+    tables = {**info(), **measures(), **uses(new)}
+    return {**general, **(tables if new else older(tables))}
+
+
+# What the example's older format has no element for stays out of it: an object's year, a fire prevention's place, a
+# radioactive zone's area.
+NEWER_ONLY = {"locationObject": "year", "designedFirePrevention": "position", "zonesRadioactiveContamination": "area"}
+
+
+def older(tables):
+    def kept(path, rows):
+        dropped = NEWER_ONLY.get(path.rsplit("/", 1)[-1])
+        return [{k: v for k, v in row.items() if k != dropped} for row in rows] if dropped else rows
+    return {path: kept(path, rows) for path, rows in tables.items()}
 
 
 EXAMPLES = {"ForestDevelopmentProject": project("4.4", False), "ForestDevelopmentProject46": project("4.6", True)}

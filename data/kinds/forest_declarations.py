@@ -186,11 +186,13 @@ def place(kind, cutting=True, outside=True):
     return under("location", cutting and (area if cutting is True else area.unwritten()), subforestry(kind), tract(),
                  text("quarter", "Квартал", 255), text("taxationUnit", "Выдел", 255),
                  outside and check("noForest", "Вне лесного фонда", **fixed_off(outside)),
-                 outside and text("cadastralNumber", "Кадастровый номер", 40, **fixed_off(outside)))
+                 outside and text("cadastralNumber", "Кадастровый номер", 40, **fixed_off(outside, unfiled=True)))
 
 
-def fixed_off(outside):
-    return {"Readonly": "true"} if outside == "fixed" else {}
+def fixed_off(outside, unfiled=False):
+    """A column that the layout has no element for takes no typing; a number that a stored form holds there would be
+    lost, so the check names it."""
+    return {"Readonly": "true", **({"Unfiled": "true"} if unfiled else {})} if outside == "fixed" else {}
 
 
 def row_number():

@@ -202,11 +202,11 @@ OBJECT_TYPES = ["Существующий объект лесной инфрас
 def object_columns(new=False):
     """The kind of object groups the newer table of infrastructure. The volumes go only into the older rows: the
     newer formats file an object's cutting volumes in the table of cuttings for objects, so there the columns are
-    kept for what a stored file holds but take no typing."""
+    kept for what a stored file holds but take no typing. The year of a measure is filed from 4.6 on."""
     kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
     return under("row", popup("object", "Объект", "object", OnLoad="name"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
-                 text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR),
+                 text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR, **versions("4.6")),
                  volume_columns(Readonly="true") if new else volume_columns())
 
 
@@ -233,10 +233,10 @@ def object_cuttings(path, caption="Объём рубок при создании
 
 def fire_classes(new):
     """The formats 4.1 and 4.2 file the fifth class twice: the older form keeps the second value in a column of its
-    own, which the later formats leave unwritten."""
+    own, which the later formats leave unwritten, so there the column takes no typing."""
     classes = [area(f"areaFireClasses_{c}", f"{c} класс, га") for c in ("I", "II", "III", "IV", "V")]
     if not new:
-        classes.append(area("areaFireClasses_V2", "V класс, второе значение (4.1, 4.2), га"))
+        classes.append(area("areaFireClasses_V2", "V класс, второе значение (4.1, 4.2), га", **versions("4.1", "4.2")))
     return numbered("measures/characteristicFireClasses", "Классы природной пожарной опасности", under(
         "row", location(), classes, area("area", "Всего, га"), text("middleClass", "Средний класс", DECIMAL)),
         style="stCharacteristicFireClasses")
@@ -251,7 +251,7 @@ def water_objects():
 def fire_prevention():
     return numbered("measures/designedFirePrevention", "Противопожарное обустройство", under(
         "row", text("firePreventionObject", "Объект обустройства", 1000), text("typeEvent", "Вид мероприятия", 1000),
-        text("position", "Расположение", 1000), location(), special_purpose(),
+        text("position", "Расположение", 1000, **versions("4.6")), location(), special_purpose(),
         popup("unitType", "Единица измерения", "unitType"), amount("need", "Потребность"),
         amount("availability", "В наличии"), amount("designedTotalVolume", "Проектируемый объём, всего"),
         amount("designedAnnualVolume", "Проектируемый объём, ежегодно"), text("deadlines", "Сроки", 255)),
@@ -302,7 +302,7 @@ def sanitary_measures():
 
 def radioactive_zones():
     return numbered("measures/zonesRadioactiveContamination", "Зоны радиоактивного загрязнения", under(
-        "row", location(), area(), text("contaminatedZone", "Зона загрязнения", 255),
+        "row", location(), area(**versions("4.5")), text("contaminatedZone", "Зона загрязнения", 255),
         text("installationWarningBoards", "Аншлаги, шт.", WHOLE), amount("radiationControl", "Радиационный контроль"),
         amount("dosimetricControl", "Дозиметрический контроль"), amount("otherEvents", "Прочие мероприятия")),
         style="stZonesRadioactiveContamination")

@@ -9,12 +9,18 @@ valuation_table = control_maker("ctMdo")
 combo = control_maker("ctComboBox")
 
 
+# Two fields that the calculation hands over and does not use: they stay in stored documents, disabled, saying why.
+UNUSED_MAIN_SPECIES = "Расчет не учитывает это поле: главную породу каждого выдела он берет из слоя выделов."
+UNUSED_SINGLE_TREES = "Расчет не учитывает это поле: запас единичных деревьев он не оценивает."
+
+
 def general():
     title = element(
         "Title",
         group("Документ", text("Name", "Наименование объекта", 500), text("Declarant", "Заказчик", 500),
               text("TerLeshoz", "Лесничество", 255), combo("UchLeshoz", "Участковое лесничество (урочища)", 1000)),
-        group("Расчет", text("MainTreeSpec", "Главная порода", 30), text("SingleTrees", "Единичные деревья", 255),
+        group("Расчет", text("MainTreeSpec", "Главная порода", 30, Disabled=UNUSED_MAIN_SPECIES),
+              text("SingleTrees", "Единичные деревья", 255, Disabled=UNUSED_SINGLE_TREES),
               select("CalcStyle", "Тип расчета", {"1": "По запасу элементов леса",
                                                   "2": "По запасу выдела и составу"}).unwritten(),
               check("GroupCategoryProtect", "Группировать защитные леса по категориям"),

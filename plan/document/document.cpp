@@ -66,7 +66,13 @@ void Document::setPageVisible(int page, bool visible) {
         notify({Change::Kind::Layout});
 }
 
+QString disabledReason(const TComplexControl& control) {
+    return control.xnode.attr("Disabled");
+}
+
 bool Document::isEnabled(const TComplexControl& control) const {
+    if (!disabledReason(control).isEmpty())
+        return false;
     const TGroupControl& group = *GroupByIndex(control.GroupNumber);
     if (!group.checked() || !group.enabled())
         return false;
@@ -197,9 +203,10 @@ void Document::edited(const Change& change) {
         ReadSelectSection();
     else if (control->type_ == ctCheckBox)
         notify({Change::Kind::Layout});
-    else if (isVersionList(*control))
-        SetVersionControls(control->text());
-    else if (extension_)
+    else if (isVersionList(*control)) {
+        applyLayoutRules();
+        notify({Change::Kind::Layout});
+    } else if (extension_)
         extension_->edited(*this, change);
 }
 

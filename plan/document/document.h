@@ -50,6 +50,9 @@ using MakeExtension = std::unique_ptr<DocumentExtension> (*)(const KindProfile& 
 /// The families' makers, as they registered them.
 FamilyRegistry<MakeExtension>& familyExtensions();
 
+/// Why a field takes no typing, as its description says ("Disabled"); empty for a field that takes it.
+QString disabledReason(const TComplexControl& control);
+
 /// One open document: the form that its description defines and every value entered into it. It knows no window; the
 /// form is a view of it, and checking, XML, printing and import work on it alone. Made by makeDocument().
 class Document : public TXSDControl {

@@ -74,6 +74,50 @@ TEST(ForestForms, ARunOfOneCuttingAreaPrintsOnlyItsAllotments) {
     EXPECT_FALSE(text.contains("8С2Б")) << text;
 }
 
+TEST(ForestForms, ACellThatTheChosenVersionCannotFileTakesNoTypingAndTheCheckNamesItsValue) {
+    struct Case {
+        const char* version;
+        const char* column;  // the last step of its path in the form
+        const char* written; // what the XML holds of it where the version files it, else null
+    };
+    const QString fireClasses = "//*[local-name()='characteristicFireClasses']/*[local-name()='row']";
+    const Case cases[] = {{"4.1", "areaFireClasses_V2", "areaFireClasses_V'][2]"},
+                          {"4.2", "areaFireClasses_V2", "areaFireClasses_V'][2]"},
+                          {"4.3", "areaFireClasses_V2", nullptr},
+                          {"4.4", "areaFireClasses_V2", nullptr},
+                          {"4.5", "areaFireClasses_V2", nullptr}};
+    for (const Case& each : cases) {
+        Filing filing("ForestDevelopmentProject");
+        Document& document = filing.document();
+        Table* table = nullptr;
+        int column = -1;
+        for (TComplexControl* control : document.controls())
+            for (int index = 0; control->table() && index < control->table()->columnCount(); ++index)
+                if (control->table()->column(index).XSDPath.endsWith(QString("/") + each.column))
+                    table = control->table(), column = index;
+        ASSERT_TRUE(table) << each.column;
+        const TGridRecord& record = table->column(column);
+        // Filled in a version that files it, then switched to the version of the case.
+        document.setValue("/forestDevelopmentProject/version", "4.1");
+        EXPECT_FALSE(record.readOnly) << each.column;
+        if (table->rowCount() == 0)
+            table->insertRow(0);
+        table->setCell(0, column, QString("0.25"));
+        document.setValue("/forestDevelopmentProject/version", each.version);
+        const QString named =
+            Format("колонка \"%s\": версия формата %s этого значения не записывает", record.Caption, each.version);
+        const QString lines = filing.check().join('\n');
+        EXPECT_EQ(record.readOnly, !each.written) << each.version << ' ' << each.column;
+        EXPECT_EQ(lines.contains(named), !each.written) << each.version << ' ' << each.column << '\n' << lines;
+        if (!each.written)
+            continue;
+        const ExportResult result = filing.write();
+        EXPECT_EQ(xpath(result.document, "string(" + fireClasses + "[1]/*[local-name()='" + each.written + ")"), "0.25")
+            << each.version << ' ' << each.column << '\n'
+            << result.errors.join('\n');
+    }
+}
+
 } // namespace kivo::test
 
 namespace kivo::test {

@@ -20,7 +20,8 @@ HOSTS = ["standalone"]
 TIMEOUT = 900
 ROOT = "forestDevelopmentProject"
 PROJECTS = {"ForestDevelopmentProject": "4.4", "ForestDevelopmentProject46": "4.7"}
-# The columns whose every value but the example's the older schema refuses: it knows three kinds of cutting.
+# The columns that may get the example's value back, as the older schema refuses a value of theirs: it knows three kinds
+# of cutting. Whether the kinds picked are among them depends on how many cells came before.
 REFUSED = {"4.4": {"Вид рубки"}, "4.7": set()}
 SCHEMA = "forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"
 
@@ -81,7 +82,7 @@ async def road(host):
             assert await typist.retype(refused), f"{name}: refused {refused} in no typed cell: {said}"
         assert any("Экспорт в XML успешно завершен" in text for text in said), (name, said)
         assert not typist.misfits(said), (name, said)
-        assert typist.kept == REFUSED[version], (name, sorted(typist.kept))
+        assert typist.kept <= REFUSED[version], (name, sorted(typist.kept))
 
         # What was typed is in the file.
         found = values_in(exported)

@@ -33,13 +33,34 @@ void ForestExtension::built(Document& document) {
     document.setPageVisible(document.pageIndex("Графика"), false);
 }
 
+bool filedInVersion(const TGridRecord& column, const QString& version) {
+    if (column.xnode.hasAttr("Unfiled"))
+        return false;
+    const QString first = column.xnode.attr("MinVersion"), last = column.xnode.attr("MaxVersion");
+    return version.isEmpty() || (version >= first && (last.isEmpty() || version <= last));
+}
+
 void ForestExtension::applyLayoutRules(Document& document) {
     SetForestUserGroups(document);
+    SetVersionColumns(document);
 }
 
 void ForestExtension::edited(Document& document, const Change& change) {
     if (EqualText(change.control->XSDPath, forestUserTypePath))
         SetForestUserGroups(document);
+}
+
+void ForestExtension::SetVersionColumns(Document& document) {
+    const QString version = document.GetVersion();
+    for (TComplexControl* control : document.controls()) {
+        if (!control->XSDgr)
+            continue;
+        const std::vector<TGridRecord>& columns = control->XSDgr->columns();
+        for (int position = 0; position < static_cast<int>(columns.size()); ++position)
+            if (columns[position].xnode.hasAttr("MinVersion") || columns[position].xnode.hasAttr("MaxVersion"))
+                control->XSDgr->setColumnReadOnly(position, columns[position].xnode.hasAttr("Readonly") ||
+                                                                !filedInVersion(columns[position], version));
+    }
 }
 
 void ForestExtension::SetForestUserGroups(Document& document) {

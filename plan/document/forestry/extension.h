@@ -19,7 +19,14 @@ public:
 private:
     /// A project's sections of a single forest user, or of a list of them, as its user type says.
     static void SetForestUserGroups(Document& document);
+    /// The columns that the chosen version cannot file take no typing, as the columns that no version files.
+    static void SetVersionColumns(Document& document);
 };
+
+/// Whether the chosen format version files the column: a column that only some versions write names the first and the
+/// last of them ("MinVersion", "MaxVersion") in its description, one that the kind's layout has no element for says
+/// "Unfiled"; every version files the others.
+bool filedInVersion(const TGridRecord& column, const QString& version);
 
 /// The forest part of the document; null for a document of another family.
 ForestExtension* forestPart(Document& document);

@@ -168,6 +168,10 @@ const TGridRecord* TXSDGridRec::Control(int position) const {
     return position >= 0 && position < ControlCount() ? &columns_[position] : nullptr;
 }
 
+void TXSDGridRec::setColumnReadOnly(int position, bool readOnly) {
+    columns_.at(position).readOnly = readOnly;
+}
+
 const TGridRecord* TXSDGridRec::ControlByXSDPath(const QString& path) const {
     const auto found = std::ranges::find_if(columns_, [&](const TGridRecord& c) { return EqualText(c.XSDPath, path); });
     return found == columns_.end() ? nullptr : &*found;

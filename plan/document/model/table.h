@@ -101,6 +101,8 @@ public:
     /// Null out of range.
     const TGridRecord* Control(int position) const;
     const TGridRecord* ControlByXSDPath(const QString& path) const;
+    /// A column may take no typing in some format versions; the forest documents switch it with the version.
+    void setColumnReadOnly(int position, bool readOnly);
 
     std::vector<Table>& tables() { return tables_; }
     const std::vector<Table>& tables() const { return tables_; }

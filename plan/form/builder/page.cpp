@@ -139,6 +139,7 @@ private:
                 rows_->addWidget(line.caption, nextRow_, 0, tall ? Qt::AlignTop : Qt::Alignment());
                 const bool narrow = field->maximumWidth() < QWIDGETSIZE_MAX;
                 rows_->addWidget(field, nextRow_++, 1, narrow ? Qt::AlignLeft : Qt::Alignment());
+                addReason(*control, *field);
             }
             if (line.widgets.block) {
                 rows_->setRowStretch(nextRow_, line.widgets.grows);
@@ -168,6 +169,20 @@ private:
                     widget->setEnabled(enabled);
             }
         }
+    }
+
+    /// A field that the description disables says why below it, in grey.
+    void addReason(const TComplexControl& control, QWidget& field) {
+        const QString reason = disabledReason(control);
+        if (reason.isEmpty())
+            return;
+        auto* note = new QLabel(reason, this);
+        note->setObjectName(control.ControlName + "_reason");
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setEnabled(false);
+        field.setToolTip(reason);
+        rows_->addWidget(note, nextRow_++, 1);
     }
 
     TGroupControl& group_;

@@ -134,6 +134,8 @@ SectionView::SectionView(QWidget* parent, Table& table, FormContext& form, int d
         const bool ours = change.control == &table_.owner();
         if (change.kind == Change::Kind::Errors)
             viewport()->update();
+        else if (change.kind == Change::Kind::Layout)
+            followReadOnlyColumns();
         else if (ours && change.kind == Change::Kind::Value)
             reload();
         else if (ours && change.kind == Change::Kind::Cell && change.alternative == table_.alternative())
@@ -142,13 +144,24 @@ SectionView::SectionView(QWidget* parent, Table& table, FormContext& form, int d
 }
 
 void SectionView::setUpColumns() {
-    for (int index = 0; index < table_.columnCount(); ++index) {
-        const TGridRecord& column = table_.column(index);
-        CellEditor editor = columnEditor(form_, column);
-        if (hasPicker(column) && !column.readOnly)
-            editor.buttons = pickerButtons(form_.ui, std::bind_front(&SectionView::GridButtonClick, this));
-        setCellEditor(index, std::move(editor));
-    }
+    readOnly_.assign(table_.columnCount(), false);
+    for (int index = 0; index < table_.columnCount(); ++index)
+        setUpColumn(index);
+}
+
+void SectionView::setUpColumn(int index) {
+    const TGridRecord& column = table_.column(index);
+    readOnly_.at(index) = column.readOnly;
+    CellEditor editor = columnEditor(form_, column);
+    if (hasPicker(column) && !column.readOnly)
+        editor.buttons = pickerButtons(form_.ui, std::bind_front(&SectionView::GridButtonClick, this));
+    setCellEditor(index, std::move(editor));
+}
+
+void SectionView::followReadOnlyColumns() {
+    for (int index = 0; index < std::ssize(readOnly_); ++index)
+        if (table_.column(index).readOnly != readOnly_[index])
+            setUpColumn(index);
 }
 
 void SectionView::GridButtonClick(const QModelIndex& index, int button) {

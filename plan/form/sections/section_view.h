@@ -50,6 +50,10 @@ private:
     class Model;
 
     void setUpColumns();
+    void setUpColumn(int index);
+    /// A column may take typing in one format version and not in another. Only the editors of the columns that
+    /// changed are made anew: a new editor closes the cell being typed into.
+    void followReadOnlyColumns();
     void GridButtonClick(const QModelIndex& index, int button);
     void reload();
     void sortBy(int column);
@@ -58,6 +62,7 @@ private:
     FormContext& form_;
     Model* model_;
     QTimer refit_;
+    std::vector<bool> readOnly_; ///< of each column, as its editor was made
 };
 
 } // namespace kivo

@@ -305,5 +305,25 @@ TEST(ShippedForms, FitASmallScreen) {
     }
 }
 
+// The valuation's two fields that its calculation hands over and does not use take no typing, and say why.
+TEST(ShippedForms, AFieldThatTheCalculationDoesNotUseIsDisabledAndSaysWhy) {
+    ScriptedUi ui;
+    const DocumentKind kind = DocumentKinds::shipped().bySchema("Valuation.xml").value();
+    const auto document = makeDocument(kind.file, {}, ui);
+    TFieldPrompts prompts({}, kind.file, ui);
+    Form form(*document, prompts, ui);
+    form.show();
+    for (const char* path : {"/DovoToGKN/Title/MainTreeSpec", "/DovoToGKN/Title/SingleTrees"}) {
+        TComplexControl& field = *document->ControlByXSDPath(path);
+        ASSERT_TRUE(form.editorOf(field)) << path;
+        EXPECT_FALSE(form.editorOf(field)->isEnabled()) << path;
+        const auto& reason = control<QLabel>(form, field.ControlName + "_reason");
+        EXPECT_TRUE(reason.isVisible()) << path;
+        EXPECT_THAT(reason.text(), HasText("Расчет не учитывает это поле")) << path;
+        EXPECT_EQ(form.editorOf(field)->toolTip(), reason.text()) << path;
+    }
+    EXPECT_TRUE(form.editorOf(*document->ControlByXSDPath("/DovoToGKN/Title/Name"))->isEnabled());
+}
+
 } // namespace
 } // namespace kivo::test

@@ -215,6 +215,10 @@ class Host:
         await self.do(lambda: enter_value(control, value))
 
     async def key(self, widget, key, modifiers=Qt.NoModifier):
+        """A key goes to the active window, as the user's keys do: a window that a closing dialog has not yet handed
+        activation back to would take the key but not its shortcut. So the key waits for its window, and a window that
+        never becomes active fails the road."""
+        await self.until(lambda: widget.window().isActiveWindow(), f"the window of {widget.objectName()!r} to be active")
         await self.do(lambda: QtTest.QTest.keyClick(widget, key, modifiers))
 
     async def close(self, window):

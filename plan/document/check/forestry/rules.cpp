@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/user_checks.h"
@@ -109,6 +110,64 @@ QString lacksTract(const Table& table, int row, int column) {
     return Format("Строка %d Не заполнено урочище, хотя у этого участкового лесничества они есть.", row + 1);
 }
 
+/// A table by the caption the user sees: its section's, or its own.
+QString tableCaption(const TComplexControl& table) {
+    const TGroupControl* group = table.document().GroupByIndex(table.GroupNumber);
+    return group && !group->caption().isEmpty() ? group->caption() : table.Caption;
+}
+
+/// A column that only some versions of the format write holds its range in its description, and one that the layout
+/// has no element for says so; a value left there (by a stored form or a file of another version) is lost when the
+/// document is filed.
+QString droppedByVersion(const Table& table, int row, int column) {
+    const TGridRecord& record = table.column(column);
+    const TComplexControl& owner = table.owner();
+    const QString version = owner.document().GetVersion();
+    if (filedInVersion(record, version) || isBlank(table.text(row, column)))
+        return {};
+    const QString caption = tableCaption(owner);
+    if (version.isEmpty() || record.xnode.hasAttr("Unfiled"))
+        return Format("Таблица \"%s\", строка %d, колонка \"%s\": формат документа этого значения не записывает, "
+                      "оно будет потеряно. Очистите ячейку.",
+                      caption, row + 1, record.Caption);
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\": версия формата %s этого значения не записывает, "
+                  "оно будет потеряно. Очистите ячейку или выберите другую версию.",
+                  caption, row + 1, record.Caption, version);
+}
+
+/// A plot outside the forest fund is filed by its cadastral number alone, one inside it by its forest place: what a
+/// row holds of the other is lost.
+QString lostByPlace(const Table& table, int row, int column) {
+    static const QStringList forestParts = {"subforestry", "tract", "quarter", "taxationUnit", "cuttingArea"};
+    const TGridRecord& record = table.column(column);
+    const QString step = record.XSDPath.section('/', -1);
+    const bool number = step == "cadastralNumber";
+    if (record.readOnly || record.NoXML || (!number && !forestParts.contains(step)) || isBlank(table.text(row, column)))
+        return {};
+    // The flag stands among the place's columns; the first column numbers the rows. A layout without such plots keeps
+    // the flag read-only and its writer files the forest place.
+    const int flag = table.columnIndex(record.XSDPath.section('/', 0, -2) + "/noForest");
+    if (flag < 1 || table.column(flag).readOnly || V2B(table.cell(row, flag)) == number)
+        return {};
+    const QString caption = tableCaption(table.owner());
+    const QString outside = table.column(flag).Caption;
+    if (number)
+        return Format("Таблица \"%s\", строка %d, колонка \"%s\": кадастровый номер записывается только для участка "
+                      "вне лесного фонда, без отметки «%s» он будет потерян. Отметьте «%s» или очистите ячейку.",
+                      caption, row + 1, record.Caption, outside, outside);
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\": участок с отметкой «%s» записывается только "
+                  "кадастровым номером, это значение будет потеряно. Снимите отметку или очистите ячейку.",
+                  caption, row + 1, record.Caption, outside);
+}
+
+/// The faults of a cell that the forest documents add.
+QString cellFault(const Table& table, int row, int column) {
+    QStringList faults = {lacksTract(table, row, column), droppedByVersion(table, row, column),
+                          lostByPlace(table, row, column)};
+    faults.removeAll(QString());
+    return faults.join('\n');
+}
+
 /// Every tier of a cutting area's stand names its composition and its storey.
 QString tiersFault(const Document& document, const TBandedGrid& list) {
     if (!document.kind().forestry.cuttingAreaDescription)
@@ -129,7 +188,7 @@ const FamilyCheck& forestryCheck() {
     static const FamilyCheck rules{.sectionFaults = forestUserFaults,
                                    .keyColumn = keyColumn,
                                    .rowFault = cuttingFault,
-                                   .cellFault = lacksTract,
+                                   .cellFault = cellFault,
                                    .nestedListFault = severalLocations,
                                    .tiersFault = tiersFault};
     return rules;

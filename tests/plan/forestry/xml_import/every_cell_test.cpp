@@ -4,6 +4,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
@@ -378,6 +379,233 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             EXPECT_EQ(b.root().markup(), a.root().markup())
                 << where << " " << firstDifference(a.root().markup(), b.root().markup());
         }
+}
+
+/// The texts of a file by the names of the elements and attributes that hold them: an element holds its own text, its
+/// descendants' (a classifier's code and name) and its attributes' values.
+std::multimap<QString, QString> filedTexts(const XmlDocument& file) {
+    std::multimap<QString, QString> texts;
+    for (const XmlNode& element : file.root().select("//*")) {
+        for (const XmlNode& inner : element.select("descendant-or-self::*")) {
+            if (const QString text = inner.text().simplified(); !text.isEmpty())
+                texts.emplace(element.localName(), text);
+            for (const XmlAttribute& attribute : inner.attributes())
+                texts.emplace(element.localName(), attribute.value);
+        }
+        for (const XmlAttribute& attribute : element.attributes())
+            texts.emplace(attribute.name.mid(attribute.name.indexOf(':') + 1), attribute.value);
+    }
+    return texts;
+}
+
+/// Whether an element or attribute of this name holds the cell's value: a classifier's code or name, a date in either
+/// form, a number of any spelling, a text whatever its line breaks, a file by its name.
+bool isFiled(const std::multimap<QString, QString>& texts, const QString& name, const QString& value) {
+    const QString plain = QString(value).replace("$$", "\n").simplified();
+    const std::optional<double> number = TryStrToFloat(plain);
+    const QDate date = QDate::fromString(plain, "dd.MM.yyyy");
+    const auto [from, to] = texts.equal_range(name);
+    return std::any_of(from, to, [&](const auto& entry) {
+        const QString& text = entry.second;
+        if (text == plain || (date.isValid() && text == date.toString(Qt::ISODate)) || text.endsWith('/' + plain))
+            return true;
+        if (const std::optional<double> filed = number ? TryStrToFloat(text) : std::nullopt; filed && *filed == *number)
+            return true;
+        return plain.contains('=') && (text == plain.section('=', 0, 0) || text == plain.section('=', 1));
+    });
+}
+
+// What a form offers in a version is filed there: each value given to a cell that takes typing is in the exported
+// file, in an element or attribute named as its column's last step, or the check names it (a cadastral number of a
+// plot inside the forest fund). A cell that the version cannot file takes no typing, and the check names the value
+// that a stored form or a file of another version left in it.
+TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNamed) {
+    const struct {
+        const char* kind;
+        const char* version; // of a project; the others have one
+        int unfiled;         // the columns in use that the version cannot file
+        QStringList lost;    // the columns whose values are still lost without a word
+    } kinds[] = {
+        {"ForestDevelopmentProject", "4.1", 4, {}},
+        {"ForestDevelopmentProject", "4.2", 4, {}},
+        {"ForestDevelopmentProject", "4.3", 5, {}},
+        {"ForestDevelopmentProject",
+         "4.4",
+         5,
+         {"/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
+        {"ForestDevelopmentProject",
+         "4.5",
+         4,
+         {"/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
+        {"ForestDevelopmentProject46",
+         "4.6",
+         0,
+         {"/forestDevelopmentProject/distributionSpecialPurpose/row/protectionCategory",
+          "/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
+        {"ForestDevelopmentProject46",
+         "4.7",
+         0,
+         {"/forestDevelopmentProject/distributionSpecialPurpose/row/protectionCategory",
+          "/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
+        {"ForestDeclaration",
+         nullptr,
+         6,
+         {"/forestDeclaration/schemeHarvestingWood/row/location/quarter",
+          "/forestDeclaration/schemeHarvestingWood/row/location/taxationUnit",
+          "/forestDeclaration/schemeHarvestingWood/row/fileId", "/forestDeclaration/schemeObject/row/location/quarter",
+          "/forestDeclaration/schemeObject/row/location/taxationUnit", "/forestDeclaration/schemeObject/row/fileId",
+          "/forestDeclaration/coordTable/row/objectNumber", "/forestDeclaration/coordTable/row/overallArea",
+          "/forestDeclaration/coordTable/row/usageArea"}},
+        {"ForestDeclaration44",
+         nullptr,
+         0,
+         {"/forestDeclaration/schemeHarvestingWood/row/location/cadastralNumber",
+          "/forestDeclaration/schemeHarvestingWood/row/fileId",
+          "/forestDeclaration/schemeObject/row/location/cadastralNumber", "/forestDeclaration/schemeObject/row/fileId",
+          "/forestDeclaration/coordTable/row/objectNumber", "/forestDeclaration/coordTable/row/overallArea",
+          "/forestDeclaration/coordTable/row/usageArea"}},
+        {"ForestUsageReport", nullptr, 0, {}},
+        {"ForestFireSecurity",
+         nullptr,
+         0,
+         {"/forestFireSecurity/fireSecurity/row/codeLine", "/forestFireSecurity/fireSecurity/row/unitType",
+          "/forestFireSecurity/fireSecurity/row/location/subforestry"}},
+        {"ForestProtection",
+         nullptr,
+         0,
+         {"/forestProtection/protection/row/codeLine", "/forestProtection/protection/row/unitType",
+          "/forestProtection/protection/row/location/subforestry"}},
+        {"ForestReproduction",
+         nullptr,
+         0,
+         {"/forestReproduction/reproduction/row/codeLine", "/forestReproduction/reproduction/row/unitType",
+          "/forestReproduction/reproduction/row/location/subforestry"}},
+        {"ForestReforestation", nullptr, 0, {}},
+        {"ForestPlotDesignDocumentation",
+         nullptr,
+         2,
+         {"/forestDevelopmentProject/partnerList/row/last_name",
+          "/forestDevelopmentProject/partnerList/row/first_name",
+          "/forestDevelopmentProject/partnerList/row/patronimic_name",
+          "/forestDevelopmentProject/partnerList/row/identity_document/name",
+          "/forestDevelopmentProject/partnerList/row/identity_document/series",
+          "/forestDevelopmentProject/partnerList/row/identity_document/number",
+          "/forestDevelopmentProject/partnerList/row/inn",
+          "/forestDevelopmentProject/partnerList/row/address",
+          "/forestDevelopmentProject/partnerList/row/contactInformation",
+          "/forestDevelopmentProject/partnerList/row/usageType",
+          "/forestDevelopmentProject/partnerList/row/cadastralNumber",
+          "/forestDevelopmentProject/partnerList/row/position",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/totalArea",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/totalVolume",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/youngArea",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/youngVolume",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/middleArea",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/middleVolume",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeningArea",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeningVolume",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeAndOverripeArea",
+          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeAndOverripeVolume",
+          "/forestPlotDesignDocumentation/coordTable/row/name",
+          "/forestPlotDesignDocumentation/coordTable/row/numberBegin",
+          "/forestPlotDesignDocumentation/coordTable/row/numberEnd",
+          "/forestPlotDesignDocumentation/coordTable/row/lineDirection",
+          "/forestPlotDesignDocumentation/coordTable/row/lineLength",
+          "/forestPlotDesignDocumentation/coordTable/row/longitude",
+          "/forestPlotDesignDocumentation/coordTable/row/latitude",
+          "/forestPlotDesignDocumentation/comments/kind",
+          "/forestPlotDesignDocumentation/comments/file"}},
+        {"ForestTaxationDescriptionCuttingArea",
+         nullptr,
+         0,
+         {"/pilTaxationDescriptionCuttingArea/applicant/privatePerson/citizenship",
+          "/pilTaxationDescriptionCuttingArea/applicant/privatePerson/personDocumentIdentity/typesIdentityDoc",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/name",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/numberPoint",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/direction",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/length",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/note",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/longitude",
+          "/pilTaxationDescriptionCuttingArea/coordTable/row/latitude"}}};
+    // The columns filed in an element of another name: the older formats' second value of the fifth class.
+    const QMap<QString, QString> filedAs = {{"areaFireClasses_V2", "areaFireClasses_V"}};
+    for (const auto& [kind, version, unfiled, stillLost] : kinds) {
+        const std::string where = std::string(kind) + " " + (version ? version : "");
+        Example example(kind);
+        Document& document = example.document();
+        LoadForestrys(document);
+        if (version)
+            document.setValue("/forestDevelopmentProject/version", version);
+        ExampleCells own;
+        CellFiller filler(document, own);
+        filler.tables(0, QString(kind) == "ForestDeclaration44");
+        QStringList kept;
+        const ExportResult exported = settleBySchema(document, example.ui, own, {}, kept);
+        const std::multimap<QString, QString> texts = filedTexts(XmlDocument::load(exported.document));
+        // A value that the file has no place for is lost without a word unless the check names its cell.
+        const CheckReport report = TestControls(document);
+        const auto namedCell = [&](const TComplexControl* control, int row, const TGridRecord& column) {
+            const QString cell = QString("строка %1, колонка \"%2\": ").arg(row + 1).arg(column.Caption);
+            return std::ranges::any_of(report.findings, [&](const CheckFinding& finding) {
+                return finding.control == control && finding.text.contains(cell);
+            });
+        };
+        QStringList lost;
+        for (TComplexControl* control : document.controls()) {
+            // The sections in use; a table of one record (a person, a signer) files its first.
+            const Table* table = control->XSDgr && !control->list && IsControlTested(*control) &&
+                                         !control->XSDPath.endsWith("/allTaxationUnits")
+                                     ? control->table()
+                                     : nullptr;
+            for (int c = 0; table && c < table->columnCount(); ++c) {
+                const TGridRecord& column = table->column(c);
+                if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() || kept.contains(column.XSDPath) ||
+                    column.type_ == TControlType::ctCheckBox || column.subtype == ColumnPicker::Grid)
+                    continue;
+                QString name = column.XSDPath.section('/', -1);
+                // The quantities of prevention: a measure's total and annual figure in elements named for it.
+                if (column.XSDPath.contains("/prevention/row/"))
+                    name = column.XSDPath.section('/', -2, -2) + (name == "annualVolume" ? "Annual" : "");
+                name = filedAs.value(name, name);
+                const int rows = column.XSDPath.contains("/row/") ? table->rowCount() : std::min(1, table->rowCount());
+                for (int row = 0; row < rows; ++row)
+                    if (const QString value = table->text(row, c);
+                        !value.isEmpty() && !isFiled(texts, name, value) && !namedCell(control, row, column))
+                        lost << column.XSDPath;
+            }
+        }
+        lost.removeDuplicates();
+        EXPECT_EQ(lost.join('\n'), stillLost.join('\n')) << where;
+
+        // A value in each cell that takes no typing in this version, in the sections in use: the check names its
+        // table, row and column.
+        const auto dropped = [&](const TComplexControl* control, const TGridRecord& column) {
+            const QString named = QString("строка 1, колонка \"%1\": ").arg(column.Caption);
+            const CheckReport report = TestControls(document);
+            return std::ranges::any_of(report.findings, [&](const CheckFinding& finding) {
+                return finding.control == control && finding.text.contains(named) &&
+                       finding.text.contains("этого значения не записывает, оно будет потеряно");
+            });
+        };
+        int named = 0;
+        for (TComplexControl* control : document.controls())
+            for (int c = 0; control->table() && IsControlTested(*control) && c < control->table()->columnCount(); ++c) {
+                Table& table = *control->table();
+                const TGridRecord& column = table.column(c);
+                if (filedInVersion(column, document.GetVersion()))
+                    continue;
+                EXPECT_TRUE(column.readOnly) << where << " " << column.XSDPath.toStdString();
+                if (table.rowCount() == 0)
+                    table.insertRow(0);
+                table.setCell(0, c, Cell());
+                EXPECT_FALSE(dropped(control, column)) << where << " " << column.XSDPath.toStdString();
+                table.setCell(0, c, QString("0.25"));
+                EXPECT_TRUE(dropped(control, column)) << where << " " << column.XSDPath.toStdString();
+                table.setCell(0, c, Cell());
+                ++named;
+            }
+        EXPECT_EQ(named, unfiled) << where;
+    }
 }
 
 // Our own project, loaded into a new form, passes the form's check as the form it was exported from does, but for

@@ -1,0 +1,152 @@
+// A row's shapes and cells as the table's files are written from them.
+
+#include "framework/geometry/tab/tab_rows.h"
+
+#include "framework/core/errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kivo {
+namespace {
+
+// ---- the shapes of a row ----
+
+using Ring = std::vector<TabVertex>;
+
+Ring ringOf(const TgxGeometryCoords& coords) {
+    Ring ring;
+    ring.reserve(coords.size());
+    for (const auto& vertex : coords)
+        ring.push_back({vertex.Y, vertex.X});
+    return ring;
+}
+
+void collect(const TgxGeometry& geometry, TabShapes& shapes) {
+    for (const auto& object : geometry.Collection) {
+        const TgxGeometryType type = object->GetGeometryType();
+        if (const TgxGeometry* nested = nestedGeometry(*object)) {
+            collect(*nested, shapes);
+        } else if (type == gtPoint || type == gtMultiPoint) {
+            for (const auto& vertex : object->Coords)
+                shapes.points.push_back({vertex.Y, vertex.X});
+        } else if (type == gtLine || type == gtPolyLine) {
+            shapes.lines.push_back(ringOf(object->Coords));
+        } else if (type == gtPoligon) {
+            if (!object->IsInterior || shapes.polygons.empty())
+                shapes.polygons.emplace_back();
+            shapes.polygons.back().push_back(ringOf(object->Coords));
+        }
+    }
+}
+
+} // namespace
+
+// ---- a row's cells ----
+
+namespace {
+
+enum class PackedKind : quint32 { empty = 0, text = 1, date = 2 };
+constexpr int kindShift = 30;
+constexpr quint32 endMask = (1u << kindShift) - 1;
+
+quint32 packedWord(const QByteArray& bytes, size_t index) {
+    quint32 word;
+    std::memcpy(&word, bytes.constData() + 4 * index, 4);
+    return word;
+}
+
+} // namespace
+
+TabCells::TabCells(const std::vector<TabCell>& cells) {
+    // The count, then a word a cell (its kind above its end), then the cells' bytes; a text is followed by a zero byte.
+    const size_t header = 4 * (cells.size() + 1);
+    size_t data = 0;
+    for (const TabCell& cell : cells)
+        if (const QByteArray* text = std::get_if<QByteArray>(&cell))
+            data += size_t(text->size()) + 1;
+        else if (std::holds_alternative<QDate>(cell))
+            data += sizeof(qint64);
+    if (header + data > endMask)
+        throw EgxException("Строка таблицы слишком велика.");
+    bytes_.resize(qsizetype(header + data));
+    char* out = bytes_.data();
+    const auto word = [&](size_t index, quint32 value) { std::memcpy(out + 4 * index, &value, 4); };
+    word(0, quint32(cells.size()));
+    size_t at = header;
+    for (size_t index = 0; index < cells.size(); ++index) {
+        PackedKind kind = PackedKind::empty;
+        if (const QByteArray* text = std::get_if<QByteArray>(&cells[index])) {
+            kind = PackedKind::text;
+            std::memcpy(out + at, text->constData(), size_t(text->size()));
+            at += size_t(text->size());
+            out[at] = '\0';
+            word(index + 1, quint32(at) | quint32(kind) << kindShift);
+            ++at;
+            continue;
+        }
+        if (const QDate* date = std::get_if<QDate>(&cells[index])) {
+            kind = PackedKind::date;
+            const qint64 day = date->toJulianDay();
+            std::memcpy(out + at, &day, sizeof day);
+            at += sizeof day;
+        }
+        word(index + 1, quint32(at) | quint32(kind) << kindShift);
+    }
+}
+
+size_t TabCells::size() const {
+    return bytes_.isEmpty() ? 0 : packedWord(bytes_, 0);
+}
+
+TabCellView TabCells::at(size_t index) const {
+    if (index >= size())
+        return {};
+    const quint32 word = packedWord(bytes_, index + 1);
+    const auto kind = PackedKind(word >> kindShift);
+    const size_t end = word & endMask;
+    switch (kind) {
+    case PackedKind::text: {
+        size_t start = 4 * (size() + 1);
+        if (index > 0) {
+            const quint32 before = packedWord(bytes_, index);
+            start = (before & endMask) + (PackedKind(before >> kindShift) == PackedKind::text ? 1 : 0);
+        }
+        return std::string_view(bytes_.constData() + start, end - start);
+    }
+    case PackedKind::date: {
+        qint64 day;
+        std::memcpy(&day, bytes_.constData() + end - sizeof day, sizeof day);
+        return QDate::fromJulianDay(day);
+    }
+    default:
+        return {};
+    }
+}
+
+TabShapes tabShapes(const TgxGeometry& geometry) {
+    TabShapes shapes;
+    collect(geometry, shapes);
+    return shapes;
+}
+
+std::vector<TabObject> tabObjects(const TgxGeometry& geometry) {
+    TabShapes kinds = tabShapes(geometry);
+    std::erase_if(kinds.lines, [](const Ring& line) { return line.empty(); });
+    std::vector<TabObject> objects;
+    if (!kinds.polygons.empty()) {
+        TabObject& region = objects.emplace_back(TabObject{TabObject::Region, {}, {}});
+        for (auto& polygon : kinds.polygons)
+            for (size_t ring = 0; ring < polygon.size(); ++ring) {
+                region.holes.push_back(ring == 0 ? int(polygon.size()) - 1 : -1);
+                region.parts.push_back(std::move(polygon[ring]));
+            }
+    }
+    if (!kinds.lines.empty())
+        objects.push_back(TabObject{TabObject::Lines, std::move(kinds.lines), {}});
+    for (const TabVertex& point : kinds.points)
+        objects.push_back(TabObject{TabObject::Point, {{point}}, {}});
+    return objects;
+}
+
+} // namespace kivo

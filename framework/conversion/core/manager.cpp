@@ -33,10 +33,64 @@ QString instructionParameter(const QString& content, const QString& name) {
 TgxXMLFileAnalizer::TgxXMLFileAnalizer(TgxConvertManager& manager)
     : XmlInfo(std::make_unique<TgxXmlInfoRosReestr>()), manager_(manager) {}
 
+TgxXMLFileAnalizer::~TgxXMLFileAnalizer() = default;
+
 void TgxXMLFileAnalizer::CleanUp() {
+    Close();
+    if (manager_.Filename.isEmpty())
+        return;
+    if (checker_) {
+        // The check began with the analysis: a file changed since is checked afresh.
+        if (!checker_->IsOf(manager_.Filename))
+            checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
+        if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename)) {
+            scanner_ = std::move(scanner);
+            return;
+        }
+        checker_.reset();
+    }
+    SeqXmlReader.open(manager_.Filename);
+}
+
+void TgxXMLFileAnalizer::Reset() {
+    Close();
+    checker_.reset();
+}
+
+void TgxXMLFileAnalizer::Close() {
     SeqXmlReader.close();
-    if (!manager_.Filename.isEmpty())
-        SeqXmlReader.open(manager_.Filename);
+    scanner_.reset();
+}
+
+bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
+    if (!scanner_)
+        return SeqXmlReader.ReadNextChildElementHeader(node, open);
+    if (scanner_->ReadNextChildElementHeader(node, open))
+        return true;
+    // What the scanner read is taken once the check has found the same file whole.
+    checker_->Wait();
+    if (!checker_->IsOf(manager_.Filename))
+        throw EgxCommonException(Format("Файл %s изменился во время конвертации.", manager_.Filename));
+    return false;
+}
+
+XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
+    if (scanner_)
+        return scanner_->ReadAllChildNodes();
+    SeqXmlReader.ReadAllChildNodes(node);
+    return node;
+}
+
+void TgxXMLFileAnalizer::RaiseBrokenBefore() {
+    if (scanner_ && checker_)
+        checker_->RaiseBrokenBefore(scanner_->StreamPosition());
+}
+
+void TgxXMLFileAnalizer::LeaveScanner() {
+    scanner_.reset();
+    if (checker_)
+        checker_->Wait();
+    checker_.reset();
 }
 
 void TgxXMLFileAnalizer::UpdateFirstInfo() {
@@ -59,9 +113,12 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
-    // The scanner reads a plain file several times faster than the parser. Where it is unsure of a file, the
-    // analysis begins again with the parser, which checks every rule and says what is wrong.
+    // The scanner reads a plain file several times faster than the parser, whose check of every rule begins beside
+    // it for the conversion to wait for. Where the scanner is unsure of a file, the analysis begins again with the
+    // parser, which says what is wrong.
+    checker_.reset();
     if (TgxXMLScanner scanner; !manager_.Filename.isEmpty() && scanner.open(manager_.Filename)) {
+        checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         try {
             return analyse(
                 *process, [&] { return scanner.Eof(); },
@@ -69,6 +126,7 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
                 [&](XmlNode&) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); },
                 [&] { return scanner.StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
+            checker_.reset();
             CleanUp();
             XmlInfo->Clean();
             UpdateFirstInfo();
@@ -81,11 +139,8 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     return analyse(
         *process, [&] { return Eof(); },
         [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); },
-        [&](XmlNode& node) {
-            ReadAllChildNodes(node);
-            return node;
-        },
-        [&] { return SeqXmlReader.NodePathAsString(); }, [&] { return StreamPosition(); });
+        [&](XmlNode& node) { return ReadAllChildNodes(node); }, [&] { return SeqXmlReader.NodePathAsString(); },
+        [&] { return StreamPosition(); });
 }
 
 bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bool()>& eof,
@@ -135,7 +190,7 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {
-    const QString path = SeqXmlReader.NodePathAsString();
+    const QString path = scanner_ ? scanner_->NodePathAsString() : SeqXmlReader.NodePathAsString();
     return path.startsWith('/') ? path : '/' + path;
 }
 
@@ -186,6 +241,7 @@ void TgxConvertManager::UpdateInfo(bool fullMode) {
     State = TgxXMLManagerState::msFirstInfo;
     UpdatedFullInfo = false;
     Process.reset();
+    XMLFileAnalizer.Reset();
     XMLFileAnalizer.CleanUp();
     XMLFileAnalizer.UpdateFirstInfo();
     if (const TgxXMLProcessClass* processClass = gxXMLProcessInfoManager().FindClass(XmlInfo())) {
@@ -238,13 +294,21 @@ bool TgxConvertManager::CheckProcess(QString& error) {
 
 bool TgxConvertManager::StartProcess(bool cleanLastInfo) {
     State = TgxXMLManagerState::msConvert;
-    Session.BeginProcess();
-    XMLFileAnalizer.CleanUp();
-    if (ActiveDestination)
-        ActiveDestination->InitDestination(Session);
-    Process->Initialize(cleanLastInfo);
-    Process->PrepareProcessXmlNode(Session);
-    return Process->ProcessXmlFile(Session, XMLFileAnalizer);
+    for (;;) {
+        Session.BeginProcess();
+        XMLFileAnalizer.CleanUp();
+        if (ActiveDestination)
+            ActiveDestination->InitDestination(Session);
+        Process->Initialize(cleanLastInfo);
+        Process->PrepareProcessXmlNode(Session);
+        try {
+            return Process->ProcessXmlFile(Session, XMLFileAnalizer);
+        } catch (const TgxXMLScanner::Unsure&) {
+            // The check tells what is wrong with the file; when nothing is, the parser converts it from the start.
+            XMLFileAnalizer.LeaveScanner();
+            Session.EndProcess(false);
+        }
+    }
 }
 
 void TgxConvertManager::FixProcess() {
@@ -254,7 +318,7 @@ void TgxConvertManager::FixProcess() {
 
 bool TgxConvertManager::EndProcess(bool completed) {
     Session.EndProcess(completed);
-    XMLFileAnalizer.SeqXmlReader.close();
+    XMLFileAnalizer.Close();
     if (ActiveDestination && completed)
         ActiveDestination->Complite();
     if (completed && OnProcessComplite)

@@ -44,7 +44,10 @@ void TgxXMLFileAnalizer::CleanUp() {
         if (!checker_->IsOf(manager_.Filename))
             checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename)) {
-            scanner_ = std::move(scanner);
+            if (TgxXMLReadAhead::Rule whole = manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr)
+                ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole));
+            else
+                scanner_ = std::move(scanner);
             return;
         }
         checker_.reset();
@@ -60,12 +63,21 @@ void TgxXMLFileAnalizer::Reset() {
 void TgxXMLFileAnalizer::Close() {
     SeqXmlReader.close();
     scanner_.reset();
+    ahead_.reset();
+}
+
+qint64 TgxXMLFileAnalizer::StreamPosition() const {
+    return ahead_ ? ahead_->StreamPosition() : scanner_ ? scanner_->StreamPosition() : SeqXmlReader.StreamPosition();
+}
+
+bool TgxXMLFileAnalizer::Eof() const {
+    return ahead_ ? ahead_->Eof() : scanner_ ? scanner_->Eof() : SeqXmlReader.Eof();
 }
 
 bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
-    if (!scanner_)
+    if (!scanner_ && !ahead_)
         return SeqXmlReader.ReadNextChildElementHeader(node, open);
-    if (scanner_->ReadNextChildElementHeader(node, open))
+    if (ahead_ ? ahead_->ReadNextChildElementHeader(node, open) : scanner_->ReadNextChildElementHeader(node, open))
         return true;
     // What the scanner read is taken once the check has found the same file whole.
     checker_->Wait();
@@ -75,6 +87,8 @@ bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
 }
 
 XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
+    if (ahead_)
+        return ahead_->ReadAllChildNodes();
     if (scanner_)
         return scanner_->ReadAllChildNodes();
     SeqXmlReader.ReadAllChildNodes(node);
@@ -82,12 +96,13 @@ XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
 }
 
 void TgxXMLFileAnalizer::RaiseBrokenBefore() {
-    if (scanner_ && checker_)
-        checker_->RaiseBrokenBefore(scanner_->StreamPosition());
+    if ((scanner_ || ahead_) && checker_)
+        checker_->RaiseBrokenBefore(StreamPosition());
 }
 
 void TgxXMLFileAnalizer::LeaveScanner() {
     scanner_.reset();
+    ahead_.reset();
     if (checker_)
         checker_->Wait();
     checker_.reset();
@@ -190,7 +205,9 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {
-    const QString path = scanner_ ? scanner_->NodePathAsString() : SeqXmlReader.NodePathAsString();
+    const QString path = ahead_     ? ahead_->NodePathAsString()
+                         : scanner_ ? scanner_->NodePathAsString()
+                                    : SeqXmlReader.NodePathAsString();
     return path.startsWith('/') ? path : '/' + path;
 }
 
@@ -317,8 +334,8 @@ void TgxConvertManager::FixProcess() {
 }
 
 bool TgxConvertManager::EndProcess(bool completed) {
+    XMLFileAnalizer.Close(); // what it read ahead is not held through the commit
     Session.EndProcess(completed);
-    XMLFileAnalizer.Close();
     if (ActiveDestination && completed)
         ActiveDestination->Complite();
     if (completed && OnProcessComplite)

@@ -2,6 +2,7 @@
 
 #include "framework/conversion/core/coord_links.h"
 #include "framework/conversion/core/process.h"
+#include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
 #include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/core/xml_check.h"
@@ -33,7 +34,8 @@ using TgxStatusProcedure = std::function<void(const QString& text, qint64 value,
 
 /// Reads the file for the manager and its process, and holds the file information. A file that the analysis read
 /// straight from its bytes is converted so too, beside a check of every rule of XML that must pass before the
-/// conversion ends; any other is read by the parser.
+/// conversion ends, and ahead of the process when it has a rule of what it reads whole; any other is read by the
+/// parser.
 class TgxXMLFileAnalizer {
 public:
     explicit TgxXMLFileAnalizer(TgxConvertManager& manager);
@@ -52,8 +54,8 @@ public:
 
     QString ActiveNodePath() const;
     qint64 StreamSize() const { return SeqXmlReader.StreamSize(); }
-    qint64 StreamPosition() const { return scanner_ ? scanner_->StreamPosition() : SeqXmlReader.StreamPosition(); }
-    bool Eof() const { return scanner_ ? scanner_->Eof() : SeqXmlReader.Eof(); }
+    qint64 StreamPosition() const;
+    bool Eof() const;
     /// The next header; at the end of a file read by the scanner, only once the check has found the file whole.
     bool ReadNextChildElementHeader(XmlNode& node, bool& open);
     /// The element of the header read last, whole: `node` filled, or a node of the scanner's.
@@ -77,6 +79,7 @@ private:
     TgxConvertManager& manager_;
     std::unique_ptr<TgxXMLChecker> checker_; // of a file that the analysis read with the scanner
     std::unique_ptr<TgxXMLScanner> scanner_; // the conversion's, while it reads such a file
+    std::unique_ptr<TgxXMLReadAhead> ahead_; // the same, reading ahead by the process's rule
 };
 
 class TgxConvertManager {

@@ -42,6 +42,9 @@ public:
     /// The conversion loop; false when it was cancelled.
     virtual bool ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFileAnalizer& source);
     virtual bool ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode, const QString&) { return false; }
+    /// ProcessXmlReadAllNode as a rule of the element's header and path alone, which may be asked on another thread:
+    /// the conversion then reads those elements ahead of the process. Empty where the process needs more to decide.
+    virtual std::function<bool(XmlNode, const QString&)> ProcessXmlReadAllRule() const { return {}; }
     virtual bool ProcessXmlNode(TgxXMLProcessController&, XmlNode, const QString&) { return false; }
     virtual void PrepareProcessXmlNode(TgxXMLProcessController&) {}
     virtual bool ProcessSessionFind(TgxXMLProcessController& session, TgxXMLProcessSessionItem& item, XmlNode node,

@@ -210,8 +210,6 @@ bool TgxXMLScanner::open(const QString& path) {
 bool TgxXMLScanner::refill() {
     if (complete_)
         return false;
-    // What a handle into the element read last points at may move.
-    whole_.raw().reset();
     QByteArray piece = reader_->take();
     const size_t keep = lastOpen_ ? std::min(lastStart_, at_) : at_;
     ampFrom_ = ampAt_ = 0;
@@ -319,14 +317,23 @@ size_t TgxXMLScanner::tagEnd(size_t at, bool& empty) const {
 }
 
 TgxXMLScanner::Name& TgxXMLScanner::named(std::string_view bytes) {
-    if (const auto found = names_.find(bytes); found != names_.end())
-        return found->second;
-    const QByteArray text = utf8(bytes);
-    Name& name = names_[std::string(bytes)];
-    name.raw.assign(bytes);
-    name.utf8 = text.toStdString();
-    name.text = QString::fromUtf8(text);
-    return name;
+    // The names met last, by their length and ends: a document has few names, and meets them again and again.
+    const size_t slot =
+        (bytes.size() * 31 + static_cast<unsigned char>(bytes.front()) * 7 + static_cast<unsigned char>(bytes.back())) %
+        recent_.size();
+    if (Name* known = recent_[slot]; known && known->raw == bytes)
+        return *known;
+    auto found = names_.find(bytes);
+    if (found == names_.end()) {
+        const QByteArray text = utf8(bytes);
+        found = names_.try_emplace(std::string(bytes)).first;
+        Name& name = found->second;
+        name.raw.assign(bytes);
+        name.utf8 = text.toStdString();
+        name.text = QString::fromUtf8(text);
+        name.step = '/' + name.text;
+    }
+    return *(recent_[slot] = &found->second);
 }
 
 pugi::xml_node TgxXMLScanner::headerOf(Name& name) {
@@ -516,8 +523,7 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
         at_ = end;
         if (!empty) {
             open_.push_back({&name, static_cast<int>(path_.size())});
-            path_ += '/';
-            path_ += name.text;
+            path_ += name.step;
             lastStart_ = start;
             lastContent_ = end;
             lastOpen_ = true;
@@ -592,6 +598,10 @@ size_t TgxXMLScanner::wholeEnd() {
 }
 
 XmlNode TgxXMLScanner::ReadAllChildNodes() {
+    return ReadAllChildNodes(whole_, wholeBytes_);
+}
+
+XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& bytes) {
     if (!lastOpen_)
         throw Unsure();
     walkAt_ = lastContent_;
@@ -612,20 +622,20 @@ XmlNode TgxXMLScanner::ReadAllChildNodes() {
     if (!careful)
         checkText(lastContent_, end);
     lastOpen_ = false;
-    // A UTF-8 element is parsed where it lies: the scan goes on after it, and never reads those bytes again.
-    char* bytes = data_ + lastStart_;
-    size_t length = end - lastStart_;
+    // Parsed in place in a copy of its own, as UTF-8: the window moves on. The copy keeps the room it had.
     if (codec_) {
-        wholeBytes_ = utf8({bytes, length});
-        bytes = wholeBytes_.data();
-        length = static_cast<size_t>(wholeBytes_.size());
+        bytes = utf8({data_ + lastStart_, end - lastStart_});
+    } else {
+        bytes.resize(static_cast<qsizetype>(end - lastStart_));
+        std::memcpy(bytes.data(), data_ + lastStart_, end - lastStart_);
     }
-    if (!whole_.raw().load_buffer_inplace(bytes, length, pugi::parse_default, pugi::encoding_utf8))
+    if (!document.raw().load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+                                            pugi::encoding_utf8))
         throw Unsure();
     path_.truncate(open_.back().pathLength);
     open_.pop_back();
     at_ = end;
-    return XmlNode(whole_.raw().document_element());
+    return XmlNode(document.raw().document_element());
 }
 
 } // namespace kivo::conversion

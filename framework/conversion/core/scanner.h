@@ -4,6 +4,7 @@
 
 #include <QTextCodec>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     bool ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen);
     /// The element of the header read last, whole, in a node of its own that stays valid until the next read.
     XmlNode ReadAllChildNodes();
+    /// The same, parsed into `document` in place in `bytes`, which it then needs.
+    XmlNode ReadAllChildNodes(XmlDocument& document, QByteArray& bytes);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
     QString NodePathAsString() const { return path_.isEmpty() ? QString("/") : path_; }
@@ -51,6 +54,7 @@ private:
         std::string raw; // as the file writes it
         std::string utf8;
         QString text;
+        QString step; // "/" and the text, as the path adds it
         pugi::xml_node header;
         unsigned generation = 0; // of the header document that holds `header`
     };
@@ -97,11 +101,12 @@ private:
     int walkDepth_ = 0;
     mutable size_t ampFrom_ = 0, ampAt_ = 0; // no '&' lies between them; the one after, if any, at `ampAt_`
     std::unordered_map<std::string, Name, NameHash, std::equal_to<>> names_;
+    std::array<Name*, 64> recent_{};
     unsigned generation_ = 1;
     unsigned attributed_ = 0; // headers given attributes since the header document was made
     XmlDocument header_;
     XmlDocument whole_;
-    QByteArray wholeBytes_; // an element of an 8-bit file as UTF-8, parsed in place into `whole_`
+    QByteArray wholeBytes_; // the element read last as UTF-8, parsed in place into `whole_`
 };
 
 } // namespace kivo::conversion

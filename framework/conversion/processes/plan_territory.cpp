@@ -730,6 +730,10 @@ bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNo
     return kindOf(node) == Kind::record;
 }
 
+std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::ProcessXmlReadAllRule() const {
+    return [](XmlNode node, const QString&) { return kindOf(node) == Kind::record; }; // the records, by name alone
+}
+
 bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {
     if (surelyNone(node))
         return false; // the elements between the records

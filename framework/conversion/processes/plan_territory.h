@@ -50,6 +50,7 @@ public:
     bool FullAnalizeNode(XmlNode node, const QString& xpath) override;
     void UpdateStringInfo(NameValueList& lines) override;
     bool ProcessXmlReadAllNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) override;
+    std::function<bool(XmlNode, const QString&)> ProcessXmlReadAllRule() const override;
     bool ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) override;
     void Clean(bool cleanLastInfo) override;
     void InitXMLInfo(TgxXMLInfo& info) override;

@@ -1,4 +1,5 @@
 #include "framework/conversion/core/manager.h"
+#include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
 #include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/processes/plan_territory.h"
@@ -297,6 +298,33 @@ TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
             ASSERT_EQ(scanned[i], parsed[i]) << i;
         EXPECT_TRUE(scanner.Eof());
         EXPECT_EQ(scanner.StreamPosition(), content.size());
+
+        // The same read ahead on a thread of its own, the records picked by their name.
+        const auto records = [](XmlNode node, const QString&) { return node.name() == "r"; };
+        const auto opened = [&] {
+            auto reader = std::make_unique<TgxXMLScanner>();
+            EXPECT_TRUE(reader->open(file));
+            return reader;
+        };
+        TgxXMLReadAhead ahead(opened(), records);
+        EXPECT_EQ(read([&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
+                       [&](XmlNode) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); }),
+                  parsed);
+        EXPECT_TRUE(ahead.Eof());
+        EXPECT_EQ(ahead.StreamPosition(), content.size());
+        // A reader that asks otherwise than the rule read is unsure, whichever way it differs.
+        XmlNode node;
+        bool open = false;
+        TgxXMLReadAhead notAsked(opened(), records);
+        EXPECT_THROW(
+            {
+                while (notAsked.ReadNextChildElementHeader(node, open))
+                    ;
+            },
+            TgxXMLScanner::Unsure);
+        TgxXMLReadAhead notPicked(opened(), records);
+        ASSERT_TRUE(notPicked.ReadNextChildElementHeader(node, open));
+        EXPECT_THROW(notPicked.ReadAllChildNodes(), TgxXMLScanner::Unsure);
     }
 }
 

@@ -13,10 +13,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 namespace kivo::conversion {
 namespace {
 
 constexpr qint64 refreshInterval = 300;
+// How many batches may be read ahead: the analysis's are mostly headers, the conversion's records.
+constexpr size_t headerBatches = 32;
+constexpr size_t recordBatches = 12;
 
 /// The value of one parameter of a processing instruction, without its quotes.
 QString instructionParameter(const QString& content, const QString& name) {
@@ -45,7 +50,7 @@ void TgxXMLFileAnalizer::CleanUp() {
             checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename)) {
             if (TgxXMLReadAhead::Rule whole = manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr)
-                ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole));
+                ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), recordBatches);
             else
                 scanner_ = std::move(scanner);
             return;
@@ -63,7 +68,11 @@ void TgxXMLFileAnalizer::Reset() {
 void TgxXMLFileAnalizer::Close() {
     SeqXmlReader.close();
     scanner_.reset();
-    ahead_.reset();
+    if (ahead_) {
+        ahead_.reset();
+        // What was read ahead lay in memory of the reading thread's own, which no other thread takes again.
+        malloc_trim(0);
+    }
 }
 
 qint64 TgxXMLFileAnalizer::StreamPosition() const {
@@ -132,14 +141,24 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     // it for the conversion to wait for. Where the scanner is unsure of a file, the analysis begins again with the
     // parser, which says what is wrong.
     checker_.reset();
-    if (TgxXMLScanner scanner; !manager_.Filename.isEmpty() && scanner.open(manager_.Filename)) {
+    if (auto scanner = std::make_unique<TgxXMLScanner>();
+        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename)) {
         checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         try {
+            // Read ahead on a thread of its own when the process has a rule of what it reads whole.
+            if (TgxXMLReadAhead::Rule whole = process->FullAnalizeSeqReadAllRule()) {
+                TgxXMLReadAhead ahead(std::move(scanner), std::move(whole), headerBatches);
+                return analyse(
+                    *process, [&] { return ahead.Eof(); },
+                    [&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
+                    [&](XmlNode&) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); },
+                    [&] { return ahead.StreamPosition(); });
+            }
             return analyse(
-                *process, [&] { return scanner.Eof(); },
-                [&](XmlNode& node, bool& open) { return scanner.ReadNextChildElementHeader(node, open); },
-                [&](XmlNode&) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); },
-                [&] { return scanner.StreamPosition(); });
+                *process, [&] { return scanner->Eof(); },
+                [&](XmlNode& node, bool& open) { return scanner->ReadNextChildElementHeader(node, open); },
+                [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
+                [&] { return scanner->StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
             checker_.reset();
             CleanUp();

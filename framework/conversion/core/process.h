@@ -36,6 +36,9 @@ public:
     virtual xsd::TXSDLibrary* GetXSDLib() { return nullptr; }
     /// Whether the analysis is to read the element whole.
     virtual bool FullAnalizeSeqReadAllNode(XmlNode, const QString&) { return false; }
+    /// FullAnalizeSeqReadAllNode as a rule that may be asked on another thread: the analysis then reads ahead.
+    /// Empty where the process needs more to decide.
+    virtual std::function<bool(XmlNode, const QString&)> FullAnalizeSeqReadAllRule() const { return {}; }
     /// Whether the element changed what is shown of the file.
     virtual bool FullAnalizeNode(XmlNode, const QString&) { return false; }
     virtual void UpdateStringInfo(NameValueList& lines);

@@ -10,45 +10,32 @@
 namespace kivo::conversion {
 namespace {
 
-constexpr size_t batchItems = 256;
-constexpr qint64 batchBytes = 1 << 16; // a batch closes after so many bytes of the file, or so many elements
-constexpr size_t queuedBatches = 4;
+// A batch closes after so many bytes of the file, or so many elements.
+constexpr size_t batchItems = 4096;
+constexpr qint64 batchBytes = 1 << 17;
 
 } // namespace
 
-/// Elements read in a row: copies of their headers in one document, each element read whole in one of its own.
+/// Elements read in a row, in one document: copies of their headers, and the elements read whole.
 struct TgxXMLReadAhead::Batch {
     struct Item {
         pugi::xml_node header;
         bool open = false;
         QString path;
         qint64 headerEnd = 0;
-        int whole = -1; // into `wholes`
+        pugi::xml_node whole;
         qint64 wholeEnd = 0;
-    };
-    struct Whole {
-        XmlDocument document;
-        QByteArray bytes;
-        XmlNode node;
     };
 
     std::vector<Item> items;
-    XmlDocument headers;
-    std::vector<std::unique_ptr<Whole>> wholes; // kept for the next use of the batch
-    size_t wholesUsed = 0;
+    XmlDocument nodes;
     std::exception_ptr failure; // raised after the items, where the scanner raised it
     bool last = false;
     qint64 end = 0; // the bytes read when the batch closed
 
-    Whole& nextWhole() {
-        if (wholesUsed == wholes.size())
-            wholes.push_back(std::make_unique<Whole>());
-        return *wholes[wholesUsed++];
-    }
     void clear() {
         items.clear();
-        headers.raw().reset();
-        wholesUsed = 0;
+        nodes.raw().reset();
         failure = nullptr;
         last = false;
     }
@@ -57,8 +44,8 @@ struct TgxXMLReadAhead::Batch {
 /// The thread that reads, and the batches on their way.
 class TgxXMLReadAhead::Reading {
 public:
-    Reading(std::unique_ptr<TgxXMLScanner> scanner, Rule whole)
-        : scanner_(std::move(scanner)), whole_(std::move(whole)), thread_([this] { run(); }) {}
+    Reading(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued)
+        : scanner_(std::move(scanner)), whole_(std::move(whole)), queued_(queued), thread_([this] { run(); }) {}
 
     ~Reading() {
         {
@@ -90,7 +77,7 @@ private:
             std::unique_ptr<Batch> batch;
             {
                 std::unique_lock guard(lock_);
-                changed_.wait(guard, [this] { return stopping_ || ready_.size() < queuedBatches; });
+                changed_.wait(guard, [this] { return stopping_ || ready_.size() < queued_; });
                 if (stopping_)
                     return;
                 if (!spare_.empty()) {
@@ -128,14 +115,12 @@ private:
                     return;
                 }
                 Batch::Item& item = batch.items.emplace_back();
-                item.header = batch.headers.raw().append_copy(node.raw());
+                item.header = batch.nodes.raw().append_copy(node.raw());
                 item.open = open;
                 item.path = scanner_->NodePathAsString();
                 item.headerEnd = item.wholeEnd = scanner_->StreamPosition();
                 if (open && whole_(node, item.path)) {
-                    Batch::Whole& whole = batch.nextWhole();
-                    whole.node = scanner_->ReadAllChildNodes(whole.document, whole.bytes);
-                    item.whole = static_cast<int>(batch.wholesUsed) - 1;
+                    item.whole = scanner_->AppendAllChildNodes(batch.nodes.raw()).raw();
                     item.wholeEnd = scanner_->StreamPosition();
                 }
             }
@@ -147,6 +132,7 @@ private:
 
     std::unique_ptr<TgxXMLScanner> scanner_;
     Rule whole_;
+    const size_t queued_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Batch>> ready_;
@@ -155,8 +141,8 @@ private:
     std::thread thread_;
 };
 
-TgxXMLReadAhead::TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole)
-    : reading_(std::make_unique<Reading>(std::move(scanner), std::move(whole))) {}
+TgxXMLReadAhead::TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued)
+    : reading_(std::make_unique<Reading>(std::move(scanner), std::move(whole), queued)) {}
 
 TgxXMLReadAhead::~TgxXMLReadAhead() = default;
 
@@ -180,22 +166,22 @@ bool TgxXMLReadAhead::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
     const Batch::Item& item = batch_->items[next_];
     outNode = XmlNode(item.header);
     outElementIsOpen = item.open;
-    wholeTaken_ = item.whole < 0;
+    wholeTaken_ = !item.whole;
     return true;
 }
 
 XmlNode TgxXMLReadAhead::ReadAllChildNodes() {
-    if (!batch_ || next_ >= batch_->items.size() || batch_->items[next_].whole < 0 || wholeTaken_)
+    if (!batch_ || next_ >= batch_->items.size() || !batch_->items[next_].whole || wholeTaken_)
         throw TgxXMLScanner::Unsure();
     wholeTaken_ = true;
-    return batch_->wholes[static_cast<size_t>(batch_->items[next_].whole)]->node;
+    return XmlNode(batch_->items[next_].whole);
 }
 
 QString TgxXMLReadAhead::NodePathAsString() const {
     if (!batch_ || next_ >= batch_->items.size())
         return "/";
     const Batch::Item& item = batch_->items[next_];
-    if (item.whole < 0 || !wholeTaken_)
+    if (!item.whole || !wholeTaken_)
         return item.path;
     // After an element read whole, the path is its parent's.
     const int slash = item.path.lastIndexOf('/');
@@ -208,7 +194,7 @@ qint64 TgxXMLReadAhead::StreamPosition() const {
     if (next_ >= batch_->items.size())
         return batch_->end;
     const Batch::Item& item = batch_->items[next_];
-    return item.whole >= 0 && wholeTaken_ ? item.wholeEnd : item.headerEnd;
+    return item.whole && wholeTaken_ ? item.wholeEnd : item.headerEnd;
 }
 
 } // namespace kivo::conversion

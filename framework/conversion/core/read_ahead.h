@@ -14,7 +14,9 @@ public:
     /// Whether an element is read whole, by its header and its path; asked on the reading thread.
     using Rule = std::function<bool(XmlNode header, const QString& path)>;
 
-    TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole);
+    /// At most `queued` batches wait for the reader: enough to hold a while's reading, as on a busy machine a thread
+    /// that waited is woken late, and few enough for the memory that they take.
+    TgxXMLReadAhead(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued);
     ~TgxXMLReadAhead();
     TgxXMLReadAhead(const TgxXMLReadAhead&) = delete;
     TgxXMLReadAhead& operator=(const TgxXMLReadAhead&) = delete;

@@ -440,6 +440,16 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             continue;
         }
         if (next == '/') {
+            // Most end tags close what is open with its very name.
+            const std::string* closing = open_.empty() ? nullptr : &open_.back().name->raw;
+            const size_t after = closing ? tag + 2 + closing->size() : size_;
+            if (after < size_ && data_[after] == '>' &&
+                std::memcmp(data_ + tag + 2, closing->data(), closing->size()) == 0) {
+                path_.truncate(open_.back().pathLength);
+                open_.pop_back();
+                at_ = after + 1;
+                continue;
+            }
             size_t i = tag + 2, nameEnd = i;
             while (nameEnd < size_ && !isSpace(data_[nameEnd]) && data_[nameEnd] != '>')
                 ++nameEnd;
@@ -601,7 +611,7 @@ XmlNode TgxXMLScanner::ReadAllChildNodes() {
     return ReadAllChildNodes(whole_, wholeBytes_);
 }
 
-XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& bytes) {
+size_t TgxXMLScanner::elementEnd() {
     if (!lastOpen_)
         throw Unsure();
     walkAt_ = lastContent_;
@@ -621,7 +631,18 @@ XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& byte
     }
     if (!careful)
         checkText(lastContent_, end);
+    return end;
+}
+
+void TgxXMLScanner::passElement(size_t end) {
     lastOpen_ = false;
+    path_.truncate(open_.back().pathLength);
+    open_.pop_back();
+    at_ = end;
+}
+
+XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& bytes) {
+    const size_t end = elementEnd();
     // Parsed in place in a copy of its own, as UTF-8: the window moves on. The copy keeps the room it had.
     if (codec_) {
         bytes = utf8({data_ + lastStart_, end - lastStart_});
@@ -632,10 +653,20 @@ XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& byte
     if (!document.raw().load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default,
                                             pugi::encoding_utf8))
         throw Unsure();
-    path_.truncate(open_.back().pathLength);
-    open_.pop_back();
-    at_ = end;
+    passElement(end);
     return XmlNode(document.raw().document_element());
+}
+
+XmlNode TgxXMLScanner::AppendAllChildNodes(pugi::xml_node parent) {
+    const size_t end = elementEnd();
+    const QByteArray recoded = codec_ ? utf8({data_ + lastStart_, end - lastStart_}) : QByteArray();
+    const char* bytes = codec_ ? recoded.constData() : data_ + lastStart_;
+    const size_t length = codec_ ? static_cast<size_t>(recoded.size()) : end - lastStart_;
+    if (!parent.append_buffer(bytes, length, pugi::parse_default, pugi::encoding_utf8) || !parent.last_child() ||
+        parent.last_child().type() != pugi::node_element)
+        throw Unsure();
+    passElement(end);
+    return XmlNode(parent.last_child());
 }
 
 } // namespace kivo::conversion

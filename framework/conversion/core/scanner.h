@@ -39,6 +39,8 @@ public:
     XmlNode ReadAllChildNodes();
     /// The same, parsed into `document` in place in `bytes`, which it then needs.
     XmlNode ReadAllChildNodes(XmlDocument& document, QByteArray& bytes);
+    /// The same, parsed as the last child of `parent`, whose document keeps a copy of the bytes.
+    XmlNode AppendAllChildNodes(pugi::xml_node parent);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
     QString NodePathAsString() const { return path_.isEmpty() ? QString("/") : path_; }
@@ -68,6 +70,9 @@ private:
     };
 
     bool nextHeader(XmlNode& outNode, bool& outElementIsOpen);
+    /// The end of the element of the header read last, and the scan past it.
+    size_t elementEnd();
+    void passElement(size_t end);
     size_t plainEnd();
     size_t wholeEnd();
     /// Moves what is still needed to the start and adds the next piece of the file; false at its end.

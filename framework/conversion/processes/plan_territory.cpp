@@ -200,16 +200,22 @@ Kind kindOf(const QString& localName) {
 }
 
 /// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else empty, with
-/// a null data.
+/// a null data. One pass over the name finds its prefix's end and tells its case.
 std::string_view plainLocalName(XmlNode node) {
     const char* full = node.raw().name();
-    const char* colon = std::strchr(full, ':');
-    const char* local = colon ? colon + 1 : full;
-    const char* c = local;
-    for (; *c; ++c)
-        if ((*c >= 'A' && *c <= 'Z') || static_cast<unsigned char>(*c) >= 0x80)
-            return {};
-    return {local, static_cast<size_t>(c - local)};
+    const char* local = full;
+    bool plain = true;
+    const char* c = full;
+    for (; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == ':' && local == full) {
+            local = c + 1;
+            plain = true; // the prefix's case does not count
+        } else if (static_cast<unsigned char>(byte - 'A') < 26 || byte >= 0x80) {
+            plain = false;
+        }
+    }
+    return plain ? std::string_view(local, static_cast<size_t>(c - local)) : std::string_view();
 }
 
 /// The names of the kinds as bytes, by their length: most elements are told apart by length alone, the rest by
@@ -584,6 +590,14 @@ void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
+    return analysedWhole(node, xpath);
+}
+
+std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::FullAnalizeSeqReadAllRule() const {
+    return &analysedWhole;
+}
+
+bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {
     static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
     static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath};
     switch (kindOf(node)) {

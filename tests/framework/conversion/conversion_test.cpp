@@ -306,7 +306,7 @@ TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
             EXPECT_TRUE(reader->open(file));
             return reader;
         };
-        TgxXMLReadAhead ahead(opened(), records);
+        TgxXMLReadAhead ahead(opened(), records, 4);
         EXPECT_EQ(read([&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
                        [&](XmlNode) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); }),
                   parsed);
@@ -315,14 +315,14 @@ TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
         // A reader that asks otherwise than the rule read is unsure, whichever way it differs.
         XmlNode node;
         bool open = false;
-        TgxXMLReadAhead notAsked(opened(), records);
+        TgxXMLReadAhead notAsked(opened(), records, 4);
         EXPECT_THROW(
             {
                 while (notAsked.ReadNextChildElementHeader(node, open))
                     ;
             },
             TgxXMLScanner::Unsure);
-        TgxXMLReadAhead notPicked(opened(), records);
+        TgxXMLReadAhead notPicked(opened(), records, 4);
         ASSERT_TRUE(notPicked.ReadNextChildElementHeader(node, open));
         EXPECT_THROW(notPicked.ReadAllChildNodes(), TgxXMLScanner::Unsure);
     }

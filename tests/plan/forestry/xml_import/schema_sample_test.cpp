@@ -358,14 +358,12 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          "forestDevelopmentProject/4.6/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
          named46,
-         // The distribution's writer groups only the three special purposes, whose names the reader keeps.
-         {"row/specialPurpose"}},
+         {}},
         {"ForestDevelopmentProject46",
          "forestDevelopmentProject/4.7/forestDevelopmentProject.xsd",
          "forestDevelopmentProject",
          named46,
-         // The distribution's writer groups only the three special purposes, whose names the reader keeps.
-         {"row/specialPurpose"}},
+         {}},
         {"ForestDeclaration",
          "forestDeclaration/4.3/forestDeclaration.xsd",
          "forestDeclaration",

@@ -67,6 +67,18 @@ bool startsWithText(XmlNode element) {
     return first && first.type() != pugi::node_element && *first.value();
 }
 
+/// A list of groups straight below a table: of special purposes, farms or cuttings.
+bool isGroupList(XmlNode element) {
+    const pugi::xml_node raw = element.raw();
+    const char* own = raw.name();
+    const char* local = std::strchr(own, ':');
+    const auto named = [&](const char* name) { return std::strcmp(local ? local + 1 : own, name) == 0; };
+    const char* parent = raw.parent().name();
+    const char* parentLocal = std::strchr(parent, ':');
+    return std::strcmp(parentLocal ? parentLocal + 1 : parent, "table") == 0 &&
+           (named("specialPurposeInfo") || named("farmInfo") || named("typeCuttingInfo"));
+}
+
 bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
     const ForestryProfile& kind = document.kind().forestry;
     const bool project = kind.developmentProject;
@@ -74,6 +86,9 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
     if (listed || EqualText(name, kind.tablePrefix + "cuttingArea"))
         return !(project && name == "attachments" && !document.TestVersion("/forestDevelopmentProject/attachments"));
     const QString version = document.GetVersion();
+    // The groups of a grouped table, which its schema asks for even when the table has no records.
+    if (project && isGroupList(element))
+        return true;
     if (project && EqualText(name, "documentStructure") && version != "4.1")
         return element.parent().children(name).size() == 1;
     return project && EqualText(name, "forLandCategory") && CText(version, {"4.4", "4.5", "4.6"});

@@ -485,6 +485,54 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
+// A newer project's tables without rows, texts and pictures around each: every table is written as its frame with
+// them, which our schema and the agency's take, and the file read back gives the same file again.
+TEST(ForestXmlImport, TextsAroundATableWithoutRowsAreWrittenWithItsFrameAndComeBack) {
+    const TempFolder schemas;
+    for (const QString version : {"4.6", "4.7"}) {
+        const std::string where = version.toStdString();
+        Example example("ForestDevelopmentProject46");
+        LoadForestrys(example.document());
+        example.document().setValue("/forestDevelopmentProject/version", version);
+        surroundNumberedTables(example);
+        for (TComplexControl* control : example.document().controls())
+            if (control->XSDgr && control->IsNumberedTable && control->table())
+                control->table()->setRowCount(0);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << where;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+        const QString ours = productPath(
+            Format("XSDSchemes/Forest/xsd/forestDevelopmentProject/%s/forestDevelopmentProject.xsd", version));
+        for (const QString& schema : {ours, agencyProjectSchema(schemas, version)}) {
+            if (schema.isEmpty())
+                continue;
+            const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, file});
+            EXPECT_EQ(lint.exitCode, 0) << where << " " << schema.toStdString() << lint.errors.toStdString();
+        }
+        // The grouped tables too, which write their groups' sums.
+        const QString written = QString::fromUtf8(readFile(file));
+        for (const char* table : {"distributionSpecialPurpose", "averageTaxationRates", "prevention",
+                                  "sanitaryRecreationalMeasures", "areaForestCare", "volumeCuttingsWood",
+                                  "locationCuttings", "characteristicFireClasses", "listQuartersTaxationUnit"})
+            EXPECT_THAT(written, HasText(QString::fromUtf8("После таблицы ") + table)) << where;
+
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead)) << where;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_EQ(second.errors.join('\n'), "") << where;
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        for (const XmlDocument* each : {&a, &b})
+            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+    }
+}
+
 // An older project gives a special purpose by its reference and its text: both come back, and a text that says
 // something else than the reference's name, which the form has no place for, is named.
 TEST(ForestXmlImport, AnOlderSpecialPurposeKeepsItsReferenceAndNamesADifferentText) {

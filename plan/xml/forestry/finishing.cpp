@@ -119,9 +119,11 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     return kind.forestry.developmentProject && kind.version == QLatin1String("46") && isSectionWithEmptyTable(element);
 }
 
-/// Puts the forestry before a subforestry that stands alone in a location.
+/// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.
 void InsertMissingNodes(const Document& document, XmlNode element) {
-    if (!isNamed(element.raw(), "location")) {
+    const char* name = element.raw().name();
+    const char* local = std::strchr(name, ':');
+    if (!isNamed(element.raw(), "location") && !(local && std::strcmp(local + 1, "location") == 0)) {
         for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element)
                 InsertMissingNodes(document, XmlNode(child));
@@ -134,8 +136,12 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
         if (std::strstr(child.name(), ":subforestry"))
             subforestry = child;
     }
-    if (subforestry)
-        insertForestryOf(document, XmlNode(subforestry), document.kind().forestry.tablePrefix + "forestry");
+    if (!subforestry)
+        return;
+    // A location of the newer tables is prefixed, and its forestry takes the prefix of its subforestry.
+    const QString own = QString::fromUtf8(subforestry.name());
+    const QString prefix = local ? own.left(own.indexOf(':') + 1) : document.kind().forestry.tablePrefix;
+    insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.

@@ -45,14 +45,6 @@ async def quit_window(host):
     await host.idle()
 
 
-def tooltip():
-    """The tip shown now, or None."""
-    for widget in QtWidgets.QApplication.topLevelWidgets():
-        if widget.objectName() == "qtooltip_label" and widget.isVisible():
-            return widget
-    return None
-
-
 async def owner_by_key(host, window, server):
     """The viewer may read the owners' names but not their keys: a parcel's owner shows by its key, and the tip of
     the column's header, where the mouse rests, says why."""
@@ -64,9 +56,9 @@ async def owner_by_key(host, window, server):
     await host.do(lambda: grid.scrollTo(model.index(0, owner)))
     await host.idle()
     place = QtCore.QPoint(header.sectionViewportPosition(owner) + header.sectionSize(owner) // 2, header.height() // 2)
-    await host.do(lambda: QtWidgets.QApplication.sendEvent(
-        header.viewport(), QtGui.QHelpEvent(QtCore.QEvent.ToolTip, place, header.viewport().mapToGlobal(place))))
-    tip = (await host.until(tooltip, "the column's tip")).text()
+    hover = QtGui.QHelpEvent(QtCore.QEvent.ToolTip, place, header.viewport().mapToGlobal(place))
+    await host.do(lambda: QtWidgets.QApplication.sendEvent(header.viewport(), hover))
+    tip = (await host.until(lambda: host.shown("qtooltip_label"), "the column's tip")).text()
     assert tip == "Показан ключ: у пользователя нет права читать поле «Идентификатор» таблицы «Собственники».", tip
     host.screenshot(f"dictionary-rights-owner-key-{server}")  # the screen, with the tip
 
@@ -124,6 +116,9 @@ async def locked_on_server(host, file, socket, port):
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     await host.enter(login, "UserEdit", "petrova")
     await host.enter(login, "PassEdit", "учебный пароль")
+    # Pressed, as a user presses it, in the login once it is active: the balloon goes with any change of focus, so an
+    # activation that came after it would take it away before it was seen.
+    await host.until(login.isActiveWindow, "the login to be active")
     await host.click(login, "OkBtn")
     tip = await host.until(balloon, "the refusal")
     assert "petrova" in tip.findChild(QtWidgets.QLabel, "BalloonText").text()

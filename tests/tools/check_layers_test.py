@@ -44,7 +44,7 @@ class FamilyNames(unittest.TestCase):
             ("plan/print/content/value_styles.cpp", '    form.ControlByXSDPath("/forestDeclaration/header");', False),
             ("plan/print/content/value_styles.cpp", '    const QString text = R"(Forestry "x")";', False),
             ("plan/xml/styles.cpp", "    for (const auto& styles : familyStyles())", False),
-            # The registry's own words that hold a family's: a cadastral number, a cadastral work.
+            # The trade's terms that hold a family's word: a cadastral number, a cadastral work.
             ("plan/print/content/work_path_files.h", "QString ShortCadastralNumber(const QString& number);", False),
             ("plan/document/autofill/recalc.h", "    bool cadastralWork = false;", False),
         ]
@@ -64,7 +64,7 @@ class FamilyNames(unittest.TestCase):
             planted.write_text("namespace kivo {\nauto styles = forestryStyles();\n}\n", "utf-8")
             self.check.ROOT = Path(root)
             found = [line for line in self.check.breaches(self.check.layers(), {}, set()) if "planted" in line]
-            self.assertEqual(found, ["plan/xml/writers/planted.cpp:2 names a family (forestryStyles): "
+            self.assertEqual(found, ["plan/xml/writers/planted.cpp:2 names the forestry family (forestryStyles): "
                                      "let the family register it"])
 
 

@@ -21,7 +21,7 @@ namespace {
 constexpr qint64 refreshInterval = 300;
 // How many batches may be read ahead: the analysis's are mostly headers, the conversion's records.
 constexpr size_t headerBatches = 32;
-constexpr size_t recordBatches = 12;
+constexpr size_t recordBatches = 8;
 
 /// The value of one parameter of a processing instruction, without its quotes.
 QString instructionParameter(const QString& content, const QString& name) {
@@ -48,7 +48,8 @@ void TgxXMLFileAnalizer::CleanUp() {
         // The check began with the analysis: a file changed since is checked afresh.
         if (!checker_->IsOf(manager_.Filename))
             checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
-        if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename)) {
+        // The check tells bytes that are no UTF-8 before the conversion ends.
+        if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename, false)) {
             if (TgxXMLReadAhead::Rule whole = manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr)
                 ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), recordBatches);
             else

@@ -176,7 +176,7 @@ TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() = default;
 
-bool TgxXMLScanner::open(const QString& path) {
+bool TgxXMLScanner::open(const QString& path, bool checkUtf8) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly) || file->size() == 0)
         return false;
@@ -202,7 +202,7 @@ bool TgxXMLScanner::open(const QString& path) {
     // The parser refuses bytes that are no UTF-8: they are looked for as the file is read.
     // the reader's own copy: the window's bytes are moved and parsed in place
     reader_ = std::make_unique<Reader>(std::move(file), size, QByteArray(bytes_.constData(), bytes_.size()),
-                                       codec_ == nullptr);
+                                       checkUtf8 && codec_ == nullptr);
     eof_ = false;
     return true;
 }

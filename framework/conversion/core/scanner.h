@@ -29,8 +29,9 @@ public:
     TgxXMLScanner(const TgxXMLScanner&) = delete;
     TgxXMLScanner& operator=(const TgxXMLScanner&) = delete;
 
-    /// False when the file cannot be read, is empty, or is in an encoding that the scanner does not read.
-    bool open(const QString& path);
+    /// False when the file cannot be read, is empty, or is in an encoding that the scanner does not read. Without
+    /// `checkUtf8` bytes that are no UTF-8 are left to the parser's check that runs beside it.
+    bool open(const QString& path, bool checkUtf8 = true);
 
     /// The next element in document order, with its attributes but without its content; false at the end. The node
     /// stays valid until the next header.

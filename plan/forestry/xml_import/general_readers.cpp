@@ -22,7 +22,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
               categoryColumn = columnContaining(*table, "protectionCategory"),
               areaColumn = columnContaining(*table, "row/area"),
               percentColumn = columnContaining(*table, "row/percent");
-    const auto putResources = [&](Row& cells, XmlNode resources) {
+    const auto ReadTaxationRatesResources = [&](Row& cells, XmlNode resources) {
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             if (hasLocalName(child, "area"))
                 putCell(cells, areaColumn, textOf(child));
@@ -60,7 +60,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
                     purpose = textOf(child);
                     putCell(read.back(), purposeColumn, purpose);
                 } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
-                    putResources(read.back(), child);
+                    ReadTaxationRatesResources(read.back(), child);
                 } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
                     // The protective forests are told by their categories alone.
                     read.pop_back();
@@ -76,7 +76,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
                                     cells[0] = Cell(purpose);
                                 for (XmlNode part = category.firstChild(); part; part = part.nextSibling()) {
                                     if (hasLocalName(part, "resources"))
-                                        putResources(cells, part);
+                                        ReadTaxationRatesResources(cells, part);
                                     else if (hasLocalName(part, "protectionCategory") && part.hasAttr("name") &&
                                              table->columnCount() > 1)
                                         cells[1] =
@@ -125,7 +125,7 @@ public:
             record[column] = Cell(value);
     }
     /// A resources block, into columns 9 to 16.
-    void putResources(Row& record, XmlNode resources) const {
+    void ReadTaxationRatesResources(Row& record, XmlNode resources) const {
         static const char* const parts[] = {
             "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
@@ -163,7 +163,7 @@ public:
                                 put(record, 7, farm);
                                 put(record, 8, elementValue(part));
                             } else if (hasLocalName(part, "resources")) {
-                                putResources(record, part);
+                                ReadTaxationRatesResources(record, part);
                             }
                         }
                     }
@@ -172,7 +172,7 @@ public:
             if (totals) {
                 Row& record = add();
                 put(record, 1, farm + QString::fromUtf8(" итого:"));
-                putResources(record, totals);
+                ReadTaxationRatesResources(record, totals);
             }
         }
     }
@@ -258,21 +258,21 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             if (totals) {
                 Row& record = records.add();
                 records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
-                records.putResources(record, totals);
+                records.ReadTaxationRatesResources(record, totals);
             }
         }
         // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
         if (plotTotals) {
             Row& record = records.add();
             records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
-            records.putResources(record, plotTotals);
+            records.ReadTaxationRatesResources(record, plotTotals);
         }
         if (plotFarms)
             records.readFarms(plotFarms, purpose);
         if (plotTotals) {
             Row& record = records.add();
             records.put(record, 1, QString::fromUtf8("ВСЕГО"));
-            records.putResources(record, plotTotals);
+            records.ReadTaxationRatesResources(record, plotTotals);
         }
         const bool perUnit = control.document().settings.checkPol;
         for (const int column : {0, 2, 3, 4, 5})

@@ -329,6 +329,14 @@ void refuseElement(const ImportContext& context, XmlNode element, const QString&
     throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
 }
 
+bool ReadIdNameNode(TComplexControl& control, XmlNode element) {
+    const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
+    if (!id || !name)
+        return false;
+    control.setText(elementValue(element));
+    return true;
+}
+
 bool readField(ImportContext& context, TComplexControl& control, XmlNode element, const std::optional<QString>& given) {
     if (hasElementChildren(element)) {
         // A classifier field may keep its id and name as children.
@@ -365,6 +373,9 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         control.setItemIndex(item);
         return true;
     }
+    // A reference of the file's classifiers, by its attributes, unless the field was told what the element means.
+    if (!given && ReadIdNameNode(control, element))
+        return true;
     control.setText(value);
     return !value.isEmpty();
 }
@@ -421,7 +432,11 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
     return true;
 }
 
-bool readChoice(TComplexControl& control, XmlNode element) {
+bool ReadSignerData(ImportContext& context, TComplexControl& control, XmlNode element) {
+    return readGrid(context, control, element);
+}
+
+bool ReadPartner(TComplexControl& control, XmlNode element) {
     const QString base = control.XSDPath + '/';
     int chosen = -1, chosenFound = 0;
     for (int alternative = 0; alternative < control.cntChoice(); ++alternative) {
@@ -465,13 +480,18 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
                      bool& filled) {
     const auto found =
         std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return EqualText(style, flat.style); });
-    if (found == std::end(flatStyles))
+    return found != std::end(flatStyles) && readWriterTable(context, control, *found->spec, style, element, filled);
+}
+
+bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
+                     XmlNode element, bool& filled) {
+    const auto own = std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return flat.spec == &spec; });
+    if (own == std::end(flatStyles) || !EqualText(style, own->style))
         return false;
     filled = false;
     Table* table = control.table();
     if (!table)
         return true;
-    const TableSpec& spec = *found->spec;
     // Objects may come grouped into existing and projected ones, in a forest use as in the general part.
     if (&spec == &locationObject) {
         const XmlNode container = rowContainer(element);

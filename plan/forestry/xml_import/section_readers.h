@@ -217,9 +217,17 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
 /// its "table" in a numbered table. Returns whether any row was read.
 bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element);
 
-/// A choice of one-record alternatives ("stChoice": the partner, the developer): the alternative whose first element
-/// the file holds is chosen, and its record filled by the paths of its columns. Returns whether one was found.
-bool readChoice(TComplexControl& control, XmlNode element);
+/// A partner, or a developer: a choice of one-record alternatives ("stChoice"), of which the one that the file gives
+/// the most values for is chosen, and its record filled by the paths of its columns. Returns whether one was found.
+bool ReadPartner(TComplexControl& control, XmlNode element);
+
+/// A signer: one record, whose fields lie below the signer's own element, its dates as the form keeps them. Returns
+/// whether it got values.
+bool ReadSignerData(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// A classifier reference given by the attributes "id" and "name" into a field as "id=name". Returns false, leaving
+/// the field alone, when the element lacks either.
+bool ReadIdNameNode(TComplexControl& control, XmlNode element);
 
 /// The distribution by special purpose ("stDSP"): one record a special purpose, and in the newer layout one a
 /// protection category of the protective forests instead of theirs. Returns whether any record was read.
@@ -270,6 +278,10 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled);
+/// The same by the column table itself; returns false when the form's layout gives the section another style than
+/// that table's.
+bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
+                     XmlNode element, bool& filled);
 
 /// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
 QString nestedCellText(const TGridRecord& column, XmlNode element);

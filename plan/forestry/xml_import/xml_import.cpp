@@ -14,6 +14,7 @@
 #include "plan/document/storage/snapshot.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/declaration_readers.h"
+#include "plan/forestry/xml_import/project_sections.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
@@ -72,27 +73,6 @@ bool declaresDocumentType(const QByteArray& prolog) {
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
 }
 
-/// The readers of the sections that their writers group or nest, by the writers' styles; all but the forest user read
-/// a table.
-struct GroupedReader {
-    const char* style;
-    bool (*read)(ImportContext& context, TComplexControl& control, XmlNode element);
-    bool anyControl = false;
-};
-constexpr GroupedReader groupedReaders[] = {
-    {"stDSP", ReadDistributionSpecialPurpose},
-    {"stATR", ReadAverageTaxationRates},
-    {"stObjectsForestType", ReadLocationObject},
-    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
-    {"stPrevention", ReadPrevention},
-    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
-    {"stReforestationPlan", ReadReforestationPlan},
-    {"stAreaForestCare", ReadAreaForestCare},
-    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
-    {"stLocationCuttings", ReadLocationCuttings},
-    {"stForestUser", ReadForestUser, true},
-};
-
 /// The sections of a declaration below its header, which the declaration's own readers take by the file's names.
 bool readsAsDeclarationPart(const QString& style) {
     for (const char* part : {"stHarvestingWood", "stHarvestingObject", "stotherUsageTypes", "stotherUsageObjects",
@@ -103,38 +83,50 @@ bool readsAsDeclarationPart(const QString& style) {
     return false;
 }
 
-/// Tables whose writers put each cell under the path of its column, the location's parts included.
-bool readsAsGrid(const QString& style) {
-    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination") ||
-           EqualText(style, "stUsePeriod");
-}
-
 /// Walks the description's XML layout beside the file: each element of the layout names the control that its
 /// element of the file came from, and the style that wrote it.
-class LayoutWalk {
+class LayoutWalk final : public SectionWalk {
 public:
     LayoutWalk(Document& document, ImportContext& context) : document_(document), context_(context) {}
 
-    void walk(XmlNode layout, XmlNode file) {
+    void walk(XmlNode layout, XmlNode file) override {
         for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
             if (node.attr("Const") == "true" || (!node.hasAttr("Source") && EqualText(node.name(), "SkipItem")))
                 continue;
-            const QString style = node.attr("Style");
             const XmlNode element =
                 EqualText(node.name(), "SkipItem") ? file : childByLocalName(file, node.localName());
             if (!element)
                 continue;
-            if (style.isEmpty() && !node.hasAttr("Source")) {
-                walk(node, element);
+            if (!node.hasAttr("Style") && !node.hasAttr("Source")) {
+                // A part that holds sections has its own reader, which hands them to theirs.
+                if (const PartReader part = partReaderOf(node))
+                    part(*this, node, element);
+                else
+                    walk(node, element);
                 continue;
             }
-            TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
-            if (!control)
-                continue;
-            captions_.emplace(element.raw().internal_object(), captionOf(*control));
-            read(*control, style, element);
+            readSection(node, element, sectionReaderOf(node));
         }
     }
+
+    void readSection(XmlNode layout, XmlNode element, SectionReader reader) override {
+        TComplexControl* control = document_.ControlByXSDPath(layout.attr("Source"));
+        if (!control)
+            return;
+        captions_.emplace(element.raw().internal_object(), captionOf(*control));
+        read(*control, layout.attr("Style"), element, reader);
+    }
+
+    void tickKind(XmlNode layout) override {
+        for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
+            if (const TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
+                control && !control->currentpage.isEmpty())
+                filledPages_.insert(control->currentpage);
+            tickKind(node);
+        }
+    }
+
+    const ImportContext& context() const override { return context_; }
 
     /// The caption under which the user knows the section that an element of the file belongs to, by the element.
     const std::unordered_map<const void*, QString>& captions() const { return captions_; }
@@ -160,7 +152,7 @@ public:
     }
 
 private:
-    void read(TComplexControl& control, const QString& style, XmlNode element) {
+    void read(TComplexControl& control, const QString& style, XmlNode element, SectionReader reader) {
         // A report's own file gives its tables and files back by the rows that wrote them.
         if (context_.OwnReport) {
             bool filled = false;
@@ -189,22 +181,8 @@ private:
             for (XmlNode content = element.firstChild(); content; content = content.nextSibling())
                 if (hasLocalName(content, "content"))
                     ReadSectionContent(context_, document_, control, content);
-        bool filled = false;
-        const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
-            return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
-        });
-        if (readsAsGrid(style) && control.type_ == ctGrid)
-            filled = readGrid(context_, control, element);
-        else if (grouped != std::end(groupedReaders))
-            filled = grouped->read(context_, control, element);
-        else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
-            filled = readChoice(control, element);
-        else if (readFlatSection(context_, control, style, element, filled))
-            ;
-        else if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))
-            filled = readField(context_, control, element, codeWithName(control, textOf(element).trimmed()));
-        else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
-            filled = !control.XSDgr && readField(context_, control, element);
+        SectionRead section{context_, document_, control, style, element};
+        const bool filled = reader ? reader(section) : readByWriter(section);
         if (filled)
             markFilled(control);
     }

@@ -279,16 +279,19 @@ bool ReadGeologyLocationMeasure(SectionRead& at) {
     return readWriterRows(at, locationMeasure);
 }
 
-/// A section of a kind of use, by the kind's element and its own.
+/// A section of a kind of use, by the kind's element and its own; `sameAs` is the element under which a form may know
+/// the same section (the agricultural places are "locationResource" up to 4.5 and "volumeMeasure" from 4.6, and either
+/// form takes a file of the other).
 struct UseSection {
     const char* kind;
     const char* element;
     SectionReader read;
+    const char* sameAs = nullptr;
 };
 constexpr UseSection forestUseSections[] = {
-    {"agriculture", "locationResource", ReadLocationResource},
+    {"agriculture", "locationResource", ReadLocationResource, "volumeMeasure"},
     {"agriculture", "volumeResource", ReadVolumeResource},
-    {"agriculture", "volumeMeasure", ReadLocationResource},
+    {"agriculture", "volumeMeasure", ReadLocationResource, "locationResource"},
     {"recreation", "treeRegister", ReadRecreationTreeRegister},
     {"recreation", "locationCapitalObject", ReadRecreationCapitalObjects},
     {"recreation", "locationNonCapitalObject", ReadRecreationNonCapitalObjects},
@@ -414,12 +417,22 @@ void ReadForestUseSections(SectionWalk& walk, XmlNode layout, XmlNode forestUse)
             continue;
         // A kind that the file names is ticked, whether or not its tables hold rows.
         walk.tickKind(node);
-        readGroup(walk, node, kind, [&](const QString& element) {
-            for (const UseSection& section : forestUseSections)
-                if (EqualText(name, section.kind) && EqualText(element, section.element))
-                    return section.read;
-            return SectionReader();
-        });
+        for (XmlNode child = kind.firstChild(); child; child = child.nextSibling()) {
+            const QString element = child.localName();
+            const auto section = std::ranges::find_if(forestUseSections, [&](const UseSection& use) {
+                return EqualText(name, use.kind) && EqualText(element, use.element);
+            });
+            const bool known = section != std::end(forestUseSections);
+            XmlNode part = layoutChild(node, element);
+            if (!part && known && section->sameAs)
+                part = layoutChild(node, QString::fromUtf8(section->sameAs));
+            if (!part)
+                continue;
+            if (holdsParts(part))
+                walk.walk(part, child);
+            else
+                walk.readSection(part, child, known ? section->read : nullptr);
+        }
     }
 }
 

@@ -125,17 +125,6 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
     return places;
 }
 
-bool sameName(const char* own, const char* name) {
-    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    // Most names come in the case asked for: the bytes that agree are passed first.
-    while (*own && *own == *name)
-        ++own, ++name;
-    for (; *own && *name; ++own, ++name)
-        if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
-            return false;
-    return *own == *name;
-}
-
 bool hasLocalName(XmlNode element, const char* name) {
     return sameName(localNameOf(element), name);
 }
@@ -585,7 +574,9 @@ QString NestedCell::text(XmlNode element) const {
             if (placed.date && !value.isEmpty())
                 value = DateToStr(parseDate(value));
             // A ";" or "#" inside a field would split or shift the nested record.
-            value.replace(';', ',').replace('#', numberSign);
+            value.replace(';', ',');
+            if (value.contains('#'))
+                value.replace('#', numberSign);
             any = any || !value.isEmpty();
             if (at > 0)
                 text += '#';

@@ -40,7 +40,16 @@ inline const char* localNameOf(XmlNode element) {
             return at + 1;
     return own;
 }
-bool sameName(const char* own, const char* name);
+inline bool sameName(const char* own, const char* name) {
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    // Most names come in the case asked for: the bytes that agree are passed first.
+    while (*own && *own == *name)
+        ++own, ++name;
+    for (; *own && *name; ++own, ++name)
+        if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
+            return false;
+    return *own == *name;
+}
 
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
@@ -153,7 +162,7 @@ public:
     QString text(const char* bytes, std::size_t size);
 
 private:
-    static constexpr std::size_t longest = 44, slotCount = 8192;
+    static constexpr std::size_t longest = 248, slotCount = 8192;
     struct Slot {
         std::uint32_t size = ~std::uint32_t(0);
         char bytes[longest];

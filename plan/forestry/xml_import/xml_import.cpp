@@ -256,31 +256,42 @@ bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
            marks.contains(childByLocalName(parent, "name"));
 }
 
-/// Whether the writers make the element, with all below it, anew as a child of `parent`: a sum of a group of rows (the
-/// "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and caption.
-bool madeAnewBelow(XmlNode parent, XmlNode element) {
+/// Whether the writers make the element, with all below it, anew as a child of its parent: a sum of a group of rows
+/// (the "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and
+/// caption.
+bool madeAnewBelow(XmlNode element) {
     const char* own = localNameOf(element);
-    // Asked of every element of a large file: the names that can be such are told by their first letter first.
+    // Asked of every element of a large file: each name that can be such is told by its first letter.
+    const char* such = nullptr;
     switch (*own | 0x20) {
     case 'a':
+        such = "amount";
+        break;
     case 'd':
+        such = "description";
+        break;
     case 'p':
+        such = "percent";
+        break;
     case 'r':
+        such = "resources";
+        break;
     case 'v':
+        such = "volumes";
         break;
     default:
         return false;
     }
     // The element's own name first: the parent's is asked only of those that can be such.
-    if ((sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")) &&
-        hasLocalName(parent, "table"))
-        return true;
-    if (sameName(own, "description") && hasLocalName(parent, "content"))
-        return true;
-    if (!sameName(own, "resources"))
+    if (!sameName(own, such))
         return false;
+    const XmlNode parent = element.parent();
+    if (*such == 'd')
+        return hasLocalName(parent, "content");
     if (hasLocalName(parent, "table"))
         return true;
+    if (*such != 'r')
+        return false;
     for (XmlNode sibling = parent.firstChild(); sibling; sibling = sibling.nextSibling()) {
         const std::string_view name = localNameOf(sibling);
         if (name.ends_with("Info"))
@@ -397,7 +408,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                 level = {&partNames.emplace_back(element.localName()), false, false};
             }
         }
-        level.anew = outer.anew || (node != root.raw() && madeAnewBelow(XmlNode(node.parent()), element));
+        level.anew = outer.anew || (levels.size() > 1 && madeAnewBelow(element));
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
         if (read && node.first_attribute()) {
@@ -423,7 +434,7 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
             count(element, level, own, localPathOf(element));
         // The next element: a sibling here, or of the nearest level above that has one.
         for (;;) {
-            if (node == root.raw()) {
+            if (levels.size() == 1) { // back at the root
                 node = {};
                 break;
             }

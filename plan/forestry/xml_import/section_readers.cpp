@@ -288,22 +288,53 @@ QString idEqualsName(const char* id, const char* name) {
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
+namespace {
+/// A reference's own text that differs from its name stays behind, to be named.
+void noteTextBeside(XmlNode element, const char* name) {
+    // Asked only of a reference that has a text at all: a packed file keeps it in the element, or in a node.
+    const pugi::xml_node raw = element.raw();
+    const pugi::xml_node first = raw.first_child();
+    if (currentMarks && (*raw.value() || (first && first.type() != pugi::node_element)))
+        if (const QString text = element.text().trimmed(); !text.isEmpty() && text != QString::fromUtf8(name).trimmed())
+            currentMarks->leaveText(element);
+}
+} // namespace
+
 QString elementValue(XmlNode element) {
     markRead(element);
     const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
     if (id && name) {
-        // Asked only of a reference that has a text at all: a packed file keeps it in the element, or in a node.
-        const pugi::xml_node raw = element.raw();
-        const pugi::xml_node first = raw.first_child();
-        if (currentMarks && (*raw.value() || (first && first.type() != pugi::node_element)))
-            if (const QString text = element.text().trimmed();
-                !text.isEmpty() && text != QString::fromUtf8(name.value()).trimmed())
-                currentMarks->textLeft_.insert(raw.internal_object());
+        noteTextBeside(element, name.value());
         return idEqualsName(id.value(), name.value());
     }
     QString text = textHeld(element);
     return name && text.isEmpty() ? cachedText(name.value(), std::strlen(name.value())) : text;
 }
+
+namespace {
+/// The value of an element as elementValue() gives it, appended in UTF-8 and counted as read; false, with nothing
+/// appended or counted, for a text that the element does not keep whole in itself.
+bool appendValueBytes(XmlNode element, QVarLengthArray<char, 256>& bytes) {
+    const pugi::xml_node raw = element.raw();
+    const pugi::xml_attribute id = raw.attribute("id"), name = raw.attribute("name");
+    if (id && name) {
+        markRead(element);
+        noteTextBeside(element, name.value());
+        bytes.append(id.value(), int(std::strlen(id.value())));
+        bytes.append('=');
+        bytes.append(name.value(), int(std::strlen(name.value())));
+        return true;
+    }
+    const char* own = ownText(raw);
+    if (!own || raw.type() != pugi::node_element)
+        return false;
+    markRead(element);
+    if (!*own && name)
+        own = name.value();
+    bytes.append(own, int(std::strlen(own)));
+    return true;
+}
+} // namespace
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
     // The parsed text is spoilt for counting lines, so they are counted in the file, read again for the message.
@@ -558,36 +589,49 @@ QString NestedCell::text(XmlNode element) const {
     while (first && !hasLocalName(first, "row"))
         first = first.nextSibling();
     const bool lifted = !first;
-    static const QString numberSign = QString::fromUtf8("№");
     // Written as a nested list: "#" between the values of a row, ";" after it; a row of empty values is left out.
-    QString text;
+    // Made in UTF-8 and converted once, as a place repeats from table to table.
+    QVarLengthArray<char, 256> bytes;
     for (XmlNode row = lifted ? element : first; row; row = lifted ? XmlNode() : row.nextSibling()) {
         if (!lifted && !hasLocalName(row, "row"))
             continue;
-        const int start = int(text.size());
+        const int start = int(bytes.size());
         bool any = false;
         firstSteps_.find(row, found_);
         for (size_t at = 0; at < placed_.size(); ++at) {
             const Placed& placed = placed_[at];
-            const XmlNode cell = found_[at] ? placed.belowRow.findAfterFirst(found_[at]) : XmlNode();
-            QString value = cell ? elementValue(cell) : QString();
-            if (placed.date && !value.isEmpty())
-                value = DateToStr(parseDate(value));
-            // A ";" or "#" inside a field would split or shift the nested record.
-            value.replace(';', ',');
-            if (value.contains('#'))
-                value.replace('#', numberSign);
-            any = any || !value.isEmpty();
             if (at > 0)
-                text += '#';
-            text += value;
+                bytes.append('#');
+            const XmlNode cell = found_[at] ? placed.belowRow.findAfterFirst(found_[at]) : XmlNode();
+            if (!cell)
+                continue;
+            const int valueAt = int(bytes.size());
+            if (placed.date || !appendValueBytes(cell, bytes)) {
+                QString value = elementValue(cell);
+                if (placed.date && !value.isEmpty())
+                    value = DateToStr(parseDate(value));
+                const QByteArray utf8 = value.toUtf8();
+                bytes.append(utf8.constData(), int(utf8.size()));
+            }
+            // A ";" or "#" inside a field would split or shift the nested record.
+            for (int index = valueAt; index < bytes.size(); ++index)
+                if (bytes[index] == ';') {
+                    bytes[index] = ',';
+                } else if (bytes[index] == '#') {
+                    static const char numberSign[] = "№";
+                    bytes[index] = numberSign[0];
+                    bytes.insert(index + 1, numberSign[1]);
+                    bytes.insert(index + 2, numberSign[2]);
+                    index += 2;
+                }
+            any = any || bytes.size() > valueAt;
         }
         if (any)
-            text += ';';
+            bytes.append(';');
         else
-            text.truncate(start);
+            bytes.resize(start);
     }
-    return text.isEmpty() ? QString() : text;
+    return bytes.isEmpty() ? QString() : cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace kivo::forest

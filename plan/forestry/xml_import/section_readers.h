@@ -187,10 +187,11 @@ public:
     bool contains(XmlNode element) const { return read_.contains(element.raw().internal_object()); }
     /// Whether the element was read as a reference while its own text, which says something else, stayed behind.
     bool leftItsText(XmlNode element) const { return textLeft_.contains(element.raw().internal_object()); }
+    /// Counts a reference's own text, which says something else than its name, as not read.
+    void leaveText(XmlNode element) { textLeft_.insert(element.raw().internal_object()); }
 
 private:
     friend void markRead(XmlNode element, bool below);
-    friend QString elementValue(XmlNode element);
     friend QString cachedText(const char* bytes, std::size_t size);
     ReadMarks* outer_;
     NodeSet read_;

@@ -408,7 +408,6 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                 level = {&partNames.emplace_back(element.localName()), false, false};
             }
         }
-        level.anew = outer.anew || (levels.size() > 1 && madeAnewBelow(element));
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
         if (read && node.first_attribute()) {
@@ -425,6 +424,10 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         pugi::xml_node child = node.first_child();
         while (child && child.type() != pugi::node_element)
             child = child.next_sibling();
+        // Whether the writers make it anew matters for what lies below it, or for a value not read: not for the
+        // most of a file, the values read.
+        if (child || !read)
+            level.anew = outer.anew || (levels.size() > 1 && madeAnewBelow(element));
         if (child) {
             levels.push_back(level);
             node = child;

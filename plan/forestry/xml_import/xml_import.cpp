@@ -391,21 +391,46 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         ++unread[name];
         notRead << path;
     };
-    // Depth first in document order, without a stack of copies: down to the first child, on to the next sibling,
-    // up when a level is done.
-    pugi::xml_node node = root.raw();
-    levels.push_back({&none, false, false});
-    while (node) {
+    // In document order, as the parser's own walk hands the elements over with their depths. Whether an element holds
+    // further elements is known when the next one comes: one deeper is its first child.
+    levels.push_back({&none, false, false}); // the root's, above its children at depth 0
+    if (const auto found = walk.captions().find(root.raw().internal_object()); found != walk.captions().end())
+        levels.front() = {&found->second, true, false};
+    struct Pending {
+        pugi::xml_node node;
+        int depth = -1; ///< none pending while negative
+        bool read = false;
+        bool own = false;
+    } pending;
+    // The element before the one at `depth` held further elements, or was a value.
+    const auto settle = [&](int depth) {
+        if (pending.depth < 0)
+            return;
+        const XmlNode element(pending.node);
+        const Level& outer = levels[pending.depth];
+        Level& level = levels[pending.depth + 1];
+        if (depth == pending.depth + 1) {
+            level.anew = outer.anew || madeAnewBelow(element);
+        } else if (!pending.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
+                   !madeAnewBeside(marks, element)) {
+            count(element, level, pending.own, localPathOf(element));
+        }
+        pending.depth = -1;
+    };
+    const auto visit = [&](const pugi::xml_node& node, int depth) {
+        if (node.type() != pugi::node_element)
+            return;
+        settle(depth);
         const XmlNode element(node);
-        const Level& outer = levels.back();
+        const Level& outer = levels[depth];
         Level level = outer;
         bool own = false;
         if (!outer.fromLayout) {
             if (const auto found = walk.captions().find(node.internal_object()); found != walk.captions().end()) {
-                level = {&found->second, true, false};
+                level = {&found->second, true, outer.anew};
                 own = true;
-            } else if (node.parent() == root.raw()) {
-                level = {&partNames.emplace_back(element.localName()), false, false};
+            } else if (depth == 0) {
+                level = {&partNames.emplace_back(element.localName()), false, outer.anew};
             }
         }
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
@@ -421,37 +446,21 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
             if (marks.leftItsText(element))
                 count(element, level, own, localPathOf(element) + "/text()");
         }
-        pugi::xml_node child = node.first_child();
-        while (child && child.type() != pugi::node_element)
-            child = child.next_sibling();
-        // Whether the writers make it anew matters for what lies below it, or for a value not read: not for the
-        // most of a file, the values read.
-        if (child || !read)
-            level.anew = outer.anew || (levels.size() > 1 && madeAnewBelow(element));
-        if (child) {
-            levels.push_back(level);
-            node = child;
-            continue;
+        // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
+        levels.resize(std::size_t(depth) + 2);
+        levels[std::size_t(depth) + 1] = level;
+        pending = {node, depth, read, own};
+    };
+    struct Walker final : pugi::xml_tree_walker {
+        explicit Walker(const decltype(visit)& on) : onNode(on) {}
+        bool for_each(pugi::xml_node& node) override {
+            onNode(node, depth());
+            return true;
         }
-        if (!read && !level.anew && holdsValue(element) && !madeAnewBeside(marks, element))
-            count(element, level, own, localPathOf(element));
-        // The next element: a sibling here, or of the nearest level above that has one.
-        for (;;) {
-            if (levels.size() == 1) { // back at the root
-                node = {};
-                break;
-            }
-            pugi::xml_node next = node.next_sibling();
-            while (next && next.type() != pugi::node_element)
-                next = next.next_sibling();
-            if (next) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-            levels.pop_back();
-        }
-    }
+        const decltype(visit)& onNode;
+    } walker(visit);
+    root.raw().traverse(walker);
+    settle(-1);
     QStringList lines;
     if (unread.empty()) {
         lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");

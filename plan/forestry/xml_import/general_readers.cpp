@@ -130,7 +130,31 @@ public:
             "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             const char* name = localNameOf(child);
-            for (int part = 0; part < 8; ++part)
+            // Told by the first letter, as a large file holds many of them.
+            int first = 0, last = 0;
+            switch (*name | 0x20) {
+            case 'a':
+                last = 2;
+                break;
+            case 'b':
+                first = 2, last = 3;
+                break;
+            case 'c':
+                first = 3, last = 8;
+                break;
+            case 'v':
+                first = 4, last = 5;
+                break;
+            case 'r':
+                first = 5, last = 6;
+                break;
+            case 'g':
+                first = 6, last = 7;
+                break;
+            default:
+                break;
+            }
+            for (int part = first; part < last; ++part)
                 if (sameName(name, parts[part])) {
                     put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : textOf(child));
                     break;

@@ -184,7 +184,10 @@ void ChildNames::add(const QByteArray& name) {
 }
 
 void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
-    found.assign(names_.size(), XmlNode());
+    if (found.size() == names_.size())
+        std::fill(found.begin(), found.end(), XmlNode());
+    else
+        found.assign(names_.size(), XmlNode());
     std::size_t left = names_.size();
     for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)

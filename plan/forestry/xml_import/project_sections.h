@@ -43,7 +43,6 @@ public:
     virtual void walk(XmlNode layout, XmlNode element) = 0;
     /// The kind of forest use whose sections the node of the layout holds is ticked and its page shown.
     virtual void tickKind(XmlNode layout) = 0;
-    virtual const ImportContext& context() const = 0;
 
 protected:
     ~SectionWalk() = default;

@@ -127,8 +127,6 @@ public:
         }
     }
 
-    const ImportContext& context() const override { return context_; }
-
     /// The caption under which the user knows the section that an element of the file belongs to, by the element.
     const std::unordered_map<const void*, QString>& captions() const { return captions_; }
 

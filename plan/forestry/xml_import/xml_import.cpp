@@ -181,7 +181,14 @@ private:
                 if (hasLocalName(content, "content"))
                     ReadSectionContent(context_, document_, control, content);
         SectionRead section{context_, document_, control, style, element};
-        const bool filled = reader ? reader(section) : readByWriter(section);
+        bool filled = reader ? reader(section) : readByWriter(section);
+        // A table without rows that the file gives texts or pictures around is filled all the same, without the
+        // empty row that a form shows, so that its section is ticked and they are written again.
+        if (!filled && control.table() && control.XSDgr &&
+            (!control.XSDgr->frecArrayBefore().empty() || !control.XSDgr->frecArrayAfter().empty())) {
+            control.table()->setRowCount(0);
+            filled = true;
+        }
         if (filled)
             markFilled(control);
     }

@@ -8,6 +8,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -552,7 +553,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     // A report takes a declaration, and also a file of its own.
-    const ForestKind* own = document.kind().forestry.row;
+    const ForestKind* own = forestryOf(document.kind()).row;
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
                         !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
     if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {

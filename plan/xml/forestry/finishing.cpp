@@ -3,6 +3,7 @@
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/location.h"
 #include "plan/xml/finishing/finishing_passes.h"
@@ -59,7 +60,7 @@ bool isNamed(pugi::xml_node element, const char* name) {
 }
 
 bool isForest(const Document& document) {
-    return document.kind().family == Family::Forestry;
+    return forestryProfile(document.kind());
 }
 
 bool startsWithText(XmlNode element) {
@@ -68,7 +69,7 @@ bool startsWithText(XmlNode element) {
 }
 
 bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
-    const ForestryProfile& kind = document.kind().forestry;
+    const ForestryProfile& kind = forestryOf(document.kind());
     const bool project = kind.developmentProject;
     const QString name = element.name();
     if (listed || EqualText(name, kind.tablePrefix + "cuttingArea"))
@@ -89,7 +90,7 @@ bool isSectionWithEmptyTable(XmlNode element) {
 }
 
 bool IsUnselectedForestUse(const Document& document, XmlNode element) {
-    if (!isNamed(element.raw().parent(), "forestUse") || !document.kind().forestry.developmentProject)
+    if (!isNamed(element.raw().parent(), "forestUse") || !forestryOf(document.kind()).developmentProject)
         return false;
     const auto usage =
         std::ranges::find_if(forestUsages, [&](const char* name) { return EqualText(element.name(), name); });
@@ -101,7 +102,8 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     if (filled)
         return IsUnselectedForestUse(document, element);
     const KindProfile& kind = document.kind();
-    return kind.forestry.developmentProject && kind.version == QLatin1String("46") && isSectionWithEmptyTable(element);
+    return forestryOf(kind).developmentProject && kind.version == QLatin1String("46") &&
+           isSectionWithEmptyTable(element);
 }
 
 /// Puts the forestry before a subforestry that stands alone in a location.
@@ -120,7 +122,7 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
             subforestry = child;
     }
     if (subforestry)
-        insertForestryOf(document, XmlNode(subforestry), document.kind().forestry.tablePrefix + "forestry");
+        insertForestryOf(document, XmlNode(subforestry), forestryOf(document.kind()).tablePrefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.
@@ -137,7 +139,7 @@ void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
 }
 
 void finish(const Document& document, XmlNode root, const ConstantSource& constant, const KeptWhole& kept) {
-    const ForestryProfile& kind = document.kind().forestry;
+    const ForestryProfile& kind = forestryOf(document.kind());
     if (kind.developmentProject) {
         gxPrint("вставка недостающих");
         InsertMissingNodes(document, root);

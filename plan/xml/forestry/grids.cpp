@@ -2,6 +2,7 @@
 // named in `rules`.
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/forestry/family.h"
@@ -42,7 +43,7 @@ bool writesFirstRowOnly(const QString& source) {
 
 /// Formats 4.4 and 4.5 of a project give the special purpose as text.
 bool writesPickedName(const TObjXML& run, XmlNode out) {
-    return EqualText(out.name(), "specialPurpose") && run.document.kind().forestry.developmentProject &&
+    return EqualText(out.name(), "specialPurpose") && forestryOf(run.document.kind()).developmentProject &&
            CText(run.document.GetVersion(), {"4.4", "4.5"});
 }
 

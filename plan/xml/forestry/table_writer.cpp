@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -93,7 +94,7 @@ bool isOneOf(const TObjXML& run, std::initializer_list<const char*> versions) {
 }
 
 bool isProject(const TObjXML& run) {
-    return run.document.kind().forestry.developmentProject;
+    return forestryOf(run.document.kind()).developmentProject;
 }
 
 Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry) {

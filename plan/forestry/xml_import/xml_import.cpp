@@ -194,6 +194,13 @@ private:
             filled = readField(context_, control, element, codeWithName(control, textOf(element).trimmed()));
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
             filled = !control.XSDgr && readField(context_, control, element);
+        // A table without rows that the file gives texts or pictures around is filled all the same, without the
+        // empty row that a form shows, so that its section is ticked and they are written again.
+        if (!filled && control.table() && control.XSDgr &&
+            (!control.XSDgr->frecArrayBefore().empty() || !control.XSDgr->frecArrayAfter().empty())) {
+            control.table()->setRowCount(0);
+            filled = true;
+        }
         if (filled)
             markFilled(control);
     }

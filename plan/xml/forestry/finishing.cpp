@@ -68,6 +68,18 @@ bool startsWithText(XmlNode element) {
     return first && first.type() != pugi::node_element && *first.value();
 }
 
+/// A list of groups straight below a table: of special purposes, farms or cuttings.
+bool isGroupList(XmlNode element) {
+    const pugi::xml_node raw = element.raw();
+    const char* own = raw.name();
+    const char* local = std::strchr(own, ':');
+    const auto named = [&](const char* name) { return std::strcmp(local ? local + 1 : own, name) == 0; };
+    const char* parent = raw.parent().name();
+    const char* parentLocal = std::strchr(parent, ':');
+    return std::strcmp(parentLocal ? parentLocal + 1 : parent, "table") == 0 &&
+           (named("specialPurposeInfo") || named("farmInfo") || named("typeCuttingInfo"));
+}
+
 bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
     const ForestryProfile& kind = forestryOf(document.kind());
     const bool project = kind.developmentProject;
@@ -75,6 +87,9 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
     if (listed || EqualText(name, kind.tablePrefix + "cuttingArea"))
         return !(project && name == "attachments" && !document.TestVersion("/forestDevelopmentProject/attachments"));
     const QString version = document.GetVersion();
+    // The groups of a grouped table, which its schema asks for even when the table has no records.
+    if (project && isGroupList(element))
+        return true;
     if (project && EqualText(name, "documentStructure") && version != "4.1")
         return element.parent().children(name).size() == 1;
     return project && EqualText(name, "forLandCategory") && CText(version, {"4.4", "4.5", "4.6"});
@@ -106,9 +121,11 @@ bool drops(const Document& document, XmlNode element, bool filled) {
            isSectionWithEmptyTable(element);
 }
 
-/// Puts the forestry before a subforestry that stands alone in a location.
+/// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.
 void InsertMissingNodes(const Document& document, XmlNode element) {
-    if (!isNamed(element.raw(), "location")) {
+    const char* name = element.raw().name();
+    const char* local = std::strchr(name, ':');
+    if (!isNamed(element.raw(), "location") && !(local && std::strcmp(local + 1, "location") == 0)) {
         for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element)
                 InsertMissingNodes(document, XmlNode(child));
@@ -121,8 +138,12 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
         if (std::strstr(child.name(), ":subforestry"))
             subforestry = child;
     }
-    if (subforestry)
-        insertForestryOf(document, XmlNode(subforestry), forestryOf(document.kind()).tablePrefix + "forestry");
+    if (!subforestry)
+        return;
+    // A location of the newer tables is prefixed, and its forestry takes the prefix of its subforestry.
+    const QString own = QString::fromUtf8(subforestry.name());
+    const QString prefix = local ? own.left(own.indexOf(':') + 1) : forestryOf(document.kind()).tablePrefix;
+    insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.

@@ -22,9 +22,11 @@ bool swapsFirstColumns(const QString& source) {
 /// From format 4.6 on, a numbered table of a project comes with its number, name and surrounding content.
 XmlNode openForestTable(TObjXML& run, const TComplexControl& control, XmlNode out) {
     const QString section = out.name();
-    const QString prefix = CText(section, "fireEquipment")                                                 ? "ns5:"
-                           : CText(section, {"volumeCuttingsWood", "treeRegister", "characteristicsWork"}) ? "ns3:"
-                                                                                                           : "ns4:";
+    // The tables of the uses of forests are of their namespace.
+    const bool ofUse =
+        CText(section, {"volumeCuttingsWood", "treeRegister", "characteristicsWork", "volumeResourceResin",
+                        "locationResourceResin", "locationResource", "locationWork"});
+    const QString prefix = CText(section, "fireEquipment") ? "ns5:" : ofUse ? "ns3:" : "ns4:";
     WriteSectionContent(run, control.XSDPath, out, prefix);
     return out.addChild(prefix + "table");
 }

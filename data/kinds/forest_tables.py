@@ -202,12 +202,13 @@ OBJECT_TYPES = ["Существующий объект лесной инфрас
 def object_columns(new=False):
     """The kind of object groups the newer table of infrastructure. The volumes go only into the older rows: the
     newer formats file an object's cutting volumes in the table of cuttings for objects, so there the columns are
-    kept for what a stored file holds but take no typing. The year of a measure is filed from 4.6 on."""
+    kept for what a stored file holds but take no typing, and the check names a value left in them. The year of a
+    measure is filed from 4.6 on."""
     kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
     return under("row", popup("object", "Объект", "object", OnLoad="name"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
                  text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR, **versions("4.6")),
-                 volume_columns(Readonly="true") if new else volume_columns())
+                 volume_columns(Readonly="true", Unfiled="true") if new else volume_columns())
 
 
 def volume_columns(**keywords):

@@ -184,8 +184,8 @@ QString categoryOutsideProtective(const Table& table, int row, int column) {
     if (purpose < 0 || protectiveForests(table.text(row, purpose)))
         return {};
     return Format("%s: категория записывается только для защитных лесов, это значение будет потеряно. Выберите "
-                  "целевое назначение «Защитные леса» или очистите ячейку.",
-                  cellPlace(table, row, column));
+                  "защитные леса в колонке «%s» или очистите ячейку.",
+                  cellPlace(table, row, column), table.column(purpose).Caption);
 }
 
 /// A scheme's place is filed only when its row asks for it.
@@ -242,9 +242,9 @@ QString rateLineOverridden(const Table& table, int row, int column) {
             return {};
         filed = textAfter(filed, "=");
     }
-    return Format("%s: для показателя из классификатора записывается его значение «%s», это значение будет потеряно. "
-                  "Выберите показатель заново или очистите ячейку.",
-                  cellPlace(table, row, column), filed);
+    return Format("%s: показатель из классификатора записывает %s «%s», это значение будет потеряно. Выберите "
+                  "показатель заново или очистите ячейку.",
+                  cellPlace(table, row, column), code ? "свой код" : "свою единицу измерения", filed);
 }
 
 /// A coordinate table read by runs of records with a point: the columns that an object files from its first record,

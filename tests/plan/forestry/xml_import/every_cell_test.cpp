@@ -451,8 +451,9 @@ bool isFiled(const std::multimap<QString, QString>& texts, const QString& name, 
 TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNamed) {
     const struct {
         const char* kind;
-        const char* version; // of a project; the others have one
-        int unfiled;         // the columns in use that the version cannot file
+        const char* version;   // of a project; the others have one
+        int unfiled;           // the columns in use that the version cannot file
+        bool userList = false; // the forest users given as a list rather than one
     } kinds[] = {{"ForestDevelopmentProject", "4.1", 4},
                  {"ForestDevelopmentProject", "4.2", 4},
                  {"ForestDevelopmentProject", "4.3", 5},
@@ -461,6 +462,7 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
                  // an object's stocks, in two tables of objects
                  {"ForestDevelopmentProject46", "4.6", 8},
                  {"ForestDevelopmentProject46", "4.7", 8},
+                 {"ForestDevelopmentProject46", "4.7", 8, true},
                  {"ForestDeclaration", nullptr, 6},
                  {"ForestDeclaration44", nullptr, 0},
                  {"ForestUsageReport", nullptr, 0},
@@ -469,6 +471,7 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
                  {"ForestReproduction", nullptr, 0},
                  {"ForestReforestation", nullptr, 0},
                  {"ForestPlotDesignDocumentation", nullptr, 2},
+                 {"ForestPlotDesignDocumentation", nullptr, 2, true},
                  // a line's bearing, length and note
                  {"ForestTaxationDescriptionCuttingArea", nullptr, 3}};
     // The columns filed in an element of another name, by the end of their path, and the element's name (or its
@@ -481,13 +484,20 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         // an explanation's file, as a picture
         {"/comments/file", "image/name"},
     };
-    for (const auto& [kind, version, unfiled] : kinds) {
-        const std::string where = std::string(kind) + " " + (version ? version : "");
+    for (const auto& [kind, version, unfiled, userList] : kinds) {
+        const std::string where = std::string(kind) + " " + (version ? version : "") + (userList ? " list" : "");
         Example example(kind);
         Document& document = example.document();
         LoadForestrys(document);
         if (version)
             document.setValue("/forestDevelopmentProject/version", version);
+        if (userList)
+            for (TComplexControl* control : document.controls())
+                if (control->XSDPath.endsWith("/forestUserType"))
+                    control->setText(control->items.value(1));
+        if (const TComplexControl* users = document.ControlByXSDPath("/forestDevelopmentProject/partnerList")) {
+            EXPECT_EQ(IsControlTested(*users), userList) << where;
+        }
         ExampleCells own;
         CellFiller filler(document, own);
         filler.tables(0, QString(kind) == "ForestDeclaration44");

@@ -73,8 +73,8 @@ def location_columns():
     return under("location", parts)
 
 
-def special_purpose(step="specialPurpose"):
-    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true", OnLoad="field")
+def special_purpose(step="specialPurpose", **keywords):
+    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true", OnLoad="field", **keywords)
 
 
 def numbered(path, caption, *columns, style, name=None, **keywords):
@@ -250,9 +250,10 @@ def water_objects():
 
 
 def fire_prevention():
+    """The place of a measure is filed from 4.6 on, its special purpose from 4.3 on."""
     return numbered("measures/designedFirePrevention", "Противопожарное обустройство", under(
         "row", text("firePreventionObject", "Объект обустройства", 1000), text("typeEvent", "Вид мероприятия", 1000),
-        text("position", "Расположение", 1000, **versions("4.6")), location(), special_purpose(),
+        text("position", "Расположение", 1000, **versions("4.6")), location(), special_purpose(**versions("4.3")),
         popup("unitType", "Единица измерения", "unitType"), amount("need", "Потребность"),
         amount("availability", "В наличии"), amount("designedTotalVolume", "Проектируемый объём, всего"),
         amount("designedAnnualVolume", "Проектируемый объём, ежегодно"), text("deadlines", "Сроки", 255)),

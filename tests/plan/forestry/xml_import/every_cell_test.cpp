@@ -405,25 +405,26 @@ TEST(ForestXmlImport, EveryCellComesBack) {
         }
 }
 
-/// The texts of a file by the names of the elements and attributes that hold them: an element holds its own text, its
-/// descendants' (a classifier's code and name) and its attributes' values.
-std::multimap<QString, QString> filedTexts(const XmlDocument& file) {
+/// The texts of the parts of a file by the names of the elements and attributes that hold them: an element holds its
+/// own text, its descendants' (a classifier's code and name) and its attributes' values.
+std::multimap<QString, QString> filedTexts(const std::vector<XmlNode>& parts) {
     std::multimap<QString, QString> texts;
-    for (const XmlNode& element : file.root().select("//*")) {
-        // An element is known by its name, and by its parent's and its own ("total/area").
-        const XmlNode parent = element.parent();
-        const QStringList names = {element.localName(),
-                                   (parent ? parent.localName() + '/' : QString()) + element.localName()};
-        for (const XmlNode& inner : element.select("descendant-or-self::*"))
-            for (const QString& name : names) {
-                if (const QString text = inner.text().simplified(); !text.isEmpty())
-                    texts.emplace(name, text);
-                for (const XmlAttribute& attribute : inner.attributes())
-                    texts.emplace(name, attribute.value);
-            }
-        for (const XmlAttribute& attribute : element.attributes())
-            texts.emplace(attribute.name.mid(attribute.name.indexOf(':') + 1), attribute.value);
-    }
+    for (const XmlNode& part : parts)
+        for (const XmlNode& element : part.select("descendant-or-self::*")) {
+            // An element is known by its name, and by its parent's and its own ("total/area").
+            const XmlNode parent = element.parent();
+            const QStringList names = {element.localName(),
+                                       (parent ? parent.localName() + '/' : QString()) + element.localName()};
+            for (const XmlNode& inner : element.select("descendant-or-self::*"))
+                for (const QString& name : names) {
+                    if (const QString text = inner.text().simplified(); !text.isEmpty())
+                        texts.emplace(name, text);
+                    for (const XmlAttribute& attribute : inner.attributes())
+                        texts.emplace(name, attribute.value);
+                }
+            for (const XmlAttribute& attribute : element.attributes())
+                texts.emplace(attribute.name.mid(attribute.name.indexOf(':') + 1), attribute.value);
+        }
     return texts;
 }
 
@@ -454,8 +455,9 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         const char* version;   // of a project; the others have one
         int unfiled;           // the columns in use that the version cannot file
         bool userList = false; // the forest users given as a list rather than one
-    } kinds[] = {{"ForestDevelopmentProject", "4.1", 4},
-                 {"ForestDevelopmentProject", "4.2", 4},
+    } kinds[] = {              // a fire prevention's special purpose, filed from 4.3 on
+                 {"ForestDevelopmentProject", "4.1", 5},
+                 {"ForestDevelopmentProject", "4.2", 5},
                  {"ForestDevelopmentProject", "4.3", 5},
                  {"ForestDevelopmentProject", "4.4", 5},
                  {"ForestDevelopmentProject", "4.5", 4},
@@ -504,7 +506,8 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         nameObjects(document);
         QStringList kept;
         const ExportResult exported = settleBySchema(document, example.ui, own, {}, kept);
-        const std::multimap<QString, QString> texts = filedTexts(XmlDocument::load(exported.document));
+        const XmlDocument file = XmlDocument::load(exported.document);
+        const std::multimap<QString, QString> everywhere = filedTexts({file.root()});
         // A value that the file has no place for is lost without a word unless the check names its cell.
         const CheckReport report = TestControls(document);
         const auto namedCell = [&](const TComplexControl* control, int row, const TGridRecord& column) {
@@ -520,6 +523,12 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
                                          !control->XSDPath.endsWith("/allTaxationUnits")
                                      ? control->table()
                                      : nullptr;
+            // A table's values are looked for in the elements of its name, where the file has them.
+            const std::vector<XmlNode> sections =
+                table ? file.root().select(
+                            QString("//*[local-name()='%1']").arg(LastXPathPart(control->XSDPath).remove('/')))
+                      : std::vector<XmlNode>();
+            const std::multimap<QString, QString> texts = sections.empty() ? everywhere : filedTexts(sections);
             for (int c = 0; table && c < table->columnCount(); ++c) {
                 const TGridRecord& column = table->column(c);
                 // A tick, the kind of an explanation and the cutting area of a description's points choose what is

@@ -1,6 +1,7 @@
 #include "plan/document/forestry/extension.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/family.h"
 
 namespace kivo {
@@ -8,7 +9,7 @@ namespace {
 
 /// The control of the forest user's type: a project and a plot design have one user or a list of them.
 const TComplexControl* forestUserType(const Document& document) {
-    const ForestryProfile& kind = document.kind().forestry;
+    const ForestryProfile& kind = forestryOf(document.kind());
     if (kind.developmentProject)
         return document.ControlByXSDPath("/forestDevelopmentProject/forestUserType");
     return kind.plotDesign ? document.ControlByXSDPath("/forestPlotDesignDocumentation/forestUserType") : nullptr;
@@ -17,7 +18,7 @@ const TComplexControl* forestUserType(const Document& document) {
 } // namespace
 
 std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind) {
-    return kind.family == Family::Forestry ? std::make_unique<ForestExtension>() : nullptr;
+    return forestryProfile(kind) ? std::make_unique<ForestExtension>() : nullptr;
 }
 
 ForestExtension* forestPart(Document& document) {
@@ -29,7 +30,7 @@ const ForestExtension* forestPart(const Document& document) {
 }
 
 void ForestExtension::built(Document& document) {
-    if (!document.kind().forestry.developmentProject)
+    if (!forestryOf(document.kind()).developmentProject)
         return;
     // A project's term of use is one row: unlimited or not, then years, months and days.
     TComplexControl* period = document.ControlByXSDPath("/forestDevelopmentProject/general/usePeriod");
@@ -40,7 +41,8 @@ void ForestExtension::built(Document& document) {
 }
 
 bool protectiveForests(const QString& specialPurpose) {
-    return specialPurpose.contains(QString("Защит"));
+    // As the writers tell the three purposes, whatever the case of the first letter.
+    return specialPurpose.contains(QString("ащит"));
 }
 
 bool filedInVersion(const TGridRecord& column, const QString& version) {

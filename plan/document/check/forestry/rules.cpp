@@ -3,6 +3,7 @@
 
 #include "plan/document/check/rules.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/extension.h"
@@ -29,7 +30,7 @@ QString forestUserFaults(const TComplexControl& section) {
     QString messages;
     if (path.contains("partner/signerData") && CheckForestUserAgent(document, path, messages))
         return "Ошибки в описании представителя лесопользователя" + messages;
-    if (document.kind().forestry.developmentProject && path.contains("/forestDevelopmentProject/developer") &&
+    if (forestryOf(document.kind()).developmentProject && path.contains("/forestDevelopmentProject/developer") &&
         CheckForestUserPartner(document, path, messages))
         return "Ошибки в описании организации разработчика" + messages;
     return {};
@@ -38,7 +39,7 @@ QString forestUserFaults(const TComplexControl& section) {
 /// A project's location names one subforestry and tract; several go into rows of the outer table.
 QString severalLocations(const Document& document, const ValueDescription& list, std::span<const TGridRecord> columns,
                          const std::vector<QStringList>& rows) {
-    if (!EqualText(LastXPathPart(list.XSDPath), "/location") || !document.kind().forestry.developmentProject)
+    if (!EqualText(LastXPathPart(list.XSDPath), "/location") || !forestryOf(document.kind()).developmentProject)
         return {};
     const auto indexOf = [&](const char* step) {
         const auto found =
@@ -176,7 +177,7 @@ QString cellPlace(const Table& table, int row, int column) {
 QString categoryOutsideProtective(const Table& table, int row, int column) {
     const TComplexControl& owner = table.owner();
     const Document& document = owner.document();
-    if (!document.kind().forestry.developmentProject || document.GetVersion() < QString("4.6") ||
+    if (!forestryOf(document.kind()).developmentProject || document.GetVersion() < QString("4.6") ||
         !table.column(column).XSDPath.endsWith("distributionSpecialPurpose/row/protectionCategory") ||
         isBlank(table.text(row, column)))
         return {};
@@ -204,7 +205,7 @@ QString unplacedScheme(const Table& table, int row, int column) {
 
 /// A report line's subforestry is filed empty when the line says it has none.
 QString subforestryOfLineWithout(const Table& table, int row, int column) {
-    if (table.owner().document().kind().forestry.reportKind == 0 ||
+    if (forestryOf(table.owner().document().kind()).reportKind == 0 ||
         !table.column(column).XSDPath.endsWith("/row/location/subforestry") || isBlank(table.text(row, column)))
         return {};
     const int without = GridColumnIndexByPathPart(table.owner(), "row/noSubFor");
@@ -219,7 +220,7 @@ QString subforestryOfLineWithout(const Table& table, int row, int column) {
 /// A report line of a rate from the classifier files the rate's own code and unit; another value typed there is lost.
 QString rateLineOverridden(const Table& table, int row, int column) {
     const Document& document = table.owner().document();
-    const int kind = document.kind().forestry.reportKind;
+    const int kind = forestryOf(document.kind()).reportKind;
     const QString& path = table.column(column).XSDPath;
     const bool code = path.endsWith("/row/codeLine"), unit = path.endsWith("/row/unitType");
     const QString typed = Trim(table.text(row, column));
@@ -396,7 +397,7 @@ QString cellFault(const Table& table, int row, int column) {
 
 /// Every tier of a cutting area's stand names its composition and its storey.
 QString tiersFault(const Document& document, const TBandedGrid& list) {
-    if (!document.kind().forestry.cuttingAreaDescription)
+    if (!forestryOf(document.kind()).cuttingAreaDescription)
         return {};
     for (size_t i = 0; i < list.tierColumns.size(); ++i) {
         const QString name = LastXPathPart(list.tierColumns[i].XSDPath);

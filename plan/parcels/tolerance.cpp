@@ -40,10 +40,6 @@ bool differs(double first, double second) {
     return std::abs(first - second) > 0.005;
 }
 
-bool sameFormula(const QString& first, const QString& second) {
-    return displayFormula(first).remove(' ') == displayFormula(second).remove(' ');
-}
-
 /// The error of a parcel or contour follows `after` when it is none or what `before` gives; otherwise it was typed, is
 /// kept, and its description is returned when `after` gives another.
 std::optional<QString> followAreaError(GeometryAttributes& item, const AreaErrorRule& before,
@@ -52,7 +48,8 @@ std::optional<QString> followAreaError(GeometryAttributes& item, const AreaError
     const std::optional<double> typed = typedInaccuracy(item);
     const QString formula = Trim(item.attr("Formula"));
     const auto gives = [&](const AreaTolerance& error) {
-        return (!typed || !differs(*typed, error.value)) && (formula.isEmpty() || sameFormula(formula, error.formula));
+        return (!typed || !differs(*typed, error.value)) &&
+               (formula.isEmpty() || sameAreaErrorFormula(formula, error.formula));
     };
     std::optional<AreaTolerance> previous;
     try {
@@ -64,7 +61,7 @@ std::optional<QString> followAreaError(GeometryAttributes& item, const AreaError
         // What already agrees with the new rule is left as written.
         if (!typed || differs(*typed, next.value))
             item.setAttr("Inaccuracy", FloatToStr(next.value));
-        if (formula.isEmpty() || !sameFormula(formula, next.formula))
+        if (formula.isEmpty() || !sameAreaErrorFormula(formula, next.formula))
             item.setAttr("Formula", next.formula);
         return std::nullopt;
     }
@@ -98,6 +95,10 @@ std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula) {
         figures.rule.method = elongatedParcelMethod;
     }
     return figures;
+}
+
+bool sameAreaErrorFormula(const QString& first, const QString& second) {
+    return displayFormula(first).remove(' ') == displayFormula(second).remove(' ');
 }
 
 std::optional<double> pointsMeanError(const Parcel& parcel) {
@@ -150,11 +151,27 @@ QStringList areaErrorDisagreements(const Parcel& parcel) {
     } else if (!formula.isEmpty()) {
         messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P=результат.", name, formula);
     }
-    if (parcel.contours.size() > 1)
-        for (const Contour& contour : parcel.contours)
-            if (!typedInaccuracy(contour))
-                messages << Format("%s: у контура %s не указана погрешность площади.", name,
-                                   Trim(contour.attr("NumberRecord")));
+    const std::optional<AreaErrorFigures> parcelFigures = readAreaErrorFormula(formula);
+    for (const Contour& contour : parcel.contours) {
+        const QString number = Trim(contour.attr("NumberRecord"));
+        const std::optional<double> typedHere = typedInaccuracy(contour);
+        if (!typedHere) {
+            if (parcel.contours.size() > 1)
+                messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
+            continue;
+        }
+        // A contour without a formula of its own is filed with the parcel's, for its own area.
+        const QString own = Trim(contour.attr("Formula"));
+        const std::optional<AreaErrorFigures> figures = own.isEmpty() ? parcelFigures : readAreaErrorFormula(own);
+        if (!figures)
+            continue;
+        const double area = own.isEmpty() ? contour.number("Area") : figures->area;
+        const double computed = CalcAreaTolerance(area, figures->rule, parcel.contours.size() < 2).value;
+        if (differs(*typedHere, computed == 0 ? 1 : computed))
+            messages << Format("%s: у контура %s погрешность площади %s, а формула «%s» даёт для его площади %s.", name,
+                               number, plainDecimal(*typedHere), own.isEmpty() ? formula : own,
+                               plainDecimal(computed == 0 ? 1 : computed));
+    }
     return messages;
 }
 

@@ -38,6 +38,8 @@ struct AreaErrorFigures {
 };
 /// Nothing when the text is no such formula.
 std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula);
+/// Whether two formula texts read alike, blanks and the older files' signs aside.
+bool sameAreaErrorFormula(const QString& first, const QString& second);
 
 /// The largest mean error that the points of the parcel carry; nothing when none carries one.
 std::optional<double> pointsMeanError(const Parcel& parcel);

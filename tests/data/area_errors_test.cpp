@@ -52,6 +52,9 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         // The tables from which the formula (and the 08 format's error) are filed still hold the example's.
         EXPECT_THAT(filing.check().join('\n'),
                     HasText("а у участка " + designation + " в графике — «" + error.formula + "»"));
+        if (QString(kind).endsWith("v08"))
+            EXPECT_THAT(filing.check().join('\n'),
+                        HasText("а у участка " + designation + " в графике — «" + plainDecimal(error.value) + "»"));
         recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
         EXPECT_EQ(filing.check().join('\n'), "");
         const ExportResult result = filing.write();

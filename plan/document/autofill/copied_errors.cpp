@@ -44,7 +44,7 @@ Named byName(const PlanGeometry& graphics, const QString& name) {
 /// The parcel whose single row the table holds: the record's own, or the only one.
 Named ofRecord(const Document& document, const Rule& rule, const PlanGeometry& graphics) {
     if (rule.node.attr("VirtualGrid").isEmpty())
-        return graphics.parcels.size() == 1 ? Named{&graphics.parcels.front(), "участка"} : Named{};
+        return graphics.parcels.size() == 1 ? Named{&graphics.parcels.front(), "объекта"} : Named{};
     const QString link = fieldText(document, rule.ParentField);
     const Parcel* last = nullptr;
     if (!link.isEmpty())

@@ -52,9 +52,16 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         // The tables from which the formula (and the 08 format's error) are filed still hold the example's.
         EXPECT_THAT(filing.check().join('\n'),
                     HasText("а у участка " + designation + " в графике — «" + error.formula + "»"));
-        if (QString(kind).endsWith("v08"))
+        if (QString(kind).endsWith("v08")) {
             EXPECT_THAT(filing.check().join('\n'),
                         HasText("а у участка " + designation + " в графике — «" + plainDecimal(error.value) + "»"));
+        }
+        // Refilled, they take the graphics' errors, and the settings' formula of Mt, which must give the points' 2.5.
+        recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
+        EXPECT_THAT(filing.check().join('\n'), HasText("даёт Mt = 0.1 м, а средняя квадратическая погрешность точек "
+                                                       "участка " +
+                                                       designation + " — 2.5 м"));
+        filing.document().settings.fPogrVal = "Mt=√(m0²+m1²)=√(1.5²+2²)=2.50 м";
         recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
         EXPECT_EQ(filing.check().join('\n'), "");
         const ExportResult result = filing.write();

@@ -19,7 +19,8 @@ void FillVirtualGridsFromSpatial(Document& document, XmlNode recalc);
 void SetGraphicLinks(Document& document, XmlNode recalc);
 
 /// Where a table section that the rules fill from the new parcels holds an area error or formula other than the one its
-/// parcel or contour has in the graphics, one message each. A value that the graphics lack is not compared.
+/// parcel or contour has in the graphics, or a formula of Mt that gives less than a point of its parcel carries, one
+/// message each. A value that the graphics lack is not compared.
 QStringList copiedErrorDisagreements(const TComplexControl& section);
 
 } // namespace kivo

@@ -16,13 +16,20 @@ bool isError(const Mapping& mapping) {
     return CText(mapping.Source, {"Inaccuracy", "Formula"});
 }
 
+/// The parcel's own attribute, or the field of its record.
 bool isName(const Mapping& mapping) {
-    return CText(mapping.Source, {"Definition", "CadastralNumber"});
+    return mapping.Source.endsWith("Definition", Qt::CaseInsensitive) ||
+           mapping.Source.endsWith("CadastralNumber", Qt::CaseInsensitive);
+}
+
+bool isMtFormula(const Mapping& mapping) {
+    return EqualText(mapping.Style, "stFormula");
 }
 
 struct Named {
     const GeometryAttributes* item = nullptr;
-    QString name; ///< "участка :ЗУ1", "контура :ЗУ1(2)"
+    QString name;                   ///< "участка :ЗУ1", "контура :ЗУ1(2)"
+    const Parcel* parcel = nullptr; ///< the item's parcel
 };
 
 /// The parcel or contour that a row of a table of parcels calls by this name, as the recalculation names them.
@@ -32,11 +39,11 @@ Named byName(const PlanGeometry& graphics, const QString& name) {
     for (const Parcel& parcel : graphics.parcels) {
         const QString designation = Trim(parcel.attr("Definition", parcel.attr("CadastralNumber")));
         if (EqualText(Trim(parcel.attr("Definition")), name) || EqualText(Trim(parcel.attr("CadastralNumber")), name))
-            return {&parcel, "участка " + name};
+            return {&parcel, "участка " + name, &parcel};
         if (parcel.contours.size() > 1)
             for (const Contour& contour : parcel.contours)
                 if (EqualText(contourDesignation(designation, Trim(contour.attr("NumberRecord"))), name))
-                    return {&contour, "контура " + name};
+                    return {&contour, "контура " + name, &parcel};
     }
     return {};
 }
@@ -76,6 +83,40 @@ QString disagreement(const Table& table, int row, int column, const Mapping& map
                   row + 1, table.column(column).Caption, displayFormula(cell), owner.name, shown);
 }
 
+/// A formula of Mt that gives less than the largest error of the parcel's points; empty otherwise.
+QString understatedMt(const Table& table, int row, int column, const Named& owner) {
+    const QString cell = Trim(table.text(row, column));
+    if (!cell.contains('=') || !owner.parcel)
+        return {};
+    QString result = Trim(cell.section('=', -1));
+    if (result.endsWith(QStringLiteral("м")))
+        result = Trim(result.chopped(1));
+    const std::optional<double> Mt = parseTypedNumber(result);
+    const std::optional<double> points = pointsMeanError(*owner.parcel);
+    if (!Mt || !points || *points <= *Mt + 1e-9)
+        return {};
+    return Format("Строка %d колонка %s: формула «%s» даёт Mt = %s м, а средняя квадратическая погрешность точек %s — "
+                  "%s м. Исправьте формулу в настройках погрешностей и заполните таблицу заново («Пересчет данных»).",
+                  row + 1, table.column(column).Caption, cell, plainDecimal(*Mt), owner.name, plainDecimal(*points));
+}
+
+/// The rows of a table filled from a record list, each naming its parcel, whose formula of Mt its points belie.
+QStringList mtDisagreements(const Rule& rule, const Table& table, const PlanGeometry& graphics) {
+    const auto name = std::ranges::find_if(rule.mappings, isName);
+    const auto formula = std::ranges::find_if(rule.mappings, isMtFormula);
+    if (name == rule.mappings.end() || formula == rule.mappings.end())
+        return {};
+    const int nameColumn = table.columnIndex(name->Dest), formulaColumn = table.columnIndex(formula->Dest);
+    QStringList messages;
+    if (nameColumn >= 0 && formulaColumn >= 0)
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (const QString message =
+                    understatedMt(table, row, formulaColumn, byName(graphics, Trim(table.text(row, nameColumn))));
+                !message.isEmpty())
+                messages << message;
+    return messages;
+}
+
 } // namespace
 
 QStringList copiedErrorDisagreements(const TComplexControl& section) {
@@ -86,7 +127,10 @@ QStringList copiedErrorDisagreements(const TComplexControl& section) {
         return {};
     QStringList messages;
     for (const Rule& rule : fillRules(recalcRules(document))) {
-        if (!EqualText(rule.Dest, section.XSDPath) || std::ranges::none_of(rule.mappings, isError))
+        if (!EqualText(rule.Dest, section.XSDPath))
+            continue;
+        messages << mtDisagreements(rule, *table, *graphics);
+        if (std::ranges::none_of(rule.mappings, isError))
             continue;
         const bool rowPerParcel = rule.hasStyle("stSpatial");
         if (!rowPerParcel && !(rule.isNoGrid() && rule.hasStyle("stSpatialArea")))

@@ -161,6 +161,10 @@ bool followToleranceRule(Document& document, const AreaErrorRule& before, Ui& ui
     QStringList typed;
     for (Parcel& parcel : parcels)
         typed << followAreaErrorRule(parcel, before, after);
+    // A long list is cut, so that the box stays on the screen.
+    constexpr int shown = 12;
+    if (typed.size() > shown)
+        typed = typed.mid(0, shown) << Format("… и еще %d.", typed.size() - shown);
     if (!typed.isEmpty() &&
         ui.Ask(Format("Погрешности, рассчитанные по прежним настройкам, будут пересчитаны по формуле \"%s\". Эти "
                       "значения отличаются от рассчитанных и, видимо, введены вручную:\n%s\n\nПересчитать и их? При "

@@ -150,13 +150,15 @@ class Project:
             return t.measure_locations(path, "Мероприятия по выделам", style, name)
 
         def resources(use):
-            return [] if new else [t.plain_resources(f"forestUse/{use}/volumeResource", "Фонд ресурсов"),
-                                   t.resource_locations(f"forestUse/{use}/locationResource", "Выделы заготовки")]
+            # From 4.6 the fund names its kind of use and its area, as agriculture's parameters do.
+            fund = (t.resource_volumes(f"forestUse/{use}/volumeResource", "Фонд ресурсов") if new
+                    else t.plain_resources(f"forestUse/{use}/volumeResource", "Фонд ресурсов"))
+            return [fund, t.resource_locations(f"forestUse/{use}/locationResource", "Выделы заготовки")]
 
         food = "foodForestrResourcesHarvesting"
         return {
             "woodHarvesting": [t.wood_volumes(new), t.wood_locations()],
-            "resinHarvesting": [technologies("resinHarvesting")] + ([] if new else [t.resin_fund(), t.resin_locations()]),
+            "resinHarvesting": [technologies("resinHarvesting"), t.resin_fund(), t.resin_locations()],
             "nonTimberResourcesHarvesting": [technologies("nonTimberResourcesHarvesting"),
                                              resources("nonTimberResourcesHarvesting")],
             food: [memo(f"forestUse/{food}/characteristics!", "Характеристика ресурсов", 4000), technologies(food),
@@ -181,10 +183,9 @@ class Project:
                            t.objects("Некапитальные строения", "forestUse/recreation/locationNonCapitalObject",
                                      name="locationNonCapitalObject", new=new),
                            cuttings("recreation")],
-            "forestPlantations": [works("forestPlantations")] + (
-                [] if new else [t.work_locations("forestUse/forestPlantations/locationWork")]),
-            "forestNurseries": [works("forestNurseries")] + (
-                [] if new else [t.work_locations("forestUse/forestNurseries/locationWork")]),
+            "forestPlantations": [works("forestPlantations"),
+                                  t.work_locations("forestUse/forestPlantations/locationWork")],
+            "forestNurseries": [works("forestNurseries"), t.work_locations("forestUse/forestNurseries/locationWork")],
             "plantGrowing": [works("plantGrowing"),
                              measures("forestUse/plantGrowing/volumeMeasure", "stvolumeResearch", "volumeMeasure")
                              if new else measures("forestUse/plantGrowing/locationMeasure")],

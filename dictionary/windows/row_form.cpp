@@ -69,6 +69,11 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
         auto* label = new QLabel(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + ":", page);
         label->setObjectName(name + "Lbl");
         label->setBuddy(editor);
+        const QString hint = model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        if (!hint.isEmpty()) {
+            label->setToolTip(hint);
+            editor->setToolTip(hint);
+        }
         fields->addRow(label, editor);
         if (!first)
             first = editor;

@@ -690,6 +690,9 @@ void RowsViewInfo::ReadParams() {
     }
     if (DictionaryWindowManager* manager = managerOf(*this))
         for (int c = 0; c < rows.fieldCount(); ++c) {
+            // A reference shows keys where the user may not read the rows it names: the column says why.
+            if (lookups::TgxLookupService* service = manager->editorContext().service)
+                rows.field(c).hint = service->Withheld(rows.field(c).tag);
             CellDelegate* delegate = lookups::createFieldDelegate(rows, c, manager->editorContext(), form->grid);
             form->grid->setItemDelegateForColumn(c, delegate);
             if (delegate)

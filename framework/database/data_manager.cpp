@@ -151,6 +151,12 @@ bool SchemaDataManager::MayRead(const TjzField& field) const {
     return checkRight(TjzRightType::rtGrantSelect, field, false);
 }
 
+bool SchemaDataManager::CurrentUserMayRead(const TjzField& field) {
+    const auto* schema = dynamic_cast<const TjzSchema*>(field.GetSchema());
+    const TjzUser* user = schema ? schema->CurrentUser() : nullptr;
+    return !user || SchemaDataManager(*schema, user).MayRead(field);
+}
+
 namespace {
 
 /// The field of a column: by its base name, else by the name the database has for it (a reserved word's column is

@@ -58,6 +58,9 @@ public:
     /// Whether the current user may read the field: a right to select it or its table. A column the user may not
     /// read is not fetched (the server refuses it; SQLite keeps no grants).
     bool MayRead(const schema::TjzField& field) const;
+    /// Whether the user logged in to the field's schema may read it; without a dictionary's user (a program, or the
+    /// database's owner) every field is read and the server decides.
+    static bool CurrentUserMayRead(const schema::TjzField& field);
     /// The schema's own text hook for a column, or none.
     QString FieldGetText(const DataField& field, const QVariant& value) const;
 

@@ -186,6 +186,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section < set_.fieldCount() &&
+        !set_.field(section).hint.isEmpty())
+        return set_.field(section).hint;
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

@@ -44,6 +44,8 @@ struct DataField {
     /// Digits of a float, and whether it is money.
     int precision = 15;
     bool currency = false;
+    /// Said where the column is shown (its header's tip, the row form's label): why it shows less than it might.
+    QString hint;
     /// The text shown for a value; none shows the value itself.
     std::function<QString(const QVariant&)> getText;
     /// The schema field applied to this column.

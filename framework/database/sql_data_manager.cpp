@@ -7,7 +7,6 @@
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
-#include "framework/schema/objects/users.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -108,17 +107,14 @@ Connection& TjzKivoSQLDataManager::connection() const {
 }
 
 QString TjzKivoSQLDataManager::tableSelect(const TjzTable& table) {
-    // Only the columns the logged-in user may read; a program without a dictionary's user (the database's owner)
-    // reads every column and the server decides.
-    const auto* schema = dynamic_cast<const TjzSchema*>(table.GetSchema());
-    const TjzUser* user = schema ? schema->CurrentUser() : nullptr;
+    // Only the columns the logged-in user may read.
     QStringList columns;
     bool withheld = false;
     for (int i = 0; i < table.Fields().GetCount(); ++i) {
         const auto* field = static_cast<const TjzField*>(table.Fields().GetItem(i));
         if (!field || field->ObjectMode() != TjzObjectMode::omPersistent)
             continue;
-        if (user && !SchemaDataManager(*schema, user).MayRead(*field)) {
+        if (!SchemaDataManager::CurrentUserMayRead(*field)) {
             withheld = true;
             continue;
         }

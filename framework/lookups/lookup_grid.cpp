@@ -163,6 +163,8 @@ bool TgxLookupGrid::PrepareGrid() {
     if (!lookup.Parent())
         throw EgxLookup(Format("В справочнике [%s] не найдена связь для родительского поля.", lookup.Name()));
     db::DataSet* rows = lookup.DataSet();
+    if (!rows && !lookup.Withheld().isEmpty())
+        throw EgxLookup(lookup.Withheld());
     if (!rows)
         throw EgxLookup(Format("Справочник [%s] не открыт: нет связи с базой данных.", lookup.Name()));
     lookup_ = &lookup;

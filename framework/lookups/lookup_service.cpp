@@ -221,6 +221,28 @@ QString TgxLookupService::GetDisplayLookupText(const TjzField* field, const Vari
     }
 }
 
+QString TgxLookupService::Withheld(const TjzField* field) {
+    if (!IsFieldLookup(field))
+        return {};
+    switch (field->FieldMode()->Represent()) {
+    case TjzRepresentation::rpClassificator:
+    case TjzRepresentation::rpClassificatorComboBox:
+    case TjzRepresentation::rpClassificatorLabel:
+    case TjzRepresentation::rpAddress:
+    case TjzRepresentation::rpGUID:
+        return {};
+    default:
+        break;
+    }
+    try {
+        return lookupList_->Lookups(lookupList_->AddLookup(field)).Withheld();
+    } catch (const EgxException&) {
+        // A look-up that cannot be made says so in its texts.
+        const int index = lookupList_->FindLookup(field);
+        return index < 0 ? QString() : lookupList_->Lookups(index).Withheld();
+    }
+}
+
 QString TgxLookupService::GetDisplayLookupText(const db::DataField& field, const Variant& value) {
     return field.tag ? GetDisplayLookupText(field.tag, value) : QString();
 }

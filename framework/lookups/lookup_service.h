@@ -95,6 +95,10 @@ public:
     /// Empty for nothing; an error while looking up becomes the text.
     QString GetDisplayLookupText(const schema::TjzField* field, const Variant& value);
     QString GetDisplayLookupText(const db::DataField& field, const Variant& value);
+    /// Why a look-up column shows less than it might, in the user's words: a reference shows its keys as they stand
+    /// where the user may not read the named table's key or shown column. Empty when its rows are read, and for
+    /// classifiers and addresses.
+    QString Withheld(const schema::TjzField* field);
     /// The text handler that the schema gives the data sets' look-up and picture columns.
     QString FieldGetTextEvent(const schema::TjzField& field, const QVariant& value);
 

@@ -90,6 +90,16 @@ QString checkedName(const QString& name, const QString& lookupName) {
     return name;
 }
 
+/// Why a look-up does not read what the user may not read: through a key, as in the field's own column.
+QString withheldText(const TjzField& field, bool throughKey) {
+    const TjzTable* table = field.Table();
+    const QString name = field.Title().isEmpty() ? field.GetBaseName() : field.Title();
+    const QString tableName = !table ? QString() : table->Title().isEmpty() ? table->GetBaseName() : table->Title();
+    return Format(throughKey ? "Показан ключ: у пользователя нет права читать поле «%s» таблицы «%s»."
+                             : "Список значений не показан: у пользователя нет права читать поле «%s» таблицы «%s».",
+                  name, tableName);
+}
+
 QString valueText(const QVariant& value) {
     return value.isNull() ? QString() : V2S(db::fromSqlValue(value));
 }
@@ -180,6 +190,7 @@ void TgxLookup::SetChild(const TjzField* field) {
     commandText_.clear();
     commandTable_.clear();
     displayFields_.clear();
+    withheld_.clear();
     filterField_.clear();
     CloseDataSet();
     if (!child_)
@@ -223,6 +234,22 @@ void TgxLookup::SetChild(const TjzField* field) {
                     throw EgxLookup(
                         Format("В таблице [%s] нет поля [%s] справочника [%s].", table->GetBaseName(), column, name));
             }
+            // Through the key the user reads only what the user may read in the parent's own rows: without the key
+            // or the shown column nothing is read and a key shows as it stands; other columns are left out.
+            for (const TjzField* needed : {parent_, parentDisplay_})
+                if (withheld_.isEmpty() && !db::SchemaDataManager::CurrentUserMayRead(*needed))
+                    withheld_ = withheldText(*needed, true);
+            const auto unreadable = [table](const QString& column) {
+                const TjzField* field = table ? table->Fields().FieldByBaseName(column) : nullptr;
+                return field && !db::SchemaDataManager::CurrentUserMayRead(*field);
+            };
+            // Of a list of shown columns, those the user may read are shown, unless there are none.
+            if (withheld_.isEmpty() && !displayFields_.isEmpty() &&
+                std::all_of(displayFields_.begin(), displayFields_.end(), unreadable))
+                withheld_ = withheldText(*table->Fields().FieldByBaseName(displayFields_.first()), true);
+            displayFields_.erase(std::remove_if(displayFields_.begin(), displayFields_.end(), unreadable),
+                                 displayFields_.end());
+            select.erase(std::remove_if(select.begin(), select.end(), unreadable), select.end());
             const QString where = hasExtended(*relation, "LookupDisplayFilter")
                                       ? "Where " + V2S(extendedValue(*relation, "LookupDisplayFilter"))
                                       : QString();
@@ -254,6 +281,8 @@ void TgxLookup::SetChild(const TjzField* field) {
                                       : (table ? table->GetFullName() : QString());
         const QString field = checkedName(child_->GetBaseName(), name);
         commandTable_ = checkedName(tableName, name);
+        if (!db::SchemaDataManager::CurrentUserMayRead(*child_))
+            withheld_ = withheldText(*child_, false);
         if (child_->DataType() == TjzFieldDataType::fdText)
             commandText_ = Format("Select Distinct %0:s From (Select Cast(%0:s as varchar(4000)) As %0:s From %1:s "
                                   "Where Not %0:s Is Null) TempLookupTable Order By %0:s",
@@ -267,7 +296,7 @@ void TgxLookup::SetChild(const TjzField* field) {
 
 void TgxLookup::OpenDataSet() {
     CloseDataSet();
-    if (commandText_.isEmpty() || !Schema())
+    if (commandText_.isEmpty() || !Schema() || !withheld_.isEmpty())
         return;
     const TjzTable* table = parent_ ? parent_->Table() : nullptr;
     const TjzTableType type = table ? table->TableType() : TjzTableType::ttUnknown;

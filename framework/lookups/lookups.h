@@ -72,6 +72,9 @@ public:
     void SetRefreshEnabled(bool value) { refreshEnabled_ = value; }
     TgxLookupTreeElements& TreeElements() const { return *tree_; }
     const QStringList& DisplayFieldList() const { return displayFields_; }
+    /// Why the rows are not read, in the user's words: the user may not read the key or the shown column (a key
+    /// then shows as it stands), or the field's own values. Empty when the rows are read.
+    const QString& Withheld() const { return withheld_; }
 
     void Close();
     bool Ready() const;
@@ -118,6 +121,7 @@ private:
     bool refreshEnabled_ = true;
     std::unique_ptr<TgxLookupTreeElements> tree_;
     QStringList displayFields_;
+    QString withheld_;
     QString filterField_;
     Variant filterValue_;
 };

@@ -3,6 +3,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/cadastral/profile.h"
 
 namespace kivo {
 
@@ -11,7 +12,7 @@ bool Drawing::showsQuarters() const {
 }
 
 bool Drawing::showsLiquidated() const {
-    return print.form.kind().cadastral.specifiesParcels;
+    return cadastralOf(print.form.kind()).specifiesParcels;
 }
 
 bool Drawing::showsExistingParcels() const {

@@ -8,6 +8,7 @@
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/defaults/control_defaults.h"
 #include "plan/document/description/builder.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/special_data.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
     loadAutomaticDefaults(prompts, *document);
     if (dataFile.isEmpty())
         loadTemplate(*document, ui);
-    if (document->kind().forestry.developmentProject || document->kind().forestry.plotDesign)
+    if (forestryOf(document->kind()).developmentProject || forestryOf(document->kind()).plotDesign)
         LoadSpecialData(prompts, *document);
     if (!dataFile.isEmpty() && !LoadFromXML(*document, dataFile, ui, role))
         throw EAbort{};
@@ -56,7 +57,7 @@ OpenDocument::OpenDocument(DocumentKind documentKind, const QString& dataFile, D
                 prompts.CheckAndAdd(path, value); // a field's value that was typed over is forgotten
         }
         saveAutomaticDefaults(prompts, *document);
-        if (document->kind().forestry.developmentProject)
+        if (forestryOf(document->kind()).developmentProject)
             SaveSpecialData(prompts, *document);
     };
 }

@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/ui/guard.h"
+#include "plan/document/description/cadastral/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 #include "plan/form/dialogs/pickers.h"
@@ -196,7 +197,7 @@ std::vector<GeometryColumn> treeColumns(ParcelEditor& editor, FormContext& form)
     if (!EqualText(editor.control().ControlName, newParcelsControl))
         return columns;
 
-    const bool isTerritory = form.document.kind().cadastral.mapPlanTerritory;
+    const bool isTerritory = cadastralOf(form.document.kind()).mapPlanTerritory;
     columns.push_back(listIn(elementColumn(editor, "Статус контура", "Status", isContour),
                              {statusNew, statusExisting, statusLiquidated}));
     if (editor.isTechnicalPlan() || isTerritory)

@@ -2,6 +2,7 @@
 
 #include "framework/core/text.h"
 #include "plan/document/autofill/recalc.h"
+#include "plan/document/description/cadastral/profile.h"
 #include "plan/document/document.h"
 #include "plan/parcels/editing.h"
 
@@ -14,7 +15,7 @@ const PlanGeometry& ParcelEditor::geometry() const {
 }
 
 bool ParcelEditor::isTechnicalPlan() const {
-    return control_.document().kind().cadastral.technicalPlan;
+    return cadastralOf(control_.document().kind()).technicalPlan;
 }
 
 bool ParcelEditor::takesLines() const {
@@ -41,7 +42,7 @@ const EntitySpatial& ParcelEditor::ring(const GeometryPlace& place) const {
 void ParcelEditor::take(const HostSelection& selection, bool replace) {
     const Document& document = control_.document();
     const bool formsParcels =
-        EqualText(control_.ControlName, newParcelsControl) && document.kind().cadastral.formsParcels;
+        EqualText(control_.ControlName, newParcelsControl) && cadastralOf(document.kind()).formsParcels;
     PlanGeometry result = geometry();
     if (replace)
         result.parcels.clear();

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/description/builder.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/edit/nested_list.h"
 #include "tests/data/filing.h"
 
@@ -266,7 +267,7 @@ TEST_P(EveryKind, FullyFilledFormIsValidAndEachValueLandsAtItsOwnPath) {
     Filing sample(schema());
     if (!sample.writesXml())
         GTEST_SKIP() << "the kind is only printed";
-    if (sample.document().kind().family == Family::Forestry)
+    if (forestryProfile(sample.document().kind()))
         GTEST_SKIP() << "forestry tables group and sum their cells; tests/plan/xml follows each styled cell instead";
     const TComplexControl* pages = sample.document().firstOfType(TControlType::ctSelectSection);
     for (int round = 0; round < roundsInSet * std::max(pages ? pages->oss->GetCount() : 0, 2); ++round) {

@@ -2,7 +2,8 @@
 them, in a SQLite file and on a PostgreSQL server: a kind of use chosen by typing two words, an owner from the list of
 owners, an area typed in hectares, a picture loaded, saved with Ctrl+S; then the row's form opens the address system,
 whose elements are added, moved and deleted (one delete refused by the database) before one is chosen. The database
-holds everything as the windows showed it. A user who may only read gets no cell to edit."""
+holds everything as the windows showed it. A user who may only read gets no cell to edit, and sees the owner by its
+key, since the user may not read the owners' keys."""
 
 import subprocess
 
@@ -14,7 +15,6 @@ CODE = 123456789012
 
 class SQLite:
     name = "SQLite"
-    owner_seen_by_reader = "Петров Пётр"
     # The file keeps no passwords: the login takes none.
     password = ""
 
@@ -39,8 +39,6 @@ class SQLite:
 
 class PostgreSQL:
     name = "PostgreSQL"
-    # The server keeps the dictionary's rights: the readers may read the parcels, not the owners, so the key shows.
-    owner_seen_by_reader = "2"
     password = "учебный пароль"
 
     def __init__(self, socket, port):
@@ -280,8 +278,9 @@ async def table_walk(host, backend):
     editable = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())
                 if not grid.isColumnHidden(c) and model.flags(model.index(0, c)) & Qt.ItemIsEditable]  # fmt: skip
     assert not editable, editable
+    # The viewer may read the owners' names but not their keys: the owner shows by the key, on both databases.
     owner = model.index(0, column(grid, "Собственник")).data()
-    assert owner == backend.owner_seen_by_reader, owner
+    assert owner == "2", owner
     await host.click(window, "QuitAction")
     await host.closed("DictionaryWindow")
     await host.idle()

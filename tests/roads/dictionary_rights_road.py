@@ -1,15 +1,16 @@
 """Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
 a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, Ctrl+S writes nothing, and
-Insert adds no row; a column the user may not read (the owner's ИНН) is not in the grid. A locked user cannot log in,
-to the SQLite file or to a PostgreSQL server; there a viewer's window asks the server only for the columns it may
-read."""
+Insert adds no row; a column the user may not read (the owner's ИНН) is not in the grid, and a parcel's owner, whose
+key the viewer may not read, shows by that key with the column's tip saying why. A locked user cannot log in, to the
+SQLite file or to a PostgreSQL server; there a viewer's window asks the server only for the columns it may read, and
+shows the owner by the key alike."""
 
 import re
 import subprocess
 
 from dictionary_road import balloon
 from dictionary_windows_steps import cluster, column, log_in, open_rows, sqlite_connection, write_database_list
-from road import Qt, QtWidgets
+from road import QtCore, QtGui, Qt, QtWidgets
 
 ORDER = ('<TjzField Name="" Tag="0" ID="12" BaseName="ORDER" Title="Порядок" Hint="" DataType="fdInteger" '
          'FieldModeID="0" Formula="" DefaultValue="" Precision="0" Scale="0" Length="4" Allownull="1" '
@@ -44,11 +45,30 @@ async def quit_window(host):
     await host.idle()
 
 
+async def owner_by_key(host, window, server):
+    """The viewer may read the owners' names but not their keys: a parcel's owner shows by its key, and the tip of
+    the column's header, where the mouse rests, says why."""
+    grid = await open_rows(host, window, "PARCELS")
+    model = grid.model()
+    owner = column(grid, "Собственник")
+    assert model.index(0, owner).data() == "1", model.index(0, owner).data()
+    header = grid.horizontalHeader()
+    await host.do(lambda: grid.scrollTo(model.index(0, owner)))
+    await host.idle()
+    place = QtCore.QPoint(header.sectionViewportPosition(owner) + header.sectionSize(owner) // 2, header.height() // 2)
+    hover = QtGui.QHelpEvent(QtCore.QEvent.ToolTip, place, header.viewport().mapToGlobal(place))
+    await host.do(lambda: QtWidgets.QApplication.sendEvent(header.viewport(), hover))
+    tip = (await host.until(lambda: host.shown("qtooltip_label"), "the column's tip")).text()
+    assert tip == "Показан ключ: у пользователя нет права читать поле «Идентификатор» таблицы «Собственники».", tip
+    host.screenshot(f"dictionary-rights-owner-key-{server}")  # the screen, with the tip
+
+
 async def reader_on_sqlite(host, file):
     database = host.home / f"Реестр прав {host.name}.sqlite"
     generate(host, file, sqlite_connection(database))
     subprocess.run(["sqlite3", str(database),
-                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3)"],
+                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3);"
+                    "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (1, '50:01:0000001:1', 1)"],
                    check=True)  # fmt: skip
     write_database_list(host, database)
     window = await log_in(host, "sidorov")
@@ -70,6 +90,7 @@ async def reader_on_sqlite(host, file):
     host.screenshot("dictionary-rights-reader", window)
     stored = subprocess.run(["sqlite3", str(database), "SELECT ORDER_ FROM OWNERS"], capture_output=True, text=True)
     assert stored.stdout.strip() == "3", stored.stdout
+    await owner_by_key(host, window, "sqlite")
     await quit_window(host)
 
     # The locked user is refused, and no table is shown.
@@ -95,6 +116,9 @@ async def locked_on_server(host, file, socket, port):
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     await host.enter(login, "UserEdit", "petrova")
     await host.enter(login, "PassEdit", "учебный пароль")
+    # Pressed, as a user presses it, in the login once it is active: the balloon goes with any change of focus, so an
+    # activation that came after it would take it away before it was seen.
+    await host.until(login.isActiveWindow, "the login to be active")
     await host.click(login, "OkBtn")
     tip = await host.until(balloon, "the refusal")
     assert "petrova" in tip.findChild(QtWidgets.QLabel, "BalloonText").text()
@@ -104,7 +128,8 @@ async def locked_on_server(host, file, socket, port):
 
     # The server refuses the columns a viewer may not read: the window asks only for the others.
     subprocess.run(["psql", "-h", str(socket), "-p", str(port), "-d", "kivo", "-U", "kivo", "-c",
-                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3)"],
+                    "INSERT INTO OWNERS (ID, NAME, INN, ORDER_) VALUES (1, 'Иванов', '7701234567', 3);"
+                    "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (1, '50:01:0000001:1', 1)"],
                    check=True, capture_output=True)  # fmt: skip
     window = await log_in(host, "sidorov", password="учебный пароль")
     grid = await open_rows(host, window, "OWNERS")
@@ -112,6 +137,7 @@ async def locked_on_server(host, file, socket, port):
     captions = [model.headerData(c, Qt.Horizontal) for c in range(model.columnCount())]
     assert captions == ["Наименование", "Порядок"], captions
     assert model.rowCount() == 1 and model.index(0, 0).data() == "Иванов", model.rowCount()
+    await owner_by_key(host, window, "postgresql")
     await quit_window(host)
 
 

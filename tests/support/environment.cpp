@@ -4,6 +4,7 @@
 #include "framework/core/paths.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <clocale>
 
@@ -55,6 +56,24 @@ QString agencyPath(const QString& name) {
 
 bool haveAgencyData() {
     return DirectoryExists(agencyPath());
+}
+
+QString agencyProjectSchema(const TempFolder& folder, const QString& version) {
+    if (!haveAgencyData() || (version != "4.4" && version != "4.6"))
+        return {};
+    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
+    const QString published = agencyPath(version == "4.4" ? "forestry/forestDevelopmentProject_4.4"
+                                                          : "forestry/forestDevelopmentProject_4.6_incomplete");
+    const QString copy = "agency" + version + "/";
+    if (version == "4.6")
+        for (const QString& module :
+             listFiles(productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/common")))
+            folder.write(copy + "common/" + ExtractFileName(module), readFile(module));
+    for (const QString& file : listFiles(published))
+        folder.write(
+            copy + ExtractFileName(file),
+            QString::fromUtf8(readFile(file)).replace('\\', '/').replace(web, "schemaLocation=\"\\1\"").toUtf8());
+    return folder.path(copy + "forestDevelopmentProject.xsd");
 }
 
 ProcessResult runTool(const QString& program, const QStringList& arguments) {

@@ -45,6 +45,9 @@ QString sourcePath(const QString& name);
 /// A file of the agencies' public data, which lies beside the repository in ../shared/agency.
 QString agencyPath(const QString& name = {});
 bool haveAgencyData();
+/// The forestry agency's schema of a project version as a copy in `folder` whose imports xmllint can follow (4.4
+/// whole, 4.6 its main file with our modules); empty where the agency has none or its data is absent.
+QString agencyProjectSchema(const TempFolder& folder, const QString& version);
 
 /// Runs an outside tool that judges our output.
 ProcessResult runTool(const QString& program, const QStringList& arguments);

@@ -29,12 +29,24 @@ class FamilyNames(unittest.TestCase):
             ("plan/print/styles.h", "std::span<const CellMacro> forestryCellMacros();", True),
             ("plan/xml/styles.cpp", "    return {ownStyles, cadastralStyles()};", True),
             ("framework/core/text.cpp", "    ForestryProfile forestry;", True),
+            ("plan/document/description/kind_profile.h", "    ForestryProfile forestry;", True),
+            ("plan/document/description/kind_profile.h", "enum class Family { Cadastral, Forestry };", True),
+            ("plan/xml/writers/row_writer.cpp", "    if (kind.family == Family::Forestry)", True),
+            ("plan/xml/writers/row_writer.cpp", "    if (!run.document.kind().cadastral.parcelSchema)", True),
+            ("plan/print/tables/cell_macros.cpp", "    const ForestKind* row = forest::kindOf(form);", True),
+            ("plan/form/form.cpp", "    const bool forestry = isForestDocument(document);", True),
+            ("plan/xml/engine/run.h", "    bool FORESTRY_ONLY = false;", True),
             ("plan/xml/forestry/styles.cpp", "std::span<const SectionStyle> forestryStyles() {", False),
             ("plan/print/cadastral/family.cpp", "    registerCadastralXml(cadastralStyles());", False),
             ("plan/editor/families.cpp", "    forestryStyles();", False),
             ("plan/xml/styles.cpp", "// forestryStyles() lies in the family's folder", False),
-            ("plan/document/description/kind_profile.h", "    ForestryProfile forestry;", False),
+            ("plan/xml/styles.cpp", "    int a = 1; /* forestryStyles() */ int b = 2;", False),
+            ("plan/print/content/value_styles.cpp", '    form.ControlByXSDPath("/forestDeclaration/header");', False),
+            ("plan/print/content/value_styles.cpp", '    const QString text = R"(Forestry "x")";', False),
             ("plan/xml/styles.cpp", "    for (const auto& styles : familyStyles())", False),
+            # The trade's terms that hold a family's word: a cadastral number, a cadastral work.
+            ("plan/print/content/work_path_files.h", "QString ShortCadastralNumber(const QString& number);", False),
+            ("plan/document/autofill/recalc.h", "    bool cadastralWork = false;", False),
         ]
         for path, line, rejected in cases:
             with self.subTest(path=path, line=line):
@@ -52,7 +64,7 @@ class FamilyNames(unittest.TestCase):
             planted.write_text("namespace kivo {\nauto styles = forestryStyles();\n}\n", "utf-8")
             self.check.ROOT = Path(root)
             found = [line for line in self.check.breaches(self.check.layers(), {}, set()) if "planted" in line]
-            self.assertEqual(found, ["plan/xml/writers/planted.cpp:2 names a family (forestryStyles(): "
+            self.assertEqual(found, ["plan/xml/writers/planted.cpp:2 names the forestry family (forestryStyles): "
                                      "let the family register it"])
 
 

@@ -42,7 +42,7 @@ public:
     }
 
     void number() {
-        if (existing_ && !document_.kind().cadastral.technicalPlan) {
+        if (existing_ && !document_.kind().surveysConstructions) {
             status_("Проверка существующих точек...");
             matcher_.LoadPoint(*existing_->geometry(), TCalcPoint::Marker::Existing);
             existing_->geometryChanged();
@@ -55,7 +55,7 @@ public:
     }
 
     void markLiquidated() {
-        if (!existing_ || !formed_ || !document_.kind().cadastral.specifiesParcels)
+        if (!existing_ || !formed_ || !document_.kind().marksVanishedPoints)
             return;
         matcher_.SearchLiquid(*formed_->geometry(), *existing_->geometry());
         existing_->geometryChanged();
@@ -75,8 +75,8 @@ AreaErrorRule ruleOf(const EditorSettings& settings) {
 
 void fillSurveyTables(Document& document) {
     const XmlNode rules = recalcRules(document);
-    document.kind().cadastral.technicalPlan ? FillVirtualGridsFromSpatial(document, rules)
-                                            : FillGridsFromSpatial(document, rules);
+    document.kind().surveysConstructions ? FillVirtualGridsFromSpatial(document, rules)
+                                         : FillGridsFromSpatial(document, rules);
 }
 
 bool fillsErrors(const autofill::Rule& rule) {

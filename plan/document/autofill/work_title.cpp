@@ -135,7 +135,7 @@ QString MPWorkTitle(const Document& document, const QString& method) {
 QString workTitleSubject(const Document& document, const QString& method) {
     const Table* newParts = document.tableByXSDPath(newPartsPath);
     const Table* existingParts = document.tableByXSDPath(existingPartsPath);
-    if (!document.kind().cadastral.subParcels || !newParts || !existingParts)
+    if (!document.kind().formsParts || !newParts || !existingParts)
         return method;
     return newParts->rowCount() > 0 ? newPartsPath : existingParts->rowCount() > 0 ? existingPartsPath : method;
 }

@@ -8,11 +8,17 @@ bool pathNames(const QString& kindPath, const QString& word) {
     return containsText(kindPath, QString(word).replace('/', '\\'));
 }
 
+FamilyRegistry<FamilyKinds>& familyKinds() {
+    static FamilyRegistry<FamilyKinds> registry;
+    return registry;
+}
+
 KindProfile resolveKindProfile(const QString& kindPath) {
     KindProfile profile;
-    for (auto resolve : {resolveForestryKind, resolveCadastralKind})
-        if (resolve(kindPath, profile))
-            break;
+    for (const bool rest : {false, true})
+        for (const FamilyKinds& kinds : familyKinds())
+            if (kinds.takesTheRest == rest && kinds.resolve(kindPath, profile))
+                return profile;
     return profile;
 }
 

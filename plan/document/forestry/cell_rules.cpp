@@ -1,5 +1,6 @@
 // What follows in a forest document when the user picks a cell. A rule is a function below, named in `rules`.
 
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/field_rules.h"
 #include "plan/document/forestry/family.h"
@@ -18,13 +19,13 @@ bool canPick(const Table& table, int row, int column) {
 
 void fillReportRate(Table& table, int row, const TGridRecord& column, const QString& value) {
     const TStorage& description = table.owner().document().description();
-    if (description.profile.forestry.reportKind == 0 || !column.XSDPath.contains("row/reportRate"))
+    if (forestryOf(description.profile).reportKind == 0 || !column.XSDPath.contains("row/reportRate"))
         return;
     if (const int unit = GridColumnIndexByPathPart(table.owner(), "row/unitType"); unit >= 0)
         table.setCell(row, unit, UnitTypeByReportRate(value, column.source, true));
     if (const int line = GridColumnIndexByPathPart(table.owner(), "row/codeLine"); line >= 0)
         table.setCell(row, line,
-                      LoadReportRates(description, classifierCode(value), description.profile.forestry.reportKind));
+                      LoadReportRates(description, classifierCode(value), forestryOf(description.profile).reportKind));
 }
 
 /// A wood assortment brings its OKPD code into the next column; a report rate its unit and code line.

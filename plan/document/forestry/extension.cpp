@@ -1,6 +1,7 @@
 #include "plan/document/forestry/extension.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/family.h"
 
 namespace kivo {
@@ -11,7 +12,7 @@ const QString forestUserTypePath = QStringLiteral("/forestDevelopmentProject/for
 } // namespace
 
 std::unique_ptr<DocumentExtension> makeForestryExtension(const KindProfile& kind) {
-    return kind.family == Family::Forestry ? std::make_unique<ForestExtension>() : nullptr;
+    return forestryProfile(kind) ? std::make_unique<ForestExtension>() : nullptr;
 }
 
 ForestExtension* forestPart(Document& document) {
@@ -23,7 +24,7 @@ const ForestExtension* forestPart(const Document& document) {
 }
 
 void ForestExtension::built(Document& document) {
-    if (!document.kind().forestry.developmentProject)
+    if (!forestryOf(document.kind()).developmentProject)
         return;
     // A project's term of use is one row: unlimited or not, then years, months and days.
     TComplexControl* period = document.ControlByXSDPath("/forestDevelopmentProject/general/usePeriod");
@@ -65,7 +66,7 @@ void ForestExtension::SetVersionColumns(Document& document) {
 
 void ForestExtension::SetForestUserGroups(Document& document) {
     const TComplexControl* userType = document.ControlByXSDPath(forestUserTypePath);
-    if (!userType || !document.kind().forestry.developmentProject)
+    if (!userType || !forestryOf(document.kind()).developmentProject)
         return;
     const bool single = EqualText(userType->text(), QString("Лесопользователь"));
     for (const auto& [title, enabled] : {std::pair{"Лесопользователь", single},

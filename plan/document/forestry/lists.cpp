@@ -6,6 +6,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/extension.h"
 #include "plan/document/lookup.h"
@@ -43,7 +44,7 @@ private:
 };
 
 QString listFile(const Document& document, const QString& name) {
-    const QString& folder = document.kind().forestry.listFolder;
+    const QString& folder = forestryOf(document.kind()).listFolder;
     return folder.isEmpty() ? QString() : resolvePath(document.description().fSchemaPath, joinPath(folder, name));
 }
 

@@ -1,6 +1,7 @@
 #include "plan/document/forestry/location.h"
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
@@ -112,14 +113,14 @@ QString locationPiece(const TVirtualGridCell& cell) {
 /// are written as text.
 bool pickedAsText(const Document& document, XmlNode out) {
     return EqualText(out.name(), "ns1:contract") ||
-           (EqualText(out.name(), "specialPurpose") && document.kind().forestry.developmentProject &&
+           (EqualText(out.name(), "specialPurpose") && forestryOf(document.kind()).developmentProject &&
             CText(document.GetVersion(), {"4.4", "4.5"}));
 }
 
 void written(const Document& document, XmlNode out) {
     const QString name = out.name();
     if ((EqualText(name, "location") || name.contains(QLatin1String(":location"))) &&
-        (document.kind().forestry.developmentProject || document.kind().forestry.plotDesign))
+        (forestryOf(document.kind()).developmentProject || forestryOf(document.kind()).plotDesign))
         foldLocation(document, out);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/description/storage.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/lists/value_list.h"
@@ -14,7 +15,7 @@ namespace {
 QHash<QString, QString> unitAbbreviations(const TStorage& description) {
     QHash<QString, QString> units;
     const QString file = resolvePath(description.XSDPath, "../../unitType.xml");
-    if (description.profile.forestry.reportKind == 0 || !FileExists(file))
+    if (forestryOf(description.profile).reportKind == 0 || !FileExists(file))
         return units;
     const XmlDocument types = XmlDocument::load(file);
     for (XmlNode row : childrenNamed(types.root(), "Row"))
@@ -24,7 +25,7 @@ QHash<QString, QString> unitAbbreviations(const TStorage& description) {
 }
 
 void fillFromTable(ValueList& list, XmlNode root, const TStorage& description) {
-    const QString kind = QString::number(description.profile.forestry.reportKind);
+    const QString kind = QString::number(forestryOf(description.profile).reportKind);
     const auto units = unitAbbreviations(description);
     for (XmlNode row : childrenNamed(root, "row")) {
         if (row.attr("reportRateTypeId") != kind)

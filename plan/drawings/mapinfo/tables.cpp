@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/quoting.h"
+#include "plan/document/description/cadastral/profile.h"
 #include "plan/store/parcel_tables.h"
 #include "platform/mapbasic/variables.h"
 
@@ -44,7 +45,7 @@ void MiTableWriter::create(const QString& table) {
 }
 
 void MiTableWriter::MiInsertLines(const std::vector<DrawnLine>& lines, const QString& table) {
-    const bool isTechnicalPlan = drawing_.print.form.kind().cadastral.technicalPlan;
+    const bool isTechnicalPlan = cadastralOf(drawing_.print.form.kind()).technicalPlan;
     int id = 0;
     for (const DrawnLine& line : lines) {
         const char* pen = isTechnicalPlan ? (line.isUnderground ? "PenUG" : "PenG") : line.isNew ? "PenNew" : "PenOld";

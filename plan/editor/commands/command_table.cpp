@@ -1,4 +1,5 @@
 #include "framework/core/settings.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/drawings/printing.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
@@ -56,7 +57,7 @@ bool hasParcels(const OpenDocument& opened) {
 }
 
 bool isForestProject(const OpenDocument& opened) {
-    return opened.document->kind().forestry.developmentProject;
+    return forestryOf(opened.document->kind()).developmentProject;
 }
 
 /// The valuation mode: the document's form holds the valuation control.
@@ -219,7 +220,7 @@ const std::vector<EditorMenu>& editorMenus() {
 
 FormExtensions formExtensions(TfrmTPlan& editor, const Document& document) {
     FormExtensions extensions;
-    if (document.kind().family == Family::Forestry)
+    if (forestryProfile(document.kind()))
         extensions.ShowCopyPaste = [&editor](TComplexControl& section) {
             forest::ShowCopyPaste(section, editor.ui(), &editor);
         };

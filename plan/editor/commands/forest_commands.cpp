@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
@@ -31,7 +32,7 @@ QString templateOf(const Document& document, Ui& ui) {
 } // namespace
 
 bool takesWorkbooks(const Document& document) {
-    const ForestKind* kind = document.kind().forestry.row;
+    const ForestKind* kind = forestryOf(document.kind()).row;
     return kind && kind->takesWorkbooks;
 }
 

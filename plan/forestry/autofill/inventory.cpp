@@ -2,40 +2,46 @@
 
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 
 namespace kivo::forest {
 namespace {
 
+/// The kinds whose table of stands the inventory database fills, by their profile's flag.
 struct InventoryKind {
-    const char* path;
+    bool ForestryProfile::*flag;
     const char* table;
 };
 const InventoryKind inventoryKinds[] = {
-    {"ForestDevelopmentProject", "Все выдела"},
-    {"ForestTaxationDescriptionCuttingArea", "Таксационное описание"},
-    {"ForestPlotDesignDocumentation", "Таксационные показатели"},
+    {&ForestryProfile::developmentProject, "Все выдела"},
+    {&ForestryProfile::cuttingAreaDescription, "Таксационное описание"},
+    {&ForestryProfile::plotDesign, "Таксационные показатели"},
 };
+
+const InventoryKind* inventoryKind(const Document& document) {
+    const ForestryProfile& forestry = forestryOf(document.kind());
+    for (const InventoryKind& kind : inventoryKinds)
+        if (forestry.*kind.flag)
+            return &kind;
+    return nullptr;
+}
 
 } // namespace
 
 const char* inventoryTableCaption(const Document& document) {
-    for (const InventoryKind& kind : inventoryKinds)
-        if (document.description().kindPath.contains(kind.path))
-            return kind.table;
-    return nullptr;
+    const InventoryKind* kind = inventoryKind(document);
+    return kind ? kind->table : nullptr;
 }
 
 void LoadFromInventoryDatabase(const Document& document, Ui& ui) {
-    for (const InventoryKind& kind : inventoryKinds)
-        if (document.description().kindPath.contains(kind.path)) {
-            // No connection to the inventory database is made, so nothing is asked that would touch the table.
-            ui.Note(
-                Format("Выдела из базы данных ТАВО не загружаются: подключение к ней не поддерживается. Таблица "
+    if (const InventoryKind* kind = inventoryKind(document)) {
+        // No connection to the inventory database is made, so nothing is asked that would touch the table.
+        ui.Note(Format("Выдела из базы данных ТАВО не загружаются: подключение к ней не поддерживается. Таблица "
                        "«%s» осталась как была; выдела можно ввести в неё или загрузить из лесоустроительной карты.",
-                       kind.table));
-            return;
-        }
+                       kind->table));
+        return;
+    }
     ui.Note("Недозволенная схема для загрузки данных из ТАВО.");
 }
 

@@ -3,6 +3,7 @@
 #include "framework/ui/edits.h"
 #include "framework/ui/guard.h"
 #include "plan/document/description/builder.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/forestry/form/form_parts.h"
@@ -22,7 +23,7 @@ public:
         : TfrmKlass(form.ui, "Классификатор: " + target.Caption, 800, 480), form_(form), columns_(int(columns.size())),
           grid_(new TXSDFormGrid(this, "grid", form, std::move(columns), TXSDFormGrid::Use::PickList)) {
         // A measure of a forest development project may concern several of the project's objects at once.
-        grid_->setMultiselect(form.document.kind().forestry.developmentProject &&
+        grid_->setMultiselect(forestryOf(form.document.kind()).developmentProject &&
                               FText("object", ExtractFileName(target.source)));
         body().addWidget(grid_);
         QHBoxLayout& search = addSearch(std::bind_front(&TXSDFormGrid::find, grid_));
@@ -84,7 +85,7 @@ private:
 std::optional<QString> GetFromForestKlass(FormContext& form, const ValueDescription& target, const QString& value,
                                           const QString& filterCode) {
     PickList dialog(form, target, buildNestedColumns(form.document.description(), target.xnode, form.ui));
-    const int reportKind = form.document.kind().forestry.reportKind;
+    const int reportKind = forestryOf(form.document.kind()).reportKind;
     dialog.showItems(readPickList(target.source, target.xnode, target.filtername, filterCode, reportKind),
                      textBefore(value, "="));
     return dialog.run() ? dialog.chosen() : std::nullopt;

@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/stand_tables.h"
@@ -26,7 +27,7 @@ struct MapKind {
 };
 
 std::optional<MapKind> mapKindOf(const Document& document) {
-    const ForestryProfile& forestry = document.kind().forestry;
+    const ForestryProfile& forestry = forestryOf(document.kind());
     if (forestry.developmentProject)
         return MapKind{"/forestDevelopmentProject", "/forestDevelopmentProject/allTaxationUnits", true, false};
     if (forestry.cuttingAreaDescription)

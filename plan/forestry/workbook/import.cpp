@@ -9,6 +9,7 @@
 #include "framework/core/ui.h"
 #include "framework/core/xml.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/sheets.h"
@@ -369,10 +370,10 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
     const SheetLayout& layout = *known.layout;
 
     QString tablePath = layout.table ? QString::fromUtf8(layout.table) : QString();
-    const int reportKind = document.kind().forestry.reportKind;
+    const int reportKind = forestryOf(document.kind()).reportKind;
     std::optional<RateLists> rates;
     if (layout.special == SheetSpecial::ReportRates) {
-        const ForestKind* kind = document.kind().forestry.row;
+        const ForestKind* kind = forestryOf(document.kind()).row;
         if (!kind || kind->workbookTable.isEmpty() || reportKind == 0)
             return;
         tablePath = kind->workbookTable;

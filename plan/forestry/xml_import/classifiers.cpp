@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 
 namespace kivo::forest {
@@ -26,7 +27,7 @@ XmlDocument loadList(const QString& file) {
 
 QString subjectOfSubforestry(const Document& document, const TComplexControl& subjectField,
                              const QString& subforestryId) {
-    const QString& folder = document.kind().forestry.listFolder;
+    const QString& folder = forestryOf(document.kind()).listFolder;
     if (folder.isEmpty() || subforestryId.isEmpty())
         return {};
     const QString lists = document.description().fSchemaPath;

@@ -1,7 +1,10 @@
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/distribution.h"
+#include "plan/xml/forestry/grouping.h"
 #include "plan/xml/forestry/taxation_rates.h"
 
 #include <QVarLengthArray>
@@ -13,34 +16,132 @@
 // the average taxation rates.
 
 namespace kivo::forest {
+namespace {
+
+/// Where the distribution's four values go in the form's table.
+struct PurposeColumns {
+    int purpose, category, area, percent;
+};
+
+/// The number of an area or a percent below a resources block; 0 when there is none or it does not parse.
+double shareOf(XmlNode resources, const char* name) {
+    return TryStrToFloat(childByLocalName(resources, name).text().trimmed()).value_or(0);
+}
+
+/// Puts the area and the percent of a resources block into a record.
+void putShare(Row& cells, const PurposeColumns& columns, XmlNode resources) {
+    for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
+        if (hasLocalName(child, "area"))
+            putCell(cells, columns.area, textOf(child));
+        else if (hasLocalName(child, "percent"))
+            putCell(cells, columns.percent, textOf(child));
+    }
+}
+
+/// One special purpose of the newer layout. Its writer makes one record of any purpose but the protective forests,
+/// which it tells by their categories, each category's group found anew from the category's code; what the protective
+/// forests hold beyond their categories is one record more. What the writer cannot give back stays counted as not
+/// read: a purpose's text that it writes as one of the three captions, a group whose name is not the one that its
+/// categories give.
+void readPurposeRow(const ImportContext& context, const Table& table, XmlNode row, const PurposeColumns& columns,
+                    std::vector<Row>& read) {
+    const QString protective = QString::fromUtf8("Защитные леса");
+    QString purpose;
+    bool isProtective = false;
+    XmlNode ownShare;
+    std::vector<Row> categories;
+    double categoriesArea = 0, categoriesPercent = 0;
+    for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
+        if (hasLocalName(child, "specialPurpose")) {
+            const QString text = child.text().trimmed();
+            const QString caption = specialPurposeCaption(text);
+            // The writer gives one of the three captions to any text that holds its word.
+            if (caption.isEmpty() || caption == text)
+                markRead(child);
+            purpose = text;
+            isProtective = caption == protective;
+        } else if (hasLocalName(child, "resources")) {
+            ownShare = child;
+        } else if (hasLocalName(child, "groupInfo") && isProtective) {
+            // The protective forests are told by their categories alone.
+            for (const XmlNode& group : rowsOf(child, "row")) {
+                XmlNode groupName;
+                bool groupAgrees = true;
+                for (const XmlNode& part : group.children()) {
+                    if (hasLocalName(part, "group"))
+                        groupName = part;
+                    if (!hasLocalName(part, "protectionCategoryInfo"))
+                        continue;
+                    for (const XmlNode& category : rowsOf(part, "row")) {
+                        Row& cells = categories.emplace_back(table.columnCount());
+                        putCell(cells, columns.purpose, purpose);
+                        QString value;
+                        for (XmlNode cell = category.firstChild(); cell; cell = cell.nextSibling()) {
+                            if (hasLocalName(cell, "resources")) {
+                                putShare(cells, columns, cell);
+                                categoriesArea += shareOf(cell, "area");
+                                categoriesPercent += shareOf(cell, "percent");
+                            } else if (hasLocalName(cell, "protectionCategory") && cell.hasAttr("name")) {
+                                // The writer leaves out the code "0", which files the category under the valued
+                                // forests.
+                                value = (cell.hasAttr("id") ? attrOf(cell, "id") : QString("0")) + '=' +
+                                        attrOf(cell, "name");
+                                putCell(cells, columns.category, value);
+                            }
+                        }
+                        groupAgrees =
+                            groupAgrees && groupName &&
+                            groupName.text().trimmed() == ProtectionGroupCaption(value, context.ImportVersion);
+                    }
+                }
+                if (groupName && groupAgrees)
+                    markRead(groupName);
+            }
+        }
+    }
+    if (!isProtective || categories.empty()) {
+        Row& cells = read.emplace_back(table.columnCount());
+        putCell(cells, columns.purpose, purpose);
+        if (ownShare)
+            putShare(cells, columns, ownShare);
+        return;
+    }
+    for (Row& cells : categories)
+        read.push_back(std::move(cells));
+    if (!ownShare)
+        return;
+    // What the purpose holds beyond its categories is a record of its own, without a category.
+    const double area = roundDecimals(shareOf(ownShare, "area") - categoriesArea, 6),
+                 percent = shareOf(ownShare, "percent") - categoriesPercent;
+    constexpr double none = 1e-9;
+    if (area > none && percent > none) {
+        Row& cells = read.emplace_back(table.columnCount());
+        putCell(cells, columns.purpose, purpose);
+        putCell(cells, columns.area, FloatToStr(area));
+        putCell(cells, columns.percent, FloatToStr(percent));
+    }
+}
+
+} // namespace
 
 bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element) {
     Table* table = control.table();
     if (!table)
         return false;
-    const int purposeColumn = columnContaining(*table, "specialPurpose"),
-              categoryColumn = columnContaining(*table, "protectionCategory"),
-              areaColumn = columnContaining(*table, "row/area"),
-              percentColumn = columnContaining(*table, "row/percent");
-    const auto putResources = [&](Row& cells, XmlNode resources) {
-        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "area"))
-                putCell(cells, areaColumn, textOf(child));
-            else if (hasLocalName(child, "percent"))
-                putCell(cells, percentColumn, textOf(child));
-        }
-    };
+    const PurposeColumns columns{columnContaining(*table, "specialPurpose"),
+                                 columnContaining(*table, "protectionCategory"), columnContaining(*table, "row/area"),
+                                 columnContaining(*table, "row/percent")};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
         for (const XmlNode& row : rowsOf(element, "row")) {
             Row& cells = read.emplace_back(table->columnCount());
-            putCell(cells, purposeColumn, textOf(findLocal(row, "specialPurpose")));
+            putCell(cells, columns.purpose, textOf(findLocal(row, "specialPurpose")));
             if (const XmlNode category = childByLocalName(row, "protectionCategory"))
-                putCell(cells, categoryColumn,
+                putCell(cells, columns.category,
                         category.hasAttr("id") ? attrOf(category, "id") + '=' + attrOf(category, "name")
                                                : attrOf(category, "name"));
-            putCell(cells, areaColumn, textOf(findLocal(row, "area")));
-            putCell(cells, percentColumn, textOf(findLocal(row, "percent")));
+            putCell(cells, columns.area, textOf(findLocal(row, "area")));
+            putCell(cells, columns.percent, textOf(findLocal(row, "percent")));
         }
     } else {
         XmlNode parent = element;
@@ -48,46 +149,9 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
             for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling())
                 if (hasLocalName(child, "specialPurposeInfo"))
                     parent = child;
-        const QString protective = QString::fromUtf8("Защитные леса");
-        for (XmlNode row = parent.firstChild(); row; row = row.nextSibling()) {
-            if (!hasLocalName(row, "row"))
-                continue;
-            QString purpose;
-            read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                const QString name = child.localName();
-                if (EqualText(name, "specialPurpose")) {
-                    purpose = textOf(child);
-                    putCell(read.back(), purposeColumn, purpose);
-                } else if (EqualText(name, "resources") && !EqualText(purpose, protective)) {
-                    putResources(read.back(), child);
-                } else if (EqualText(name, "groupInfo") && EqualText(purpose, protective)) {
-                    // The protective forests are told by their categories alone.
-                    read.pop_back();
-                    for (const XmlNode& group : rowsOf(child, "row")) {
-                        // A category's group is the one that the writer finds for it.
-                        markRead(childByLocalName(group, "group"));
-                        for (const XmlNode& categories : group.children())
-                            for (const XmlNode& category : hasLocalName(categories, "protectionCategoryInfo")
-                                                               ? rowsOf(categories, "row")
-                                                               : std::vector<XmlNode>()) {
-                                Row& cells = read.emplace_back(table->columnCount());
-                                if (table->columnCount() > 0)
-                                    cells[0] = Cell(purpose);
-                                for (XmlNode part = category.firstChild(); part; part = part.nextSibling()) {
-                                    if (hasLocalName(part, "resources"))
-                                        putResources(cells, part);
-                                    else if (hasLocalName(part, "protectionCategory") && part.hasAttr("name") &&
-                                             table->columnCount() > 1)
-                                        cells[1] =
-                                            Cell(part.hasAttr("id") ? attrOf(part, "id") + '=' + attrOf(part, "name")
-                                                                    : attrOf(part, "name"));
-                                }
-                            }
-                    }
-                }
-            }
-        }
+        for (XmlNode row = parent.firstChild(); row; row = row.nextSibling())
+            if (hasLocalName(row, "row"))
+                readPurposeRow(context, *table, row, columns, read);
     }
     return storeRows(*table, std::move(read));
 }

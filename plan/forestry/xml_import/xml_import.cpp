@@ -8,6 +8,7 @@
 #include "plan/document/check/check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -205,6 +206,13 @@ private:
             filled = readField(context_, control, element, codeWithName(control, textOf(element).trimmed()));
         else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
             filled = !control.XSDgr && readField(context_, control, element);
+        // A table without rows that the file gives texts or pictures around is filled all the same, without the
+        // empty row that a form shows, so that its section is ticked and they are written again.
+        if (!filled && control.table() && control.XSDgr &&
+            (!control.XSDgr->frecArrayBefore().empty() || !control.XSDgr->frecArrayAfter().empty())) {
+            control.table()->setRowCount(0);
+            filled = true;
+        }
         if (filled)
             markFilled(control);
     }
@@ -552,7 +560,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     // A report takes a declaration, and also a file of its own.
-    const ForestKind* own = document.kind().forestry.row;
+    const ForestKind* own = forestryOf(document.kind()).row;
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
                         !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
     if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {

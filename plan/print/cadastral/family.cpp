@@ -1,5 +1,7 @@
 #include "plan/print/cadastral/family.h"
 
+#include "plan/document/description/cadastral/profile.h"
+#include "plan/document/description/kind_profile.h"
 #include "plan/print/cadastral/flats_table.h"
 #include "plan/print/styles.h"
 #include "plan/xml/cadastral/family.h"
@@ -18,6 +20,7 @@ std::span<const TableStyle> cadastralTableStyles() {
 }
 
 void registerCadastral() {
+    familyKinds().add({resolveCadastralKind, true});
     registerCadastralXml();
     familyCellMacros().add(cadastralCellMacros());
     familyTableStyles().add(cadastralTableStyles());

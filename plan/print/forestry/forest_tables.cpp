@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/print/content/composition.h"
 #include "plan/print/form_values.h"
@@ -351,7 +352,7 @@ void FillForestCuttingTable(TObjPrint& print, const QString& bookmark, const QSt
 }
 
 void InsertTableContent(TObjPrint& print, const QString& bookmark, const QString& path) {
-    if (!print.form.description().fFileSchema.contains("ForestDevelopmentProject"))
+    if (!forestryOf(print.form.kind()).developmentProject)
         return;
     docx::Document& word = print.word();
     if (!word.hasBookmark(bookmark + "_b") || !word.hasBookmark(bookmark + "_a"))

@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "framework/core/process.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/lookup.h"
 #include "plan/print/document_route/document_route.h"
 #include "plan/print/forestry/family.h"
@@ -65,7 +66,7 @@ void AppendAttachments(TObjPrint& print) {
 
 /// A project's tables are numbered, and its attachments follow when the user asks for them.
 void documentFilled(TObjPrint& print) {
-    if (!print.form.kind().forestry.developmentProject)
+    if (!forestryOf(print.form.kind()).developmentProject)
         return;
     numberTables(print);
     if (print.form.settings.checkApps)
@@ -79,7 +80,7 @@ bool skipsTable(const TObjPrint& print, XmlNode table) {
 
 /// The texts and pictures around a project's table.
 void tableFilled(TObjPrint& print, XmlNode table) {
-    if (!print.form.kind().forestry.developmentProject)
+    if (!forestryOf(print.form.kind()).developmentProject)
         return;
     if (print.extensions.InsertTableContent)
         print.extensions.InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));

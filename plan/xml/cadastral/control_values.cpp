@@ -2,6 +2,7 @@
 
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
+#include "plan/document/description/cadastral/profile.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"
@@ -86,7 +87,7 @@ void WriteStructAddress(TObjXML& run, XmlNode node, XmlNode out) {
     if (value.isEmpty())
         return;
     writeAddress(run, value, out, true);
-    if (!run.document.kind().cadastral.technicalPlan) // a technical plan's form has a field for it
+    if (!cadastralOf(run.document.kind()).technicalPlan) // a technical plan's form has a field for it
         out.setAttr("AddressOrLocation", "0");
 }
 

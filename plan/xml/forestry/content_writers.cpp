@@ -2,6 +2,7 @@
 
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 
 namespace kivo {
 namespace {
@@ -42,7 +43,7 @@ void WriteSectionContent(TObjXML& run, const QString& path, XmlNode out, const Q
 }
 
 void WriteContent(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString prefix = run.document.kind().forestry.developmentProject ? "ns1:" : "ns3:";
+    const QString prefix = forestryOf(run.document.kind()).developmentProject ? "ns1:" : "ns3:";
     const Table* table = run.table(node.attr("Source"));
     for (int index = 0; table && index < table->rowCount(); ++index) {
         const XmlNode row = out.addChild("row");

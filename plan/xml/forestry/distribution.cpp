@@ -73,7 +73,11 @@ void WriteDSP(TObjXML& run, XmlNode node, XmlNode out) {
     QStringList captions, groups, categories;
     Rows counted;
     for (int row = 0; row < section.rowCount(); ++row) {
-        captions << specialPurposeCaption(Trim(rawText(section, row, 0)));
+        // A special purpose outside the three keeps its own name, so that a file that gives another one (the
+        // schema takes any text) is not written back with an empty one.
+        const QString typed = Trim(rawText(section, row, 0));
+        const QString caption = specialPurposeCaption(typed);
+        captions << (caption.isEmpty() ? nameKey(typed) : caption);
         categories << (captions.last() == protective ? Trim(rawText(section, row, 1)) : QString());
         groups << ProtectionGroupCaption(categories.last(), version);
         shares[row] = {numbers.cell(row, 2), numbers.cell(row, 3)};

@@ -3,6 +3,7 @@
 
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/location.h"
 #include "plan/xml/finishing/finishing_passes.h"
@@ -59,7 +60,7 @@ bool isNamed(pugi::xml_node element, const char* name) {
 }
 
 bool isForest(const Document& document) {
-    return document.kind().family == Family::Forestry;
+    return forestryProfile(document.kind());
 }
 
 bool startsWithText(XmlNode element) {
@@ -67,13 +68,28 @@ bool startsWithText(XmlNode element) {
     return first && first.type() != pugi::node_element && *first.value();
 }
 
+/// A list of groups straight below a table: of special purposes, farms or cuttings.
+bool isGroupList(XmlNode element) {
+    const pugi::xml_node raw = element.raw();
+    const char* own = raw.name();
+    const char* local = std::strchr(own, ':');
+    const auto named = [&](const char* name) { return std::strcmp(local ? local + 1 : own, name) == 0; };
+    const char* parent = raw.parent().name();
+    const char* parentLocal = std::strchr(parent, ':');
+    return std::strcmp(parentLocal ? parentLocal + 1 : parent, "table") == 0 &&
+           (named("specialPurposeInfo") || named("farmInfo") || named("typeCuttingInfo"));
+}
+
 bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
-    const ForestryProfile& kind = document.kind().forestry;
+    const ForestryProfile& kind = forestryOf(document.kind());
     const bool project = kind.developmentProject;
     const QString name = element.name();
     if (listed || EqualText(name, kind.tablePrefix + "cuttingArea"))
         return !(project && name == "attachments" && !document.TestVersion("/forestDevelopmentProject/attachments"));
     const QString version = document.GetVersion();
+    // The groups of a grouped table, which its schema asks for even when the table has no records.
+    if (project && isGroupList(element))
+        return true;
     if (project && EqualText(name, "documentStructure") && version != "4.1")
         return element.parent().children(name).size() == 1;
     return project && EqualText(name, "forLandCategory") && CText(version, {"4.4", "4.5", "4.6"});
@@ -89,7 +105,7 @@ bool isSectionWithEmptyTable(XmlNode element) {
 }
 
 bool IsUnselectedForestUse(const Document& document, XmlNode element) {
-    if (!isNamed(element.raw().parent(), "forestUse") || !document.kind().forestry.developmentProject)
+    if (!isNamed(element.raw().parent(), "forestUse") || !forestryOf(document.kind()).developmentProject)
         return false;
     const auto usage =
         std::ranges::find_if(forestUsages, [&](const char* name) { return EqualText(element.name(), name); });
@@ -101,12 +117,15 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     if (filled)
         return IsUnselectedForestUse(document, element);
     const KindProfile& kind = document.kind();
-    return kind.forestry.developmentProject && kind.version == QLatin1String("46") && isSectionWithEmptyTable(element);
+    return forestryOf(kind).developmentProject && kind.version == QLatin1String("46") &&
+           isSectionWithEmptyTable(element);
 }
 
-/// Puts the forestry before a subforestry that stands alone in a location.
+/// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.
 void InsertMissingNodes(const Document& document, XmlNode element) {
-    if (!isNamed(element.raw(), "location")) {
+    const char* name = element.raw().name();
+    const char* local = std::strchr(name, ':');
+    if (!isNamed(element.raw(), "location") && !(local && std::strcmp(local + 1, "location") == 0)) {
         for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element)
                 InsertMissingNodes(document, XmlNode(child));
@@ -119,8 +138,12 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
         if (std::strstr(child.name(), ":subforestry"))
             subforestry = child;
     }
-    if (subforestry)
-        insertForestryOf(document, XmlNode(subforestry), document.kind().forestry.tablePrefix + "forestry");
+    if (!subforestry)
+        return;
+    // A location of the newer tables is prefixed, and its forestry takes the prefix of its subforestry.
+    const QString own = QString::fromUtf8(subforestry.name());
+    const QString prefix = local ? own.left(own.indexOf(':') + 1) : forestryOf(document.kind()).tablePrefix;
+    insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.
@@ -137,7 +160,7 @@ void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
 }
 
 void finish(const Document& document, XmlNode root, const ConstantSource& constant, const KeptWhole& kept) {
-    const ForestryProfile& kind = document.kind().forestry;
+    const ForestryProfile& kind = forestryOf(document.kind());
     if (kind.developmentProject) {
         gxPrint("вставка недостающих");
         InsertMissingNodes(document, root);

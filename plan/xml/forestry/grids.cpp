@@ -2,6 +2,7 @@
 // named in `rules`.
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/xml/forestry/content_writers.h"
 #include "plan/xml/forestry/family.h"
@@ -21,9 +22,11 @@ bool swapsFirstColumns(const QString& source) {
 /// From format 4.6 on, a numbered table of a project comes with its number, name and surrounding content.
 XmlNode openForestTable(TObjXML& run, const TComplexControl& control, XmlNode out) {
     const QString section = out.name();
-    const QString prefix = CText(section, "fireEquipment")                                                 ? "ns5:"
-                           : CText(section, {"volumeCuttingsWood", "treeRegister", "characteristicsWork"}) ? "ns3:"
-                                                                                                           : "ns4:";
+    // The tables of the uses of forests are of their namespace.
+    const bool ofUse =
+        CText(section, {"volumeCuttingsWood", "treeRegister", "characteristicsWork", "volumeResourceResin",
+                        "locationResourceResin", "locationResource", "locationWork"});
+    const QString prefix = CText(section, "fireEquipment") ? "ns5:" : ofUse ? "ns3:" : "ns4:";
     WriteSectionContent(run, control.XSDPath, out, prefix);
     return out.addChild(prefix + "table");
 }
@@ -42,7 +45,7 @@ bool writesFirstRowOnly(const QString& source) {
 
 /// Formats 4.4 and 4.5 of a project give the special purpose as text.
 bool writesPickedName(const TObjXML& run, XmlNode out) {
-    return EqualText(out.name(), "specialPurpose") && run.document.kind().forestry.developmentProject &&
+    return EqualText(out.name(), "specialPurpose") && forestryOf(run.document.kind()).developmentProject &&
            CText(run.document.GetVersion(), {"4.4", "4.5"});
 }
 

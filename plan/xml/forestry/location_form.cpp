@@ -2,6 +2,7 @@
 
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
@@ -116,7 +117,7 @@ QString locationPrefix(const Document& document, const QString& source) {
 
 LocationForm locationForm(const Document& document) {
     LocationForm form;
-    form.prefix = document.kind().forestry.tablePrefix;
+    form.prefix = forestryOf(document.kind()).tablePrefix;
     return form;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/xml/forestry/coordinates.h"
 #include "plan/xml/forestry/declaration_tables.h"
 #include "plan/xml/forestry/section_table.h"
@@ -156,7 +157,7 @@ Place reforestationPlace(TObjXML& run) {
 void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
     const KindProfile& kind = run.document.kind();
     LocationForm form;
-    if (kind.forestry.declaration) {
+    if (forestryOf(kind).declaration) {
         // The whole declaration's cutting area is kept empty: its objects have their own.
         form.prefix = declarationPrefix(run);
         form.cuttingAreaWhen = When::Always;

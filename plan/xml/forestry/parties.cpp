@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/parties.h"
 
+#include "plan/document/description/forestry/profile.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"
 
@@ -16,7 +17,8 @@ constexpr Detail address{"address", 2, 5};
 constexpr Detail contacts{"contactInformation", 3, 6};
 
 QString forestRoot(const Document& document) {
-    return document.kind().forestry.developmentProject ? "/forestDevelopmentProject" : "/forestPlotDesignDocumentation";
+    return forestryOf(document.kind()).developmentProject ? "/forestDevelopmentProject"
+                                                          : "/forestPlotDesignDocumentation";
 }
 
 const TComplexControl* activeDeveloper(const TObjXML& run) {
@@ -47,7 +49,7 @@ void writeSigners(TObjXML& run, XmlNode node, XmlNode out) {
 void writeDeveloper(TObjXML& run, XmlNode node, XmlNode out) {
     writeChoiceFrom(run, node, forestRoot(run.document) + (activeDeveloper(run) ? "/developer" : "/general/partner"),
                     out);
-    if (run.document.kind().forestry.plotDesign && run.document.GetVersion() <= "4.3")
+    if (forestryOf(run.document.kind()).plotDesign && run.document.GetVersion() <= "4.3")
         return;
     for (const Detail& detail : {address, contacts})
         if (const std::optional<QString> text = detailText(run, detail))

@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/section_table.h"
 
@@ -127,7 +128,7 @@ void WriteDocumentStructure(TObjXML& run, XmlNode node, XmlNode out) {
     gxPrint("1.работаем");
     const Document& document = run.document;
     // A project of the first format has no document structure; its empty element is then left out.
-    if (document.kind().forestry.developmentProject && document.GetVersion() == QLatin1String("4.1"))
+    if (forestryOf(document.kind()).developmentProject && document.GetVersion() == QLatin1String("4.1"))
         return;
     for (const TComplexControl* control : document.controls()) {
         if (control->type_ != TControlType::ctGrid || !control->IsNumberedTable ||

@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
@@ -93,7 +94,7 @@ bool isOneOf(const TObjXML& run, std::initializer_list<const char*> versions) {
 }
 
 bool isProject(const TObjXML& run) {
-    return run.document.kind().forestry.developmentProject;
+    return forestryOf(run.document.kind()).developmentProject;
 }
 
 Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry) {
@@ -110,16 +111,21 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
             return section;
         section.emptyWanted = true;
     }
+    const bool numbered = section.control->XSDPath.contains("forestDevelopmentProject") &&
+                          section.control->IsNumberedTable && isFrom(run, "4.6");
+    const bool tableForm = entry.form == TableForm::Always || (entry.form == TableForm::Numbered && numbered);
+    // A table without records that has texts or pictures around it is written as its frame, so that they are kept.
+    const bool surrounded =
+        tableForm && section.control->XSDgr &&
+        (!section.control->XSDgr->frecArrayBefore().empty() || !section.control->XSDgr->frecArrayAfter().empty());
     const auto shown = [&] {
-        return (!entry.countTest || section.table->rowCount() > 0) &&
+        return (!entry.countTest || section.table->rowCount() > 0 || surrounded) &&
                (!entry.tabTest || run.document.isPageVisible(section.control->PageNumber));
     };
     if (entry.checksFirst && !shown() &&
         !(section.emptyWanted && run.document.isPageVisible(section.control->PageNumber)))
         return section;
-    const bool numbered = section.control->XSDPath.contains("forestDevelopmentProject") &&
-                          section.control->IsNumberedTable && isFrom(run, "4.6");
-    if (entry.form == TableForm::Always || (entry.form == TableForm::Numbered && numbered)) {
+    if (tableForm) {
         WriteSectionContent(run, section.path, out, entry.prefix);
         section.rows = out.addChild(QString(entry.prefix) + "table");
         section.tableForm = true;

@@ -339,6 +339,13 @@ void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
         return WriteATREmpty(section.rows);
     if (!isFrom(run, "4.6"))
         return writeRowForm(run, section);
+    // A table without records, written for the texts around it: the totals of nothing and no groups.
+    if (section.rowCount() == 0) {
+        WriteATRZeroResources(section.rows);
+        section.rows.addChild("ns7:specialPurposeInfo");
+        section.rows.addChild("ns7:farmInfo");
+        return;
+    }
     for (const int fixed : {1, 6, 7, 8, 16})
         findColumn(run, section, at(fixed));
     const Numbers numbers(run, section);

@@ -1,6 +1,7 @@
 // How forest documents write classifiers: by the attributes id and name, but for the few that a format gives as text.
 
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/xml/forestry/family.h"
@@ -19,8 +20,8 @@ const char* textClassifier(const Document& document) {
 }
 
 bool writeClassifier(const Document& document, XmlNode element, const QString& value, bool split) {
-    if (document.kind().family != Family::Forestry ||
-        (document.kind().forestry.developmentProject && EqualText(element.name(), textClassifier(document))))
+    if (!forestryProfile(document.kind()) ||
+        (forestryOf(document.kind()).developmentProject && EqualText(element.name(), textClassifier(document))))
         return false;
     if (EqualText(element.name(), "typeCutting") && isVersion44or45(document)) {
         const QString plain = QString(value).remove(':');

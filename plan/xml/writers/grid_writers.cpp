@@ -144,7 +144,7 @@ void writeRows(const GridJob& job, XmlNode out) {
     const std::vector<XmlNode> spatial = childrenNamed(job.node, "Spatial");
     for (int row = 0; row < rowCount; ++row) {
         const XmlNode element = job.caption.isEmpty() ? out : out.addChild(job.caption);
-        if (job.caption.contains("AppliedFile") && !job.run.document.kind().cadastral.parcelSchema)
+        if (job.caption.contains("AppliedFile") && job.run.document.kind().packsAppliedFiles)
             element.setAttr("Kind", "01");
         GridRow writer(job, element);
         for (const TGridRecord* column : columns)

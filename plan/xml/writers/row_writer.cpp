@@ -77,7 +77,7 @@ void WriteValue(const TObjXML& run, XmlNode group, const QString& path, const QS
     }
     if (last.contains('@'))
         setValueAttribute(parent, last.mid(1), value, run.WorkPath,
-                          parent.name().contains("AppliedFile") && !run.document.kind().cadastral.parcelSchema);
+                          parent.name().contains("AppliedFile") && run.document.kind().packsAppliedFiles);
     else
         writeElement(run, group, parent, last, value, isPicked);
 }

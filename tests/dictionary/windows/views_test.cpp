@@ -205,8 +205,71 @@ TEST(DictionaryViews, RightsDecideWhatTheUserMayEditAndEditsReachTheDatabaseWhol
     EXPECT_EQ(sqliteRows(file, "SELECT NAME FROM OWNERS WHERE ID = 1"), (QStringList{"О'Нил;", "строка"}));
 }
 
-// A cell of an address column offers only its list; the row's form gives the dialog, and what is chosen there
-// reaches the row, the grid and, saved, the database. A reader's form has no dialog to open and writes nothing.
+// A parcel's owner is shown by name only to a user who may read the owners' keys and names, by a right on the table,
+// on both columns, or as the database's owner; to any other the key shows as it stands and the column says why,
+// on SQLite as on a server that would refuse the look-up. Of the further columns a relation shows, a user sees those
+// the user may read.
+TEST(DictionaryViews, AReferenceShowsTheRowItNamesOnlyToAUserWhoMayReadIt) {
+    const QString withheld =
+        "Показан ключ: у пользователя нет права читать поле «Идентификатор» таблицы «Собственники».";
+    for (const bool server : {false, true}) {
+        SCOPED_TRACE(server ? "PostgreSQL" : "SQLite");
+        // The viewers may read the owners' names; in the second dictionary their keys too, and the owners are shown
+        // by name and tax number, which the viewers may not read.
+        for (const bool keys : {false, true}) {
+            Desk desk;
+            QString text = fromAnsi(readFile(sourcePath(example)));
+            if (keys) {
+                text.replace(QRegularExpression("(<TjzRight [^>]*ID=\"8\"[^>]*/>)"),
+                             "\\1<TjzRight Name=\"\" Tag=\"0\" ID=\"11\" RoleID=\"2\" ObjectFullName=\"OWNERS.ID\" "
+                             "RightType=\"rtGrantSelect\" />");
+                text.replace(QRegularExpression("(<TjzExtendedProperty [^>]*ID=\"2\"[^>]*/>)"),
+                             "\\1<TjzExtendedProperty Name=\"\" Tag=\"0\" ID=\"3\" BaseName=\"LookupDisplayFieldList\" "
+                             "Value=\"NAME, INN\" ObjectID=\"1\" ObjectClassString=\"Relation\" Enabled=\"1\" />");
+            }
+            auto schema = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
+            schema->OpenFile(desk.folder.write("ключи.xml", toAnsi(text)));
+            db::ConnectionSettings settings =
+                server ? PgCluster::instance().createDatabase(keys ? "kivo_reference_keys" : "kivo_reference")
+                       : sqliteSettings(desk.folder.path("реестр.sqlite"));
+            settings.realMode = true;
+            db::generateSchema(*schema, settings);
+            db::Connection(settings).exec("INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванова', '7701234567')");
+            db::Connection(settings).exec(
+                "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (1, '50:01:0000001:1', 1)");
+            settings.realMode = false;
+            const struct {
+                QString user;
+                QString shown;
+                QString hint;
+            } cases[] = {{"ivanov", keys ? "Иванова, 7701234567" : "Иванова", ""},
+                         {"sidorov", keys ? "Иванова" : "1", keys ? "" : withheld},
+                         // No user of the dictionary: the database's owner, whom the server alone limits.
+                         {server ? "kivo" : "owner", keys ? "Иванова, 7701234567" : "Иванова", ""}};
+            for (const auto& one : cases) {
+                SCOPED_TRACE(one.user.toStdString() + (keys ? " with the keys" : ""));
+                logIn(desk.window, settings.connectionString(), one.user, server ? "слово" : "");
+                RowsViewInfo& parcels = rowsOf(desk.window, "PARCELS");
+                ASSERT_NE(parcels.model(), nullptr);
+                const int owner = parcels.dataSet()->fieldIndex("OWNER_ID");
+                ASSERT_GE(owner, 0);
+                EXPECT_EQ(parcels.model()->index(0, owner).data().toString(), one.shown);
+                EXPECT_EQ(parcels.model()->headerData(owner, Qt::Horizontal, Qt::ToolTipRole).toString(), one.hint);
+                if (!one.hint.isEmpty()) {
+                    // The row's form says it beside the value.
+                    parcels.grid()->setCurrentIndex(parcels.model()->index(0, owner));
+                    inDialog([&] { parcels.showRowForm(); },
+                             [&](QDialog& dialog) {
+                                 EXPECT_EQ(control<QLabel>(dialog, "OWNER_IDLbl").toolTip(), one.hint);
+                                 press(dialog, Qt::Key_Escape);
+                             });
+                }
+                ASSERT_TRUE(desk.window.closeDatabase());
+            }
+        }
+    }
+}
+
 TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {
     Desk desk;
     const QString file = desk.folder.path("без ключа.sqlite");
@@ -231,6 +294,8 @@ TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {
     EXPECT_FALSE(control<QPushButton>(*owners.GetForm(), "AddRowBtn").isEnabled());
 }
 
+// A cell of an address column offers only its list; the row's form gives the dialog, and what is chosen there
+// reaches the row, the grid and, saved, the database. A reader's form has no dialog to open and writes nothing.
 TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheDatabase) {
     Desk desk;
     const QString file = desk.folder.path("реестр.sqlite");

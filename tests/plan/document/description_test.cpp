@@ -1,3 +1,5 @@
+#include "plan/document/description/cadastral/profile.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/edit/field_rules.h"
 #include "plan/document/lookup.h"
@@ -45,8 +47,8 @@ TEST(Description, DamageIsToldWithTheFileAndThePlace) {
 
 TEST(Description, TheKindIsToldBelowApps64Only) {
     const auto store = TStorage::fromText(TestDocument::package(""), "/opt/Forest/v08/Apps64/TP_v06/Building.xml");
-    EXPECT_EQ(store->profile.family, Family::Cadastral);
-    EXPECT_TRUE(store->profile.cadastral.technicalPlan);
+    ASSERT_NE(cadastralProfile(store->profile), nullptr);
+    EXPECT_TRUE(cadastralOf(store->profile).technicalPlan);
     EXPECT_EQ(store->profile.kind, "Building");
     EXPECT_EQ(store->profile.version, "v06");
     EXPECT_EQ(store->PrimaryXSDFile, "/opt/Forest/v08/XSDSchemes/TP_v06/Test.xsd");
@@ -55,42 +57,48 @@ TEST(Description, TheKindIsToldBelowApps64Only) {
 TEST(Description, TheProfileTellsTheKindFromThePath) {
     struct Case {
         QString path;
-        Family family;
+        bool forest; ///< of the forestry family, or else of the cadastral one
         QString kind, version;
         std::function<bool(const KindProfile&)> holds;
     };
     const Case cases[] = {
-        {"\\MP_v08\\MPFormParcels_v08.xml", Family::Cadastral, "MPFormParcels", "v08",
-         [](const KindProfile& p) { return p.cadastral.formsParcels && !p.takesLines && p.signsEveryArchive; }},
-        {"\\MP\\v08\\MPSpecifyParcels.xml", Family::Cadastral, "MPSpecifyParcels", "v08",
-         [](const KindProfile& p) { return p.cadastral.specifiesParcels && !p.cadastral.formsParcels; }},
-        {"\\MapPlanTerritory\\MapPlanTerritory.xml", Family::Cadastral, "MapPlanTerritory", "",
-         [](const KindProfile& p) { return p.cadastral.mapPlanTerritory && p.takesLines && !p.allowsDegrees; }},
-        {"\\ForestDevelopmentProject46\\P.xml", Family::Forestry, "ForestDevelopmentProject", "46",
+        {"\\MP_v08\\MPFormParcels_v08.xml", false, "MPFormParcels", "v08",
+         [](const KindProfile& p) { return cadastralOf(p).formsParcels && !p.takesLines && p.signsEveryArchive; }},
+        {"\\MP\\v08\\MPSpecifyParcels.xml", false, "MPSpecifyParcels", "v08",
+         [](const KindProfile& p) { return cadastralOf(p).specifiesParcels && !cadastralOf(p).formsParcels; }},
+        {"\\MapPlanTerritory\\MapPlanTerritory.xml", false, "MapPlanTerritory", "",
+         [](const KindProfile& p) { return cadastralOf(p).mapPlanTerritory && p.takesLines && !p.allowsDegrees; }},
+        {"\\ForestDevelopmentProject46\\P.xml", true, "ForestDevelopmentProject", "46",
          [](const KindProfile& p) {
-             return p.forestry.developmentProject && p.forestry.tablePrefix == "ns1:" && !p.signsEveryArchive &&
-                    p.allowsDegrees && p.forestry.listFolder == "ForestDevelopmentProject";
+             return forestryOf(p).developmentProject && forestryOf(p).tablePrefix == "ns1:" && !p.signsEveryArchive &&
+                    p.allowsDegrees && forestryOf(p).listFolder == "ForestDevelopmentProject";
          }},
-        {"\\ForestDevelopmentProject44.xml", Family::Forestry, "ForestDevelopmentProject", "44",
-         [](const KindProfile& p) { return p.forestry.tablePrefix == "ns1:"; }},
+        {"\\ForestDevelopmentProject44.xml", true, "ForestDevelopmentProject", "44",
+         [](const KindProfile& p) { return forestryOf(p).tablePrefix == "ns1:"; }},
         // A cutting area's description kept with the declaration is both.
-        {"\\ForestDeclaration\\ForestTaxationDescriptionCuttingArea.xml", Family::Forestry, "ForestDeclaration", "",
+        {"\\ForestDeclaration\\ForestTaxationDescriptionCuttingArea.xml", true, "ForestDeclaration", "",
          [](const KindProfile& p) {
-             return p.forestry.declaration && p.forestry.cuttingAreaDescription && p.forestry.tablePrefix == "ct:";
+             return forestryOf(p).declaration && forestryOf(p).cuttingAreaDescription &&
+                    forestryOf(p).tablePrefix == "ct:";
          }},
-        {"\\ForestProtection\\ForestFireSecurity.xml", Family::Forestry, "ForestFireSecurity", "",
-         [](const KindProfile& p) { return p.forestry.reportKind == 1 && p.forestry.tablePrefix == "ns1:"; }},
+        {"\\ForestProtection\\ForestFireSecurity.xml", true, "ForestFireSecurity", "",
+         [](const KindProfile& p) { return forestryOf(p).reportKind == 1 && forestryOf(p).tablePrefix == "ns1:"; }},
         // Every report of rates binds the common types to "ns1:", the fire security report as well.
-        {"\\Forest\\ForestFireSecurity.xml", Family::Forestry, "ForestFireSecurity", "",
-         [](const KindProfile& p) { return p.forestry.reportKind == 1 && p.forestry.tablePrefix == "ns1:"; }},
-        {"\\Forest\\ForestReforestation.xml", Family::Forestry, "ForestReforestation", "",
-         [](const KindProfile& p) { return p.forestry.listFolder.isEmpty() && p.forestry.tablePrefix.isEmpty(); }},
-        {"\\ForestReport\\Test.xml", Family::Forestry, "Test", "",
-         [](const KindProfile& p) { return p.forestry.listFolder.isEmpty() && p.forestry.tablePrefix.isEmpty(); }},
+        {"\\Forest\\ForestFireSecurity.xml", true, "ForestFireSecurity", "",
+         [](const KindProfile& p) { return forestryOf(p).reportKind == 1 && forestryOf(p).tablePrefix == "ns1:"; }},
+        {"\\Forest\\ForestReforestation.xml", true, "ForestReforestation", "",
+         [](const KindProfile& p) {
+             return forestryOf(p).listFolder.isEmpty() && forestryOf(p).tablePrefix.isEmpty();
+         }},
+        {"\\ForestReport\\Test.xml", true, "Test", "",
+         [](const KindProfile& p) {
+             return forestryOf(p).listFolder.isEmpty() && forestryOf(p).tablePrefix.isEmpty();
+         }},
     };
     for (const Case& c : cases) {
         const KindProfile profile = resolveKindProfile(c.path);
-        EXPECT_EQ(profile.family, c.family) << c.path;
+        EXPECT_EQ(forestryProfile(profile) != nullptr, c.forest) << c.path;
+        EXPECT_EQ(cadastralProfile(profile) != nullptr, !c.forest) << c.path;
         EXPECT_EQ(profile.kind, c.kind) << c.path;
         EXPECT_EQ(profile.version, c.version) << c.path;
         EXPECT_TRUE(c.holds(profile)) << c.path;

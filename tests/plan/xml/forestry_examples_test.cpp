@@ -5,33 +5,12 @@
 #include "plan/xml/export.h"
 #include "tests/support/example.h"
 
-#include <QRegularExpression>
-
 // The two project examples in each of their versions: checked as the editor checks them, written, judged by xmllint
 // against our schema of that version and the forestry agency's (4.4 whole, 4.6 main file with our modules), and their
 // grouped figures recomputed from their leaf rows by an outside script.
 
 namespace kivo::test {
 namespace {
-
-/// The agency's schema of a project version as a copy whose imports xmllint can follow; empty where it has none.
-QString agencySchema(const TempFolder& folder, const QString& version) {
-    if (!haveAgencyData() || (version != "4.4" && version != "4.6"))
-        return {};
-    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
-    const QString published = agencyPath(version == "4.4" ? "forestry/forestDevelopmentProject_4.4"
-                                                          : "forestry/forestDevelopmentProject_4.6_incomplete");
-    const QString copy = "agency" + version + "/";
-    if (version == "4.6")
-        for (const QString& module :
-             listFiles(productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/common")))
-            folder.write(copy + "common/" + ExtractFileName(module), readFile(module));
-    for (const QString& file : listFiles(published))
-        folder.write(
-            copy + ExtractFileName(file),
-            QString::fromUtf8(readFile(file)).replace('\\', '/').replace(web, "schemaLocation=\"\\1\"").toUtf8());
-    return folder.path(copy + "forestDevelopmentProject.xsd");
-}
 
 TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgree) {
     const TempFolder schemas;
@@ -49,7 +28,7 @@ TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgre
             ASSERT_TRUE(FileExists(result.document)) << where.toStdString();
             const QString ours = productPath(
                 Format("XSDSchemes/Forest/xsd/forestDevelopmentProject/%s/forestDevelopmentProject.xsd", version));
-            for (const QString& schema : {ours, agencySchema(schemas, version)}) {
+            for (const QString& schema : {ours, agencyProjectSchema(schemas, version)}) {
                 if (schema.isEmpty())
                     continue;
                 const ProcessResult lint =

@@ -18,6 +18,7 @@ QStringList positional(int count, const QStringList& named = {}) {
 TEST(ForestGroups, TheDistributionBySpecialPurposeSumsAreasAndPercentsByProtectionGroup) {
     const QString path = root + "/general/distributionSpecialPurpose";
     Forest form(projectTable(path, positional(4)));
+    // A special purpose without any of the three words ("ЗАЩИТНЫЕ" has none in its letters' case) keeps its own name.
     form.rows(path, {{"Защитные леса", "2=Водоохранные", "1.23456789", "30"},
                      {"леса защитные", "2=Нерестовые", "1", "40"},
                      {"ЗАЩИТНЫЕ", "", "5", "10"},
@@ -38,8 +39,9 @@ TEST(ForestGroups, TheDistributionBySpecialPurposeSumsAreasAndPercentsByProtecti
               "id='9' name='Иные'/><ns6:resources><ns6:area>2</ns6:area><ns6:percent>5</ns6:percent>"
               "</ns6:resources></ns6:row></ns6:protectionCategoryInfo><ns6:resources><ns6:area>2</ns6:area>"
               "<ns6:percent>5</ns6:percent></ns6:resources></ns6:row></ns6:groupInfo></ns6:row><ns6:row>"
-              "<ns6:specialPurpose/><ns6:resources><ns6:area>5</ns6:area><ns6:percent>10</ns6:percent>"
-              "</ns6:resources><ns6:groupInfo/></ns6:row></ns6:specialPurposeInfo><ns6:resources>"
+              "<ns6:specialPurpose>ЗАЩИТНЫЕ</ns6:specialPurpose><ns6:resources><ns6:area>5</ns6:area>"
+              "<ns6:percent>10</ns6:percent></ns6:resources><ns6:groupInfo/></ns6:row></ns6:specialPurposeInfo>"
+              "<ns6:resources>"
               "<ns6:area>9.234568</ns6:area><ns6:percent>100</ns6:percent></ns6:resources>");
     EXPECT_EQ(form.errors, QStringList{"Таблица «Раздел», строка 5, столбец «.»: «2,5» не число и взято за 0."});
     EXPECT_THAT(form.table(node, "4.7"), HasText("<ns6:group>леса, расположенные в водоохранных зонах</ns6:group>"));

@@ -4,8 +4,6 @@
 #include "framework/core/paths.h"
 #include "plan/xml/export.h"
 
-#include <QRegularExpression>
-
 // Both project descriptions with every field and every styled table filled, written and judged by xmllint: the newer
 // against our 4.6 and 4.7 schemas and the agency's 4.6 main file with our modules beside it, the older against the
 // agency's 4.4 as published.
@@ -109,18 +107,11 @@ TEST(ForestValidation, TheOlderProjectPassesTheAgencysSchema) {
     const TempFolder work, agency;
     document->setWorkFolder(work.path());
     fillStyledTables(*document);
-    // The agency's files import each other by backslashed paths and by web addresses of files that lie beside.
-    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
-    for (const QString& file : listFiles(agencyPath("forestry/forestDevelopmentProject_4.4"))) {
-        const QString text =
-            QString::fromUtf8(readFile(file)).replace('\\', '/').replace(web, "schemaLocation=\"\\1\"");
-        agency.write(ExtractFileName(file), text.toUtf8());
-    }
     document->setValue("/forestDevelopmentProject/version", "4.4");
     const ExportResult result = exportDocument(*document, {}, ui);
     ASSERT_FALSE(result.document.isEmpty()) << result.message().toStdString();
-    const ProcessResult published = runTool(
-        "xmllint", {"--nonet", "--noout", "--schema", agency.path("forestDevelopmentProject.xsd"), result.document});
+    const ProcessResult published =
+        runTool("xmllint", {"--nonet", "--noout", "--schema", agencyProjectSchema(agency, "4.4"), result.document});
     EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
 }
 
@@ -134,16 +125,7 @@ TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
     const TempFolder work, agency;
     document->setWorkFolder(work.path());
     fillStyledTables(*document);
-    const bool withAgency = haveAgencyData();
-    if (withAgency) {
-        const QString ours = productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6");
-        QDir().mkpath(agency.path("common"));
-        for (const QString& module : listFiles(ours + "/common"))
-            agency.write("common/" + ExtractFileName(module), readFile(module));
-        const QString main = QString::fromUtf8(
-            readFile(agencyPath("forestry/forestDevelopmentProject_4.6_incomplete/forestDevelopmentProject.xsd")));
-        agency.write("forestDevelopmentProject.xsd", QString(main).replace("common\\", "common/").toUtf8());
-    }
+    const QString published46 = agencyProjectSchema(agency, "4.6");
 
     for (const QString version : {"4.6", "4.7"}) {
         document->setValue("/forestDevelopmentProject/version", version);
@@ -155,10 +137,9 @@ TEST(ForestValidation, TheNewerProjectsTablesPassOurSchemaAndTheAgencys) {
             Format("XSDSchemes/Forest/xsd/forestDevelopmentProject/%s/forestDevelopmentProject.xsd", version));
         const ProcessResult judged = runTool("xmllint", {"--nonet", "--noout", "--schema", schema, result.document});
         EXPECT_EQ(judged.exitCode, 0) << version.toStdString() << judged.errors.toStdString();
-        if (withAgency && version == QString("4.6")) {
+        if (!published46.isEmpty() && version == QString("4.6")) {
             const ProcessResult published =
-                runTool("xmllint", {"--nonet", "--noout", "--schema", agency.path("forestDevelopmentProject.xsd"),
-                                    result.document});
+                runTool("xmllint", {"--nonet", "--noout", "--schema", published46, result.document});
             EXPECT_EQ(published.exitCode, 0) << published.errors.toStdString();
         }
     }

@@ -2,6 +2,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/check/check.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/description/kinds.h"
 #include "plan/xml/export.h"
 #include "tests/plan/xml/written.h"
@@ -47,7 +48,7 @@ TEST(NewKind, NeedsOnlyItsDataWhenItUsesTheStylesThatExist) {
     const DocumentKind kind = kinds.all().front();
     ScriptedUi ui;
     const std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
-    EXPECT_EQ(document->kind().family, Family::Forestry);
+    EXPECT_NE(forestryProfile(document->kind()), nullptr);
     EXPECT_EQ(document->kind().kind, "ForestTrial");
     ASSERT_TRUE(LoadFromXML(*document, kind.example, ui));
     const TempFolder work;

@@ -3,6 +3,7 @@
 
 #include "plan/document/check/rules.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/extension.h"
@@ -23,7 +24,7 @@ QString forestUserFaults(const TComplexControl& section) {
     QString messages;
     if (path.contains("partner/signerData") && CheckForestUserAgent(document, path, messages))
         return "Ошибки в описании представителя лесопользователя" + messages;
-    if (document.kind().forestry.developmentProject && path.contains("/forestDevelopmentProject/developer") &&
+    if (forestryOf(document.kind()).developmentProject && path.contains("/forestDevelopmentProject/developer") &&
         CheckForestUserPartner(document, path, messages))
         return "Ошибки в описании организации разработчика" + messages;
     return {};
@@ -32,7 +33,7 @@ QString forestUserFaults(const TComplexControl& section) {
 /// A project's location names one subforestry and tract; several go into rows of the outer table.
 QString severalLocations(const Document& document, const ValueDescription& list, std::span<const TGridRecord> columns,
                          const std::vector<QStringList>& rows) {
-    if (!EqualText(LastXPathPart(list.XSDPath), "/location") || !document.kind().forestry.developmentProject)
+    if (!EqualText(LastXPathPart(list.XSDPath), "/location") || !forestryOf(document.kind()).developmentProject)
         return {};
     const auto indexOf = [&](const char* step) {
         const auto found =
@@ -170,7 +171,7 @@ QString cellFault(const Table& table, int row, int column) {
 
 /// Every tier of a cutting area's stand names its composition and its storey.
 QString tiersFault(const Document& document, const TBandedGrid& list) {
-    if (!document.kind().forestry.cuttingAreaDescription)
+    if (!forestryOf(document.kind()).cuttingAreaDescription)
         return {};
     for (size_t i = 0; i < list.tierColumns.size(); ++i) {
         const QString name = LastXPathPart(list.tierColumns[i].XSDPath);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
 namespace kivo {
+
+struct KindProfile;
 
 /// What the cadastral family's code asks of a kind, beside its version ("v08" is the newer boundary plan).
 struct CadastralProfile {
@@ -11,5 +15,12 @@ struct CadastralProfile {
     bool mapPlanTerritory = false; ///< a map-plan of a territory
     bool parcelSchema = false;     ///< a schema of a parcel's location, which lists its applied files as text
 };
+
+/// The cadastral family's profile of a kind; null when the kind is of another family.
+const CadastralProfile* cadastralProfile(const KindProfile& kind);
+/// The same, or a profile with every flag false for a kind of another family.
+const CadastralProfile& cadastralOf(const KindProfile& kind);
+/// The family's table of kinds, which takes every path that no other family claims.
+bool resolveCadastralKind(const QString& kindPath, KindProfile& profile);
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 // The forestry kinds' profile, from their table's rows; a path that names "Forest" but no row is of the family all the
 // same.
 
+#include "plan/document/description/forestry/profile.h"
 #include "framework/core/paths.h"
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/description/kind_profile.h"
@@ -17,11 +18,18 @@ QString versionAfter(const QString& kindPath, const QString& word) {
 
 } // namespace
 
+const ForestryProfile* forestryProfile(const KindProfile& kind) {
+    return familyPart<ForestryProfile>(kind);
+}
+
+const ForestryProfile& forestryOf(const KindProfile& kind) {
+    return familyPartOr<ForestryProfile>(kind);
+}
+
 bool resolveForestryKind(const QString& kindPath, KindProfile& profile) {
     if (!pathNames(kindPath, "Forest"))
         return false;
-    profile.family = Family::Forestry;
-    ForestryProfile& forestry = profile.forestry;
+    ForestryProfile& forestry = profile.family.emplace<ForestryProfile>();
     for (const ForestKind& kind : forestKinds()) {
         if (!pathNames(kindPath, kind.word))
             continue;

@@ -5,6 +5,7 @@
 namespace kivo {
 
 struct ForestKind;
+struct KindProfile;
 
 /// What the forestry family's code asks of a kind. A path may name more than one of them (a cutting area's taxation
 /// description kept with the declaration), so each is a flag of its own.
@@ -24,5 +25,12 @@ struct ForestryProfile {
     /// Its row of the forestry kinds (`forestKinds()`); null for a path of the family that no row names.
     const ForestKind* row = nullptr;
 };
+
+/// The forestry family's profile of a kind; null when the kind is of another family.
+const ForestryProfile* forestryProfile(const KindProfile& kind);
+/// The same, or a profile with every flag false for a kind of another family.
+const ForestryProfile& forestryOf(const KindProfile& kind);
+/// The family's table of kinds: fills the profile and gives true when the path names "Forest".
+bool resolveForestryKind(const QString& kindPath, KindProfile& profile);
 
 } // namespace kivo

@@ -339,6 +339,11 @@ TEST(ForestXmlImport, EveryCellComesBack) {
                 example.document().setValue("/forestDevelopmentProject/version", version);
                 EXPECT_GT(surroundNumberedTables(example), 10) << where;
             }
+            // Every use of the forests, so that the tables of each are filed.
+            if (TComplexControl* uses = example.document().ControlByXSDPath("/forestDevelopmentProject/usageType");
+                uses && uses->oss)
+                for (int row = 0; row < uses->oss->GetCount(); ++row)
+                    uses->oss->SetValue(row, true);
             ExampleCells own;
             CellFiller filler(example.document(), own);
             filler.tables(alternative, QString(kind) == "ForestDeclaration44");

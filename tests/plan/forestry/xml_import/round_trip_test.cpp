@@ -485,6 +485,54 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
+// A newer project's tables without rows, texts and pictures around each: every table is written as its frame with
+// them, which our schema and the agency's take, and the file read back gives the same file again.
+TEST(ForestXmlImport, TextsAroundATableWithoutRowsAreWrittenWithItsFrameAndComeBack) {
+    const TempFolder schemas;
+    for (const QString version : {"4.6", "4.7"}) {
+        const std::string where = version.toStdString();
+        Example example("ForestDevelopmentProject46");
+        LoadForestrys(example.document());
+        example.document().setValue("/forestDevelopmentProject/version", version);
+        surroundNumberedTables(example);
+        for (TComplexControl* control : example.document().controls())
+            if (control->XSDgr && control->IsNumberedTable && control->table())
+                control->table()->setRowCount(0);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << where;
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+        const QString ours = productPath(
+            Format("XSDSchemes/Forest/xsd/forestDevelopmentProject/%s/forestDevelopmentProject.xsd", version));
+        for (const QString& schema : {ours, agencyProjectSchema(schemas, version)}) {
+            if (schema.isEmpty())
+                continue;
+            const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, file});
+            EXPECT_EQ(lint.exitCode, 0) << where << " " << schema.toStdString() << lint.errors.toStdString();
+        }
+        // The grouped tables too, which write their groups' sums.
+        const QString written = QString::fromUtf8(readFile(file));
+        for (const char* table : {"distributionSpecialPurpose", "averageTaxationRates", "prevention",
+                                  "sanitaryRecreationalMeasures", "areaForestCare", "volumeCuttingsWood",
+                                  "locationCuttings", "characteristicFireClasses", "listQuartersTaxationUnit"})
+            EXPECT_THAT(written, HasText(QString::fromUtf8("После таблицы ") + table)) << where;
+
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead)) << where;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_EQ(second.errors.join('\n'), "") << where;
+        const XmlDocument a = canonical(file), b = canonical(second.document);
+        for (const XmlDocument* each : {&a, &b})
+            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
+                guid.remove();
+        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+    }
+}
+
 // An older project gives a special purpose by its reference and its text: both come back, and a text that says
 // something else than the reference's name, which the form has no place for, is named.
 TEST(ForestXmlImport, AnOlderSpecialPurposeKeepsItsReferenceAndNamesADifferentText) {
@@ -633,14 +681,84 @@ TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
                            "</row></specialPurposeInfo></table></d>")
                               .constData()),
               "Защитные леса|3=Пояса|5|25\n"
-              "Защитные леса|Полосы|4|\n"
+              "Защитные леса|0=Полосы|4|\n"
               "Эксплуатационные леса||11|55\n"
               "Защитные леса|||\n"
               "защитные леса||1|")
-        << "a category per record; groupInfo only after the purpose; Cyrillic compared exactly";
+        << "a category per record, without a code the valued forests' one; groupInfo only after the purpose";
     EXPECT_EQ(rows("4.4", "<d><row><specialPurpose>Защитные леса</specialPurpose><protectionCategory id='3' "
                           "name='Пояса'/><area>5</area><percent>25</percent></row></d>"),
               "Защитные леса|3=Пояса|5|25");
+}
+
+// A distribution that holds a special purpose outside the three, a category without a code and protective forests
+// beyond their categories comes back whole, and is written as it was read; a purpose's text that the writer gives as
+// its caption and a group named otherwise than its categories' code says are named.
+TEST(ForestXmlImport, EverySpecialPurposeOfTheDistributionComesBackAndWhatCannotIsNamed) {
+    const auto purpose = [](const char* name, const char* area, const char* percent, const QString& groups = {}) {
+        return Format("<ns6:row><ns6:specialPurpose>%s</ns6:specialPurpose><ns6:resources><ns6:area>%s</ns6:area>"
+                      "<ns6:percent>%s</ns6:percent></ns6:resources><ns6:groupInfo>%s</ns6:groupInfo></ns6:row>",
+                      QString::fromUtf8(name), area, percent, groups);
+    };
+    const auto group = [](const char* name, const char* category, const char* area, const char* percent) {
+        return Format("<ns6:row><ns6:group>%s</ns6:group><ns6:protectionCategoryInfo><ns6:row>%s<ns6:resources>"
+                      "<ns6:area>%s</ns6:area><ns6:percent>%s</ns6:percent></ns6:resources></ns6:row>"
+                      "</ns6:protectionCategoryInfo><ns6:resources><ns6:area>%s</ns6:area><ns6:percent>%s</ns6:percent>"
+                      "</ns6:resources></ns6:row>",
+                      QString::fromUtf8(name), QString::fromUtf8(category), area, percent, area, percent);
+    };
+    const QString whole =
+        purpose("Защитные леса", "12", "60",
+                group("леса, расположенные в водоохранных зонах",
+                      "<ns6:protectionCategory id='2' name='Водоохранные'/>", "3", "15") +
+                    group("ценные леса", "<ns6:protectionCategory name='Орехово-промысловые'/>", "2", "10")) +
+        purpose("Эксплуатационные леса", "5", "25") + purpose("Леса особого назначения", "3", "15");
+    const QString project =
+        "<forestDevelopmentProject><serviceInfo><version>4.7</version></serviceInfo><general><info>"
+        "<distributionSpecialPurpose xmlns:ns4='i' xmlns:ns6='i'><ns4:table><ns6:specialPurposeInfo>%1"
+        "</ns6:specialPurposeInfo><ns6:resources><ns6:area>20</ns6:area><ns6:percent>100</ns6:percent>"
+        "</ns6:resources></ns4:table></distributionSpecialPurpose></info></general></forestDevelopmentProject>";
+    const TempFolder files;
+    const auto distribution = [](const QString& file) {
+        const std::vector<XmlNode> found = XmlDocument::load(file).root().select(
+            "//*[local-name()='distributionSpecialPurpose']/*[local-name()='table']");
+        return found.empty() ? QString() : found.front().markup();
+    };
+    // Each file read into an empty form, which says that all was read, and exported again.
+    const auto readBack = [&](const QString& file, const TempFolder& work) {
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead));
+        const ExportResult written = exportDocument(*form, {}, ui);
+        EXPECT_TRUE(FileExists(written.document)) << written.errors.join('\n').toStdString();
+        return written.document;
+    };
+    const TempFolder first, second;
+    const QString exported = readBack(files.write("whole.xml", project.arg(whole).toUtf8()), first);
+    const QString again = distribution(exported);
+    // The protective forests' 7 ha beyond their categories are a record of their own and are summed in again.
+    for (const char* part :
+         {"<ns6:specialPurpose>Леса особого назначения</ns6:specialPurpose>",
+          "<ns6:protectionCategory name=\"Орехово-промысловые\"/>", "<ns6:group>ценные леса</ns6:group>",
+          "<ns6:area>12</ns6:area><ns6:percent>60</ns6:percent>",
+          "<ns6:area>20</ns6:area><ns6:percent>100</ns6:percent>"})
+        EXPECT_THAT(again, HasText(QString::fromUtf8(part)));
+    EXPECT_EQ(distribution(readBack(exported, second)), again);
+
+    // What the writer cannot give back as it stands.
+    const QString odd = purpose(
+        "Защитные", "4", "20", group("особые леса", "<ns6:protectionCategory id='2' name='Водоохранные'/>", "4", "20"));
+    ScriptedUi ui;
+    const TempFolder work;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    const forest::ImportResult imported =
+        forest::ImportForestXML(*form, files.write("odd.xml", project.arg(odd).toUtf8()));
+    ASSERT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    EXPECT_THAT(imported.messages.join('\n'),
+                HasText(QString::fromUtf8("«Распределение площади по целевому назначению и категориям» — 2 значения")));
+    EXPECT_EQ(cells(*form, "/forestDevelopmentProject/distributionSpecialPurpose", {"row/specialPurpose", "row/area"}),
+              QString::fromUtf8("Защитные|4"));
 }
 
 TEST(ForestXmlImport, TaxationRatesComeBackAsGroupSpeciesAndTotalRecords) {

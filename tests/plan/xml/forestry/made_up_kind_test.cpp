@@ -1,4 +1,5 @@
 #include "plan/document/description/forestry/kinds.h"
+#include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/schemes_attachments.h"
@@ -32,12 +33,12 @@ TEST(MadeUpKind, ARateReportNeedsOnlyItsRowAndItsData) {
                     "Forest/Trial/ForestTrialRates.xml");
 
     const KindProfile& kind = form->kind();
-    EXPECT_EQ(kind.family, Family::Forestry);
+    EXPECT_NE(forestryProfile(kind), nullptr);
     EXPECT_EQ(kind.kind, "ForestTrialRates");
-    EXPECT_EQ(kind.forestry.reportKind, 4);
-    EXPECT_EQ(kind.forestry.tablePrefix, "ns1:");
-    ASSERT_NE(kind.forestry.row, nullptr);
-    EXPECT_EQ(kind.forestry.row->workbookTable, lines);
+    EXPECT_EQ(forestryOf(kind).reportKind, 4);
+    EXPECT_EQ(forestryOf(kind).tablePrefix, "ns1:");
+    ASSERT_NE(forestryOf(kind).row, nullptr);
+    EXPECT_EQ(forestryOf(kind).row->workbookTable, lines);
 
     // Its forestries are those of the subject that its own field names, from its own folder of lists.
     form.schemaFile("ForestTrialRates/forestry.xml", "<l><row subjectId='50' id='1' name='Северное'/></l>");
@@ -55,7 +56,7 @@ TEST(MadeUpKind, ARateReportNeedsOnlyItsRowAndItsData) {
                                             "<Row id='8' np='2' reportRateTypeId='2'/></R>");
     form.folder.write("XSDSchemes/unitType.xml", "<R><Row id='2' name='Гектар' abbreviation='га'/></R>");
     const XmlDocument pick = XmlDocument::parse("<Item><Column XPath='id'/></Item>");
-    EXPECT_EQ(readPickList(rates, pick.root(), {}, {}, kind.forestry.reportKind), std::vector<QStringList>{{"7"}});
+    EXPECT_EQ(readPickList(rates, pick.root(), {}, {}, forestryOf(kind).reportKind), std::vector<QStringList>{{"7"}});
     form.rows(lines, {{"1", "7=Посадка", "", "", "", "11=Лесное", "", "5", "", "3"}});
     EXPECT_EQ(form.write(forest::WriteProtection, "<n Source='" + lines + "'/>"),
               "<row><numberLine>1</numberLine><reportRate id='7' name='Посадка'/><codeLine>101</codeLine>"

@@ -210,6 +210,16 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
          {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF", "\xD0\xBB\xD0", "\xD0\xBB\xD0\x41"})
         EXPECT_GE(invalidUtf8At(QByteArray("ascii text, ") + bad), 12) << bad;
     EXPECT_EQ(invalidUtf8At(QString("Лес № 1 — 🌲, ascii").toUtf8()), -1);
+    // A fault is found where it stands, wherever it falls in the eight bytes that are checked at once, after a run of
+    // ASCII or of letters.
+    for (int letters = 0; letters < 12; ++letters)
+        for (const char* before : {"", "a", "abc", "abcdefgh ", "абв "})
+            for (const char* bad : {"\xC0\x80", "\xC1\xBF", "\xD0\x41", "\x80", "\xFF", "\xD0"}) {
+                const QByteArray good = QString("л").repeated(letters).toUtf8() + before;
+                EXPECT_EQ(invalidUtf8At(good + bad + QByteArray("лес лес лес").repeated(2)), good.size())
+                    << letters << before << bad;
+                EXPECT_EQ(invalidUtf8At(good + QByteArray("лес лес лес").repeated(2)), -1);
+            }
 }
 
 TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {

@@ -312,12 +312,32 @@ QString unnamedObject(const Table& table, const PointTable& rule, const Runs& ru
                   cellPlace(table, run.first, 0), name, layout ? tableCaption(*layout) : QString(rule.namedBy), points);
 }
 
+/// A description's point is filed in the run of records that a named record begins: a point above the first name, or
+/// after a record without a point, belongs to no object.
+QString pointOfNoObject(const Table& table, int row) {
+    if (isBlank(table.text(row, 1)))
+        return {};
+    for (int above = row; above >= 0; --above) {
+        if (!Trim(table.text(above, 0)).isEmpty())
+            return {};
+        if (Trim(table.text(above, 1)).isEmpty())
+            break;
+    }
+    return Format("%s: над точкой нет строки с именем объекта, точка и её координаты будут потеряны. Укажите имя "
+                  "объекта в первой строке его точек.",
+                  cellPlace(table, row, 1));
+}
+
 /// A cutting area's description files the points of its own cutting area; when the table holds one object, no export
 /// asks which to take.
 QString otherCuttingArea(const Table& table, int row, int column) {
     static const QString path = "/pilTaxationDescriptionCuttingArea/coordTable";
+    if (table.owner().XSDPath != path)
+        return {};
+    if (column == 1)
+        return pointOfNoObject(table, row);
     const QString name = Trim(table.text(row, column));
-    if (table.owner().XSDPath != path || column != 0 || name.isEmpty())
+    if (column != 0 || name.isEmpty())
         return {};
     for (int other = 0; other < table.rowCount(); ++other)
         if (const QString named = Trim(table.text(other, 0)); !named.isEmpty() && !EqualText(named, name))

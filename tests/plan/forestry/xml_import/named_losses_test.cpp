@@ -88,6 +88,16 @@ TEST(ForestCheck, NamesThePointsAndReportValuesThatTheWritersLeaveOut) {
          {{{"name", "1"}, {"numberPoint", "0"}}, {{"name", "2"}, {"numberPoint", "1"}}},
          {},
          "3"},
+        // A point above the first name, or after a record without one, belongs to no object.
+        {"ForestTaxationDescriptionCuttingArea",
+         "/pilTaxationDescriptionCuttingArea/coordTable",
+         {{{"numberPoint", "0"}},
+          {{"name", "1"}, {"numberPoint", "1"}},
+          {{"numberPoint", "2"}},
+          {},
+          {{"numberPoint", "3"}}},
+         {"1 Точка", "5 Точка"},
+         "1"},
         // A rate from the classifier files its own code and unit; a line without a subforestry files none.
         {"ForestFireSecurity",
          "/forestFireSecurity/fireSecurity",

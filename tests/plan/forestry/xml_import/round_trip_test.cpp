@@ -321,11 +321,11 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(imported.messages.size(), 4) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
-    // The row numbers are counted anew, a cutting's area that is no number is left, and a scheme's place has no
+    // The row numbers are counted anew and a cutting's area that is no number is left; a scheme's place keeps its
     // cutting area.
     EXPECT_EQ(imported.messages.back(), QString::fromUtf8("Из файла не прочитано:\n«Заготовка древесины» — 3 значения\n"
                                                           "«Объекты лесной инфраструктуры» — 1 значение\n"
-                                                          "«Схемы размещения объектов» — 2 значения"));
+                                                          "«Схемы размещения объектов» — 1 значение"));
     const QString root = "/forestDeclaration/";
     EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
         << "written from a constant, and read all the same";
@@ -343,7 +343,7 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(
         cells(*declaration, root + "schemeObject",
               {"row/includePlace", "row/location/quarter", "row/location/cuttingArea", "row/scale", "row/fileId"}),
-        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
+        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|9||");
     EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
 
     // A usage report takes the tables into its own sections; its measure keeps the row's own area, which the

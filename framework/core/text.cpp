@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kivo {
@@ -221,10 +222,20 @@ QString fromAnsi(const QByteArray& bytes) {
 qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
     const auto* text = reinterpret_cast<const unsigned char*>(bytes);
     for (qsizetype at = 0; at < size;) {
-        // Most of a document is ASCII: eight bytes at a time while none has its high bit.
+        // Most of a document is ASCII: eight bytes at a time while none has its high bit, then on to the first that
+        // has it (the bytes are read into the word lowest first).
         quint64 word = 0;
-        while (size - at >= 8 && (std::memcpy(&word, text + at, 8), (word & 0x8080808080808080ULL) == 0))
-            at += 8;
+        while (size - at >= 8) {
+            std::memcpy(&word, text + at, 8);
+            const quint64 high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                at += 8;
+                continue;
+            }
+            if constexpr (std::endian::native == std::endian::little)
+                at += std::countr_zero(high) / 8;
+            break;
+        }
         if (at == size)
             break;
         const unsigned char lead = text[at];
@@ -234,6 +245,18 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
         }
         // Two bytes (Cyrillic among them) are the most of what is not ASCII: a run of them (a word) is passed at once.
         if (lead >= 0xC2 && lead <= 0xDF) {
+            // Four pairs at a time: each lead 110xxxxx but not C0 or C1, each second byte 10xxxxxx.
+            if constexpr (std::endian::native == std::endian::little)
+                while (size - at >= 8) {
+                    std::memcpy(&word, text + at, 8);
+                    if ((word & 0xC0E0C0E0C0E0C0E0ULL) != 0x80C080C080C080C0ULL ||
+                        (((word & 0x001E001E001E001EULL) + 0x007F007F007F007FULL) & 0x0080008000800080ULL) !=
+                            0x0080008000800080ULL)
+                        break;
+                    at += 8;
+                }
+            if (at == size || text[at] < 0xC2 || text[at] > 0xDF)
+                continue;
             do {
                 if (size - at < 2 || (text[at + 1] & 0xC0) != 0x80)
                     return at;

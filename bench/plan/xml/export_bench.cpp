@@ -1,3 +1,4 @@
+#include "bench/plan/xml/export_stages.h"
 #include "bench/support/measure.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -7,12 +8,8 @@
 #include "plan/document/storage/data_file.h"
 #include "plan/parcels/measure.h"
 #include "plan/xml/export.h"
-#include "plan/xml/validation/xsd_validator.h"
 #include "tests/support/scripted_ui.h"
 
-#include <QElapsedTimer>
-
-#include <cstdio>
 #include <numbers>
 
 namespace kivo {
@@ -71,21 +68,11 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     for (int number = 0; number < parcelCount; ++number)
         parcels.push_back(roundParcel(sample, number));
 
-    // The stages of the fastest run, as the export tells them on its status bar: the document is built, then
-    // checked against its schema while it is written out, saved and packed.
+    // The stages of the fastest run: the document is built, then checked against its schema while it is written out,
+    // saved and packed.
     ExportResult result;
-    std::vector<double> stages, fastest;
-    QElapsedTimer clock;
-    ExportOptions options;
-    options.status = [&](const QString&) { stages.push_back(clock.nsecsElapsed() / 1e9); };
-    const double ours = bench::seconds([&] {
-        stages.clear();
-        clock.start();
-        result = exportDocument(*document, options, ui);
-        stages.push_back(clock.nsecsElapsed() / 1e9);
-        if (fastest.empty() || stages.back() < fastest.back())
-            fastest = stages;
-    });
+    bench::ExportStages stages;
+    const double ours = bench::seconds([&] { result = stages.run(*document, ui); });
     if (!result.errors.isEmpty() || readFile(result.document).count("<Ordinate ") < parcelCount * pointsInParcel)
         throw EgxException("The plan was not written in full. " + result.message());
     // A change to the writers must leave the written document as it was: kept where this names, it can be compared
@@ -93,12 +80,8 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     if (const QString kept = qEnvironmentVariable("KIVO_BENCH_DOCUMENT"); !kept.isEmpty())
         writeFile(kept, readFile(result.document));
     const QString schema = document->description().PrimaryXSDFile;
-    const double check = bench::seconds([&] { XMLValidator(schema, result.document); });
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});
-    if (fastest.size() == 3)
-        std::printf("  built %.3f s, then written, saved, checked and packed side by side %.3f s (the check alone "
-                    "%.3f s)\n",
-                    fastest[1] - fastest[0], fastest[2] - fastest[1], check);
+    stages.print(schema, result.document);
     bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,
                        xmllint, 1);
 }

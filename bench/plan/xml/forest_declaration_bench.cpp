@@ -1,3 +1,4 @@
+#include "bench/plan/xml/export_stages.h"
 #include "bench/support/measure.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -54,12 +55,15 @@ double written(int harvesting, int coordinates, double* validation = nullptr) {
     const test::TempFolder work;
     const std::unique_ptr<Document> document = declaration(ui, work.path(), harvesting, coordinates);
     ExportResult result;
-    const double seconds = bench::coldSeconds([&] { result = exportDocument(*document, {}, ui); });
+    bench::ExportStages stages;
+    const double seconds = bench::coldSeconds([&] { result = stages.run(*document, ui); });
     if (!result.errors.isEmpty() || readFile(result.document).count("<numberBegin>") < coordinates * 9 / 10)
         throw EgxException("The declaration was not written in full. " + result.message());
-    if (validation)
-        *validation = bench::toolSeconds(
-            "xmllint", {"--noout", "--nonet", "--schema", document->description().PrimaryXSDFile, result.document});
+    if (validation) {
+        const QString schema = document->description().PrimaryXSDFile;
+        *validation = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
+        stages.print(schema, result.document);
+    }
     return seconds;
 }
 

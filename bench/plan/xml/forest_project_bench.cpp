@@ -1,3 +1,4 @@
+#include "bench/plan/xml/export_stages.h"
 #include "bench/support/measure.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -67,9 +68,10 @@ std::unique_ptr<Document> project(Ui& ui, const QString& work, int rows) {
 }
 
 /// Writes and validates the project, signing off, and returns the shortest time of a few runs and the document.
-double exportSeconds(const Document& document, Ui& ui, QString* written) {
+double exportSeconds(const Document& document, Ui& ui, QString* written, bench::ExportStages* stages = nullptr) {
     ExportResult result;
-    const double seconds = bench::coldSeconds([&] { result = exportDocument(document, {}, ui); });
+    bench::ExportStages ignored;
+    const double seconds = bench::coldSeconds([&] { result = (stages ? *stages : ignored).run(document, ui); });
     // Valid as filed, so that xmllint, too, checks every row rather than stopping at the first misplaced element.
     if (!result.errors.isEmpty() || readFile(result.document).count("ns7:treeInfo") < 6)
         throw EgxException("The project was not written in full. " + result.message());
@@ -83,10 +85,12 @@ KIVO_BENCHMARK(ForestProjectExport) {
     test::ScriptedUi ui;
     const test::TempFolder small, large;
     QString document;
-    const double ours = exportSeconds(*project(ui, small.path(), 5000), ui, &document);
+    bench::ExportStages stages;
+    const double ours = exportSeconds(*project(ui, small.path(), 5000), ui, &document, &stages);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/forestDevelopmentProject.xsd");
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
+    stages.print(schema, document);
     bench::reportRatio("forest project of 9 grouped tables of 5,000 rows, written and validated / xmllint --schema",
                        ours, xmllint, 1);
     const double tenTimes = exportSeconds(*project(ui, large.path(), 50000), ui, &document);
@@ -179,9 +183,11 @@ std::unique_ptr<Document> plotDesign(Ui& ui, const QString& work, int objects) {
 }
 
 /// Writes and validates the plot design, signing off, and returns the shortest time of a few runs.
-double plotSeconds(const Document& document, Ui& ui, int objects, QString* written) {
+double plotSeconds(const Document& document, Ui& ui, int objects, QString* written,
+                   bench::ExportStages* stages = nullptr) {
     ExportResult result;
-    const double seconds = bench::seconds([&] { result = exportDocument(document, {}, ui); });
+    bench::ExportStages ignored;
+    const double seconds = bench::seconds([&] { result = (stages ? *stages : ignored).run(document, ui); });
     // Valid as filed, as the project is: a document that its schema rejects is read a second time for the findings.
     if (!result.errors.isEmpty() || readFile(result.document).count("<ns11:treeInfo>") < objects * 3)
         throw EgxException("The plot design was not written in full. " + result.message());
@@ -195,10 +201,12 @@ KIVO_BENCHMARK(ForestPlotDesignExport) {
     test::ScriptedUi ui;
     const test::TempFolder small, large;
     QString document;
-    const double ours = plotSeconds(*plotDesign(ui, small.path(), 2000), ui, 2000, &document);
+    bench::ExportStages stages;
+    const double ours = plotSeconds(*plotDesign(ui, small.path(), 2000), ui, 2000, &document, &stages);
     const QString schema =
         productPath("XSDSchemes/Forest/xsd/forestPlotDesignDocumentation/4.4/forestPlotDesignDocumentation.xsd");
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, document});
+    stages.print(schema, document);
     bench::reportRatio("plot design of 2,000 objects of 3 storeys and 4 species and 50,000 points, written and "
                        "validated / xmllint --schema",
                        ours, xmllint, 1);

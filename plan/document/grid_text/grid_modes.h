@@ -18,6 +18,9 @@ struct Source {
     TVirtualGridCell cell(int row, int col) const;
 };
 
+/// The cell `stored` of a column of that control type and caption.
+TVirtualGridCell cellOf(int row, int col, const QString& stored, const QString& type, const QString& caption);
+
 /// Follows the steps from `start`, reusing elements that are there, and returns a new element for the last one.
 /// A last step that names an attribute takes the value at once and gives a null node.
 XmlNode placeBySteps(const Source& source, XmlNode start, const QStringList& steps, const QString& value);

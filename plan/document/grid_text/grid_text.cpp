@@ -62,7 +62,8 @@ std::vector<TVirtualGridCell> writeRows(const Source& source, const NestedLayout
             if (!rowElement)
                 continue;
 
-            const TVirtualGridCell& cell = cells.emplace_back(source.cell(row, col));
+            const TVirtualGridCell& cell = cells.emplace_back(
+                grid_text::cellOf(row, col, source.rows[row][col], column.controlType, column.caption));
             const XmlNode target = placeBySteps(source, rowElement, column.steps, cell.value);
             if (column.picked)
                 writePickedItem(target, cell.value, pickedAsText);
@@ -100,9 +101,12 @@ QString grid_text::nameOf(const QString& value) {
 }
 
 TVirtualGridCell Source::cell(int row, int col) const {
-    const QString& stored = rows[row][col];
-    const QString type = columns[col].attr("ControlType");
-    TVirtualGridCell cell{row, col, stored, columns[col].attr("Caption"), stored};
+    return cellOf(row, col, rows[row][col], columns[col].attr("ControlType"), columns[col].attr("Caption"));
+}
+
+TVirtualGridCell grid_text::cellOf(int row, int col, const QString& stored, const QString& type,
+                                   const QString& caption) {
+    TVirtualGridCell cell{row, col, stored, caption, stored};
     if (EqualText(type, "ctDateEdit")) {
         cell.value = DateToXSD(stored);
     } else if (EqualText(type, "ctKlass")) {
@@ -115,8 +119,8 @@ TVirtualGridCell Source::cell(int row, int col) const {
 XmlNode grid_text::placeBySteps(const Source& source, XmlNode start, const QStringList& steps, const QString& value) {
     if (steps.isEmpty())
         return start;
-    for (const QString& step : steps.mid(0, steps.size() - 1))
-        start = findOrAddBranch(start, step);
+    for (qsizetype step = 0; step + 1 < steps.size(); ++step)
+        start = findOrAddBranch(start, steps[step]);
     if (!steps.last().contains('@'))
         return start.addChild(steps.last());
     setValueAttribute(start, steps.last().mid(1), value, source.workFolder, start.name().contains("AppliedFile"));
@@ -143,8 +147,9 @@ NestedLayout::NestedLayout(XmlNode description)
         QStringList steps = path.split('/');
         const bool joinsLastElement = steps.size() > 1 && path.contains('#');
         const QString rowName = steps.takeFirst();
-        placed.push_back({rowName, steps, joinsLastElement, !column.hasAttr("NoXML"),
-                          EqualText(column.attr("ControlType"), "ctPopupGrid")});
+        const QString type = column.attr("ControlType");
+        placed.push_back({rowName, steps, joinsLastElement, !column.hasAttr("NoXML"), EqualText(type, "ctPopupGrid"),
+                          column.attr("Caption"), type});
     }
 }
 

@@ -39,6 +39,8 @@ struct NestedLayout {
         bool joinsLastElement = false;
         bool written = false; ///< false for a "NoXML" column
         bool picked = false;  ///< a picker's "code=name"
+        QString caption;
+        QString controlType;
     };
     XmlNode description;
     std::vector<XmlNode> columns;

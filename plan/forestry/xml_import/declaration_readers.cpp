@@ -495,17 +495,10 @@ void ReadDeclarationHeader(ImportContext& context, Document& document, XmlNode h
                     readField(context, *field, child);
 }
 
-/// An older declaration names its forestry only in the places of its rows and its kinds of use only beside its
-/// tables: the header takes them from there when it names none itself.
-void completeHeader(const ImportContext& context, Document& document, XmlNode root,
+/// The kinds of use of a declaration's header, which the layout's walk read as a grid: an older declaration names them
+/// only beside its tables, and the header takes them from there when it names none itself.
+void ReadUsageTypes(const ImportContext& context, Document& document, XmlNode root,
                     std::vector<TComplexControl*>& filled) {
-    if (TComplexControl* forestry = document.ControlByXSDPath(context.ImportRootPath + "header/forestry");
-        forestry && forestry->text().isEmpty() && !forestry->XSDgr) {
-        const std::vector<XmlNode> named =
-            root.select("*/*[local-name()='row']/*[local-name()='location']/*[local-name()='forestry'][@name!='']");
-        if (!named.empty())
-            forestry->setText(elementValue(named.front()));
-    }
     TComplexControl* usageTypes = document.ControlByXSDPath(context.ImportRootPath + "header/usageTypes");
     Table* table = usageTypes ? usageTypes->table() : nullptr;
     const int column = table ? table->columnIndex(context.ImportRootPath + "header/usageTypes/row/usageType") : -1;
@@ -525,6 +518,20 @@ void completeHeader(const ImportContext& context, Document& document, XmlNode ro
         return;
     table->setRows(std::move(rows));
     filled.push_back(usageTypes);
+}
+
+/// An older declaration names its forestry only in the places of its rows: the header takes it from there when it
+/// names none itself; and its kinds of use.
+void completeHeader(const ImportContext& context, Document& document, XmlNode root,
+                    std::vector<TComplexControl*>& filled) {
+    if (TComplexControl* forestry = document.ControlByXSDPath(context.ImportRootPath + "header/forestry");
+        forestry && forestry->text().isEmpty() && !forestry->XSDgr) {
+        const std::vector<XmlNode> named =
+            root.select("*/*[local-name()='row']/*[local-name()='location']/*[local-name()='forestry'][@name!='']");
+        if (!named.empty())
+            forestry->setText(elementValue(named.front()));
+    }
+    ReadUsageTypes(context, document, root, filled);
 }
 
 } // namespace

@@ -189,12 +189,36 @@ public:
             record[column] = Cell(value);
     }
     /// A resources block, into columns 9 to 16.
-    void putResources(Row& record, XmlNode resources) const {
+    void ReadTaxationRatesResources(Row& record, XmlNode resources) const {
         static const char* const parts[] = {
             "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
         for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
             const char* name = localNameOf(child);
-            for (int part = 0; part < 8; ++part)
+            // Told by the first letter, as a large file holds many of them.
+            int first = 0, last = 0;
+            switch (*name | 0x20) {
+            case 'a':
+                last = 2;
+                break;
+            case 'b':
+                first = 2, last = 3;
+                break;
+            case 'c':
+                first = 3, last = 8;
+                break;
+            case 'v':
+                first = 4, last = 5;
+                break;
+            case 'r':
+                first = 5, last = 6;
+                break;
+            case 'g':
+                first = 6, last = 7;
+                break;
+            default:
+                break;
+            }
+            for (int part = first; part < last; ++part)
                 if (sameName(name, parts[part])) {
                     put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : textOf(child));
                     break;
@@ -227,7 +251,7 @@ public:
                                 put(record, 7, farm);
                                 put(record, 8, elementValue(part));
                             } else if (hasLocalName(part, "resources")) {
-                                putResources(record, part);
+                                ReadTaxationRatesResources(record, part);
                             }
                         }
                     }
@@ -236,7 +260,7 @@ public:
             if (totals) {
                 Row& record = add();
                 put(record, 1, farm + QString::fromUtf8(" итого:"));
-                putResources(record, totals);
+                ReadTaxationRatesResources(record, totals);
             }
         }
     }
@@ -322,21 +346,21 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             if (totals) {
                 Row& record = records.add();
                 records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
-                records.putResources(record, totals);
+                records.ReadTaxationRatesResources(record, totals);
             }
         }
         // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
         if (plotTotals) {
             Row& record = records.add();
             records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
-            records.putResources(record, plotTotals);
+            records.ReadTaxationRatesResources(record, plotTotals);
         }
         if (plotFarms)
             records.readFarms(plotFarms, purpose);
         if (plotTotals) {
             Row& record = records.add();
             records.put(record, 1, QString::fromUtf8("ВСЕГО"));
-            records.putResources(record, plotTotals);
+            records.ReadTaxationRatesResources(record, plotTotals);
         }
         const bool perUnit = control.document().settings.checkPol;
         for (const int column : {0, 2, 3, 4, 5})

@@ -125,17 +125,6 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
     return places;
 }
 
-bool sameName(const char* own, const char* name) {
-    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-    // Most names come in the case asked for: the bytes that agree are passed first.
-    while (*own && *own == *name)
-        ++own, ++name;
-    for (; *own && *name; ++own, ++name)
-        if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
-            return false;
-    return *own == *name;
-}
-
 bool hasLocalName(XmlNode element, const char* name) {
     return sameName(localNameOf(element), name);
 }
@@ -195,7 +184,10 @@ void ChildNames::add(const QByteArray& name) {
 }
 
 void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
-    found.assign(names_.size(), XmlNode());
+    if (found.size() == names_.size())
+        std::fill(found.begin(), found.end(), XmlNode());
+    else
+        found.assign(names_.size(), XmlNode());
     std::size_t left = names_.size();
     for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -299,22 +291,53 @@ QString idEqualsName(const char* id, const char* name) {
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
+namespace {
+/// A reference's own text that differs from its name stays behind, to be named.
+void noteTextBeside(XmlNode element, const char* name) {
+    // Asked only of a reference that has a text at all: a packed file keeps it in the element, or in a node.
+    const pugi::xml_node raw = element.raw();
+    const pugi::xml_node first = raw.first_child();
+    if (currentMarks && (*raw.value() || (first && first.type() != pugi::node_element)))
+        if (const QString text = element.text().trimmed(); !text.isEmpty() && text != QString::fromUtf8(name).trimmed())
+            currentMarks->leaveText(element);
+}
+} // namespace
+
 QString elementValue(XmlNode element) {
     markRead(element);
     const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
     if (id && name) {
-        // Asked only of a reference that has a text at all: a packed file keeps it in the element, or in a node.
-        const pugi::xml_node raw = element.raw();
-        const pugi::xml_node first = raw.first_child();
-        if (currentMarks && (*raw.value() || (first && first.type() != pugi::node_element)))
-            if (const QString text = element.text().trimmed();
-                !text.isEmpty() && text != QString::fromUtf8(name.value()).trimmed())
-                currentMarks->textLeft_.insert(raw.internal_object());
+        noteTextBeside(element, name.value());
         return idEqualsName(id.value(), name.value());
     }
     QString text = textHeld(element);
     return name && text.isEmpty() ? cachedText(name.value(), std::strlen(name.value())) : text;
 }
+
+namespace {
+/// The value of an element as elementValue() gives it, appended in UTF-8 and counted as read; false, with nothing
+/// appended or counted, for a text that the element does not keep whole in itself.
+bool appendValueBytes(XmlNode element, QVarLengthArray<char, 256>& bytes) {
+    const pugi::xml_node raw = element.raw();
+    const pugi::xml_attribute id = raw.attribute("id"), name = raw.attribute("name");
+    if (id && name) {
+        markRead(element);
+        noteTextBeside(element, name.value());
+        bytes.append(id.value(), int(std::strlen(id.value())));
+        bytes.append('=');
+        bytes.append(name.value(), int(std::strlen(name.value())));
+        return true;
+    }
+    const char* own = ownText(raw);
+    if (!own || raw.type() != pugi::node_element)
+        return false;
+    markRead(element);
+    if (!*own && name)
+        own = name.value();
+    bytes.append(own, int(std::strlen(own)));
+    return true;
+}
+} // namespace
 
 void refuseElement(const ImportContext& context, XmlNode element, const QString& what) {
     // The parsed text is spoilt for counting lines, so they are counted in the file, read again for the message.
@@ -327,6 +350,14 @@ void refuseElement(const ImportContext& context, XmlNode element, const QString&
             // A file gone since it was parsed leaves the line unknown.
         }
     throw EgxCommonException(QString::fromUtf8("Элемент «%1» (строка %2): %3").arg(element.name()).arg(line).arg(what));
+}
+
+bool ReadIdNameNode(TComplexControl& control, XmlNode element) {
+    const pugi::xml_attribute id = element.raw().attribute("id"), name = element.raw().attribute("name");
+    if (!id || !name)
+        return false;
+    control.setText(elementValue(element));
+    return true;
 }
 
 bool readField(ImportContext& context, TComplexControl& control, XmlNode element, const std::optional<QString>& given) {
@@ -365,6 +396,9 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         control.setItemIndex(item);
         return true;
     }
+    // A reference of the file's classifiers, by its attributes, unless the field was told what the element means.
+    if (!given && ReadIdNameNode(control, element))
+        return true;
     control.setText(value);
     return !value.isEmpty();
 }
@@ -421,7 +455,11 @@ bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element)
     return true;
 }
 
-bool readChoice(TComplexControl& control, XmlNode element) {
+bool ReadSignerData(ImportContext& context, TComplexControl& control, XmlNode element) {
+    return readGrid(context, control, element);
+}
+
+bool ReadPartner(TComplexControl& control, XmlNode element) {
     const QString base = control.XSDPath + '/';
     int chosen = -1, chosenFound = 0;
     for (int alternative = 0; alternative < control.cntChoice(); ++alternative) {
@@ -465,13 +503,18 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
                      bool& filled) {
     const auto found =
         std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return EqualText(style, flat.style); });
-    if (found == std::end(flatStyles))
+    return found != std::end(flatStyles) && readWriterTable(context, control, *found->spec, style, element, filled);
+}
+
+bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
+                     XmlNode element, bool& filled) {
+    const auto own = std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return flat.spec == &spec; });
+    if (own == std::end(flatStyles) || !EqualText(style, own->style))
         return false;
     filled = false;
     Table* table = control.table();
     if (!table)
         return true;
-    const TableSpec& spec = *found->spec;
     // Objects may come grouped into existing and projected ones, in a forest use as in the general part.
     if (&spec == &locationObject) {
         const XmlNode container = rowContainer(element);
@@ -549,34 +592,49 @@ QString NestedCell::text(XmlNode element) const {
     while (first && !hasLocalName(first, "row"))
         first = first.nextSibling();
     const bool lifted = !first;
-    static const QString numberSign = QString::fromUtf8("№");
     // Written as a nested list: "#" between the values of a row, ";" after it; a row of empty values is left out.
-    QString text;
+    // Made in UTF-8 and converted once, as a place repeats from table to table.
+    QVarLengthArray<char, 256> bytes;
     for (XmlNode row = lifted ? element : first; row; row = lifted ? XmlNode() : row.nextSibling()) {
         if (!lifted && !hasLocalName(row, "row"))
             continue;
-        const int start = int(text.size());
+        const int start = int(bytes.size());
         bool any = false;
         firstSteps_.find(row, found_);
         for (size_t at = 0; at < placed_.size(); ++at) {
             const Placed& placed = placed_[at];
-            const XmlNode cell = found_[at] ? placed.belowRow.findAfterFirst(found_[at]) : XmlNode();
-            QString value = cell ? elementValue(cell) : QString();
-            if (placed.date && !value.isEmpty())
-                value = DateToStr(parseDate(value));
-            // A ";" or "#" inside a field would split or shift the nested record.
-            value.replace(';', ',').replace('#', numberSign);
-            any = any || !value.isEmpty();
             if (at > 0)
-                text += '#';
-            text += value;
+                bytes.append('#');
+            const XmlNode cell = found_[at] ? placed.belowRow.findAfterFirst(found_[at]) : XmlNode();
+            if (!cell)
+                continue;
+            const int valueAt = int(bytes.size());
+            if (placed.date || !appendValueBytes(cell, bytes)) {
+                QString value = elementValue(cell);
+                if (placed.date && !value.isEmpty())
+                    value = DateToStr(parseDate(value));
+                const QByteArray utf8 = value.toUtf8();
+                bytes.append(utf8.constData(), int(utf8.size()));
+            }
+            // A ";" or "#" inside a field would split or shift the nested record.
+            for (int index = valueAt; index < bytes.size(); ++index)
+                if (bytes[index] == ';') {
+                    bytes[index] = ',';
+                } else if (bytes[index] == '#') {
+                    static const char numberSign[] = "№";
+                    bytes[index] = numberSign[0];
+                    bytes.insert(index + 1, numberSign[1]);
+                    bytes.insert(index + 2, numberSign[2]);
+                    index += 2;
+                }
+            any = any || bytes.size() > valueAt;
         }
         if (any)
-            text += ';';
+            bytes.append(';');
         else
-            text.truncate(start);
+            bytes.resize(start);
     }
-    return text.isEmpty() ? QString() : text;
+    return bytes.isEmpty() ? QString() : cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace kivo::forest

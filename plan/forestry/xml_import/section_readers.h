@@ -40,7 +40,16 @@ inline const char* localNameOf(XmlNode element) {
             return at + 1;
     return own;
 }
-bool sameName(const char* own, const char* name);
+inline bool sameName(const char* own, const char* name) {
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    // Most names come in the case asked for: the bytes that agree are passed first.
+    while (*own && *own == *name)
+        ++own, ++name;
+    for (; *own && *name; ++own, ++name)
+        if (upper(static_cast<unsigned char>(*own)) != upper(static_cast<unsigned char>(*name)))
+            return false;
+    return *own == *name;
+}
 
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
@@ -153,7 +162,7 @@ public:
     QString text(const char* bytes, std::size_t size);
 
 private:
-    static constexpr std::size_t longest = 44, slotCount = 8192;
+    static constexpr std::size_t longest = 248, slotCount = 8192;
     struct Slot {
         std::uint32_t size = ~std::uint32_t(0);
         char bytes[longest];
@@ -178,10 +187,11 @@ public:
     bool contains(XmlNode element) const { return read_.contains(element.raw().internal_object()); }
     /// Whether the element was read as a reference while its own text, which says something else, stayed behind.
     bool leftItsText(XmlNode element) const { return textLeft_.contains(element.raw().internal_object()); }
+    /// Counts a reference's own text, which says something else than its name, as not read.
+    void leaveText(XmlNode element) { textLeft_.insert(element.raw().internal_object()); }
 
 private:
     friend void markRead(XmlNode element, bool below);
-    friend QString elementValue(XmlNode element);
     friend QString cachedText(const char* bytes, std::size_t size);
     ReadMarks* outer_;
     NodeSet read_;
@@ -217,9 +227,17 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
 /// its "table" in a numbered table. Returns whether any row was read.
 bool readGrid(ImportContext& context, TComplexControl& control, XmlNode element);
 
-/// A choice of one-record alternatives ("stChoice": the partner, the developer): the alternative whose first element
-/// the file holds is chosen, and its record filled by the paths of its columns. Returns whether one was found.
-bool readChoice(TComplexControl& control, XmlNode element);
+/// A partner, or a developer: a choice of one-record alternatives ("stChoice"), of which the one that the file gives
+/// the most values for is chosen, and its record filled by the paths of its columns. Returns whether one was found.
+bool ReadPartner(TComplexControl& control, XmlNode element);
+
+/// A signer: one record, whose fields lie below the signer's own element, its dates as the form keeps them. Returns
+/// whether it got values.
+bool ReadSignerData(ImportContext& context, TComplexControl& control, XmlNode element);
+
+/// A classifier reference given by the attributes "id" and "name" into a field as "id=name". Returns false, leaving
+/// the field alone, when the element lacks either.
+bool ReadIdNameNode(TComplexControl& control, XmlNode element);
 
 /// The distribution by special purpose ("stDSP"): one record a special purpose, and in the newer layout one a
 /// protection category of the protective forests instead of theirs. Returns whether any record was read.
@@ -270,6 +288,10 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
 /// Returns false when the style is not one of them.
 bool readFlatSection(ImportContext& context, TComplexControl& control, const QString& style, XmlNode element,
                      bool& filled);
+/// The same by the column table itself; returns false when the form's layout gives the section another style than
+/// that table's.
+bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
+                     XmlNode element, bool& filled);
 
 /// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
 QString nestedCellText(const TGridRecord& column, XmlNode element);

@@ -240,7 +240,7 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
         return false;
     control.setText(QString::fromUtf8("Лесопользователь"));
     if (TComplexControl* choice = document.ControlByXSDPath(root + "general/partner"))
-        readChoice(*choice, partner);
+        ReadPartner(*choice, partner);
     // Address and contacts are the form's own fields beside the choice.
     for (XmlNode kind = partner.firstChild(); kind; kind = kind.nextSibling())
         for (const char* field : {"address", "contactInformation"})
@@ -254,7 +254,7 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     // The developer's signer, written again for a user without one of its own, is read with the developer.
     if (signer && developer && developer.markup() == signer.markup())
         markRead(signer, true);
-    else if (signer && own && readGrid(context, *own, signer))
+    else if (signer && own && ReadSignerData(context, *own, signer))
         if (TGroupControl* group = document.GroupByIndex(own->GroupNumber))
             group->setChecked(true);
     return true;

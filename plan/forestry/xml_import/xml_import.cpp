@@ -15,6 +15,7 @@
 #include "plan/document/storage/snapshot.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/declaration_readers.h"
+#include "plan/forestry/xml_import/project_sections.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 
@@ -33,18 +34,6 @@ namespace kivo::forest {
 namespace {
 
 using enum TControlType;
-
-/// The form descriptions that take a declaration, each with the root path of its sections.
-struct DeclarationForm {
-    const char* name;
-    const char* rootPath;
-    int kind;
-};
-constexpr DeclarationForm declarationForms[] = {
-    {"ForestDeclaration", "/forestDeclaration/", 1},   {"ForestUsageReport", "/forestUsageReport/", 2},
-    {"ForestFireSecurity", "/forestFireSecurity/", 0}, {"ForestProtection", "/forestProtection/", 0},
-    {"ForestReproduction", "/forestReproduction/", 0},
-};
 
 /// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 when the bytes
 /// hold none yet.
@@ -73,27 +62,6 @@ bool declaresDocumentType(const QByteArray& prolog) {
     return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
 }
 
-/// The readers of the sections that their writers group or nest, by the writers' styles; all but the forest user read
-/// a table.
-struct GroupedReader {
-    const char* style;
-    bool (*read)(ImportContext& context, TComplexControl& control, XmlNode element);
-    bool anyControl = false;
-};
-constexpr GroupedReader groupedReaders[] = {
-    {"stDSP", ReadDistributionSpecialPurpose},
-    {"stATR", ReadAverageTaxationRates},
-    {"stObjectsForestType", ReadLocationObject},
-    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
-    {"stPrevention", ReadPrevention},
-    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
-    {"stReforestationPlan", ReadReforestationPlan},
-    {"stAreaForestCare", ReadAreaForestCare},
-    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
-    {"stLocationCuttings", ReadLocationCuttings},
-    {"stForestUser", ReadForestUser, true},
-};
-
 /// The sections of a declaration below its header, which the declaration's own readers take by the file's names.
 bool readsAsDeclarationPart(const QString& style) {
     for (const char* part : {"stHarvestingWood", "stHarvestingObject", "stotherUsageTypes", "stotherUsageObjects",
@@ -104,36 +72,46 @@ bool readsAsDeclarationPart(const QString& style) {
     return false;
 }
 
-/// Tables whose writers put each cell under the path of its column, the location's parts included.
-bool readsAsGrid(const QString& style) {
-    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination") ||
-           EqualText(style, "stUsePeriod");
-}
-
 /// Walks the description's XML layout beside the file: each element of the layout names the control that its
 /// element of the file came from, and the style that wrote it.
-class LayoutWalk {
+class LayoutWalk final : public SectionWalk {
 public:
     LayoutWalk(Document& document, ImportContext& context) : document_(document), context_(context) {}
 
-    void walk(XmlNode layout, XmlNode file) {
+    void walk(XmlNode layout, XmlNode file) override {
         for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
             if (node.attr("Const") == "true" || (!node.hasAttr("Source") && EqualText(node.name(), "SkipItem")))
                 continue;
-            const QString style = node.attr("Style");
             const XmlNode element =
                 EqualText(node.name(), "SkipItem") ? file : childByLocalName(file, node.localName());
             if (!element)
                 continue;
-            if (style.isEmpty() && !node.hasAttr("Source")) {
-                walk(node, element);
+            if (!node.hasAttr("Style") && !node.hasAttr("Source")) {
+                // A part that holds sections has its own reader, which hands them to theirs.
+                if (const PartReader part = partReaderOf(node))
+                    part(*this, node, element);
+                else
+                    walk(node, element);
                 continue;
             }
-            TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
-            if (!control)
-                continue;
-            captions_.emplace(element.raw().internal_object(), captionOf(*control));
-            read(*control, style, element);
+            readSection(node, element, sectionReaderOf(node));
+        }
+    }
+
+    void readSection(XmlNode layout, XmlNode element, SectionReader reader) override {
+        TComplexControl* control = document_.ControlByXSDPath(layout.attr("Source"));
+        if (!control)
+            return;
+        captions_.emplace(element.raw().internal_object(), captionOf(*control));
+        read(*control, layout.attr("Style"), element, reader);
+    }
+
+    void tickKind(XmlNode layout) override {
+        for (XmlNode node = layout.firstChild(); node; node = node.nextSibling()) {
+            if (const TComplexControl* control = document_.ControlByXSDPath(node.attr("Source"));
+                control && !control->currentpage.isEmpty())
+                filledPages_.insert(control->currentpage);
+            tickKind(node);
         }
     }
 
@@ -161,7 +139,7 @@ public:
     }
 
 private:
-    void read(TComplexControl& control, const QString& style, XmlNode element) {
+    void read(TComplexControl& control, const QString& style, XmlNode element, SectionReader reader) {
         // A report's own file gives its tables and files back by the rows that wrote them.
         if (context_.OwnReport) {
             bool filled = false;
@@ -190,22 +168,8 @@ private:
             for (XmlNode content = element.firstChild(); content; content = content.nextSibling())
                 if (hasLocalName(content, "content"))
                     ReadSectionContent(context_, document_, control, content);
-        bool filled = false;
-        const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
-            return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
-        });
-        if (readsAsGrid(style) && control.type_ == ctGrid)
-            filled = readGrid(context_, control, element);
-        else if (grouped != std::end(groupedReaders))
-            filled = grouped->read(context_, control, element);
-        else if (EqualText(style, "stChoice") && control.type_ == ctChoice)
-            filled = readChoice(control, element);
-        else if (readFlatSection(context_, control, style, element, filled))
-            ;
-        else if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))
-            filled = readField(context_, control, element, codeWithName(control, textOf(element).trimmed()));
-        else if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
-            filled = !control.XSDgr && readField(context_, control, element);
+        SectionRead section{context_, document_, control, style, element};
+        bool filled = reader ? reader(section) : readByWriter(section);
         // A table without rows that the file gives texts or pictures around is filled all the same, without the
         // empty row that a form shows, so that its section is ticked and they are written again.
         if (!filled && control.table() && control.XSDgr &&
@@ -286,31 +250,42 @@ bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
            marks.contains(childByLocalName(parent, "name"));
 }
 
-/// Whether the writers make the element, with all below it, anew as a child of `parent`: a sum of a group of rows (the
-/// "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and caption.
-bool madeAnewBelow(XmlNode parent, XmlNode element) {
+/// Whether the writers make the element, with all below it, anew as a child of its parent: a sum of a group of rows
+/// (the "resources" of a table or of a row that holds further groups, a table's totals), or a table's number and
+/// caption.
+bool madeAnewBelow(XmlNode element) {
     const char* own = localNameOf(element);
-    // Asked of every element of a large file: the names that can be such are told by their first letter first.
+    // Asked of every element of a large file: each name that can be such is told by its first letter.
+    const char* such = nullptr;
     switch (*own | 0x20) {
     case 'a':
+        such = "amount";
+        break;
     case 'd':
+        such = "description";
+        break;
     case 'p':
+        such = "percent";
+        break;
     case 'r':
+        such = "resources";
+        break;
     case 'v':
+        such = "volumes";
         break;
     default:
         return false;
     }
     // The element's own name first: the parent's is asked only of those that can be such.
-    if ((sameName(own, "volumes") || sameName(own, "percent") || sameName(own, "amount")) &&
-        hasLocalName(parent, "table"))
-        return true;
-    if (sameName(own, "description") && hasLocalName(parent, "content"))
-        return true;
-    if (!sameName(own, "resources"))
+    if (!sameName(own, such))
         return false;
+    const XmlNode parent = element.parent();
+    if (*such == 'd')
+        return hasLocalName(parent, "content");
     if (hasLocalName(parent, "table"))
         return true;
+    if (*such != 'r')
+        return false;
     for (XmlNode sibling = parent.firstChild(); sibling; sibling = sibling.nextSibling()) {
         const std::string_view name = localNameOf(sibling);
         if (name.ends_with("Info"))
@@ -410,24 +385,48 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         ++unread[name];
         notRead << path;
     };
-    // Depth first in document order, without a stack of copies: down to the first child, on to the next sibling,
-    // up when a level is done.
-    pugi::xml_node node = root.raw();
-    levels.push_back({&none, false, false});
-    while (node) {
+    // In document order, as the parser's own walk hands the elements over with their depths. Whether an element holds
+    // further elements is known when the next one comes: one deeper is its first child.
+    levels.push_back({&none, false, false}); // the root's, above its children at depth 0
+    if (const auto found = walk.captions().find(root.raw().internal_object()); found != walk.captions().end())
+        levels.front() = {&found->second, true, false};
+    struct Pending {
+        pugi::xml_node node;
+        int depth = -1; ///< none pending while negative
+        bool read = false;
+        bool own = false;
+    } pending;
+    // The element before the one at `depth` held further elements, or was a value.
+    const auto settle = [&](int depth) {
+        if (pending.depth < 0)
+            return;
+        const XmlNode element(pending.node);
+        const Level& outer = levels[pending.depth];
+        Level& level = levels[pending.depth + 1];
+        if (depth == pending.depth + 1) {
+            level.anew = outer.anew || madeAnewBelow(element);
+        } else if (!pending.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
+                   !madeAnewBeside(marks, element)) {
+            count(element, level, pending.own, localPathOf(element));
+        }
+        pending.depth = -1;
+    };
+    const auto visit = [&](const pugi::xml_node& node, int depth) {
+        if (node.type() != pugi::node_element)
+            return;
+        settle(depth);
         const XmlNode element(node);
-        const Level& outer = levels.back();
+        const Level& outer = levels[depth];
         Level level = outer;
         bool own = false;
         if (!outer.fromLayout) {
             if (const auto found = walk.captions().find(node.internal_object()); found != walk.captions().end()) {
-                level = {&found->second, true, false};
+                level = {&found->second, true, outer.anew};
                 own = true;
-            } else if (node.parent() == root.raw()) {
-                level = {&partNames.emplace_back(element.localName()), false, false};
+            } else if (depth == 0) {
+                level = {&partNames.emplace_back(element.localName()), false, outer.anew};
             }
         }
-        level.anew = outer.anew || (node != root.raw() && madeAnewBelow(XmlNode(node.parent()), element));
         // The readers take a reference's id and name; any other attribute of an element read stays behind.
         const bool read = marks.contains(element);
         if (read && node.first_attribute()) {
@@ -441,33 +440,21 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
             if (marks.leftItsText(element))
                 count(element, level, own, localPathOf(element) + "/text()");
         }
-        pugi::xml_node child = node.first_child();
-        while (child && child.type() != pugi::node_element)
-            child = child.next_sibling();
-        if (child) {
-            levels.push_back(level);
-            node = child;
-            continue;
+        // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
+        levels.resize(std::size_t(depth) + 2);
+        levels[std::size_t(depth) + 1] = level;
+        pending = {node, depth, read, own};
+    };
+    struct Walker final : pugi::xml_tree_walker {
+        explicit Walker(const decltype(visit)& on) : onNode(on) {}
+        bool for_each(pugi::xml_node& node) override {
+            onNode(node, depth());
+            return true;
         }
-        if (!read && !level.anew && holdsValue(element) && !madeAnewBeside(marks, element))
-            count(element, level, own, localPathOf(element));
-        // The next element: a sibling here, or of the nearest level above that has one.
-        for (;;) {
-            if (node == root.raw()) {
-                node = {};
-                break;
-            }
-            pugi::xml_node next = node.next_sibling();
-            while (next && next.type() != pugi::node_element)
-                next = next.next_sibling();
-            if (next) {
-                node = next;
-                break;
-            }
-            node = node.parent();
-            levels.pop_back();
-        }
-    }
+        const decltype(visit)& onNode;
+    } walker(visit);
+    root.raw().traverse(walker);
+    settle(-1);
     QStringList lines;
     if (unread.empty()) {
         lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
@@ -513,20 +500,16 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     ImportContext context;
     context.file = fileName;
     context.ImportFolder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
-    const QString form = document.description().fFileSchema;
-    const bool projectForm = form.contains("ForestDevelopmentProject");
-    if (projectForm)
-        context.ImportRootPath = "/forestDevelopmentProject/";
-    for (const DeclarationForm& declaration : declarationForms)
-        if (!projectForm && form.contains(declaration.name)) {
-            context.ImportDocKind = declaration.kind;
-            context.ImportRootPath = declaration.rootPath;
-            break;
-        }
-    if (context.ImportRootPath.isEmpty()) {
+    // The kind's row says whether its form reads a file, and its root is where the form's sections begin.
+    const ForestryProfile& forestry = forestryOf(document.kind());
+    const ForestKind* own = forestry.row;
+    if (!own || own->importRoot.isEmpty()) {
         result.messages << QString::fromUtf8("Эта форма не принимает лесные документы из XML.");
         return result;
     }
+    const bool projectForm = forestry.developmentProject;
+    context.ImportRootPath = '/' + own->root + '/';
+    context.ImportDocKind = forestry.declaration ? 1 : forestry.usageReport ? 2 : 0;
 
     // Everything about the file is checked before the form changes.
     QFile file(fileName);
@@ -560,7 +543,6 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     // A report takes a declaration, and also a file of its own.
-    const ForestKind* own = forestryOf(document.kind()).row;
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
                         !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
     if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {

@@ -62,9 +62,7 @@ public:
     /// The parent's name is final by then.
     void nameChildren(XmlNode parent) const {
         if (namesFirst())
-            for (pugi::xml_node child = parent.raw().first_child(); child; child = child.next_sibling())
-                if (child.type() == pugi::node_element)
-                    inheritPrefix(child);
+            inheritPrefixOfChildren(parent.raw());
     }
 
     /// Last to first, so that of several empty namesakes of which one must stay, the first does.

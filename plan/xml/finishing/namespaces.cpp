@@ -33,7 +33,8 @@ void forEachElement(pugi::xml_node element, const Visit& visit, const KeptWhole&
 } // namespace
 
 bool leftWhole(pugi::xml_node element, const KeptWhole& kept) {
-    return !kept.empty() && kept.contains(element.hash_value()) && !std::strchr(element.name(), ':');
+    // The name is read before the set is searched: most elements of a prefixed document fail there.
+    return !kept.empty() && !std::strchr(element.name(), ':') && kept.contains(element.hash_value());
 }
 
 bool isNamespaceDeclaration(pugi::xml_attribute attribute) {
@@ -49,10 +50,36 @@ void declareNamespace(XmlNode element, const QString& uri) {
         element.setAttr("xmlns:" + name.section(':', 0, 0), uri);
 }
 
+namespace {
+
+/// Gives the element `prefix` unless it has one or declares its own namespace. `name` is room that the calls share,
+/// so that a large document's many elements are not each given a string of their own to build their names in.
+void givePrefix(pugi::xml_node element, std::string_view prefix, std::string& name) {
+    const char* own = element.name();
+    if (std::strchr(own, ':') || element.attribute("xmlns"))
+        return;
+    name.assign(prefix).append(own);
+    element.set_name(name.c_str());
+}
+
+} // namespace
+
 void inheritPrefix(pugi::xml_node element) {
     const std::string_view prefix = prefixOf(element.parent().name());
-    if (!prefix.empty() && prefixOf(element.name()).empty() && !element.attribute("xmlns"))
-        element.set_name((std::string(prefix) + element.name()).c_str());
+    if (prefix.empty())
+        return;
+    std::string name;
+    givePrefix(element, prefix, name);
+}
+
+void inheritPrefixOfChildren(pugi::xml_node parent) {
+    const std::string_view prefix = prefixOf(parent.name());
+    if (prefix.empty())
+        return;
+    std::string name;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            givePrefix(child, prefix, name);
 }
 
 void inheritPrefixes(XmlNode root, const KeptWhole& kept) {

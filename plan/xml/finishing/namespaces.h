@@ -22,6 +22,8 @@ void declareNamespace(XmlNode element, const QString& uri);
 void inheritPrefixes(XmlNode root, const KeptWhole& kept = {});
 /// The same for the element alone, once its parent has its final name.
 void inheritPrefix(pugi::xml_node element);
+/// The same for each child element of `parent`, whose name is final.
+void inheritPrefixOfChildren(pugi::xml_node parent);
 
 /// Removes the declarations that only repeat what is in scope. No prefix may be inherited after this.
 void dropRepeatedDeclarations(XmlNode root, const KeptWhole& kept = {});

@@ -195,11 +195,16 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
         const XmlNode explication = row.addChild("explication");
         // The points are written as finishing would leave them, which then spares them: every element stays, even
         // an empty one, and a line break is given as the form's "$$".
-        const auto typed = [&](int at, int column) { return table.raw(at, column).replace("$$", "\r\n"); };
-        const QString pointObject = QString(number).replace("$$", "\r\n");
+        static const QString typedBreak = QStringLiteral("$$"), lineBreak = QStringLiteral("\r\n");
+        const auto typed = [&](int at, int column) { return table.raw(at, column).replace(typedBreak, lineBreak); };
+        const QString pointObject = QString(number).replace(typedBreak, lineBreak);
+        XmlNode firstNumber; ///< whose text, made once, the object's other points copy
         for (int at = object.first; at <= object.last; ++at) {
             const XmlNode point = (table.text(at, Point) == binding ? bindingRows : explication).addChild("row");
-            point.addChild("objectNumber", pointObject);
+            if (firstNumber)
+                point.addChildText("objectNumber", firstNumber.raw().child_value());
+            else
+                firstNumber = point.addChild("objectNumber", pointObject);
             point.addChild("numberBegin", typed(at, Point));
             point.addChild("numberEnd", typed(at, NextPoint));
             point.addChild("lineDirection", typed(at, Direction));

@@ -352,7 +352,9 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     const QString version = formatVersion(run);
     struct Resolved {
         const Column* column;
-        QStringList steps; ///< containers, then the element
+        QStringList steps;                ///< containers, then the element
+        std::vector<QByteArray> branches; ///< the containers, as the tree spells names
+        QString container;                ///< their path
         Found found, also, needs;
     };
     std::vector<Resolved> resolved;
@@ -360,7 +362,11 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     for (const Column& column : columns) {
         if (!column.versions.admits(version))
             continue;
-        Resolved& entry = resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}});
+        Resolved& entry =
+            resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}, {}, {}});
+        for (qsizetype step = 0; step + 1 < entry.steps.size(); ++step)
+            entry.branches.push_back(entry.steps[step].toUtf8());
+        entry.container = entry.steps.mid(0, entry.steps.size() - 1).join('/');
         if (column.value == Value::Place)
             places.emplace(run, section, place);
         else if (column.value != Value::Container || column.when == When::NonEmpty) {
@@ -386,10 +392,10 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
         const bool rateCoded = rateText.contains('=');
         const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
         QStringList closed; ///< containers that their cells left out
-        for (const auto& [column, steps, found, also, needs] : resolved) {
+        for (const auto& [column, steps, branches, container, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
                 continue;
-            if (!closed.isEmpty() && closed.contains(steps.mid(0, steps.size() - 1).join('/')))
+            if (!closed.isEmpty() && closed.contains(container))
                 continue;
             if (column->needs.part && *column->needs.part) {
                 if (cellText(section, record, needs).isEmpty()) {
@@ -400,8 +406,8 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                     findColumn(run, section, column->look, prefixes); // ends the run, naming the column
             }
             XmlNode parent = element;
-            for (int step = 0; step + 1 < steps.size() && parent; ++step)
-                parent = parent.child(steps[step]);
+            for (std::size_t step = 0; step < branches.size() && parent; ++step)
+                parent = parent.child(branches[step].constData());
             if (!parent)
                 parent = element;
             if (column->value == Value::Place) {

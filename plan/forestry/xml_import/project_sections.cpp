@@ -1,0 +1,466 @@
+#include "plan/forestry/xml_import/project_sections.h"
+
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/plain_tables.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kivo::forest {
+namespace {
+
+using enum TControlType;
+
+/// The readers of the sections that their writers group or nest, by the writers' styles; all but the forest user read
+/// a table.
+struct GroupedReader {
+    const char* style;
+    bool (*read)(ImportContext& context, TComplexControl& control, XmlNode element);
+    bool anyControl = false;
+};
+constexpr GroupedReader groupedReaders[] = {
+    {"stDSP", ReadDistributionSpecialPurpose},
+    {"stATR", ReadAverageTaxationRates},
+    {"stObjectsForestType", ReadLocationObject},
+    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
+    {"stPrevention", ReadPrevention},
+    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
+    {"stReforestationPlan", ReadReforestationPlan},
+    {"stAreaForestCare", ReadAreaForestCare},
+    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
+    {"stLocationCuttings", ReadLocationCuttings},
+    {"stForestUser", ReadForestUser, true},
+};
+
+/// Tables whose writers put each cell under the path of its column, the location's parts included.
+bool readsAsGrid(const QString& style) {
+    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination") ||
+           EqualText(style, "stUsePeriod");
+}
+
+/// The child of a node of the layout that names an element of this local name; a constant names none.
+XmlNode layoutChild(XmlNode layout, const QString& name) {
+    for (XmlNode node = layout.firstChild(); node; node = node.nextSibling())
+        if (node.attr("Const") != "true" && EqualText(node.localName(), name))
+            return node;
+    return {};
+}
+
+/// Whether a node of the layout only holds further nodes, with no control of its own.
+bool holdsParts(XmlNode layout) {
+    return !layout.hasAttr("Style") && !layout.hasAttr("Source");
+}
+
+/// A section of a group, by its element's local name: its reader, or null for one that its writer's style reads
+/// (those whose grouped readers the style names).
+struct GroupSection {
+    const char* element;
+    SectionReader read;
+};
+
+/// The section whose rows a writer's column table wrote, read back by the same table; a form whose layout gives the
+/// section another style (an older form's plain grid) has it read by that style.
+bool readWriterRows(SectionRead& at, const TableSpec& rows) {
+    bool filled = false;
+    if (!readWriterTable(at.context, at.control, rows, at.style, at.element, filled))
+        return readByWriter(at);
+    return filled;
+}
+
+/// A grid whose cells lie below each row under the paths of the form's columns.
+bool readColumns(SectionRead& at) {
+    return at.control.type_ == ctGrid && readGrid(at.context, at.control, at.element);
+}
+
+// The general information.
+
+/// The taxation units; a project names its subject only through its places, and the first unit whose subforestry
+/// a subject's list holds gives it.
+bool ReadListQuartersTaxationUnit(SectionRead& at) {
+    const bool filled = readColumns(at);
+    TComplexControl* subject = at.document.ControlByXSDPath(at.context.ImportRootPath + "general/subject");
+    if (!subject || !subject->text().isEmpty())
+        return filled;
+    for (const XmlNode& row : rowsOf(at.element, "row")) {
+        const XmlNode subforestry = findLocal(row, "location/subforestry");
+        if (!subforestry || !subforestry.hasAttr("id"))
+            continue;
+        if (const QString found = subjectOfSubforestry(at.document, *subject, subforestry.attr("id"));
+            !found.isEmpty()) {
+            subject->setText(found);
+            break;
+        }
+    }
+    return filled;
+}
+/// A protected area's place is a text, under "position" from 4.4.
+bool ReadSpeciallyProtectedNaturalAreas(SectionRead& at) {
+    return readWriterRows(at, speciallyProtectedAreas);
+}
+/// A contaminated place keeps the parts of its location in columns of their own.
+bool ReadContamination(SectionRead& at) {
+    return readColumns(at);
+}
+bool ReadRarePlantsAnimals(SectionRead& at) {
+    return readWriterRows(at, rarePlantsAnimals);
+}
+bool ReadSurveys(SectionRead& at) {
+    return readColumns(at);
+}
+bool ReadEncumbrances(SectionRead& at) {
+    return readColumns(at);
+}
+
+constexpr GroupSection generalSections[] = {
+    {"listQuartersTaxationUnit", ReadListQuartersTaxationUnit},
+    {"distributionSpecialPurpose", nullptr},
+    {"averageTaxationRates", nullptr},
+    {"speciallyProtectedNaturalAreas", ReadSpeciallyProtectedNaturalAreas},
+    {"contamination", ReadContamination},
+    {"rarePlantsAnimals", ReadRarePlantsAnimals},
+    {"surveys", ReadSurveys},
+    {"encumbrances", ReadEncumbrances},
+};
+
+// The measures.
+
+bool ReadCharacteristicWaterObjects(SectionRead& at) {
+    return readWriterRows(at, waterObjects);
+}
+bool ReadDesignedFirePrevention(SectionRead& at) {
+    return readWriterRows(at, designedFirePrevention);
+}
+bool ReadFireEquipment(SectionRead& at) {
+    return readColumns(at);
+}
+bool ReadFociHarmfulOrganisms(SectionRead& at) {
+    return readWriterRows(at, fociHarmfulOrganisms);
+}
+bool ReadDamageDeath(SectionRead& at) {
+    return readWriterRows(at, damageDeath);
+}
+bool ReadZonesRadioactiveContamination(SectionRead& at) {
+    return readWriterRows(at, radioactiveZones);
+}
+bool ReadListTaxationUnitRadioactiveZone(SectionRead& at) {
+    return readWriterRows(at, radioactiveTaxationUnits);
+}
+bool ReadAreaNeedReforestation(SectionRead& at) {
+    return readWriterRows(at, areaNeedReforestation);
+}
+/// The older layout's average annual volumes of reforestation, beside its plan by land category.
+bool ReadAverageAnnualVolumes(SectionRead& at) {
+    return readColumns(at);
+}
+bool ReadListReforestation(SectionRead& at) {
+    return readWriterRows(at, listReforestation);
+}
+bool ReadListForestCare(SectionRead& at) {
+    return readWriterRows(at, listForestCare);
+}
+bool ReadListProtection(SectionRead& at) {
+    return readWriterRows(at, listProtection);
+}
+
+constexpr GroupSection measuresSections[] = {
+    {"characteristicFireClasses", nullptr},
+    {"characteristicWaterObjects", ReadCharacteristicWaterObjects},
+    {"designedFirePrevention", ReadDesignedFirePrevention},
+    {"fireEquipment", ReadFireEquipment},
+    {"prevention", nullptr},
+    {"fociHarmfulOrganisms", ReadFociHarmfulOrganisms},
+    {"damageDeath", ReadDamageDeath},
+    {"sanitaryRecreationalMeasures", nullptr},
+    {"zonesRadioactiveContamination", ReadZonesRadioactiveContamination},
+    {"listTaxationUnitRadioactiveZone", ReadListTaxationUnitRadioactiveZone},
+    {"areaNeedReforestation", ReadAreaNeedReforestation},
+    {"reforestationPlan", nullptr},
+    {"listReforestation", ReadListReforestation},
+    {"listForestCare", ReadListForestCare},
+    {"areaForestCare", nullptr},
+    {"listProtection", ReadListProtection},
+};
+
+// The forest use.
+
+/// The kinds of forest use, in the order of the form's list of them.
+constexpr const char* ForestUseKinds[] = {
+    "woodHarvesting",
+    "resinHarvesting",
+    "nonTimberResourcesHarvesting",
+    "foodForestrResourcesHarvesting",
+    "hunting",
+    "agriculture",
+    "fishing",
+    "researchActivities",
+    "recreation",
+    "forestPlantations",
+    "forestNurseries",
+    "plantGrowing",
+    "geology",
+    "hydrology",
+    "linearObjects",
+    "timberProcessing",
+    "surveyWork",
+};
+
+/// The agricultural resources' places: a plain grid in the older form, the writer's column table in the newer one,
+/// where the file calls the section "volumeMeasure".
+bool ReadLocationResource(SectionRead& at) {
+    return readWriterRows(at, agricultureLocation);
+}
+bool ReadVolumeResource(SectionRead& at) {
+    return readWriterRows(at, agricultureVolume);
+}
+bool ReadRecreationTreeRegister(SectionRead& at) {
+    return readColumns(at);
+}
+
+/// The places of objects: flat rows, or existing and projected objects grouped by infrastructure, each object with
+/// its places; one routine for every kind of use that has them.
+bool readObjectLocations(SectionRead& at) {
+    return readWriterRows(at, locationObject);
+}
+bool ReadRecreationCapitalObjects(SectionRead& at) {
+    return readObjectLocations(at);
+}
+bool ReadRecreationNonCapitalObjects(SectionRead& at) {
+    return readObjectLocations(at);
+}
+bool ReadGeologyLocationObject(SectionRead& at) {
+    return readObjectLocations(at);
+}
+bool ReadLinearObjectsLocationObject(SectionRead& at) {
+    return readObjectLocations(at);
+}
+bool ReadTimberProcessingLocationObject(SectionRead& at) {
+    return readObjectLocations(at);
+}
+
+/// The characteristics of the planned work: its kind, characteristic and volume in columns below each row.
+bool readCharacteristicsWork(SectionRead& at) {
+    return readColumns(at);
+}
+bool ReadGeologyCharacteristicsWork(SectionRead& at) {
+    return readCharacteristicsWork(at);
+}
+bool ReadLinearObjectsCharacteristicsWork(SectionRead& at) {
+    return readCharacteristicsWork(at);
+}
+bool ReadTimberProcessingCharacteristicsWork(SectionRead& at) {
+    return readCharacteristicsWork(at);
+}
+/// Survey work keeps the kind, characteristic and volume in a "characteristics" group beside its place and area.
+bool ReadSurveyWorkCharacteristicsWork(SectionRead& at) {
+    return readWriterRows(at, surveyWork);
+}
+
+/// The timber cut for the objects of a kind of use.
+bool readVolumeCuttings(SectionRead& at) {
+    return readWriterRows(at, volumeCuttings);
+}
+bool ReadRecreationVolumeCuttings(SectionRead& at) {
+    return readVolumeCuttings(at);
+}
+bool ReadGeologyVolumeCuttings(SectionRead& at) {
+    return readVolumeCuttings(at);
+}
+bool ReadLinearObjectsVolumeCuttings(SectionRead& at) {
+    return readVolumeCuttings(at);
+}
+bool ReadTimberProcessingVolumeCuttings(SectionRead& at) {
+    return readVolumeCuttings(at);
+}
+bool ReadGeologyLocationMeasure(SectionRead& at) {
+    return readWriterRows(at, locationMeasure);
+}
+
+/// A section of a kind of use, by the kind's element and its own; `sameAs` is the element under which a form may know
+/// the same section (the agricultural places are "locationResource" up to 4.5 and "volumeMeasure" from 4.6, and either
+/// form takes a file of the other).
+struct UseSection {
+    const char* kind;
+    const char* element;
+    SectionReader read;
+    const char* sameAs = nullptr;
+};
+constexpr UseSection forestUseSections[] = {
+    {"agriculture", "locationResource", ReadLocationResource, "volumeMeasure"},
+    {"agriculture", "volumeResource", ReadVolumeResource},
+    {"agriculture", "volumeMeasure", ReadLocationResource, "locationResource"},
+    {"recreation", "treeRegister", ReadRecreationTreeRegister},
+    {"recreation", "locationCapitalObject", ReadRecreationCapitalObjects},
+    {"recreation", "locationNonCapitalObject", ReadRecreationNonCapitalObjects},
+    {"recreation", "volumeCuttings", ReadRecreationVolumeCuttings},
+    {"geology", "characteristicsWork", ReadGeologyCharacteristicsWork},
+    {"geology", "locationObject", ReadGeologyLocationObject},
+    {"geology", "volumeCuttings", ReadGeologyVolumeCuttings},
+    {"geology", "locationMeasure", ReadGeologyLocationMeasure},
+    {"linearObjects", "characteristicsWork", ReadLinearObjectsCharacteristicsWork},
+    {"linearObjects", "locationObject", ReadLinearObjectsLocationObject},
+    {"linearObjects", "volumeCuttings", ReadLinearObjectsVolumeCuttings},
+    {"timberProcessing", "characteristicsWork", ReadTimberProcessingCharacteristicsWork},
+    {"timberProcessing", "locationObject", ReadTimberProcessingLocationObject},
+    {"timberProcessing", "volumeCuttings", ReadTimberProcessingVolumeCuttings},
+    {"surveyWork", "characteristicsWork", ReadSurveyWorkCharacteristicsWork},
+};
+
+/// Each child of a group's element, in the order of the file, by the node of the layout that names it and the reader
+/// that the group gives it; a child that the layout does not name is left to be named as not read.
+template <typename ReaderOf>
+void readGroup(SectionWalk& walk, XmlNode layout, XmlNode element, ReaderOf readerOf) {
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        const XmlNode node = layoutChild(layout, name);
+        if (!node)
+            continue;
+        if (holdsParts(node))
+            walk.walk(node, child);
+        else
+            walk.readSection(node, child, readerOf(name));
+    }
+}
+
+template <std::size_t size>
+SectionReader readerIn(const GroupSection (&sections)[size], const QString& name) {
+    const auto found =
+        std::ranges::find_if(sections, [&](const GroupSection& section) { return EqualText(name, section.element); });
+    return found == std::end(sections) ? nullptr : found->read;
+}
+
+/// The type of a contract, given by its code, with its name from the contract types.
+bool readContractType(SectionRead& at) {
+    if (at.control.XSDgr || hasElementChildren(at.element) || at.element.hasAttr("id"))
+        return readByWriter(at);
+    return readField(at.context, at.control, at.element, codeWithName(at.control, textOf(at.element).trimmed()));
+}
+
+bool readPartner(SectionRead& at) {
+    return at.control.type_ == ctChoice && ReadPartner(at.control, at.element);
+}
+
+bool readSigner(SectionRead& at) {
+    return at.control.type_ == ctGrid && ReadSignerData(at.context, at.control, at.element);
+}
+
+} // namespace
+
+bool readByWriter(SectionRead& at) {
+    ImportContext& context = at.context;
+    TComplexControl& control = at.control;
+    const QString& style = at.style;
+    const XmlNode element = at.element;
+    const auto grouped = std::ranges::find_if(groupedReaders, [&](const GroupedReader& reader) {
+        return EqualText(style, reader.style) && (control.type_ == ctGrid || reader.anyControl);
+    });
+    bool filled = false;
+    if (readsAsGrid(style) && control.type_ == ctGrid)
+        return readGrid(context, control, element);
+    if (grouped != std::end(groupedReaders))
+        return grouped->read(context, control, element);
+    if (EqualText(style, "stChoice") && control.type_ == ctChoice)
+        return ReadPartner(control, element);
+    if (readFlatSection(context, control, style, element, filled))
+        return filled;
+    if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))
+        return readField(context, control, element, codeWithName(control, textOf(element).trimmed()));
+    if (style.isEmpty() || EqualText(style, "stDate") || EqualText(style, "stPopupGrid"))
+        return !control.XSDgr && readField(context, control, element);
+    return false;
+}
+
+void ReadPreamble(SectionWalk& walk, XmlNode layout, XmlNode preamble) {
+    // Its fields are read as the layout names them; the contract by its own reader.
+    walk.walk(layout, preamble);
+}
+
+void ReadContract(SectionWalk& walk, XmlNode layout, XmlNode contract) {
+    readGroup(walk, layout, contract,
+              [](const QString& name) { return EqualText(name, "type") ? readContractType : SectionReader(); });
+}
+
+void ReadGeneralSections(SectionWalk& walk, XmlNode layout, XmlNode info) {
+    readGroup(walk, layout, info, [](const QString& name) { return readerIn(generalSections, name); });
+}
+
+void ReadMeasuresSections(SectionWalk& walk, XmlNode layout, XmlNode measures) {
+    for (XmlNode child = measures.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        const XmlNode node = layoutChild(layout, name);
+        if (!node)
+            continue;
+        // The older layout's plan holds its table by land category and its average annual volumes; the newer one's
+        // reader takes the plan whole.
+        if (EqualText(name, "reforestationPlan") && holdsParts(node))
+            readGroup(walk, node, child, [](const QString& part) {
+                return EqualText(part, "averageAnnualVolumes") ? ReadAverageAnnualVolumes : SectionReader();
+            });
+        else if (holdsParts(node))
+            walk.walk(node, child);
+        else
+            walk.readSection(node, child, readerIn(measuresSections, name));
+    }
+}
+
+void ReadForestUseSections(SectionWalk& walk, XmlNode layout, XmlNode forestUse) {
+    for (XmlNode kind = forestUse.firstChild(); kind; kind = kind.nextSibling()) {
+        const QString name = kind.localName();
+        // An element that names no kind of use is left to be named as not read.
+        if (std::ranges::none_of(ForestUseKinds, [&](const char* known) { return EqualText(name, known); }))
+            continue;
+        const XmlNode node = layoutChild(layout, name);
+        if (!node)
+            continue;
+        // A kind that the file names is ticked, whether or not its tables hold rows.
+        walk.tickKind(node);
+        for (XmlNode child = kind.firstChild(); child; child = child.nextSibling()) {
+            const QString element = child.localName();
+            const auto section = std::ranges::find_if(forestUseSections, [&](const UseSection& use) {
+                return EqualText(name, use.kind) && EqualText(element, use.element);
+            });
+            const bool known = section != std::end(forestUseSections);
+            XmlNode part = layoutChild(node, element);
+            if (!part && known && section->sameAs)
+                part = layoutChild(node, QString::fromUtf8(section->sameAs));
+            if (!part)
+                continue;
+            if (holdsParts(part))
+                walk.walk(part, child);
+            else
+                walk.readSection(part, child, known ? section->read : nullptr);
+        }
+    }
+}
+
+PartReader partReaderOf(XmlNode layout) {
+    if (!holdsParts(layout))
+        return nullptr;
+    const XmlNode parent = layout.parent();
+    const auto is = [](XmlNode node, const char* name) { return node && EqualText(node.localName(), name); };
+    if (is(layout, "preamble"))
+        return ReadPreamble;
+    if (is(layout, "contract"))
+        return ReadContract;
+    if (is(layout, "info") && is(parent, "general"))
+        return ReadGeneralSections;
+    if (is(layout, "measures") && is(parent, "general"))
+        return ReadMeasuresSections;
+    if (is(layout, "forestUse"))
+        return ReadForestUseSections;
+    return nullptr;
+}
+
+SectionReader sectionReaderOf(XmlNode layout) {
+    const QString style = layout.attr("Style");
+    if (EqualText(style, "stChoice"))
+        return readPartner;
+    if (EqualText(style, "stGrid") && layout.attr("Source").endsWith("/signerData", Qt::CaseInsensitive))
+        return readSigner;
+    return nullptr;
+}
+
+} // namespace kivo::forest

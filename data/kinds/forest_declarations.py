@@ -235,7 +235,7 @@ def other_usage_types(kind, outside=True):
 
 def schemes(kind, step, caption, style, outside=True):
     return table(step, caption, under(
-        "row", check("includePlace", "Указать местоположение"), place(kind, False, outside),
+        "row", check("includePlace", "Указать местоположение"), place(kind, True, outside),
         text("scale!", "Масштаб", 50), file("fileId!", "Файл схемы", ControlName=None)), Height=120).to(step, Style=style)
 
 
@@ -321,7 +321,7 @@ def usage_report():
         popup("sortiment", "Сортимент", "wood"), text("value!", "Объём, куб. м", VOLUME),
         text("note", "Примечание", 1000)), Height=200).to("woodHarvesting", Style="stwoodHarvesting")
     not_wood = table("notWoodHarvesting", "Заготовка недревесных ресурсов", under(
-        "row", row_number(), popup("usageType!", "Вид использования", "usageType"), place(kind, cutting=False),
+        "row", row_number(), popup("usageType!", "Вид использования", "usageType"), place(kind),
         text("area!", "Площадь, га", AREA), popup("resourceType", "Вид ресурса", "resource"),
         popup("unitType", "Единица измерения", "unitType"), text("volume", "Объём", AREA4)), Height=160).to(
         "notWoodHarvesting", Style="stnotWoodHarvesting")
@@ -362,7 +362,7 @@ def rate_report(kind):
         text("codeLine", "Код строки", 10), text("unitType", "Единица измерения", 100),
         trees and popup("tree", "Порода", "tree"), check("noSubFor", "Без участкового лесничества"),
         under("location", subforestry(kind), tract(), text("quarter", "Квартал", 255),
-              text("taxationUnit", "Выдел", 255)),
+              text("taxationUnit", "Выдел", 255), text("cuttingArea", "Лесосека", 10)),
         text("value", "Значение", AREA4), trees and text("note", "Примечание", 1000)), Height=220).to(step, Style=style)
     files = attachments()
     header = node("header", parts["subject"], parts["forestry"], parts["authority"], parts["period"],

@@ -65,9 +65,9 @@ def location(step="location", caption="Местоположение"):
 
 
 def location_columns():
-    """A location in four columns of the row, for a table that the grid writer or a style reading columns writes;
-    the forestry of the subforestry is added when the XML is finished."""
-    parts = location_parts()
+    """A location in columns of the row (its four parts and the cutting area), for a table that the grid writer or a
+    style reading columns writes; the forestry of the subforestry is added when the XML is finished."""
+    parts = location_parts() + [text("cuttingArea", "Лесосека", 10)]
     for part in parts:
         part.step = "ns0:" + part.step
     return under("location", parts)

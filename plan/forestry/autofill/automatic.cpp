@@ -374,11 +374,10 @@ void listQuarters(FillRun& run) {
         return;
     const Table& source = run.source;
     std::vector<std::pair<int, int>> pairs;
-    static const std::pair<const char*, const char*> columns[] = {{"/location/subforestry", "location/subforestry"},
-                                                                  {"/location/tract", "location/tract"},
-                                                                  {"/location/quarter", "location/quarter"},
-                                                                  {"/location/taxationUnit", "location/taxationUnit"},
-                                                                  {"/row/area", "row/area"}};
+    static const std::pair<const char*, const char*> columns[] = {
+        {"/location/subforestry", "location/subforestry"}, {"/location/tract", "location/tract"},
+        {"/location/quarter", "location/quarter"},         {"/location/taxationUnit", "location/taxationUnit"},
+        {"/location/cuttingArea", "row/cuttingArea"},      {"/row/area", "row/area"}};
     for (const auto& [to, from] : columns)
         pairs.emplace_back(columnEndingWith(*target, to), columnContaining(source, from));
     for (int from = 0; from < source.rowCount(); ++from) {

@@ -131,15 +131,15 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
             if (!hasLocalName(child, "specialPurposeInfo"))
                 continue;
             for (const XmlNode& purposeRow : rowsOf(child, "row")) {
-                // A special purpose that the table's writer cannot group (none of the three) stays behind, its
-                // cuttings with it.
-                if (const XmlNode named = childByLocalName(purposeRow, "specialPurpose");
-                    named && specialPurposeCaption(named.text().trimmed()).isEmpty())
-                    continue;
                 for (XmlNode part = purposeRow.firstChild(); part; part = part.nextSibling()) {
-                    if (hasLocalName(part, "specialPurpose"))
-                        purpose = textOf(part);
-                    else if (hasLocalName(part, "typeCuttingInfo"))
+                    if (hasLocalName(part, "specialPurpose")) {
+                        // The writer gives one of the three captions to any text that holds its word, and any
+                        // other text its own name; a text it would give back otherwise stays counted as not read.
+                        purpose = part.text().trimmed();
+                        if (const QString caption = specialPurposeCaption(purpose);
+                            caption.isEmpty() ? purpose == nameKey(purpose) : caption == purpose)
+                            markRead(part);
+                    } else if (hasLocalName(part, "typeCuttingInfo"))
                         for (const XmlNode& typeRow : rowsOf(part, "row")) {
                             cuttingsRead.emplace(findLocal(typeRow, "typeCutting").text().trimmed(),
                                                  findLocal(typeRow, "formCutting").text().trimmed());

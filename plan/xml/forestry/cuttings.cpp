@@ -111,7 +111,12 @@ void WriteVolumeCuttingsWood(TObjXML& run, XmlNode node, XmlNode out) {
         findColumn(run, section, at(fixed));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    const auto purposeOf = [&](int row) { return specialPurposeCaption(Trim(rawText(section, row, 0))); };
+    // A special purpose outside the three keeps its own name, as the schema takes any text.
+    const auto purposeOf = [&](int row) {
+        const QString typed = Trim(rawText(section, row, 0));
+        const QString caption = specialPurposeCaption(typed);
+        return caption.isEmpty() ? nameKey(typed) : caption;
+    };
     const auto typeOf = [&](int row) { return cuttingType(Trim(rawText(section, row, 2))); };
 
     writeVolumes(numbers, rows, section.rows);

@@ -14,24 +14,28 @@ namespace {
 constexpr auto always = When::Always;
 constexpr auto filled = When::NonEmpty;
 
-/// The location of a row from four columns of its own: forestry and subforestry, tract, quarter, taxation units.
+/// The location of a row from columns of its own: forestry and subforestry, tract, quarter, taxation units and the
+/// cutting area.
 struct CellLocation {
-    Found subforestry, tract, quarter, taxationUnit;
+    Found subforestry, tract, quarter, taxationUnit, cuttingArea;
 
     CellLocation(const TObjXML& run, const Section& section)
         : subforestry(findColumn(run, section, "subforestry")), tract(findColumn(run, section, "tract")),
-          quarter(findColumn(run, section, "quarter")), taxationUnit(findColumn(run, section, "taxationUnit")) {}
+          quarter(findColumn(run, section, "quarter")), taxationUnit(findColumn(run, section, "taxationUnit")),
+          cuttingArea(findColumn(run, section, maybe("cuttingArea"))) {}
 
     void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
         LocationForm form;
         form.prefix = "ns0:";
         form.forestry = ForestryFrom::Subforestry;
-        form.writesCuttingArea = false;
+        form.writesCuttingArea = bool(cuttingArea);
         Place place;
         place.subforestry = cellText(section, row, subforestry);
         place.tract = cellText(section, row, tract);
         place.quarter = cellText(section, row, quarter);
         place.taxationUnit = cellText(section, row, taxationUnit);
+        if (cuttingArea)
+            place.cuttingArea = cellText(section, row, cuttingArea);
         writePlace(run.document, form, place, location);
     }
 };

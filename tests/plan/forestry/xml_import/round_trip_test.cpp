@@ -321,11 +321,11 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(imported.messages.size(), 4) << imported.messages.join('\n').toStdString();
     EXPECT_THAT(imported.messages.join('\n'),
                 testing::AllOf(HasText("../../x.pdf"), HasText("missing.pdf"), HasText("/etc/passwd")));
-    // The row numbers are counted anew, a cutting's area that is no number is left, and a scheme's place has no
+    // The row numbers are counted anew and a cutting's area that is no number is left; a scheme's place keeps its
     // cutting area.
     EXPECT_EQ(imported.messages.back(), QString::fromUtf8("Из файла не прочитано:\n«Заготовка древесины» — 3 значения\n"
                                                           "«Объекты лесной инфраструктуры» — 1 значение\n"
-                                                          "«Схемы размещения объектов» — 2 значения"));
+                                                          "«Схемы размещения объектов» — 1 значение"));
     const QString root = "/forestDeclaration/";
     EXPECT_EQ(declaration->ControlByXSDPath(root + "header/coordinateSystem")->text(), QString::fromUtf8("ГСК-2011"))
         << "written from a constant, and read all the same";
@@ -343,7 +343,7 @@ TEST(ForestXmlImport, ADeclarationsOddRowsAndFilesAreReadAsTheyStand) {
     EXPECT_EQ(
         cells(*declaration, root + "schemeObject",
               {"row/includePlace", "row/location/quarter", "row/location/cuttingArea", "row/scale", "row/fileId"}),
-        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|||");
+        "False|||1:5000|" + folder + "scheme.pdf\nTrue||||" + folder + "files/inner.pdf\nTrue|4|9||");
     EXPECT_EQ(cells(*declaration, root + "attachments", {"file/name"}), folder + "both.pdf\n\n\n");
 
     // A usage report takes the tables into its own sections; its measure keeps the row's own area, which the
@@ -865,6 +865,71 @@ TEST(ForestXmlImport, AListOfForestUsersComesBackAsItWasWritten) {
     };
     EXPECT_EQ(forestUser(second.document), forestUser(first.document));
     EXPECT_THAT(forestUser(first.document), HasText("Сосновская"));
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+// A cutting volume of a special purpose outside the three is written under its own name and read back, as the schema
+// takes any text; a text that the writer gives as one of the three captions is named.
+TEST(ForestXmlImport, ACuttingVolumeOfAnyPurposeComesBackAndARewrittenOneIsNamed) {
+    const QString path = "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood";
+    const auto section = [](const QString& file) {
+        const std::vector<XmlNode> found =
+            XmlDocument::load(file).root().select("//*[local-name()='volumeCuttingsWood']/*[local-name()='table']");
+        return found.empty() ? QString() : found.front().markup();
+    };
+    const auto filled = [&](Example& example, const QStringList& purposes) {
+        TComplexControl& control = *example.document().ControlByXSDPath(path);
+        Table& table = *control.table();
+        table.setRowCount(int(purposes.size()));
+        for (int row = 0; row < int(purposes.size()); ++row)
+            for (const auto& [column, value] :
+                 {std::pair{"row/specialPurpose", purposes[row]}, std::pair{"row/formCutting", QString("Сплошная")},
+                  std::pair{"row/typeCutting", QString("1=Рубка спелых")}, std::pair{"row/farm", QString("Хвойное")},
+                  std::pair{"row/area", QString::number(row + 1)}, std::pair{"row/rootVolume", QString("2")},
+                  std::pair{"row/liquidVolume", QString("1")}})
+                table.setCell(row, GridColumnIndexByPathPart(control, column), Cell(value));
+        return exportDocument(example.document(), {}, example.ui).document;
+    };
+    const auto readBack = [&](const QString& file, const TempFolder& work, ScriptedUi& ui) {
+        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        EXPECT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+        return std::pair{std::move(form), imported};
+    };
+
+    Example example("ForestDevelopmentProject46");
+    const QString first =
+        filled(example, {QString::fromUtf8("Леса особого назначения"), QString::fromUtf8("Эксплуатационные леса")});
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_THAT(section(first), HasText(QString::fromUtf8("Леса особого назначения</ns13:specialPurpose>")));
+    const TempFolder work;
+    ScriptedUi ui;
+    auto [form, imported] = readBack(first, work, ui);
+    EXPECT_THAT(imported.messages.join('\n'),
+                testing::Not(HasText(QString::fromUtf8("«Установленный объём заготовки древесины»"))));
+    EXPECT_EQ(cells(*form, path, {"row/specialPurpose", "row/area"}),
+              QString::fromUtf8("Леса особого назначения|1\n2=Эксплуатационные леса|2"))
+        << "a name the classifier knows takes its code";
+    EXPECT_EQ(section(exportDocument(*form, {}, ui).document), section(first));
+
+    // "защитные" is written as "Защитные леса", so the file's own text is named.
+    Example other("ForestDevelopmentProject46");
+    const QString rewritten = filled(other, {QString::fromUtf8("защитные")});
+    XmlDocument document = XmlDocument::load(rewritten);
+    for (const XmlNode& purpose : document.root().select("//*[local-name()='specialPurposeInfo']/*/*[local-name()="
+                                                         "'specialPurpose']"))
+        purpose.setText(QString::fromUtf8("защитные"));
+    const TempFolder files, again;
+    ScriptedUi otherUi;
+    const QString file = files.write("rewritten.xml", document.root().markup().toUtf8());
+    const auto [named, namedImport] = readBack(file, again, otherUi);
+    EXPECT_THAT(namedImport.messages.join('\n'),
+                HasText(QString::fromUtf8("«Установленный объём заготовки древесины» — 1 значение")));
 }
 
 } // namespace

@@ -437,6 +437,11 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
             // Every value the form took comes out again; what does not is what the import counts as not read, or
             // a file that is not beside the sample, which a message of its own names.
             const QSet<QString> notRead(imported.notRead.begin(), imported.notRead.end());
+            // A place's cutting area is kept wherever the schema has it, in each table of its own kind of file.
+            for (const QString& path : notRead)
+                EXPECT_FALSE(QString(one.form).startsWith(one.root, Qt::CaseInsensitive) &&
+                             path.endsWith("location/cuttingArea"))
+                    << where << " " << path.toStdString();
             const QString messages = imported.messages.join('\n');
             for (const QString& value : notWrittenAgain(file, exported.document)) {
                 const QString path = value.section('=', 0, 0);

@@ -210,18 +210,20 @@ def project(version, new):
     if new:
         general |= {"forestUserType": "Лесопользователь", "developer": DEVELOPER}
     tables = {**info(), **measures(), **uses(new)}
-    return {**general, **(tables if new else older(tables))}
+    return {**general, **without(tables, OLDER_ONLY if new else NEWER_ONLY)}
 
 
-# What the example's older format has no element for stays out of it: an object's year, a fire prevention's place, a
-# radioactive zone's area.
-NEWER_ONLY = {"locationObject": "year", "designedFirePrevention": "position", "zonesRadioactiveContamination": "area"}
+# What a format has no element for stays out of its example: in the older one an object's year, a fire prevention's
+# place and a radioactive zone's area; in the newer one an object's stocks, which go into the table of cuttings.
+NEWER_ONLY = {"locationObject": ["year"], "designedFirePrevention": ["position"],
+              "zonesRadioactiveContamination": ["area"]}
+OLDER_ONLY = {"locationObject": ["rootVolume", "rootConiferVolume", "liquidVolume", "liquidConiferVolume"]}
 
 
-def older(tables):
+def without(tables, unfiled):
     def kept(path, rows):
-        dropped = NEWER_ONLY.get(path.rsplit("/", 1)[-1])
-        return [{k: v for k, v in row.items() if k != dropped} for row in rows] if dropped else rows
+        dropped = unfiled.get(path.rsplit("/", 1)[-1], [])
+        return [{k: v for k, v in row.items() if k not in dropped} for row in rows] if dropped else rows
     return {path: kept(path, rows) for path, rows in tables.items()}
 
 

@@ -18,6 +18,8 @@ from .forest_schemas import FOREST
 GROUP = "Лесные документы"
 AREA = {"Pattern": r"^\d+(\.\d{1,6})?$"}
 AREA4 = {"Pattern": r"^\d+(\.\d{1,4})?$"}
+# A value filed by its code, typed as "code=name".
+CODE_NAME = {"Pattern": r"^[^=]+=.+$"}
 VOLUME = {"Pattern": r"^\d+(\.\d{1,2})?$"}
 WHOLE = {"Pattern": r"^\d+$"}
 COORDINATE = {"Pattern": r"^-?\d+(\.\d+)?$"}
@@ -410,8 +412,8 @@ def cutting_area():
         names = [text(f"{'' if short else 'name/'}{part}", caption, 255)
                  for part, caption in (("last", "Фамилия"), ("first", "Имя"), ("middle", "Отчество"))]
         return under(word, names, date("birthDate", "Дата рождения"), text("birthPlace", "Место рождения", 1000),
-                     text("citizenship", "Гражданство (код=страна)", 255), text("snils", "СНИЛС", SNILS),
-                     under("personDocumentIdentity", text("typesIdentityDoc", "Вид документа", 255),
+                     text("citizenship", "Гражданство (код=страна)", 255, CODE_NAME), text("snils", "СНИЛС", SNILS),
+                     under("personDocumentIdentity", text("typesIdentityDoc", "Вид документа (код=вид)", 255, CODE_NAME),
                            text("series", "Серия", 20), text("number", "Номер", 20),
                            text("issueName", "Кем выдан", 1000), date("issueDate", "Дата выдачи"),
                            text("issueCode", "Код подразделения", 20)),
@@ -457,9 +459,13 @@ def cutting_area():
     objects = table("taxObjects", "Объекты таксации", under(
         "object", text("number!", "Номер объекта", 50), popup("name", "Наименование", "object"),
         text("value", "Значение", 50), text("event", "Мероприятие", 1000))).to("taxObjects", Style="stTaxObjectsFgis")
-    points = table("coordTable", "Координаты", under(  # read by position
-        "row", text("name", "Объект", 50), text("numberPoint", "Точка", 20), text("direction", "Румб", 50),
-        text("length", "Длина, м", 20), text("note", "Примечание", 255), text("longitude", "Долгота", 30),
+    # Read by position. A point is filed by its number and coordinates: the format has no place for a line's bearing,
+    # length or note, so those cells take no typing and the check names a value left in them.
+    unfiled = {"Readonly": "true", "Unfiled": "true"}
+    points = table("coordTable", "Координаты", under(
+        "row", text("name", "Объект", 50), text("numberPoint", "Точка", 20),
+        text("direction", "Румб", 50, **unfiled), text("length", "Длина, м", 20, **unfiled),
+        text("note", "Примечание", 255, **unfiled), text("longitude", "Долгота", 30),
         text("latitude", "Широта", 30)), Height=200).unwritten()
     selected = text("cuttingArea", "Лесосека", 50)
     stock = [text(step, caption, 20, AREA) for step, caption in (

@@ -73,8 +73,8 @@ def location_columns():
     return under("location", parts)
 
 
-def special_purpose(step="specialPurpose"):
-    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true", OnLoad="field")
+def special_purpose(step="specialPurpose", **keywords):
+    return popup(step, "Целевое назначение лесов", "specialPurpose", Editable="true", OnLoad="field", **keywords)
 
 
 def numbered(path, caption, *columns, style, name=None, **keywords):
@@ -202,12 +202,13 @@ OBJECT_TYPES = ["Существующий объект лесной инфрас
 def object_columns(new=False):
     """The kind of object groups the newer table of infrastructure. The volumes go only into the older rows: the
     newer formats file an object's cutting volumes in the table of cuttings for objects, so there the columns are
-    kept for what a stored file holds but take no typing. The year of a measure is filed from 4.6 on."""
+    kept for what a stored file holds but take no typing, and the check names a value left in them. The year of a
+    measure is filed from 4.6 on."""
     kinds = select("objectType", "Вид объекта", {kind: kind for kind in OBJECT_TYPES}, Default="").unwritten()
     return under("row", popup("object", "Объект", "object", OnLoad="name"), kinds, location(), area("area", "Площадь объекта, га"),
                  amount("length", "Протяжённость, м"), popup("measure", "Мероприятие", "measure"),
                  text("characteristic", "Характеристика", 1000), text("year", "Год", YEAR, **versions("4.6")),
-                 volume_columns(Readonly="true") if new else volume_columns())
+                 volume_columns(Readonly="true", Unfiled="true") if new else volume_columns())
 
 
 def volume_columns(**keywords):
@@ -249,9 +250,10 @@ def water_objects():
 
 
 def fire_prevention():
+    """The place of a measure is filed from 4.6 on, its special purpose from 4.3 on."""
     return numbered("measures/designedFirePrevention", "Противопожарное обустройство", under(
         "row", text("firePreventionObject", "Объект обустройства", 1000), text("typeEvent", "Вид мероприятия", 1000),
-        text("position", "Расположение", 1000, **versions("4.6")), location(), special_purpose(),
+        text("position", "Расположение", 1000, **versions("4.6")), location(), special_purpose(**versions("4.3")),
         popup("unitType", "Единица измерения", "unitType"), amount("need", "Потребность"),
         amount("availability", "В наличии"), amount("designedTotalVolume", "Проектируемый объём, всего"),
         amount("designedAnnualVolume", "Проектируемый объём, ежегодно"), text("deadlines", "Сроки", 255)),

@@ -23,6 +23,43 @@ XmlNode elementFrom(pugi::xml_node node, pugi::xml_node (pugi::xml_node::*step)(
     return XmlNode(node);
 }
 
+/// The text of UTF-8 bytes, as QString::fromUtf8 makes it. ASCII, as most of a document is, and two-byte characters
+/// (Cyrillic among them) are decoded here; anything else is left to Qt.
+QString utf8Text(const char* bytes, size_t length) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    size_t ascii = 0;
+    for (quint64 word = 0;
+         ascii + 8 <= length && (std::memcpy(&word, in + ascii, 8), (word & 0x8080808080808080ULL) == 0);)
+        ascii += 8;
+    while (ascii < length && in[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length)
+        return QString::fromLatin1(bytes, static_cast<int>(length));
+    QString text(static_cast<int>(length), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = in[i];
+    size_t made = ascii;
+    for (size_t i = ascii; i < length;) {
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            out[made++] = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < length && (in[i + 1] & 0xC0) == 0x80) {
+            out[made++] = static_cast<char16_t>(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            return QString::fromUtf8(bytes, static_cast<int>(length));
+        }
+    }
+    text.truncate(static_cast<int>(made));
+    return text;
+}
+
+QString utf8Text(const char* bytes) {
+    return utf8Text(bytes, std::strlen(bytes));
+}
+
 bool isForbidden(QChar c) {
     return !isXmlCharacter(c);
 }
@@ -43,12 +80,12 @@ bool isXmlCharacter(QChar c) {
 }
 
 QString XmlNode::name() const {
-    return QString::fromUtf8(node_.name());
+    return utf8Text(node_.name());
 }
 
 QString XmlNode::localName() const {
     const char* colon = std::strchr(node_.name(), ':');
-    return QString::fromUtf8(colon ? colon + 1 : node_.name());
+    return utf8Text(colon ? colon + 1 : node_.name());
 }
 
 bool XmlNode::is(XmlName name) const {
@@ -65,10 +102,14 @@ QString XmlNode::path() const {
 
 QString XmlNode::text() const {
     // A packed document keeps an element's leading text in the element itself.
-    QString text = isElement(node_) && *node_.value() ? QString::fromUtf8(node_.value()) : QString();
+    const bool packed = isElement(node_) && *node_.value();
+    const pugi::xml_node first = node_.first_child();
+    if (!packed && first && !first.next_sibling() && isText(first))
+        return utf8Text(first.value()); // most elements hold one text
+    QString text = packed ? utf8Text(node_.value()) : QString();
     for (const pugi::xml_node part : node_) {
         if (isText(part))
-            text += QString::fromUtf8(part.value());
+            text += utf8Text(part.value());
     }
     return text;
 }
@@ -92,7 +133,7 @@ bool XmlNode::hasAttr(XmlName name) const {
 
 QString XmlNode::attr(XmlName name, const QString& fallback) const {
     const pugi::xml_attribute attribute = node_.attribute(name.utf8());
-    return attribute ? QString::fromUtf8(attribute.value()) : fallback;
+    return attribute ? utf8Text(attribute.value()) : fallback;
 }
 
 const XmlNode& XmlNode::setAttr(XmlName name, const QString& value) const {
@@ -110,7 +151,7 @@ void XmlNode::removeAttr(XmlName name) const {
 std::vector<XmlAttribute> XmlNode::attributes() const {
     std::vector<XmlAttribute> result;
     for (const pugi::xml_attribute attribute : node_.attributes())
-        result.push_back({QString::fromUtf8(attribute.name()), QString::fromUtf8(attribute.value())});
+        result.push_back({utf8Text(attribute.name()), utf8Text(attribute.value())});
     return result;
 }
 

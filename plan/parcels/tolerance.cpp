@@ -11,9 +11,17 @@ namespace kivo {
 
 namespace {
 
+/// What a rule files for a parcel or contour: a computed 0 stands as 1.
+AreaTolerance filedAreaError(const GeometryAttributes& item, const AreaErrorRule& rule, bool wholeUnits) {
+    AreaTolerance error = CalcAreaTolerance(item.number("Area"), rule, wholeUnits);
+    if (error.value == 0)
+        error.value = 1;
+    return error;
+}
+
 void writeAreaError(GeometryAttributes& item, const AreaErrorRule& rule, bool wholeUnits) {
-    const AreaTolerance error = CalcAreaTolerance(item.number("Area"), rule, wholeUnits);
-    item.setAttr("Inaccuracy", FloatToStr(error.value == 0 ? 1 : error.value));
+    const AreaTolerance error = filedAreaError(item, rule, wholeUnits);
+    item.setAttr("Inaccuracy", FloatToStr(error.value));
     item.setAttr("Formula", error.formula);
 }
 
@@ -30,6 +38,35 @@ QString parcelName(const Parcel& parcel) {
 
 bool differs(double first, double second) {
     return std::abs(first - second) > 0.005;
+}
+
+/// The error of a parcel or contour follows `after` when it is none or what `before` gives; otherwise it was typed, is
+/// kept, and its description is returned when `after` gives another.
+std::optional<QString> followAreaError(GeometryAttributes& item, const AreaErrorRule& before,
+                                       const AreaErrorRule& after, bool wholeUnits) {
+    const AreaTolerance next = filedAreaError(item, after, wholeUnits);
+    const std::optional<double> typed = typedInaccuracy(item);
+    const QString formula = Trim(item.attr("Formula"));
+    const auto gives = [&](const AreaTolerance& error) {
+        return (!typed || !differs(*typed, error.value)) &&
+               (formula.isEmpty() || sameAreaErrorFormula(formula, error.formula));
+    };
+    std::optional<AreaTolerance> previous;
+    try {
+        previous = filedAreaError(item, before, wholeUnits);
+    } catch (const EgxException&) {
+        // The old rule gave nothing, so whatever the item holds was typed.
+    }
+    if (gives(next) || (previous && gives(*previous))) {
+        // What already agrees with the new rule is left as written.
+        if (!typed || differs(*typed, next.value))
+            item.setAttr("Inaccuracy", FloatToStr(next.value));
+        if (formula.isEmpty() || !sameAreaErrorFormula(formula, next.formula))
+            item.setAttr("Formula", next.formula);
+        return std::nullopt;
+    }
+    return "погрешность площади " + (typed ? plainDecimal(*typed) : QStringLiteral("не указана")) +
+           (formula.isEmpty() ? QString() : Format(" по формуле «%s»", formula));
 }
 
 } // namespace
@@ -58,6 +95,10 @@ std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula) {
         figures.rule.method = elongatedParcelMethod;
     }
     return figures;
+}
+
+bool sameAreaErrorFormula(const QString& first, const QString& second) {
+    return displayFormula(first).remove(' ') == displayFormula(second).remove(' ');
 }
 
 std::optional<double> pointsMeanError(const Parcel& parcel) {
@@ -110,11 +151,27 @@ QStringList areaErrorDisagreements(const Parcel& parcel) {
     } else if (!formula.isEmpty()) {
         messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P=результат.", name, formula);
     }
-    if (parcel.contours.size() > 1)
-        for (const Contour& contour : parcel.contours)
-            if (!typedInaccuracy(contour))
-                messages << Format("%s: у контура %s не указана погрешность площади.", name,
-                                   Trim(contour.attr("NumberRecord")));
+    const std::optional<AreaErrorFigures> parcelFigures = readAreaErrorFormula(formula);
+    for (const Contour& contour : parcel.contours) {
+        const QString number = Trim(contour.attr("NumberRecord"));
+        const std::optional<double> typedHere = typedInaccuracy(contour);
+        if (!typedHere) {
+            if (parcel.contours.size() > 1)
+                messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
+            continue;
+        }
+        // A contour without a formula of its own is filed with the parcel's, for its own area.
+        const QString own = Trim(contour.attr("Formula"));
+        const std::optional<AreaErrorFigures> figures = own.isEmpty() ? parcelFigures : readAreaErrorFormula(own);
+        if (!figures)
+            continue;
+        const double area = own.isEmpty() ? contour.number("Area") : figures->area;
+        const double computed = CalcAreaTolerance(area, figures->rule, parcel.contours.size() < 2).value;
+        if (differs(*typedHere, computed == 0 ? 1 : computed))
+            messages << Format("%s: у контура %s погрешность площади %s, а формула «%s» даёт для его площади %s.", name,
+                               number, plainDecimal(*typedHere), own.isEmpty() ? formula : own,
+                               plainDecimal(computed == 0 ? 1 : computed));
+    }
     return messages;
 }
 
@@ -144,6 +201,38 @@ void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule) {
     writeAreaError(parcel, rule, true);
     for (Contour& contour : parcel.contours)
         writeAreaError(contour, rule, parcel.contours.size() < 2);
+}
+
+QStringList followAreaErrorRule(Parcel& parcel, const AreaErrorRule& before, const AreaErrorRule& after) {
+    QStringList typed;
+    const QString name = parcelName(parcel);
+    if (const std::optional<QString> kept = followAreaError(parcel, before, after, true))
+        typed << Format("%s: %s", name, *kept);
+    for (Contour& contour : parcel.contours)
+        if (const std::optional<QString> kept = followAreaError(contour, before, after, parcel.contours.size() < 2))
+            typed << Format("%s, контур %s: %s", name, Trim(contour.attr("NumberRecord")), *kept);
+    if (before.Mt == after.Mt)
+        return typed;
+    const auto same = [](double first, double second) { return std::abs(first - second) < 1e-9; };
+    int points = 0;
+    QStringList errors;
+    const QString error = FloatToStr(after.Mt);
+    forEachRing(parcel, [&](EntitySpatial& ring) {
+        for (Ordinate& point : ring.ordinates) {
+            const std::optional<double> value = parseTypedNumber(Trim(point.other.attr("Tolerance")));
+            if (!value || same(*value, before.Mt)) {
+                point.other.setAttr("Tolerance", error);
+            } else if (!same(*value, after.Mt)) {
+                ++points;
+                if (!errors.contains(plainDecimal(*value)))
+                    errors << plainDecimal(*value);
+            }
+        }
+    });
+    if (points > 0)
+        typed << Format("%s: средняя квадратическая погрешность точек %s м (точек: %d)", name, errors.join(", "),
+                        points);
+    return typed;
 }
 
 void writePointErrors(Parcel& parcel, double Mt) {

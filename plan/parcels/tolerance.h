@@ -38,6 +38,8 @@ struct AreaErrorFigures {
 };
 /// Nothing when the text is no such formula.
 std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula);
+/// Whether two formula texts read alike, blanks and the older files' signs aside.
+bool sameAreaErrorFormula(const QString& first, const QString& second);
 
 /// The largest mean error that the points of the parcel carry; nothing when none carries one.
 std::optional<double> pointsMeanError(const Parcel& parcel);
@@ -55,6 +57,10 @@ QStringList areaErrorDisagreements(const Parcel& parcel);
 
 /// Writes Inaccuracy (never 0) and Formula into the parcel and its contours.
 void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule);
+/// Brings the errors of a parcel from the rule `before` to `after`: an area error or point error that `before` gives,
+/// or none, follows `after`; one typed otherwise stays, and is named in the result when `after` would change it. The
+/// points follow only a change of Mt. Raises EgxException as CalcAreaTolerance does for `after`.
+QStringList followAreaErrorRule(Parcel& parcel, const AreaErrorRule& before, const AreaErrorRule& after);
 /// Writes Mt into every point as its Tolerance.
 void writePointErrors(Parcel& parcel, double Mt);
 

@@ -241,12 +241,23 @@ schema::TjzField* PartFields::named(TgxXMLProcessDestination& destination, schem
                                     const TgxXMLProcessSessionItemValue& value) {
     if (value.PartTypeString.isEmpty()) // the destination may then go by the value's source
         return destination.FindField(table, {}, 0, value);
+    const QString& name = value.PartTypeString;
+    if (const auto same = byText_.find({&table, name.constData()});
+        same != byText_.end() && same->second.first.isSharedWith(name))
+        return same->second.second;
     QHash<QString, schema::TjzField*>& known = named_[&table];
-    if (const auto found = known.constFind(value.PartTypeString); found != known.constEnd())
-        return *found;
-    schema::TjzField* field = destination.FindField(table, {}, 0, value);
-    if (field)
-        known.insert(value.PartTypeString, field);
+    schema::TjzField* field = nullptr;
+    if (const auto found = known.constFind(name); found != known.constEnd()) {
+        field = *found;
+    } else {
+        field = destination.FindField(table, {}, 0, value);
+        if (!field)
+            return nullptr;
+        known.insert(name, field);
+    }
+    if (byText_.size() >= 4096) // names made anew for each value would only fill it
+        byText_.clear();
+    byText_.insert_or_assign({&table, name.constData()}, std::pair(name, field));
     return field;
 }
 

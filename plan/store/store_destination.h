@@ -32,6 +32,7 @@ public:
     void clear() {
         found_.clear();
         named_.clear();
+        byText_.clear();
     }
 
 private:
@@ -42,6 +43,15 @@ private:
     };
     std::unordered_map<std::pair<const schema::TjzTable*, int>, schema::TjzField*, KeyHash> found_;
     std::unordered_map<const schema::TjzTable*, QHash<QString, schema::TjzField*>> named_;
+    // The same answers by where the name's text lies: the processes name their fields by kept texts. An entry holds
+    // its text, so that no other can lie there while it is kept.
+    struct TextHash {
+        size_t operator()(const std::pair<const schema::TjzTable*, const void*>& key) const {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const schema::TjzTable*, const void*>, std::pair<QString, schema::TjzField*>, TextHash>
+        byText_;
 };
 
 /// Writes a converted quarter as the store's readers open it: a table for each layer in the quarter's folder, the

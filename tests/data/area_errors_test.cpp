@@ -1,6 +1,7 @@
 // A boundary plan files the area inaccuracies that its user typed, and its check reports those that disagree.
 
 #include "framework/core/numbers.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/parcels/tolerance.h"
 #include "tests/data/filing.h"
 
@@ -40,8 +41,28 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         EXPECT_THAT(faults, HasText("у контура " + designation + "(2) не указана погрешность площади"));
 
         parcel.setAttr("Inaccuracy", plainDecimal(error.value));
+        // Each contour is filed with the parcel's formula for its own area.
+        const QString contourError =
+            plainDecimal(CalcAreaTolerance(parcel.contours[1].number("Area"), {.K0 = 3.5, .Mt = 2.5}, false).value);
         parcel.contours[0].setAttr("Inaccuracy", "21");
-        parcel.contours[1].setAttr("Inaccuracy", "22");
+        parcel.contours[1].setAttr("Inaccuracy", contourError);
+        EXPECT_THAT(filing.check().join('\n'), HasText("у контура 1 погрешность площади 21, а формула «" +
+                                                       error.formula + "» даёт для его площади " + contourError));
+        parcel.contours[0].setAttr("Inaccuracy", contourError);
+        // The tables from which the formula (and the 08 format's error) are filed still hold the example's.
+        EXPECT_THAT(filing.check().join('\n'),
+                    HasText("а у участка " + designation + " в графике — «" + error.formula + "»"));
+        if (QString(kind).endsWith("v08")) {
+            EXPECT_THAT(filing.check().join('\n'),
+                        HasText("а у участка " + designation + " в графике — «" + plainDecimal(error.value) + "»"));
+        }
+        // Refilled, they take the graphics' errors, and the settings' formula of Mt, which must give the points' 2.5.
+        recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
+        EXPECT_THAT(filing.check().join('\n'), HasText("даёт Mt = 0.1 м, а средняя квадратическая погрешность точек "
+                                                       "участка " +
+                                                       designation + " — 2.5 м"));
+        filing.document().settings.fPogrVal = "Mt=√(m0²+m1²)=√(1.5²+2²)=2.50 м";
+        recalculate(filing.document(), {.geo = false, .survey = true}, filing.ui);
         EXPECT_EQ(filing.check().join('\n'), "");
         const ExportResult result = filing.write();
         ASSERT_EQ(result.errors.join('\n'), "");
@@ -51,13 +72,14 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         EXPECT_EQ(xpath(result.document, "string(" + contours + "[2]/@Definition)"), designation + "(2)");
         EXPECT_EQ(
             xpath(result.document, "string(" + contours + "[2]/*[local-name()='Area']/*[local-name()='Inaccuracy'])"),
-            "22");
-        if (QString(kind).endsWith("v06")) {
-            EXPECT_EQ(
-                xpath(result.document,
-                      "string(//*[local-name()='NewParcel']/*[local-name()='Area']/*[local-name()='Inaccuracy'])"),
-                plainDecimal(error.value));
-        }
+            contourError);
+        const QString formed = "//*[local-name()='NewParcel'][@Definition='" + designation + "']";
+        EXPECT_EQ(xpath(result.document, "string(" + formed + "/*[local-name()='Area']/*[local-name()='Inaccuracy'])"),
+                  plainDecimal(error.value));
+        EXPECT_EQ(xpath(result.document, "string(//*[local-name()='TochnAreaParcel'][*[local-name()="
+                                         "'CadastralNumberDefinition']='" +
+                                             designation + "']/*[local-name()='Formula'])"),
+                  error.formula);
     }
 }
 

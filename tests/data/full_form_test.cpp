@@ -4,6 +4,7 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/recalc.h"
+#include "plan/document/autofill/rule.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/edit/nested_list.h"
@@ -177,11 +178,28 @@ private:
             if (!rule.child2.isEmpty())
                 parcel.setAttr(rule.child2, document_.GetCellByXSDPath(rule.parent2, 0));
         }
-        if (parcels.empty())
-            return nameEntryParcels(geometry);
-        geometry->parcels = parcels;
-        RecalcArea(document_, 0.1);
-        RecalcGraphic(document_);
+        if (parcels.empty()) {
+            nameEntryParcels(geometry);
+        } else {
+            geometry->parcels = parcels;
+            RecalcArea(document_, 0.1);
+            RecalcGraphic(document_);
+        }
+        takeTypedErrors(geometry);
+    }
+
+    /// An error typed into the form's table is the parcel's own, or the check finds the two disagreeing.
+    void takeTypedErrors(PlanGeometry* geometry) const {
+        if (!geometry)
+            return;
+        for (const autofill::Rule& fill : autofill::fillRules(recalcRules(document_)))
+            for (const autofill::Mapping& mapping : fill.mappings)
+                if (fill.isNoGrid() && fill.hasStyle("stSpatialArea") && EqualText(mapping.Source, "Inaccuracy"))
+                    if (const QString typed = document_.GetCellByXSDPath(mapping.Dest, 0); !typed.isEmpty())
+                        for (Parcel& parcel : geometry->parcels) {
+                            parcel.setAttr("Inaccuracy", typed);
+                            parcel.setAttr("Formula", "");
+                        }
     }
 
     /// What a parcel needs to enter a unified land tenure, as a new one and as a registered one by turns.

@@ -3,6 +3,7 @@
 from xml.etree import ElementTree
 
 from editor_steps import EXISTING, NEW, field, name_extract, new_document, recalculate, rows, take
+from filing_steps import column_of, type_cell
 from osgeo import ogr
 from import_steps import import_extract
 from road import Qt, QtWidgets
@@ -88,6 +89,21 @@ async def road(host):
     await host.idle()
     assert "*0.2*√" in rows(tree)[0][6] and rows(host.find(formed, "points"))[0][5] == "0.2"
     assert "*0.2*√" in str(await area_table(host, editor))
+
+    # An error typed by hand is named and kept when the user says no; the errors the settings gave follow them.
+    await host.enter(editor, "pages", "Графика")
+    await type_cell(host, tree, 3, column_of(tree, "Погрешность"), "7777")
+    await host.click(editor, "settings")
+    settings = await host.window("settingsDialog")
+    await host.enter(settings, "txtPolPos", "0,3")
+    await host.click(settings, "ok")
+    asked = await host.message("видимо, введены вручную", QtWidgets.QMessageBox.No)
+    assert "Участок :ЗУ2: погрешность площади 7777" in asked and '"∆P=2.5*0.3*√P"' in asked, asked
+    await host.message("Погрешности изменились", QtWidgets.QMessageBox.Yes)
+    await host.idle()
+    assert rows(tree)[3][column_of(tree, "Погрешность")] == "7777" and "*0.3*√" in rows(tree)[0][6], rows(tree)
+    table = await area_table(host, editor)
+    assert "*0.3*√" in str(table[0]) and "*0.2*√" in str(table[1]), table
 
     await host.close(editor)
     await host.message("Сохранить измененные данные?", QtWidgets.QMessageBox.No)

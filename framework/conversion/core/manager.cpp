@@ -13,10 +13,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 namespace kivo::conversion {
 namespace {
 
 constexpr qint64 refreshInterval = 300;
+// How many batches may be read ahead: the analysis's are mostly headers, the conversion's records.
+constexpr size_t headerBatches = 32;
+constexpr size_t recordBatches = 8;
 
 /// The value of one parameter of a processing instruction, without its quotes.
 QString instructionParameter(const QString& content, const QString& name) {
@@ -33,10 +38,84 @@ QString instructionParameter(const QString& content, const QString& name) {
 TgxXMLFileAnalizer::TgxXMLFileAnalizer(TgxConvertManager& manager)
     : XmlInfo(std::make_unique<TgxXmlInfoRosReestr>()), manager_(manager) {}
 
+TgxXMLFileAnalizer::~TgxXMLFileAnalizer() = default;
+
 void TgxXMLFileAnalizer::CleanUp() {
+    Close();
+    if (manager_.Filename.isEmpty())
+        return;
+    if (checker_) {
+        // The check began with the analysis: a file changed since is checked afresh.
+        if (!checker_->IsOf(manager_.Filename))
+            checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
+        // The check tells bytes that are no UTF-8 before the conversion ends.
+        if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename, false)) {
+            if (TgxXMLReadAhead::Rule whole = manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr)
+                ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), recordBatches);
+            else
+                scanner_ = std::move(scanner);
+            return;
+        }
+        checker_.reset();
+    }
+    SeqXmlReader.open(manager_.Filename);
+}
+
+void TgxXMLFileAnalizer::Reset() {
+    Close();
+    checker_.reset();
+}
+
+void TgxXMLFileAnalizer::Close() {
     SeqXmlReader.close();
-    if (!manager_.Filename.isEmpty())
-        SeqXmlReader.open(manager_.Filename);
+    scanner_.reset();
+    if (ahead_) {
+        ahead_.reset();
+        // What was read ahead lay in memory of the reading thread's own, which no other thread takes again.
+        malloc_trim(0);
+    }
+}
+
+qint64 TgxXMLFileAnalizer::StreamPosition() const {
+    return ahead_ ? ahead_->StreamPosition() : scanner_ ? scanner_->StreamPosition() : SeqXmlReader.StreamPosition();
+}
+
+bool TgxXMLFileAnalizer::Eof() const {
+    return ahead_ ? ahead_->Eof() : scanner_ ? scanner_->Eof() : SeqXmlReader.Eof();
+}
+
+bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
+    if (!scanner_ && !ahead_)
+        return SeqXmlReader.ReadNextChildElementHeader(node, open);
+    if (ahead_ ? ahead_->ReadNextChildElementHeader(node, open) : scanner_->ReadNextChildElementHeader(node, open))
+        return true;
+    // What the scanner read is taken once the check has found the same file whole.
+    checker_->Wait();
+    if (!checker_->IsOf(manager_.Filename))
+        throw EgxCommonException(Format("Файл %s изменился во время конвертации.", manager_.Filename));
+    return false;
+}
+
+XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
+    if (ahead_)
+        return ahead_->ReadAllChildNodes();
+    if (scanner_)
+        return scanner_->ReadAllChildNodes();
+    SeqXmlReader.ReadAllChildNodes(node);
+    return node;
+}
+
+void TgxXMLFileAnalizer::RaiseBrokenBefore() {
+    if ((scanner_ || ahead_) && checker_)
+        checker_->RaiseBrokenBefore(StreamPosition());
+}
+
+void TgxXMLFileAnalizer::LeaveScanner() {
+    scanner_.reset();
+    ahead_.reset();
+    if (checker_)
+        checker_->Wait();
+    checker_.reset();
 }
 
 void TgxXMLFileAnalizer::UpdateFirstInfo() {
@@ -59,16 +138,30 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
-    // The scanner reads a plain file several times faster than the parser. Where it is unsure of a file, the
-    // analysis begins again with the parser, which checks every rule and says what is wrong.
-    if (TgxXMLScanner scanner; !manager_.Filename.isEmpty() && scanner.open(manager_.Filename)) {
+    // The scanner reads a plain file several times faster than the parser, whose check of every rule begins beside
+    // it for the conversion to wait for. Where the scanner is unsure of a file, the analysis begins again with the
+    // parser, which says what is wrong.
+    checker_.reset();
+    if (auto scanner = std::make_unique<TgxXMLScanner>();
+        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename)) {
+        checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         try {
+            // Read ahead on a thread of its own when the process has a rule of what it reads whole.
+            if (TgxXMLReadAhead::Rule whole = process->FullAnalizeSeqReadAllRule()) {
+                TgxXMLReadAhead ahead(std::move(scanner), std::move(whole), headerBatches);
+                return analyse(
+                    *process, [&] { return ahead.Eof(); },
+                    [&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
+                    [&](XmlNode&) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); },
+                    [&] { return ahead.StreamPosition(); });
+            }
             return analyse(
-                *process, [&] { return scanner.Eof(); },
-                [&](XmlNode& node, bool& open) { return scanner.ReadNextChildElementHeader(node, open); },
-                [&](XmlNode&) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); },
-                [&] { return scanner.StreamPosition(); });
+                *process, [&] { return scanner->Eof(); },
+                [&](XmlNode& node, bool& open) { return scanner->ReadNextChildElementHeader(node, open); },
+                [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
+                [&] { return scanner->StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
+            checker_.reset();
             CleanUp();
             XmlInfo->Clean();
             UpdateFirstInfo();
@@ -81,11 +174,8 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     return analyse(
         *process, [&] { return Eof(); },
         [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); },
-        [&](XmlNode& node) {
-            ReadAllChildNodes(node);
-            return node;
-        },
-        [&] { return SeqXmlReader.NodePathAsString(); }, [&] { return StreamPosition(); });
+        [&](XmlNode& node) { return ReadAllChildNodes(node); }, [&] { return SeqXmlReader.NodePathAsString(); },
+        [&] { return StreamPosition(); });
 }
 
 bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bool()>& eof,
@@ -135,7 +225,9 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {
-    const QString path = SeqXmlReader.NodePathAsString();
+    const QString path = ahead_     ? ahead_->NodePathAsString()
+                         : scanner_ ? scanner_->NodePathAsString()
+                                    : SeqXmlReader.NodePathAsString();
     return path.startsWith('/') ? path : '/' + path;
 }
 
@@ -186,6 +278,7 @@ void TgxConvertManager::UpdateInfo(bool fullMode) {
     State = TgxXMLManagerState::msFirstInfo;
     UpdatedFullInfo = false;
     Process.reset();
+    XMLFileAnalizer.Reset();
     XMLFileAnalizer.CleanUp();
     XMLFileAnalizer.UpdateFirstInfo();
     if (const TgxXMLProcessClass* processClass = gxXMLProcessInfoManager().FindClass(XmlInfo())) {
@@ -238,13 +331,21 @@ bool TgxConvertManager::CheckProcess(QString& error) {
 
 bool TgxConvertManager::StartProcess(bool cleanLastInfo) {
     State = TgxXMLManagerState::msConvert;
-    Session.BeginProcess();
-    XMLFileAnalizer.CleanUp();
-    if (ActiveDestination)
-        ActiveDestination->InitDestination(Session);
-    Process->Initialize(cleanLastInfo);
-    Process->PrepareProcessXmlNode(Session);
-    return Process->ProcessXmlFile(Session, XMLFileAnalizer);
+    for (;;) {
+        Session.BeginProcess();
+        XMLFileAnalizer.CleanUp();
+        if (ActiveDestination)
+            ActiveDestination->InitDestination(Session);
+        Process->Initialize(cleanLastInfo);
+        Process->PrepareProcessXmlNode(Session);
+        try {
+            return Process->ProcessXmlFile(Session, XMLFileAnalizer);
+        } catch (const TgxXMLScanner::Unsure&) {
+            // The check tells what is wrong with the file; when nothing is, the parser converts it from the start.
+            XMLFileAnalizer.LeaveScanner();
+            Session.EndProcess(false);
+        }
+    }
 }
 
 void TgxConvertManager::FixProcess() {
@@ -253,8 +354,8 @@ void TgxConvertManager::FixProcess() {
 }
 
 bool TgxConvertManager::EndProcess(bool completed) {
+    XMLFileAnalizer.Close(); // what it read ahead is not held through the commit
     Session.EndProcess(completed);
-    XMLFileAnalizer.SeqXmlReader.close();
     if (ActiveDestination && completed)
         ActiveDestination->Complite();
     if (completed && OnProcessComplite)

@@ -2,7 +2,10 @@
 
 #include "framework/conversion/core/coord_links.h"
 #include "framework/conversion/core/process.h"
+#include "framework/conversion/core/read_ahead.h"
+#include "framework/conversion/core/scanner.h"
 #include "framework/conversion/core/seq_parser.h"
+#include "framework/conversion/core/xml_check.h"
 
 #include <functional>
 
@@ -29,13 +32,21 @@ enum class TgxXMLManagerState { msNone, msFirstInfo, msFullInfo, msConvert };
 
 using TgxStatusProcedure = std::function<void(const QString& text, qint64 value, TgxStatusType type, bool& cancel)>;
 
-/// Reads the file for the manager and its process, and holds the file information.
+/// Reads the file for the manager and its process, and holds the file information. A file that the analysis read
+/// straight from its bytes is converted so too, beside a check of every rule of XML that must pass before the
+/// conversion ends, and ahead of the process when it has a rule of what it reads whole; any other is read by the
+/// parser.
 class TgxXMLFileAnalizer {
 public:
     explicit TgxXMLFileAnalizer(TgxConvertManager& manager);
+    ~TgxXMLFileAnalizer();
 
-    /// Opens the manager's file afresh.
+    /// Opens the manager's file afresh: with the scanner when the analysis read it so, else with the parser.
     void CleanUp();
+    /// Forgets how the file was analysed: the next reading is the parser's.
+    void Reset();
+    /// Stops reading.
+    void Close();
     /// The stylesheet and the document element.
     void UpdateFirstInfo();
     /// The process's analysis of the whole file; false when it was cancelled.
@@ -43,12 +54,18 @@ public:
 
     QString ActiveNodePath() const;
     qint64 StreamSize() const { return SeqXmlReader.StreamSize(); }
-    qint64 StreamPosition() const { return SeqXmlReader.StreamPosition(); }
-    bool Eof() const { return SeqXmlReader.Eof(); }
-    bool ReadNextChildElementHeader(XmlNode& node, bool& open) {
-        return SeqXmlReader.ReadNextChildElementHeader(node, open);
-    }
-    void ReadAllChildNodes(XmlNode node) { SeqXmlReader.ReadAllChildNodes(node); }
+    qint64 StreamPosition() const;
+    bool Eof() const;
+    /// The next header; at the end of a file read by the scanner, only once the check has found the file whole.
+    bool ReadNextChildElementHeader(XmlNode& node, bool& open);
+    /// The element of the header read last, whole: `node` filled, or a node of the scanner's.
+    XmlNode ReadAllChildNodes(XmlNode node);
+    /// With a failure on hand: raises what the parser would have raised instead, when the file is broken before what
+    /// has been read.
+    void RaiseBrokenBefore();
+    /// Leaves the scanner, which was unsure of what it read, for the parser; raises the check's finding when the file
+    /// is broken.
+    void LeaveScanner();
 
     TgxXMLSeqParser SeqXmlReader;
     std::unique_ptr<TgxXMLInfo> XmlInfo;
@@ -60,6 +77,9 @@ private:
                  const std::function<QString()>& path, const std::function<qint64()>& position);
 
     TgxConvertManager& manager_;
+    std::unique_ptr<TgxXMLChecker> checker_; // of a file that the analysis read with the scanner
+    std::unique_ptr<TgxXMLScanner> scanner_; // the conversion's, while it reads such a file
+    std::unique_ptr<TgxXMLReadAhead> ahead_; // the same, reading ahead by the process's rule
 };
 
 class TgxConvertManager {

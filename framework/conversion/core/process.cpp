@@ -82,7 +82,7 @@ bool TgxFileProcess::ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFile
                 continue;
             const QString path = source.ActiveNodePath();
             if (ProcessXmlReadAllNode(session, node, path))
-                source.ReadAllChildNodes(node);
+                node = source.ReadAllChildNodes(node);
             ProcessXmlNode(session, node, path);
             cancel = false;
             if (manager_)
@@ -90,9 +90,15 @@ bool TgxFileProcess::ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFile
             if (cancel)
                 break;
         }
+    } catch (const EAbort&) {
+        if (manager_)
+            manager_->DoStatusProcedure({}, 0, TgxStatusType::stSetPos, cancel);
+        throw;
     } catch (...) {
         if (manager_)
             manager_->DoStatusProcedure({}, 0, TgxStatusType::stSetPos, cancel);
+        // A file broken before where the failure came is refused as the parser would have refused it there.
+        source.RaiseBrokenBefore();
         throw;
     }
     if (manager_)

@@ -36,12 +36,18 @@ public:
     virtual xsd::TXSDLibrary* GetXSDLib() { return nullptr; }
     /// Whether the analysis is to read the element whole.
     virtual bool FullAnalizeSeqReadAllNode(XmlNode, const QString&) { return false; }
+    /// FullAnalizeSeqReadAllNode as a rule that may be asked on another thread: the analysis then reads ahead.
+    /// Empty where the process needs more to decide.
+    virtual std::function<bool(XmlNode, const QString&)> FullAnalizeSeqReadAllRule() const { return {}; }
     /// Whether the element changed what is shown of the file.
     virtual bool FullAnalizeNode(XmlNode, const QString&) { return false; }
     virtual void UpdateStringInfo(NameValueList& lines);
     /// The conversion loop; false when it was cancelled.
     virtual bool ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFileAnalizer& source);
     virtual bool ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode, const QString&) { return false; }
+    /// ProcessXmlReadAllNode as a rule of the element's header and path alone, which may be asked on another thread:
+    /// the conversion then reads those elements ahead of the process. Empty where the process needs more to decide.
+    virtual std::function<bool(XmlNode, const QString&)> ProcessXmlReadAllRule() const { return {}; }
     virtual bool ProcessXmlNode(TgxXMLProcessController&, XmlNode, const QString&) { return false; }
     virtual void PrepareProcessXmlNode(TgxXMLProcessController&) {}
     virtual bool ProcessSessionFind(TgxXMLProcessController& session, TgxXMLProcessSessionItem& item, XmlNode node,

@@ -2,19 +2,21 @@
 
 #include "framework/core/xml.h"
 
-#include <QFile>
 #include <QTextCodec>
 
-#include <future>
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-/// Reads a registry XML file for its analysis, element by element as the sequential parser gives them, straight from
-/// the file's bytes: a header is made from its tag alone, and an element read whole is parsed from its own bytes. It
-/// takes only plain documents in UTF-8 or an 8-bit encoding: at anything else (another encoding, a document type,
-/// an entity of its own, broken markup) it says `Unsure`, and the parser, which checks every rule, reads the file.
+/// Reads a registry XML file element by element, as the sequential parser gives them, straight from the file's bytes:
+/// a header is made from its tag alone, and an element read whole is parsed from its own bytes. It takes only plain
+/// documents in UTF-8 or an 8-bit encoding: at anything else (another encoding, a document type, an entity of its own,
+/// broken markup, bytes that are no UTF-8) it says `Unsure`, and the parser, which checks every rule, reads the file.
+/// It does not check every rule itself: what it reads is taken only once the parser's check of the file has passed.
+/// The file is read a piece at a time on a thread of its own, so memory follows the largest element read whole.
 namespace kivo::conversion {
 
 class TgxXMLScanner {
@@ -27,35 +29,59 @@ public:
     TgxXMLScanner(const TgxXMLScanner&) = delete;
     TgxXMLScanner& operator=(const TgxXMLScanner&) = delete;
 
-    /// False when the file cannot be read, is larger than the scanner holds, or is in an encoding that it does not
-    /// read.
-    bool open(const QString& path);
+    /// False when the file cannot be read, is empty, or is in an encoding that the scanner does not read. Without
+    /// `checkUtf8` bytes that are no UTF-8 are left to the parser's check that runs beside it.
+    bool open(const QString& path, bool checkUtf8 = true);
 
-    /// The next element in document order, with its attributes but without its content; false at the end.
+    /// The next element in document order, with its attributes but without its content; false at the end. The node
+    /// stays valid until the next header.
     bool ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen);
-    /// The element of the header read last, whole; its node replaces the header's.
+    /// The element of the header read last, whole, in a node of its own that stays valid until the next read.
     XmlNode ReadAllChildNodes();
+    /// The same, parsed into `document` in place in `bytes`, which it then needs.
+    XmlNode ReadAllChildNodes(XmlDocument& document, QByteArray& bytes);
+    /// The same, parsed as the last child of `parent`, whose document keeps a copy of the bytes.
+    XmlNode AppendAllChildNodes(pugi::xml_node parent);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
     QString NodePathAsString() const { return path_.isEmpty() ? QString("/") : path_; }
-    qint64 StreamPosition() const { return static_cast<qint64>(at_); }
+    /// The bytes of the file read so far.
+    qint64 StreamPosition() const { return base_ + static_cast<qint64>(at_); }
 
 private:
-    struct Open {
-        std::string_view name;
-        int pathLength;
-    };
-    /// A name as UTF-8 and as text, made once for the document.
+    class Reader;
+    /// Thrown where what is being read goes on beyond the bytes at hand: more are read, and it is read again.
+    struct Short {};
+    /// A name as UTF-8 and as text, made once for the document, with the header element that carries it.
     struct Name {
+        std::string raw; // as the file writes it
         std::string utf8;
         QString text;
+        QString step; // "/" and the text, as the path adds it
+        pugi::xml_node header;
+        unsigned generation = 0; // of the header document that holds `header`
+    };
+    struct Open {
+        const Name* name;
+        int pathLength;
     };
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
     };
 
-    const Name& named(std::string_view bytes);
+    bool nextHeader(XmlNode& outNode, bool& outElementIsOpen);
+    /// The end of the element of the header read last, and the scan past it.
+    size_t elementEnd();
+    void passElement(size_t end);
+    size_t plainEnd();
+    size_t wholeEnd();
+    /// Moves what is still needed to the start and adds the next piece of the file; false at its end.
+    bool refill();
+    [[noreturn]] void ranOut() const;
+    pugi::xml_node headerOf(Name& name);
+
+    Name& named(std::string_view bytes);
     std::string attributeValue(std::string_view bytes) const;
 
     size_t skipMarkup(size_t at) const;
@@ -63,23 +89,30 @@ private:
     void checkText(size_t from, size_t to) const;
     QByteArray utf8(std::string_view bytes) const;
 
-    QByteArray bytes_;
-    const char* data_ = nullptr;
+    std::unique_ptr<Reader> reader_;
+    QByteArray bytes_;     // the window of the file at hand, from `base_` on
+    char* data_ = nullptr; // its bytes, and how many
     size_t size_ = 0;
-    size_t at_ = 0;
-    QTextCodec* codec_ = nullptr;   // null for UTF-8
-    std::future<bool> utf8Checked_; // whether the bytes are all UTF-8
+    qint64 base_ = 0;             // where the window begins in the file
+    bool complete_ = false;       // the window reaches the end of the file
+    size_t at_ = 0;               // in the window
+    QTextCodec* codec_ = nullptr; // null for UTF-8
     bool eof_ = true;
     bool rootSeen_ = false;
     std::vector<Open> open_;
     QString path_;
     size_t lastStart_ = 0, lastContent_ = 0; // the tag and the content of the header read last
     bool lastOpen_ = false;
+    size_t walkAt_ = 0; // how far the end of the element read whole has been looked for, and at what depth
+    int walkDepth_ = 0;
+    mutable size_t ampFrom_ = 0, ampAt_ = 0; // no '&' lies between them; the one after, if any, at `ampAt_`
     std::unordered_map<std::string, Name, NameHash, std::equal_to<>> names_;
-    unsigned headers_ = 0;
+    std::array<Name*, 64> recent_{};
+    unsigned generation_ = 1;
+    unsigned attributed_ = 0; // headers given attributes since the header document was made
     XmlDocument header_;
     XmlDocument whole_;
-    QByteArray wholeBytes_; // parsed in place into `whole_`
+    QByteArray wholeBytes_; // the element read last as UTF-8, parsed in place into `whole_`
 };
 
 } // namespace kivo::conversion

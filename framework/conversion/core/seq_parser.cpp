@@ -1,12 +1,11 @@
 #include "framework/conversion/core/seq_parser.h"
 
+#include "framework/conversion/core/push_parser.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -20,13 +19,11 @@
 namespace kivo::conversion {
 namespace {
 
-// Entities are never expanded: a document type declaration stops the parse before one can be declared, and the
-// predefined ones and character references are what is left. The depth is checked here, as libxml2's own tree would.
-constexpr int parserOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT;
+static_assert(xmlReadOptions == (XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT));
 constexpr qint64 sniffSize = 1 << 16;
 constexpr qint64 chunkSize = 1 << 16;
-constexpr int maximumDepth = 256;
-constexpr size_t maximumText = 10'000'000; // the largest text that libxml2 puts in a tree
+constexpr int maximumDepth = xmlMaximumDepth;
+constexpr size_t maximumText = xmlMaximumText;
 
 } // namespace
 
@@ -44,6 +41,24 @@ const char* sniffedEncoding(const QByteArray& head) {
         sample.chop(1);
     const QByteArray reencoded = QString::fromUtf8(sample).toUtf8();
     return reencoded == sample ? nullptr : "windows-1251";
+}
+
+void raiseXMLFault(TgxXMLFault fault, const QString& origin, const QString& parserError) {
+    switch (fault) {
+    case TgxXMLFault::doctype:
+        throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
+    case TgxXMLFault::entity:
+        throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
+    default:
+        break;
+    }
+    QString what = "Документ XML повреждён или обрывается.";
+    if (fault == TgxXMLFault::depth)
+        what = Format("Элементы вложены глубже %d уровней.", maximumDepth);
+    else if (fault == TgxXMLFault::hugeText)
+        what = Format("Текст элемента длиннее %d байт.", static_cast<int>(maximumText));
+    throw EgxCommonException(
+        Format("Ошибка чтения XML в файле %s.\n\n%s", origin, !parserError.isEmpty() ? parserError : what));
 }
 
 namespace {
@@ -302,25 +317,9 @@ struct TgxXMLSeqParser::State {
     }
 
     void create(const char* encoding, const QString& origin) {
-        xmlSAXHandler handler{};
-        handler.initialized = XML_SAX2_MAGIC;
-        handler.startElementNs = &State::startElement;
-        handler.endElementNs = &State::endElement;
-        handler.characters = &State::characters;
-        handler.ignorableWhitespace = &State::characters;
-        handler.cdataBlock = &State::characters;
-        handler.comment = &State::comment;
-        handler.processingInstruction = &State::instruction;
-        handler.internalSubset = &State::doctype;
-        handler.reference = &State::reference;
-        handler.serror = &State::error;
-        parser = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, origin.toUtf8().constData());
+        parser = createPushParser(this, encoding, origin);
         if (!parser)
             throw EgxCommonException(Format("Не удаётся прочитать документ %s.", origin));
-        xmlCtxtUseOptions(parser, parserOptions);
-        if (encoding)
-            if (xmlCharEncodingHandlerPtr recoder = xmlFindCharEncodingHandler(encoding))
-                xmlSwitchToEncoding(parser, recoder);
     }
 
     /// Starts the parser's thread; the parser and the file are its own from now on.
@@ -464,32 +463,30 @@ bool TgxXMLSeqParser::isOpen() const {
     return state_ != nullptr;
 }
 
-void TgxXMLSeqParser::fail(const QString& what) const {
-    const QString error = state_ && state_->reading ? state_->reading->lastError : QString();
-    const QString where = !error.isEmpty() ? error : what;
-    throw EgxCommonException(Format("Ошибка чтения XML в файле %s.\n\n%s", origin_, where));
+void TgxXMLSeqParser::fail(TgxXMLFault fault) const {
+    raiseXMLFault(fault, origin_, state_ && state_->reading ? state_->reading->lastError : QString());
 }
 
 bool TgxXMLSeqParser::advance() {
     bool ok = true;
     const State::Event* event = state_->current = state_->take(ok);
     if (!ok)
-        fail("Документ XML повреждён или обрывается.");
+        fail(TgxXMLFault::broken);
     if (!event) {
         eof_ = true;
         if (!path_.isEmpty() || !state_->reading->wellFormed)
-            fail("Документ XML повреждён или обрывается.");
+            fail(TgxXMLFault::broken);
         return false;
     }
     switch (event->type) {
     case State::Type::doctype:
-        throw EgxCommonException("В документе есть объявление DOCTYPE: такие документы не обрабатываются.");
+        fail(TgxXMLFault::doctype);
     case State::Type::entity:
-        throw EgxCommonException("В документе есть ссылка на сущность XML: такие документы не обрабатываются.");
+        fail(TgxXMLFault::entity);
     case State::Type::depth:
-        fail(Format("Элементы вложены глубже %d уровней.", maximumDepth));
+        fail(TgxXMLFault::depth);
     case State::Type::hugeText:
-        fail(Format("Текст элемента длиннее %d байт.", static_cast<int>(maximumText)));
+        fail(TgxXMLFault::hugeText);
     default:
         return true;
     }
@@ -561,7 +558,7 @@ void TgxXMLSeqParser::ReadAllChildNodes(XmlNode node) {
     std::vector<pugi::xml_node> open{node.raw()};
     while (!open.empty()) {
         if (!advance())
-            fail("Документ XML повреждён или обрывается.");
+            fail(TgxXMLFault::broken);
         const State::Event* event = state_->current;
         switch (event->type) {
         case State::Type::start: {

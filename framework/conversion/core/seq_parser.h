@@ -17,6 +17,20 @@ namespace kivo::conversion {
 /// null when the file says its encoding or its first bytes are UTF-8.
 const char* sniffedEncoding(const QByteArray& head);
 
+/// How libxml2 is asked to read: without the network, and without entities (a document type declaration stops the
+/// parse before one can be declared, and the predefined ones and character references are what is left).
+constexpr int xmlReadOptions = 2048 | 16384 | 2; // XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT
+/// As deep as the reader goes, as libxml2's own tree would.
+constexpr int xmlMaximumDepth = 256;
+/// The largest text that libxml2 puts in a tree.
+constexpr size_t xmlMaximumText = 10'000'000;
+
+/// Why a file is not read: what the reader and the check of a file find alike.
+enum class TgxXMLFault { none, broken, doctype, entity, depth, hugeText };
+/// Raises the finding in the reader's words; `parserError`, the parser's first message, tells best where a file is
+/// broken.
+[[noreturn]] void raiseXMLFault(TgxXMLFault fault, const QString& origin, const QString& parserError);
+
 class TgxXMLSeqParser {
 public:
     TgxXMLSeqParser();
@@ -50,7 +64,7 @@ public:
 private:
     struct State;
     bool advance();
-    [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] void fail(TgxXMLFault fault) const;
 
     void push(const QString& name);
     void pop();

@@ -14,7 +14,7 @@ namespace kivo::conversion {
 TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItemValues::AddValue(const QString& source, int part,
                                                                         const Variant& value,
                                                                         TgxXMLValueDataType type) {
-    auto& added = *values_.emplace_back(std::make_unique<TgxXMLProcessSessionItemValue>());
+    auto& added = values_.emplace_back();
     added.PartType = part;
     added.SetValue(value);
     added.Source = source;
@@ -45,11 +45,11 @@ TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItemValues::SetValue(const QS
 TgxXMLProcessSessionItemValue& TgxXMLProcessSessionItemValues::SetValue(const QString& source, const QString& field,
                                                                         const Variant& value,
                                                                         TgxXMLValueDataType type) {
-    for (const auto& existing : values_)
-        if (existing->PartTypeString == field) {
-            existing->SetValue(value);
-            existing->DataType = type;
-            return *existing;
+    for (auto& existing : values_)
+        if (existing.PartTypeString == field) {
+            existing.SetValue(value);
+            existing.DataType = type;
+            return existing;
         }
     return AddValue(source, field, value, type);
 }
@@ -60,33 +60,33 @@ Variant TgxXMLProcessSessionItemValues::GetValue(int part) const {
 }
 
 TgxXMLProcessSessionItemValue* TgxXMLProcessSessionItemValues::GetValueItem(int part) const {
-    for (const auto& value : values_)
-        if (value->PartType == part)
-            return value.get();
+    for (auto& value : values_)
+        if (value.PartType == part)
+            return &value;
     return nullptr;
 }
 
 TgxXMLProcessSessionItemValue* TgxXMLProcessSessionItemValues::GetValueSourceItem(const QString& source) const {
-    for (const auto& value : values_)
-        if (value->Source == source)
-            return value.get();
+    for (auto& value : values_)
+        if (value.Source == source)
+            return &value;
     return nullptr;
 }
 
 int TgxXMLProcessSessionItemValues::ValueCount(int part) const {
-    return static_cast<int>(std::ranges::count_if(values_, [&](const auto& value) { return value->PartType == part; }));
+    return static_cast<int>(std::ranges::count_if(values_, [&](const auto& value) { return value.PartType == part; }));
 }
 
 int TgxXMLProcessSessionItemValues::ValueCount(const QString& field) const {
     return static_cast<int>(
-        std::ranges::count_if(values_, [&](const auto& value) { return value->PartTypeString == field; }));
+        std::ranges::count_if(values_, [&](const auto& value) { return value.PartTypeString == field; }));
 }
 
 int TgxXMLProcessSessionItemValues::ValueIndexInPart(const TgxXMLProcessSessionItemValue& value) const {
     int count = 0;
     for (const auto& item : values_) {
-        count += item->PartType == value.PartType;
-        if (item.get() == &value)
+        count += item.PartType == value.PartType;
+        if (&item == &value)
             break;
     }
     return count - 1;
@@ -95,8 +95,8 @@ int TgxXMLProcessSessionItemValues::ValueIndexInPart(const TgxXMLProcessSessionI
 int TgxXMLProcessSessionItemValues::ValueIndexInPartBySource(const TgxXMLProcessSessionItemValue& value) const {
     int count = 0;
     for (const auto& item : values_) {
-        count += item->PartTypeString == value.PartTypeString;
-        if (item.get() == &value)
+        count += item.PartTypeString == value.PartTypeString;
+        if (&item == &value)
             break;
     }
     return count;

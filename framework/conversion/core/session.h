@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -77,12 +78,13 @@ public:
     int ValueIndexInPartBySource(const TgxXMLProcessSessionItemValue& value) const;
 
     int Count() const { return static_cast<int>(values_.size()); }
-    TgxXMLProcessSessionItemValue& GetItems(int index) const { return *values_.at(index); }
+    TgxXMLProcessSessionItemValue& GetItems(int index) const { return values_.at(index); }
     TgxXMLProcessSessionItem* SessionItem() const { return item_; }
 
 private:
     TgxXMLProcessSessionItem* item_;
-    std::vector<std::unique_ptr<TgxXMLProcessSessionItemValue>> values_;
+    // A deque: a value stays where it is while others are added, and a few share an allocation.
+    mutable std::deque<TgxXMLProcessSessionItemValue> values_;
 };
 
 enum class TgxXMLProcessSessionItemState { stOpen };

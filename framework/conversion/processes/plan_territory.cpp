@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kivo::conversion {
@@ -201,50 +200,54 @@ Kind kindOf(const QString& localName) {
 }
 
 /// The element's name after its prefix, when it is lower-case ASCII, as files write their names; else empty, with
-/// a null data.
+/// a null data. One pass over the name finds its prefix's end and tells its case.
 std::string_view plainLocalName(XmlNode node) {
     const char* full = node.raw().name();
-    const char* colon = std::strchr(full, ':');
-    const char* local = colon ? colon + 1 : full;
-    const char* c = local;
-    for (; *c; ++c)
-        if ((*c >= 'A' && *c <= 'Z') || static_cast<unsigned char>(*c) >= 0x80)
-            return {};
-    return {local, static_cast<size_t>(c - local)};
+    const char* local = full;
+    bool plain = true;
+    const char* c = full;
+    for (; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == ':' && local == full) {
+            local = c + 1;
+            plain = true; // the prefix's case does not count
+        } else if (static_cast<unsigned char>(byte - 'A') < 26 || byte >= 0x80) {
+            plain = false;
+        }
+    }
+    return plain ? std::string_view(local, static_cast<size_t>(c - local)) : std::string_view();
 }
 
-/// The names of the kinds as bytes, and which lengths they have: most elements are told apart by length alone.
+/// The names of the kinds as bytes, by their length: most elements are told apart by length alone, the rest by
+/// comparing with the one or two names of their length.
 struct KindBytes {
-    std::vector<std::string> names;
-    std::unordered_map<std::string_view, Kind> kinds;
-    quint64 lengths = 0; // bit n: a name of n bytes, up to 63
+    struct Named {
+        std::string name;
+        Kind kind;
+    };
+    std::array<std::vector<Named>, 64> byLength;
 };
 
 /// The kind of an element, told from the bytes of its name; other names go the way of the text.
 Kind kindOf(XmlNode node) {
     static const KindBytes table = [] {
         KindBytes bytes;
-        bytes.names.reserve(kinds().size());
         for (auto kind = kinds().constBegin(); kind != kinds().constEnd(); ++kind) {
-            const std::string& name = bytes.names.emplace_back(kind.key().toStdString());
-            bytes.kinds.emplace(name, kind.value());
-            bytes.lengths |= name.size() < 64 ? quint64(1) << name.size() : 0;
+            const std::string name = kind.key().toStdString();
+            if (name.size() < bytes.byLength.size())
+                bytes.byLength[name.size()].push_back({name, kind.value()});
         }
         return bytes;
     }();
-    // The analysis and the conversion ask for the same element's kind more than once: the last answer is kept.
-    thread_local std::string lastName;
-    thread_local Kind lastKind = Kind::none;
-    if (std::strcmp(node.raw().name(), lastName.c_str()) == 0 && !lastName.empty())
-        return lastKind;
-    lastName = node.raw().name();
     const std::string_view local = plainLocalName(node);
     if (!local.data())
-        return lastKind = kindOf(node.localName());
-    if (local.size() < 64 && !(table.lengths & (quint64(1) << local.size())))
-        return lastKind = Kind::none;
-    const auto found = table.kinds.find(local);
-    return lastKind = found == table.kinds.end() ? Kind::none : found->second;
+        return kindOf(node.localName());
+    if (local.size() >= table.byLength.size())
+        return Kind::none;
+    for (const KindBytes::Named& named : table.byLength[local.size()])
+        if (std::memcmp(named.name.data(), local.data(), local.size()) == 0)
+            return named.kind;
+    return Kind::none;
 }
 
 /// The element is none that the process treats, for certain: its name is lower-case ASCII and no kind's.
@@ -471,14 +474,15 @@ void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session,
                 source = ordinate.path();
                 sourceName = ordinate.raw().name();
             }
-            point.SetValue(source, keyName, key, TgxXMLValueDataType::dtString);
-            point.SetValue(source, numberName, pointNumber, TgxXMLValueDataType::dtString);
-            point.SetValue(source, xName, *x, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
-            point.SetValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
+            // A fresh row: each of its values is added, none replaced.
+            point.AddValue(source, keyName, key, TgxXMLValueDataType::dtString);
+            point.AddValue(source, numberName, pointNumber, TgxXMLValueDataType::dtString);
+            point.AddValue(source, xName, *x, TgxXMLValueDataType::dtFloat);
+            point.AddValue(source, yName, *y, TgxXMLValueDataType::dtFloat);
+            point.AddValue(source, fixingName, gxOXMLGetSubNodeValue(ordinate, "geopoint_zacrep"),
                            TgxXMLValueDataType::dtString);
             if (const auto delta = numberOf(ordinate.child("delta_geopoint")))
-                point.SetValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
+                point.AddValue(source, deltaName, *delta, TgxXMLValueDataType::dtFloat);
             if (firstPoint && Manager())
                 system = Manager()->UpdateXmlInfoCoordSystem(key, point.Geometry.Bounds, GetXmlInfo());
             firstPoint = false;
@@ -513,8 +517,8 @@ void TgxRosReestrKadNew::FillSpatialDataNew(TgxXMLProcessController* session, in
         geometry.CoordSystemID = system->ID;
     }
     if (!geometry.CoordSystem) {
-        const XmlPathNode system = gxOXMLGetNodeByXPath(node, "entity_spatial/sk_id", false);
-        info.CoordSystemsInfo.SetHasUnknownCRS(key, system ? system.value() : QString(), geometry.Bounds);
+        static const QString systemPath = "entity_spatial/sk_id"; // a relative path, walked as the XPath look-up would
+        info.CoordSystemsInfo.SetHasUnknownCRS(key, GetValueByXpath(node, systemPath), geometry.Bounds);
     }
 }
 
@@ -586,6 +590,14 @@ void TgxRosReestrKadPlNew::InitXMLInfo(TgxXMLInfo& info) {
 }
 
 bool TgxRosReestrKadPlNew::FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) {
+    return analysedWhole(node, xpath);
+}
+
+std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::FullAnalizeSeqReadAllRule() const {
+    return &analysedWhole;
+}
+
+bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {
     static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
     static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath};
     switch (kindOf(node)) {
@@ -730,6 +742,10 @@ void TgxRosReestrKadPlNew::SetDistinationConfig(TgxXMLProcessDestination& destin
 
 bool TgxRosReestrKadPlNew::ProcessXmlReadAllNode(TgxXMLProcessController&, XmlNode node, const QString&) {
     return kindOf(node) == Kind::record;
+}
+
+std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::ProcessXmlReadAllRule() const {
+    return [](XmlNode node, const QString&) { return kindOf(node) == Kind::record; }; // the records, by name alone
 }
 
 bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) {

@@ -47,9 +47,11 @@ public:
     static QString GetRootNodeName() { return "extract_cadastral_plan_territory"; }
 
     bool FullAnalizeSeqReadAllNode(XmlNode node, const QString& xpath) override;
+    std::function<bool(XmlNode, const QString&)> FullAnalizeSeqReadAllRule() const override;
     bool FullAnalizeNode(XmlNode node, const QString& xpath) override;
     void UpdateStringInfo(NameValueList& lines) override;
     bool ProcessXmlReadAllNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) override;
+    std::function<bool(XmlNode, const QString&)> ProcessXmlReadAllRule() const override;
     bool ProcessXmlNode(TgxXMLProcessController& session, XmlNode node, const QString& xpath) override;
     void Clean(bool cleanLastInfo) override;
     void InitXMLInfo(TgxXMLInfo& info) override;
@@ -65,6 +67,9 @@ public:
     QString LastKadNum;
 
 private:
+    /// What the analysis reads whole: by the element's kind and name, or its path.
+    static bool analysedWhole(XmlNode node, const QString& xpath);
+
     QString lastCoordSysId_; // the system of the spatial data last met in the pre-scan
 };
 

@@ -7,6 +7,7 @@
 namespace kivo {
 
 class Document;
+class TComplexControl;
 
 /// Fills tables and fields from the new parcels, from other tables and from record lists.
 void FillGridsFromSpatial(Document& document, XmlNode recalc);
@@ -16,5 +17,10 @@ void FillVirtualGridsFromSpatial(Document& document, XmlNode recalc);
 
 /// With one new parcel and one record, copies a value of the record into the parcel; at most one value a run.
 void SetGraphicLinks(Document& document, XmlNode recalc);
+
+/// Where a table section that the rules fill from the new parcels holds an area error or formula other than the one its
+/// parcel or contour has in the graphics, or a formula of Mt that gives less than a point of its parcel carries, one
+/// message each. A value that the graphics lack is not compared.
+QStringList copiedErrorDisagreements(const TComplexControl& section);
 
 } // namespace kivo

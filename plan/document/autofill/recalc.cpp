@@ -148,12 +148,45 @@ void RecalcArea(Document& document, double Mt) {
     field->geometryChanged();
 }
 
+namespace {
+
+/// The errors of the new parcels follow the document's rule where `before` gave them; those typed otherwise are
+/// replaced only when the user agrees. Whether the parcels changed.
+bool followToleranceRule(Document& document, const AreaErrorRule& before, Ui& ui) {
+    TComplexControl* field = graphicField(document, newParcelsControl);
+    if (!field || field->geometry()->parcels.empty())
+        return false;
+    const AreaErrorRule after = areaErrorRule(document);
+    std::vector<Parcel> parcels = field->geometry()->parcels;
+    QStringList typed;
+    for (Parcel& parcel : parcels)
+        typed << followAreaErrorRule(parcel, before, after);
+    // A long list is cut, so that the box stays on the screen.
+    constexpr int shown = 12;
+    if (typed.size() > shown)
+        typed = typed.mid(0, shown) << Format("… и еще %d.", typed.size() - shown);
+    if (!typed.isEmpty() &&
+        ui.Ask(Format("Погрешности, рассчитанные по прежним настройкам, будут пересчитаны по формуле \"%s\". Эти "
+                      "значения отличаются от рассчитанных и, видимо, введены вручную:\n%s\n\nПересчитать и их? При "
+                      "ответе «Нет» они останутся как есть.",
+                      areaErrorFormula(after), typed.join('\n')))) {
+        RecalcArea(document, after.Mt);
+        return true;
+    }
+    if (parcels == field->geometry()->parcels)
+        return false;
+    field->geometry()->parcels = std::move(parcels);
+    field->geometryChanged();
+    return true;
+}
+
+} // namespace
+
 void applyToleranceSettings(Document& document, const EditorSettings& before, Ui& ui) {
-    // Errors typed for single points must survive a visit to the settings for, say, a certificate.
-    const bool ruleChanged = areaErrorRule(document) != ruleOf(before);
-    if (ruleChanged)
-        RecalcArea(document, document.settings.fPolPos);
-    if (ruleChanged || document.settings.fPogrVal != before.fPogrVal)
+    // A visit to the settings for, say, a certificate leaves every error as it stands.
+    const bool errorsChanged =
+        areaErrorRule(document) != ruleOf(before) && followToleranceRule(document, ruleOf(before), ui);
+    if (errorsChanged || document.settings.fPogrVal != before.fPogrVal)
         offerToRefillTables(document, ui);
 }
 

@@ -38,8 +38,9 @@ AreaErrorRule areaErrorRule(const Document& document);
 /// Writes the area errors and the point error of the new parcels; Mt becomes the document's when there are any.
 /// Raises, with nothing changed, when the coefficients give no error.
 void RecalcArea(Document& document, double Mt);
-/// After the user has confirmed the settings: when the tolerances differ from `before`, recomputes the errors and
-/// offers to refill the tables that hold them.
+/// After the user has confirmed the settings: when the tolerances differ from `before`, the errors that the old ones
+/// gave are recomputed, those typed otherwise only when the user agrees, and the tables that hold them are offered to
+/// be refilled.
 void applyToleranceSettings(Document& document, const EditorSettings& before, Ui& ui);
 
 /// The "Tolerance.xml" beside the description; empty when there is none. Raises when it is damaged.

@@ -2,6 +2,7 @@
 
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
+#include "plan/document/autofill/autofill.h"
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/check/rules.h"
@@ -77,7 +78,7 @@ QString controlFaults(TComplexControl& control) {
     const bool required = IsRequired(control.document(), control.required);
     QStringList messages;
     if (control.XSDgr) {
-        messages << sectionMessages(control, required) << familyMessages(control);
+        messages << sectionMessages(control, required) << familyMessages(control) << copiedErrorDisagreements(control);
     } else if (control.type_ == ctGraphic) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;

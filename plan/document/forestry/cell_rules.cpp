@@ -3,6 +3,7 @@
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/field_rules.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lists/value_list.h"
@@ -14,7 +15,7 @@ namespace {
 /// A protection category is chosen only for protective forests.
 bool canPick(const Table& table, int row, int column) {
     return column == 0 || !table.column(column).XSDPath.contains("protectionCategory") ||
-           table.text(row, column - 1).contains("Защит");
+           protectiveForests(table.text(row, column - 1));
 }
 
 void fillReportRate(Table& table, int row, const TGridRecord& column, const QString& value) {

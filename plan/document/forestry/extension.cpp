@@ -7,7 +7,13 @@
 namespace kivo {
 namespace {
 
-const QString forestUserTypePath = QStringLiteral("/forestDevelopmentProject/forestUserType");
+/// The control of the forest user's type: a project and a plot design have one user or a list of them.
+const TComplexControl* forestUserType(const Document& document) {
+    const ForestryProfile& kind = forestryOf(document.kind());
+    if (kind.developmentProject)
+        return document.ControlByXSDPath("/forestDevelopmentProject/forestUserType");
+    return kind.plotDesign ? document.ControlByXSDPath("/forestPlotDesignDocumentation/forestUserType") : nullptr;
+}
 
 } // namespace
 
@@ -34,6 +40,11 @@ void ForestExtension::built(Document& document) {
     document.setPageVisible(document.pageIndex("Графика"), false);
 }
 
+bool protectiveForests(const QString& specialPurpose) {
+    // As the writers tell the three purposes, whatever the case of the first letter.
+    return specialPurpose.contains(QString("ащит"));
+}
+
 bool filedInVersion(const TGridRecord& column, const QString& version) {
     if (column.xnode.hasAttr("Unfiled"))
         return false;
@@ -47,7 +58,7 @@ void ForestExtension::applyLayoutRules(Document& document) {
 }
 
 void ForestExtension::edited(Document& document, const Change& change) {
-    if (EqualText(change.control->XSDPath, forestUserTypePath))
+    if (change.control && change.control == forestUserType(document))
         SetForestUserGroups(document);
 }
 
@@ -65,8 +76,8 @@ void ForestExtension::SetVersionColumns(Document& document) {
 }
 
 void ForestExtension::SetForestUserGroups(Document& document) {
-    const TComplexControl* userType = document.ControlByXSDPath(forestUserTypePath);
-    if (!userType || !forestryOf(document.kind()).developmentProject)
+    const TComplexControl* userType = forestUserType(document);
+    if (!userType)
         return;
     const bool single = EqualText(userType->text(), QString("Лесопользователь"));
     for (const auto& [title, enabled] : {std::pair{"Лесопользователь", single},

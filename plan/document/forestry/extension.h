@@ -17,7 +17,7 @@ public:
     void edited(Document& document, const Change& change) override;
 
 private:
-    /// A project's sections of a single forest user, or of a list of them, as its user type says.
+    /// A project's or a plot design's sections of a single forest user, or of a list of them, as its user type says.
     static void SetForestUserGroups(Document& document);
     /// The columns that the chosen version cannot file take no typing, as the columns that no version files.
     static void SetVersionColumns(Document& document);
@@ -27,6 +27,9 @@ private:
 /// last of them ("MinVersion", "MaxVersion") in its description, one that the kind's layout has no element for says
 /// "Unfiled"; every version files the others.
 bool filedInVersion(const TGridRecord& column, const QString& version);
+
+/// Whether a special purpose is that of protective forests, the only ones with a protection category.
+bool protectiveForests(const QString& specialPurpose);
 
 /// The forest part of the document; null for a document of another family.
 ForestExtension* forestPart(Document& document);

@@ -35,18 +35,6 @@ namespace {
 
 using enum TControlType;
 
-/// The form descriptions that take a declaration, each with the root path of its sections.
-struct DeclarationForm {
-    const char* name;
-    const char* rootPath;
-    int kind;
-};
-constexpr DeclarationForm declarationForms[] = {
-    {"ForestDeclaration", "/forestDeclaration/", 1},   {"ForestUsageReport", "/forestUsageReport/", 2},
-    {"ForestFireSecurity", "/forestFireSecurity/", 0}, {"ForestProtection", "/forestProtection/", 0},
-    {"ForestReproduction", "/forestReproduction/", 0},
-};
-
 /// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 when the bytes
 /// hold none yet.
 int rootElementAt(const QByteArray& bytes) {
@@ -512,20 +500,16 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     ImportContext context;
     context.file = fileName;
     context.ImportFolder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
-    const QString form = document.description().fFileSchema;
-    const bool projectForm = form.contains("ForestDevelopmentProject");
-    if (projectForm)
-        context.ImportRootPath = "/forestDevelopmentProject/";
-    for (const DeclarationForm& declaration : declarationForms)
-        if (!projectForm && form.contains(declaration.name)) {
-            context.ImportDocKind = declaration.kind;
-            context.ImportRootPath = declaration.rootPath;
-            break;
-        }
-    if (context.ImportRootPath.isEmpty()) {
+    // The kind's row says whether its form reads a file, and its root is where the form's sections begin.
+    const ForestryProfile& forestry = forestryOf(document.kind());
+    const ForestKind* own = forestry.row;
+    if (!own || own->importRoot.isEmpty()) {
         result.messages << QString::fromUtf8("Эта форма не принимает лесные документы из XML.");
         return result;
     }
+    const bool projectForm = forestry.developmentProject;
+    context.ImportRootPath = '/' + own->root + '/';
+    context.ImportDocKind = forestry.declaration ? 1 : forestry.usageReport ? 2 : 0;
 
     // Everything about the file is checked before the form changes.
     QFile file(fileName);
@@ -559,7 +543,6 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     // A report takes a declaration, and also a file of its own.
-    const ForestKind* own = forestryOf(document.kind()).row;
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
                         !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
     if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {

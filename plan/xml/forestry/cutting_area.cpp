@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/forestry/point_runs.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/forestry/section_table.h"
 #include "plan/xml/forestry/table_writer.h"
@@ -134,10 +135,6 @@ void writeActivities(const QString& cell, XmlNode out) {
 }
 
 } // namespace
-
-bool startsObject(const QString& cell, const QString& key) {
-    return EqualText(cell, key) || cell.startsWith(key + '(');
-}
 
 void WriteCuttingCoordTable(TObjXML& run, const QString& key, XmlNode parent) {
     const Table* table = run.table(coordTable);

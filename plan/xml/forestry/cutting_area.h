@@ -13,7 +13,4 @@ void WriteCoordinateCuttingFgis(TObjXML& run, XmlNode node, XmlNode out);
 /// "stTaxationDescriptionsFgis": the totals of the stock, then a "taxationDescription" for each row.
 void WriteTaxationDescriptionsFgis(TObjXML& run, XmlNode node, XmlNode out);
 
-/// Whether a first cell of the coordinate table starts the object: its name, or the name and "(".
-bool startsObject(const QString& cell, const QString& key);
-
 } // namespace kivo::forest

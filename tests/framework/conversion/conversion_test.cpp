@@ -1,4 +1,5 @@
 #include "framework/conversion/core/manager.h"
+#include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
 #include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/processes/plan_territory.h"
@@ -249,6 +250,84 @@ TEST(Conversion, TheAnalysisScannerReadsAsTheParserOrSaysItIsUnsure) {
     }
 }
 
+TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
+    // Records read whole and headers, in both encodings, with one record and one text longer than the pieces the
+    // file is read in: every element the parser gives, the scanner gives alike, at the same path.
+    QByteArray records[2];
+    for (int i = 0; i < 3000; ++i)
+        records[i % 2] += "<r n=\"" + QByteArray::number(i) + "\" k='a&amp;b'><t>запись&#32;" + QByteArray::number(i) +
+                          " &lt;ж&gt;</t><u><v>" + QByteArray::number(i * 7) + "</v></u></r><h n=\"" +
+                          QByteArray::number(i) + "\"><w>Ё</w></h>";
+    const QByteArray longText = QString("абв &amp; 12.5 ").repeated(200000).toUtf8();
+    const QByteArray body = "<root>" + records[0] + "<r n=\"long\"><t>" + longText + "</t></r><h><w>" + longText +
+                            "</w></h>" + records[1] + "</root>";
+    const TempFolder folder;
+    for (const QByteArray& content :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + toAnsi(QString::fromUtf8(body))}) {
+        const QString file = folder.write("large.xml", content);
+        const auto read = [&](auto&& header, auto&& whole, auto&& path) {
+            QStringList seen;
+            XmlNode node;
+            bool open = false;
+            while (header(node, open)) {
+                if (open && node.name() == "r")
+                    seen << path() + ' ' + whole(node).markup();
+                else
+                    seen << path() + ' ' + node.name() + ' ' + node.attr("n") + (open ? " open" : "");
+            }
+            return seen;
+        };
+        TgxXMLSeqParser parser;
+        parser.open(file);
+        const QStringList parsed =
+            read([&](XmlNode& node, bool& open) { return parser.ReadNextChildElementHeader(node, open); },
+                 [&](XmlNode node) {
+                     parser.ReadAllChildNodes(node);
+                     return node;
+                 },
+                 [&] { return parser.NodePathAsString(); });
+        TgxXMLScanner scanner;
+        ASSERT_TRUE(scanner.open(file));
+        const QStringList scanned =
+            read([&](XmlNode& node, bool& open) { return scanner.ReadNextChildElementHeader(node, open); },
+                 [&](XmlNode) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); });
+        EXPECT_EQ(scanned.size(), 3000 * 3 + 4);
+        ASSERT_EQ(scanned.size(), parsed.size());
+        for (int i = 0; i < parsed.size(); ++i)
+            ASSERT_EQ(scanned[i], parsed[i]) << i;
+        EXPECT_TRUE(scanner.Eof());
+        EXPECT_EQ(scanner.StreamPosition(), content.size());
+
+        // The same read ahead on a thread of its own, the records picked by their name.
+        const auto records = [](XmlNode node, const QString&) { return node.name() == "r"; };
+        const auto opened = [&] {
+            auto reader = std::make_unique<TgxXMLScanner>();
+            EXPECT_TRUE(reader->open(file));
+            return reader;
+        };
+        TgxXMLReadAhead ahead(opened(), records, 4);
+        EXPECT_EQ(read([&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
+                       [&](XmlNode) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); }),
+                  parsed);
+        EXPECT_TRUE(ahead.Eof());
+        EXPECT_EQ(ahead.StreamPosition(), content.size());
+        // A reader that asks otherwise than the rule read is unsure, whichever way it differs.
+        XmlNode node;
+        bool open = false;
+        TgxXMLReadAhead notAsked(opened(), records, 4);
+        EXPECT_THROW(
+            {
+                while (notAsked.ReadNextChildElementHeader(node, open))
+                    ;
+            },
+            TgxXMLScanner::Unsure);
+        TgxXMLReadAhead notPicked(opened(), records, 4);
+        ASSERT_TRUE(notPicked.ReadNextChildElementHeader(node, open));
+        EXPECT_THROW(notPicked.ReadAllChildNodes(), TgxXMLScanner::Unsure);
+    }
+}
+
 TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEitherEncoding) {
     SKIP_WITHOUT_AGENCY_DATA();
     const TempFolder folder;
@@ -448,6 +527,7 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
     QByteArray deep = "<extract_cadastral_plan_territory>";
     for (int level = 0; level < 300; ++level)
         deep += "<a>";
+    const QByteArray deepInRecord = QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300);
     const Case cases[] = {
         {"older", "<KPT><CadastralBlocks/></KPT>", "Не определён тип файла"},
         {"foreign", "<html><body/></html>", "Не определён тип файла"},
@@ -461,6 +541,15 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
          "<extract_cadastral_plan_territory><a>" + QByteArray(10'000'001, 'x') +
              "</a></extract_cadastral_plan_territory>",
          "Текст элемента длиннее"},
+        // What the analysis reads straight from the bytes, the parser's check refuses before anything is committed.
+        {"a repeated attribute", QByteArray(plan).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"),
+         "Attribute a redefined"},
+        {"a forbidden character", QByteArray(plan).replace("Многоконтурный", "Много\x01контурный"),
+         "Ошибка чтения XML"},
+        {"a huge text in a record",
+         QByteArray(plan).replace("<cost>", "<note>" + QByteArray(10'000'001, 'x') + "</note><cost>"),
+         "Текст элемента длиннее"},
+        {"nested deep in a record", QByteArray(plan).replace("<cost>", deepInRecord + "<cost>"), "вложены глубже"},
     };
     for (const Case& row : cases) {
         Conversion run(folder.write(QString(row.name) + ".xml", row.content));
@@ -469,6 +558,24 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
         EXPECT_FALSE(run.destination->events.contains("commit")) << row.name;
         EXPECT_FALSE(run.destination->events.contains("complete")) << row.name;
     }
+}
+
+TEST(Conversion, AFileChangedAfterItsAnalysisIsCheckedAgain) {
+    // The check of a file begins with its analysis; the conversion of a file written since checks what it reads.
+    const TempFolder folder;
+    const QString file = folder.write("plan.xml", inventedPlan());
+    TgxConvertManager manager;
+    manager.Intialize(productPath("XSDSchemes"), productPath("XSDSchemes"));
+    auto owned = std::make_unique<RecordingDestination>(&manager);
+    RecordingDestination& destination = *owned;
+    manager.addDestination(std::move(owned));
+    manager.SetFilename(file);
+    manager.UpdateInfo(true);
+    QString error;
+    ASSERT_TRUE(manager.CheckProcess(error)) << error;
+    folder.write("plan.xml", QByteArray(inventedPlan()).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"));
+    EXPECT_THAT(errorOf([&] { manager.Convert(); }), HasText("Attribute a redefined"));
+    EXPECT_FALSE(destination.events.contains("commit"));
 }
 
 TEST(Conversion, CancelAndARefusingDestinationLeaveNothingCommitted) {

@@ -185,6 +185,33 @@ TEST(Xml, APackedDocumentGivesTheSameTextsAndMarkup) {
     EXPECT_EQ(packed.root().find("a").markup(), R"(<a x="1"><b/></a>)");
 }
 
+TEST(Xml, TextsNamesAndValuesReadAsUtf8Reads) {
+    // ASCII and two-byte characters are decoded by the document itself, the rest as before: each comes out alike.
+    const char* texts[] = {"11:19:0801020:1",
+                           "5296455.76",
+                           "Земельный участок",
+                           "ул. Ленина, д. 1",
+                           "Ёжик 1.5 км\xC2\xA0от",
+                           "цена € 10",
+                           "лес 🌲",
+                           "ж\xE2\x80\x94ж",
+                           "a"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const XmlDocument document = XmlDocument::parse(QByteArray("<r><a v='") + text + "'>" + text + "</a></r>");
+        const XmlNode a = document.root().firstChild();
+        EXPECT_EQ(a.text(), QString::fromUtf8(text));
+        EXPECT_EQ(a.attr("v"), QString::fromUtf8(text));
+        EXPECT_EQ(a.attributes().front().value, QString::fromUtf8(text));
+        EXPECT_FALSE(a.text().isNull());
+    }
+    const XmlDocument named = XmlDocument::parse("<p:имя xmlns:p='urn:p'><b>x<!-- c -->y</b><c/></p:имя>");
+    EXPECT_EQ(named.root().name(), "p:имя");
+    EXPECT_EQ(named.root().localName(), "имя");
+    EXPECT_EQ(named.root().find("b").text(), "xy");
+    EXPECT_TRUE(named.root().find("c").text().isNull());
+}
+
 TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     EXPECT_EQ(XmlDocument::parse(toAnsi("<?xml version='1.0' encoding='Windows-1251'?><я/>")).root().name(), "я");
     EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>").root().text(), "&e;");

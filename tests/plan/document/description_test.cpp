@@ -49,6 +49,7 @@ TEST(Description, TheKindIsToldBelowApps64Only) {
     const auto store = TStorage::fromText(TestDocument::package(""), "/opt/Forest/v08/Apps64/TP_v06/Building.xml");
     ASSERT_NE(cadastralProfile(store->profile), nullptr);
     EXPECT_TRUE(cadastralOf(store->profile).technicalPlan);
+    EXPECT_TRUE(store->profile.surveysConstructions);
     EXPECT_EQ(store->profile.kind, "Building");
     EXPECT_EQ(store->profile.version, "v06");
     EXPECT_EQ(store->PrimaryXSDFile, "/opt/Forest/v08/XSDSchemes/TP_v06/Test.xsd");
@@ -65,7 +66,14 @@ TEST(Description, TheProfileTellsTheKindFromThePath) {
         {"\\MP_v08\\MPFormParcels_v08.xml", false, "MPFormParcels", "v08",
          [](const KindProfile& p) { return cadastralOf(p).formsParcels && !p.takesLines && p.signsEveryArchive; }},
         {"\\MP\\v08\\MPSpecifyParcels.xml", false, "MPSpecifyParcels", "v08",
-         [](const KindProfile& p) { return cadastralOf(p).specifiesParcels && !cadastralOf(p).formsParcels; }},
+         [](const KindProfile& p) {
+             return cadastralOf(p).specifiesParcels && !cadastralOf(p).formsParcels && p.marksVanishedPoints &&
+                    !p.surveysConstructions && !p.formsParts && p.packsAppliedFiles;
+         }},
+        {"\\MP_v08\\MPSubParcels_v08.xml", false, "MPSubParcels", "v08",
+         [](const KindProfile& p) { return p.formsParts && !p.marksVanishedPoints; }},
+        {"\\SchemaParcels_v02\\SchemeDisp.xml", false, "SchemeDisp", "v02",
+         [](const KindProfile& p) { return cadastralOf(p).parcelSchema && !p.packsAppliedFiles; }},
         {"\\MapPlanTerritory\\MapPlanTerritory.xml", false, "MapPlanTerritory", "",
          [](const KindProfile& p) { return cadastralOf(p).mapPlanTerritory && p.takesLines && !p.allowsDegrees; }},
         {"\\ForestDevelopmentProject46\\P.xml", true, "ForestDevelopmentProject", "46",

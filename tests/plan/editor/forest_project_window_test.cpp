@@ -1,5 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "plan/document/forestry/extension.h"
 #include "plan/form/form.h"
 #include "platform/crypto/throwaway.h"
 #include "tests/plan/editor/editor_fixture.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+
+#include <ranges>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -92,6 +95,16 @@ TEST_F(ForestProjectWindow, EachFormatPickedInTheSelectorExportsValidAgainstItsS
         for (const QString& version : versions) {
             chooseVersion(version);
             EXPECT_EQ(editor().document().GetVersion(), version);
+            // The example is of a later format: what the oldest ones cannot file, the check names, and the user
+            // clears for that format only.
+            std::vector<std::pair<Table*, std::vector<Row>>> cleared;
+            for (TComplexControl* control : editor().document().controls())
+                for (int c = 0; control->table() && c < control->table()->columnCount(); ++c)
+                    if (Table& table = *control->table(); !filedInVersion(table.column(c), version)) {
+                        cleared.emplace_back(&table, table.rows());
+                        for (int row = 0; row < table.rowCount(); ++row)
+                            table.setCell(row, c, Cell());
+                    }
             for (const QString& file : listFiles(work.path()))
                 if (!file.endsWith(".pdf"))
                     removeFile(file);
@@ -100,6 +113,8 @@ TEST_F(ForestProjectWindow, EachFormatPickedInTheSelectorExportsValidAgainstItsS
             EXPECT_TRUE(toldSuccess(ui.messages))
                 << schema << " " << version.toStdString() << " " << ui.messages.join('\n').toStdString();
             expectValidDocumentOf(version);
+            for (auto& [table, rows] : std::views::reverse(cleared))
+                table->setRows(rows);
         }
     }
 }

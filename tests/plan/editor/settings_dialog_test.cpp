@@ -67,12 +67,15 @@ TEST_F(Editor, OnlyNewTolerancesRecomputeTheErrorsAndRefillTheTables) {
     inDialog(command("settings"), [](QDialog& dialog) { click(dialog, "ok"); });
     EXPECT_TRUE(geometry == typed && ui.messages.isEmpty());
 
-    ui.answers = {Button::Yes};
+    // The typed point's error is named before it is replaced, then the tables are refilled.
+    ui.answers = {Button::Yes, Button::Yes};
     inDialog(command("settings"), [](QDialog& dialog) {
         control<QLineEdit>(dialog, "txtK0").setText("4");
         control<QLineEdit>(dialog, "txtPolPos").setText("0.7");
         click(dialog, "ok");
     });
+    EXPECT_THAT(ui.messages.join('\n'), HasText("средняя квадратическая погрешность точек 0.35 м (точек: 1)"));
+    EXPECT_EQ(geometry.parcels.at(0).contours.at(0).rings.at(0).ordinates.at(1).attr("Tolerance"), "0.7");
     EXPECT_THAT(geometry.parcels.at(0).attr("Formula"), HasText("4*0.7*"));
     EXPECT_THAT(document.GetCellByXSDPath("/MP/Survey/TochnAreaParcels/TochnAreaParcel/Formula", 0), HasText("4*0.7*"));
     EXPECT_EQ(document.GetCellByXSDPath("/MP/NewParcel/Area/Inaccuracy", 0), geometry.parcels[0].attr("Inaccuracy"));

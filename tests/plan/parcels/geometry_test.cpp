@@ -69,7 +69,7 @@ TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
             point.other.setAttr("Tolerance", "2.50");
     });
     parcel.setAttr("Area", "1893012");
-    parcel.contours[0].setAttr("Inaccuracy", "8");
+    parcel.contours[0].setAttr("Inaccuracy", "87.5");
     parcel.contours[1].setAttr("Inaccuracy", "0");
     const auto faults = [&](const QString& typed, const QString& formula) {
         parcel.setAttr("Inaccuracy", typed);
@@ -78,7 +78,15 @@ TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
     };
     EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"),
               "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
+    // A contour is filed with its parcel's formula for its own area, or with its own formula.
     parcel.contours[1].setAttr("Inaccuracy", "9");
+    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"),
+              "Участок :ЗУ1: у контура 2 погрешность площади 9, а формула «∆P=3.5*2.5*√1893012=12039» даёт для его "
+              "площади 87.5.");
+    parcel.contours[1].setAttr("Formula", "∆P=3.5*2.5*√100=9");
+    EXPECT_THAT(faults("12039", "∆P=3.5*2.5*√1893012=12039"), HasText("формула «∆P=3.5*2.5*√100=9» даёт для его"));
+    parcel.contours[1].setAttr("Formula", "");
+    parcel.contours[1].setAttr("Inaccuracy", "87.50");
     EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"), "");
     EXPECT_EQ(faults("344", "∆P=3.5*2.5*√1893012=12039"),
               "Участок :ЗУ1: погрешность площади 344 не совпадает с формулой «∆P=3.5*2.5*√1893012=12039».");

@@ -22,7 +22,19 @@ TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgre
         for (const QString& version : versions->items) {
             example.document().setValue("/forestDevelopmentProject/version", version);
             const QString where = QString(kind) + " " + version;
-            EXPECT_EQ(TestControls(example.document()).lines().join('\n'), "") << where.toStdString();
+            // The oldest formats have no place for a fire prevention's special purpose, which the later ones
+            // require: the check names what they would drop, and nothing else.
+            QStringList faults;
+            int dropped = 0;
+            for (const CheckFinding& finding : TestControls(example.document()).findings)
+                if (version < "4.3" && finding.control->XSDPath.endsWith("/designedFirePrevention") &&
+                    finding.text.contains(QString("версия формата %1 этого значения не записывает").arg(version)))
+                    ++dropped;
+                else
+                    faults << finding.control->XSDPath + ": " + finding.text;
+            EXPECT_EQ(faults.join('\n'), "") << where.toStdString();
+            EXPECT_EQ(dropped > 0, QString(kind) == "ForestDevelopmentProject" && version < "4.3")
+                << where.toStdString();
             const ExportResult result = exportDocument(example.document(), {}, example.ui);
             EXPECT_EQ(result.errors.join('\n'), "") << where.toStdString();
             ASSERT_TRUE(FileExists(result.document)) << where.toStdString();

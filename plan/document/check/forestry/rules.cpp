@@ -9,14 +9,20 @@
 #include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/point_runs.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"
 #include "plan/document/lookup.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <array>
 
 namespace kivo {
 namespace {
+
+using forest::PointRun;
 
 QString forestUserFaults(const TComplexControl& section) {
     const Document& document = section.document();
@@ -161,10 +167,230 @@ QString lostByPlace(const Table& table, int row, int column) {
                   caption, row + 1, record.Caption, outside);
 }
 
+/// The words of a cell's place in the check's messages.
+QString cellPlace(const Table& table, int row, int column) {
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\"", tableCaption(table.owner()), row + 1,
+                  table.column(column).Caption);
+}
+
+/// The newer projects group the distribution by purpose, and only protective forests by their category.
+QString categoryOutsideProtective(const Table& table, int row, int column) {
+    const TComplexControl& owner = table.owner();
+    const Document& document = owner.document();
+    if (!forestryOf(document.kind()).developmentProject || document.GetVersion() < QString("4.6") ||
+        !table.column(column).XSDPath.endsWith("distributionSpecialPurpose/row/protectionCategory") ||
+        isBlank(table.text(row, column)))
+        return {};
+    const int purpose = GridColumnIndexByPathPart(owner, "row/specialPurpose");
+    if (purpose < 0 || protectiveForests(table.text(row, purpose)))
+        return {};
+    return Format("%s: категория записывается только для защитных лесов, это значение будет потеряно. Выберите "
+                  "защитные леса в колонке «%s» или очистите ячейку.",
+                  cellPlace(table, row, column), table.column(purpose).Caption);
+}
+
+/// A scheme's place is filed only when its row asks for it.
+QString unplacedScheme(const Table& table, int row, int column) {
+    const TGridRecord& record = table.column(column);
+    const QString& section = table.owner().XSDPath;
+    const int asked = table.columnIndex(section + "/row/includePlace");
+    if (asked < 0 || !record.XSDPath.startsWith(section + "/row/location/") ||
+        record.type_ == TControlType::ctCheckBox || isBlank(table.text(row, column)) || V2B(table.cell(row, asked)))
+        return {};
+    const QString flag = table.column(asked).Caption;
+    return Format("%s: место схемы записывается только с отметкой «%s», без неё это значение будет потеряно. "
+                  "Отметьте «%s» или очистите ячейку.",
+                  cellPlace(table, row, column), flag, flag);
+}
+
+/// A report line's subforestry is filed empty when the line says it has none.
+QString subforestryOfLineWithout(const Table& table, int row, int column) {
+    if (forestryOf(table.owner().document().kind()).reportKind == 0 ||
+        !table.column(column).XSDPath.endsWith("/row/location/subforestry") || isBlank(table.text(row, column)))
+        return {};
+    const int without = GridColumnIndexByPathPart(table.owner(), "row/noSubFor");
+    if (without < 0 || !V2B(table.cell(row, without)))
+        return {};
+    const QString flag = table.column(without).Caption;
+    return Format("%s: с отметкой «%s» участковое лесничество не записывается, это значение будет потеряно. "
+                  "Снимите отметку или очистите ячейку.",
+                  cellPlace(table, row, column), flag);
+}
+
+/// A report line of a rate from the classifier files the rate's own code and unit; another value typed there is lost.
+QString rateLineOverridden(const Table& table, int row, int column) {
+    const Document& document = table.owner().document();
+    const int kind = forestryOf(document.kind()).reportKind;
+    const QString& path = table.column(column).XSDPath;
+    const bool code = path.endsWith("/row/codeLine"), unit = path.endsWith("/row/unitType");
+    const QString typed = Trim(table.text(row, column));
+    if (kind == 0 || !(code || unit) || typed.isEmpty())
+        return {};
+    const int rateColumn = GridColumnIndexByPathPart(table.owner(), "row/reportRate");
+    const QString rate = rateColumn < 0 ? QString() : Trim(table.text(row, rateColumn));
+    if (!rate.contains('='))
+        return {};
+    QString filed;
+    if (code) {
+        filed = LoadReportRates(document.description(), classifierCode(rate), kind);
+        if (typed == filed)
+            return {};
+    } else {
+        filed = UnitTypeByReportRate(rate, table.column(rateColumn).source, true);
+        const QString abbreviation = UnitTypeByReportRate(rate, table.column(rateColumn).source, false);
+        if (EqualText(typed, filed) || EqualText(typed, textAfter(filed, "=")) ||
+            EqualText(typed, textAfter(abbreviation, "=")) || typed == textBefore(filed, "="))
+            return {};
+        filed = textAfter(filed, "=");
+    }
+    return Format("%s: показатель из классификатора записывает %s «%s», это значение будет потеряно. Выберите "
+                  "показатель заново или очистите ячейку.",
+                  cellPlace(table, row, column), code ? "свой код" : "свою единицу измерения", filed);
+}
+
+/// A coordinate table read by runs of records with a point: the columns that an object files from its first record,
+/// and the table whose rows name the objects that are filed (null: every object is).
+struct PointTable {
+    const char* path;
+    std::array<int, 3> objectColumns;
+    const char* namedBy;
+};
+
+constexpr PointTable pointTables[] = {
+    {"/forestDeclaration/coordTable", {0, 7, 8}, nullptr},
+    {"/forestPlotDesignDocumentation/coordTable", {0, -1, -1}, "/forestPlotDesignDocumentation/layoutPlan"},
+};
+
+/// The runs of the coordinate table being checked, with the first record of each object's name and, where another
+/// table names the objects that are filed, the names it gives.
+struct Runs {
+    const Table* table = nullptr;
+    int rows = -1;
+    std::vector<PointRun> runs;
+    QHash<QString, int> firstOfName;
+    QSet<QString> named;
+};
+
+/// An object's name as the layout plan and the coordinate table are matched: in any case, a classifier's by its name.
+QString objectKey(const QString& name) {
+    return LowerCase(Trim(name.contains('=') ? textAfter(name, "=") : name));
+}
+
+/// The check takes a table's cells row by row from the first, so the runs are found once for each check of a table,
+/// at its first cell, and not again for each of its cells.
+const Runs& runsOf(const Table& table, const PointTable& rule, int row, int column) {
+    thread_local Runs found;
+    if ((row == 0 && column == 0) || found.table != &table || found.rows != table.rowCount()) {
+        found = {&table, table.rowCount(), forest::pointRuns(table, 1), {}, {}};
+        for (const PointRun& run : found.runs)
+            if (const QString name = LowerCase(Trim(table.text(run.first, 0))); !found.firstOfName.contains(name))
+                found.firstOfName.insert(name, run.first);
+        const TComplexControl* layout =
+            rule.namedBy ? table.owner().document().ControlByXSDPath(rule.namedBy) : nullptr;
+        const Table* rows = layout ? layout->table() : nullptr;
+        const int object = rows ? GridColumnIndexByPathPart(*layout, "row/object") : -1;
+        for (int each = 0; object >= 0 && each < rows->rowCount(); ++each)
+            found.named << objectKey(rows->text(each, object));
+    }
+    return found;
+}
+
+/// What becomes of the first record of a plot design's object: it is filed with the layout rows that name it, once.
+QString unnamedObject(const Table& table, const PointTable& rule, const Runs& runs, const PointRun& run) {
+    const QString name = Trim(table.text(run.first, 0)), key = LowerCase(name);
+    const QString points = run.first == run.last ? Format("строка %d", run.first + 1)
+                                                 : Format("строки %d–%d", run.first + 1, run.last + 1);
+    if (const int first = runs.firstOfName.value(key, run.first); first < run.first)
+        return Format("%s: объект «%s» уже описан со строки %d, его точки (%s) будут потеряны. Дайте объекту "
+                      "другое имя или перенесите точки к первому описанию.",
+                      cellPlace(table, run.first, 0), name, first + 1, points);
+    if (runs.named.contains(key))
+        return {};
+    const TComplexControl* layout = table.owner().document().ControlByXSDPath(rule.namedBy);
+    return Format("%s: объект «%s» не назван ни в одной строке таблицы «%s», его точки (%s) не будут записаны. "
+                  "Назовите объект так же, как в этой таблице.",
+                  cellPlace(table, run.first, 0), name, layout ? tableCaption(*layout) : QString(rule.namedBy), points);
+}
+
+/// A cutting area's description files the points of its own cutting area; when the table holds one object, no export
+/// asks which to take.
+QString otherCuttingArea(const Table& table, int row, int column) {
+    static const QString path = "/pilTaxationDescriptionCuttingArea/coordTable";
+    const QString name = Trim(table.text(row, column));
+    if (table.owner().XSDPath != path || column != 0 || name.isEmpty())
+        return {};
+    for (int other = 0; other < table.rowCount(); ++other)
+        if (const QString named = Trim(table.text(other, 0)); !named.isEmpty() && !EqualText(named, name))
+            return {};
+    const TComplexControl* field =
+        table.owner().document().ControlByXSDPath(textBefore(path, "/coordTable") + "/cuttingArea");
+    const QString key = field ? Trim(field->text()) : QString();
+    if (!key.isEmpty() && forest::startsObject(name, key))
+        return {};
+    const QString caption = field ? field->Caption : QString("Лесосека");
+    return Format("%s: в описание записываются точки лесосеки из поля «%s», точки объекта «%s» не будут записаны. "
+                  "Укажите «%s» в поле «%s».",
+                  cellPlace(table, row, column), caption, name, name, caption);
+}
+
+/// A point is filed in the run of records that holds it: a record without a point, or after the two that end the
+/// table, is lost, and so is an object's value given again in a later record of its run.
+QString lostPoint(const Table& table, int row, int column) {
+    const QString& path = table.owner().XSDPath;
+    const auto rule = std::ranges::find_if(pointTables, [&](const PointTable& each) { return path == each.path; });
+    if (rule == std::end(pointTables))
+        return otherCuttingArea(table, row, column);
+    const Runs& found = runsOf(table, *rule, row, column);
+    const std::vector<PointRun>& runs = found.runs;
+    if (isBlank(table.text(row, column)))
+        return {};
+    // The runs are in the order of their rows.
+    const auto run = std::ranges::upper_bound(runs, row, {}, &PointRun::first);
+    if (run == runs.begin() || row > std::prev(run)->last) {
+        // The row is named once, by its first value.
+        for (int before = 0; before < column; ++before)
+            if (!isBlank(table.text(row, before)))
+                return {};
+        if (isBlank(table.text(row, 1)))
+            return Format("%s: строка без номера точки не записывается, её значения будут потеряны. Укажите номер "
+                          "точки или очистите строку.",
+                          cellPlace(table, row, column));
+        return Format("%s: две строки без точки подряд заканчивают таблицу, эта строка и следующие не будут "
+                      "записаны. Удалите лишнюю пустую строку.",
+                      cellPlace(table, row, column));
+    }
+    const PointRun& own = *std::prev(run);
+    if (row > own.first && std::ranges::find(rule->objectColumns, column) != rule->objectColumns.end() &&
+        Trim(table.text(row, column)) != Trim(table.text(own.first, column)))
+        return Format("%s: объект записывается по первой строке своих точек (строка %d), это значение будет "
+                      "потеряно. Очистите ячейку или начните новый объект после строки без точки.",
+                      cellPlace(table, row, column), own.first + 1);
+    if (rule->namedBy && row == own.first && column == 0)
+        return unnamedObject(table, *rule, found, own);
+    return {};
+}
+
+/// A table of explanations files a row's text or its file, as the row's kind says.
+QString otherKindOfContent(const Table& table, int row, int column) {
+    static const QString text = "Текстовое содержимое", file = "Ссылка на файл";
+    if ((column != 1 && column != 2) || !table.owner().XSDPath.endsWith("/comments") ||
+        !table.column(0).items.contains(text) || isBlank(table.text(row, column)))
+        return {};
+    const QString wanted = column == 1 ? text : file;
+    if (table.text(row, 0) == wanted)
+        return {};
+    return Format("%s: записывается только в строке вида «%s», это значение будет потеряно. Выберите этот вид "
+                  "или очистите ячейку.",
+                  cellPlace(table, row, column), wanted);
+}
+
 /// The faults of a cell that the forest documents add.
 QString cellFault(const Table& table, int row, int column) {
-    QStringList faults = {lacksTract(table, row, column), droppedByVersion(table, row, column),
-                          lostByPlace(table, row, column)};
+    QStringList faults = {lacksTract(table, row, column),         droppedByVersion(table, row, column),
+                          lostByPlace(table, row, column),        categoryOutsideProtective(table, row, column),
+                          unplacedScheme(table, row, column),     subforestryOfLineWithout(table, row, column),
+                          rateLineOverridden(table, row, column), lostPoint(table, row, column),
+                          otherKindOfContent(table, row, column)};
     faults.removeAll(QString());
     return faults.join('\n');
 }

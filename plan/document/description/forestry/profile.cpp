@@ -2,6 +2,7 @@
 // same.
 
 #include "plan/document/description/forestry/profile.h"
+
 #include "framework/core/paths.h"
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/description/kind_profile.h"

@@ -217,6 +217,65 @@ TEST(Recalculation, ALandCategoryBringsItsMt) {
     EXPECT_EQ(plan.formed().parcels[0].attr("Inaccuracy"), "1");
 }
 
+TEST(Recalculation, NewTolerancesRecomputeWhatTheOldOnesGaveAndAskBeforeReplacingWhatWasTyped) {
+    Plan plan;
+    plan->settings.fK0 = 2.5;
+    RecalcArea(*plan, 0.1);
+    const auto formulas = [&] {
+        QStringList texts;
+        for (const Parcel& parcel : plan.formed().parcels) {
+            texts << parcel.attr("Inaccuracy") + " " + parcel.attr("Formula");
+            for (const Contour& contour : parcel.contours)
+                texts << contour.attr("Inaccuracy");
+        }
+        return texts.join('|');
+    };
+    const auto pointErrors = [&] {
+        QStringList errors;
+        for (const Ordinate& point : plan.formed().parcels[0].contours[1].rings[0].ordinates)
+            errors << point.attr("Tolerance");
+        return errors.join(' ');
+    };
+    const auto change = [&](auto&& edit) {
+        const EditorSettings before = plan->settings;
+        edit(plan->settings);
+        plan.ui.messages.clear();
+        applyToleranceSettings(*plan, before, plan.ui);
+        return plan.ui.messages.join('\n');
+    };
+    const auto type = [&] {
+        plan.formed().parcels[1].setAttr("Inaccuracy", "12039");
+        plan.formed().parcels[1].setAttr("Formula", "∆P=3.5*2.5*√1893012=12039");
+        plan.formed().parcels[0].contours[1].rings[0].ordinates[0].other.setAttr("Tolerance", "2.50");
+    };
+    type();
+
+    // A visit that changes no tolerance leaves everything as it stands.
+    EXPECT_EQ(change([](EditorSettings& settings) { settings.fTol = 0.05; }), "");
+    EXPECT_EQ(formulas(), "6 ∆P=2.5*0.1*√500=6|5|2.5|12039 ∆P=3.5*2.5*√1893012=12039|4");
+
+    // What the old Mt gave follows the new one; the typed values are named with the new formula, and kept on "No".
+    const QString asked = change([](EditorSettings& settings) { settings.fPolPos = 0.2; });
+    EXPECT_THAT(asked, HasText("по формуле \"∆P=2.5*0.2*√P\""));
+    EXPECT_THAT(asked, HasText("Участок :v2: погрешность площади 12039 по формуле «∆P=3.5*2.5*√1893012=12039»"));
+    EXPECT_THAT(asked, HasText("Участок :v1: средняя квадратическая погрешность точек 2.5 м (точек: 1)"));
+    EXPECT_EQ(formulas(), "11 ∆P=2.5*0.2*√500=11|10|5|12039 ∆P=3.5*2.5*√1893012=12039|7");
+    EXPECT_EQ(pointErrors(), "2.50 0.2 0.2 0.2 0.2");
+
+    plan.ui.answers = {Button::Yes};
+    EXPECT_THAT(change([](EditorSettings& settings) { settings.fPolPos = 0.3; }), HasText("Пересчитать и их?"));
+    EXPECT_EQ(formulas(), "17 ∆P=2.5*0.3*√500=17|15|7.5|11 ∆P=2.5*0.3*√200=11|11");
+    EXPECT_EQ(pointErrors(), "0.3 0.3 0.3 0.3 0.3");
+
+    // A new coefficient leaves the points' errors alone, typed or not.
+    type();
+    plan.formed().parcels[1].setAttr("Inaccuracy", "0");
+    plan.formed().parcels[1].setAttr("Formula", "");
+    EXPECT_EQ(change([](EditorSettings& settings) { settings.fK0 = 2; }), "");
+    EXPECT_EQ(formulas(), "13 ∆P=2*0.3*√500=13|12|6|8 ∆P=2*0.3*√200=8|8");
+    EXPECT_EQ(pointErrors(), "2.50 0.3 0.3 0.3 0.3");
+}
+
 TEST(WorkTitle, NamesTheMethodTheSourcesAndTheContours) {
     Plan plan;
     plan["/MP/NewParcel/PrevCadastralNumbers"].table()->setRows({{"1:123"}, {" 1:12"}, {"1:123"}});

@@ -34,7 +34,9 @@ QString numberFor(const TGridRecord& column, int serial) {
           QString::number(small), QString::number(2000 + serial % 26),
           // identification numbers of a fixed length
           QString::number(serial).rightJustified(10, '1'), QString::number(serial).rightJustified(12, '1'),
-          QString::number(serial).rightJustified(13, '1'), QString::number(serial).rightJustified(15, '1')})
+          QString::number(serial).rightJustified(13, '1'), QString::number(serial).rightJustified(15, '1'),
+          // a value filed by its code
+          QString::fromUtf8("%1=т%2").arg(small).arg(serial)})
         if (pattern.match(candidate).hasMatch())
             return candidate;
     return {};
@@ -205,6 +207,28 @@ private:
     int serial_ = 0;
     std::map<TComplexControl*, QString> fieldsBefore_;
 };
+
+/// The objects of a coordinate table are filed by their names: a plot design's with the row of its layout plan that
+/// names one, a cutting area's points in the description of that cutting area. The filled table gets those names, each
+/// on its object's first point.
+void nameObjects(Document& document) {
+    const auto table = [&](const char* path) {
+        TComplexControl* control = document.ControlByXSDPath(path);
+        Table* rows = control ? control->table() : nullptr;
+        return rows && rows->rowCount() > 0 ? rows : nullptr;
+    };
+    QString name;
+    if (const Table* layout = table("/forestPlotDesignDocumentation/layoutPlan"))
+        name = layout->text(0, layout->columnIndex("/forestPlotDesignDocumentation/layoutPlan/row/object"))
+                   .section('=', -1);
+    if (const TComplexControl* area = document.ControlByXSDPath("/pilTaxationDescriptionCuttingArea/cuttingArea"))
+        name = area->text();
+    for (const char* path :
+         {"/forestPlotDesignDocumentation/coordTable", "/pilTaxationDescriptionCuttingArea/coordTable"})
+        if (Table* points = table(path))
+            for (int row = 0; row < points->rowCount(); ++row)
+                points->setCell(row, 0, row == 0 ? Cell(name) : Cell());
+}
 
 /// Where the schema refuses a filled cell, it decides what the column holds: a text becomes a number, a fractional
 /// number a whole one, a whole one a small one (a percentage); what it still refuses (a list that the schema
@@ -386,20 +410,26 @@ TEST(ForestXmlImport, EveryCellComesBack) {
         }
 }
 
-/// The texts of a file by the names of the elements and attributes that hold them: an element holds its own text, its
-/// descendants' (a classifier's code and name) and its attributes' values.
-std::multimap<QString, QString> filedTexts(const XmlDocument& file) {
+/// The texts of the parts of a file by the names of the elements and attributes that hold them: an element holds its
+/// own text, its descendants' (a classifier's code and name) and its attributes' values.
+std::multimap<QString, QString> filedTexts(const std::vector<XmlNode>& parts) {
     std::multimap<QString, QString> texts;
-    for (const XmlNode& element : file.root().select("//*")) {
-        for (const XmlNode& inner : element.select("descendant-or-self::*")) {
-            if (const QString text = inner.text().simplified(); !text.isEmpty())
-                texts.emplace(element.localName(), text);
-            for (const XmlAttribute& attribute : inner.attributes())
-                texts.emplace(element.localName(), attribute.value);
+    for (const XmlNode& part : parts)
+        for (const XmlNode& element : part.select("descendant-or-self::*")) {
+            // An element is known by its name, and by its parent's and its own ("total/area").
+            const XmlNode parent = element.parent();
+            const QStringList names = {element.localName(),
+                                       (parent ? parent.localName() + '/' : QString()) + element.localName()};
+            for (const XmlNode& inner : element.select("descendant-or-self::*"))
+                for (const QString& name : names) {
+                    if (const QString text = inner.text().simplified(); !text.isEmpty())
+                        texts.emplace(name, text);
+                    for (const XmlAttribute& attribute : inner.attributes())
+                        texts.emplace(name, attribute.value);
+                }
+            for (const XmlAttribute& attribute : element.attributes())
+                texts.emplace(attribute.name.mid(attribute.name.indexOf(':') + 1), attribute.value);
         }
-        for (const XmlAttribute& attribute : element.attributes())
-            texts.emplace(attribute.name.mid(attribute.name.indexOf(':') + 1), attribute.value);
-    }
     return texts;
 }
 
@@ -427,132 +457,63 @@ bool isFiled(const std::multimap<QString, QString>& texts, const QString& name, 
 TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNamed) {
     const struct {
         const char* kind;
-        const char* version; // of a project; the others have one
-        int unfiled;         // the columns in use that the version cannot file
-        QStringList lost;    // the columns whose values are still lost without a word
-    } kinds[] = {
-        {"ForestDevelopmentProject", "4.1", 4, {}},
-        {"ForestDevelopmentProject", "4.2", 4, {}},
-        {"ForestDevelopmentProject", "4.3", 5, {}},
-        {"ForestDevelopmentProject",
-         "4.4",
-         5,
-         {"/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
-        {"ForestDevelopmentProject",
-         "4.5",
-         4,
-         {"/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
-        {"ForestDevelopmentProject46",
-         "4.6",
-         0,
-         {"/forestDevelopmentProject/preamble/introduction/kind",
-          "/forestDevelopmentProject/preamble/introduction/file", "/forestDevelopmentProject/general/comments/kind",
-          "/forestDevelopmentProject/general/comments/file",
-          "/forestDevelopmentProject/distributionSpecialPurpose/row/protectionCategory",
-          "/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
-        {"ForestDevelopmentProject46",
-         "4.7",
-         0,
-         {"/forestDevelopmentProject/preamble/introduction/kind",
-          "/forestDevelopmentProject/preamble/introduction/file", "/forestDevelopmentProject/general/comments/kind",
-          "/forestDevelopmentProject/general/comments/file",
-          "/forestDevelopmentProject/distributionSpecialPurpose/row/protectionCategory",
-          "/forestDevelopmentProject/speciallyProtectedNaturalAreas/row/location"}},
-        {"ForestDeclaration",
-         nullptr,
-         6,
-         {"/forestDeclaration/schemeHarvestingWood/row/location/quarter",
-          "/forestDeclaration/schemeHarvestingWood/row/location/taxationUnit",
-          "/forestDeclaration/schemeHarvestingWood/row/fileId", "/forestDeclaration/schemeObject/row/location/quarter",
-          "/forestDeclaration/schemeObject/row/location/taxationUnit", "/forestDeclaration/schemeObject/row/fileId",
-          "/forestDeclaration/coordTable/row/objectNumber", "/forestDeclaration/coordTable/row/overallArea",
-          "/forestDeclaration/coordTable/row/usageArea"}},
-        {"ForestDeclaration44",
-         nullptr,
-         0,
-         {"/forestDeclaration/schemeHarvestingWood/row/location/cadastralNumber",
-          "/forestDeclaration/schemeHarvestingWood/row/fileId",
-          "/forestDeclaration/schemeObject/row/location/cadastralNumber", "/forestDeclaration/schemeObject/row/fileId",
-          "/forestDeclaration/coordTable/row/objectNumber", "/forestDeclaration/coordTable/row/overallArea",
-          "/forestDeclaration/coordTable/row/usageArea"}},
-        {"ForestUsageReport", nullptr, 0, {}},
-        {"ForestFireSecurity",
-         nullptr,
-         0,
-         {"/forestFireSecurity/fireSecurity/row/codeLine", "/forestFireSecurity/fireSecurity/row/unitType",
-          "/forestFireSecurity/fireSecurity/row/location/subforestry"}},
-        {"ForestProtection",
-         nullptr,
-         0,
-         {"/forestProtection/protection/row/codeLine", "/forestProtection/protection/row/unitType",
-          "/forestProtection/protection/row/location/subforestry"}},
-        {"ForestReproduction",
-         nullptr,
-         0,
-         {"/forestReproduction/reproduction/row/codeLine", "/forestReproduction/reproduction/row/unitType",
-          "/forestReproduction/reproduction/row/location/subforestry"}},
-        {"ForestReforestation", nullptr, 0, {}},
-        {"ForestPlotDesignDocumentation",
-         nullptr,
-         2,
-         {"/forestDevelopmentProject/partnerList/row/last_name",
-          "/forestDevelopmentProject/partnerList/row/first_name",
-          "/forestDevelopmentProject/partnerList/row/patronimic_name",
-          "/forestDevelopmentProject/partnerList/row/identity_document/name",
-          "/forestDevelopmentProject/partnerList/row/identity_document/series",
-          "/forestDevelopmentProject/partnerList/row/identity_document/number",
-          "/forestDevelopmentProject/partnerList/row/inn",
-          "/forestDevelopmentProject/partnerList/row/address",
-          "/forestDevelopmentProject/partnerList/row/contactInformation",
-          "/forestDevelopmentProject/partnerList/row/usageType",
-          "/forestDevelopmentProject/partnerList/row/cadastralNumber",
-          "/forestDevelopmentProject/partnerList/row/position",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/totalArea",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/totalVolume",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/youngArea",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/youngVolume",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/middleArea",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/middleVolume",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeningArea",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeningVolume",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeAndOverripeArea",
-          "/forestPlotDesignDocumentation/characteristics/plantingCharacteristics/row/ripeAndOverripeVolume",
-          "/forestPlotDesignDocumentation/coordTable/row/name",
-          "/forestPlotDesignDocumentation/coordTable/row/numberBegin",
-          "/forestPlotDesignDocumentation/coordTable/row/numberEnd",
-          "/forestPlotDesignDocumentation/coordTable/row/lineDirection",
-          "/forestPlotDesignDocumentation/coordTable/row/lineLength",
-          "/forestPlotDesignDocumentation/coordTable/row/longitude",
-          "/forestPlotDesignDocumentation/coordTable/row/latitude",
-          "/forestPlotDesignDocumentation/comments/kind",
-          "/forestPlotDesignDocumentation/comments/file"}},
-        {"ForestTaxationDescriptionCuttingArea",
-         nullptr,
-         0,
-         {"/pilTaxationDescriptionCuttingArea/applicant/privatePerson/citizenship",
-          "/pilTaxationDescriptionCuttingArea/applicant/privatePerson/personDocumentIdentity/typesIdentityDoc",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/name",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/numberPoint",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/direction",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/length",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/note",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/longitude",
-          "/pilTaxationDescriptionCuttingArea/coordTable/row/latitude"}}};
-    // The columns filed in an element of another name: the older formats' second value of the fifth class.
-    const QMap<QString, QString> filedAs = {{"areaFireClasses_V2", "areaFireClasses_V"}};
-    for (const auto& [kind, version, unfiled, stillLost] : kinds) {
-        const std::string where = std::string(kind) + " " + (version ? version : "");
+        const char* version;   // of a project; the others have one
+        int unfiled;           // the columns in use that the version cannot file
+        bool userList = false; // the forest users given as a list rather than one
+    } kinds[] = {              // a fire prevention's special purpose, filed from 4.3 on
+                 {"ForestDevelopmentProject", "4.1", 5},
+                 {"ForestDevelopmentProject", "4.2", 5},
+                 {"ForestDevelopmentProject", "4.3", 5},
+                 {"ForestDevelopmentProject", "4.4", 5},
+                 {"ForestDevelopmentProject", "4.5", 4},
+                 // an object's stocks, in two tables of objects
+                 {"ForestDevelopmentProject46", "4.6", 8},
+                 {"ForestDevelopmentProject46", "4.7", 8},
+                 {"ForestDevelopmentProject46", "4.7", 8, true},
+                 {"ForestDeclaration", nullptr, 6},
+                 {"ForestDeclaration44", nullptr, 0},
+                 {"ForestUsageReport", nullptr, 0},
+                 {"ForestFireSecurity", nullptr, 0},
+                 {"ForestProtection", nullptr, 0},
+                 {"ForestReproduction", nullptr, 0},
+                 {"ForestReforestation", nullptr, 0},
+                 {"ForestPlotDesignDocumentation", nullptr, 2},
+                 {"ForestPlotDesignDocumentation", nullptr, 2, true},
+                 // a line's bearing, length and note
+                 {"ForestTaxationDescriptionCuttingArea", nullptr, 3}};
+    // The columns filed in an element of another name, by the end of their path, and the element's name (or its
+    // parent's and its own).
+    const std::pair<const char*, const char*> filedAs[] = {
+        // the older formats' second value of the fifth class
+        {"/areaFireClasses_V2", "areaFireClasses_V"},
+        {"speciallyProtectedNaturalAreas/row/location", "position"},
+        {"/row/fileId", "fileID"},
+        // an explanation's file, as a picture
+        {"/comments/file", "image/name"},
+        {"/introduction/file", "image/name"},
+    };
+    for (const auto& [kind, version, unfiled, userList] : kinds) {
+        const std::string where = std::string(kind) + " " + (version ? version : "") + (userList ? " list" : "");
         Example example(kind);
         Document& document = example.document();
         LoadForestrys(document);
         if (version)
             document.setValue("/forestDevelopmentProject/version", version);
+        if (userList)
+            for (TComplexControl* control : document.controls())
+                if (control->XSDPath.endsWith("/forestUserType"))
+                    control->setText(control->items.value(1));
+        if (const TComplexControl* users = document.ControlByXSDPath("/forestDevelopmentProject/partnerList")) {
+            EXPECT_EQ(IsControlTested(*users), userList) << where;
+        }
         ExampleCells own;
         CellFiller filler(document, own);
         filler.tables(0, QString(kind) == "ForestDeclaration44");
+        nameObjects(document);
         QStringList kept;
         const ExportResult exported = settleBySchema(document, example.ui, own, {}, kept);
-        const std::multimap<QString, QString> texts = filedTexts(XmlDocument::load(exported.document));
+        const XmlDocument file = XmlDocument::load(exported.document);
+        const std::multimap<QString, QString> everywhere = filedTexts({file.root()});
         // A value that the file has no place for is lost without a word unless the check names its cell.
         const CheckReport report = TestControls(document);
         const auto namedCell = [&](const TComplexControl* control, int row, const TGridRecord& column) {
@@ -568,25 +529,48 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
                                          !control->XSDPath.endsWith("/allTaxationUnits")
                                      ? control->table()
                                      : nullptr;
+            // A table's values are looked for in the elements of its name, where the file has them.
+            const std::vector<XmlNode> sections =
+                table ? file.root().select(
+                            QString("//*[local-name()='%1']").arg(LastXPathPart(control->XSDPath).remove('/')))
+                      : std::vector<XmlNode>();
+            const std::multimap<QString, QString> texts = sections.empty() ? everywhere : filedTexts(sections);
             for (int c = 0; table && c < table->columnCount(); ++c) {
                 const TGridRecord& column = table->column(c);
+                // A tick, the kind of an explanation's or an introduction's row and the cutting area of a description's
+                // points choose what is filed rather than being filed.
                 if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() || kept.contains(column.XSDPath) ||
-                    column.type_ == TControlType::ctCheckBox || column.subtype == ColumnPicker::Grid)
+                    column.type_ == TControlType::ctCheckBox || column.subtype == ColumnPicker::Grid ||
+                    column.XSDPath.endsWith("/comments/kind") || column.XSDPath.endsWith("/introduction/kind") ||
+                    column.XSDPath == "/pilTaxationDescriptionCuttingArea/coordTable/row/name")
                     continue;
                 QString name = column.XSDPath.section('/', -1);
                 // The quantities of prevention: a measure's total and annual figure in elements named for it.
                 if (column.XSDPath.contains("/prevention/row/"))
                     name = column.XSDPath.section('/', -2, -2) + (name == "annualVolume" ? "Annual" : "");
-                name = filedAs.value(name, name);
-                const int rows = column.XSDPath.contains("/row/") ? table->rowCount() : std::min(1, table->rowCount());
+                // A stand's area and stock by age group: in the group's element.
+                if (column.XSDPath.contains("/plantingCharacteristics/row/"))
+                    for (const char* quantity : {"Area", "Volume"})
+                        if (name.endsWith(quantity))
+                            name = name.chopped(int(strlen(quantity))) + '/' + QString(quantity).toLower();
+                QString filed = name;
+                for (const auto& [end, other] : filedAs)
+                    if (column.XSDPath.endsWith(end))
+                        filed = other;
+                // A person, a signer or a term of use files one record.
+                const bool single = EqualText(control->XSDPattern, "special:oneRecord") ||
+                                    oneRecord.contains(LastXPathPart(control->XSDPath).remove('/')) ||
+                                    control->cntChoice() > 1;
+                const int rows = single ? std::min(1, table->rowCount()) : table->rowCount();
                 for (int row = 0; row < rows; ++row)
-                    if (const QString value = table->text(row, c);
-                        !value.isEmpty() && !isFiled(texts, name, value) && !namedCell(control, row, column))
+                    if (const QString value = table->text(row, c); !value.isEmpty() && !isFiled(texts, name, value) &&
+                                                                   !isFiled(texts, filed, value) &&
+                                                                   !namedCell(control, row, column))
                         lost << column.XSDPath;
             }
         }
         lost.removeDuplicates();
-        EXPECT_EQ(lost.join('\n'), stillLost.join('\n')) << where;
+        EXPECT_EQ(lost.join('\n'), "") << where;
 
         // A value in each cell that takes no typing in this version, in the sections in use: the check names its
         // table, row and column.

@@ -1,3 +1,4 @@
+#include "plan/document/forestry/point_runs.h"
 #include "plan/xml/forestry/contract_taxation.h"
 #include "plan/xml/forestry/cutting_area.h"
 #include "tests/plan/xml/forestry/forest_form.h"

@@ -1,6 +1,7 @@
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/schemes_attachments.h"
 #include "tests/plan/xml/forestry/forest_form.h"
@@ -63,6 +64,48 @@ TEST(MadeUpKind, ARateReportNeedsOnlyItsRowAndItsData) {
               "<location><ns1:forestry id='1' name='Северное'/><ns1:subforestry id='11' name='Лесное'/>"
               "<ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location><unitType id='2' name='Гектар'/>"
               "<value>3</value></row>");
+}
+
+TEST(MadeUpKind, ARateReportThatTakesFilesReadsItsOwnBack) {
+    ForestKind trial = trialRates();
+    trial.importRoot = "forestDeclaration";
+    const ForestKindRow row(std::move(trial));
+    const auto trialForm = [] {
+        auto form = std::make_unique<ForestForm>(
+            "<Item Caption='Субъект' ControlType='ctKlass' XPath='/forestTrialRates/header/subject'/>" +
+                grid(lines, {"row/numberLine", "row/reportRate", "row/codeLine", "row/unitType",
+                             "row/noSubFor ctCheckBox", "row/location/subforestry", "row/location/tract",
+                             "row/location/quarter", "row/location/taxationUnit", "row/value"}),
+            "Forest/Trial/ForestTrialRates.xml",
+            "<XMLDocument PrimaryXSDNodeName='forestTrialRates'><lines Source='" + lines +
+                "' Style='stProtection'/></XMLDocument>");
+        form->schemaFile("ForestTrialRates/forestry.xml", "<l><row subjectId='50' id='1' name='Северное'/></l>");
+        form->schemaFile("ForestTrialRates/subforestry.xml",
+                         "<l><row subjectId='50' id='11' forestryId='1' name='Лесное'/></l>");
+        form->folder.write("XSDSchemes/reportRate.xml",
+                           "<R><Row id='7' np='1' unitTypeId='2' codeLine='101' reportRateTypeId='4'/></R>");
+        form->folder.write("XSDSchemes/unitType.xml", "<R><Row id='2' name='Гектар' abbreviation='га'/></R>");
+        (*form)->setValue("/forestTrialRates/header/subject", "50=Московская");
+        LoadForestrys(**form);
+        return form;
+    };
+    const QString node = "<n Source='" + lines + "'/>";
+    const std::unique_ptr<ForestForm> filled = trialForm();
+    filled->rows(lines, {{"1", "7=Посадка", "", "", "", "11=Лесное", "", "5", "", "3"},
+                         {"2", "7=Посадка", "", "", "", "11=Лесное", "Урочище", "6", "2", "4.5"}});
+    const QString written = filled->write(forest::WriteProtection, node);
+    const QString file = filled->folder.write(
+        "trial.xml",
+        ("<forestTrialRates xmlns:ns1='urn:common'><lines>" + written + "</lines></forestTrialRates>").toUtf8());
+
+    // Its form takes the file by the row alone, and gives back what was written.
+    const std::unique_ptr<ForestForm> empty = trialForm();
+    const forest::ImportResult imported = forest::ImportForestXML(**empty, file);
+    EXPECT_TRUE(imported.imported) << imported.messages.join('\n').toStdString();
+    // The file holds no header, so the forestries are named again by the subject typed after the import.
+    (*empty)->setValue("/forestTrialRates/header/subject", "50=Московская");
+    LoadForestrys(**empty);
+    EXPECT_EQ(empty->write(forest::WriteProtection, node), written);
 }
 
 TEST(MadeUpKind, RowsAreFoundByTheRootOfAPath) {

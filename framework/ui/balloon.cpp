@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,8 +132,9 @@ public:
     bool visible() const { return tip_ && tip_->isVisible(); }
     QWidget* tip() const { return visible() ? tip_.data() : nullptr; }
 
-    void show(const QPoint& point, int icon, const QString& title, const QString& text) {
+    void show(const QPoint& point, int icon, const QString& title, const QString& text, QWidget* owner = nullptr) {
         hideTip();
+        owner_ = owner ? owner->window() : nullptr;
         tip_ = new BalloonWidget(icon, title, text);
         tip_->pointAt(point);
         tip_->show();
@@ -151,14 +153,23 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        (void)watched;
         if (tip_) {
             switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::KeyPress:
             case QEvent::FocusIn:
             case QEvent::FocusOut:
-                hideTip();
+                // The user's change of focus between controls, not one that a window's activation makes: the window
+                // system may report that of the control's window only after the balloon was shown (a slow X server
+                // does).
+                if (const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                    watched->isWidgetType() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    hideTip();
+                break;
+            case QEvent::WindowDeactivate:
+                // The user went to another window.
+                if (watched == owner_)
+                    hideTip();
                 break;
             default:
                 break;
@@ -170,6 +181,7 @@ protected:
 private:
     QTimer timer_;
     QPointer<BalloonWidget> tip_;
+    QPointer<QWidget> owner_;
 };
 
 ToolTip* instance = nullptr;
@@ -186,6 +198,10 @@ ToolTip& toolTip() {
     return *instance;
 }
 
+QPoint stemAt(const QRect& rect) {
+    return {rect.left() + 10, rect.top() + rect.height() - 5};
+}
+
 } // namespace
 
 void ShowBalloonTip(const QPoint& point, int icon, const QString& title, const QString& text) {
@@ -193,7 +209,7 @@ void ShowBalloonTip(const QPoint& point, int icon, const QString& title, const Q
 }
 
 void ShowBalloonTip(const QRect& rect, int icon, const QString& title, const QString& text) {
-    ShowBalloonTip(QPoint(rect.left() + 10, rect.top() + rect.height() - 5), icon, title, text);
+    ShowBalloonTip(stemAt(rect), icon, title, text);
 }
 
 void ShowBalloonTip(QWidget* control, int icon, const QString& title, const QString& text) {
@@ -202,7 +218,7 @@ void ShowBalloonTip(QWidget* control, int icon, const QString& title, const QStr
         rect = QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         rect = screen->geometry();
-    ShowBalloonTip(rect, icon, title, text);
+    toolTip().show(stemAt(rect), icon, title, text, control);
 }
 
 void HideBalloonTip() {

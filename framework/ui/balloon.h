@@ -2,7 +2,7 @@
 
 // The program's one balloon tip: a short titled message pointing at a control (an empty field, a refused
 // connection) without a dialog. It goes after five seconds, or at once on a click, a key or a change of focus
-// anywhere in the program.
+// anywhere in the program, or when the control's window gives way to another.
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "framework/ui/edits.h"
 
 #include "framework/ui/icons.h"
+#include "framework/ui/placement.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -158,6 +159,8 @@ ComboBox::ComboBox(QWidget* parent, bool freeText) : QComboBox(parent) {
         completer()->setCaseSensitivity(Qt::CaseSensitive);
         // Installed after the completer's own filter, so it sees the click first.
         completer()->popup()->installEventFilter(new ClickThrough(this));
+        // Which keeps the closed list from taking the keys back from the field clicked, whenever its activation comes.
+        watchWindows();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -30,6 +31,11 @@ bool isPopup(const QWidget& window) {
 /// active (as between two dialogs) still belongs to the window that the user worked in; and gives the activation back
 /// to the window from which a modal window was opened when that closes and nothing else took it, as a window manager
 /// would if it knew that window.
+///
+/// A popup that passes its focus on to a field, as a list of suggestions does, leads nowhere while it is closed. The
+/// window system may report the activation that its keyboard grab caused only after it has closed (a loaded X server
+/// does); the focus given to it then would reach the field and make that the one its window gives the keys to once
+/// it is active again, taking them from the field that the user clicked meanwhile.
 class ActivationWatch : public QObject {
 public:
     using QObject::QObject;
@@ -40,8 +46,15 @@ protected:
         if (type != QEvent::WindowActivate && type != QEvent::Show && type != QEvent::Hide)
             return false;
         auto* window = qobject_cast<QWidget*>(object);
-        if (!window || !window->isWindow() || isPopup(*window))
+        if (!window || !window->isWindow())
             return false;
+        if (isPopup(*window)) {
+            if (type == QEvent::Hide)
+                closeLead(*window);
+            else if (type == QEvent::Show)
+                openLead(*window);
+            return false;
+        }
         if (type == QEvent::WindowActivate && !window->isModal()) {
             lastActive = window;
             // The active window is in front, as a window manager keeps it: without one, a window that took the
@@ -81,16 +94,37 @@ private:
         });
     }
 
-    QHash<QObject*, QPointer<QWidget>> openers_;
-};
-
-void watchActivation() {
-    static QPointer<ActivationWatch> watch;
-    if (!watch && qApp) {
-        watch = new ActivationWatch(qApp);
-        qApp->installEventFilter(watch);
+    void closeLead(QWidget& popup) {
+        if (QWidget* field = popup.focusProxy()) {
+            forgetGone();
+            leads_.push_back({&popup, field});
+            popup.setFocusProxy(nullptr);
+        }
     }
-}
+
+    void openLead(QWidget& popup) {
+        forgetGone();
+        const auto lead = std::find_if(leads_.begin(), leads_.end(), [&](const Lead& l) { return l.popup == &popup; });
+        if (lead == leads_.end())
+            return;
+        if (!popup.focusProxy() && lead->field)
+            popup.setFocusProxy(lead->field);
+        leads_.erase(lead);
+    }
+
+    void forgetGone() {
+        leads_.erase(std::remove_if(leads_.begin(), leads_.end(), [](const Lead& l) { return !l.popup; }),
+                     leads_.end());
+    }
+
+    struct Lead {
+        QPointer<QWidget> popup;
+        QPointer<QWidget> field;
+    };
+
+    QHash<QObject*, QPointer<QWidget>> openers_;
+    std::vector<Lead> leads_;
+};
 
 QRect screenAround(QPoint point) {
     const QScreen* screen = QGuiApplication::screenAt(point);
@@ -101,6 +135,14 @@ QRect screenAround(QPoint point) {
 
 } // namespace
 
+void watchWindows() {
+    static QPointer<ActivationWatch> watch;
+    if (!watch && qApp) {
+        watch = new ActivationWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
 int scaled(int pixels) {
     constexpr double designedLineHeight = 14;
     return qRound(pixels * std::max(1.0, QFontMetrics(QApplication::font()).height() / designedLineHeight));
@@ -108,7 +150,7 @@ int scaled(int pixels) {
 
 void setHostWindow(QWidget* window) {
     host = window;
-    watchActivation();
+    watchWindows();
 }
 
 QWidget* hostWindow() {
@@ -116,7 +158,7 @@ QWidget* hostWindow() {
 }
 
 QWidget* dialogParent() {
-    watchActivation();
+    watchWindows();
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     if (QWidget* active = QApplication::activeWindow(); active && !isPopup(*active))

@@ -9,6 +9,11 @@ namespace kivo {
 /// A length designed for an 8-point font at 96 dots per inch, in proportion to the application's font.
 int scaled(int pixels);
 
+/// Starts the watch over the application's windows that `dialogParent` relies on, which also keeps a closed list of
+/// suggestions from handing the keys back to its field; naming the host's window or asking for a dialog's parent
+/// starts it too.
+void watchWindows();
+
 /// Names the host's main window, which owns our windows. Null forgets it.
 void setHostWindow(QWidget* window);
 QWidget* hostWindow();

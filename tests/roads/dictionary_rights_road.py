@@ -116,9 +116,7 @@ async def locked_on_server(host, file, socket, port):
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
     await host.enter(login, "UserEdit", "petrova")
     await host.enter(login, "PassEdit", "учебный пароль")
-    # Pressed, as a user presses it, in the login once it is active: the balloon goes with any change of focus, so an
-    # activation that came after it would take it away before it was seen.
-    await host.until(login.isActiveWindow, "the login to be active")
+    # Pressed at once: the refusal's balloon outlasts an activation of the login that a loaded X server reports late.
     await host.click(login, "OkBtn")
     tip = await host.until(balloon, "the refusal")
     assert "petrova" in tip.findChild(QtWidgets.QLabel, "BalloonText").text()

@@ -12,7 +12,7 @@ QString textOf(const QWidget& tip, const char* label) {
     return tip.findChild<QLabel*>(label)->text();
 }
 
-TEST(Balloon, PointsAtTheControlAndGoesOnAClickAKeyAFocusChangeOrInFiveSeconds) {
+TEST(Balloon, PointsAtTheControlAndGoesOnAClickAKeyAFocusChangeOrInFiveSecondsButOutlastsALateActivation) {
     QWidget window;
     auto* first = new QLineEdit(&window);
     auto* second = new QLineEdit(&window);
@@ -45,6 +45,17 @@ TEST(Balloon, PointsAtTheControlAndGoesOnAClickAKeyAFocusChangeOrInFiveSeconds) 
         ending.act();
         EXPECT_EQ(balloonTip(), nullptr);
     }
+
+    // A refusal shown before its window's activation arrives, as from a slow X server, outlasts that activation; the
+    // window giving way to another takes it away.
+    QWidget other;
+    activate(other);
+    first->setFocus();
+    ShowBalloonTip(first, biInformation, "Ошибка подключения", "Отказано");
+    activate(window);
+    EXPECT_NE(balloonTip(), nullptr);
+    activate(other);
+    EXPECT_EQ(balloonTip(), nullptr);
 
     // One balloon at a time: the second replaces the first.
     ShowBalloonTip(first, biInformation, "Ошибка подключения", "Первая");

@@ -339,11 +339,47 @@ def enter_value(control, value):
             control.editingFinished.emit()
 
 
+class _EventLog(QtCore.QObject):
+    """Writes the activations, focus changes, windows, clicks and keys that the host handles; see KIVO_ROAD_EVENTS.
+    Only in the standalone host: PyQt in QGIS crashes converting the objects that an application's filter is given
+    while they are being destroyed."""
+
+    KINDS = {QtCore.QEvent.WindowActivate: "activate", QtCore.QEvent.WindowDeactivate: "deactivate",
+             QtCore.QEvent.FocusIn: "focus-in", QtCore.QEvent.FocusOut: "focus-out", QtCore.QEvent.Show: "show",
+             QtCore.QEvent.Hide: "hide", QtCore.QEvent.Move: "move", QtCore.QEvent.MouseButtonPress: "press",
+             QtCore.QEvent.KeyPress: "key"}  # fmt: skip
+
+    def eventFilter(self, watched, event):
+        kind = self.KINDS.get(event.type())
+        if not kind or not isinstance(watched, QtWidgets.QWidget):
+            return False
+        if kind in ("show", "hide", "move") and not watched.isWindow():
+            return False
+        detail = ""
+        if kind.startswith("focus"):
+            detail = f" reason={int(event.reason())}"
+        elif kind == "key":
+            detail = f" {event.text()!r}"
+        elif kind == "move":
+            detail = f" {event.pos().x()},{event.pos().y()}"
+        active, focus = QtWidgets.QApplication.activeWindow(), QtWidgets.QApplication.focusWidget()
+        print(f"{time.monotonic():.3f} {kind} {_named(watched)}{detail} active={_named(active)} focus={_named(focus)}",
+              file=sys.stderr, flush=True)  # fmt: skip
+        return False
+
+
+def _named(widget):
+    return f"{type(widget).__name__}:{widget.objectName()}" if widget is not None else "none"
+
+
 def start():
     """Walks the road that the runner named, writes the verdict, and leaves the host as a user would."""
     host = Host()
     sys.excepthook = lambda *error: host.errors.append("".join(traceback.format_exception(*error)))
     QtWidgets.QApplication.setAttribute(Qt.AA_DontUseNativeDialogs)
+    if os.environ.get("KIVO_ROAD_EVENTS") and HOST != "qgis":
+        host.event_log = _EventLog()
+        QtWidgets.QApplication.instance().installEventFilter(host.event_log)
 
     async def walk():
         await host.until(host.main_window.isVisible, "the main window")

@@ -217,6 +217,4 @@ def measures():
 
 
 def contents():
-    kinds = {"Текстовое содержимое": "Текстовое содержимое", "Ссылка на файл": "Ссылка на файл"}
-    return table("comments", "Пояснения", select("kind", "Вид", kinds), memo("text", "Текст", 4000),
-                 file("file", "Файл", ControlName=None), Height=120).to("comments", Style="stContent")
+    return t.contents("comments", "Пояснения")

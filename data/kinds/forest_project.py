@@ -90,6 +90,7 @@ class Project:
             element("usageType", Style="stSelectSectionText", Source=ROOT + "/usageType"),  # the kinds ticked below
             contract("preamble/contract", own, new),
             new and memo("preamble/basisForChange", "Основание для внесения изменений", 4000),
+            new and t.contents("preamble/introduction", "Введение"),
             new and text("preamble/cadastralNumber", "Кадастровый номер лесного участка", 255)]
         self.partner = persons("general/partner", "Лесопользователь", "juridicalPerson", "physicalPerson",
                                "individualEntrepreneur")
@@ -106,6 +107,7 @@ class Project:
         self.regulations = memo("general/regulations!", "Нормативные правовые акты", 4000)
         self.validity = date("general/validityPeriod!", "Срок действия проекта")
         self.year = text("general/yearForestManagement!", "Год последнего лесоустройства", t.YEAR)
+        self.comments = new and t.contents("general/comments", "Комментарии к общим сведениям")
         self.developer_signer = signer("general/signerData", "Подписывает за разработчика")
         self.developer = persons("developer", "Разработчик", "juridicalPerson", "individualEntrepreneur",
                                  contacts=True)
@@ -208,7 +210,7 @@ class Project:
                  group("Преамбула", self.preamble)),
             page("Лесопользователь", users,
                  group("Общие сведения", self.usage, self.contract, self.period, self.authority, self.regulations,
-                       self.validity, self.year)),
+                       self.validity, self.year, self.comments)),
             page("Разработчик", developer, group("Подписывает за разработчика", self.developer_signer)),
             page("Все выдела", group("Все выдела", self.units),
                  group("Лесоустроительная карта", self.map, ticked=False)),
@@ -262,7 +264,8 @@ class Project:
             developer = node("developer", node("ns1:partner", self.developer.to("SkipItem")),
                              self.developer_signer.to("ns1:signerData"))
             general = node("general", users, self.usage, self.contract, self.period, self.authority,
-                           self.regulations, self.validity, developer, self.year, info, objects, measures)
+                           self.regulations, self.validity, developer, self.year, self.comments, info, objects,
+                           measures)
         else:
             general = node("general", self.partner.to("partner"), self.usage, self.address, self.contacts,
                            self.contract, self.period, self.authority, self.regulations, self.validity,

@@ -495,3 +495,11 @@ def all_units():
         text("parcel_id", "Участок", 255), text("liquidZapasConifer", "Ликвидный хвойный запас, м³", 50),
         text("fire_class", "Класс пожарной опасности", 20), text("cuttingArea", "Лесосека", 50)),
         Height=400).unwritten()
+
+
+def contents(path, caption):
+    """A list of texts and pictures kept in a table, one a row: its kind, the text of a text block ("$$" a line
+    break), the file of a picture."""
+    kinds = {"Текстовое содержимое": "Текстовое содержимое", "Ссылка на файл": "Ссылка на файл"}
+    return table(path, caption, select("kind", "Вид", kinds), memo("text", "Текст", 4000),
+                 file("file", "Файл", ControlName=None), Height=120).to(path.rsplit("/", 1)[-1], Style="stContent")

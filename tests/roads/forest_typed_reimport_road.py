@@ -97,7 +97,10 @@ async def road(host):
               f"{len(missing)} not in the file, the example's value back in {sorted(typist.kept)}", flush=True)
         assert len(typist.cells) > 150 and typist.nested > 20 and len(typist.surrounding) > 20, name
         assert all(holds(found, text) for _, text in typist.surrounding), name
-        pictures = sum(element.tag.endswith("image") for element in ElementTree.parse(exported).iter())
+        # The pictures around the tables; an introduction's or comments' own rows may hold more.
+        pictures = sum(element.tag.endswith("image") for block in ElementTree.parse(exported).iter()
+                       if block.tag.endswith(("contentBeforeTable", "contentAfterTable"))
+                       for element in block.iter())  # fmt: skip
         assert pictures == len(typist.surrounding) // 2, (name, pictures)
         assert len(missing) < len(typed) // 8, (name, missing[:40])
         # An object's stocks are filed where the layout has a place for them, and take no typing where it has none.

@@ -4,6 +4,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/plain_tables.h"
 
@@ -364,6 +365,8 @@ bool readByWriter(SectionRead& at) {
         return grouped->read(context, control, element);
     if (EqualText(style, "stChoice") && control.type_ == ctChoice)
         return ReadPartner(control, element);
+    if (EqualText(style, "stContent") && control.type_ == ctGrid)
+        return ReadTextRows(context, at.document, control, element);
     if (readFlatSection(context, control, style, element, filled))
         return filled;
     if (EqualText(style, "stKlass") && !control.XSDgr && !hasElementChildren(element))

@@ -89,6 +89,28 @@ void ReadSectionContent(ImportContext& context, Document& document, TComplexCont
     readBlocks(context, document.workFolder(), section, content, true);
 }
 
+bool ReadTextRows(ImportContext& context, Document& document, TComplexControl& section, XmlNode block) {
+    Table* table = section.table();
+    if (!table || table->columnCount() < 3)
+        return false;
+    std::vector<TrecElem> entries;
+    readEntries(context, document.workFolder(), block, entries, false);
+    std::vector<Row> rows;
+    for (const TrecElem& entry : entries) {
+        Row& row = rows.emplace_back(table->columnCount());
+        if (entry.style == 0) {
+            row[0] = QString::fromUtf8("Текстовое содержимое");
+            row[1] = entry.text;
+        } else {
+            row[0] = QString::fromUtf8("Ссылка на файл");
+            row[2] = entry.path;
+        }
+    }
+    const bool filled = !rows.empty();
+    table->setRows(std::move(rows));
+    return filled;
+}
+
 void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode documentStructure) {
     const QString workFolder = document.workFolder();
     for (XmlNode row = documentStructure.firstChild(); row; row = row.nextSibling()) {

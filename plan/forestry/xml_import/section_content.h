@@ -21,4 +21,8 @@ void ReadSectionContent(ImportContext& context, Document& document, TComplexCont
 /// whose section is the row's id; a picture's name is taken below the work folder.
 void ReadDocumentStructure(ImportContext& context, Document& document, XmlNode documentStructure);
 
+/// A block of text and picture rows (an introduction, comments) fills the grid section that keeps it, anew: the kind,
+/// the text, the picture's file below the work folder. Returns whether it held a row.
+bool ReadTextRows(ImportContext& context, Document& document, TComplexControl& section, XmlNode block);
+
 } // namespace kivo::forest

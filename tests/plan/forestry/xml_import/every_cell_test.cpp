@@ -490,6 +490,7 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
         {"/row/fileId", "fileID"},
         // an explanation's file, as a picture
         {"/comments/file", "image/name"},
+        {"/introduction/file", "image/name"},
     };
     for (const auto& [kind, version, unfiled, userList] : kinds) {
         const std::string where = std::string(kind) + " " + (version ? version : "") + (userList ? " list" : "");
@@ -536,11 +537,11 @@ TEST(ForestXmlImport, WhatTheFormOffersInAVersionIsFiledAndWhatItCannotFileIsNam
             const std::multimap<QString, QString> texts = sections.empty() ? everywhere : filedTexts(sections);
             for (int c = 0; table && c < table->columnCount(); ++c) {
                 const TGridRecord& column = table->column(c);
-                // A tick, the kind of an explanation and the cutting area of a description's points choose what is
-                // filed rather than being filed.
+                // A tick, the kind of an explanation's or an introduction's row and the cutting area of a description's
+                // points choose what is filed rather than being filed.
                 if (column.NoXML || column.readOnly || !column.constvalue.isEmpty() || kept.contains(column.XSDPath) ||
                     column.type_ == TControlType::ctCheckBox || column.subtype == ColumnPicker::Grid ||
-                    column.XSDPath.endsWith("/comments/kind") ||
+                    column.XSDPath.endsWith("/comments/kind") || column.XSDPath.endsWith("/introduction/kind") ||
                     column.XSDPath == "/pilTaxationDescriptionCuttingArea/coordTable/row/name")
                     continue;
                 QString name = column.XSDPath.section('/', -1);

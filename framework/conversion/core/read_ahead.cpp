@@ -1,9 +1,8 @@
 #include "framework/conversion/core/read_ahead.h"
 
-#include <condition_variable>
-#include <deque>
+#include "framework/conversion/core/batch_queue.h"
+
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,55 +44,25 @@ struct TgxXMLReadAhead::Batch {
 class TgxXMLReadAhead::Reading {
 public:
     Reading(std::unique_ptr<TgxXMLScanner> scanner, Rule whole, size_t queued)
-        : scanner_(std::move(scanner)), whole_(std::move(whole)), queued_(queued), thread_([this] { run(); }) {}
+        : scanner_(std::move(scanner)), whole_(std::move(whole)), batches_(queued), thread_([this] { run(); }) {}
 
     ~Reading() {
-        {
-            std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
+        batches_.stop();
         thread_.join();
     }
 
     /// The next batch; the one given before goes back to be filled again.
-    std::unique_ptr<Batch> take(std::unique_ptr<Batch> done) {
-        std::unique_lock guard(lock_);
-        if (done) {
-            done->clear();
-            spare_.push_back(std::move(done));
-        }
-        changed_.wait(guard, [this] { return !ready_.empty(); });
-        std::unique_ptr<Batch> batch = std::move(ready_.front());
-        ready_.pop_front();
-        guard.unlock();
-        changed_.notify_all();
-        return batch;
-    }
+    std::unique_ptr<Batch> take(std::unique_ptr<Batch> done) { return batches_.take(std::move(done)); }
 
 private:
     void run() {
         for (;;) {
-            std::unique_ptr<Batch> batch;
-            {
-                std::unique_lock guard(lock_);
-                changed_.wait(guard, [this] { return stopping_ || ready_.size() < queued_; });
-                if (stopping_)
-                    return;
-                if (!spare_.empty()) {
-                    batch = std::move(spare_.back());
-                    spare_.pop_back();
-                }
-            }
+            std::unique_ptr<Batch> batch = batches_.empty();
             if (!batch)
-                batch = std::make_unique<Batch>();
+                return;
             fill(*batch);
             const bool last = batch->last;
-            {
-                std::lock_guard guard(lock_);
-                ready_.push_back(std::move(batch));
-            }
-            changed_.notify_all();
+            batches_.deliver(std::move(batch));
             if (last)
                 return;
         }
@@ -132,12 +101,7 @@ private:
 
     std::unique_ptr<TgxXMLScanner> scanner_;
     Rule whole_;
-    const size_t queued_;
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Batch>> ready_;
-    std::vector<std::unique_ptr<Batch>> spare_;
-    bool stopping_ = false;
+    BatchQueue<Batch> batches_;
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/conversion/core/seq_parser.h"
 
+#include "framework/conversion/core/batch_queue.h"
 #include "framework/conversion/core/push_parser.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
@@ -7,10 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -141,11 +139,7 @@ struct TgxXMLSeqParser::State {
     std::vector<char> chunk = std::vector<char>(chunkSize);
 
     // Where the two sides meet.
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::unique_ptr<Batch>> ready;
-    std::vector<std::unique_ptr<Batch>> spare;
-    bool stopping = false;
+    BatchQueue<Batch> batches{queuedBatches};
     std::thread worker;
 
     // The reader's side.
@@ -157,11 +151,7 @@ struct TgxXMLSeqParser::State {
 
     ~State() {
         if (worker.joinable()) {
-            {
-                std::lock_guard guard(lock);
-                stopping = true;
-            }
-            changed.notify_all();
+            batches.stop();
             worker.join();
         }
         if (parser) {
@@ -351,19 +341,9 @@ struct TgxXMLSeqParser::State {
     void parseAll() {
         std::string carried; // a text that goes on in the next chunk
         for (;;) {
-            std::unique_ptr<Batch> batch;
-            {
-                std::unique_lock guard(lock);
-                changed.wait(guard, [this] { return stopping || ready.size() < queuedBatches; });
-                if (stopping)
-                    return;
-                if (!spare.empty()) {
-                    batch = std::move(spare.back());
-                    spare.pop_back();
-                }
-            }
+            std::unique_ptr<Batch> batch = batches.empty();
             if (!batch)
-                batch = std::make_unique<Batch>();
+                return;
             batch->arena.assign(carried); // the batch keeps the room its arena had
             carried.clear();
             textStart = 0;
@@ -380,11 +360,7 @@ struct TgxXMLSeqParser::State {
                 batch->arena.resize(textStart);
             }
             const bool done = batch->failed || batch->last;
-            {
-                std::lock_guard guard(lock);
-                ready.push_back(std::move(batch));
-            }
-            changed.notify_all();
+            batches.deliver(std::move(batch));
             if (done)
                 return;
         }
@@ -402,19 +378,7 @@ struct TgxXMLSeqParser::State {
                 if (reading->last)
                     return nullptr;
             }
-            std::unique_ptr<Batch> taken;
-            {
-                std::unique_lock guard(lock);
-                changed.wait(guard, [this] { return !ready.empty(); });
-                taken = std::move(ready.front());
-                ready.pop_front();
-                if (reading) {
-                    reading->clear();
-                    spare.push_back(std::move(reading));
-                }
-            }
-            changed.notify_all();
-            reading = std::move(taken);
+            reading = batches.take(std::move(reading));
             next = 0;
         }
         return &reading->events[next++];

@@ -101,8 +101,12 @@ bool XmlMemory::map(std::size_t size) {
 
 char* XmlMemory::take(std::size_t size) {
     size = (size + 15) & ~std::size_t(15);
-    if (std::size_t(end_ - next_) < size && !map(std::max(room_, (size + largePage - 1) / largePage * largePage)))
-        return nullptr;
+    if (std::size_t(end_ - next_) < size) {
+        // The room reserved, or only what this takes when the system will not map that much at once.
+        const std::size_t least = (size + largePage - 1) / largePage * largePage;
+        if (!map(std::max(room_, least)) && !map(least))
+            return nullptr;
+    }
     char* const taken = next_;
     next_ += size;
     return taken;

@@ -173,13 +173,14 @@ XmlDocument XmlDocument::load(const QString& path, XmlSpace space) {
             failParsing(path, reasonOf(pugi::status_out_of_memory));
         return text;
     });
-    const QByteArray bytes = QByteArray::fromRawData(text, int(size));
-    if (QString name; declaredCodec(bytes, path, name)) {
-        result.buffer_ = toUtf8(QByteArray(bytes.constData(), bytes.size()), path);
+    if (QString name; declaredCodec(QByteArray::fromRawData(text, int(size)), path, name)) {
+        // Decoded from where it was read, which goes before the parse.
+        result.buffer_ = toUtf8(QByteArray::fromRawData(text, int(size)), path);
+        memory.reset();
         result.parseBuffer(source, path, space);
         return result;
     }
-    checkUtf8(bytes, path);
+    checkUtf8(QByteArray::fromRawData(text, int(size)), path);
     result.memory_ = std::move(memory);
     parseText(*result.document_, text, std::size_t(size), result.memory_.get(), source, path, space);
     return result;

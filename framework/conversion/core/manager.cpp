@@ -113,8 +113,13 @@ void TgxXMLFileAnalizer::RaiseBrokenBefore() {
 void TgxXMLFileAnalizer::LeaveScanner() {
     scanner_.reset();
     ahead_.reset();
-    if (checker_)
-        checker_->Wait();
+    if (checker_) {
+        try {
+            checker_->Wait();
+        } catch (const TgxXMLScanner::Unsure&) {
+            // the parser, which reads the file next, decides
+        }
+    }
     checker_.reset();
 }
 

@@ -172,6 +172,19 @@ private:
     std::thread thread_;
 };
 
+bool TgxXMLScanner::ReadableEncoding(const QByteArray& head, QTextCodec*& codec) {
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
+        return false;
+    QByteArray encoding = sniffedEncoding(head);
+    if (encoding.isEmpty() && !head.startsWith("\xEF\xBB\xBF")) {
+        static const QRegularExpression declared(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
+        encoding = declared.match(QString::fromLatin1(head.left(200))).captured(1).toLatin1();
+    }
+    bool readable = false;
+    codec = codecOf(encoding, readable);
+    return readable;
+}
+
 TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() = default;
@@ -184,19 +197,9 @@ bool TgxXMLScanner::open(const QString& path, bool checkUtf8) {
     bytes_ = file->read(std::min(size, headSize));
     if (bytes_.size() != std::min(size, headSize))
         return false;
-    const QByteArray& head = bytes_;
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
+    if (!ReadableEncoding(bytes_, codec_))
         return false;
-    at_ = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    QByteArray encoding = sniffedEncoding(head);
-    if (encoding.isEmpty() && at_ == 0) {
-        static const QRegularExpression declared(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
-        encoding = declared.match(QString::fromLatin1(head.left(200))).captured(1).toLatin1();
-    }
-    bool readable = false;
-    codec_ = codecOf(encoding, readable);
-    if (!readable)
-        return false;
+    at_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     data_ = bytes_.data();
     size_ = static_cast<size_t>(bytes_.size());
     // The parser refuses bytes that are no UTF-8: they are looked for as the file is read.

@@ -166,13 +166,23 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
                 [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
                 [&] { return scanner->StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
-            checker_.reset();
+            const std::unique_ptr<TgxXMLChecker> checker = std::move(checker_);
             CleanUp();
             XmlInfo->Clean();
             UpdateFirstInfo();
             process->Clean(true);
             process->Initialize(true);
             process->InitXMLInfo(*XmlInfo);
+            // A file that the check finds broken is refused in the check's words; what it passes or leaves
+            // undecided the parser reads.
+            try {
+                checker->Wait();
+            } catch (const TgxXMLScanner::Unsure&) {
+            } catch (const EgxException& error) {
+                manager_.DoStatusProcedure(error.message(), 0, TgxStatusType::stSetText);
+                finishAnalysis(*process);
+                throw;
+            }
         }
     }
     CleanUp();
@@ -192,12 +202,6 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
     sinceRefresh.start();
     bool cancel = false;
     process.PrepareUpdateFullInfo();
-    const auto finish = [&] {
-        manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
-        process.AfterUpdateFullInfo();
-        manager_.UpdateStringInfo();
-        manager_.DoUpdateVisualInfo();
-    };
     try {
         XmlNode node;
         bool open = false;
@@ -222,11 +226,18 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
         }
     } catch (const EgxException& error) {
         manager_.DoStatusProcedure(error.message(), position(), TgxStatusType::stSetText);
-        finish();
+        finishAnalysis(process);
         throw;
     }
-    finish();
+    finishAnalysis(process);
     return !cancel;
+}
+
+void TgxXMLFileAnalizer::finishAnalysis(TgxFileProcess& process) {
+    manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
+    process.AfterUpdateFullInfo();
+    manager_.UpdateStringInfo();
+    manager_.DoUpdateVisualInfo();
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {

@@ -337,7 +337,11 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
     // Passes a name's characters over into `name_`; false at a fault.
     const auto readName = [&](Bytes& at) {
         const Bytes from = at;
-        while (at < end && nameCharacter(at) >= 0) {
+        for (;;) {
+            while (at < end && asciiName[*at])
+                ++at;
+            if (at == end || *at < 0x80 || nameCharacter(at) < 0)
+                break;
         }
         name_.append(reinterpret_cast<const char*>(from), static_cast<size_t>(at - from));
     };

@@ -5,6 +5,7 @@
 #include <QTextCodec>
 
 #include <cstring>
+#include <emmintrin.h>
 #include <iconv.h>
 #include <string_view>
 
@@ -42,12 +43,38 @@ constexpr bool isNameChar(int c) {
 /// A table of the ASCII bytes that a loop passes over, and of those that it stops at.
 struct Plain {
     std::array<bool, 256> is{};
-    constexpr Plain(std::string_view stops) {
+    std::array<char, 4> stops{};
+    constexpr Plain(std::string_view stopping) {
         for (int c = 0x20; c < 0x80; ++c)
-            is[c] = stops.find(static_cast<char>(c)) == std::string_view::npos;
+            is[c] = stopping.find(static_cast<char>(c)) == std::string_view::npos;
         is['\t'] = is['\n'] = is['\r'] = true;
+        for (size_t i = 0; i < stops.size(); ++i)
+            stops[i] = stopping[std::min(i, stopping.size() - 1)];
     }
     bool operator()(unsigned char c) const { return is[c]; }
+
+    /// Past the plain bytes at `at`, sixteen at a time: up to the first that is not, or to the last sixteen.
+    Bytes skip(Bytes at, Bytes end) const {
+        const __m128i stop0 = _mm_set1_epi8(stops[0]), stop1 = _mm_set1_epi8(stops[1]), stop2 = _mm_set1_epi8(stops[2]),
+                      stop3 = _mm_set1_epi8(stops[3]);
+        const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), lineFeed = _mm_set1_epi8('\n'),
+                      carriage = _mm_set1_epi8('\r');
+        while (end - at >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i stopped =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, stop0), _mm_cmpeq_epi8(bytes, stop1)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, stop2), _mm_cmpeq_epi8(bytes, stop3)));
+            // Below a space as signed bytes: the controls and every byte from 0x80; white space is plain.
+            const __m128i white =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed)),
+                             _mm_cmpeq_epi8(bytes, carriage));
+            const __m128i low = _mm_andnot_si128(white, _mm_cmplt_epi8(bytes, space));
+            if (const int mask = _mm_movemask_epi8(_mm_or_si128(stopped, low)))
+                return at + __builtin_ctz(static_cast<unsigned>(mask));
+            at += 16;
+        }
+        return at;
+    }
 };
 
 constexpr Plain plainText("<&>");
@@ -354,14 +381,19 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
     // Text of any kind, passed over as long as it is plain; false when a character is none.
     const auto passText = [&](Bytes& at, const Plain& plain) {
         for (;;) {
-            while (at < end && plain(*at))
-                ++at;
+            at = plain.skip(at, end);
+            // Then a byte or, in Cyrillic mostly, two at a time.
+            for (;;) {
+                while (at < end && plain(*at))
+                    ++at;
+                if (!codec_ && at + 1 < end && *at >= 0xC2 && *at <= 0xDF && (at[1] & 0xC0) == 0x80) {
+                    at += 2;
+                    continue;
+                }
+                break;
+            }
             if (at == end || *at < 0x80)
                 return true;
-            if (!codec_ && *at >= 0xC2 && *at <= 0xDF && at + 1 < end && (at[1] & 0xC0) == 0x80) {
-                at += 2;
-                continue;
-            }
             const Bytes before = at;
             if (character(at, end) < 0)
                 return badCharacter(before);
@@ -431,6 +463,18 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
             name_.clear();
             if (c == '/') {
                 ++p;
+                // Most end tags close what is open with its very name.
+                if (depth_ > 0) {
+                    const std::string& open = open_[depth_ - 1];
+                    if (static_cast<size_t>(end - p) > open.size() && p[open.size()] == '>' &&
+                        std::memcmp(p, open.data(), open.size()) == 0) {
+                        p += open.size() + 1;
+                        --depth_;
+                        textRun_ = 0;
+                        state_ = State::text;
+                        break;
+                    }
+                }
                 if (p < end && !nameStarts(p))
                     return fail(p, "после «</» нет имени элемента.");
                 state_ = State::endName;

@@ -143,12 +143,12 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
-    // The scanner reads a plain file several times faster than the parser, whose check of every rule begins beside
-    // it for the conversion to wait for. Where the scanner is unsure of a file, the analysis begins again with the
-    // parser, which says what is wrong.
+    // The scanner reads a plain file several times faster than the parser; the check of the rules of XML, bytes
+    // that are no UTF-8 among them, begins beside it for the conversion to wait for. Where the scanner is unsure of
+    // a file, a broken one is refused in the check's words, and any other is analysed again by the parser.
     checker_.reset();
     if (auto scanner = std::make_unique<TgxXMLScanner>();
-        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename)) {
+        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename, false)) {
         checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         try {
             // Read ahead on a thread of its own when the process has a rule of what it reads whole.

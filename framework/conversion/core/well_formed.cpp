@@ -381,7 +381,12 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
     // Text of any kind, passed over as long as it is plain; false when a character is none.
     const auto passText = [&](Bytes& at, const Plain& plain) {
         for (;;) {
-            at = plain.skip(at, end);
+            // A short run a byte at a time, a long one sixteen bytes at a time.
+            const Bytes shortEnd = at + std::min<std::ptrdiff_t>(16, end - at);
+            while (at < shortEnd && plain(*at))
+                ++at;
+            if (at == shortEnd)
+                at = plain.skip(at, end);
             // Then a byte or, in Cyrillic mostly, two at a time.
             for (;;) {
                 while (at < end && plain(*at))

@@ -123,6 +123,18 @@ int referencedCharacter(std::string_view name) {
 
 } // namespace
 
+size_t unfinishedUtf8Tail(const char* bytes, size_t size) {
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+    size_t back = 0;
+    while (back < 3 && back < size && (text[size - 1 - back] & 0xC0) == 0x80)
+        ++back;
+    if (back == size)
+        return 0;
+    const unsigned char lead = text[size - 1 - back];
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > back + 1 ? back + 1 : 0;
+}
+
 TgxXMLWellFormedness::TgxXMLWellFormedness(QTextCodec* codec) : codec_(codec) {
     if (!codec_)
         return;

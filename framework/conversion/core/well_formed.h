@@ -18,6 +18,9 @@ class QTextCodec;
 /// end its reading; so do elements nested too deep and a text too long.
 namespace kivo::conversion {
 
+/// How many bytes at the end of `bytes` begin a UTF-8 character that goes on after them.
+size_t unfinishedUtf8Tail(const char* bytes, size_t size);
+
 class TgxXMLWellFormedness {
 public:
     /// `codec` is the 8-bit encoding of the file; null for UTF-8.

@@ -21,19 +21,6 @@ namespace {
 constexpr qint64 headSize = 1 << 16; // as much as the scanner tells the encoding by
 constexpr qint64 pieceSize = 1 << 20;
 
-/// How many bytes at the end begin a character that goes on after them.
-size_t unfinishedTail(const char* bytes, size_t size) {
-    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
-    size_t back = 0;
-    while (back < 3 && back < size && (text[size - 1 - back] & 0xC0) == 0x80)
-        ++back;
-    if (back == size)
-        return 0;
-    const unsigned char lead = text[size - 1 - back];
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > back + 1 ? back + 1 : 0;
-}
-
 } // namespace
 
 /// The check fed the file a piece at a time on a thread of its own.
@@ -115,7 +102,7 @@ struct TgxXMLChecker::State {
             const qint64 length = std::max<qint64>(file.read(buffer.data() + carried, pieceSize), 0);
             const bool last = length == 0;
             const size_t size = carried + static_cast<size_t>(length);
-            const size_t tail = last || codec ? 0 : unfinishedTail(buffer.data(), size);
+            const size_t tail = last || codec ? 0 : unfinishedUtf8Tail(buffer.data(), size);
             whole = check.feed(buffer.data(), size - tail);
             if (whole && last)
                 whole = check.finish();

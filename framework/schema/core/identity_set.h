@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace kivo::schema {
 
 /// Objects by identity, in one flat table probed in line. A collection asks it about every item of an edit or a post,
 /// a million of them in a large dictionary; a table of nodes would take an allocation and a trip to far memory for
-/// each one.
+/// each one. It takes two words when empty, as every collection of every object has several.
 template <typename T>
 class IdentitySet {
 public:
@@ -29,7 +29,7 @@ public:
     bool insert(const T* object) {
         if (!object)
             return false;
-        if (2 * (count_ + 1) > slots_.size())
+        if (2 * (std::size_t{count_} + 1) > capacity())
             grow();
         std::size_t at = home(object);
         for (; slots_[at]; at = next(at))
@@ -63,13 +63,14 @@ public:
 
     /// Lets the table's memory go, as the collection's caches do when they are emptied.
     void clear() {
-        std::vector<const T*>().swap(slots_);
+        slots_.reset();
         count_ = 0;
         bits_ = 0;
     }
 
 private:
-    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t capacity() const { return slots_ ? std::size_t{1} << bits_ : 0; }
+    std::size_t mask() const { return capacity() - 1; }
     std::size_t next(std::size_t at) const { return (at + 1) & mask(); }
     std::size_t home(const T* object) const {
         // Fibonacci hashing spreads the addresses, which differ mostly in their middle bits, over the whole table.
@@ -78,22 +79,24 @@ private:
     }
 
     void grow() {
-        std::vector<const T*> old;
-        old.swap(slots_);
-        bits_ = bits_ == 0 ? 4 : bits_ + 1;
-        slots_.assign(std::size_t{1} << bits_, nullptr);
-        for (const T* object : old)
-            if (object) {
+        const std::unique_ptr<const T*[]> old = std::move(slots_);
+        const std::size_t oldCapacity = old ? std::size_t{1} << bits_ : 0;
+        bits_ = old ? bits_ + 1 : 4;
+        const std::size_t size = std::size_t{1} << bits_;
+        auto table = std::make_unique<const T*[]>(size);
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (const T* object = old[i]) {
                 std::size_t at = home(object);
-                while (slots_[at])
-                    at = next(at);
-                slots_[at] = object;
+                while (table[at])
+                    at = (at + 1) & (size - 1);
+                table[at] = object;
             }
+        slots_ = std::move(table);
     }
 
-    std::vector<const T*> slots_;
-    std::size_t count_ = 0;
-    int bits_ = 0;
+    std::unique_ptr<const T*[]> slots_;
+    std::uint32_t count_ = 0;
+    std::uint32_t bits_ = 0;
 };
 
 } // namespace kivo::schema

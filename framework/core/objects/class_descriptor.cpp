@@ -13,12 +13,15 @@ ClassDescriptor::ClassDescriptor(QString name, const ClassDescriptor* parent, Fa
     if (parent_) {
         properties_ = parent_->properties_;
         index_ = parent_->index_;
+        exact_ = parent_->exact_;
     }
     for (const Property& property : own) {
         if (const int inherited = propertyIndex(property.name); inherited >= 0) {
             properties_[inherited] = property;
+            exact_.insert(property.name, inherited);
         } else {
             index_.insert(UpperCase(property.name), static_cast<int>(properties_.size()));
+            exact_.insert(property.name, static_cast<int>(properties_.size()));
             properties_.push_back(property);
         }
     }
@@ -32,6 +35,9 @@ bool ClassDescriptor::inheritsName(const QString& ancestorName) const {
 }
 
 int ClassDescriptor::propertyIndex(const QString& name) const {
+    // Most callers name a property as it is declared, which spares them the upper-casing.
+    if (const auto exact = exact_.constFind(name); exact != exact_.cend())
+        return *exact;
     return index_.value(UpperCase(name), -1);
 }
 

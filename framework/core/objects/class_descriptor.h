@@ -105,7 +105,8 @@ private:
     const ClassDescriptor* parent_;
     Factory factory_;
     std::vector<Property> properties_;
-    QHash<QString, int> index_;
+    QHash<QString, int> index_; // by the upper-cased name
+    QHash<QString, int> exact_; // by the name as declared
     std::any classInfo_;
 };
 

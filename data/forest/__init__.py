@@ -26,11 +26,12 @@ def forest_files():
 
 
 def municipal_districts(oktmo):
-    """The municipal districts of the regions of the OKTMO tree, a row each, by which a report names its district."""
+    """The municipal districts of the regions of the OKTMO tree, a row each, by which a report names its district;
+    a region's code begins with the number of its subject."""
     root = ET.Element("municipalDistrict")
     for region in oktmo.iter("row"):
         for subject in region.findall("Item"):
             for district in subject.findall("Item"):
-                ET.SubElement(root, "row", subjectId=subject.get("Code", ""), id=district.get("Code", ""),
+                ET.SubElement(root, "row", subjectId=subject.get("Code", "")[:2], id=district.get("Code", ""),
                               name=district.get("Value", ""))
     return root

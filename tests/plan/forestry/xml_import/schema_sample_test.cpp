@@ -277,9 +277,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.6 and 4.7 (the introduction and the comments for their pictures'
     // signatures, which are not kept).
     const QStringList named46 = {QString::fromUtf8("Вид договора"),
-                                 QString::fromUtf8("Сведения о лесопользователе"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),
@@ -320,6 +318,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                  QString::fromUtf8("Изыскательские работы"),
                                  QString::fromUtf8("Приложения"),
                                  QString::fromUtf8("Введение"),
+                                 QString::fromUtf8("Сведения о лесопользователе"),
                                  QString::fromUtf8("Общие сведения"),
                                  QString::fromUtf8("Комментарии к общим сведениям"),
                                  QString::fromUtf8("Особо охраняемые природные территории"),

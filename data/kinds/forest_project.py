@@ -63,8 +63,8 @@ def persons(path, caption, *kinds, contacts=False):
 
 def signer(path, caption, authority=False):
     """The one who signs for the user or the developer; the agency wants the first name before the surname.
-    `authority` adds the number and date of the document that gives the signer authority, which the newer projects'
-    common types have."""
+    `authority` adds the number and date of the document that gives the signer authority, which the projects' common
+    types have in every format."""
     document = authority and [text("ns0:number", "Номер документа о полномочиях", 255),
                               date("ns0:date", "Дата документа о полномочиях")]
     return table(path, caption, under(
@@ -112,7 +112,7 @@ class Project:
         self.validity = date("general/validityPeriod!", "Срок действия проекта")
         self.year = text("general/yearForestManagement!", "Год последнего лесоустройства", t.YEAR)
         self.comments = new and t.contents("general/comments", "Комментарии к общим сведениям")
-        self.developer_signer = signer("general/signerData", "Подписывает за разработчика", self.new)
+        self.developer_signer = signer("general/signerData", "Подписывает за разработчика", True)
         self.developer = persons("developer", "Разработчик", "juridicalPerson", "individualEntrepreneur",
                                  contacts=True)
         self.info = [t.quarters(new), t.special_purposes(new), t.taxation_rates("stATR"), t.protected_areas(),
@@ -248,7 +248,7 @@ class Project:
             text("cadastralNumber", "Кадастровый номер", 255), text("position", "Местоположение", 1000)))
         return [group("Вид сведений", kind.unwritten()), group(SINGLE_USER, self.partner.unwritten()),
                 group("Адресная информация", self.address.unwritten(), self.contacts.unwritten()),
-                group("Представитель лесопользователя", signer("partner/signerData", "Представитель", self.new).unwritten(),
+                group("Представитель лесопользователя", signer("partner/signerData", "Представитель", True).unwritten(),
                       ticked=False),
                 group("Перечень лесопользователей", self.users.unwritten())]
 

@@ -185,7 +185,6 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.2 and 4.3.
     const QStringList named42 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),
@@ -234,7 +233,6 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.4 and 4.5.
     const QStringList named44 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),

@@ -17,7 +17,21 @@ def forest_files():
     assert not missing, f"no classifier files for {missing}"
     classifiers = {name: [row.attrib for row in files[f"Forest/xsd/{name}.xml"].iter("Row")]
                    for name in ("forestry", "subforestry", "tract", "subject")}
+    districts = municipal_districts(files["Forest/xsd/OKTMO.xml"])
     for kind in KINDS:
         for name, root in forestry_lists(classifiers).items():
             files[f"Forest/{kind}/{name}"] = root
+        files[f"Forest/{kind}/municipalDistrict.xml"] = districts
     return files
+
+
+def municipal_districts(oktmo):
+    """The municipal districts of the regions of the OKTMO tree, a row each, by which a report names its district;
+    a region's code begins with the number of its subject."""
+    root = ET.Element("municipalDistrict")
+    for region in oktmo.iter("row"):
+        for subject in region.findall("Item"):
+            for district in subject.findall("Item"):
+                ET.SubElement(root, "row", subjectId=subject.get("Code", "")[:2], id=district.get("Code", ""),
+                              name=district.get("Value", ""))
+    return root

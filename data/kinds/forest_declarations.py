@@ -151,28 +151,41 @@ def signer(ct, step="header/signerData", name="signerData", caption="Подпи�
         date(ct + "date", "Дата"), text(ct + "organization", "Организация", 1000), ONE_ROW).to(name)
 
 
+def contract_usage_types(ct):
+    """The kinds of use that a contract of the common types 3.1 names, each an element of its own in the contract."""
+    return table("header/contract/usageTypes", "Виды использования лесов по договору",
+                 popup("usageType", "Вид использования лесов", "usageType")).to(ct + "usageType",
+                                                                                Style="stContractUsageTypes")
+
+
 def contract(ct, edition):
-    """The contract; the common types of 3.1 add its registration number, those of 4.3 also the registration's date."""
+    """The contract; the common types of 3.1 add its registration number, the kinds of use and the project's
+    approval, those of 4.3 the registration's number and date."""
     registration = [edition in ("3.1", "4.3") and
                     text("header/contract/registrationNumber", "Номер государственной регистрации", 255).to(
                         ct + "registrationNumber"),
                     edition == "4.3" and
                     date("header/contract/registrationDate", "Дата государственной регистрации").to(
                         ct + "registrationDate")]
+    approval = edition == "3.1" and [
+        text("header/contract/approvingProject", "Организация, утвердившая проект освоения лесов", 1000).to(
+            ct + "approvingProject"),
+        date("header/contract/approvingDate", "Дата утверждения проекта освоения лесов").to(ct + "approvingDate")]
     return node("contract", popup("header/contract/type!", "Вид договора", "contractType").to(ct + "type",
                                                                                          Style="stKlass"),
                 text("header/contract/number!", "Номер договора", 255).to(ct + "number"),
-                date("header/contract/date!", "Дата договора").to(ct + "date"), registration)
+                date("header/contract/date!", "Дата договора").to(ct + "date"),
+                edition == "3.1" and contract_usage_types(ct), registration, approval)
 
 
-def header_page(kind, ct, edition, *fields, subject=True):
+def header_page(kind, ct, edition, *fields, subject=True, district=None):
     subject = subject and picked(popup("header/subject!", "Субъект Российской Федерации", "subject"))
     authority = picked(popup("header/executiveAuthority!", "Орган государственной власти", "executiveAuthority"))
     local = picked(forestry(kind))
     parts = {"subject": subject, "authority": authority, "forestry": local, "period": period(ct),
              "partner": partner(ct, edition), "signer": signer(ct, authority=edition != "3.1"),
              "contract": contract(ct, edition)}
-    sections = [group("Общие сведения", subject, local, authority, parts["period"], fields),
+    sections = [group("Общие сведения", subject, local, district, authority, parts["period"], fields),
                 group("Лесопользователь", parts["partner"]), group("Подписант", parts["signer"]),
                 group("Договор", parts["contract"])]
     return parts, sections
@@ -355,7 +368,8 @@ REPORTS = {"ForestReproduction": ("forestReproduction", "reproduction", "stRepro
 def rate_report(kind):
     document, step, style, caption = REPORTS[kind]
     ns = "ns1:"
-    parts, sections = header_page(kind, ns, "3.1")
+    district = picked(popup("header/municipalDistrict", "Муниципальный район", lists(kind) + "municipalDistrict.xml"))
+    parts, sections = header_page(kind, ns, "3.1", district=district)
     trees = kind == "ForestReproduction"
     lines = table(step, "Показатели отчёта", under(
         "row", text("numberLine!", "№ строки", 10), popup("reportRate!", "Показатель", "reportRate", Editable="true"),
@@ -365,7 +379,7 @@ def rate_report(kind):
               text("taxationUnit", "Выдел", 255), text("cuttingArea", "Лесосека", 10)),
         text("value", "Значение", AREA4), trees and text("note", "Примечание", 1000)), Height=220).to(step, Style=style)
     files = attachments()
-    header = node("header", parts["subject"], parts["forestry"], parts["authority"], parts["period"],
+    header = node("header", parts["subject"], parts["forestry"], district, parts["authority"], parts["period"],
                   parts["partner"], parts["signer"], parts["contract"])
     when = date("date!", "Дата отчёта")
     root = element(document, namespaces(document, "3.1", {"ns0": ("sTypes", "3.1"), "ns1": ("cTypes", "3.1")}),

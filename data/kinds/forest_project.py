@@ -61,12 +61,16 @@ def persons(path, caption, *kinds, contacts=False):
     return choice(path, caption, [alternatives[kind] for kind in kinds])
 
 
-def signer(path, caption):
-    """The one who signs for the user or the developer; the agency wants the first name before the surname."""
+def signer(path, caption, authority=False):
+    """The one who signs for the user or the developer; the agency wants the first name before the surname.
+    `authority` adds the number and date of the document that gives the signer authority, which the projects' common
+    types have in every format."""
+    document = authority and [text("ns0:number", "Номер документа о полномочиях", 255),
+                              date("ns0:date", "Дата документа о полномочиях")]
     return table(path, caption, under(
         "ns0:employee", text("ns0:last_name!", "Фамилия", 255), text("ns0:first_name!", "Имя", 255),
         text("ns0:patronimic_name", "Отчество", 255), text("ns0:post", "Должность", 255),
-        text("ns0:basisAuthority", "Основание полномочий", 255), text("ns0:phone", "Телефон", 50)),
+        text("ns0:basisAuthority", "Основание полномочий", 255), document, text("ns0:phone", "Телефон", 50)),
         date("ns0:date", "Дата"), text("ns0:organization", "Организация", 1000), Pattern="special:oneRecord",
         Height=110)
 
@@ -108,7 +112,7 @@ class Project:
         self.validity = date("general/validityPeriod!", "Срок действия проекта")
         self.year = text("general/yearForestManagement!", "Год последнего лесоустройства", t.YEAR)
         self.comments = new and t.contents("general/comments", "Комментарии к общим сведениям")
-        self.developer_signer = signer("general/signerData", "Подписывает за разработчика")
+        self.developer_signer = signer("general/signerData", "Подписывает за разработчика", True)
         self.developer = persons("developer", "Разработчик", "juridicalPerson", "individualEntrepreneur",
                                  contacts=True)
         self.info = [t.quarters(new), t.special_purposes(new), t.taxation_rates("stATR"), t.protected_areas(),
@@ -244,7 +248,7 @@ class Project:
             text("cadastralNumber", "Кадастровый номер", 255), text("position", "Местоположение", 1000)))
         return [group("Вид сведений", kind.unwritten()), group(SINGLE_USER, self.partner.unwritten()),
                 group("Адресная информация", self.address.unwritten(), self.contacts.unwritten()),
-                group("Представитель лесопользователя", signer("partner/signerData", "Представитель").unwritten(),
+                group("Представитель лесопользователя", signer("partner/signerData", "Представитель", True).unwritten(),
                       ticked=False),
                 group("Перечень лесопользователей", self.users.unwritten())]
 

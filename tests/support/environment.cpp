@@ -4,6 +4,7 @@
 #include "framework/core/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <clocale>
@@ -58,10 +59,32 @@ bool haveAgencyData() {
     return DirectoryExists(agencyPath());
 }
 
+namespace {
+
+/// A published schema's text with its imports written with "/"; with `beside`, an import written as a web address is
+/// taken from the schema's own folder.
+QByteArray followable(const QString& file, bool beside = false) {
+    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
+    QString text = QString::fromUtf8(readFile(file)).replace('\\', '/');
+    return (beside ? text.replace(web, "schemaLocation=\"\\1\"") : text).toUtf8();
+}
+
+} // namespace
+
+QString agencyForestSchemas(const TempFolder& folder) {
+    if (!haveAgencyData())
+        return {};
+    const QString from = agencyPath("forestry/xsd");
+    for (QDirIterator files(from, {"*.xsd"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        folder.write("agency/" + file.mid(from.size() + 1), followable(file));
+    }
+    return folder.path("agency");
+}
+
 QString agencyProjectSchema(const TempFolder& folder, const QString& version) {
     if (!haveAgencyData() || (version != "4.4" && version != "4.6"))
         return {};
-    static const QRegularExpression web("schemaLocation=\"http[^\"]*/([^/\"]+)\"");
     const QString published = agencyPath(version == "4.4" ? "forestry/forestDevelopmentProject_4.4"
                                                           : "forestry/forestDevelopmentProject_4.6_incomplete");
     const QString copy = "agency" + version + "/";
@@ -70,9 +93,7 @@ QString agencyProjectSchema(const TempFolder& folder, const QString& version) {
              listFiles(productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/4.6/common")))
             folder.write(copy + "common/" + ExtractFileName(module), readFile(module));
     for (const QString& file : listFiles(published))
-        folder.write(
-            copy + ExtractFileName(file),
-            QString::fromUtf8(readFile(file)).replace('\\', '/').replace(web, "schemaLocation=\"\\1\"").toUtf8());
+        folder.write(copy + ExtractFileName(file), followable(file, true));
     return folder.path(copy + "forestDevelopmentProject.xsd");
 }
 

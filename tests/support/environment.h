@@ -48,6 +48,9 @@ bool haveAgencyData();
 /// The forestry agency's schema of a project version as a copy in `folder` whose imports xmllint can follow (4.4
 /// whole, 4.6 its main file with our modules); empty where the agency has none or its data is absent.
 QString agencyProjectSchema(const TempFolder& folder, const QString& version);
+/// The forestry agency's published schemas (its "forestry/xsd") as a copy in `folder` whose imports xmllint and our
+/// tools can follow; the folder of the copy, or empty where the agency's data is absent.
+QString agencyForestSchemas(const TempFolder& folder);
 
 /// Runs an outside tool that judges our output.
 ProcessResult runTool(const QString& program, const QStringList& arguments);

@@ -5,7 +5,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/grouping.h"
-#include "plan/xml/forestry/taxation_rates.h"
 
 #include <QVarLengthArray>
 
@@ -225,13 +224,10 @@ public:
                 }
         }
     }
-    /// The farms of a list, each with its species and its total. A farm that its writer does not group (none of the
-    /// three) stays behind with its species, to be named with the rest that was not read.
+    /// The farms of a list, each with its species and its total, whatever its name: the writer finds each farm again
+    /// by its record and the total that closes it.
     void readFarms(XmlNode list, const QString& purpose) {
         for (const XmlNode& row : rowsOf(list, "row")) {
-            if (const XmlNode named = childByLocalName(row, "farm");
-                named && !isGroupedStand(QString(), named.text().trimmed()))
-                continue;
             QString farm;
             XmlNode totals;
             const size_t farmRecord = records_.size();
@@ -325,10 +321,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             }
         QString purpose;
         for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
-            // So does a special purpose that it does not group.
-            if (const XmlNode named = childByLocalName(group, "specialPurpose");
-                named && !isGroupedStand(named.text().trimmed(), QString()))
-                continue;
+            // So does a special purpose, the three and any other.
             purpose.clear();
             XmlNode totals;
             const size_t groupRecord = records.records_.size();

@@ -340,6 +340,18 @@ bool readContractType(SectionRead& at) {
     return readField(at.context, at.control, at.element, codeWithName(at.control, textOf(at.element).trimmed()));
 }
 
+/// One of the kinds of use that an older contract names, each an element of its own: a row of the contract's table of
+/// them, in the file's order (the first in place of the empty row that the emptied form shows).
+bool readContractUsageType(SectionRead& at) {
+    Table* table = at.control.table();
+    if (!table || table->columnCount() == 0 || !at.element.hasAttr("name"))
+        return false;
+    const int rows = table->rowCount();
+    const int row = rows == 1 && table->text(0, 0).isEmpty() ? 0 : table->appendRow();
+    table->setCell(row, 0, Cell(elementValue(at.element)));
+    return true;
+}
+
 bool readPartner(SectionRead& at) {
     return at.control.type_ == ctChoice && ReadPartner(at.control, at.element);
 }
@@ -382,8 +394,11 @@ void ReadPreamble(SectionWalk& walk, XmlNode layout, XmlNode preamble) {
 }
 
 void ReadContract(SectionWalk& walk, XmlNode layout, XmlNode contract) {
-    readGroup(walk, layout, contract,
-              [](const QString& name) { return EqualText(name, "type") ? readContractType : SectionReader(); });
+    readGroup(walk, layout, contract, [](const QString& name) {
+        return EqualText(name, "type")        ? readContractType
+               : EqualText(name, "usageType") ? readContractUsageType
+                                              : SectionReader();
+    });
 }
 
 void ReadGeneralSections(SectionWalk& walk, XmlNode layout, XmlNode info) {

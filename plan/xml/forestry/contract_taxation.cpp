@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
+#include "plan/document/lists/value_list.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/forestry/cutting_area.h"
 #include "plan/xml/forestry/inspector_applicant.h"
@@ -12,6 +13,22 @@
 #include <QUuid>
 
 namespace kivo::forest {
+
+void WriteContractUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
+    const SectionTable table(run, node.attr("Source"), Pages::All);
+    XmlNode element = out;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString kind = table.text(row, 0);
+        if (kind.isEmpty())
+            continue;
+        if (element.hasAttr("name"))
+            element = out.parent().insertChild(out.name(), element.nextSibling());
+        const QString code = classifierCode(kind);
+        if (kind.contains('=') && !isBlank(code))
+            element.setAttr("id", code);
+        element.setAttr("name", kind.contains('=') ? classifierName(kind) : kind);
+    }
+}
 
 void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out) {
     const SectionTable table(run, node.attr("Source"), Pages::All);

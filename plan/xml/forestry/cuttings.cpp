@@ -21,7 +21,7 @@ QString cuttingType(const QString& cell) {
 
 void writeCuttingRow(const Section& section, const Numbers& numbers, const Group& cutting, XmlNode info) {
     const XmlNode row = info.addChild("ns13:row");
-    row.addChild("ns13:typeCutting", namePart(cutting.key));
+    row.addChild("ns13:typeCutting", namePart(cuttingType(Trim(rawText(section, cutting.rows.front(), 2)))));
     row.addChild("ns13:formCutting", Trim(rawText(section, cutting.rows.front(), 1)));
     writeVolumes(numbers, cutting.rows, row);
     const XmlNode farms = row.addChild("ns13:farmInfo");
@@ -117,7 +117,10 @@ void WriteVolumeCuttingsWood(TObjXML& run, XmlNode node, XmlNode out) {
         const QString caption = specialPurposeCaption(typed);
         return caption.isEmpty() ? nameKey(typed) : caption;
     };
-    const auto typeOf = [&](int row) { return cuttingType(Trim(rawText(section, row, 2))); };
+    // A cutting is its type and its form: the same type in two forms is two cuttings.
+    const auto typeOf = [&](int row) {
+        return cuttingType(Trim(rawText(section, row, 2))) + QChar(0x1f) + Trim(rawText(section, row, 1));
+    };
 
     writeVolumes(numbers, rows, section.rows);
     const XmlNode purposes = section.rows.addChild("ns13:specialPurposeInfo");

@@ -107,6 +107,7 @@ const SectionStyle styles[] = {
     {"stInspector", forest::WriteInspector},
     {"stApplicant", forest::WriteApplicant},
     {"stContractFgis", forest::WriteContractFgis},
+    {"stContractUsageTypes", forest::WriteContractUsageTypes},
     {"stAttachExtended", forest::WriteAttachExtended},
     {"stTaxObjectsFgis", forest::WriteTaxObjectsFgis},
     {"stTaxationDescriptionsFgis", forest::WriteTaxationDescriptionsFgis},

@@ -39,64 +39,50 @@ void writeRatesAfterArea(const Section& section, int row, XmlNode resources) {
     addText(resources, "ns7:composition", rawText(section, row, 16));
 }
 
-// The total-row layout: captions of the grid's own rows that hold the sums.
-struct Slot {
-    int caption = -1;
-    int total = -1;
-    bool complete() const { return caption >= 0 && total >= 0; }
+/// A block of the grid's own rows: the row that names a special purpose or a farm, and the row after it that closes
+/// the block with its sums, captioned with the name and " всего:" (a special purpose) or " итого:" (a farm).
+struct Block {
+    int caption;
+    int total;
 };
-
-/// A caption row and the total row that closes its block.
-struct Captions {
-    const char* caption;
-    const char* total;
-};
-constexpr Captions purposeCaptions[] = {{"Защитные леса", "Защитные леса всего:"},
-                                        {"Резервные леса", "Резервные леса всего:"},
-                                        {"Эксплуатационные леса", "Эксплуатационные леса всего:"}};
-constexpr Captions farmCaptions[] = {{"Хвойное", "Хвойное итого:"},
-                                     {"Мягколиственное", "Мягколиственное итого:"},
-                                     {"Твердолиственное", "Твердолиственное итого:"}};
-
-/// Sets the slot whose caption or total the text is; the slots of the three lie `stride` apart.
-void match(const QString& text, int row, const Captions (&captions)[3], Slot* found, int stride) {
-    for (int index = 0; index < 3; ++index) {
-        if (EqualText(text, captions[index].caption))
-            found[index * stride].caption = row;
-        else if (EqualText(text, captions[index].total))
-            found[index * stride].total = row;
-    }
-}
 
 class TotalRows {
 public:
-    TotalRows(const Section& section, int plotRow) : section_(section) {
-        const int count = section.rowCount();
-        for (int row = 0; row < count; ++row) {
-            if (row == plotRow)
-                continue;
-            const QString text = caption(row);
-            if (plotRow >= 0 && row < plotRow)
-                match(text, row, purposeCaptions, &slots_[0], 4);
-            else
-                match(text, row, farmCaptions, &slots_[12], 1);
-        }
-        for (const int purpose : {0, 4, 8}) {
-            const Slot slot = slots_[purpose];
-            if (!slot.complete() || slot.total < slot.caption + 2)
-                continue;
-            for (int row = slot.caption + 1; row < slot.total; ++row)
-                match(caption(row), row, farmCaptions, &slots_[purpose + 1], 1);
-        }
-    }
+    explicit TotalRows(const Section& section) : section_(section) {}
 
-    const Slot& operator[](int index) const { return slots_[index]; }
     QString caption(int row) const { return Trim(rawText(section_, row, 1)); }
 
+    /// The blocks that lie between the rows `first` and `last` (`last` left out), in the grid's order: each caption
+    /// with the first row after it that closes it. Any name is a block, not only the three special purposes and
+    /// farms that a table made from the map holds.
+    std::vector<Block> blocks(int first, int last, const QString& closing) const {
+        std::vector<Block> found;
+        for (int row = first; row < last; ++row) {
+            const QString name = caption(row);
+            if (name.isEmpty() || closes(name))
+                continue;
+            const QString total = name + closing;
+            for (int end = row + 1; end < last; ++end)
+                if (EqualText(caption(end), total)) {
+                    found.push_back({row, end});
+                    row = end;
+                    break;
+                }
+        }
+        return found;
+    }
+
 private:
+    static bool closes(const QString& name) {
+        return name.endsWith(QString::fromUtf8(" всего:")) || name.endsWith(QString::fromUtf8(" итого:")) ||
+               EqualText(name, "ВСЕГО") || EqualText(name, "Всего на лесном участке");
+    }
+
     const Section& section_;
-    std::array<Slot, 15> slots_;
 };
+
+const QString purposeTotal = QString::fromUtf8(" всего:");
+const QString farmTotal = QString::fromUtf8(" итого:");
 
 void writeTreeRow(const Section& section, int row, XmlNode trees) {
     const XmlNode item = trees.addChild("ns7:row");
@@ -104,39 +90,35 @@ void writeTreeRow(const Section& section, int row, XmlNode trees) {
     WriteATRRowResources(section, row, item.addChild("ns7:resources"));
 }
 
-void writeFarmSlot(const Section& section, const Slot& slot, XmlNode farms) {
+void writeFarmBlock(const Section& section, const Block& block, XmlNode farms) {
     const XmlNode row = farms.addChild("ns7:row");
-    row.addChild("ns7:farm", rawText(section, slot.caption, 1));
-    WriteATRRowResources(section, slot.total, row.addChild("ns7:resources"));
+    row.addChild("ns7:farm", rawText(section, block.caption, 1));
+    WriteATRRowResources(section, block.total, row.addChild("ns7:resources"));
     const XmlNode trees = row.addChild("ns7:treeInfo");
-    for (int record = slot.caption + 1; record < slot.total; ++record)
+    for (int record = block.caption + 1; record < block.total; ++record)
         writeTreeRow(section, record, trees);
 }
 
+/// The rates as the grid holds them with their own sums (a table read back from a file): the special purposes
+/// before the plot's total, each with its farms, then the farms of the whole plot after it.
 void writeByTotalRows(const Section& section, int plotRow) {
-    const TotalRows totals(section, plotRow);
+    const TotalRows totals(section);
     const XmlNode plot = section.rows.addChild("ns7:resources");
     if (plotRow >= 0)
         WriteATRRowResources(section, plotRow, plot);
-    // The blocks in the order of their captions in the grid, as the user laid them out and as a file read back
-    // gave them.
-    const auto inGridOrder = [&](std::vector<int> blocks) {
-        std::erase_if(blocks, [&](int slot) { return !totals[slot].complete(); });
-        std::ranges::sort(blocks, {}, [&](int slot) { return totals[slot].caption; });
-        return blocks;
-    };
     const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
-    for (const int purpose : inGridOrder({0, 4, 8})) {
-        const XmlNode row = purposes.addChild("ns7:row");
-        row.addChild("ns7:specialPurpose", rawText(section, totals[purpose].caption, 1));
-        WriteATRRowResources(section, totals[purpose].total, row.addChild("ns7:resources"));
-        const XmlNode farms = row.addChild("ns7:farmInfo");
-        for (const int farm : inGridOrder({purpose + 1, purpose + 2, purpose + 3}))
-            writeFarmSlot(section, totals[farm], farms);
-    }
+    if (plotRow >= 0)
+        for (const Block& purpose : totals.blocks(0, plotRow, purposeTotal)) {
+            const XmlNode row = purposes.addChild("ns7:row");
+            row.addChild("ns7:specialPurpose", rawText(section, purpose.caption, 1));
+            WriteATRRowResources(section, purpose.total, row.addChild("ns7:resources"));
+            const XmlNode farms = row.addChild("ns7:farmInfo");
+            for (const Block& farm : totals.blocks(purpose.caption + 1, purpose.total, farmTotal))
+                writeFarmBlock(section, farm, farms);
+        }
     const XmlNode farms = section.rows.addChild("ns7:farmInfo");
-    for (const int farm : inGridOrder({12, 13, 14}))
-        writeFarmSlot(section, totals[farm], farms);
+    for (const Block& farm : totals.blocks(plotRow + 1, section.rowCount(), farmTotal))
+        writeFarmBlock(section, farm, farms);
 }
 
 void writeFarmEntry(const Section& section, const Numbers& numbers, const TForestList& entry, XmlNode farms) {
@@ -249,14 +231,6 @@ std::vector<TForestList> groupForests(const Section& section, int purposeColumn,
         }
     }
     return table;
-}
-
-bool isGroupedStand(const QString& purpose, const QString& farm) {
-    const auto holdsOne = [](const QString& text, const auto& words) {
-        return std::ranges::any_of(words, [&](const char* word) { return text.contains(QString::fromUtf8(word)); });
-    };
-    return (purpose.isEmpty() || holdsOne(namePart(purpose), purposeWords)) &&
-           (farm.isEmpty() || holdsOne(farm, farmWords));
 }
 
 Rows purposeRows(const std::vector<TForestList>& table, int k) {

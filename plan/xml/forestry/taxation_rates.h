@@ -20,9 +20,6 @@ struct TForestList {
 /// protective, exploitable and reserve forests (coniferous, hard-leaved, soft-leaved), 9 to 11 the plot's farms,
 /// filled only `withPlotFarms`.
 std::vector<TForestList> groupForests(const Section& section, int purposeColumn, int farmColumn, bool withPlotFarms);
-/// Whether groupForests() places a record of this special purpose (its name part) and farm in a group, and so
-/// whether its writer writes it; an empty one of the two asks of the other alone.
-bool isGroupedStand(const QString& purpose, const QString& farm);
 /// The records of special purpose group k, its three farms one after another.
 Rows purposeRows(const std::vector<TForestList>& table, int k);
 

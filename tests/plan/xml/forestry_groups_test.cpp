@@ -70,7 +70,8 @@ TEST(ForestGroups, LandsAreSummedInAllAndBySpecialPurposeAndCategory) {
     EXPECT_EQ(form.errors.size(), 1);
 }
 
-TEST(ForestGroups, CuttingVolumesAreSummedByPurposeTypeAndFarm) {
+// A type of cutting in two forms is two cuttings: its selective cuttings are not summed into its clear ones.
+TEST(ForestGroups, CuttingVolumesAreSummedByPurposeCuttingAndFarm) {
     const QString path = root + "/general/volumeCuttingsWood";
     Forest form(projectTable(path, positional(7)));
     form.rows(path, {{"Защитные", "Сплошная", "Рубка: спелых", "Хвойное", "0.1", "1", "2"},
@@ -80,11 +81,11 @@ TEST(ForestGroups, CuttingVolumesAreSummedByPurposeTypeAndFarm) {
     form.table(node, "4.4");
     EXPECT_EQ(form.values("//ns3:table/ns13:resources/*"), "1.3 2 4");
     EXPECT_EQ(form.values("//ns13:specialPurposeInfo/ns13:row/ns13:typeCuttingInfo/ns13:row/ns13:formCutting"),
-              "Сплошная Сплошная");
+              "Сплошная Выборочная Сплошная");
     EXPECT_EQ(form.values("//ns13:specialPurposeInfo//ns13:typeCuttingInfo/ns13:row/ns13:resources/ns13:area"),
-              "0.3 1");
+              "0.1 0.2 1");
     EXPECT_EQ(form.values("/R/S/ns3:table/ns13:typeCuttingInfo/ns13:row/ns13:typeCutting"),
-              "Рубка спелых Рубка спелых");
+              "Рубка спелых Рубка спелых Рубка спелых");
 
     form.rows(path, {});
     EXPECT_EQ(form.table(node), "<ns13:resources><ns13:area>0</ns13:area><ns13:rootVolume>0</ns13:rootVolume>"

@@ -328,8 +328,9 @@ TEST(ForestXmlImport, AnObjectTableTakesStocksOnlyWhereTheLayoutFilesThem) {
 TEST(ForestXmlImport, EveryCellComesBack) {
     const struct {
         const char* kind;
-        const char* version; // of a project; a declaration keeps its example's
-        QStringList kept;    // the columns whose values the schema refuses: they keep the example's
+        const char* version;          // of a project; a declaration keeps its example's
+        QStringList kept;             // the columns whose values the schema refuses: they keep the example's
+        const char* agency = nullptr; // the agency's schema below its "forestry/xsd", where it publishes one
     } kinds[] = {{"ForestDevelopmentProject",
                   "4.4",
                   // The older project's schema knows three kinds of cutting.
@@ -345,14 +346,16 @@ TEST(ForestXmlImport, EveryCellComesBack) {
                   {"/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood/row/typeCutting",
                    "/forestDevelopmentProject/woodHarvesting/locationCuttings/row/typeCutting"}},
                  {"ForestDevelopmentProject46", "4.6", {}},
-                 {"ForestDeclaration", nullptr, {}},
+                 {"ForestDeclaration", nullptr, {}, "forestDeclaration/4.3/forestDeclaration.xsd"},
                  {"ForestDeclaration44", nullptr, {}},
                  // The reports read their own files back.
-                 {"ForestUsageReport", nullptr, {}},
-                 {"ForestFireSecurity", nullptr, {}},
-                 {"ForestProtection", nullptr, {}},
-                 {"ForestReproduction", nullptr, {}}};
-    for (const auto& [kind, version, refused] : kinds)
+                 {"ForestUsageReport", nullptr, {}, "forestUsageReport/4.1/forestUsageReport.xsd"},
+                 {"ForestFireSecurity", nullptr, {}, "forestFireSecurity/3.1/forestFireSecurity.xsd"},
+                 {"ForestProtection", nullptr, {}, "forestProtection/3.1/forestProtection.xsd"},
+                 {"ForestReproduction", nullptr, {}, "forestReproduction/3.1/forestReproduction.xsd"}};
+    const TempFolder schemas;
+    const QString published = agencyForestSchemas(schemas);
+    for (const auto& [kind, version, refused, agency] : kinds)
         // Each alternative of the choices (an organisation, a person, an entrepreneur) in its own round.
         for (int alternative = 0; alternative < 3; ++alternative) {
             const std::string where =
@@ -393,12 +396,15 @@ TEST(ForestXmlImport, EveryCellComesBack) {
             const ExportResult second = importedAndExported(kind, file, example.folder, where);
             ASSERT_TRUE(FileExists(second.document)) << where;
             ASSERT_EQ(second.errors.join('\n'), "") << where;
-            if (QString(kind) == "ForestDevelopmentProject" && QString(version) == "4.4" && haveAgencyData())
+            // Both files are judged by the agency's schema where it publishes one.
+            const QString judge =
+                QString(kind) == "ForestDevelopmentProject" && QString(version) == "4.4" && haveAgencyData()
+                    ? agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd")
+                : agency && !published.isEmpty() ? joinPath(published, agency)
+                                                 : QString();
+            if (!judge.isEmpty())
                 for (const QString& written : {file, second.document}) {
-                    const ProcessResult valid = runTool(
-                        "xmllint",
-                        {"--noout", "--schema",
-                         agencyPath("forestry/forestDevelopmentProject_4.4/forestDevelopmentProject.xsd"), written});
+                    const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", judge, written});
                     EXPECT_EQ(valid.exitCode, 0) << where << valid.errors.toStdString();
                 }
             const XmlDocument a = canonical(file), b = canonical(second.document);

@@ -69,4 +69,16 @@ inline ExportResult importedAndExported(const QString& kind, const QString& file
     return imported.imported ? exportDocument(*form, {}, ui) : ExportResult();
 }
 
+/// The file read into an empty form of the kind, which says that all of it was read (besides naming what the form
+/// is still to be given), and exported again: the exported file.
+inline QString readBackWhole(const QString& kind, const QString& file, const TempFolder& work) {
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead));
+    const ExportResult written = exportDocument(*form, {}, ui);
+    EXPECT_TRUE(FileExists(written.document)) << written.errors.join('\n').toStdString();
+    return written.document;
+}
+
 } // namespace kivo::test

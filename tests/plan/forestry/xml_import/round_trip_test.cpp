@@ -724,15 +724,8 @@ TEST(ForestXmlImport, EverySpecialPurposeOfTheDistributionComesBackAndWhatCannot
             "//*[local-name()='distributionSpecialPurpose']/*[local-name()='table']");
         return found.empty() ? QString() : found.front().markup();
     };
-    // Each file read into an empty form, which says that all was read, and exported again.
-    const auto readBack = [&](const QString& file, const TempFolder& work) {
-        ScriptedUi ui;
-        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
-        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
-        EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead));
-        const ExportResult written = exportDocument(*form, {}, ui);
-        EXPECT_TRUE(FileExists(written.document)) << written.errors.join('\n').toStdString();
-        return written.document;
+    const auto readBack = [](const QString& file, const TempFolder& work) {
+        return readBackWhole("ForestDevelopmentProject46", file, work);
     };
     const TempFolder first, second;
     const QString exported = readBack(files.write("whole.xml", project.arg(whole).toUtf8()), first);

@@ -28,12 +28,14 @@ QString xsd(const QString& folder) {
 
 /// The sample of a schema, as the tool writes it, checked against the same schema.
 QString sample(const TempFolder& folder, const QString& schema, const QString& root, int alternative,
-               const QString& version = {}) {
+               const QString& version = {}, const QStringList& values = {}) {
     QStringList arguments = {sourcePath("tools/schema-sample"), schema, root, "--alternative",
                              QString::number(alternative)};
     if (!version.isEmpty())
         arguments << "--set"
                   << "serviceInfo/version=" + version;
+    for (const QString& value : values)
+        arguments << "--set" << value;
     const ProcessResult made = runTool("python3", arguments);
     EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
     const QString file = folder.write(QString("%1-%2.xml").arg(root).arg(alternative), made.output);
@@ -41,6 +43,17 @@ QString sample(const TempFolder& folder, const QString& schema, const QString& r
     EXPECT_EQ(valid.exitCode, 0) << "the schema takes its own sample: " << valid.errors.left(2000).toStdString();
     return file;
 }
+
+/// The files that a declaration's or a report's sample names, by the paths of their names: the form takes them
+/// from beside the sample, and the export, which needs them inside the work folder, is then whole.
+const std::pair<const char*, const char*> namedFiles[] = {{"attachments/file/name", "plan.pdf"},
+                                                          {"schemeHarvestingWood/row/fileID", "wood.png"},
+                                                          {"schemeObject/row/fileID", "objects.png"}};
+/// A rate of each report's classifier, which gives its lines' code and unit.
+const std::pair<const char*, const char*> namedRates[] = {
+    {"forestFireSecurity", "fireSecurity/row/reportRate/@id=103"},
+    {"forestProtection", "protection/row/reportRate/@id=211"},
+    {"forestReproduction", "reproduction/row/reportRate/@id=366"}};
 
 /// Every value of a document: the texts of its elements without children and its attributes' values, each with the
 /// path of local names that holds it ("@" before an attribute's name), namespace declarations left out.
@@ -122,18 +135,38 @@ struct Case {
     const char* form;
     const char* schema; // below the schema folder
     const char* root;
-    QStringList named;  // the sections that the closing message names, in its order
-    QStringList silent; // what the form takes and does not give back: the last two steps of its paths
+    QStringList named;   // the sections that the closing message names, in its order
+    QStringList silent;  // what the form takes and does not give back: the last two steps of its paths
+    bool agency = false; // the schema is the forestry agency's published one, below its "forestry/xsd"
 };
 
 TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // What the message names and what the form drops without a word are asserted whole, so that a reader that
     // starts to take a value, or stops, shows here.
+    // A declaration's or a report's own sample: the descriptions of its references alone.
+    const QStringList declaration43 = {QString::fromUtf8("Субъект Российской Федерации"),
+                                       QString::fromUtf8("Лесничество"),
+                                       QString::fromUtf8("Орган государственной власти"),
+                                       QString::fromUtf8("Виды использования лесов"),
+                                       QString::fromUtf8("Заготовка древесины"),
+                                       QString::fromUtf8("Объекты лесной инфраструктуры"),
+                                       QString::fromUtf8("Иные виды использования"),
+                                       QString::fromUtf8("Иные объекты"),
+                                       QString::fromUtf8("Схемы мест заготовки древесины"),
+                                       QString::fromUtf8("Схемы размещения объектов"),
+                                       "locationInformation"};
+    // An attached file's signature in the agency's schemas is not kept: the package signs every file anew beside it,
+    // and a signature of other bytes would be filed as the file's.
+    const QStringList signatures = {QString::fromUtf8("Файлы вложений")};
+    const QStringList usageReport = {QString::fromUtf8("Орган государственной власти"),
+                                     QString::fromUtf8("Лесничество"), QString::fromUtf8("Заготовка древесины"),
+                                     QString::fromUtf8("Заготовка недревесных ресурсов"),
+                                     QString::fromUtf8("Мероприятия")};
     const QStringList rateReport = {QString::fromUtf8("Субъект Российской Федерации"),
                                     QString::fromUtf8("Лесничество"),
-                                    "header",
+                                    QString::fromUtf8("Муниципальный район"),
                                     QString::fromUtf8("Орган государственной власти"),
-                                    QString::fromUtf8("Лесопользователь"),
+                                    QString::fromUtf8("Виды использования лесов по договору"),
                                     QString::fromUtf8("Показатели отчёта")};
     const QStringList headerAlone = {"number",
                                      QString::fromUtf8("Субъект Российской Федерации"),
@@ -152,7 +185,6 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.2 and 4.3.
     const QStringList named42 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),
@@ -201,7 +233,6 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.4 and 4.5.
     const QStringList named44 = {QString::fromUtf8("Лесопользователь"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),
@@ -244,9 +275,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
     // The sections named alike in projects 4.6 and 4.7 (the introduction and the comments for their pictures'
     // signatures, which are not kept).
     const QStringList named46 = {QString::fromUtf8("Вид договора"),
-                                 QString::fromUtf8("Сведения о лесопользователе"),
                                  QString::fromUtf8("Орган власти"),
-                                 QString::fromUtf8("Подписывает за разработчика"),
                                  QString::fromUtf8("Перечень кварталов и лесотаксационных выделов"),
                                  QString::fromUtf8("Распределение площади по целевому назначению и категориям"),
                                  QString::fromUtf8("Таксационная характеристика лесных насаждений"),
@@ -287,6 +316,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                                  QString::fromUtf8("Изыскательские работы"),
                                  QString::fromUtf8("Приложения"),
                                  QString::fromUtf8("Введение"),
+                                 QString::fromUtf8("Сведения о лесопользователе"),
                                  QString::fromUtf8("Общие сведения"),
                                  QString::fromUtf8("Комментарии к общим сведениям"),
                                  QString::fromUtf8("Особо охраняемые природные территории"),
@@ -330,25 +360,12 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
          "forestDevelopmentProject",
          named46,
          {}},
-        {"ForestDeclaration",
-         "forestDeclaration/4.3/forestDeclaration.xsd",
-         "forestDeclaration",
-         {QString::fromUtf8("Субъект Российской Федерации"), QString::fromUtf8("Лесничество"),
-          QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Виды использования лесов"),
-          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Объекты лесной инфраструктуры"),
-          QString::fromUtf8("Иные виды использования"), QString::fromUtf8("Иные объекты"),
-          QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
-          "locationInformation"},
-         {}},
+        {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", declaration43, {}},
+        // The format "44" names besides a structure whose rows name no table of the form.
         {"ForestDeclaration44",
          "forestDeclaration/44/forestDeclaration.xsd",
          "forestDeclaration",
-         {QString::fromUtf8("Субъект Российской Федерации"), QString::fromUtf8("Лесничество"),
-          QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Виды использования лесов"),
-          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Объекты лесной инфраструктуры"),
-          QString::fromUtf8("Иные виды использования"), QString::fromUtf8("Иные объекты"),
-          QString::fromUtf8("Схемы мест заготовки древесины"), QString::fromUtf8("Схемы размещения объектов"),
-          "locationInformation", QString::fromUtf8("Структура документа")},
+         declaration43 + QStringList{QString::fromUtf8("Структура документа")},
          {}},
         // A usage report form takes a declaration's tables into its own, where three values go by other names (a
         // harvesting row's area and volume, an object's cutting volume: the report's area of the cutting site and its
@@ -361,13 +378,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
           "otherUsageObjects", "schemeHarvestingWood", "schemeObject", "locationInformation"},
          {"cutting/volume", "row/area", "row/volume"}},
         // Each report reads its own files.
-        {"ForestUsageReport",
-         "forestUsageReport/4.1/forestUsageReport.xsd",
-         "forestUsageReport",
-         {QString::fromUtf8("Орган государственной власти"), QString::fromUtf8("Лесничество"),
-          QString::fromUtf8("Заготовка древесины"), QString::fromUtf8("Заготовка недревесных ресурсов"),
-          QString::fromUtf8("Мероприятия")},
-         {}},
+        {"ForestUsageReport", "forestUsageReport/4.1/forestUsageReport.xsd", "forestUsageReport", usageReport, {}},
         {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity", rateReport, {}},
         {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection", rateReport, {}},
         {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction", rateReport, {}},
@@ -375,9 +386,44 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
         {"ForestFireSecurity", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
         {"ForestProtection", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
         {"ForestReproduction", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", headerAlone, {}},
+        // The agency's own schemas, where it publishes them: what they hold beyond ours is read as well, but the
+        // signatures of attached files, which the package signs anew.
+        {"ForestDeclaration",
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "forestDeclaration",
+         declaration43 + signatures,
+         {},
+         true},
+        {"ForestUsageReport",
+         "forestUsageReport/4.1/forestUsageReport.xsd",
+         "forestUsageReport",
+         usageReport + signatures,
+         {},
+         true},
+        {"ForestFireSecurity",
+         "forestFireSecurity/3.1/forestFireSecurity.xsd",
+         "forestFireSecurity",
+         rateReport + signatures,
+         {},
+         true},
+        {"ForestProtection",
+         "forestProtection/3.1/forestProtection.xsd",
+         "forestProtection",
+         rateReport + signatures,
+         {},
+         true},
+        {"ForestReproduction",
+         "forestReproduction/3.1/forestReproduction.xsd",
+         "forestReproduction",
+         rateReport + signatures,
+         {},
+         true},
     };
     const TempFolder folder;
+    const QString agency = agencyForestSchemas(folder);
     for (const Case& one : cases) {
+        if (one.agency && agency.isEmpty())
+            continue;
         // Over the layouts that the choices allow, in the order of the sections.
         QStringList named;
         std::set<QString> silent;
@@ -387,8 +433,22 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
             // A project's version is the one of its schema's folder.
             const QString version =
                 QString(one.root) == "forestDevelopmentProject" ? QString(one.schema).section('/', 1, 1) : QString();
-            const QString file = sample(folder, xsd(one.schema), one.root, alternative, version);
+            // The agency's samples lie in the work folder with the files that they name, are exported whole and
+            // judged by its schema.
             const TempFolder work;
+            QStringList files;
+            if (one.agency) {
+                for (const auto& [path, name] : namedFiles) {
+                    work.write(name, "named by the sample\n");
+                    files << QString(path) + "=" + name;
+                }
+                for (const auto& [root, rate] : namedRates)
+                    if (QString(one.root) == root)
+                        files << rate;
+            }
+            const QString file = one.agency
+                                     ? sample(work, joinPath(agency, one.schema), one.root, alternative, {}, files)
+                                     : sample(folder, xsd(one.schema), one.root, alternative, version);
             ScriptedUi ui;
             std::unique_ptr<Document> form = emptyForm(one.form, work, ui);
             const forest::ImportResult imported = forest::ImportForestXML(*form, file);
@@ -400,6 +460,11 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                     named << caption;
             const ExportResult exported = exportDocument(*form, {}, ui);
             EXPECT_FALSE(exported.document.isEmpty()) << where << exported.errors.join('\n').toStdString();
+            if (one.agency) {
+                const ProcessResult valid =
+                    runTool("xmllint", {"--noout", "--schema", joinPath(agency, one.schema), exported.document});
+                EXPECT_EQ(valid.exitCode, 0) << where << " exported: " << valid.errors.left(2000).toStdString();
+            }
             // Every value the form took comes out again; what does not is what the import counts as not read, or
             // a file that is not beside the sample, which a message of its own names.
             const QSet<QString> notRead(imported.notRead.begin(), imported.notRead.end());

@@ -6,8 +6,6 @@
 #include "plan/xml/forestry/inspector_applicant.h"
 #include "tests/support/example.h"
 
-#include <QDirIterator>
-
 namespace kivo::test {
 namespace {
 
@@ -23,25 +21,9 @@ const std::pair<const char*, const char*> examples[] = {
     {"ForestTaxationDescriptionCuttingArea", ""},
 };
 
-/// The agency's schemas with their imports written with "/", which xmllint needs.
-class AgencySchemas {
-public:
-    AgencySchemas() {
-        const QString from = agencyPath("forestry/xsd");
-        for (QDirIterator files(from, {"*.xsd"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-            const QString file = files.next();
-            folder.write(file.mid(from.size() + 1), QString::fromUtf8(readFile(file)).replace('\\', '/').toUtf8());
-        }
-    }
-    QString path(const QString& schema) const { return folder.path(schema); }
-
-private:
-    TempFolder folder;
-};
-
 TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
-    const bool judged = haveAgencyData();
-    const std::unique_ptr<AgencySchemas> agency = judged ? std::make_unique<AgencySchemas>() : nullptr;
+    const TempFolder folder;
+    const QString agency = agencyForestSchemas(folder);
     for (const auto& [kind, schema] : examples) {
         Example example(kind);
         LoadForestrys(example.document());
@@ -49,9 +31,9 @@ TEST(ForestExamples, EachIsWrittenAndTheSchemasAcceptIt) {
         const ExportResult result = exportDocument(example.document(), {}, example.ui);
         EXPECT_EQ(result.errors.join('\n'), "") << kind;
         ASSERT_TRUE(FileExists(result.document)) << kind;
-        if (*schema && agency) {
+        if (*schema && !agency.isEmpty()) {
             const ProcessResult lint =
-                runTool("xmllint", {"--noout", "--nonet", "--schema", agency->path(schema), result.document});
+                runTool("xmllint", {"--noout", "--nonet", "--schema", joinPath(agency, schema), result.document});
             EXPECT_EQ(lint.exitCode, 0) << kind << ":\n" << QString::fromUtf8(lint.errors);
         }
     }

@@ -113,8 +113,13 @@ void TgxXMLFileAnalizer::RaiseBrokenBefore() {
 void TgxXMLFileAnalizer::LeaveScanner() {
     scanner_.reset();
     ahead_.reset();
-    if (checker_)
-        checker_->Wait();
+    if (checker_) {
+        try {
+            checker_->Wait();
+        } catch (const TgxXMLScanner::Unsure&) {
+            // the parser, which reads the file next, decides
+        }
+    }
     checker_.reset();
 }
 
@@ -138,12 +143,12 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
-    // The scanner reads a plain file several times faster than the parser, whose check of every rule begins beside
-    // it for the conversion to wait for. Where the scanner is unsure of a file, the analysis begins again with the
-    // parser, which says what is wrong.
+    // The scanner reads a plain file several times faster than the parser; the check of the rules of XML, bytes
+    // that are no UTF-8 among them, begins beside it for the conversion to wait for. Where the scanner is unsure of
+    // a file, a broken one is refused in the check's words, and any other is analysed again by the parser.
     checker_.reset();
     if (auto scanner = std::make_unique<TgxXMLScanner>();
-        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename)) {
+        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename, false)) {
         checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
         try {
             // Read ahead on a thread of its own when the process has a rule of what it reads whole.
@@ -161,13 +166,23 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
                 [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
                 [&] { return scanner->StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
-            checker_.reset();
+            const std::unique_ptr<TgxXMLChecker> checker = std::move(checker_);
             CleanUp();
             XmlInfo->Clean();
             UpdateFirstInfo();
             process->Clean(true);
             process->Initialize(true);
             process->InitXMLInfo(*XmlInfo);
+            // A file that the check finds broken is refused in the check's words; what it passes or leaves
+            // undecided the parser reads.
+            try {
+                checker->Wait();
+            } catch (const TgxXMLScanner::Unsure&) {
+            } catch (const EgxException& error) {
+                manager_.DoStatusProcedure(error.message(), 0, TgxStatusType::stSetText);
+                finishAnalysis(*process);
+                throw;
+            }
         }
     }
     CleanUp();
@@ -187,12 +202,6 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
     sinceRefresh.start();
     bool cancel = false;
     process.PrepareUpdateFullInfo();
-    const auto finish = [&] {
-        manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
-        process.AfterUpdateFullInfo();
-        manager_.UpdateStringInfo();
-        manager_.DoUpdateVisualInfo();
-    };
     try {
         XmlNode node;
         bool open = false;
@@ -217,11 +226,18 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
         }
     } catch (const EgxException& error) {
         manager_.DoStatusProcedure(error.message(), position(), TgxStatusType::stSetText);
-        finish();
+        finishAnalysis(process);
         throw;
     }
-    finish();
+    finishAnalysis(process);
     return !cancel;
+}
+
+void TgxXMLFileAnalizer::finishAnalysis(TgxFileProcess& process) {
+    manager_.DoStatusProcedure({}, 0, TgxStatusType::stSetPos);
+    process.AfterUpdateFullInfo();
+    manager_.UpdateStringInfo();
+    manager_.DoUpdateVisualInfo();
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {

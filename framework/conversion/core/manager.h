@@ -75,6 +75,8 @@ private:
     bool analyse(TgxFileProcess& process, const std::function<bool()>& eof,
                  const std::function<bool(XmlNode&, bool&)>& header, const std::function<XmlNode(XmlNode&)>& whole,
                  const std::function<QString()>& path, const std::function<qint64()>& position);
+    /// What ends an analysis, whole or failed.
+    void finishAnalysis(TgxFileProcess& process);
 
     TgxConvertManager& manager_;
     std::unique_ptr<TgxXMLChecker> checker_; // of a file that the analysis read with the scanner

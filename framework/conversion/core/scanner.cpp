@@ -1,6 +1,7 @@
 #include "framework/conversion/core/scanner.h"
 
 #include "framework/conversion/core/seq_parser.h"
+#include "framework/conversion/core/well_formed.h"
 #include "framework/core/text.h"
 
 #include <QFile>
@@ -67,20 +68,6 @@ QTextCodec* codecOf(const QByteArray& name, bool& readable) {
     return codec;
 }
 
-/// How many bytes at the end begin a character that goes on after them.
-qsizetype unfinishedTail(const QByteArray& bytes) {
-    const auto* text = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype back = 0;
-    while (back < 3 && back < size && (text[size - 1 - back] & 0xC0) == 0x80)
-        ++back;
-    if (back == size)
-        return 0;
-    const unsigned char lead = text[size - 1 - back];
-    const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > back + 1 ? back + 1 : 0;
-}
-
 } // namespace
 
 /// Reads the file a piece at a time ahead of the scanner, a few pieces at most, and looks for bytes that are no UTF-8
@@ -123,7 +110,8 @@ private:
             if (!utf8)
                 return true;
             const QByteArray all = carried.isEmpty() ? piece : carried + piece;
-            const qsizetype tail = last ? 0 : unfinishedTail(all);
+            const qsizetype tail =
+                last ? 0 : static_cast<qsizetype>(unfinishedUtf8Tail(all.constData(), static_cast<size_t>(all.size())));
             carried = all.right(tail);
             return invalidUtf8At(all.constData(), all.size() - tail) < 0;
         };
@@ -172,6 +160,19 @@ private:
     std::thread thread_;
 };
 
+bool TgxXMLScanner::ReadableEncoding(const QByteArray& head, QTextCodec*& codec) {
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
+        return false;
+    QByteArray encoding = sniffedEncoding(head);
+    if (encoding.isEmpty() && !head.startsWith("\xEF\xBB\xBF")) {
+        static const QRegularExpression declared(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
+        encoding = declared.match(QString::fromLatin1(head.left(200))).captured(1).toLatin1();
+    }
+    bool readable = false;
+    codec = codecOf(encoding, readable);
+    return readable;
+}
+
 TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() = default;
@@ -184,19 +185,9 @@ bool TgxXMLScanner::open(const QString& path, bool checkUtf8) {
     bytes_ = file->read(std::min(size, headSize));
     if (bytes_.size() != std::min(size, headSize))
         return false;
-    const QByteArray& head = bytes_;
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
+    if (!ReadableEncoding(bytes_, codec_))
         return false;
-    at_ = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    QByteArray encoding = sniffedEncoding(head);
-    if (encoding.isEmpty() && at_ == 0) {
-        static const QRegularExpression declared(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
-        encoding = declared.match(QString::fromLatin1(head.left(200))).captured(1).toLatin1();
-    }
-    bool readable = false;
-    codec_ = codecOf(encoding, readable);
-    if (!readable)
-        return false;
+    at_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     data_ = bytes_.data();
     size_ = static_cast<size_t>(bytes_.size());
     // The parser refuses bytes that are no UTF-8: they are looked for as the file is read.

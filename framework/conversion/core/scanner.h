@@ -15,7 +15,7 @@
 /// a header is made from its tag alone, and an element read whole is parsed from its own bytes. It takes only plain
 /// documents in UTF-8 or an 8-bit encoding: at anything else (another encoding, a document type, an entity of its own,
 /// broken markup, bytes that are no UTF-8) it says `Unsure`, and the parser, which checks every rule, reads the file.
-/// It does not check every rule itself: what it reads is taken only once the parser's check of the file has passed.
+/// It does not check every rule itself: what it reads is taken only once the check of the file has passed.
 /// The file is read a piece at a time on a thread of its own, so memory follows the largest element read whole.
 namespace kivo::conversion {
 
@@ -32,6 +32,9 @@ public:
     /// False when the file cannot be read, is empty, or is in an encoding that the scanner does not read. Without
     /// `checkUtf8` bytes that are no UTF-8 are left to the parser's check that runs beside it.
     bool open(const QString& path, bool checkUtf8 = true);
+    /// The encoding that a file is read in, by its first bytes; false when the scanner reads none of it. `codec` is
+    /// null for UTF-8.
+    static bool ReadableEncoding(const QByteArray& head, QTextCodec*& codec);
 
     /// The next element in document order, with its attributes but without its content; false at the end. The node
     /// stays valid until the next header.

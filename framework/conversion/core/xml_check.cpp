@@ -1,6 +1,7 @@
 #include "framework/conversion/core/xml_check.h"
 
-#include "framework/conversion/core/push_parser.h"
+#include "framework/conversion/core/scanner.h"
+#include "framework/conversion/core/well_formed.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -16,28 +18,25 @@
 namespace kivo::conversion {
 namespace {
 
-constexpr qint64 sniffSize = 1 << 16;
-constexpr qint64 chunkSize = 1 << 18;
+constexpr qint64 headSize = 1 << 16; // as much as the scanner tells the encoding by
+constexpr qint64 pieceSize = 1 << 20;
 
 } // namespace
 
-/// libxml2's push parser fed the file a chunk at a time, with handlers that keep only what the reader's rules ask:
-/// how deep the elements go and how long the text being read is.
+/// The check fed the file a piece at a time on a thread of its own.
 struct TgxXMLChecker::State {
-    // The parser's thread's own once it runs.
-    xmlParserCtxtPtr parser = nullptr;
+    // The check's thread's own once it runs.
     QFile file;
-    int depth = 0;
-    size_t text = 0;
-    bool textBroken = false; // a comment or instruction ended the text before it
+    QTextCodec* codec = nullptr;
 
     // Where the two sides meet.
     std::mutex lock;
     std::condition_variable changed;
-    qint64 checked = 0; // bytes given to the parser
+    qint64 checked = 0; // bytes checked
     bool done = false;
     bool stopping = false;
     bool unopened = false;
+    bool undecided = false;
     TgxXMLFault fault = TgxXMLFault::none;
     qint64 faultAt = -1;
     QString firstError;
@@ -51,119 +50,79 @@ struct TgxXMLChecker::State {
             }
             worker.join();
         }
-        if (parser) {
-            xmlFreeDoc(parser->myDoc);
-            xmlFreeParserCtxt(parser);
-        }
     }
 
-    static State& of(void* context) { return *static_cast<State*>(context); }
-
-    qint64 position() const {
-        const long consumed = xmlByteConsumed(parser);
-        return consumed >= 0 ? consumed : checked;
-    }
-
-    /// The first fault found, where it lies.
-    void found(TgxXMLFault what, qint64 at) {
-        std::lock_guard guard(lock);
-        if (fault == TgxXMLFault::none) {
-            fault = what;
-            faultAt = at;
-        }
-    }
-
-    void stop(TgxXMLFault what) {
-        found(what, position());
-        xmlStopParser(parser);
-    }
-
-    static void startElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
-                             int, const xmlChar**) {
-        State& self = of(context);
-        self.text = 0;
-        if (++self.depth > xmlMaximumDepth)
-            self.stop(TgxXMLFault::depth);
-    }
-
-    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-        State& self = of(context);
-        --self.depth;
-        self.text = 0;
-    }
-
-    static void characters(void* context, const xmlChar*, int length) {
-        State& self = of(context);
-        if (self.textBroken) {
-            self.text = 0;
-            self.textBroken = false;
-        }
-        self.text += static_cast<size_t>(length);
-        if (self.text > xmlMaximumText)
-            self.stop(TgxXMLFault::hugeText);
-    }
-
-    static void comment(void* context, const xmlChar*) { of(context).textBroken = true; }
-
-    static void instruction(void* context, const xmlChar*, const xmlChar*) {
-        State& self = of(context);
-        if (self.depth > 0)
-            self.textBroken = true;
-        else
-            self.text = 0;
-    }
-
-    static void doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-        of(context).stop(TgxXMLFault::doctype);
-    }
-
-    static void reference(void* context, const xmlChar*) { of(context).stop(TgxXMLFault::entity); }
-
-    static void error(void* context, xmlErrorPtr error) {
-        State& self = of(context);
-        if (!error || error->level < XML_ERR_ERROR || error->code == XML_ERR_USER_STOP)
-            return;
-        {
-            std::lock_guard guard(self.lock);
-            if (self.firstError.isEmpty())
-                self.firstError = Format("Строка %d: %s", error->line, QString::fromUtf8(error->message).trimmed());
-        }
-        if (error->level == XML_ERR_FATAL)
-            self.found(TgxXMLFault::broken, self.position());
-    }
-
+    /// False when the file cannot be opened; a file in an encoding that the check does not read is left undecided.
     bool create(const QString& path) {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        parser = createPushParser(this, sniffedEncoding(file.peek(sniffSize)), path);
-        return parser != nullptr;
+        if (!TgxXMLScanner::ReadableEncoding(file.peek(headSize), codec)) {
+            undecided = done = true;
+            faultAt = 0;
+        }
+        return true;
     }
 
-    /// The parser's thread: a chunk at a time, until the file ends, the parser fails or the check is left.
+    /// "Строка 3, столбец 7" of a place in the file, by its lines and characters before it.
+    QString placeOf(qint64 at) {
+        if (!file.seek(0))
+            return {};
+        qint64 line = 1, column = 1, read = 0;
+        while (read < at) {
+            const QByteArray piece = file.read(std::min(pieceSize, at - read));
+            if (piece.isEmpty())
+                break;
+            for (const char c : piece) {
+                if (c == '\n') {
+                    ++line;
+                    column = 1;
+                } else if (codec || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                    ++column;
+                }
+            }
+            read += piece.size();
+        }
+        return Format("Строка %d, столбец %d", line, column);
+    }
+
+    /// The check's thread: a piece at a time, each but the last ending where a character does, until the file ends
+    /// or a fault is found.
     void run() {
-        std::vector<char> chunk(chunkSize);
+        TgxXMLWellFormedness check(codec);
+        std::vector<char> buffer(pieceSize + 4);
+        size_t carried = 0;
+        bool whole = true;
         for (;;) {
             {
                 std::lock_guard guard(lock);
                 if (stopping)
                     return;
             }
-            const qint64 length = std::max<qint64>(file.read(chunk.data(), chunkSize), 0);
+            const qint64 length = std::max<qint64>(file.read(buffer.data() + carried, pieceSize), 0);
             const bool last = length == 0;
-            xmlParseChunk(parser, chunk.data(), static_cast<int>(length), last ? 1 : 0);
-            const bool failed = parser->wellFormed == 0 || parser->disableSAX;
+            const size_t size = carried + static_cast<size_t>(length);
+            const size_t tail = last || codec ? 0 : unfinishedUtf8Tail(buffer.data(), size);
+            whole = check.feed(buffer.data(), size - tail);
+            if (whole && last)
+                whole = check.finish();
+            std::memmove(buffer.data(), buffer.data() + size - tail, tail);
+            carried = tail;
+            if (!whole) {
+                const QString place = check.undecided() ? QString() : placeOf(check.faultAt());
+                std::lock_guard guard(lock);
+                fault = check.fault();
+                faultAt = check.faultAt();
+                undecided = check.undecided();
+                firstError = Format("%s: %s", place, check.what());
+            }
             {
                 std::lock_guard guard(lock);
                 checked += length;
-                if ((failed || (last && depth != 0)) && fault == TgxXMLFault::none) {
-                    fault = TgxXMLFault::broken;
-                    faultAt = checked;
-                }
-                done = failed || last;
+                done = !whole || last;
             }
             changed.notify_all();
-            if (failed || last)
+            if (!whole || last)
                 return;
         }
     }
@@ -177,6 +136,8 @@ TgxXMLChecker::TgxXMLChecker(const QString& path) : state_(std::make_unique<Stat
         state_->unopened = state_->done = true;
         return;
     }
+    if (state_->done)
+        return;
     state_->worker = std::thread([state = state_.get()] { state->run(); });
 }
 
@@ -192,6 +153,8 @@ void TgxXMLChecker::RaiseBrokenBefore(qint64 position) {
     state.changed.wait(guard, [&] { return state.done || state.checked >= position; });
     if (state.unopened)
         throw EgxCommonException(Format("Не удаётся открыть файл %s.", path_));
+    if (state.undecided && state.faultAt <= position)
+        throw TgxXMLScanner::Unsure();
     if (state.fault != TgxXMLFault::none && state.faultAt <= position) {
         const TgxXMLFault fault = state.fault;
         const QString error = state.firstError;

@@ -543,7 +543,7 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
          "Текст элемента длиннее"},
         // What the analysis reads straight from the bytes, the parser's check refuses before anything is committed.
         {"a repeated attribute", QByteArray(plan).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"),
-         "Attribute a redefined"},
+         "атрибут «a» повторяется в элементе <land_record>"},
         {"a forbidden character", QByteArray(plan).replace("Многоконтурный", "Много\x01контурный"),
          "Ошибка чтения XML"},
         {"a huge text in a record",
@@ -574,7 +574,7 @@ TEST(Conversion, AFileChangedAfterItsAnalysisIsCheckedAgain) {
     QString error;
     ASSERT_TRUE(manager.CheckProcess(error)) << error;
     folder.write("plan.xml", QByteArray(inventedPlan()).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"));
-    EXPECT_THAT(errorOf([&] { manager.Convert(); }), HasText("Attribute a redefined"));
+    EXPECT_THAT(errorOf([&] { manager.Convert(); }), HasText("атрибут «a» повторяется в элементе <land_record>"));
     EXPECT_FALSE(destination.events.contains("commit"));
 }
 

@@ -131,4 +131,80 @@ TEST(StoreDestination, AFullDiskIsToldAndLeavesThePreviousQuarterWhole) {
     EXPECT_TRUE(everyFile(store) == before) << "the store changed";
 }
 
+TEST(StoreDestination, ABrokenFileIsRefusedWhereverItsFaultLiesAndLeavesTheStoreAsItWas) {
+    // The invented parcel repeated beyond 2 MB, so that a fault can lie across the pieces that the file is read in.
+    const QByteArray plan = inventedPlan();
+    const qsizetype first = plan.indexOf("<land_record>"), recordsEnd = plan.indexOf("</land_records>");
+    const QByteArray record = plan.mid(first, recordsEnd - first);
+    const QByteArray large =
+        plan.left(first) + record.repeated(int((2 << 20) / record.size()) + 40) + plan.mid(recordsEnd);
+    const TempFolder folder;
+    const QString store = folder.path("store");
+    QString error;
+    ASSERT_TRUE(convertIntoStore(folder.write("plan.xml", large), store, error)) << error.toStdString();
+    const std::map<QString, QByteArray> before = everyFile(store);
+
+    const qsizetype piece = 1 << 20;
+    const qsizetype rootEnd = large.indexOf("</extract_cadastral_plan_territory>");
+    // Where a fault goes: before what lies there, or across the end of the first piece, white space leading up to it.
+    const auto at = [&](const char* place, const QByteArray& fault) -> QByteArray {
+        const std::string_view where(place);
+        if (where == "start")
+            return QByteArray(large).insert(large.indexOf("<details_statement>"), fault);
+        if (where == "middle of the quarter")
+            return QByteArray(large).insert(large.indexOf("<cost>", large.size() / 3), fault);
+        if (where == "after the last quarter")
+            return QByteArray(large).insert(rootEnd, fault);
+        const qsizetype before = large.lastIndexOf("<cost>", piece - 16);
+        return QByteArray(large).insert(before, QByteArray(int(piece - fault.size() / 2 - before), ' ') + fault);
+    };
+    struct Fault {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Fault faults[] = {
+        {"an end tag of another name", "<note></nate>"},
+        {"an end tag of nothing open", "</note>"},
+        {"an unquoted value", "<note a=1/>"},
+        {"a repeated attribute", "<note a='1' a='2'/>"},
+        {"an unknown entity", "&nbsp;"},
+        {"a reference to no character", "&#1;"},
+        {"a stray <", "a < b"},
+        {"a stray &", "a & b"},
+        {"a byte that begins no UTF-8", "\xD0("},
+        {"an overlong UTF-8", "\xC0\x80"},
+        {"a control character", "\x01"},
+        {"a comment with --", "<!-- a -- b -->"},
+        {"a character section's end in text", "]]>"},
+    };
+    struct Case {
+        QString name;
+        QByteArray file;
+        const char* error;
+    };
+    std::vector<Case> cases;
+    for (const char* place : {"start", "middle of the quarter", "after the last quarter", "across the pieces"})
+        for (const Fault& fault : faults)
+            cases.push_back({Format("%s, %s", fault.what, place), at(place, fault.bytes), ", столбец "});
+    const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    cases.push_back(
+        {"a second element after the document", large + "<extract_cadastral_plan_territory/>", ", столбец "});
+    cases.push_back({"text after the document", large + "text", "после элемента документа есть текст"});
+    cases.push_back({"cut in the middle of the quarter", large.left(large.size() / 2), "документ обрывается"});
+    cases.push_back({"cut across the pieces", large.left(piece + 3), "документ обрывается"});
+    cases.push_back({"cut before the document's end tag", large.left(rootEnd), "документ обрывается"});
+    cases.push_back({"an encoding that is none",
+                     QByteArray(large).replace(declared, "<?xml version=\"1.0\" encoding=\"no-such\"?>"),
+                     "Ошибка чтения XML"});
+    cases.push_back(
+        {"an encoding that the bytes are not", QByteArray(large).replace("UTF-8", "US-ASCII"), "недопустимый знак"});
+    cases.push_back({"a document type", QByteArray(large).insert(declared.size(), "<!DOCTYPE x>"), "DOCTYPE"});
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_FALSE(convertIntoStore(folder.write("broken.xml", row.file), store, error));
+        EXPECT_THAT(error, HasText(row.error));
+        EXPECT_TRUE(everyFile(store) == before) << "the store changed";
+    }
+}
+
 } // namespace

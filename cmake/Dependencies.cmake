@@ -2,6 +2,7 @@
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network Sql) # Qt5::Core, Qt5::Gui, ...
 find_package(pugixml REQUIRED)                                       # pugixml::pugixml
 find_package(LibXml2 REQUIRED)                                       # LibXml2::LibXml2
+find_package(ZLIB REQUIRED)                                          # ZLIB::ZLIB
 find_package(OpenSSL 3 REQUIRED)                                     # OpenSSL::Crypto
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

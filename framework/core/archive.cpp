@@ -8,14 +8,20 @@
 #include <QFile>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace kivo {
 namespace {
 
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+/// libzip's own default is the slowest level, for a gain of a few per cent.
+constexpr int compressionLevel = 5;
 
 /// What we read is unpacked into memory; more than this is no document of ours.
 constexpr qint64 largestContent = 1'000'000'000;
@@ -36,20 +42,96 @@ constexpr qint64 largestEntry = 256 << 20;
     throw EgxCommonException(Trim(Format("Не удалось записать архив %s.\n\n%s", path, reason)));
 }
 
+/// Content compressed already, which libzip copies as it stands since it says so of itself.
+class DeflatedSource {
+public:
+    explicit DeflatedSource(std::shared_ptr<const DeflatedContent> content) : content_(std::move(content)) {
+        zip_error_init(&error_);
+    }
+    ~DeflatedSource() { zip_error_fini(&error_); }
+    DeflatedSource(const DeflatedSource&) = delete;
+    DeflatedSource& operator=(const DeflatedSource&) = delete;
+
+    static zip_int64_t call(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        auto* source = static_cast<DeflatedSource*>(state);
+        const zip_int64_t result = source->serve(data, length, command);
+        if (command == ZIP_SOURCE_FREE)
+            delete source;
+        return result;
+    }
+
+private:
+    zip_int64_t serve(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        const QByteArray& bytes = content_->data;
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            offset_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t taken = std::min<zip_uint64_t>(length, zip_uint64_t(bytes.size()) - offset_);
+            std::memcpy(data, bytes.constData() + offset_, taken);
+            offset_ += taken;
+            return zip_int64_t(taken);
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+            if (!stat)
+                return -1;
+            zip_stat_init(stat);
+            stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                          ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+            stat->size = zip_uint64_t(content_->size);
+            stat->comp_size = zip_uint64_t(bytes.size());
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->encryption_method = ZIP_EM_NONE;
+            stat->crc = content_->crc;
+            stat->mtime = std::time(nullptr);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    std::shared_ptr<const DeflatedContent> content_;
+    zip_uint64_t offset_ = 0;
+    zip_error_t error_;
+};
+
+zip_source_t* sourceOf(zip_t* archive, const ZipEntry& entry) {
+    if (entry.deflated) {
+        auto* state = new DeflatedSource(entry.deflated);
+        zip_source_t* source = zip_source_function(archive, DeflatedSource::call, state);
+        if (!source)
+            delete state;
+        return source;
+    }
+    return entry.sourceFile.isEmpty()
+               ? zip_source_buffer(archive, entry.content.constData(), entry.content.size(), 0)
+               : zip_source_file(archive, QFile::encodeName(resolvePath(entry.sourceFile)), 0, 0);
+}
+
 bool add(zip_t* archive, const ZipEntry& entry) {
-    if (!entry.sourceFile.isEmpty() && !FileExists(entry.sourceFile))
+    if (!entry.deflated && !entry.sourceFile.isEmpty() && !FileExists(entry.sourceFile))
         throw EgxCommonException("Не найден файл: " + entry.sourceFile);
-    zip_source_t* source = entry.sourceFile.isEmpty()
-                               ? zip_source_buffer(archive, entry.content.constData(), entry.content.size(), 0)
-                               : zip_source_file(archive, QFile::encodeName(resolvePath(entry.sourceFile)), 0, 0);
+    zip_source_t* source = sourceOf(archive, entry);
     const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8(), source, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         zip_source_free(source);
         return false;
     }
-    // libzip's own default is the slowest level, for a gain of a few per cent.
-    return zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                    entry.quick ? 1 : 5) == 0;
+    // Compressed content keeps the compression that it says it has.
+    return entry.deflated || zip_set_file_compression(archive, index, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                                      entry.quick ? 1 : compressionLevel) == 0;
 }
 
 /// Carries a cancel, which is an exception, round libzip's C frames.
@@ -74,6 +156,49 @@ struct ProgressRelay {
 };
 
 } // namespace
+
+struct ZipDeflater::State {
+    z_stream stream{};
+    DeflatedContent content;
+    uLong crc = crc32(0, nullptr, 0);
+
+    void run(const QByteArray& piece, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+        stream.avail_in = uInt(piece.size());
+        do {
+            constexpr int room = 1 << 16;
+            const qsizetype before = content.data.size();
+            content.data.resize(before + room);
+            stream.next_out = reinterpret_cast<Bytef*>(content.data.data() + before);
+            stream.avail_out = room;
+            deflate(&stream, flush);
+            content.data.resize(before + room - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+};
+
+ZipDeflater::ZipDeflater() : state_(std::make_unique<State>()) {
+    // Raw data with the window and memory that libzip gives its own entries.
+    if (deflateInit2(&state_->stream, compressionLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        throw EgxCommonException("Недостаточно памяти для сжатия архива.");
+}
+
+ZipDeflater::~ZipDeflater() {
+    deflateEnd(&state_->stream);
+}
+
+void ZipDeflater::add(const QByteArray& piece) {
+    state_->crc = crc32(state_->crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size()));
+    state_->content.size += piece.size();
+    state_->run(piece, Z_NO_FLUSH);
+}
+
+DeflatedContent ZipDeflater::finish() {
+    state_->run({}, Z_FINISH);
+    state_->content.crc = quint32(state_->crc);
+    return std::move(state_->content);
+}
 
 std::vector<ZipEntry> readZip(const QString& path, qint64 largest) {
     if (!FileExists(path))

@@ -233,6 +233,12 @@ void PendingFile::write(const QByteArray& bytes) {
     }
 }
 
+void PendingFile::sync() {
+    const Descriptor file(path_, O_RDONLY);
+    if (file.number < 0 || (::fdatasync(file.number) != 0 && errno != EINVAL))
+        failWriting(target_);
+}
+
 void PendingFile::commit() {
     if (QFileInfo(target_).isFile())
         QFile::setPermissions(path_, QFile::permissions(target_));

@@ -50,6 +50,8 @@ public:
     const QString& target() const { return target_; }
     /// Appends; unbuffered, so pass large pieces.
     void write(const QByteArray& bytes);
+    /// Puts what is written on the disk, which commit() does too: done ahead, on another thread, the commit is quick.
+    void sync();
     void commit();
 
 private:

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,11 @@ public:
 
     /// The element as unindented markup.
     QString markup() const;
+    /// The same bytes, as a compact document holds them.
+    void write(pugi::xml_writer& sink) const;
+    /// Its start tag, as a compact document holds it when the element has content; its end tag follows the rest.
+    std::string startTag() const;
+    std::string endTag() const;
 
 private:
     pugi::xml_node node_;
@@ -145,6 +151,8 @@ public:
     QByteArray toBytes(XmlLayout layout = XmlLayout::Indented) const;
     /// The same bytes, piece by piece into `sink`.
     void write(pugi::xml_writer& sink, XmlLayout layout = XmlLayout::Indented) const;
+    /// What precedes the root element in those bytes.
+    static void writeDeclaration(pugi::xml_writer& sink);
     /// The old file survives any failure.
     void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
 

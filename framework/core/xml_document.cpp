@@ -210,9 +210,13 @@ QByteArray XmlDocument::toBytes(XmlLayout layout) const {
     return sink.bytes;
 }
 
-void XmlDocument::write(pugi::xml_writer& sink, XmlLayout layout) const {
+void XmlDocument::writeDeclaration(pugi::xml_writer& sink) {
     const std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     sink.write(declaration.data(), declaration.size());
+}
+
+void XmlDocument::write(pugi::xml_writer& sink, XmlLayout layout) const {
+    writeDeclaration(sink);
     const unsigned format = layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
     document_->save(sink, "  ", format | pugi::format_no_declaration, pugi::encoding_utf8);
 }

@@ -305,6 +305,37 @@ QString XmlNode::markup() const {
     return QString::fromStdString(out.str());
 }
 
+void XmlNode::write(pugi::xml_writer& sink) const {
+    node_.print(sink, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
+namespace {
+
+struct TextSink : pugi::xml_writer {
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+} // namespace
+
+std::string XmlNode::startTag() const {
+    // Written by the library itself, which escapes the attributes as it does in the document, around a child that
+    // is then cut off again.
+    pugi::xml_document scratch;
+    pugi::xml_node copy = scratch.append_child(node_.name());
+    for (const pugi::xml_attribute attribute : node_.attributes())
+        copy.append_attribute(attribute.name()).set_value(attribute.value());
+    copy.append_child("x");
+    TextSink sink;
+    copy.print(sink, "", pugi::format_raw, pugi::encoding_utf8);
+    sink.text.resize(sink.text.size() - std::strlen("<x/>") - endTag().size());
+    return sink.text;
+}
+
+std::string XmlNode::endTag() const {
+    return std::string("</") + node_.name() + '>';
+}
+
 XmlNode AddOrFindNode(XmlNode parent, XmlName name) {
     const XmlNode found = parent.child(name);
     return found ? found : parent.addChild(name);

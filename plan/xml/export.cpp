@@ -1,11 +1,13 @@
 #include "plan/xml/export.h"
 
+#include "framework/core/archive.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/document/lookup.h"
+#include "plan/xml/engine/part_stream.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/engine/walker.h"
 #include "plan/xml/finishing/finishing_passes.h"
@@ -16,6 +18,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -26,6 +29,12 @@
 namespace kivo {
 namespace {
 
+/// A document's file, written while the document is built, and its content compressed for the package.
+struct Kept {
+    std::unique_ptr<PendingFile> file;
+    std::shared_ptr<const DeflatedContent> packed;
+};
+
 /// One document of the run, from its tree to its checked file.
 struct Output {
     XmlDocument content;
@@ -34,6 +43,12 @@ struct Output {
     QString checkingStatus;
     /// What is saved, checked against the schema while it is written.
     std::unique_ptr<StreamedBytes> bytes = std::make_unique<StreamedBytes>();
+    /// What the schema holds against the bytes, one finding a line; empty when they are valid.
+    std::shared_future<QString> findings;
+    std::future<Kept> kept;
+    std::shared_ptr<const DeflatedContent> packed; ///< once saved
+    /// The files that the document names.
+    QStringList named;
 };
 
 /// Lists the files that an export is about to make, until their package is whole; a killed export leaves it behind.
@@ -79,7 +94,10 @@ public:
     Export(const Document& document, const ExportOptions& options, Ui& ui, ExportResult& result)
         : run_(document, ui, options), description_(document.description().Xde), options_(options), result_(result) {}
 
-    /// Both documents are built before either is saved, so a cancel or a failure leaves the old pair alone.
+    /// Both documents are built before either is saved, so a cancel or a failure leaves the old pair alone. Each is
+    /// checked against its schema while it is built: none of the checks, the saving and the packing needs the
+    /// others, and a document that its schema rejects is packed all the same. The findings come before what saving
+    /// and packing found.
     void Execute() {
         if (run_.WorkPath.isEmpty() || !DirectoryExists(run_.WorkPath))
             throw EgxException("Не определена рабочая папка.");
@@ -89,31 +107,25 @@ public:
             requiredAttribute("PrimaryXSDNodeName", "Не определено название корневого узла XML.").remove('/');
         const QString prefix = requiredAttribute("MainFilePrefix", "Не определен префикс имени файла.");
 
-        buildFirst(prefix);
-        if (!attribute("SecondXSDFile").isEmpty())
-            buildSecond();
+        try {
+            buildFirst(prefix);
+            if (!attribute("SecondXSDFile").isEmpty())
+                buildSecond();
+        } catch (...) {
+            // The checks stop at once, so that the export never waits for them in vain.
+            for (Output& output : outputs_)
+                output.bytes->abandon();
+            throw;
+        }
         if (outputs_.empty())
             return; // the description holds no document, which the errors say
         gxPrint("перед сохранением");
-        // The documents are checked against their schemas while they are written, saved and packed: none of these
-        // needs the others, and a document that its schema rejects is packed all the same. The findings come before
-        // what saving and packing found.
         options_.status(outputs_.front().checkingStatus);
-        std::future<std::vector<QString>> findings = std::async(std::launch::async, check());
-        // The package's attached files are looked for in the documents while they are written out, which only
-        // reads them too.
-        std::future<std::vector<QStringList>> named = std::async(std::launch::async, [this] {
-            std::vector<QStringList> names;
-            for (const Output& output : outputs_)
-                names.push_back(namedFiles(output.content.root(), run_.keptWhole));
-            return names;
-        });
-        write();
         const qsizetype errorsBefore = run_.fErrors.size();
         save();
         gxPrint("Сохранили outDoc");
-        pack(named.get());
-        report(findings.get(), errorsBefore);
+        pack();
+        report(errorsBefore);
         gxPrint("проверили");
         if (run_.fSecondDe) {
             options_.log(outputs_.back().schema);
@@ -147,9 +159,60 @@ private:
                (quarter.isEmpty() ? QString() : '_' + safeFileName(quarter)) + ".xml";
     }
 
-    XmlNode addOutput(const QString& root, const QString& name, const QString& schema, const QString& status) {
+    /// A new document of the run, whose check begins at once.
+    Output& addOutput(const QString& root, const QString& name, const QString& schema, const QString& status) {
         const QString schemaFile = resolvePath(run_.document.description().fSchemaPath, schema);
-        return outputs_.emplace_back(XmlDocument(root), run_.WorkPath + name, schemaFile, status).content.root();
+        Output& output = outputs_.emplace_back(XmlDocument(root), run_.WorkPath + name, schemaFile, status);
+        check(output);
+        keep(output);
+        return output;
+    }
+
+    /// Writes the bytes into a file beside the document's and compresses them for the package as they come, on a
+    /// thread of its own. The file takes the document's name once the run is whole.
+    static void keep(Output& output) {
+        output.kept = std::async(std::launch::async, [target = output.file, bytes = output.bytes.get()] {
+            Kept kept{std::make_unique<PendingFile>(target), nullptr};
+            ZipDeflater packed;
+            bytes->read([&](const QByteArray& piece) {
+                kept.file->write(piece);
+                packed.add(piece);
+            });
+            if (bytes->abandoned())
+                return kept;
+            kept.file->sync();
+            kept.packed = std::make_shared<const DeflatedContent>(packed.finish());
+            return kept;
+        });
+    }
+
+    /// Checks the document on a thread of its own, which reads the schema and then the bytes as they are written.
+    /// It runs after the check of the document before, as libxml2's hooks belong to the whole process.
+    void check(Output& output) {
+        const std::shared_future<QString> before =
+            outputs_.size() > 1 ? outputs_[outputs_.size() - 2].findings : std::shared_future<QString>();
+        auto validator = std::make_shared<TXSDValidator>(); // libxml2 is set up here, before its thread uses it
+        output.findings =
+            std::async(std::launch::async, [before, validator, schema = output.schema, bytes = output.bytes.get()] {
+                if (before.valid())
+                    before.wait();
+                return validator->AddXsdFile(schema) ? validator->Findings(*bytes) : validator->Error();
+            }).share();
+    }
+
+    /// Builds the document, which is finished and written out part by part as its writers hand them on, and so is
+    /// checked while the rest is built. Finishing spares the elements in `kept`.
+    void build(Output& output, const std::function<void()>& write, const ConstantSource* constant,
+               const KeptWhole& kept, bool streamed) {
+        const PartFinishing finishing(run_.document, constant, kept);
+        NamedFiles named(run_.keptWhole);
+        PartStream stream(output.content.root(), finishing, *output.bytes, named, run_.keptWhole);
+        run_.stream = streamed ? &stream : nullptr;
+        const auto unhook = qScopeGuard([this] { run_.stream = nullptr; });
+        write();
+        stream.end();
+        output.bytes->finish();
+        output.named = named.names();
     }
 
     void buildFirst(const QString& prefix) {
@@ -160,14 +223,15 @@ private:
         run_.names.fOutName = fileName(prefix, run_.fGUID, options_.quarter);
         gxPrint("fOutName:" + run_.names.fOutName);
         options_.status("Формируем XML...");
-        const XmlNode root = addOutput(run_.fPrimaryXSDNodeName, run_.names.fOutName, run_.fPrimaryXSDFile,
-                                       "Проверяем XML на соответствие схеме...");
+        Output& output = addOutput(run_.fPrimaryXSDNodeName, run_.names.fOutName, run_.fPrimaryXSDFile,
+                                   "Проверяем XML на соответствие схеме...");
         gxPrint("Создали outDoc");
-        BuildDocument(run_, tree, root);
-        finishDocument(
-            run_.document, root, [this](const QString& xpath) { return GetConst(run_, xpath); }, run_.keptWhole);
+        const ConstantSource constant = [this](const QString& xpath) { return GetConst(run_, xpath); };
+        build(
+            output, [&] { BuildDocument(run_, tree, output.content.root()); }, &constant, run_.keptWhole, true);
     }
 
+    /// The accompanying document reads what it wrote before, and so is kept whole until it is.
     void buildSecond() {
         run_.fSecondGUID = newGuid();
         const XmlNode tree = FindNodeByName(description_, "SecondXMLDocument");
@@ -175,10 +239,12 @@ private:
             return run_.AddError("В схеме не описан второй XML документ.");
         run_.names.fSecondName = fileName(attribute("SecondFilePrefix"), run_.fSecondGUID, {});
         options_.status("Формируем второй XML...");
-        run_.fSecondDe = addOutput(attribute("SecondXSDNodeName").remove('/'), run_.names.fSecondName,
+        Output& output = addOutput(attribute("SecondXSDNodeName").remove('/'), run_.names.fSecondName,
                                    attribute("SecondXSDFile"), "Проверяем второй XML на соответствие схеме...");
-        BuildSecondDocument(run_, tree, run_.fSecondDe);
-        finishSecondDocument(run_.document, run_.fSecondDe);
+        run_.fSecondDe = output.content.root();
+        const KeptWhole none;
+        build(
+            output, [&] { BuildSecondDocument(run_, tree, run_.fSecondDe); }, nullptr, none, false);
     }
 
     /// The package files of this document, for this quarter, that earlier exports left in the work folder. Only a
@@ -257,62 +323,28 @@ private:
     void save() {
         announceFiles();
         keepEarlierFiles();
-        std::deque<PendingFile> files;
-        for (const Output& output : outputs_) {
-            PendingFile& file = files.emplace_back(output.file);
-            for (const QByteArray& piece : output.bytes->pieces())
-                file.write(piece);
+        std::vector<Kept> files;
+        for (Output& output : outputs_)
+            files.push_back(output.kept.get());
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            files[index].file->commit();
+            outputs_[index].packed = files[index].packed;
         }
-        for (PendingFile& file : files)
-            file.commit();
         if (!run_.names.fOutName.isEmpty())
             result_.document = outputs_.front().file;
         if (run_.fSecondDe)
             result_.secondDocument = outputs_.back().file;
     }
 
-    /// The schema's findings for each saved document, empty for a valid one. Each schema is read here; the returned
-    /// check runs beside the packing, and so reads only the saved bytes, which neither changes.
-    std::function<std::vector<QString>()> check() const {
-        auto validators = std::make_shared<std::vector<std::pair<TXSDValidator, QString>>>(outputs_.size());
-        for (std::size_t index = 0; index < outputs_.size(); ++index) {
-            auto& [validator, failure] = (*validators)[index];
-            if (!validator.AddXsdFile(outputs_[index].schema))
-                failure = validator.Error();
-        }
-        return [this, validators] {
-            std::vector<QString> findings;
-            for (std::size_t index = 0; index < outputs_.size(); ++index) {
-                auto& [validator, failure] = (*validators)[index];
-                findings.push_back(failure.isEmpty() ? validator.Findings(*outputs_[index].bytes) : failure);
-            }
-            return findings;
-        };
-    }
-
-    /// Each document's bytes, which the check reads as they come. Whatever stops the writing, the check gets to the
-    /// end of what there is, so that the export never waits for it in vain.
-    void write() {
-        try {
-            for (Output& output : outputs_) {
-                output.content.write(*output.bytes, XmlLayout::Compact);
-                output.bytes->finish();
-            }
-        } catch (...) {
-            for (Output& output : outputs_)
-                output.bytes->finish();
-            throw;
-        }
-    }
-
     /// The findings, each told with the form field it belongs to, before whatever the packing found.
-    void report(const std::vector<QString>& findings, qsizetype before) {
+    void report(qsizetype before) {
         QStringList errors;
-        for (std::size_t index = 0; index < findings.size(); ++index) {
-            if (findings[index].isEmpty())
+        for (std::size_t index = 0; index < outputs_.size(); ++index) {
+            const QString findings = outputs_[index].findings.get();
+            if (findings.isEmpty())
                 continue;
             QStringList named;
-            for (const QString& finding : findings[index].split('\n'))
+            for (const QString& finding : findings.split('\n'))
                 named << namedFinding(run_.document, finding);
             result_.schemaFindings += int(named.size());
             errors << Format("Проверка файла %s по схеме:\n%s", ExtractFileName(outputs_[index].file),
@@ -324,15 +356,16 @@ private:
                 run_.fErrors.insert(before++, error);
     }
 
-    /// `named` holds the files that each document names.
-    void pack(const std::vector<QStringList>& named) {
+    void pack() {
         const Document& document = run_.document;
         TZipArc package(run_.WorkPath, result_.document, result_.secondDocument);
         package.log = options_.log;
         if (document.kind().signsEveryArchive || document.settings.fSignFile)
             package.signer = options_.signer;
-        for (std::size_t index = 0; index < outputs_.size(); ++index)
-            package.setNamedFiles(outputs_[index].file, named[index]);
+        for (const Output& output : outputs_) {
+            package.setNamedFiles(output.file, output.named);
+            package.setPackedContent(output.file, output.packed);
+        }
         if (const Table* files = document.tableByXSDPath("/AnyScheme/AppliedFiles"))
             for (int row = 0; row < files->rowCount(); ++row)
                 package.listedFiles << Trim(files->text(row, 0));

@@ -28,9 +28,9 @@ void ExportStages::print(const QString& schema, const QString& document) const {
     if (fastest_.size() != 3)
         return;
     const double check = seconds([&] { XMLValidator(schema, document); });
-    std::printf(
-        "  built %.3f s, then written, saved, checked and packed side by side %.3f s (the check alone %.3f s)\n",
-        fastest_[1] - fastest_[0], fastest_[2] - fastest_[1], check);
+    std::printf("  built, written out and checked side by side %.3f s, then the rest of the check, saved and packed "
+                "%.3f s (the check alone %.3f s)\n",
+                fastest_[1] - fastest_[0], fastest_[2] - fastest_[1], check);
 }
 
 } // namespace kivo::bench

@@ -9,7 +9,8 @@
 namespace kivo::bench {
 
 /// The stages of the fastest of several export runs, as the export tells them on its status bar: the document is
-/// built and finished, then checked against its schema while it is written out, saved and packed.
+/// built, and finished, written out and checked against its schema as it is, then the check ends while it is saved
+/// and packed.
 class ExportStages {
 public:
     /// Options whose status bar records the stages of the run in progress.

@@ -3,6 +3,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
+#include "plan/xml/engine/part_stream.h"
 
 namespace kivo {
 namespace {
@@ -34,6 +35,11 @@ TObjXML::TObjXML(const Document& document, Ui& ui, const ExportOptions& options)
 void TObjXML::AddError(const QString& text) {
     if (!fErrors.contains(text))
         fErrors << text;
+}
+
+void TObjXML::partsDone(XmlNode element) const {
+    if (stream && heldParts == 0)
+        stream->partsDone(element);
 }
 
 void TObjXML::note(const QString& text) {

@@ -13,6 +13,8 @@
 
 namespace kivo {
 
+class PartStream;
+
 /// The square metre in the national classifier of units.
 constexpr auto squareMetres = "055";
 
@@ -48,6 +50,15 @@ public:
     /// would leave them as they are, and so spare a large document the walk through them. Only a writer that makes
     /// the whole element may list it.
     std::unordered_set<std::size_t> keptWhole;
+    /// Where the parts go that the writers hand on, when the document is written out as it is built; null else.
+    PartStream* stream = nullptr;
+    /// While above zero, nothing is handed on: a writer may still change an element above (see HeldParts).
+    int heldParts = 0;
+
+    /// The children of `element` that are written so far are whole, and so is all before them (PartStream::partsDone
+    /// says what that promises). The walker hands on each part that it writes, and the writer of a large table each
+    /// of its rows, so that they are checked and packed while the rest is built.
+    void partsDone(XmlNode element) const;
 
     /// The run goes on, and the user is told when it ends.
     void AddError(const QString& text);

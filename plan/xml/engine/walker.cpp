@@ -18,6 +18,37 @@ bool isSkipItem(XmlNode node) {
     return EqualText(node.name(), "SkipItem") && !node.hasAttr("Prefix");
 }
 
+/// A SkipItem has no element of its own: what it writes, attributes and text too, goes into its parent's. Until it is
+/// written no part is handed on, for those would be written out below a start tag that it may yet change.
+class HeldParts {
+public:
+    HeldParts(TObjXML& run, bool held) : run_(held ? &run : nullptr) {
+        if (run_)
+            ++run_->heldParts;
+    }
+    ~HeldParts() { release(); }
+    HeldParts(const HeldParts&) = delete;
+    HeldParts& operator=(const HeldParts&) = delete;
+
+    void release() {
+        if (run_)
+            --run_->heldParts;
+        run_ = nullptr;
+    }
+
+private:
+    TObjXML* run_;
+};
+
+/// The position of the last SkipItem among the node's children; -1 when none is.
+int lastSkipItem(XmlNode node) {
+    int last = -1, index = 0;
+    for (XmlNode child = node.firstChild(); child; child = child.nextSibling(), ++index)
+        if (isSkipItem(child))
+            last = index;
+    return last;
+}
+
 bool passesFilters(const TObjXML& run, XmlNode node) {
     const Document& document = run.document;
     if ((node.hasAttr("MinVersion") || node.hasAttr("MaxVersion")) && !versionFits(node, document.GetVersion()))
@@ -111,23 +142,32 @@ void WriteNode(TObjXML& run, XmlNode node, XmlNode out) {
         return;
     const XmlNode element = isSkipItem(node) ? out : addElement(run, node, out);
     const QString style = node.attr("Style");
+    HeldParts held(run, lastSkipItem(node) >= 0);
     if (EqualText(style, "stVirtualGrid"))
         return writeRecords(run, node, element);
 
     if (!WriteStyle(run, style, node, element) && node.hasAttr("Source"))
         writeOwnValue(run, node, style, element);
     for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
-        if (!EqualText(child.name(), "Spatial"))
+        if (!EqualText(child.name(), "Spatial")) {
             WriteNode(run, child, element);
+            run.partsDone(element);
+        }
 }
 
 void BuildDocument(TObjXML& run, XmlNode tree, XmlNode root) {
     const auto closeProgress = qScopeGuard([&] { run.progress.Close(); });
     run.progress.Open("Формируем XML", {}, run.document.description().Caption, "Подготовка документа XML",
                       tree.childCount());
+    const int lastSkip = lastSkipItem(tree);
+    HeldParts held(run, lastSkip >= 0);
+    int index = 0;
     for (const XmlNode& node : tree.children()) {
         WriteNode(run, node, root);
         run.progress.Next(node.name());
+        if (index++ == lastSkip)
+            held.release();
+        run.partsDone(root);
     }
 }
 

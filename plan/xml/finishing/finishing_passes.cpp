@@ -75,7 +75,21 @@ public:
         }
     }
 
-private:
+    /// Whether what becomes of the named element is told before its content is whole, as long as some of it stays.
+    bool opens(XmlNode element) const {
+        if (startsWithText(element.raw()) || leftWhole(element.raw(), keptWhole_))
+            return false;
+        if (!own_)
+            return true;
+        const bool wantsContent = own_->needsWholeContent && own_->needsWholeContent(document_, element);
+        return !wantsContent &&
+               !(own_->drops && (own_->drops(document_, element, false) || own_->drops(document_, element, true)));
+    }
+
+    bool waitsForSiblings(XmlNode element) const {
+        return own_ && own_->needsLaterSiblings && own_->needsLaterSiblings(document_, element);
+    }
+
     /// Whether the element stays.
     bool clean(XmlNode element) const {
         if (!namesFirst()) {
@@ -101,6 +115,7 @@ private:
                std::ranges::any_of(keptEmptiedWithin_, [&](const QString& part) { return name.contains(part); });
     }
 
+private:
     bool cleanText(XmlNode element) const {
         if (element.firstChild()) {
             gxPrint(Format("Не удаляем (%s)", element.name()));
@@ -133,23 +148,94 @@ private:
     QStringList keptEmptiedWithin_;
 };
 
+} // namespace
+
+class PartFinishing::Pass : public EmptyNodePass {
+public:
+    using EmptyNodePass::EmptyNodePass;
+};
+
+PartFinishing::PartFinishing(const Document& document, const ConstantSource* constant, const KeptWhole& keptWhole)
+    : document_(document), constant_(constant), keptWhole_(keptWhole),
+      pass_(std::make_unique<Pass>(document, keptWhole)) {
+    gxPrint("проверка пустых");
+}
+
+PartFinishing::~PartFinishing() = default;
+
+std::string PartFinishing::name(XmlNode element, std::string_view parentPrefix) const {
+    const pugi::xml_node raw = element.raw();
+    if (raw.parent().type() == pugi::node_element) {
+        if (pass_->namesFirst())
+            givePrefix(raw, parentPrefix);
+        else
+            inheritPrefix(raw);
+    }
+    return std::string(prefixOf(raw.name()));
+}
+
+bool PartFinishing::opens(XmlNode element) const {
+    return pass_->opens(element);
+}
+
+bool PartFinishing::waitsForSiblings(XmlNode element) const {
+    return pass_->waitsForSiblings(element);
+}
+
+void PartFinishing::open(XmlNode element) const {
+    if (!pass_->namesFirst())
+        return dropRepeatedDeclarationsOf(element.raw());
+    for (const FamilyFinishing* family : familyFinishing())
+        if (constant_ && family->finish && family->owns && family->owns(document_))
+            family->finish(document_, element, false, *constant_, keptWhole_);
+    dropRepeatedDeclarationsOf(element.raw());
+}
+
+void PartFinishing::finish(XmlNode parent, std::string_view prefix, pugi::xml_node end) const {
+    const XmlNode last = end ? XmlNode(end).previousSibling() : parent.lastChild();
+    if (!last)
+        return;
+    const XmlNode first = parent.firstChild();
+    if (pass_->namesFirst())
+        for (XmlNode child = first;; child = child.nextSibling()) {
+            givePrefix(child.raw(), prefix);
+            if (child == last)
+                break;
+        }
+    // The family's passes come once the run has lost its empty elements, as they would in the whole document.
+    std::vector<XmlNode> kept;
+    for (XmlNode child = last; child;) {
+        const XmlNode previous = child == first ? XmlNode() : child.previousSibling();
+        if (pass_->clean(child))
+            kept.push_back(child);
+        else
+            child.remove();
+        child = previous;
+    }
+    if (!pass_->namesFirst())
+        return;
+    for (auto child = kept.rbegin(); child != kept.rend(); ++child)
+        for (const FamilyFinishing* family : familyFinishing())
+            if (constant_ && family->finish && family->owns && family->owns(document_))
+                family->finish(document_, *child, true, *constant_, keptWhole_);
+}
+
+void PartFinishing::settle(XmlNode part) const {
+    if (pass_->namesFirst())
+        dropRepeatedDeclarations(part, keptWhole_);
+}
+
+namespace {
+
 /// Also gives every element its prefix, which the lists of required elements know it by, and drops the repeated
 /// declarations, after a family's own passes where the document has them.
 void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSource* constant,
                       const KeptWhole& keptWhole) {
-    gxPrint("проверка пустых");
-    const EmptyNodePass pass(document, keptWhole);
-    if (pass.namesFirst())
-        pass.nameChildren(root);
-    else
-        dropRepeatedDeclarationsOf(root.raw());
-    pass.cleanChildren(root);
-    if (!pass.namesFirst())
-        return;
-    for (const FamilyFinishing* family : familyFinishing())
-        if (constant && family->finish && family->owns && family->owns(document))
-            family->finish(document, root, *constant, keptWhole);
-    dropRepeatedDeclarations(root, keptWhole);
+    const PartFinishing finishing(document, constant, keptWhole);
+    finishing.finish(root, finishing.name(root, {}), {});
+    finishing.open(root);
+    for (XmlNode child = root.firstChild(); child; child = child.nextSibling())
+        finishing.settle(child);
 }
 
 } // namespace

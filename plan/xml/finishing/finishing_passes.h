@@ -5,7 +5,10 @@
 #include "plan/xml/finishing/namespaces.h"
 
 #include <functional>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 // What is done to a written document before it is saved.
@@ -25,6 +28,43 @@ void finishDocument(const Document& document, XmlNode root, const ConstantSource
 /// The accompanying document only loses its empty elements.
 void finishSecondDocument(const Document& document, XmlNode root);
 
+/// The same passes told part by part, for a document that is written out while it is built: each part comes out as
+/// finishDocument() would leave it in the whole document. Whole children of an element are finished a run at a time,
+/// the element is opened (its name and attributes made final to be written out before the rest of its content) once
+/// its parent is, and each part is settled once all above it is open.
+class PartFinishing {
+public:
+    /// `constant` is null for the accompanying document. The elements in `keptWhole` stay as finishDocument() leaves
+    /// them; the set lives as long as this.
+    PartFinishing(const Document& document, const ConstantSource* constant, const KeptWhole& keptWhole);
+    ~PartFinishing();
+    PartFinishing(const PartFinishing&) = delete;
+    PartFinishing& operator=(const PartFinishing&) = delete;
+
+    /// Gives the element the prefix that it inherits, `parentPrefix` being the one that its parent's children take
+    /// (ignored for the root), and returns the one that its own children take.
+    std::string name(XmlNode element, std::string_view parentPrefix) const;
+    /// Whether a named element can be opened: whether what finishing makes of it is told by its name, its attributes
+    /// and what lies above it, given that some of its content stays.
+    bool opens(XmlNode element) const;
+    /// Whether what becomes of a whole element depends on the siblings that follow it, which must then be whole too.
+    bool waitsForSiblings(XmlNode element) const;
+    /// Finishes an element that opens by itself, once those above it are open: its name and attributes are then final.
+    void open(XmlNode element) const;
+    /// Finishes the children of `parent` before `end` (all of them when it is null), which are whole, their names
+    /// taking `prefix`; `parent` is named and opens. Those that go are removed.
+    void finish(XmlNode parent, std::string_view prefix, pugi::xml_node end) const;
+    /// What is left of finishing a part once all above it is open.
+    void settle(XmlNode part) const;
+
+private:
+    class Pass;
+    const Document& document_;
+    const ConstantSource* constant_;
+    const KeptWhole& keptWhole_;
+    std::unique_ptr<Pass> pass_;
+};
+
 /// A family's part in finishing: its lists and rules, in plan/xml/<family>/finishing.cpp. Names are full ("ns1:table")
 /// and match in any letter case. Every member may stay empty.
 struct FamilyFinishing {
@@ -42,10 +82,17 @@ struct FamilyFinishing {
     bool (*keepsEmpty)(const Document& document, XmlNode element, bool listed) = nullptr;
     /// Whether an element goes whatever it holds: `filled` tells whether it kept some content.
     bool (*drops)(const Document& document, XmlNode element, bool filled) = nullptr;
-    /// The family's own passes, after the empty elements are gone: renamed prefixes and the like. They leave alone
-    /// what `leftWhole` tells of.
-    void (*finish)(const Document& document, XmlNode root, const ConstantSource& constant,
+    /// The family's own passes on an element that stays, after the empty elements below it are gone: renamed
+    /// prefixes and the like. With `withContent` false they finish the element alone, whose content comes later.
+    /// They leave alone what `leftWhole` tells of.
+    void (*finish)(const Document& document, XmlNode element, bool withContent, const ConstantSource& constant,
                    const KeptWhole& kept) = nullptr;
+    /// For a document finished part by part: whether the rules above, or the family's passes, need the element's
+    /// whole content to tell what becomes of it, beyond knowing that some of it stays. Every element for which
+    /// `drops` looks at the content must be one.
+    bool (*needsWholeContent)(const Document& document, XmlNode element) = nullptr;
+    /// Whether they need the siblings that follow the element too.
+    bool (*needsLaterSiblings)(const Document& document, XmlNode element) = nullptr;
 };
 
 /// The families' parts, each in its own folder, as they registered them.

@@ -5,12 +5,12 @@
 #include <string_view>
 
 namespace kivo {
-namespace {
 
-/// With its colon; empty for a name without one.
 std::string_view prefixOf(std::string_view name) {
     return name.substr(0, name.find(':') + 1);
 }
+
+namespace {
 
 const char* declaredAbove(pugi::xml_node element, const char* declaration) {
     for (pugi::xml_node above = element.parent(); above; above = above.parent())
@@ -82,6 +82,13 @@ void inheritPrefixOfChildren(pugi::xml_node parent) {
             givePrefix(child, prefix, name);
 }
 
+void givePrefix(pugi::xml_node element, std::string_view prefix) {
+    if (prefix.empty())
+        return;
+    std::string name;
+    givePrefix(element, prefix, name);
+}
+
 void inheritPrefixes(XmlNode root, const KeptWhole& kept) {
     forEachElement(root.raw(), inheritPrefix, kept);
 }
@@ -116,37 +123,58 @@ void RenameNodeNS(XmlNode element, const QString& name, const QString& uri) {
     declareNamespace(element, uri);
 }
 
-void ReplacePrefixes(XmlNode root, const std::vector<std::pair<QString, QString>>& renames, const KeptWhole& kept) {
+namespace {
+
+/// Renames prefixes in the names of one element, its attributes and its declarations.
+class PrefixRenames {
+public:
+    explicit PrefixRenames(const std::vector<std::pair<QString, QString>>& renames) {
+        for (const auto& [oldPrefix, newPrefix] : renames)
+            steps_.push_back({oldPrefix.toStdString() + ':', newPrefix.toStdString() + ':',
+                              "xmlns:" + oldPrefix.toUtf8(), "xmlns:" + newPrefix.toUtf8()});
+    }
+
+    /// Each pair in turn, as a walk of its own would rename them: the element's names are all that it reads.
+    void operator()(pugi::xml_node element) {
+        for (const Rename& step : steps_) {
+            rename(element, step);
+            for (const pugi::xml_attribute attribute : element.attributes())
+                rename(attribute, step);
+            if (pugi::xml_attribute declaration = element.attribute(step.oldDeclaration)) {
+                element.remove_attribute(step.newDeclaration);
+                declaration.set_name(step.newDeclaration);
+            }
+        }
+    }
+
+private:
     struct Rename {
         std::string from, to;
         QByteArray oldDeclaration, newDeclaration;
     };
-    std::vector<Rename> steps;
-    for (const auto& [oldPrefix, newPrefix] : renames)
-        steps.push_back({oldPrefix.toStdString() + ':', newPrefix.toStdString() + ':', "xmlns:" + oldPrefix.toUtf8(),
-                         "xmlns:" + newPrefix.toUtf8()});
-    std::string renamed;
-    const auto rename = [&](auto item, const Rename& step) {
+
+    void rename(auto item, const Rename& step) {
         if (prefixOf(item.name()) == step.from) {
-            renamed.assign(step.to).append(item.name() + step.from.size());
-            item.set_name(renamed.c_str());
+            renamed_.assign(step.to).append(item.name() + step.from.size());
+            item.set_name(renamed_.c_str());
         }
-    };
+    }
+
+    std::vector<Rename> steps_;
+    std::string renamed_;
+};
+
+} // namespace
+
+void ReplacePrefixes(XmlNode root, const std::vector<std::pair<QString, QString>>& renames, const KeptWhole& kept) {
+    PrefixRenames rename(renames);
     forEachElement(
-        root.raw(),
-        [&](pugi::xml_node element) {
-            // Each pair in turn, as a walk of its own would rename them: the element's names are all that it reads.
-            for (const Rename& step : steps) {
-                rename(element, step);
-                for (const pugi::xml_attribute attribute : element.attributes())
-                    rename(attribute, step);
-                if (pugi::xml_attribute declaration = element.attribute(step.oldDeclaration)) {
-                    element.remove_attribute(step.newDeclaration);
-                    declaration.set_name(step.newDeclaration);
-                }
-            }
-        },
-        kept);
+        root.raw(), [&](pugi::xml_node element) { rename(element); }, kept);
+}
+
+void ReplacePrefixesOf(XmlNode element, const std::vector<std::pair<QString, QString>>& renames) {
+    PrefixRenames rename(renames);
+    rename(element.raw());
 }
 
 } // namespace kivo

@@ -2,6 +2,8 @@
 
 #include "framework/core/xml.h"
 
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -24,6 +26,10 @@ void inheritPrefixes(XmlNode root, const KeptWhole& kept = {});
 void inheritPrefix(pugi::xml_node element);
 /// The same for each child element of `parent`, whose name is final.
 void inheritPrefixOfChildren(pugi::xml_node parent);
+/// Gives the element `prefix` (with its colon) unless it has a prefix or declares its own namespace.
+void givePrefix(pugi::xml_node element, std::string_view prefix);
+/// The prefix of a name with its colon; empty for a name without one.
+std::string_view prefixOf(std::string_view name);
 
 /// Removes the declarations that only repeat what is in scope. No prefix may be inherited after this.
 void dropRepeatedDeclarations(XmlNode root, const KeptWhole& kept = {});
@@ -37,6 +43,8 @@ void RenameNodeNS(XmlNode element, const QString& name, const QString& uri);
 /// Renames each old prefix to its new one in the names of elements and attributes and in its declarations, in one
 /// walk. Values stay as they are.
 void ReplacePrefixes(XmlNode root, const std::vector<std::pair<QString, QString>>& renames, const KeptWhole& kept = {});
+/// The same for the element alone.
+void ReplacePrefixesOf(XmlNode element, const std::vector<std::pair<QString, QString>>& renames);
 
 bool isNamespaceDeclaration(pugi::xml_attribute attribute);
 

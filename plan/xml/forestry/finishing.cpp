@@ -125,11 +125,16 @@ bool drops(const Document& document, XmlNode element, bool filled) {
            kind.version == QLatin1String("46");
 }
 
+bool isLocation(pugi::xml_node element) {
+    const char* local = std::strchr(element.name(), ':');
+    return isNamed(element, "location") || (local && std::strcmp(local + 1, "location") == 0);
+}
+
 /// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.
 void InsertMissingNodes(const Document& document, XmlNode element) {
     const char* name = element.raw().name();
     const char* local = std::strchr(name, ':');
-    if (!isNamed(element.raw(), "location") && !(local && std::strcmp(local + 1, "location") == 0)) {
+    if (!isLocation(element.raw())) {
         for (pugi::xml_node child = element.raw().first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element)
                 InsertMissingNodes(document, XmlNode(child));
@@ -152,27 +157,49 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
 
 /// Newer projects call a location given as text "position", in the project's own namespace.
 void FixForestNamespaces(XmlNode element, const QString& projectNamespace) {
+    if (!element.raw().first_child())
+        return;
+    if (isNamed(element.raw(), "location") && startsWithText(element))
+        return RenameNodeNS(element, "position", projectNamespace);
     for (pugi::xml_node child = element.raw().first_child(), next; child; child = next) {
         next = child.next_sibling();
-        if (child.type() != pugi::node_element || !child.first_child())
-            continue;
-        if (isNamed(child, "location") && startsWithText(XmlNode(child)))
-            RenameNodeNS(XmlNode(child), "position", projectNamespace);
-        else
+        if (child.type() == pugi::node_element)
             FixForestNamespaces(XmlNode(child), projectNamespace);
     }
 }
 
-void finish(const Document& document, XmlNode root, const ConstantSource& constant, const KeptWhole& kept) {
+void finish(const Document& document, XmlNode element, bool withContent, const ConstantSource& constant,
+            const KeptWhole& kept) {
     const ForestryProfile& kind = forestryOf(document.kind());
-    if (kind.developmentProject) {
-        gxPrint("вставка недостающих");
-        InsertMissingNodes(document, root);
+    // What opens alone is no location (see needsWholeContent), which is all that the project's passes change.
+    if (kind.developmentProject && withContent) {
+        InsertMissingNodes(document, element);
         if (document.GetVersion() >= "4.4")
-            FixForestNamespaces(root, constant("/forestDevelopmentProject/@xmlns"));
+            FixForestNamespaces(element, constant("/forestDevelopmentProject/@xmlns"));
     }
-    if (kind.declaration)
-        ReplacePrefixes(root, {{"ns0", "st"}, {"ns1", "ct"}}, kept);
+    static const std::vector<std::pair<QString, QString>> declarationPrefixes{{"ns0", "st"}, {"ns1", "ct"}};
+    if (kind.declaration && withContent)
+        ReplacePrefixes(element, declarationPrefixes, kept);
+    else if (kind.declaration)
+        ReplacePrefixesOf(element, declarationPrefixes);
+}
+
+/// A project's location gets its forestry and its new name from its content, and the sections of a 4.6 project
+/// that go with an empty table are told by their tables.
+bool needsWholeContent(const Document& document, XmlNode element) {
+    const KindProfile& kind = document.kind();
+    if (!forestryOf(kind).developmentProject)
+        return false;
+    const pugi::xml_node raw = element.raw();
+    return isLocation(raw) || (kind.version == QLatin1String("46") &&
+                               (isNamed(raw, "prevention") || isNamed(raw, "sanitaryRecreationalMeasures") ||
+                                isNamed(raw, "areaForestCare")));
+}
+
+/// Of several empty document structures the first stays when the others go.
+bool needsLaterSiblings(const Document& document, XmlNode element) {
+    return forestryOf(document.kind()).developmentProject && EqualText(element.name(), "documentStructure") &&
+           document.GetVersion() != "4.1";
 }
 
 } // namespace
@@ -187,6 +214,8 @@ const FamilyFinishing& forestryFinishing() {
         .keepsEmpty = keepsEmpty,
         .drops = drops,
         .finish = finish,
+        .needsWholeContent = needsWholeContent,
+        .needsLaterSiblings = needsLaterSiblings,
     };
     return rules;
 }

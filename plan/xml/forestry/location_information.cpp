@@ -183,6 +183,7 @@ void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
     XmlDocument place("row");
     WriteDeclarationLocation(run, place.root());
     for (const CoordObject& object : objects) {
+        run.partsDone(out); // the objects before are whole
         const XmlNode row = out.addChild("row");
         if (const XmlNode location = place.root().firstChild())
             row.addCopy(location);

@@ -231,6 +231,7 @@ private:
     }
 
     void openObject(int row) {
+        run_.partsDone(section_.rows); // the objects before are whole
         const XmlNode element = section_.rows.addChild("ns11:row");
         element.addChild("ns11:object").setAttr("name", object_);
         const XmlNode area = element.addChild("ns11:area");
@@ -386,6 +387,7 @@ void WriteLayoutPlanPDLU(TObjXML& run, XmlNode node, XmlNode out) {
                 purpose = find("purposeProvision"), object = find("object"), marks = find("specialMarks"),
                 file = find("fileID"), scale = find("scale"), system = find("coordinateSystem");
     for (int row = 0; row < section.rowCount(); ++row) {
+        run.partsDone(section.rows); // the rows before are whole
         const XmlNode element = section.rows.addChild("ns10:row");
         if (const QString place = cellText(section, row, byNumber(run, section, 0)); !place.isEmpty())
             writeLocationOf(run, element, "ns10:location", place, location);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -35,37 +36,69 @@ unsigned char traitsOf(const char* element) {
            (std::strstr(element, "name") ? NamesFileInFile : 0) | (std::strstr(element, "file") ? SpeaksOfFile : 0);
 }
 
-/// Walks a document's elements for the files they name. A document has few names, each asked of many elements, so
-/// what each tells is worked out once.
-class References {
+/// What each name tells is worked out once: a document has few names, each asked of many elements.
+class Traits {
 public:
-    References(const KeptWhole& kept, QStringList& names) : kept_(kept), names_(names) {}
+    unsigned char of(const char* name) {
+        const auto known = traits_.find(std::string_view(name));
+        return known != traits_.end() ? known->second : traits_.emplace(name, traitsOf(name)).first->second;
+    }
 
-    void find(XmlNode element, unsigned char parent) {
-        if (leftWhole(element.raw(), kept_))
-            return;
-        const unsigned char traits = of(element.raw().name());
-        if ((traits & NamesFileByAttribute) && element.hasAttr("Name"))
-            names_ << element.attr("Name");
-        else if ((traits & NamesFileByText) || ((traits & NamesFileInFile) && (parent & SpeaksOfFile)))
-            names_ << element.text();
-        else
-            for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
-                find(child, traits);
+    /// Those of the element's parent; the root is its own.
+    unsigned char ofParent(pugi::xml_node element) {
+        const pugi::xml_node parent = element.parent();
+        return of(parent.type() == pugi::node_element ? parent.name() : element.name());
     }
 
 private:
-    unsigned char of(const char* name) {
-        const auto [known, added] = traits_.try_emplace(name, 0);
-        if (added)
-            known->second = traitsOf(name);
-        return known->second;
-    }
-
-    const KeptWhole& kept_;
-    QStringList& names_;
-    std::unordered_map<std::string_view, unsigned char> traits_; ///< the names live as long as the walk
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    /// Copies of the names, for those of a part go with it.
+    std::unordered_map<std::string, unsigned char, Hash, std::equal_to<>> traits_;
 };
+
+/// Whether the walk for named files stops at the element, having read its name there.
+bool namesItself(XmlNode element, unsigned char traits, unsigned char parent) {
+    return ((traits & NamesFileByAttribute) && element.hasAttr("Name")) || (traits & NamesFileByText) ||
+           ((traits & NamesFileInFile) && (parent & SpeaksOfFile));
+}
+
+/// Walks a document's elements for the files they name.
+void find(XmlNode element, unsigned char parent, Traits& traits, const KeptWhole& kept, QStringList& names) {
+    if (leftWhole(element.raw(), kept))
+        return;
+    const unsigned char own = traits.of(element.raw().name());
+    if ((own & NamesFileByAttribute) && element.hasAttr("Name"))
+        names << element.attr("Name");
+    else if (namesItself(element, own, parent))
+        names << element.text();
+    else
+        for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+            find(child, own, traits, kept, names);
+}
+
+} // namespace
+
+struct NamedFiles::State {
+    Traits traits;
+};
+
+NamedFiles::NamedFiles(const KeptWhole& kept) : kept_(kept), state_(std::make_unique<State>()) {}
+
+NamedFiles::~NamedFiles() = default;
+
+bool NamedFiles::opens(XmlNode element) const {
+    return !leftWhole(element.raw(), kept_) &&
+           !namesItself(element, state_->traits.of(element.raw().name()), state_->traits.ofParent(element.raw()));
+}
+
+void NamedFiles::read(XmlNode part) {
+    find(part, state_->traits.ofParent(part.raw()), state_->traits, kept_, names_);
+}
+
+namespace {
 
 /// Spelt as the document spells it where that is possible, for the receiver looks the file up by that name.
 QString entryName(const QString& workFolder, const QString& name, const QString& file) {
@@ -76,15 +109,20 @@ QString entryName(const QString& workFolder, const QString& name, const QString&
 } // namespace
 
 QStringList namedFiles(XmlNode root, const KeptWhole& kept) {
-    QStringList names;
+    NamedFiles names(kept);
     if (root)
-        References(kept, names).find(root, traitsOf(root.raw().name()));
-    return names;
+        names.read(root);
+    return names.names();
 }
 
 TZipArc::TZipArc(const QString& workFolder, const QString& firstXml, const QString& secondXml)
     : workFolder_(workFolder), documents_{secondXml, firstXml} {
     documents_.removeAll(QString());
+}
+
+void TZipArc::setPackedContent(const QString& xmlFile, std::shared_ptr<const DeflatedContent> packed) {
+    if (const std::optional<QString> file = confinedPath(workFolder_, xmlFile); file && packed)
+        packed_[*file] = std::move(packed);
 }
 
 QString TZipArc::Execute() {
@@ -149,7 +187,9 @@ void TZipArc::write(const QString& archive) const {
     QStringList folders;
     const auto add = [&](const QString& file, const QString& entry) {
         log(Format("Добавили в архив (%s) как (%s)", file, entry));
-        entries.push_back({.name = entry, .sourceFile = file});
+        const auto packed = packed_.find(file);
+        entries.push_back(
+            {.name = entry, .sourceFile = file, .deflated = packed == packed_.end() ? nullptr : packed->second});
     };
     for (const auto& [file, entry] : members_) {
         const QString folder = textBefore(entry, "/");

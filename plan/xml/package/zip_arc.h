@@ -1,17 +1,38 @@
 #pragma once
 
+#include "framework/core/archive.h"
 #include "framework/core/xml.h"
+#include "plan/xml/engine/part_stream.h"
 #include "plan/xml/export.h"
 #include "plan/xml/finishing/namespaces.h"
 
 #include <QStringList>
 
 #include <map>
+#include <memory>
 
 namespace kivo {
 
 /// The files that a document names, in its order; the elements in `kept`, nor any below them, name none.
 QStringList namedFiles(XmlNode root, const KeptWhole& kept = {});
+
+/// The same gathered part by part, as the document is written out.
+class NamedFiles : public PartReader {
+public:
+    explicit NamedFiles(const KeptWhole& kept);
+    ~NamedFiles() override;
+
+    /// An element that names a file is read whole.
+    bool opens(XmlNode element) const override;
+    void read(XmlNode part) override;
+    const QStringList& names() const { return names_; }
+
+private:
+    struct State;
+    const KeptWhole& kept_;
+    std::unique_ptr<State> state_; ///< changes as the names are read, which opens() does too
+    QStringList names_;
+};
 
 /// The archive that is filed: the documents of one run, the files they name, and the signature of each.
 class TZipArc {
@@ -33,6 +54,8 @@ public:
     /// Spares reading a document again: `names` are the files that the document saved as `xmlFile` names, as
     /// namedFiles() gives them.
     void setNamedFiles(const QString& xmlFile, QStringList names) { namedFiles_[xmlFile] = std::move(names); }
+    /// Spares compressing a document again: the content of the file `xmlFile` as it was compressed while written.
+    void setPackedContent(const QString& xmlFile, std::shared_ptr<const DeflatedContent> packed);
 
 private:
     struct Member {
@@ -47,6 +70,7 @@ private:
     QString workFolder_;
     QStringList documents_; ///< in packing order
     std::map<QString, QStringList> namedFiles_;
+    std::map<QString, std::shared_ptr<const DeflatedContent>> packed_; ///< by the path of the file
     std::vector<Member> members_;
     QStringList errors_;
 };

@@ -33,13 +33,26 @@ void StreamedBytes::finish() {
     changed_.notify_all();
 }
 
+void StreamedBytes::abandon() {
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    finish();
+}
+
+bool StreamedBytes::abandoned() const {
+    const std::lock_guard lock(mutex_);
+    return abandoned_;
+}
+
 void StreamedBytes::read(const std::function<void(const QByteArray& piece)>& take) const {
     for (std::size_t next = 0;; ++next) {
         const QByteArray* piece = nullptr;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return next < shown_ || finished_; });
-            if (next >= shown_)
+            if (next >= shown_ || abandoned_)
                 return;
             piece = &pieces_[next];
         }

@@ -22,6 +22,9 @@ public:
     void write(const void* data, size_t size) override;
     /// No more bytes come, whether the writer ended or failed; readers then see what was written.
     void finish();
+    /// The same when nobody wants them any more: readers are given no further piece.
+    void abandon();
+    bool abandoned() const;
 
     /// Passes every piece, in order, as soon as it is written, and returns once the writer has finished.
     void read(const std::function<void(const QByteArray& piece)>& take) const;
@@ -36,6 +39,7 @@ private:
     std::deque<QByteArray> pieces_; ///< all but the last, which is being filled, are shown to readers
     std::size_t shown_ = 0;
     bool finished_ = false;
+    bool abandoned_ = false;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
 };

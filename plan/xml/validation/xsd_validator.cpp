@@ -288,7 +288,7 @@ QString TXSDValidator::Findings(const QByteArray& document) {
 }
 
 QString TXSDValidator::Findings(const StreamedBytes& document) {
-    if (ValidStreamBytes(document))
+    if (ValidStreamBytes(document) || document.abandoned())
         return {};
     return ParseXmlBytes(document.whole()) && Valid() ? QString() : Error();
 }

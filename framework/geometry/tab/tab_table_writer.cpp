@@ -72,6 +72,9 @@ std::optional<double> exactNumber(const Variant& value) {
         return std::nullopt;
     if (*number == 0)
         return 0.0; // the text of a negative zero reads as zero
+    // Most are in centimetres: n/100 of fewer than sixteen digits, which the division gives exactly as it reads.
+    if (const double cents = std::nearbyint(*number * 100); std::abs(cents) < 1e15 && cents / 100 == *number)
+        return *number;
     char digits[32];
     const char* end = std::to_chars(digits, std::end(digits), *number, std::chars_format::scientific).ptr;
     const char* exponent = std::find(static_cast<const char*>(digits), end, 'e');

@@ -97,8 +97,21 @@ TEST(TabTable, ATableIsNamedWhenClosedAndADiscardedOneWritesNothing) {
 TEST(TabTable, ANumberIsStoredAsItsTextWouldBeByNameOrByPosition) {
     const QTemporaryDir folder;
     // Short and long digits, far from the point both ways, a negative zero, and what is no finite number.
-    const double numbers[] = {845195.17, 0.1 + 0.2, 1.0 / 3,       -2.5e-7, 1e22,     123456789012345678.0,
-                              -0.0,      0,         5296455.76e-9, -1e-320, INFINITY, std::nan("")};
+    const double numbers[] = {845195.17,
+                              -123.4,
+                              9999999999999.99,
+                              99999999999999.99,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              -2.5e-7,
+                              1e22,
+                              123456789012345678.0,
+                              -0.0,
+                              0,
+                              5296455.76e-9,
+                              -1e-320,
+                              INFINITY,
+                              std::nan("")};
     const auto written = [&](const QString& name, const std::function<Variant(double)>& given, bool byPosition) {
         TgxMapinfoTable table;
         table.FileName = folder.filePath(name + ".tab");

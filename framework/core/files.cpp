@@ -138,6 +138,25 @@ QByteArray readFile(const QString& path) {
     return content;
 }
 
+qint64 readFileInto(const QString& path, const std::function<char*(qint64 size)>& room) {
+    QFile file(resolvePath(path));
+    openForReading(file);
+    const qint64 size = file.size();
+    if (size > 2'000'000'000)
+        failReading(path, "Файл слишком велик.");
+    char* const into = room(size);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(into + done, size - done);
+        if (got < 0)
+            failReading(path, file.errorString());
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 QString readText(const QString& path) {
     return decodeText(readFile(path));
 }

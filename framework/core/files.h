@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 /// Reading, and writing that cannot destroy the old file. Failures raise EgxCommonException naming the file.
 /// Paths are taken in either slash and any letter case.
 namespace kivo {
@@ -21,6 +23,9 @@ void ForceDirectories(const QString& folder);
 bool removeFile(const QString& path);
 
 QByteArray readFile(const QString& path);
+/// The same into memory that `room` gives for the file's size, without a copy; returns the bytes read, fewer only when
+/// the file shrank meanwhile.
+qint64 readFileInto(const QString& path, const std::function<char*(qint64 size)>& room);
 /// The text in the encoding that decodeText finds.
 QString readText(const QString& path);
 QStringList readLines(const QString& path);

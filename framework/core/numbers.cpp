@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -81,17 +82,61 @@ std::optional<Number> parse(const QString& text) {
     return value;
 }
 
+/// A number with at most six decimals and fewer than 16 digits before them, as most typed and summed figures are:
+/// its digits are those of the whole number of its smallest unit, and so those of its rounding to 15 digits, which
+/// lies nearer to it than half a step of the fifteenth digit. Nothing for another number.
+std::optional<std::string_view> shortDecimal(double value, std::span<char, plainDecimalRoom> room) {
+    const double magnitude = std::abs(value);
+    if (magnitude != 0 && !(magnitude >= 1e-4 && magnitude < 1e15))
+        return std::nullopt;
+    double scale = 1;
+    for (int decimals = 0; decimals <= 6; ++decimals, scale *= 10) {
+        const double scaled = magnitude * scale;
+        if (scaled >= 1e15)
+            return std::nullopt;
+        if (scaled != std::floor(scaled))
+            continue;
+        char digits[24];
+        const int count =
+            static_cast<int>(std::to_chars(digits, std::end(digits), static_cast<std::uint64_t>(scaled)).ptr - digits);
+        char* out = room.data();
+        if (value < 0)
+            *out++ = '-';
+        if (count <= decimals)
+            out = std::copy_n(digits, count, std::fill_n(std::copy_n("0.", 2, out), decimals - count, '0'));
+        else
+            out = std::copy_n(digits + count - decimals, decimals,
+                              decimals > 0 ? std::copy_n(".", 1, std::copy_n(digits, count - decimals, out))
+                                           : std::copy_n(digits, count, out));
+        while (decimals > 0 && out[-1] == '0')
+            --out;
+        if (out[-1] == '.')
+            --out;
+        return std::string_view(room.data(), static_cast<std::size_t>(out - room.data()));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString FloatToStr(double value) {
-    if (!std::isfinite(value))
-        return nonFiniteText(value);
-    Decimal decimal = toDecimal(value);
     char room[plainDecimalRoom];
+    return latin(FloatToStr(value, room));
+}
+
+std::string_view FloatToStr(double value, std::span<char, plainDecimalRoom> room) {
+    if (!std::isfinite(value))
+        return plainDecimal(value, room);
+    if (const std::optional<std::string_view> text = shortDecimal(value, room))
+        return *text;
+    Decimal decimal = toDecimal(value);
     if (decimal.exponent >= -4 && decimal.exponent < significantDigits)
-        return latin(plainText(decimal, room));
+        return plainText(decimal, room);
     const int exponent = std::exchange(decimal.exponent, 0);
-    return latin(plainText(decimal, room)) + 'E' + QString::number(exponent);
+    char* end = room.data() + plainText(decimal, room).size();
+    *end++ = 'E';
+    end = std::to_chars(end, room.data() + room.size(), exponent).ptr;
+    return {room.data(), static_cast<std::size_t>(end - room.data())};
 }
 
 QString plainDecimal(double value) {

@@ -17,6 +17,8 @@ QString plainDecimal(double value);
 constexpr std::size_t plainDecimalRoom = 344;
 /// The same text in `room`, for writers of many numbers.
 std::string_view plainDecimal(double value, std::span<char, plainDecimalRoom> room);
+/// The text of FloatToStr in `room`, for the same writers.
+std::string_view FloatToStr(double value, std::span<char, plainDecimalRoom> room);
 /// Rounded to exactly `decimals` decimals; never "-0.00".
 QString fixedDecimal(double value, int decimals);
 /// With two decimals, as coordinates and lengths in metres are reported.

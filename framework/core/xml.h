@@ -4,11 +4,14 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace kivo {
+
+class XmlMemory;
 
 /// An element or attribute name, given as a literal (no conversion) or as text. Only for parameters.
 class XmlName {
@@ -127,7 +130,7 @@ public:
     XmlDocument(const XmlDocument& other);
     XmlDocument& operator=(const XmlDocument& other);
     XmlDocument(XmlDocument&&) noexcept = default;
-    XmlDocument& operator=(XmlDocument&&) noexcept = default;
+    XmlDocument& operator=(XmlDocument&& other) noexcept;
 
     static XmlDocument load(const QString& path, XmlSpace space = XmlSpace::Drop);
     /// `origin` names the source in messages.
@@ -146,6 +149,11 @@ public:
     void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
 
 private:
+    /// Parses buffer_, which holds UTF-8, in place.
+    void parseBuffer(const std::function<QByteArray()>& source, const QString& origin, XmlSpace space);
+
+    // Declared first, as it goes last: a large file's text and nodes lie in it.
+    std::shared_ptr<XmlMemory> memory_;
     QByteArray buffer_; // parsed in place
     std::unique_ptr<pugi::xml_document> document_;
 };

@@ -4,7 +4,9 @@
 #include "framework/core/text.h"
 
 #include <cstring>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 namespace kivo {
 namespace {
@@ -72,6 +74,34 @@ QByteArray xmlValue(const QString& text) {
     return allowed.toUtf8();
 }
 
+/// The same bytes, made in `room` where they fit: most values are short, and need no buffer of their own. A long
+/// value, one with a character that XML cannot hold and one with a surrogate pair is left to xmlValue(), which makes
+/// the bytes in `spill`.
+constexpr std::size_t valueRoom = 256;
+std::string_view xmlValue(const QString& text, std::span<char, valueRoom> room, QByteArray& spill) {
+    char* out = room.data();
+    const char* const last = out + room.size() - 3;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (out > last || (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || c.isSurrogate() ||
+            code >= 0xFFFE) {
+            spill = xmlValue(text);
+            return {spill.constData(), static_cast<std::size_t>(spill.size())};
+        }
+        if (code < 0x80) {
+            *out++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return {room.data(), static_cast<std::size_t>(out - room.data())};
+}
+
 } // namespace
 
 bool isXmlCharacter(QChar c) {
@@ -122,8 +152,10 @@ const XmlNode& XmlNode::setText(const QString& text) const {
         if (isText(old))
             raw().remove_child(old);
     }
-    if (const QByteArray value = xmlValue(text); !value.isEmpty())
-        raw().prepend_child(pugi::node_pcdata).set_value(value.constData());
+    char room[valueRoom];
+    QByteArray spill;
+    if (const std::string_view value = xmlValue(text, room, spill); !value.empty())
+        raw().prepend_child(pugi::node_pcdata).set_value(value.data(), value.size());
     return *this;
 }
 
@@ -140,7 +172,10 @@ const XmlNode& XmlNode::setAttr(XmlName name, const QString& value) const {
     pugi::xml_attribute attribute = node_.attribute(name.utf8());
     if (!attribute)
         attribute = raw().append_attribute(name.utf8());
-    attribute.set_value(xmlValue(value).constData());
+    char room[valueRoom];
+    QByteArray spill;
+    const std::string_view bytes = xmlValue(value, room, spill);
+    attribute.set_value(bytes.data(), bytes.size());
     return *this;
 }
 

@@ -272,7 +272,7 @@ void TjzObjects::setOwnsMainList(bool value) {
 
 void TjzObjects::appendMain(TjzObject& object) {
     main_.Add(object);
-    mainSet_.insert(&object, 0);
+    mainSet_.insert(&object);
     if (storage_ == TjzObjectsStorageType::stRoot)
         indexAdd(object);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/schema/core/identity_set.h"
 #include "framework/schema/core/object.h"
 
 #include <QHash>
@@ -263,6 +264,13 @@ private:
         }
     };
     using KeyIndex = std::unordered_map<LookupKey, Bucket, LookupKeyHash>;
+    /// Names hashed by Qt. Unlike the standard one, this hasher is not declared not to throw, and so the table keeps
+    /// each name's hash in its node: else every look-up and every growth hashes the names of other nodes again, a
+    /// trip to far memory each in a large collection.
+    struct NameHash {
+        std::size_t operator()(const QString& name) const { return qHash(name); }
+    };
+    using NameIndex = std::unordered_map<QString, Bucket, NameHash>;
 
     TjzObjectsStorageType storage_ = TjzObjectsStorageType::stStandart;
     TjzCustomObject* owner_ = nullptr;
@@ -279,15 +287,15 @@ private:
 
     // The main list, indexed by identity, key and base name.
     TjzObjectList main_{false};
-    QHash<const TjzObject*, int> mainSet_;
+    IdentitySet<TjzObject> mainSet_;
     /// Made on first use, so that the many views that never need them cost nothing.
     struct Indexes {
         KeyIndex byId;
-        std::unordered_map<QString, Bucket> byName;
+        NameIndex byName;
         /// Of a root: per indexed property (upper case), its values' look-up keys.
         std::unordered_map<QString, KeyIndex> byProperty;
         KeyIndex pendingById;
-        std::unordered_map<QString, Bucket> pendingByName;
+        NameIndex pendingByName;
     };
     Indexes& ix() {
         if (!indexes_)
@@ -300,11 +308,11 @@ private:
     // is added while the collection is edited is held by `pending_` until it is posted or cancelled.
     TjzObjectList indexCash_{false};
     TjzObjectList editCash_{false};
-    QSet<const TjzObject*> editSet_;
+    IdentitySet<TjzObject> editSet_;
     TjzObjectList deletedCash_{false};
-    QSet<const TjzObject*> deletedSet_;
+    IdentitySet<TjzObject> deletedSet_;
     TjzObjectList pending_{true};
-    QSet<const TjzObject*> pendingSet_;
+    IdentitySet<TjzObject> pendingSet_;
     TjzObjectList lastDeleted_{true};
     TjzObjectList inDeleteCash_{true};
 };

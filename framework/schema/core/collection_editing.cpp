@@ -42,6 +42,11 @@ void TjzObjects::Post() {
         for (int i = 0; i < editCash_.Count(); ++i)
             if (ObjectPtr item = editCash_.GetItemPtr(i))
                 edited.push_back(std::move(item));
+        if (storage_ == TjzObjectsStorageType::stRoot && !pendingSet_.empty()) {
+            // The added objects enter the indexes here: made room for at once, the tables are not rebuilt on the way.
+            ix().byId.reserve(ix().byId.size() + pendingSet_.size());
+            ix().byName.reserve(ix().byName.size() + pendingSet_.size());
+        }
         for (const ObjectPtr& object : edited) {
             if (object->ObjectStatus() == TjzObjectStatus::osEdit || object->ObjectStatus() == TjzObjectStatus::osNew) {
                 if (schema)

@@ -180,7 +180,18 @@ unsigned char capital(unsigned char c) {
 
 void ChildNames::add(const QByteArray& name) {
     names_.push_back(name);
-    initials_.push_back(name.isEmpty() ? 0 : capital(static_cast<unsigned char>(name.front())));
+    // Counted by initial, then laid out letter by letter, each letter's names in the order added.
+    firstOf_.fill(0);
+    for (const QByteArray& one : names_)
+        if (!one.isEmpty())
+            ++firstOf_[capital(static_cast<unsigned char>(one.front())) + 1];
+    for (std::size_t letter = 1; letter < firstOf_.size(); ++letter)
+        firstOf_[letter] += firstOf_[letter - 1];
+    byInitial_.assign(firstOf_.back(), 0);
+    std::array<std::uint16_t, 257> next = firstOf_;
+    for (std::size_t at = 0; at < names_.size(); ++at)
+        if (!names_[at].isEmpty())
+            byInitial_[next[capital(static_cast<unsigned char>(names_[at].front()))]++] = std::uint16_t(at);
 }
 
 void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
@@ -188,14 +199,14 @@ void ChildNames::find(XmlNode parent, std::vector<XmlNode>& found) const {
         std::fill(found.begin(), found.end(), XmlNode());
     else
         found.assign(names_.size(), XmlNode());
-    std::size_t left = names_.size();
+    std::size_t left = byInitial_.size();
     for (pugi::xml_node child = parent.raw().first_child(); child && left; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const char* own = localNameOf(XmlNode(child));
         const unsigned char initial = capital(static_cast<unsigned char>(*own));
-        for (std::size_t at = 0; at < names_.size(); ++at)
-            if (initials_[at] == initial && initial && !found[at] && sameName(own, names_[at].constData())) {
+        for (std::uint16_t index = firstOf_[initial]; index < firstOf_[initial + 1]; ++index)
+            if (const std::uint16_t at = byInitial_[index]; !found[at] && sameName(own, names_[at].constData())) {
                 found[at] = XmlNode(child);
                 --left;
             }

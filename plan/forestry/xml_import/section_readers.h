@@ -86,7 +86,10 @@ public:
 
 private:
     std::vector<QByteArray> names_;
-    std::vector<unsigned char> initials_; ///< the first letter of each, in capitals
+    /// The positions of the names by their first letter in capitals, so that a child is compared only with the names
+    /// of its own initial: those of the letter c stand from firstOf_[c] to firstOf_[c + 1]. Empty names stand nowhere.
+    std::vector<std::uint16_t> byInitial_;
+    std::array<std::uint16_t, 257> firstOf_{};
 };
 
 /// The element of a cell in a row, under its own name or under another that a writer or the agency gives it (a

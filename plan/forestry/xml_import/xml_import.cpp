@@ -441,7 +441,9 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                 count(element, level, own, localPathOf(element) + "/text()");
         }
         // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
-        levels.resize(std::size_t(depth) + 2);
+        // A level deeper than the next element's is set before it is read again.
+        if (levels.size() < std::size_t(depth) + 2)
+            levels.resize(std::size_t(depth) + 2);
         levels[std::size_t(depth) + 1] = level;
         pending = {node, depth, read, own};
     };

@@ -7,7 +7,7 @@
 
 namespace kivo::forest {
 
-XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, Value value, When when) {
+XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when) {
     const bool empty = text.isEmpty();
     switch (value) {
     case Value::Zero:

@@ -42,7 +42,7 @@ enum class When {
 
 /// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the
 /// element, or a null node when none was written. A Decimal4 cell that is no number gives "0".
-XmlNode writeForm(XmlNode parent, const QString& element, const QString& text, Value value, When when);
+XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when);
 
 /// The classifier forms, on an element that exists.
 void setClassifier(XmlNode element, const QString& text, bool trimParts);

@@ -9,9 +9,9 @@ namespace {
 /// The three sums of a group of cuttings.
 void writeVolumes(const Numbers& numbers, const Rows& rows, XmlNode parent) {
     const XmlNode resources = parent.addChild("ns13:resources");
-    resources.addChild("ns13:area", number(numbers.sum(rows, 4)));
-    resources.addChild("ns13:rootVolume", number(numbers.sum(rows, 5)));
-    resources.addChild("ns13:liquidVolume", number(numbers.sum(rows, 6)));
+    addNumber(resources, "ns13:area", numbers.sum(rows, 4));
+    addNumber(resources, "ns13:rootVolume", numbers.sum(rows, 5));
+    addNumber(resources, "ns13:liquidVolume", numbers.sum(rows, 6));
 }
 
 /// A type of cutting as it is grouped: without ":" and with "е" for "ё".
@@ -39,10 +39,10 @@ void WriteLocationCuttingsTotals(const Section& section, const Numbers& numbers,
     for (const int row : rows)
         if (row >= 0 && row < section.rowCount())
             inside.push_back(row);
-    resources.addChild("ns14:area", number(numbers.sum(inside, 3)));
-    resources.addChild("ns14:averageVolume", number(numbers.sum(inside, 4)));
-    resources.addChild("ns14:volume", number(numbers.sum(inside, 5)));
-    resources.addChild("ns14:samplePercentage", number(std::min(100.0, numbers.sum(inside, 8))));
+    addNumber(resources, "ns14:area", numbers.sum(inside, 3));
+    addNumber(resources, "ns14:averageVolume", numbers.sum(inside, 4));
+    addNumber(resources, "ns14:volume", numbers.sum(inside, 5));
+    addNumber(resources, "ns14:samplePercentage", std::min(100.0, numbers.sum(inside, 8)));
 }
 
 void WriteLocationCuttingsRowResources(const Section& section, const Numbers& numbers, int row, XmlNode resources) {

@@ -21,8 +21,8 @@ void writeShare(XmlNode parent, const std::vector<Share>& shares, const Rows& ro
         total.percent += shares[row].percent;
     }
     const XmlNode resources = parent.addChild("ns6:resources");
-    resources.addChild("ns6:area", rounded(total.area, 6));
-    resources.addChild("ns6:percent", number(total.percent));
+    addRounded(resources, "ns6:area", total.area, 6);
+    addNumber(resources, "ns6:percent", total.percent);
 }
 
 // The eleven land categories, in the agency's order, from the third column on.
@@ -41,7 +41,7 @@ constexpr const char* landCategories[] = {"totalArea",
 void WriteLandTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
     int column = 2;
     for (const char* category : landCategories)
-        resources.addChild(QString("ns5:") + category, number(numbers.sum(rows, column++)));
+        addNumber(resources, QString("ns5:") + category, numbers.sum(rows, column++));
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void WriteDSP(TObjXML& run, XmlNode node, XmlNode out) {
     double area = 0;
     for (const int row : counted)
         area += shares[row].area;
-    resources.addChild("ns6:area", rounded(area, 6));
+    addRounded(resources, "ns6:area", area, 6);
     resources.addChild("ns6:percent", "100");
 }
 

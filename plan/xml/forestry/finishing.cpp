@@ -97,6 +97,10 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
 
 bool isSectionWithEmptyTable(XmlNode element) {
     const pugi::xml_node raw = element.raw();
+    // Most elements are told apart by their first letter, as finishing asks this of each element it empties.
+    const char first = static_cast<char>(*raw.name() & ~0x20);
+    if (first != 'P' && first != 'S' && first != 'A')
+        return false;
     return (isNamed(raw, "prevention") || isNamed(raw, "sanitaryRecreationalMeasures") ||
             isNamed(raw, "areaForestCare")) &&
            std::ranges::any_of(element.children(), [](XmlNode child) {
@@ -117,8 +121,8 @@ bool drops(const Document& document, XmlNode element, bool filled) {
     if (filled)
         return IsUnselectedForestUse(document, element);
     const KindProfile& kind = document.kind();
-    return forestryOf(kind).developmentProject && kind.version == QLatin1String("46") &&
-           isSectionWithEmptyTable(element);
+    return isSectionWithEmptyTable(element) && forestryOf(kind).developmentProject &&
+           kind.version == QLatin1String("46");
 }
 
 /// Puts the forestry before a subforestry that stands alone in a location, prefixed or not.

@@ -64,8 +64,8 @@ void writeTotals(TObjXML& run, const Section& section, XmlNode table) {
     }
     const XmlNode amount = table.addChild("ns8:amount");
     for (int index = 0; index < 5; ++index)
-        amount.addChild(classNames[index], number(sums[index]));
-    amount.addChild("ns8:area", number(total));
+        addNumber(amount, classNames[index], sums[index]);
+    addNumber(amount, "ns8:area", total);
     amount.addChild("ns8:middleClass", total > 0 ? QString::number(Round(weighted / total)) : "0");
     const XmlNode percent = table.addChild("ns8:percent");
     for (int index = 0; index < 5; ++index)

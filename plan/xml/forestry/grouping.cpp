@@ -60,14 +60,17 @@ std::optional<double> Numbers::tryCell(int row, int column) const {
 }
 
 double Numbers::cell(int row, int column) const {
-    auto found = columns_.find(column);
-    if (found == columns_.end()) {
-        std::vector<double> values(section_.rowCount());
+    if (column < 0) // no column: no number, and nothing to tell
+        return 0;
+    if (std::size_t(column) >= columns_.size())
+        columns_.resize(column + 1);
+    std::vector<double>& values = columns_[column];
+    if (values.empty()) {
+        values.resize(section_.rowCount());
         for (int record = 0; record < section_.rowCount(); ++record)
             values[record] = tryCell(record, column).value_or(0);
-        found = columns_.insert(column, std::move(values));
     }
-    return row >= 0 && row < int(found->size()) ? (*found)[row] : 0;
+    return row >= 0 && row < int(values.size()) ? values[row] : 0;
 }
 
 double Numbers::sum(const Rows& rows, int column) const {
@@ -83,6 +86,15 @@ QString number(double value) {
 
 QString rounded(double value, int decimals) {
     return FloatToStr(roundDecimals(value, decimals));
+}
+
+XmlNode addNumber(XmlNode parent, XmlName name, double value) {
+    char room[plainDecimalRoom];
+    return parent.addChildText(name, FloatToStr(value, room));
+}
+
+XmlNode addRounded(XmlNode parent, XmlName name, double value, int decimals) {
+    return addNumber(parent, name, roundDecimals(value, decimals));
 }
 
 QString specialPurposeCaption(const QString& text) {

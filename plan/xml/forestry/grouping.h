@@ -48,14 +48,18 @@ public:
 private:
     TObjXML& run_;
     const Section& section_;
-    mutable QSet<QPair<int, int>> reported_;          ///< cells already told of
-    mutable QHash<int, std::vector<double>> columns_; ///< each column read once, as groups sum it again and again
+    mutable QSet<QPair<int, int>> reported_; ///< cells already told of
+    /// Each column read once, as groups sum it again and again; an empty one not yet.
+    mutable std::vector<std::vector<double>> columns_;
 };
 
 /// A computed number in the general form: 15 significant digits, "." and no trailing zeros.
 QString number(double value);
 /// Rounded half to even at `decimals` places, then in the general form.
 QString rounded(double value, int decimals);
+/// An element with the number in the general form, or rounded so first; written without a text in between.
+XmlNode addNumber(XmlNode parent, XmlName name, double value);
+XmlNode addRounded(XmlNode parent, XmlName name, double value, int decimals);
 
 /// The caption of the special purpose that a text names: "ащит", "плуатац" or "езерв" in it, exact case; else empty.
 QString specialPurposeCaption(const QString& text);

@@ -44,8 +44,12 @@ Names prefixed(const char* prefix, const QStringList& names) {
 
 /// Sums of the columns from `first` on over the rows, one element each; zeros when `numbers` is null.
 void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int first, XmlNode resources) {
-    for (int index = 0; index < int(names.size()); ++index)
-        resources.addChild(names[index].constData(), numbers ? number(numbers->sum(rows, first + index)) : "0");
+    for (int index = 0; index < int(names.size()); ++index) {
+        if (numbers)
+            addNumber(resources, names[index].constData(), numbers->sum(rows, first + index));
+        else
+            resources.addChild(names[index].constData(), "0");
+    }
 }
 
 /// The quantities of a grouped measure's resources blocks: their element, their children's names, their first column.
@@ -254,7 +258,7 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
     }
     const XmlNode volumes = section.rows.addChild("ns11:volumes");
     for (size_t index = 0; index < methods.size(); ++index)
-        volumes.addChild(QString("ns11:") + reforestationMethods[index], number(sums[index]));
+        addNumber(volumes, QString("ns11:") + reforestationMethods[index], sums[index]);
     writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
 }
 

@@ -23,9 +23,9 @@ QString cell(const Section& section, int row, int column) {
 /// Area, unit type and volume; the volume rounded to hundredths.
 void writeResources(XmlNode parent, double area, const QString& unitType, double volume) {
     const XmlNode resources = parent.addChild("ns7:resources");
-    resources.addChild("ns7:area", number(area));
+    addNumber(resources, "ns7:area", area);
     setClassifier(resources.addChild("ns7:unitType"), unitType, false);
-    resources.addChild("ns7:volume", rounded(volume, 2));
+    addRounded(resources, "ns7:volume", volume, 2);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void WriteCommodityTotals(const Numbers& numbers, const Rows& rows, XmlNode reso
     if (rows.empty())
         return;
     for (int column = 0; column < 5; ++column)
-        resources.addChild(assortments[column], rounded(numbers.sum(rows, firstAssortment + column), 2));
+        addRounded(resources, assortments[column], numbers.sum(rows, firstAssortment + column), 2);
 }
 
 /// A tree's own assortments: the cells as they stand for one record, their sums for several.

@@ -151,8 +151,10 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look, s
     }
     if (found.index >= 0) {
         found.column = &section.table->column(found.index);
-        if (found.column->xnode && found.column->xnode.firstChild())
+        if (found.column->xnode && found.column->xnode.firstChild()) {
             found.nested = std::make_shared<const NestedLayout>(found.column->xnode);
+            found.place = std::make_shared<const LocationCells>(*found.nested);
+        }
         return found;
     }
     // Only a cell that is read needs its column: an empty table asks for none.
@@ -202,7 +204,7 @@ QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
 
-XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
+XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
                    const Found& column) {
     const bool empty = text.isEmpty();
     if (value == Value::Nested) {
@@ -227,6 +229,9 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const Q
 }
 
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element) {
+    // A location is folded from its cells where it can be, rather than written, read back and written again.
+    if (column.place && column.place->write(run.document, text, element))
+        return;
     if (column.nested)
         run.writeNested(text, *column.nested, element, false);
     else if (column.column && column.column->xnode)
@@ -353,6 +358,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
     struct Resolved {
         const Column* column;
         QStringList steps;                ///< containers, then the element
+        QByteArray name;                  ///< the element, as the tree spells names
         std::vector<QByteArray> branches; ///< the containers, as the tree spells names
         QString container;                ///< their path
         Found found, also, needs;
@@ -363,7 +369,8 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
         if (!column.versions.admits(version))
             continue;
         Resolved& entry =
-            resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}, {}, {}});
+            resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}, {}, {}, {}});
+        entry.name = entry.steps.last().toUtf8();
         for (qsizetype step = 0; step + 1 < entry.steps.size(); ++step)
             entry.branches.push_back(entry.steps[step].toUtf8());
         entry.container = entry.steps.mid(0, entry.steps.size() - 1).join('/');
@@ -392,7 +399,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
         const bool rateCoded = rateText.contains('=');
         const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
         QStringList closed; ///< containers that their cells left out
-        for (const auto& [column, steps, branches, container, found, also, needs] : resolved) {
+        for (const auto& [column, steps, name, branches, container, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
                 continue;
             if (!closed.isEmpty() && closed.contains(container))
@@ -411,7 +418,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
             if (!parent)
                 parent = element;
             if (column->value == Value::Place) {
-                places->write(run, section, record, parent.addChild(steps.last()));
+                places->write(run, section, record, parent.addChild(name.constData()));
                 continue;
             }
             if (column->value == Value::Container && column->when == When::NonEmpty &&
@@ -421,7 +428,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
             }
             if (column->value == Value::RateCode || column->value == Value::RateUnit) {
                 const bool own = !rateText.isEmpty() && !rateCoded;
-                const XmlNode written = parent.addChild(steps.last());
+                const XmlNode written = parent.addChild(name.constData());
                 if (column->value == Value::RateCode) {
                     if (const QString code = own ? cellText(section, record, found) : line.codeLine; !code.isEmpty())
                         written.setText(code);
@@ -437,7 +444,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                 text = column->fallback;
             if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))
                 noNumber(run, section, record, found, text);
-            writeValue(run, parent, steps.last(), text, column->value, column->when, found);
+            writeValue(run, parent, name.constData(), text, column->value, column->when, found);
         }
     }
 }

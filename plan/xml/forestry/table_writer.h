@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/document/forestry/location.h"
 #include "plan/xml/forestry/cell_forms.h"
 #include "plan/xml/forestry/location_form.h"
 
@@ -163,6 +164,7 @@ struct Found {
     int index = -1;
     const TGridRecord* column = nullptr;        ///< null for a missing optional column
     std::shared_ptr<const NestedLayout> nested; ///< of a column that holds a nested table, read once
+    std::shared_ptr<const LocationCells> place; ///< the same, as the parts of a location
 
     explicit operator bool() const { return column != nullptr; }
 };
@@ -187,7 +189,7 @@ QString rawText(const Section& section, int row, const Found& column);
 QString rawText(const Section& section, int row, int column);
 
 /// Writes the element of a value form for one cell. Returns the element, or a null node when none was written.
-XmlNode writeValue(TObjXML& run, XmlNode parent, const QString& element, const QString& text, Value value, When when,
+XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
                    const Found& column);
 
 /// Writes a nested location into `element` by the column's description; the forest location is then merged.

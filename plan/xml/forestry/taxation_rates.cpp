@@ -272,7 +272,7 @@ void WriteATRRowResources(const Section& section, int row, XmlNode resources) {
 }
 
 void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    resources.addChild("ns7:area", number(numbers.sum(rows, 9)));
+    addNumber(resources, "ns7:area", numbers.sum(rows, 9));
     if (rows.empty())
         return;
     writeRatesAfterArea(section, rows.front(), resources);
@@ -315,9 +315,9 @@ void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode r
     resources.addChild("ns6:age", QString::number(Round(sums[0] / n)));
     resources.addChild("ns6:bonitet").setAttr("name", classes[bonitet - 1]);
     resources.addChild("ns6:completeness").setAttr("name", rounded(sums[2] / n, 1));
-    resources.addChild("ns6:middle", rounded(sums[3] / n, 2));
-    resources.addChild("ns6:ripening", rounded(sums[4] / n, 2));
-    resources.addChild("ns6:ripeAndOverripe", rounded(sums[5] / n, 2));
+    addRounded(resources, "ns6:middle", sums[3] / n, 2);
+    addRounded(resources, "ns6:ripening", sums[4] / n, 2);
+    addRounded(resources, "ns6:ripeAndOverripe", sums[5] / n, 2);
 }
 
 void WriteATR2ZeroResources(XmlNode parent) {

@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace kivo::test {
 namespace {
@@ -247,6 +249,52 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
                     << letters << before << bad;
                 EXPECT_EQ(invalidUtf8At(good + QByteArray("лес лес лес").repeated(2)), -1);
             }
+}
+
+TEST(Xml, ALargeDocumentReadsAsASmallOneAndLivesThroughMovesCopiesAndThreads) {
+    // Large enough to lie in memory of its own: rows with attributes, Cyrillic texts and escapes.
+    const XmlDocument written("r");
+    for (int row = 0; row < 20'000; ++row)
+        written.root()
+            .addChild("row")
+            .setAttr("n", QString::number(row))
+            .addChild("t", QString("Сосна обыкновенная & ель, выдел %1 <a>").arg(row));
+    const TempFolder folder;
+    const QString file = folder.path("large.xml"), ansi = folder.path("ansi.xml");
+    written.save(file);
+    ASSERT_GT(GetFileSize(file), 1 << 20);
+    writeFile(ansi, toAnsi(QString::fromUtf8(readFile(file)).replace("UTF-8", "windows-1251")));
+    const QByteArray markup = written.toBytes();
+    for (const XmlSpace space : {XmlSpace::Drop, XmlSpace::Packed}) {
+        EXPECT_EQ(XmlDocument::load(file, space).toBytes(), markup);
+        EXPECT_EQ(XmlDocument::load(ansi, space).toBytes(), markup);
+        EXPECT_EQ(XmlDocument::parse(readFile(file), {}, space).toBytes(), markup);
+    }
+
+    // Moved onto another, copied, grown and emptied, each document keeps its own nodes.
+    XmlDocument document = XmlDocument::load(file);
+    document = XmlDocument::load(file, XmlSpace::Packed);
+    document.root().addChild("added", "новый");
+    XmlDocument copy = document;
+    document = XmlDocument::parse("<small/>");
+    EXPECT_EQ(copy.root().lastChild().text(), "новый");
+    EXPECT_EQ(copy.root().childCount(), 20'001);
+    copy.reset("e").addChild("x", "y");
+    EXPECT_EQ(copy.toBytes(XmlLayout::Compact), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e><x>y</x></e>");
+
+    std::vector<std::thread> threads;
+    std::atomic<int> alike = 0;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([&] { alike += XmlDocument::load(file).toBytes() == markup; });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(alike, 4);
+
+    // A fault is told by its line as in a small file, and a deep nesting refused.
+    writeFile(file, readFile(file).replace("</r>", "\n</q>"));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("строка 60004, позиция 3"));
+    writeFile(file, QByteArray("<a>").repeated(200'000) + QByteArray("</a>").repeated(200'000));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("вложенность"));
 }
 
 TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {

@@ -1,6 +1,10 @@
 #include "tests/framework/schema/parcels_dictionary.h"
 #include "tests/support/test.h"
 
+#include "framework/schema/core/identity_set.h"
+
+#include <set>
+
 namespace kivo::schema::test {
 namespace {
 
@@ -257,6 +261,29 @@ TEST(ObjectList, OwnsOrWatchesItsObjects) {
     watching.Compact();
     EXPECT_EQ(watching.Count(), 0);
     EXPECT_FALSE(first.expired());
+}
+
+TEST(IdentitySetTest, AgreesWithAPlainSetThroughGrowthAndRemovalsInTheMiddleOfRuns) {
+    // Objects side by side, as a collection's items mostly are, put in and taken out in a scrambled order.
+    std::vector<int> objects(5000);
+    IdentitySet<int> set;
+    std::set<const int*> expected;
+    unsigned state = 12345;
+    const auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8; };
+    for (int step = 0; step < 40000; ++step) {
+        const int* object = &objects[next() % objects.size()];
+        if (next() % 3 == 0)
+            EXPECT_EQ(set.remove(object), expected.erase(object) == 1);
+        else
+            EXPECT_EQ(set.insert(object), expected.insert(object).second);
+    }
+    ASSERT_EQ(set.size(), expected.size());
+    for (const int& object : objects)
+        ASSERT_EQ(set.contains(&object), expected.contains(&object));
+    EXPECT_FALSE(set.contains(nullptr));
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_FALSE(set.contains(&objects.front()));
 }
 
 } // namespace

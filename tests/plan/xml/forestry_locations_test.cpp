@@ -1,5 +1,7 @@
 #include "tests/plan/xml/forestry_fixture.h"
 
+#include "plan/document/forestry/location.h"
+#include "plan/document/grid_text/grid_text.h"
 #include "plan/xml/forestry/table_writer.h"
 
 namespace kivo::test {
@@ -35,6 +37,56 @@ TEST(ForestLocations, QuarterListsAndContaminationsBuildTheirLocationFromFourCol
     }
     form.rows(quarters, {});
     EXPECT_THAT(form.raw(nodes), HasText("</ns4:content><ns4:table/></Q>"));
+}
+
+TEST(ForestLocations, ALocationCellIsFoldedFromItsCellsAsFromTheElementsOfItsNestedTable) {
+    const QString path = root + "/measures/prevention/row/location";
+    Forest form(field("ctGrid", root + "/measures/prevention", "",
+                      Format("<Column Caption='Местоположение' XPath='%s' ControlType='ctGrid'>"
+                             "<Column Caption='Участковое' XPath='%s/subforestry' ControlType='ctPopupGrid'/>"
+                             "<Column Caption='Урочище' XPath='%s/tract' ControlType='ctPopupGrid'/>"
+                             "<Column Caption='Квартал' XPath='%s/quarter' ControlType='ctTextEdit'/>"
+                             "<Column Caption='Выделы' XPath='%s/taxationUnit' ControlType='ctTextEdit'/>"
+                             "<Column Caption='Лесосека' XPath='%s/cuttingArea' ControlType='ctTextEdit'/></Column>",
+                             path, path, path, path, path, path)));
+    const NestedLayout layout(form[root + "/measures/prevention"].table()->column(0).xnode);
+    const LocationCells cells(layout);
+    // Each text as the nested table writes and folds it, and whether the cells may be folded straight.
+    const struct {
+        QString text;
+        bool folded;
+    } cases[] = {
+        {"12=Северное#3=Бор#5#1,2#;", true},
+        {"12=Северное#3=Бор#5#1#7;12=Северное#3=Бор#5#2#7;9=Дальнее##6#4#8;", true},
+        {"12=Северное#=Бор#5#1;Северное#Бор#6##;", true},
+        {"12=Северное#;", true},
+        {"12=Северное#3=Бор;", true},
+        {"##5#;", true},
+        {"###3#;#3=Бор##4#;", true},
+        {"12=Северное#3=Бор#5#1#7#лишнее#;хвост", true},
+        {"12=Северное#3=Бор#5#1", true},
+        {"", true},
+        {QString("12=Север") + QChar(1) + "ное#3=Бор#5#1;", false},
+        {QString("12=Северное#3=Бор#5#1") + QChar(0xD83C) + QChar(0xDF32) + ";", false},
+    };
+    for (const auto& [text, folded] : cases) {
+        const XmlDocument straight("ns9:location"), written("ns9:location");
+        EXPECT_EQ(cells.write(*form, text, straight.root()), folded) << text;
+        TVirtualGridXML(*form, text, layout, written.root(), false, {}, QString());
+        if (folded)
+            EXPECT_EQ(straight.root().markup(), written.root().markup()) << text;
+        else
+            EXPECT_FALSE(straight.root().firstChild()) << text;
+    }
+    const XmlDocument stands("location");
+    cells.write(*form, cases[1].text, stands.root());
+    EXPECT_THAT(stands.root().markup(), HasText("<ns0:quarter>5,6</ns0:quarter><ns0:taxationUnit>5(1,2),6(4)"
+                                                "</ns0:taxationUnit><ns0:cuttingArea>7,8</ns0:cuttingArea>"));
+    // A location that holds elements already, or one in a document that does not fold, is left to the nested table.
+    const XmlDocument filled("location");
+    filled.root().addChild("ns0:quarter");
+    EXPECT_FALSE(cells.write(*form, "12=Северное#3=Бор#5#1;", filled.root()));
+    EXPECT_FALSE(cells.write(*form, "12=Северное#3=Бор#5#1;", XmlDocument("ns9:place").root()));
 }
 
 TEST(ForestLocations, APlotTakesItsForestryFromTheSubforestryOrFromTheFormsField) {

@@ -93,7 +93,7 @@ public:
     struct Row {
         TgxMapinfoTable* table = nullptr;
         TgxGeometry geometry;
-        std::vector<std::pair<QString, Variant>> values; // by column
+        std::vector<std::pair<int, Variant>> values; // by the table's column
     };
 
     ~RowSetter() {
@@ -214,6 +214,7 @@ TgxStoreDestination::~TgxStoreDestination() {
 void TgxStoreDestination::discardTables() {
     setter_->drop();
     tablesOfPart_.clear();
+    columnOfField_.clear();
     for (auto& [name, table] : tables_)
         table->DiscardTable();
     tables_.clear();
@@ -329,7 +330,10 @@ bool TgxStoreDestination::CommitSession(TgxXMLProcessSessionItem& item, bool) {
     RowSetter::Row row{.table = quarterTable};
     row.values.reserve(size_t(item.Values.Count()));
     forEachStorageValue(*this, item, table, fields_, [&](const schema::TjzField& field, const Variant& value) {
-        row.values.emplace_back(field.GetBaseName(), value);
+        const auto [known, added] = columnOfField_.try_emplace(&field, -1);
+        if (added)
+            known->second = quarterTable->ColumnIndex(field.GetBaseName());
+        row.values.emplace_back(known->second, value);
     });
     if (item.ItemPartType == static_cast<int>(TgxXMLPart::rrpKvartal)) {
         quarter_ = V2S(item.Values.GetValue(0));

@@ -107,6 +107,8 @@ private:
     std::unique_ptr<RowSetter> setter_;
     PartFields fields_;
     std::unordered_map<int, std::pair<schema::TjzTable*, TgxMapinfoTable*>> tablesOfPart_;
+    /// The column of a dictionary's field in its quarter table, found by name once a quarter.
+    std::unordered_map<const schema::TjzField*, int> columnOfField_;
     QString quarter_;
     TgxGeometry outline_;
     int lastKey_ = 0;

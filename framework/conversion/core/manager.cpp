@@ -147,6 +147,9 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     // that are no UTF-8 among them, begins beside it for the conversion to wait for. Where the scanner is unsure of
     // a file, a broken one is refused in the check's words, and any other is analysed again by the parser.
     checker_.reset();
+    const auto readsWhole = [process](XmlNode node, const QString& at) {
+        return process->FullAnalizeSeqReadAllNode(node, at);
+    };
     if (auto scanner = std::make_unique<TgxXMLScanner>();
         !manager_.Filename.isEmpty() && scanner->open(manager_.Filename, false)) {
         checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
@@ -154,15 +157,17 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
             // Read ahead on a thread of its own when the process has a rule of what it reads whole.
             if (TgxXMLReadAhead::Rule whole = process->FullAnalizeSeqReadAllRule()) {
                 TgxXMLReadAhead ahead(std::move(scanner), std::move(whole), headerBatches);
+                // The rule was asked on the reading thread: its answer comes with the element.
                 return analyse(
                     *process, [&] { return ahead.Eof(); },
                     [&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
+                    [&](XmlNode, const QString&) { return ahead.HeldWhole(); },
                     [&](XmlNode&) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); },
                     [&] { return ahead.StreamPosition(); });
             }
             return analyse(
                 *process, [&] { return scanner->Eof(); },
-                [&](XmlNode& node, bool& open) { return scanner->ReadNextChildElementHeader(node, open); },
+                [&](XmlNode& node, bool& open) { return scanner->ReadNextChildElementHeader(node, open); }, readsWhole,
                 [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
                 [&] { return scanner->StreamPosition(); });
         } catch (const TgxXMLScanner::Unsure&) {
@@ -188,13 +193,14 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     CleanUp();
     return analyse(
         *process, [&] { return Eof(); },
-        [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); },
+        [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); }, readsWhole,
         [&](XmlNode& node) { return ReadAllChildNodes(node); }, [&] { return SeqXmlReader.NodePathAsString(); },
         [&] { return StreamPosition(); });
 }
 
 bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bool()>& eof,
                                  const std::function<bool(XmlNode&, bool&)>& header,
+                                 const std::function<bool(XmlNode, const QString&)>& readsWhole,
                                  const std::function<XmlNode(XmlNode&)>& whole, const std::function<QString()>& path,
                                  const std::function<qint64()>& position) {
     manager_.DoStatusProcedure({}, StreamSize(), TgxStatusType::stSetMax);
@@ -213,7 +219,7 @@ bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bo
                 at.prepend('/');
             if (!open)
                 at += '/' + node.name();
-            else if (process.FullAnalizeSeqReadAllNode(node, at))
+            else if (readsWhole(node, at))
                 node = whole(node);
             if (process.FullAnalizeNode(node, at) && sinceRefresh.elapsed() > refreshInterval) {
                 manager_.UpdateStringInfo();

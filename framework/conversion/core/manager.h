@@ -72,9 +72,12 @@ public:
 
 private:
     /// The analysis loop over either reader.
+    /// `readsWhole` tells whether an open element is read whole, as the process's rule does.
     bool analyse(TgxFileProcess& process, const std::function<bool()>& eof,
-                 const std::function<bool(XmlNode&, bool&)>& header, const std::function<XmlNode(XmlNode&)>& whole,
-                 const std::function<QString()>& path, const std::function<qint64()>& position);
+                 const std::function<bool(XmlNode&, bool&)>& header,
+                 const std::function<bool(XmlNode, const QString&)>& readsWhole,
+                 const std::function<XmlNode(XmlNode&)>& whole, const std::function<QString()>& path,
+                 const std::function<qint64()>& position);
     /// What ends an analysis, whole or failed.
     void finishAnalysis(TgxFileProcess& process);
 

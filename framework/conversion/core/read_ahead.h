@@ -26,6 +26,8 @@ public:
     bool ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen);
     /// The element of the header given last, read whole; unsure when the rule did not pick it.
     XmlNode ReadAllChildNodes();
+    /// Whether the rule read the element of the header given last whole, and ReadAllChildNodes has yet to give it.
+    bool HeldWhole() const { return !wholeTaken_; }
     bool Eof() const { return eof_; }
     QString NodePathAsString() const;
     /// The bytes of the file read up to what was given last.

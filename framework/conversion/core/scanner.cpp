@@ -436,7 +436,6 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             const size_t after = closing ? tag + 2 + closing->size() : size_;
             if (after < size_ && data_[after] == '>' &&
                 std::memcmp(data_ + tag + 2, closing->data(), closing->size()) == 0) {
-                path_.truncate(open_.back().pathLength);
                 open_.pop_back();
                 at_ = after + 1;
                 continue;
@@ -452,7 +451,6 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             if (open_.empty() || data_[i] != '>' ||
                 open_.back().name->raw != std::string_view(data_ + tag + 2, nameEnd - tag - 2))
                 throw Unsure();
-            path_.truncate(open_.back().pathLength);
             open_.pop_back();
             at_ = i + 1;
             continue;
@@ -523,8 +521,11 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
         outElementIsOpen = !empty;
         at_ = end;
         if (!empty) {
-            open_.push_back({&name, static_cast<int>(path_.size())});
-            path_ += name.step;
+            Path& parent = open_.empty() ? root_ : *open_.back().path;
+            std::unique_ptr<Path>& path = parent.next[&name];
+            if (!path)
+                path = std::make_unique<Path>(Path{parent.path + name.step, {}});
+            open_.push_back({&name, path.get()});
             lastStart_ = start;
             lastContent_ = end;
             lastOpen_ = true;
@@ -627,7 +628,6 @@ size_t TgxXMLScanner::elementEnd() {
 
 void TgxXMLScanner::passElement(size_t end) {
     lastOpen_ = false;
-    path_.truncate(open_.back().pathLength);
     open_.pop_back();
     at_ = end;
 }

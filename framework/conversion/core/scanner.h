@@ -47,7 +47,10 @@ public:
     XmlNode AppendAllChildNodes(pugi::xml_node parent);
     bool Eof() const { return eof_; }
     /// "/a/b" of the open elements, with their prefixes.
-    QString NodePathAsString() const { return path_.isEmpty() ? QString("/") : path_; }
+    QString NodePathAsString() const {
+        const QString& path = open_.empty() ? root_.path : open_.back().path->path;
+        return path.isEmpty() ? QString("/") : path;
+    }
     /// The bytes of the file read so far.
     qint64 StreamPosition() const { return base_ + static_cast<qint64>(at_); }
 
@@ -64,9 +67,14 @@ private:
         pugi::xml_node header;
         unsigned generation = 0; // of the header document that holds `header`
     };
+    /// A path of open elements, made once for the document and shared by every element it leads to.
+    struct Path {
+        QString path;
+        std::unordered_map<const Name*, std::unique_ptr<Path>> next; // by the name of the element opened in it
+    };
     struct Open {
         const Name* name;
-        int pathLength;
+        Path* path;
     };
     struct NameHash {
         using is_transparent = void;
@@ -103,7 +111,7 @@ private:
     bool eof_ = true;
     bool rootSeen_ = false;
     std::vector<Open> open_;
-    QString path_;
+    Path root_;
     size_t lastStart_ = 0, lastContent_ = 0; // the tag and the content of the header read last
     bool lastOpen_ = false;
     size_t walkAt_ = 0; // how far the end of the element read whole has been looked for, and at what depth

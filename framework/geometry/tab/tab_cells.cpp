@@ -46,7 +46,7 @@ void collect(const TgxGeometry& geometry, TabShapes& shapes) {
 
 namespace {
 
-enum class PackedKind : quint32 { empty = 0, text = 1, date = 2 };
+enum class PackedKind : quint32 { empty = 0, text = 1, date = 2, number = 3 };
 constexpr int kindShift = 30;
 constexpr quint32 endMask = (1u << kindShift) - 1;
 
@@ -65,7 +65,7 @@ TabCells::TabCells(const std::vector<TabCell>& cells) {
     for (const TabCell& cell : cells)
         if (const QByteArray* text = std::get_if<QByteArray>(&cell))
             data += size_t(text->size()) + 1;
-        else if (std::holds_alternative<QDate>(cell))
+        else if (std::holds_alternative<QDate>(cell) || std::holds_alternative<double>(cell))
             data += sizeof(qint64);
     if (header + data > endMask)
         throw EgxException("Строка таблицы слишком велика.");
@@ -90,6 +90,10 @@ TabCells::TabCells(const std::vector<TabCell>& cells) {
             const qint64 day = date->toJulianDay();
             std::memcpy(out + at, &day, sizeof day);
             at += sizeof day;
+        } else if (const double* number = std::get_if<double>(&cells[index])) {
+            kind = PackedKind::number;
+            std::memcpy(out + at, number, sizeof *number);
+            at += sizeof *number;
         }
         word(index + 1, quint32(at) | quint32(kind) << kindShift);
     }
@@ -118,6 +122,11 @@ TabCellView TabCells::at(size_t index) const {
         qint64 day;
         std::memcpy(&day, bytes_.constData() + end - sizeof day, sizeof day);
         return QDate::fromJulianDay(day);
+    }
+    case PackedKind::number: {
+        double number;
+        std::memcpy(&number, bytes_.constData() + end - sizeof number, sizeof number);
+        return number;
     }
     default:
         return {};

@@ -602,7 +602,9 @@ void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatur
                 }
                 break;
             case CellKind::Float:
-                if (text)
+                if (const double* number = std::get_if<double>(&cell))
+                    put(record, at, *number);
+                else if (text)
                     put(record, at, CPLStrtod(text->data(), nullptr));
                 break;
             case CellKind::Date:

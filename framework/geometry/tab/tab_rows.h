@@ -46,10 +46,10 @@ struct TabObject {
 /// of its points apart.
 std::vector<TabObject> tabObjects(const TgxGeometry& geometry);
 
-/// A cell: empty, a text in UTF-8 (a number's too) or a date.
-using TabCell = std::variant<std::monostate, QByteArray, QDate>;
+/// A cell: empty, a text in UTF-8 (a number's too), a date, or the number of a floating column as its text reads.
+using TabCell = std::variant<std::monostate, QByteArray, QDate, double>;
 /// A cell as a row holds it: its text's bytes, followed in memory by a zero byte, stay the row's.
-using TabCellView = std::variant<std::monostate, std::string_view, QDate>;
+using TabCellView = std::variant<std::monostate, std::string_view, QDate, double>;
 
 /// A row's cells packed into one buffer, which rows of the same cells share: a table of many rows then holds one
 /// allocation a row rather than one a cell.

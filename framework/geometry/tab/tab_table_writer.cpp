@@ -16,6 +16,9 @@
 
 #include <ogr_feature.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 namespace kivo {
@@ -59,6 +62,25 @@ OGRFieldType ogrType(TabFieldType type) {
     default:
         return OFTString;
     }
+}
+
+/// A floating number that its text, as a cell takes it, gives back unchanged: one whose shortest exact digits are no
+/// more than the text's fifteen. The writer then stores it without writing and reading it again.
+std::optional<double> exactNumber(const Variant& value) {
+    const double* number = value.get<double>();
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    if (*number == 0)
+        return 0.0; // the text of a negative zero reads as zero
+    // Most are in centimetres: n/100 of fewer than sixteen digits, which the division gives exactly as it reads.
+    if (const double cents = std::nearbyint(*number * 100); std::abs(cents) < 1e15 && cents / 100 == *number)
+        return *number;
+    char digits[32];
+    const char* end = std::to_chars(digits, std::end(digits), *number, std::chars_format::scientific).ptr;
+    const char* exponent = std::find(static_cast<const char*>(digits), end, 'e');
+    const auto count =
+        std::count_if(static_cast<const char*>(digits), exponent, [](char c) { return c >= '0' && c <= '9'; });
+    return count <= 15 ? std::optional(*number) : std::nullopt;
 }
 
 void setDate(OGRFeature& feature, int column, const QDateTime& moment) {
@@ -150,10 +172,8 @@ void TgxMapinfoTable::WriteGeometry(const TgxGeometry& geometry) {
         active_->SetGeometryDirectly(toOgrGeometry(geometry).release());
 }
 
-int TgxMapinfoTable::columnIndex(const QString& key) const {
-    if (!hasActive())
-        return -1;
-    // Every value of every row asks: the answer for a name as given is kept.
+int TgxMapinfoTable::ColumnIndex(const QString& key) const {
+    // Every value of every row may ask: the answer for a name as given is kept.
     const auto [known, added] = columnOfKey_.try_emplace(key, -1);
     if (added) {
         const auto found = std::ranges::find_if(keys_, [&](const QString& one) { return CText(one, key); });
@@ -163,14 +183,21 @@ int TgxMapinfoTable::columnIndex(const QString& key) const {
 }
 
 void TgxMapinfoTable::SetFieldValue(const Variant& value, const QString& column) {
-    const int index = columnIndex(column);
-    if (index < 0)
+    if (hasActive())
+        SetFieldValue(value, ColumnIndex(column));
+}
+
+void TgxMapinfoTable::SetFieldValue(const Variant& value, int index) {
+    if (!hasActive() || index < 0 || index >= columns_->GetFieldCount())
         return;
-    const OGRFieldType type = columns_->GetFieldDefn(index)->GetType();
+    const OGRFeatureDefn& columns = *columns_;
+    const OGRFieldType type = columns.GetFieldDefn(index)->GetType();
     if (ownActive_) {
         TabCell& cell = ownCells_[size_t(index)];
         if (value.isNothing())
             cell = {};
+        else if (const auto number = type == OFTReal ? exactNumber(value) : std::nullopt)
+            cell = *number;
         else if (type != OFTDate && type != OFTDateTime)
             cell = Str(value).toUtf8();
         else if (const auto moment = probeTryStrToDate(value))

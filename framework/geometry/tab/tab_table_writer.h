@@ -59,6 +59,10 @@ public:
     void WriteGeometry(const TgxGeometry& geometry);
     /// An unknown column is ignored; no value leaves the cell empty.
     void SetFieldValue(const Variant& value, const QString& column);
+    /// The same by the column's position, as ColumnIndex gives it.
+    void SetFieldValue(const Variant& value, int column);
+    /// The position of the column that SetFieldValue takes by this name, or -1. The same for every row of the table.
+    int ColumnIndex(const QString& column) const;
     /// Ignores what is no date.
     void SetFieldDateTimeValue(const Variant& value, const QString& column);
     void WriteActiveFeature();
@@ -71,7 +75,6 @@ public:
 
 private:
     void addColumn(const TgxMapinfoTableField& field, const QString& key);
-    int columnIndex(const QString& key) const;
     void reporting(const std::function<void()>& operation) const;
 
     std::shared_ptr<OGRFeatureDefn> columns_;

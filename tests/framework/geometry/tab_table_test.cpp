@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <map>
 
 namespace kivo::test {
@@ -91,6 +92,58 @@ TEST(TabTable, ATableIsNamedWhenClosedAndADiscardedOneWritesNothing) {
     table = filled("четвёртый");
     EXPECT_THROW(table->CloseTable(), EgxException);
     EXPECT_FALSE(FileExists(".tab") || FileExists(".dat"));
+}
+
+TEST(TabTable, ANumberIsStoredAsItsTextWouldBeByNameOrByPosition) {
+    const QTemporaryDir folder;
+    // Short and long digits, far from the point both ways, a negative zero, and what is no finite number.
+    const double numbers[] = {845195.17,
+                              -123.4,
+                              9999999999999.99,
+                              99999999999999.99,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              -2.5e-7,
+                              1e22,
+                              123456789012345678.0,
+                              -0.0,
+                              0,
+                              5296455.76e-9,
+                              -1e-320,
+                              INFINITY,
+                              std::nan("")};
+    const auto written = [&](const QString& name, const std::function<Variant(double)>& given, bool byPosition) {
+        TgxMapinfoTable table;
+        table.FileName = folder.filePath(name + ".tab");
+        table.CoordSysString = plan;
+        table.CreateTable(
+            {{.FieldName = "Площадь", .FieldType = TabFieldType::Float}, {.FieldName = "Текст", .width = 40}});
+        for (const double number : numbers) {
+            table.CreateFeature();
+            if (byPosition) {
+                table.SetFieldValue(given(number), table.ColumnIndex("площадь"));
+                table.SetFieldValue(given(number), table.ColumnIndex("ТЕКСТ"));
+            } else {
+                table.SetFieldValue(given(number), "площадь");
+                table.SetFieldValue(given(number), "ТЕКСТ");
+            }
+            table.WriteActiveFeature();
+        }
+        EXPECT_EQ(table.ColumnIndex("нет такой"), -1);
+        table.CloseTable();
+        return readFile(ChangeFileExt(table.FileName, ".dat"));
+    };
+    const QByteArray asText = written(
+        "text", [](double number) { return Variant(Str(number)); }, false);
+    EXPECT_EQ(written(
+                  "byName", [](double number) { return Variant(number); }, false),
+              asText);
+    EXPECT_EQ(written(
+                  "byPosition", [](double number) { return Variant(number); }, true),
+              asText);
+    TmitabDataSet rows(folder.filePath("byPosition.tab"));
+    EXPECT_EQ(V2D(rows.FieldByName("Площадь")), 845195.17);
+    EXPECT_EQ(Str(rows.FieldByName("Текст")), "845195.17");
 }
 
 TEST(TabTable, TablesClosedTogetherWriteWhatEachWouldAloneAndAFailureNamesItsTable) {

@@ -5,11 +5,11 @@
 #include "plan/document/document.h"
 #include "plan/xml/finishing/namespaces.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace kivo {
 
@@ -31,9 +31,24 @@ bool hasAttributes(pugi::xml_node element) {
     return false;
 }
 
-void addNames(QSet<QString>& names, std::span<const char* const> list) {
+using NameSet = std::unordered_set<std::string>;
+
+void addNames(NameSet& names, std::span<const char* const> list) {
     for (const char* name : list)
-        names << LCase(name);
+        names.insert(LCase(name).toStdString());
+}
+
+/// Whether the lists hold the element's name in any case. A Latin name, as nearly every name is, is lowered in place
+/// rather than made a QString, since this is asked of every element that stays empty in a large document.
+bool isListed(const NameSet& names, const char* name) {
+    std::string lowered;
+    for (const char* c = name; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x80)
+            return names.contains(LCase(QString::fromUtf8(name)).toStdString());
+        lowered.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
+    }
+    return names.contains(lowered);
 }
 
 /// Removes the elements that stayed empty, but for those that the schemas require, and turns "$$" into line breaks.
@@ -110,9 +125,10 @@ public:
             cleanChildren(element);
         if (element.firstChild() || hasAttributes(element.raw()))
             return !(own_ && own_->drops && own_->drops(document_, element, true));
+        if (isListed(keptEmptied_, element.raw().name()))
+            return true;
         const QString name = element.name();
-        return keptEmptied_.contains(LCase(name)) ||
-               std::ranges::any_of(keptEmptiedWithin_, [&](const QString& part) { return name.contains(part); });
+        return std::ranges::any_of(keptEmptiedWithin_, [&](const QString& part) { return name.contains(part); });
     }
 
 private:
@@ -136,15 +152,15 @@ private:
     }
 
     bool isRequired(XmlNode element) const {
-        const bool listed = kept_.contains(LCase(element.name()));
+        const bool listed = isListed(kept_, element.raw().name());
         return own_ && own_->keepsEmpty ? own_->keepsEmpty(document_, element, listed) : listed;
     }
 
     const Document& document_;
     const KeptWhole& keptWhole_;
     const FamilyFinishing* own_ = nullptr;
-    QSet<QString> kept_;
-    QSet<QString> keptEmptied_;
+    NameSet kept_;
+    NameSet keptEmptied_;
     QStringList keptEmptiedWithin_;
 };
 

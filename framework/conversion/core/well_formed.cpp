@@ -21,6 +21,13 @@ constexpr bool isSpace(unsigned c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+/// Passes the white space at `p`; true when the piece ends there.
+bool passSpaces(const unsigned char*& p, const unsigned char* end) {
+    while (p < end && isSpace(*p))
+        ++p;
+    return p == end;
+}
+
 constexpr bool isChar(int c) {
     return c >= 0x20 ? c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF)
                      : c == '\t' || c == '\n' || c == '\r';
@@ -336,6 +343,12 @@ bool TgxXMLWellFormedness::feed(const char* bytes, size_t size) {
     return pieceOf(bytes, size);
 }
 
+bool TgxXMLWellFormedness::counted(const unsigned char* from, const unsigned char* at) {
+    textRun_ += static_cast<size_t>(at - from);
+    return textRun_ <= xmlMaximumText ||
+           fail(TgxXMLFault::hugeText, at, Format("Текст элемента длиннее %d байт.", static_cast<int>(xmlMaximumText)));
+}
+
 bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
     Bytes p = reinterpret_cast<Bytes>(bytes);
     const Bytes end = p + size;
@@ -439,9 +452,7 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
         switch (state_) {
         case State::text: {
             if (depth_ == 0) {
-                while (p < end && isSpace(*p))
-                    ++p;
-                if (p == end)
+                if (passSpaces(p, end))
                     break;
                 if (*p != '<')
                     return fail(p, rootSeen_ ? QString("после элемента документа есть текст.")
@@ -453,10 +464,8 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
             const Bytes from = p;
             if (!passText(p, plainText))
                 return false;
-            textRun_ += static_cast<size_t>(p - from);
-            if (textRun_ > xmlMaximumText)
-                return fail(TgxXMLFault::hugeText, p,
-                            Format("Текст элемента длиннее %d байт.", static_cast<int>(xmlMaximumText)));
+            if (!counted(from, p))
+                return false;
             if (p == end)
                 break;
             const unsigned char c = *p;
@@ -564,23 +573,19 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
             break;
         }
         case State::beforeEquals: {
-            while (p < end && isSpace(*p))
-                ++p;
-            if (p == end)
+            if (passSpaces(p, end))
                 break;
             if (*p != '=')
-                return fail(p, Format("после имени атрибута «%s» нет «=».", text(attributes_[attributeCount_ - 1])));
+                return fail(p, Format("после имени атрибута «%s» нет «=».", lastAttribute()));
             ++p;
             state_ = State::afterEquals;
             break;
         }
         case State::afterEquals: {
-            while (p < end && isSpace(*p))
-                ++p;
-            if (p == end)
+            if (passSpaces(p, end))
                 break;
             if (*p != '"' && *p != '\'')
-                return fail(p, Format("значение атрибута «%s» не в кавычках.", text(attributes_[attributeCount_ - 1])));
+                return fail(p, Format("значение атрибута «%s» не в кавычках.", lastAttribute()));
             quote_ = *p++;
             state_ = State::value;
             break;
@@ -599,8 +604,7 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
                 inValue_ = true;
                 state_ = State::reference;
             } else if (c == '<') {
-                return fail(p,
-                            Format("в значении атрибута «%s» есть знак «<».", text(attributes_[attributeCount_ - 1])));
+                return fail(p, Format("в значении атрибута «%s» есть знак «<».", lastAttribute()));
             } else if (c != '"' && c != '\'') {
                 return badCharacter(p);
             }
@@ -625,9 +629,7 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
             break;
         }
         case State::afterEndName: {
-            while (p < end && isSpace(*p))
-                ++p;
-            if (p == end)
+            if (passSpaces(p, end))
                 break;
             if (*p != '>')
                 return fail(p, Format("в конечном теге </%s> недопустимый знак.", text(name_)));
@@ -705,10 +707,8 @@ bool TgxXMLWellFormedness::pieceOf(const char* bytes, size_t size) {
                 return false;
             if (p > from)
                 brackets_ = 0;
-            textRun_ += static_cast<size_t>(p - from);
-            if (textRun_ > xmlMaximumText)
-                return fail(TgxXMLFault::hugeText, p,
-                            Format("Текст элемента длиннее %d байт.", static_cast<int>(xmlMaximumText)));
+            if (!counted(from, p))
+                return false;
             if (p == end)
                 break;
             const unsigned char c = *p;

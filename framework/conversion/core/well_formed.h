@@ -72,8 +72,12 @@ private:
     bool endElement(const unsigned char* at);
     bool attributeNamed(const unsigned char* at);
     bool referenced(const unsigned char* at);
+    /// Adds the text from `from` to `at` to the element's; false, with the fault, once it is too long.
+    bool counted(const unsigned char* from, const unsigned char* at);
     /// The text of what is collected, for a message.
     QString text(const std::string& bytes) const;
+    /// The name of the attribute being read, for a message.
+    QString lastAttribute() const { return text(attributes_[attributeCount_ - 1]); }
 
     QTextCodec* codec_;
     std::array<int, 128> high_{}; // the characters of an 8-bit encoding's upper half, -1 where it has none

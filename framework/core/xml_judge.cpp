@@ -373,7 +373,7 @@ QString XmlJudge::origin() const {
 QString refusalOf(const XmlJudge& judge) {
     const QString origin = judge.origin();
     return origin.isEmpty() ? Format("Текст не является правильным XML. %s", judge.fault())
-                            : Format("Файл %s не является правильным XML. %s", origin, judge.fault());
+                            : Format("Файл «%s» не является правильным XML. %s", origin, judge.fault());
 }
 
 QString judgeXml(const QByteArray& bytes, const QString& origin, const char* undeclared) {

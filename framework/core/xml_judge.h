@@ -51,7 +51,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
-/// The message of a refused file: "Файл f.xml не является правильным XML. Строка 2, столбец 47: ...".
+/// The message of a refused file: "Файл «f.xml» не является правильным XML. Строка 2, столбец 47: ...".
 QString refusalOf(const XmlJudge& judge);
 
 /// The same judge over whole bytes; a refused file raises EgxCommonException with refusalOf's message. Gives the

@@ -63,7 +63,7 @@ TEST(XmlJudge, NamesTheLineTheColumnAndTheFaultOfTypicalDamage) {
         EXPECT_FALSE(judge.finish()) << fault.bytes.constData();
         EXPECT_EQ(judge.fault(), QString::fromUtf8(fault.message)) << fault.bytes.constData();
         EXPECT_THAT(errorOf([&] { judgeXml(fault.bytes, "f.xml"); }),
-                    HasText("Файл f.xml не является правильным XML. " + QString::fromUtf8(fault.message)));
+                    HasText("Файл «f.xml» не является правильным XML. " + QString::fromUtf8(fault.message)));
     }
 }
 

@@ -62,7 +62,7 @@ constexpr Words faultWords[] = {
     {XML_ERR_PI_NOT_FINISHED, "инструкция обработки не закрыта знаками «?>»"},
     {XML_ERR_XMLDECL_NOT_STARTED, "ошибка в объявлении «<?xml ...?>»"},
     {XML_ERR_XMLDECL_NOT_FINISHED, "объявление «<?xml ...?>» не закрыто знаками «?>»"},
-    {XML_ERR_RESERVED_XML_NAME, "объявление «<?xml ...?>» стоит не в начале файла или имя инструкции начинается с xml"},
+    {XML_ERR_RESERVED_XML_NAME, "объявление «<?xml ...?>» допустимо только в самом начале файла"},
     {XML_ERR_MISPLACED_CDATA_END, "в тексте стоят знаки «]]>»; знак «>» записывается как &gt;"},
     {XML_ERR_CDATA_NOT_FINISHED, "раздел CDATA не закрыт знаками «]]>»"},
     {XML_ERR_SPACE_REQUIRED, "нужен пробел между атрибутами или частями объявления"},
@@ -160,6 +160,14 @@ struct XmlJudge::State {
             if (depth > 0)
                 return "файл оборван: не закрыт элемент, открытый выше";
             return wordsOf(XML_ERR_DOCUMENT_END);
+        case XML_ERR_UNKNOWN_ENCODING:
+        case XML_ERR_UNSUPPORTED_ENCODING:
+            if (const char* name = std::strstr(english, "encoding ")) {
+                const QString declared = QString::fromUtf8(name + 9).trimmed();
+                if (!declared.isEmpty() && declared.size() < 64)
+                    return Format("объявлена кодировка %s, которой программа не знает", declared);
+            }
+            break;
         case XML_ERR_NAME_TOO_LONG:
             return Format("имя длиннее %d символов", XmlLimits::name);
         case XML_ERR_INVALID_CHAR:
@@ -208,6 +216,16 @@ struct XmlJudge::State {
         state.fail(state.wordsFor(*found), found->line, found->int2);
     }
 
+    /// The encoding that the parser decodes the bytes from: what the mark, the first bytes or the declaration chose.
+    QString decoderName() const {
+        if (guessed)
+            return QString::fromLatin1(guess);
+        if (parser && parser->input && parser->input->buf && parser->input->buf->encoder)
+            return QString::fromLatin1(parser->input->buf->encoder->name);
+        return "UTF-8";
+    }
+
+    /// The same as the file names it, for messages.
     QString encodingName() const {
         if (guessed)
             return QString::fromLatin1(guess);
@@ -275,11 +293,17 @@ struct XmlJudge::State {
         return true;
     }
 
+    /// What libxml2 says outside its structured errors repeats one of them.
+    static void silent(void*, const char*, ...) {}
+
     /// Feeds the parser while errors without a parser (those of encodings) go nowhere but through it.
     bool push(const char* data, std::size_t size, bool last) {
         xmlStructuredErrorFunc before = xmlStructuredError;
         void* beforeContext = xmlStructuredErrorContext;
+        xmlGenericErrorFunc beforeGeneric = xmlGenericError;
+        void* beforeGenericContext = xmlGenericErrorContext;
         xmlSetStructuredErrorFunc(this, &error);
+        xmlSetGenericErrorFunc(nullptr, &silent);
         do {
             const int piece = int(std::min<std::size_t>(size, INT_MAX / 2));
             xmlParseChunk(parser, data, piece, last && std::size_t(piece) == size);
@@ -287,6 +311,7 @@ struct XmlJudge::State {
             size -= std::size_t(piece);
         } while (size > 0 && !failed && parser->wellFormed);
         xmlSetStructuredErrorFunc(beforeContext, before);
+        xmlSetGenericErrorFunc(beforeGenericContext, beforeGeneric);
         if (!parser->wellFormed && !failed)
             fail(wordsOf(parser->errNo), parser->input ? parser->input->line : 1,
                  parser->input ? parser->input->col : 1);
@@ -359,7 +384,7 @@ int XmlJudge::column() const {
 }
 
 QString XmlJudge::encoding() const {
-    return state_->encodingName().toUpper();
+    return state_->decoderName();
 }
 
 bool XmlJudge::guessed() const {

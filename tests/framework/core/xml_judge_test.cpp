@@ -111,12 +111,12 @@ TEST(XmlJudge, TellsTheEncodingAndNamesAGuess) {
     const QByteArray ansi = "<?xml version='1.0' encoding='windows-1251'?><a>\xeb\xe5\xf1</a>";
     declared.feed(ansi.constData(), std::size_t(ansi.size()));
     EXPECT_TRUE(declared.finish());
-    EXPECT_EQ(declared.encoding(), "WINDOWS-1251");
+    EXPECT_EQ(declared.encoding(), "windows-1251");
     EXPECT_EQ(judgeXml(QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), "f.xml"), "UTF-16LE");
     EXPECT_EQ(judgeXml("<a/>", "f.xml"), "UTF-8");
 
     // An undeclared file is read in the guess, and a refusal says so; a declaration overrules the guess.
-    EXPECT_EQ(judgeXml("<a>\xeb\xe5\xf1</a>", "f.xml", "windows-1251"), "WINDOWS-1251");
+    EXPECT_EQ(judgeXml("<a>\xeb\xe5\xf1</a>", "f.xml", "windows-1251"), "windows-1251");
     EXPECT_THAT(errorOf([] { judgeXml("<a>\xeb\xe5\xf1 & </a>", "f.xml", "windows-1251"); }),
                 HasText("кодировка в файле не объявлена, он прочитан как windows-1251"));
     EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='UTF-8'?><a>\xeb</a>", "f.xml", "windows-1251"); }),

@@ -144,7 +144,7 @@ private:
 
 /// Whether the form writes a cell's text as a number, which a cell then takes only as one.
 bool numeric(Value form) {
-    return form == Value::Zero || form == Value::Decimal4;
+    return form == Value::Number || form == Value::Decimal4;
 }
 
 /// Whether the form writes a cell as a classifier reference.

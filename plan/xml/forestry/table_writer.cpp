@@ -443,7 +443,9 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
             if (text.isEmpty() && column->fallback)
                 text = column->fallback;
             if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))
-                noNumber(run, section, record, found, text);
+                run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",
+                                    section.caption(), record + 1,
+                                    found.column ? columnCaption(*found.column) : QString(), text));
             writeValue(run, parent, name.constData(), text, column->value, column->when, found);
         }
     }
@@ -452,10 +454,6 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {
     run.AddError(
         Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", table, row + 1, column, text));
-}
-
-void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text) {
-    noNumber(run, section.caption(), row, column.column ? columnCaption(*column.column) : QString(), text);
 }
 
 } // namespace kivo::forest

@@ -210,7 +210,6 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 /// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
 /// is written all the same.
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
-void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text);
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);

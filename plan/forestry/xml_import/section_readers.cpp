@@ -267,6 +267,11 @@ void markRead(XmlNode element, bool below) {
             markRead(child, true);
 }
 
+void markNumberRead(XmlNode element) {
+    if (currentMarks && element)
+        currentMarks->numbers_.insert(element.raw().internal_object());
+}
+
 namespace {
 /// The element's text, not counted.
 QString textHeld(XmlNode element) {

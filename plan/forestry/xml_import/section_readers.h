@@ -192,18 +192,24 @@ public:
     bool leftItsText(XmlNode element) const { return textLeft_.contains(element.raw().internal_object()); }
     /// Counts a reference's own text, which says something else than its name, as not read.
     void leaveText(XmlNode element) { textLeft_.insert(element.raw().internal_object()); }
+    /// Whether the form took the table number that the element carries in its attribute "number".
+    bool tookNumber(XmlNode element) const { return numbers_.contains(element.raw().internal_object()); }
 
 private:
     friend void markRead(XmlNode element, bool below);
+    friend void markNumberRead(XmlNode element);
     friend QString cachedText(const char* bytes, std::size_t size);
     ReadMarks* outer_;
     NodeSet read_;
     NodeSet textLeft_;
+    NodeSet numbers_;
     TextCache texts_;
 };
 
 /// Counts the element as read, with all below it when `below` is true; nothing while no import runs.
 void markRead(XmlNode element, bool below = false);
+/// Counts the table number in the element's attribute "number" as read, and nothing else of the element.
+void markNumberRead(XmlNode element);
 /// The element's text, counted as read.
 QString textOf(XmlNode element);
 /// An attribute of the element, which counts as read.

@@ -134,6 +134,8 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
     if (!section.tableForm)
         section.emptyWanted = false;
     section.stopped = !section.emptyWanted && !entry.checksFirst && !shown();
+    if (!section.stopped && !section.tableForm)
+        WriteTableNumber(run, *section.control, out);
     return section;
 }
 

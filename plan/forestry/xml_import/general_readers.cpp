@@ -178,8 +178,8 @@ QString rateClass(XmlNode element, bool completeness) {
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
-/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.
-/// A classifier's code that the file gives without its name gets the name from the column's list.
+/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads. A classifier's
+/// code that the file gives without its name gets the name from the column's list.
 class RatesRecords {
 public:
     explicit RatesRecords(const Table& table) : table_(table), columns_(table.columnCount()) {}
@@ -188,7 +188,7 @@ public:
     void put(Row& record, int column, const QString& value) const {
         if (column < 0 || column >= columns_)
             return;
-        const QString named = picked_.of(table_.column(column), value);
+        const QString named = value.endsWith('=') ? picked_.of(table_.column(column), value) : value;
         if (named.endsWith('=') && !unnamed_.contains(named))
             unnamed_ << named;
         record[column] = Cell(named);

@@ -19,7 +19,9 @@ constexpr Column rowColumns[] = {
     {"areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), number},
     {"areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), number},
     {"areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), number},
-    {"areaFireClasses_V", maybe("characteristicFireClasses/row/areaFireClasses_V2"), number, When::Always, onlyEarly},
+    // The second value of the fifth class of 4.1 and 4.2 is the class's own where it has none of its own.
+    {"areaFireClasses_V", maybe("characteristicFireClasses/row/areaFireClasses_V2"), number, When::Always, onlyEarly,
+     nullptr, contains("characteristicFireClasses/row/areaFireClasses_V")},
     {"area", endsWith("area"), number},
     {"middleClass", contains("characteristicFireClasses/row/middleClass"), number},
 };

@@ -442,6 +442,8 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                 continue;
             }
             QString text = cellText(section, record, found);
+            if (text.isEmpty() && also.index >= 0)
+                text = cellText(section, record, also);
             if (text.isEmpty() && column->fallback)
                 text = column->fallback;
             if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))

@@ -83,8 +83,9 @@ struct Column {
     When when = When::Always;
     Versions versions = any;
     const char* fallback = nullptr; ///< the text of an empty cell
-    Look also = {};                 ///< of a container written when filled: a second cell that opens it
-    Look needs = {};                ///< a cell without which the element, and all that a container holds, is left out
+    Look also = {};  ///< of a container written when filled: a second cell that opens it; of a value, the cell that
+                     ///< it takes where its own is empty
+    Look needs = {}; ///< a cell without which the element, and all that a container holds, is left out
 };
 
 /// How a table's Place column finds and writes its location.

@@ -12,14 +12,6 @@
 namespace kivo::test {
 namespace {
 
-void fireClassesSecondArea(Document& document, const QString& area) {
-    const QString path = "/forestDevelopmentProject/measures/characteristicFireClasses";
-    Table* table = document.ControlByXSDPath(path)->table();
-    if (const int column = table->columnIndex(path + "/row/areaFireClasses_V2"); column >= 0)
-        for (int row = 0; row < table->rowCount(); ++row)
-            table->setCell(row, column, area.isEmpty() ? Cell() : Cell(area));
-}
-
 TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgree) {
     const TempFolder schemas;
     for (const char* kind : {"ForestDevelopmentProject", "ForestDevelopmentProject46"}) {
@@ -30,8 +22,6 @@ TEST(ForestProjectExamples, EachVersionIsCheckedWrittenAndAcceptedAndItsSumsAgre
         for (const QString& version : versions->items) {
             example.document().setValue("/forestDevelopmentProject/version", version);
             const QString where = QString(kind) + " " + version;
-            // The fifth fire class of 4.1 and 4.2 has a second area, typed as 0 where it files, left empty elsewhere.
-            fireClassesSecondArea(example.document(), version < "4.3" ? "0" : "");
             // The oldest formats have no place for a fire prevention's special purpose, which the later ones
             // require: the check names what they would drop, and nothing else.
             QStringList faults;

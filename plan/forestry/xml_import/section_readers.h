@@ -51,6 +51,12 @@ inline bool sameName(const char* own, const char* name) {
     return *own == *name;
 }
 
+/// The namespace that the element's prefix, or the default, is bound to where it stands; empty when none is.
+QString namespaceOf(XmlNode element);
+/// Whether the element is the root of a forest document whose root element is `root`: its local name, in the forestry
+/// agency's namespace of that document (of any version) or in none, whatever prefix it goes by.
+bool isForestRoot(XmlNode element, const char* root);
+
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
 XmlNode childByLocalName(XmlNode parent, const QString& name);

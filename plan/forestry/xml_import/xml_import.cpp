@@ -558,14 +558,15 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     const XmlNode root = xml.root();
-    if (projectForm && !hasLocalName(root, "forestDevelopmentProject")) {
+    // The root is known by its namespace and local name, whatever prefix the file gives it.
+    if (projectForm && !isForestRoot(root, "forestDevelopmentProject")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
         return result;
     }
     // A report takes a declaration, and also a file of its own.
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
-                        !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
-    if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {
+                        !isForestRoot(root, "forestDeclaration") && isForestRoot(root, own->root.toUtf8().constData());
+    if (!projectForm && !context.OwnReport && !isForestRoot(root, "forestDeclaration")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
         return result;
     }

@@ -562,14 +562,15 @@ bool readReportTable(ImportContext& context, Document& document, TComplexControl
 
 namespace {
 /// The file by a name from the file, beside it or in its folder "files"; nothing when it is in neither, or when the
-/// name leads out of the folder, which is said.
-std::optional<QString> fileBeside(ImportContext& context, const QString& name) {
+/// name leads out of the folder, which is said and sets `refused`.
+std::optional<QString> fileBeside(ImportContext& context, const QString& name, bool& refused) {
     const QString relative = QString(name).replace('\\', '/');
     const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
                                 .arg(name);
+        refused = true;
         return std::nullopt;
     }
     if (FileExists(*beside))
@@ -589,14 +590,17 @@ std::optional<QString> importedFile(ImportContext& context, const QString& name,
     if (const auto known = context.importedFiles.find(key); known != context.importedFiles.end())
         return known->second;
     std::optional<QString>& found = context.importedFiles[key];
-    if (!isBlank(name) && (found = fileBeside(context, name)))
+    bool refused = false;
+    if (!isBlank(name) && (found = fileBeside(context, name, refused)))
         return found;
-    if (!isBlank(stored) && (found = fileBeside(context, stored))) {
+    if (!isBlank(stored) && (found = fileBeside(context, stored, refused))) {
         if (!isBlank(name))
             context.messages << QString::fromUtf8("Файл «%1» взят под именем, под которым его хранит пакет: «%2».")
                                     .arg(name, ExtractFileName(*found));
         return found;
     }
+    if (refused)
+        return found;
     context.messages << (isBlank(stored) || isBlank(name)
                              ? QString::fromUtf8("Файл «%1» не найден ни рядом с загружаемым файлом, ни в его папке "
                                                  "files.")

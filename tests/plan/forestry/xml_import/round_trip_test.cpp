@@ -227,7 +227,8 @@ TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
     const QString file = work.path("ForestDeclaration.xml");
     copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
     QStringList stored;
-    for (const XmlNode& attached : XmlDocument::load(file).root().select("//*[local-name()='file']")) {
+    const XmlDocument declaration = XmlDocument::load(file);
+    for (const XmlNode& attached : declaration.root().select("//*[local-name()='file']")) {
         const QString name = attached.select("*[local-name()='id']").front().text() + '.' +
                              attached.select("*[local-name()='extension']").front().text();
         work.write("files/" + name, ("picture " + name).toUtf8());
@@ -249,8 +250,8 @@ TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
     const ExportResult exported = exportDocument(*form, {}, ui);
     ASSERT_TRUE(FileExists(exported.document));
     QStringList filed;
-    for (const XmlNode& name :
-         XmlDocument::load(exported.document).root().select("//*[local-name()='file']/*[local-name()='name']"))
+    const XmlDocument written = XmlDocument::load(exported.document);
+    for (const XmlNode& name : written.root().select("//*[local-name()='file']/*[local-name()='name']"))
         filed << ExtractFileName(name.text());
     EXPECT_EQ(filed, (QStringList{ExtractFileName(stored[0]), ExtractFileName(stored[1])}));
     EXPECT_THAT(exported.errors.join('\n').toStdString(), testing::Not(testing::HasSubstr("вне рабочей папки")));

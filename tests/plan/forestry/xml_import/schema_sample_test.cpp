@@ -495,7 +495,8 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
 /// The elements of a document that carry a table number, by their local paths, with the number.
 std::map<QString, QString> tableNumbers(const QString& file) {
     std::map<QString, QString> numbers;
-    for (const XmlNode& table : XmlDocument::load(file).root().select("//*[@number]")) {
+    const XmlDocument document = XmlDocument::load(file);
+    for (const XmlNode& table : document.root().select("//*[@number]")) {
         QStringList steps;
         for (XmlNode step = table; step.parent(); step = step.parent())
             steps.prepend(step.localName());

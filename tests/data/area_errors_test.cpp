@@ -83,5 +83,35 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
     }
 }
 
+TEST(Kinds, AMapPlanAsksNoInaccuracyOfContoursThatItsFormatHasNoPlaceFor) {
+    for (const char* kind : {"MapPlanBoundary", "MapPlanZone"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        PlanGeometry* graphics = filing.document().geometryByName("NewParcel");
+        ASSERT_TRUE(graphics && !graphics->parcels.empty());
+        Parcel& parcel = graphics->parcels.front();
+        ASSERT_TRUE(parcel.hasAttr("Inaccuracy"));
+        std::vector<Contour> contours =
+            makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}, {"200 0, 200 40, 230 40, 230 0"}})
+                .contours;
+        const QString Mt = parcel.contours[0].rings[0].ordinates[0].other.attr("Tolerance");
+        int number = 0;
+        for (Contour& contour : contours) {
+            contour.setAttr("NumberRecord", QString::number(&contour - contours.data() + 1));
+            for (EntitySpatial& ring : contour.rings) {
+                for (Ordinate& point : ring.ordinates) {
+                    point.Number = "н" + QString::number(++number);
+                    point.other.setAttr("Tolerance", Mt);
+                }
+                ring.ordinates.back().Number = ring.ordinates.front().Number;
+            }
+        }
+        parcel.contours = contours;
+        EXPECT_EQ(filing.check().join('\n'), "");
+        const ExportResult result = filing.write();
+        EXPECT_EQ(filing.complaints(result), "");
+    }
+}
+
 } // namespace
 } // namespace kivo::test

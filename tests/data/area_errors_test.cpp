@@ -17,15 +17,7 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         Parcel& parcel = graphics->parcels.front();
         const QString designation = parcel.attr("Definition");
         parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
-        int number = 0;
-        for (Contour& contour : parcel.contours)
-            for (EntitySpatial& ring : contour.rings) {
-                for (Ordinate& point : ring.ordinates) {
-                    point.Number = "н" + QString::number(++number);
-                    point.other.setAttr("Tolerance", "2.50");
-                }
-                ring.ordinates.back().Number = ring.ordinates.front().Number;
-            }
+        numberNewPoints(parcel, "2.50");
         // The second contour is typed in full, the first by its number only, and neither has its error yet.
         parcel.contours[0].setAttr("NumberRecord", "1");
         parcel.contours[1].setAttr("NumberRecord", designation + "(2)");
@@ -91,22 +83,11 @@ TEST(Kinds, AMapPlanAsksNoInaccuracyOfContoursThatItsFormatHasNoPlaceFor) {
         ASSERT_TRUE(graphics && !graphics->parcels.empty());
         Parcel& parcel = graphics->parcels.front();
         ASSERT_TRUE(parcel.hasAttr("Inaccuracy"));
-        std::vector<Contour> contours =
+        const QString Mt = parcel.contours[0].rings[0].ordinates[0].other.attr("Tolerance");
+        parcel.contours =
             makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}, {"200 0, 200 40, 230 40, 230 0"}})
                 .contours;
-        const QString Mt = parcel.contours[0].rings[0].ordinates[0].other.attr("Tolerance");
-        int number = 0;
-        for (Contour& contour : contours) {
-            contour.setAttr("NumberRecord", QString::number(&contour - contours.data() + 1));
-            for (EntitySpatial& ring : contour.rings) {
-                for (Ordinate& point : ring.ordinates) {
-                    point.Number = "н" + QString::number(++number);
-                    point.other.setAttr("Tolerance", Mt);
-                }
-                ring.ordinates.back().Number = ring.ordinates.front().Number;
-            }
-        }
-        parcel.contours = contours;
+        numberNewPoints(parcel, Mt);
         EXPECT_EQ(filing.check().join('\n'), "");
         const ExportResult result = filing.write();
         EXPECT_EQ(filing.complaints(result), "");

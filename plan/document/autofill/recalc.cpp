@@ -132,6 +132,35 @@ AreaErrorRule areaErrorRule(const Document& document) {
     return ruleOf(document.settings);
 }
 
+const Parcel* areaParcel(const Document& document, const QString& areaTable) {
+    const PlanGeometry* geometry = document.geometryByName(newParcelsControl);
+    if (!geometry)
+        return nullptr;
+    if (geometry->parcels.size() == 1)
+        return &geometry->parcels.front();
+    const QString owner = areaTable.left(areaTable.lastIndexOf('/'));
+    for (const char* attribute : {"Definition", "CadastralNumber"}) {
+        const TComplexControl* field = document.ControlByXSDPath(owner + "/@" + attribute);
+        const QString name = field ? Trim(field->text()) : QString();
+        if (name.isEmpty())
+            continue;
+        for (const Parcel& parcel : geometry->parcels)
+            if (EqualText(Trim(parcel.attr(attribute)), name))
+                return &parcel;
+    }
+    return nullptr;
+}
+
+AreaTolerance filedAreaError(const Document& document, const Parcel* parcel, double area) {
+    AreaTolerance error = parcel ? parcelAreaError(*parcel, area, areaErrorRule(document))
+                                 : CalcAreaTolerance(area, areaErrorRule(document), true);
+    if (const std::optional<double> typed = parcel ? typedInaccuracy(*parcel) : std::nullopt)
+        error.value = *typed;
+    else if (error.value == 0)
+        error.value = 1;
+    return error;
+}
+
 void RecalcArea(Document& document, double Mt) {
     TComplexControl* field = graphicField(document, newParcelsControl);
     if (!field || field->geometry()->parcels.empty())

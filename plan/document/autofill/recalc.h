@@ -35,6 +35,14 @@ void RecalcGraphic(Document& document, const StatusSink& status = {});
 /// The document's coefficients and its current Mt.
 AreaErrorRule areaErrorRule(const Document& document);
 
+/// The new parcel whose area the table at `areaTable` holds: the only one of the graphics, or the one that the
+/// record's designation or cadastral number names; null when none is.
+const Parcel* areaParcel(const Document& document, const QString& areaTable);
+/// The inaccuracy that is filed for an area of the parcel: the one typed into the parcel, or else what the parcel's
+/// formula, its points and the settings give (a computed 0 is filed as 1), with the formula text then.
+/// Raises EgxException as CalcAreaTolerance does.
+AreaTolerance filedAreaError(const Document& document, const Parcel* parcel, double area);
+
 /// Writes the area errors and the point error of the new parcels; Mt becomes the document's when there are any.
 /// Raises, with nothing changed, when the coefficients give no error.
 void RecalcArea(Document& document, double Mt);

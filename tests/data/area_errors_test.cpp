@@ -94,5 +94,48 @@ TEST(Kinds, AMapPlanAsksNoInaccuracyOfContoursThatItsFormatHasNoPlaceFor) {
     }
 }
 
+TEST(Kinds, ARecalculationWithoutAFormulaOfMtKeepsThePlanValidAndThePointsTheirStatus) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        Document& document = filing.document();
+        document.settings.fPogrVal = "";
+        PlanGeometry& graphics = *document.geometryByName(newParcelsControl);
+        // As a real plan has them: points of the registry, typed by their numbers, among new ones.
+        std::map<std::pair<double, double>, QString> typed;
+        for (Parcel& parcel : graphics.parcels)
+            forEachRing(parcel, [&](EntitySpatial& ring) {
+                for (Ordinate& point : ring.ordinates)
+                    if (point.isNew() && int(std::floor(point.at.x)) % 2 == 0) {
+                        QString& number = typed[{point.at.x, point.at.y}];
+                        if (number.isEmpty())
+                            number = QString::number(500 + typed.size());
+                        point.Number = number;
+                        point.Symbol = PointSymbol::Existing;
+                    }
+            });
+        const auto statuses = [&] {
+            QStringList each;
+            for (const Parcel& parcel : graphics.parcels)
+                forEachRing(parcel, [&](const EntitySpatial& ring) {
+                    for (const Ordinate& point : ring.ordinates)
+                        each << (point.isNew() ? "н" : "") + QString::number(int(point.Symbol));
+                });
+            return each;
+        };
+        ASSERT_GT(typed.size(), 1u);
+        const QStringList before = statuses();
+        const QString survey = "/MP/Survey/TochnGeopointsParcels";
+        const std::vector<Row> rows = document.ControlByXSDPath(survey)->table()->rows();
+
+        const QString changes = recalculate(document, {.survey = true}, filing.ui).join('\n');
+        EXPECT_EQ(statuses(), before);
+        EXPECT_EQ(document.ControlByXSDPath(survey)->table()->rows(), rows);
+        EXPECT_THAT(changes, HasText("оставлена как была: в настройках не задана формула"));
+        const ExportResult result = filing.write();
+        EXPECT_EQ(filing.complaints(result), "") << changes;
+    }
+}
+
 } // namespace
 } // namespace kivo::test

@@ -17,9 +17,9 @@ QString printPdf(Filing& filing) {
     extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
     PrintSession session(filing.document(), filing.ui, extensions);
     session.print();
-    // Nothing but where the files went.
+    // Nothing but where the files went, or that the file route's editor makes them.
     EXPECT_THAT(filing.ui.messages.join('\n').toStdString(),
-                testing::MatchesRegex("Документ готов и записан в [^\n]+"));
+                testing::MatchesRegex("(Документ готов и записан в|Данные для печати подготовлены)[^\n]+"));
     const TObjPrint& print = *session.last();
     QString pdf = print.pdfPath;
     if (print.route == PrintRoute::File) {

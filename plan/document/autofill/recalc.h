@@ -25,8 +25,10 @@ struct RecalcOptions {
 XmlNode recalcRules(const Document& document);
 
 /// Numbering takes the registry's points when the form asks for that, and marks liquidated points in a plan that
-/// specifies parcels. Faulty contour numbers are reported and do not stop it.
-void recalculate(Document& document, const RecalcOptions& options, Ui& ui);
+/// specifies parcels. Faulty contour numbers are reported and do not stop it. What it cannot compute it leaves as it
+/// was: a point typed as existing stays existing, and a table that would file the formula of Mt the settings lack is
+/// not refilled. Gives what it changed and what it left, one line each.
+QStringList recalculate(Document& document, const RecalcOptions& options, Ui& ui);
 
 /// Only numbers the existing and the new parcels, and leaves a copy of the latter in the temp folder. It is the
 /// document's renumbering for a caller that wants no dialog and no message; no command of the editor calls it yet.

@@ -14,6 +14,8 @@
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
+#include "framework/schema/objects/enumerations.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
@@ -55,10 +57,46 @@ TjzXMLProvider* xmlProvider(TjzSchema& schema) {
     return dynamic_cast<TjzXMLProvider*>(schema.GetProvider());
 }
 
-QString objectName(const EjzSchemaException& error) {
-    const auto* object = dynamic_cast<const TjzObject*>(error.JZObject());
-    return object ? Format("%s \"%s\"", object->InternalClassName(), object->GetBaseName()) : QString();
+/// A field as the keeper knows it: its table's name and its own; its ID where the schema has no such field.
+QString fieldText(TjzSchema& schema, const Variant& id) {
+    const TjzField* field = V2S(id).isEmpty() ? nullptr : schema.Fields().GetItemByID(id);
+    if (!field)
+        return Format("поле с идентификатором %s, которого нет", V2S(id).isEmpty() ? QString("«»") : V2S(id));
+    return Format("%s.%s", field->Table() ? field->Table()->GetBaseName() : "(таблица " + V2S(field->TableID()) + ")",
+                  field->GetBaseName());
 }
+
+QString roleText(TjzSchema& schema, const Variant& id) {
+    const auto* role = static_cast<const TjzRole*>(schema.Roles().GetItemByID(id));
+    return role ? role->GetBaseName() : Format("с идентификатором %s, которой нет", V2S(id));
+}
+
+} // namespace
+
+QString describeObject(TjzSchema& schema, const TjzObject& object) {
+    const QString name = object.GetBaseName().isEmpty() ? V2S(object.ID()) : object.GetBaseName();
+    if (const auto* right = dynamic_cast<const TjzRight*>(&object))
+        return Format("TjzRight %s (%s роли %s на «%s»)", V2S(right->ID()),
+                      rightTypeNames.value(static_cast<int>(right->RightType())), roleText(schema, right->RoleID()),
+                      right->ObjectFullName());
+    if (const auto* relation = dynamic_cast<const TjzRelation*>(&object))
+        return Format("TjzRelation \"%s\" (%s -> %s)", name, fieldText(schema, relation->ChildFieldID()),
+                      fieldText(schema, relation->ParentFieldID()));
+    if (const auto* field = dynamic_cast<const TjzField*>(&object))
+        return Format("TjzField \"%s\" (%s)", name, fieldText(schema, field->ID()));
+    if (const auto* index = dynamic_cast<const TjzIndex*>(&object))
+        return Format("TjzIndex \"%s\" (таблица %s)", name,
+                      index->Table() ? index->Table()->GetBaseName() : V2S(index->TableID()));
+    if (const auto* link = dynamic_cast<const TjzUsersRolesLink*>(&object)) {
+        const auto* user = static_cast<const TjzUser*>(schema.Users().GetItemByID(link->UserID()));
+        return Format("TjzUsersRolesLink (пользователь %s, роль %s)",
+                      user ? user->GetBaseName() : Format("с идентификатором %d, которого нет", link->UserID()),
+                      roleText(schema, link->RoleID()));
+    }
+    return Format("%s \"%s\"", object.InternalClassName(), name);
+}
+
+namespace {
 
 /// The refusals that adding each object would raise now, and the pre-save check.
 QStringList checkSchema(TjzSchema& schema) {
@@ -69,9 +107,11 @@ QStringList checkSchema(TjzSchema& schema) {
                 try {
                     check(*object);
                 } catch (const EjzSchemaException& error) {
-                    errors << Format("%s, свойство %s: %s", objectName(error),
-                                     error.ErrorCount() ? error.GetErrorItem(0).PropertyName() : QString(),
-                                     error.message());
+                    // The object the check raised for, else the one being checked: the keeper must find it.
+                    const auto* named = dynamic_cast<const TjzObject*>(error.JZObject());
+                    const QString property = error.ErrorCount() ? error.GetErrorItem(0).PropertyName() : QString();
+                    errors << Format("%s%s: %s", describeObject(schema, named ? *named : *object),
+                                     property.isEmpty() ? QString() : ", свойство " + property, error.message());
                 }
     };
     each(schema.Tables(), [&](TjzObject& table) { schema.Tables().InternalCheckAdd(table); });
@@ -82,16 +122,16 @@ QStringList checkSchema(TjzSchema& schema) {
     });
     each(schema.Fields(), [&](TjzObject& object) {
         if (!static_cast<TjzField&>(object).Table())
-            errors << Format("TjzField \"%s\", свойство TableID: нет таблицы с идентификатором %s",
-                             object.GetBaseName(), V2S(static_cast<TjzField&>(object).TableID()));
+            errors << Format("TjzField \"%s\" (ID %s), свойство TableID: нет таблицы с идентификатором %s",
+                             object.GetBaseName(), V2S(object.ID()), V2S(static_cast<TjzField&>(object).TableID()));
     });
     each(schema.Relations(), [&](TjzObject& relation) { schema.Relations().InternalCheckAdd(relation); });
     each(schema.Klasses(), [&](TjzObject& klass) { schema.Klasses().InternalCheckAdd(klass); });
     each(schema.Rights(), [&](TjzObject& object) {
         TjzCheckObjectResult result{};
         if (!static_cast<TjzRight&>(object).CheckObjects(result))
-            errors << Format("TjzRight %s, свойство ObjectFullName: нет объекта \"%s\" или роли %s", V2S(object.ID()),
-                             static_cast<TjzRight&>(object).ObjectFullName(),
+            errors << Format("%s, свойство ObjectFullName: нет объекта \"%s\" или роли %s",
+                             describeObject(schema, object), static_cast<TjzRight&>(object).ObjectFullName(),
                              V2S(static_cast<TjzRight&>(object).RoleID()));
     });
     QStringList saveErrors;
@@ -112,19 +152,16 @@ int report(const QStringList& errors, const CommandOutput& output) {
 }
 
 int check(const QString& path, const CommandOutput& output) {
-    OpenedSchema opened = openSchemaFile(path);
-    return report(opened.errors + opened.removed + checkSchema(*opened.schema), output);
+    return report(schemaRefusals(openSchemaFile(path)), output);
 }
 
 int save(const QString& path, const QString& out, const CommandOutput& output) {
     OpenedSchema opened = openSchemaFile(path);
-    if (!opened.errors.isEmpty()) {
-        report(opened.errors, output);
-        output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
+    if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty()) {
+        report(refused, output);
+        output.err(Format("Файл \"%s\" не записан: проверка словаря нашла ошибки.", out));
         return 1;
     }
-    for (const QString& line : opened.removed)
-        output.err(line);
     saveSchema(*opened.schema, out);
     return 0;
 }
@@ -137,6 +174,7 @@ int merge(const QString& target, const QString& source, const QString& out, cons
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
         return 1;
     }
+    // A merge takes what it can and lists the rest, with what the loads removed: its exit code says so.
     for (const QString& line : into.removed + from.removed)
         output.err(line);
     const QStringList refused = into.schema->AppendSchema(*from.schema);
@@ -205,11 +243,14 @@ OpenedSchema openSchemaFile(const QString& path) {
         schema::TjzObjects& objects = *opened.schema->GetRootObjectItem(i);
         for (int j = 0; j < objects.GetDeletedObjectsCount(); ++j)
             if (const schema::TjzObject* object = objects.GetDeletedObjects(j))
-                opened.removed << Format("%s: %s \"%s\" удалён при загрузке: нет объекта, на который он ссылается",
-                                         path, object->InternalClassName(),
-                                         object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName());
+                opened.removed << Format("%s: %s удалён при загрузке: нет объекта, на который он ссылается", path,
+                                         describeObject(*opened.schema, *object));
     }
     return opened;
+}
+
+QStringList schemaRefusals(const OpenedSchema& opened) {
+    return opened.errors + opened.removed + checkSchema(*opened.schema);
 }
 
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output) {

@@ -6,8 +6,9 @@
 #include <memory>
 
 namespace kivo::schema {
+class TjzObject;
 class TjzSchema;
-}
+} // namespace kivo::schema
 
 /// The commands of the dictionary program: each opens schema files, works on them and reports in lines.
 namespace kivo {
@@ -28,6 +29,15 @@ struct OpenedSchema {
 
 /// Opens a schema file; raises EgxException when it is not there.
 OpenedSchema openSchemaFile(const QString& path);
+
+/// Everything `check` refuses in an opened file: what could not be read, what the load removed, what the
+/// dictionary's own checks and the database's names refuse. `save`, `merge`, `generate` and `update` write nothing
+/// while it is not empty.
+QStringList schemaRefusals(const OpenedSchema& opened);
+
+/// An object as the keeper finds it in the file: its class and name, and for a field, an index, a relation or a
+/// right the table and field it belongs to or names.
+QString describeObject(schema::TjzSchema& schema, const schema::TjzObject& object);
 
 /// Runs the command that the arguments name; the exit code: 0 done and clean, 1 anything else. Never raises.
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output);

@@ -220,12 +220,26 @@ TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
     });
     const ProcessResult checked = run({"check", dangling});
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_THAT(QString::fromUtf8(checked.errors), HasText("TjzRight \"10\" удалён при загрузке"));
+    const QString named = "TjzRight 10 (rtGrantSelect роли ENGINEERS на «NOWHERE») удалён при загрузке";
+    EXPECT_THAT(QString::fromUtf8(checked.errors), HasText(named));
+    // What check refuses, save refuses with the same words: a saved file would lack the right.
     const QString saved = folder.path("Без висячих.xml");
     const ProcessResult result = run({"save", dangling, saved});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("TjzRight"));
-    EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText(named));
+    EXPECT_FALSE(FileExists(saved));
+    // A relation whose field is gone names both of its ends by table and field.
+    const QString relation = variant("Связь.xml", [](QString& text) {
+        text.replace(R"(ParentFieldID="9")", R"(ParentFieldID="99")");
+    });
+    for (const QStringList& command : {QStringList{"check", relation}, QStringList{"save", relation, saved}}) {
+        const ProcessResult refused = run(command);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_THAT(QString::fromUtf8(refused.errors),
+                    HasText("TjzRelation \"PARCELS_OWNERS\" (PARCELS.OWNER_ID -> поле с идентификатором 99, "
+                            "которого нет): Требуется назначить поля связи"));
+    }
+    EXPECT_FALSE(FileExists(saved));
 }
 
 TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
@@ -268,6 +282,7 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
              text.replace(R"(ID="11" BaseName="INN")", R"(ID="11" BaseName="TAXNUM")");
              text.replace(R"(BaseName="PARCELS" FullName="PARCELS" ID="1")",
                           R"(BaseName="LOTS" FullName="LOTS" ID="1")");
+             text.replace(R"(ObjectFullName="PARCELS")", R"(ObjectFullName="LOTS")");
          },
          {}},
         {"другое поле.xml",
@@ -275,12 +290,17 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
          {"поле OWNERS.INN со значениями (1)"}},
         // A column without values goes without a question; a table with rows does not.
         {"без площади.xml",
-         [](QString& text) { text.replace(R"(ID="3" BaseName="AREA")", R"(ID="13" BaseName="SQUARE")"); },
+         [](QString& text) {
+             text.replace(R"(ID="3" BaseName="AREA")", R"(ID="13" BaseName="SQUARE")");
+             text.replace(R"(ObjectID="3" ObjectClassString="Field")", R"(ObjectID="13" ObjectClassString="Field")");
+         },
          {}},
         {"другая таблица.xml",
          [](QString& text) {
              text.replace(R"(BaseName="OWNERS" FullName="OWNERS" ID="2")",
                           R"(BaseName="HOLDERS" FullName="HOLDERS" ID="7")");
+             text.replace(R"(ObjectFullName="OWNERS)", R"(ObjectFullName="HOLDERS)");
+             text.replace(R"(TableID="2")", R"(TableID="7")");
          },
          {"таблица OWNERS со строками (1)"}},
     };

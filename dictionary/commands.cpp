@@ -20,7 +20,10 @@
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace kivo {
 namespace {
@@ -33,8 +36,11 @@ constexpr char help[] =
     "Команды:\n"
     "  check ФАЙЛ                    открыть файл схемы, проверить словарь и перечислить ошибки\n"
     "                                с объектом и свойством каждой\n"
-    "  save ФАЙЛ ВЫХОД               открыть и сохранить; файл первой версии сохраняется в текущей\n"
-    "  merge ЦЕЛЬ ИСТОЧНИК ВЫХОД     добавить схему ИСТОЧНИК к схеме ЦЕЛЬ и сохранить в ВЫХОД;\n"
+    "  save ФАЙЛ ВЫХОД [--force]     открыть и сохранить; файл первой версии сохраняется в текущей;\n"
+    "                                ВЫХОД, изменённый другим после начала команды, заменяется\n"
+    "                                только с ключом --force\n"
+    "  merge ЦЕЛЬ ИСТОЧНИК ВЫХОД [--force]\n"
+    "                                добавить схему ИСТОЧНИК к схеме ЦЕЛЬ и сохранить в ВЫХОД;\n"
     "                                перечислить то, что не удалось добавить\n"
     "  list ФАЙЛ                     перечислить таблицы с полями, индексами и связями,\n"
     "                                пользователей с ролями\n"
@@ -139,10 +145,26 @@ QStringList checkSchema(TjzSchema& schema) {
     return errors + saveErrors + db::databaseNameErrors(schema);
 }
 
-void saveSchema(TjzSchema& schema, const QString& path) {
+/// Replaces the file only when it is as it was when the command began (or the keeper said `--force`): another
+/// keeper's save in between is not lost silently. Saves of one file wait for each other.
+bool saveSchema(TjzSchema& schema, const QString& path, const FileStamp& seen, bool force,
+                const CommandOutput& output) {
     const QString full = QFileInfo(resolvePath(path)).absoluteFilePath();
     ForceDirectories(ExtractFilePath(full));
+    QLockFile lock(full + ".lock");
+    lock.setStaleLockTime(60000);
+    if (!lock.tryLock(30000)) {
+        output.err(Format("Файл \"%s\" не записан: его сейчас сохраняет другая программа.", path));
+        return false;
+    }
+    if (!force && FileStamp::of(full) != seen) {
+        output.err(Format("Файл \"%s\" не записан: он изменён после того, как команда его открыла, и сохранение "
+                          "заменило бы чужие изменения. Откройте его заново или повторите команду с ключом %s.",
+                          path, QString(forceSwitch)));
+        return false;
+    }
     schema.SaveAs(GenXmlConnectionStr(full), false);
+    return true;
 }
 
 int report(const QStringList& errors, const CommandOutput& output) {
@@ -155,18 +177,20 @@ int check(const QString& path, const CommandOutput& output) {
     return report(schemaRefusals(openSchemaFile(path)), output);
 }
 
-int save(const QString& path, const QString& out, const CommandOutput& output) {
+int save(const QString& path, const QString& out, bool force, const CommandOutput& output) {
+    const FileStamp seen = FileStamp::of(resolvePath(out));
     OpenedSchema opened = openSchemaFile(path);
     if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty()) {
         report(refused, output);
         output.err(Format("Файл \"%s\" не записан: проверка словаря нашла ошибки.", out));
         return 1;
     }
-    saveSchema(*opened.schema, out);
-    return 0;
+    return saveSchema(*opened.schema, out, seen, force, output) ? 0 : 1;
 }
 
-int merge(const QString& target, const QString& source, const QString& out, const CommandOutput& output) {
+int merge(const QString& target, const QString& source, const QString& out, bool force,
+          const CommandOutput& output) {
+    const FileStamp seen = FileStamp::of(resolvePath(out));
     OpenedSchema into = openSchemaFile(target);
     OpenedSchema from = openSchemaFile(source);
     if (!into.errors.isEmpty() || !from.errors.isEmpty()) {
@@ -180,7 +204,8 @@ int merge(const QString& target, const QString& source, const QString& out, cons
     const QStringList refused = into.schema->AppendSchema(*from.schema);
     for (const QString& line : refused)
         output.err(line);
-    saveSchema(*into.schema, out);
+    if (!saveSchema(*into.schema, out, seen, force, output))
+        return 1;
     return refused.isEmpty() ? 0 : 1;
 }
 
@@ -253,16 +278,32 @@ QStringList schemaRefusals(const OpenedSchema& opened) {
     return opened.errors + opened.removed + checkSchema(*opened.schema);
 }
 
-int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output) {
+FileStamp FileStamp::of(const QString& path) {
+    QFile file(path);
+    FileStamp stamp;
+    if (!file.open(QIODevice::ReadOnly))
+        return stamp;
+    stamp.exists = true;
+    stamp.size = file.size();
+    stamp.modified = QFileInfo(path).lastModified().toUTC();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    stamp.hash = hash.result();
+    return stamp;
+}
+
+int runDictionaryCommand(const QStringList& given, const CommandOutput& output) {
+    QStringList arguments = given;
+    const bool force = arguments.removeAll(forceSwitch) > 0;
     const QString command = arguments.value(0);
     const auto wants = [&](const char* name, int count) { return command == name && arguments.size() == count + 1; };
     try {
         if (wants("check", 1))
             return check(arguments[1], output);
         if (wants("save", 2))
-            return save(arguments[1], arguments[2], output);
+            return save(arguments[1], arguments[2], force, output);
         if (wants("merge", 3))
-            return merge(arguments[1], arguments[2], arguments[3], output);
+            return merge(arguments[1], arguments[2], arguments[3], force, output);
         if (wants("list", 1))
             return list(arguments[1], output);
         if (command == "generate")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 
 #include <functional>
@@ -25,6 +27,19 @@ struct OpenedSchema {
     QStringList errors;
     /// The objects that the load's check removed because what they refer to is missing.
     QStringList removed;
+};
+
+/// The keeper's consent that a save replaces a file that changed since it was opened.
+inline constexpr char forceSwitch[] = "--force";
+
+/// What a file was when it was read: a save compares it with what the file is now.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray hash;
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp&) const = default;
 };
 
 /// Opens a schema file; raises EgxException when it is not there.

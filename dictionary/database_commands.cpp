@@ -143,6 +143,8 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
     const auto stored = db::openSchema(read.settings.connectionString());
+    if (const QString refusal = db::structureRefusal(*stored); !refusal.isEmpty())
+        throw EgxException(refusal + "\nБаза данных не изменена.");
     db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
     if (!read.settings.realMode) {
         for (const db::UpdateDrop& drop : plan.drops)

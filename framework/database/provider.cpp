@@ -514,6 +514,31 @@ bool TjzKivoSQLUserHandler::GetIsDBA(const TjzUser& user) const {
     return query.next() && query.value(0).toBool();
 }
 
+QString structureRefusal(TjzSchema& schema) {
+    auto* provider = dynamic_cast<TjzKivoSQLProvider*>(schema.GetProvider());
+    Connection* connection = provider ? provider->GetConnection() : nullptr;
+    if (!connection)
+        return "Словарь открыт не из базы данных.";
+    const ConnectionSettings settings = provider->settings();
+    QString login = settings.userName;
+    if (connection->dbms() == Dbms::PostgreSQL) {
+        QSqlQuery owner = connection->select(
+            "SELECT r.rolsuper OR r.oid = d.datdba, session_user FROM pg_roles r, pg_database d "
+            "WHERE r.rolname = session_user AND d.datname = current_database()");
+        if (owner.next() && owner.value(0).toBool())
+            return {};
+        login = owner.value(1).toString();
+    } else if (login.isEmpty()) {
+        return {};
+    }
+    TjzUser* user = schema.UserByBaseName(login);
+    if (user && user->RoleGivesFunction(structureFunction))
+        return {};
+    return Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: ни одна его роль в словаре "
+                  "не даёт функции %s, и базой данных он не владеет.",
+                  login, QString(structureFunction));
+}
+
 // The provider.
 
 const ClassDescriptor& TjzDBProvider::staticDescriptor() {

@@ -6,6 +6,12 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+
+#include <set>
+
 namespace kivo::test {
 namespace {
 
@@ -309,6 +315,50 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
         EXPECT_EQ(dataDroppedByUpdate(variant(one.name, one.change), connection), one.lost);
     }
     EXPECT_EQ(sqliteRows(database, "SELECT INN FROM OWNERS"), QStringList({"7701234567"}));
+}
+
+TEST_F(Dictionary, OfTwoSavesOfOneFileTheLaterFailsNamingIt) {
+    const QString shared = folder.path("Общий.xml");
+    ASSERT_EQ(run({"save", example("Реестр участков.xml"), shared}).exitCode, 0);
+    const QString other = variant("Другой.xml", [](QString& text) { text.replace("Собственники", "Владельцы"); });
+    // Both keepers start while a third save holds the file; then each tries to replace what he saw.
+    auto held = std::make_unique<QLockFile>(shared + ".lock");
+    ASSERT_TRUE(held->tryLock(0));
+    QProcess first, second;
+    for (auto& [process, source] : {std::pair<QProcess*, QString>{&first, example("Реестр участков.xml")},
+                                    std::pair<QProcess*, QString>{&second, other}}) {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(productPath("vrKivoDictionary"), {"save", source, shared});
+        ASSERT_TRUE(process->waitForStarted());
+    }
+    QThread::sleep(2);
+    writeFile(shared, readFile(other));
+    held.reset();
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(process->waitForFinished(60000));
+    for (QProcess* process : {&first, &second}) {
+        EXPECT_EQ(process->exitCode(), 1);
+        EXPECT_THAT(QString::fromUtf8(process->readAllStandardError()),
+                    HasText(Format("Файл \"%s\" не записан: он изменён после того, как команда его открыла", shared)));
+    }
+    EXPECT_EQ(readFile(shared), readFile(other)) << "the change made meanwhile stays";
+    // Two at once without a change between: one replaces the file, the other finds it changed.
+    held = std::make_unique<QLockFile>(shared + ".lock");
+    ASSERT_TRUE(held->tryLock(0));
+    for (QProcess* process : {&first, &second}) {
+        process->start(productPath("vrKivoDictionary"), {"save", process == &first ? example("Реестр участков.xml")
+                                                                                   : other, shared});
+        ASSERT_TRUE(process->waitForStarted());
+    }
+    QThread::sleep(2);
+    held.reset();
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(std::set<int>({first.exitCode(), second.exitCode()}), std::set<int>({0, 1}));
+    // The keeper who was told may replace it all the same.
+    const ProcessResult forced = run({"save", example("Реестр участков.xml"), shared, "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.errors.constData();
+    EXPECT_EQ(difference(example("Реестр участков.xml"), shared), "");
 }
 
 TEST_F(Dictionary, TellsHowToUseItInRussian) {

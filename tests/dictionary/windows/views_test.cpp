@@ -238,14 +238,17 @@ TEST(DictionaryViews, AReferenceShowsTheRowItNamesOnlyToAUserWhoMayReadIt) {
             db::Connection(settings).exec(
                 "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (1, '50:01:0000001:1', 1)");
             settings.realMode = false;
-            const struct {
+            struct Case {
                 QString user;
                 QString shown;
                 QString hint;
-            } cases[] = {{"ivanov", keys ? "Иванова, 7701234567" : "Иванова", ""},
-                         {"sidorov", keys ? "Иванова" : "1", keys ? "" : withheld},
-                         // No user of the dictionary: the database's owner, whom the server alone limits.
-                         {server ? "kivo" : "owner", keys ? "Иванова, 7701234567" : "Иванова", ""}};
+            };
+            std::vector<Case> cases{{"ivanov", keys ? "Иванова, 7701234567" : "Иванова", ""},
+                                    {"sidorov", keys ? "Иванова" : "1", keys ? "" : withheld}};
+            // No user of the dictionary: the database's owner, whom the server alone limits. SQLite refuses such a
+            // login, as it has no server to limit it.
+            if (server)
+                cases.push_back({"kivo", keys ? "Иванова, 7701234567" : "Иванова", ""});
             for (const auto& one : cases) {
                 SCOPED_TRACE(one.user.toStdString() + (keys ? " with the keys" : ""));
                 logIn(desk.window, settings.connectionString(), one.user, server ? "слово" : "");

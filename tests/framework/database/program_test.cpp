@@ -289,6 +289,52 @@ TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     }
 }
 
+TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    const QString file = changed();
+    // The viewer's role holds no METAEDIT: the command refuses him as the window does; an engineer's role does.
+    const ProcessResult viewer = run({"update", file, sqlite + "User_Name=sidorov;"});
+    EXPECT_EQ(viewer.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(viewer.errors), HasText("Пользователю «sidorov» изменение структуры и прав базы "
+                                                          "данных недоступно"));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Земельные участки"}));
+    const ProcessResult unknown = run({"update", file, sqlite + "User_Name=nobody;"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
+    EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Участки"}));
+}
+
+TEST_F(Program, ALockedUserNamedLikeTheKeeperLeavesTheKeeperHisLogin) {
+    const PgCluster& pg = PgCluster::instance();
+    const db::ConnectionSettings settings = pg.createDatabase("program_keeper");
+    // The dictionary describes the role the command connects as, locked; and drops a membership of it.
+    QString text = fromAnsi(readFile(example()));
+    text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                 Format(R"(BaseName="%s"\1Locked="1")", settings.userName));
+    const QString file = folder.write("хранитель.xml", toAnsi(text));
+    ASSERT_EQ(run({"check", file}).exitCode, 0);
+    for (const QString command : {"generate", "update"}) {
+        const ProcessResult done = run({command, file, pgConnection(settings)});
+        EXPECT_EQ(done.exitCode, 0) << done.errors.toStdString();
+        EXPECT_EQ(pg.rows("program_keeper", Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'",
+                                                   settings.userName)),
+                  QStringList({"t"}));
+    }
+    EXPECT_EQ(pg.rows("program_keeper", "SELECT 1").size(), 1);
+    // The roles the server keeps for itself are refused before anything is written.
+    text.replace(R"(BaseName="VIEWERS")", R"(BaseName="pg_viewers")");
+    const ProcessResult reserved = run({"check", folder.write("pg.xml", toAnsi(text))});
+    EXPECT_EQ(reserved.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(reserved.errors), HasText("TjzRole \"pg_viewers\", свойство BaseName: имя "
+                                                            "\"pg_viewers\" сервер оставляет за собой"));
+}
+
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {
     const QString sqliteFile = folder.path("реестр.sqlite");
     const QString sqlite =

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 namespace kivo {
@@ -62,8 +63,9 @@ public:
 
         const IniFile state(windowStateFile());
         const QSize size(state.ReadInteger("Window", "Width", 0), state.ReadInteger("Window", "Height", 0));
+        // Only the size is remembered: the manager opens centred on the window it belongs to.
         if (!size.isEmpty())
-            placeWindow(*this, {pos(), size});
+            resize(size.boundedTo(screen()->availableSize()));
         showCatalog();
         tree_->setFocus();
     }

@@ -210,7 +210,7 @@ TEST(RecordTables, AWrongDescriptionNamesItsTable) {
     form.setRows("/t", {{"1"}});
     form.layout.appendParagraph().addBookmark("Т");
     EXPECT_THAT(errorOf([&] { form.print(); }), testing::AllOf(HasText("Точки"), HasText("вне таблицы")));
-    EXPECT_FALSE(form.ui.said("Документ готов."));
+    EXPECT_FALSE(form.ui.said("Документ готов"));
 }
 
 TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {

@@ -10,12 +10,12 @@
 #include "framework/database/names.h"
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/enumerations.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
 #include "framework/schema/objects/rights.h"
-#include "framework/schema/objects/enumerations.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
@@ -188,8 +188,7 @@ int save(const QString& path, const QString& out, bool force, const CommandOutpu
     return saveSchema(*opened.schema, out, seen, force, output) ? 0 : 1;
 }
 
-int merge(const QString& target, const QString& source, const QString& out, bool force,
-          const CommandOutput& output) {
+int merge(const QString& target, const QString& source, const QString& out, bool force, const CommandOutput& output) {
     const FileStamp seen = FileStamp::of(resolvePath(out));
     OpenedSchema into = openSchemaFile(target);
     OpenedSchema from = openSchemaFile(source);

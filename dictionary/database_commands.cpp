@@ -58,8 +58,8 @@ DatabaseArguments readArguments(const QStringList& arguments) {
 std::shared_ptr<TjzSchema> openFile(const QString& path) {
     OpenedSchema opened = openSchemaFile(path);
     if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty())
-        throw EgxException(Format("%s\nБаза данных не изменена: проверка словаря \"%s\" нашла ошибки.",
-                                  refused.join('\n'), path));
+        throw EgxException(
+            Format("%s\nБаза данных не изменена: проверка словаря \"%s\" нашла ошибки.", refused.join('\n'), path));
     return opened.schema;
 }
 

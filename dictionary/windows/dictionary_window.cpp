@@ -508,8 +508,8 @@ void DictionaryWindow::updateActions() {
     generateAction_->setEnabled(file && refused.isEmpty());
     generateAction_->setToolTip(!file ? noFile : refused.isEmpty() ? generateAction_->text() : refused);
     updateAction_->setEnabled(file && open && refused.isEmpty());
-    updateAction_->setToolTip(!file   ? noFile
-                              : !open ? QString("Нет подключения к базе данных.")
+    updateAction_->setToolTip(!file               ? noFile
+                              : !open             ? QString("Нет подключения к базе данных.")
                               : refused.isEmpty() ? updateAction_->text()
                                                   : refused);
     const db::TgxConnection& connection = *connections_->DefaultConnection();

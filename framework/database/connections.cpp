@@ -187,8 +187,8 @@ void TgxConnection::refuseUnknownOrLockedUser() {
     const TjzUser* user = schema_->UserByBaseName(settings.userName);
     if (!user) {
         schema_->Close();
-        throw EgxException(Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.",
-                                  settings.userName));
+        throw EgxException(
+            Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", settings.userName));
     }
     if (user->Locked()) {
         schema_->Close();

@@ -60,8 +60,8 @@ bool isReservedRole(const QString& name) {
     // PostgreSQL keeps "pg_" for its own roles and refuses these as role names (a quoted "PUBLIC" is another name,
     // but our names are written unquoted and fold to lower case).
     static const QStringList words{"public", "none", "current_user", "session_user", "current_role"};
-    const QStringList forms = isSqlName(name) ? QStringList{name.toLower(), physicalName(name).toLower()}
-                                              : QStringList{name.toLower()};
+    const QStringList forms =
+        isSqlName(name) ? QStringList{name.toLower(), physicalName(name).toLower()} : QStringList{name.toLower()};
     for (const QString& folded : forms)
         if (folded.startsWith("pg_") || words.contains(folded))
             return true;

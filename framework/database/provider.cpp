@@ -415,9 +415,9 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         if (!user || !role)
             return {};
         if (revoke)
-            return {revokeUnlessConnected(roleName(user->GetBaseName()), Format("REVOKE %s FROM %s",
-                                                                                roleName(role->GetBaseName()),
-                                                                                roleName(user->GetBaseName())))};
+            return {revokeUnlessConnected(
+                roleName(user->GetBaseName()),
+                Format("REVOKE %s FROM %s", roleName(role->GetBaseName()), roleName(user->GetBaseName())))};
         return {ensureRole(role->GetBaseName(), false), ensureRole(user->GetBaseName(), !user->Locked()),
                 grantMembership(role->GetBaseName(), user->GetBaseName())};
     }
@@ -522,9 +522,9 @@ QString structureRefusal(TjzSchema& schema) {
     const ConnectionSettings settings = provider->settings();
     QString login = settings.userName;
     if (connection->dbms() == Dbms::PostgreSQL) {
-        QSqlQuery owner = connection->select(
-            "SELECT r.rolsuper OR r.oid = d.datdba, session_user FROM pg_roles r, pg_database d "
-            "WHERE r.rolname = session_user AND d.datname = current_database()");
+        QSqlQuery owner =
+            connection->select("SELECT r.rolsuper OR r.oid = d.datdba, session_user FROM pg_roles r, pg_database d "
+                               "WHERE r.rolname = session_user AND d.datname = current_database()");
         if (owner.next() && owner.value(0).toBool())
             return {};
         login = owner.value(1).toString();

@@ -127,23 +127,23 @@ QString sqliteFits(const TjzField& before, const TjzField& after, const QString&
     case Kind::Integer: {
         const auto [low, high] = integerRange(after);
         return QString("(CASE typeof(%1) WHEN 'integer' THEN %1 BETWEEN %2 AND %3 "
-                      "WHEN 'real' THEN %1 = CAST(%1 AS INTEGER) AND %1 BETWEEN %2 AND %3 "
-                      "WHEN 'text' THEN CAST(CAST(%1 AS INTEGER) AS TEXT) = %1 AND CAST(%1 AS INTEGER) BETWEEN %2 AND "
-                      "%3 ELSE 0 END)")
+                       "WHEN 'real' THEN %1 = CAST(%1 AS INTEGER) AND %1 BETWEEN %2 AND %3 "
+                       "WHEN 'text' THEN CAST(CAST(%1 AS INTEGER) AS TEXT) = %1 AND CAST(%1 AS INTEGER) BETWEEN %2 AND "
+                       "%3 ELSE 0 END)")
             .arg(v, low, high);
     }
     case Kind::Decimal: {
         const auto [precision, scale] = decimalBounds(after);
         const QString bound = precision > 0 ? Format(" AND abs(%s) < 1e%d", v, precision - scale) : QString();
         return QString("(CASE typeof(%1) WHEN 'integer' THEN 1%2 WHEN 'real' THEN %1 = round(%1, %3)%2 "
-                      "WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND typeof(CAST(%1 AS NUMERIC)) IN "
-                      "('integer', 'real') AND CAST(%1 AS NUMERIC) = round(CAST(%1 AS NUMERIC), %3)%2 ELSE 0 END)")
+                       "WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND typeof(CAST(%1 AS NUMERIC)) IN "
+                       "('integer', 'real') AND CAST(%1 AS NUMERIC) = round(CAST(%1 AS NUMERIC), %3)%2 ELSE 0 END)")
             .arg(v, bound, QString::number(scale));
     }
     case Kind::Float:
         return QString("(CASE typeof(%1) WHEN 'integer' THEN CAST(CAST(%1 AS REAL) AS INTEGER) = %1 "
-                      "WHEN 'real' THEN 1 WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND "
-                      "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') ELSE 0 END)")
+                       "WHEN 'real' THEN 1 WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND "
+                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') ELSE 0 END)")
             .arg(v);
     case Kind::Other:
         break;

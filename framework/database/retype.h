@@ -18,10 +18,10 @@ namespace kivo::db {
 /// One column whose type an update changes, under the names the database has before the update.
 struct UpdateRetype {
     QString table;
-    QStringList key;  ///< the columns that name a row: the primary key, else the row's own address
+    QStringList key; ///< the columns that name a row: the primary key, else the row's own address
     QString column;
-    QString newType;  ///< as the database is told it
-    QString fits;     ///< an SQL condition on the column: the value survives the change unchanged
+    QString newType; ///< as the database is told it
+    QString fits;    ///< an SQL condition on the column: the value survives the change unchanged
 };
 
 /// The change of `before` into `after` on the column of `table`, read before the update.

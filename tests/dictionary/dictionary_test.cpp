@@ -235,9 +235,8 @@ TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
     EXPECT_THAT(QString::fromUtf8(result.errors), HasText(named));
     EXPECT_FALSE(FileExists(saved));
     // A relation whose field is gone names both of its ends by table and field.
-    const QString relation = variant("Связь.xml", [](QString& text) {
-        text.replace(R"(ParentFieldID="9")", R"(ParentFieldID="99")");
-    });
+    const QString relation =
+        variant("Связь.xml", [](QString& text) { text.replace(R"(ParentFieldID="9")", R"(ParentFieldID="99")"); });
     for (const QStringList& command : {QStringList{"check", relation}, QStringList{"save", relation, saved}}) {
         const ProcessResult refused = run(command);
         EXPECT_EQ(refused.exitCode, 1);
@@ -346,8 +345,8 @@ TEST_F(Dictionary, OfTwoSavesOfOneFileTheLaterFailsNamingIt) {
     held = std::make_unique<QLockFile>(shared + ".lock");
     ASSERT_TRUE(held->tryLock(0));
     for (QProcess* process : {&first, &second}) {
-        process->start(productPath("vrKivoDictionary"), {"save", process == &first ? example("Реестр участков.xml")
-                                                                                   : other, shared});
+        process->start(productPath("vrKivoDictionary"),
+                       {"save", process == &first ? example("Реестр участков.xml") : other, shared});
         ASSERT_TRUE(process->waitForStarted());
     }
     QThread::sleep(2);

@@ -255,8 +255,8 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     const std::map<QString, QString> refusals{
         {"sidorov_locked", "Пользователь «sidorov_locked» заблокирован: вход в базу данных запрещён."},
         {"nobody", "Пользователь «nobody» не описан в словаре: вход в базу данных запрещён."}};
-    for (const auto& [login, opens] : std::vector<std::pair<QString, bool>>{
-             {"sidorov_locked", false}, {"nobody", false}, {"ivanov", true}}) {
+    for (const auto& [login, opens] :
+         std::vector<std::pair<QString, bool>>{{"sidorov_locked", false}, {"nobody", false}, {"ivanov", true}}) {
         TgxConnectionManager manager;
         // The login dialog puts the user into the connection string.
         const QString as = sqlite.connectionString() + "User_Name=" + login + ';';

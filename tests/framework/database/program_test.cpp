@@ -45,7 +45,9 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_update"));
-    for (const QString& connection : {sqlite, postgres}) {
+    // The server as a user runs it: the keeper's password over TCP, and no superuser.
+    const QString keeper = pgConnection(PgCluster::withPasswords().createDatabase("program_update"));
+    for (const QString& connection : {sqlite, postgres, keeper}) {
         const ProcessResult generated = run({"generate", example(), connection});
         ASSERT_EQ(generated.exitCode, 0) << generated.errors.toStdString();
         const QString loaded = folder.path("загружен.xml");
@@ -172,9 +174,12 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const QString sqlite =
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     const PgCluster& pg = PgCluster::instance();
+    const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_retype"));
+    const QString keeper = pgConnection(users.createDatabase("program_retype"));
     const auto query = [&](const QString& connection, const QString& sql) {
-        return connection == sqlite ? sqliteRows(sqliteFile, sql) : pg.rows("program_retype", sql);
+        return connection == sqlite ? sqliteRows(sqliteFile, sql)
+                                    : (connection == keeper ? users : pg).rows("program_retype", sql);
     };
     const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
                         R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
@@ -184,9 +189,9 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
     const struct {
         const char* name;
         std::pair<QString, QString> change;
-        QString setFitting;  ///< makes every value fit exactly
-        QString wrong;       ///< the refusal's line
-        QString kept;        ///< a query and, below, the value it gives before and after a refused change
+        QString setFitting; ///< makes every value fit exactly
+        QString wrong;      ///< the refusal's line
+        QString kept;       ///< a query and, below, the value it gives before and after a refused change
         QString before;
         QString after;
     } cases[] = {
@@ -212,13 +217,13 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
          "77:01:0001001:15",
          "7701000100115"},
     };
-    for (const QString& connection : {sqlite, postgres}) {
+    for (const QString& connection : {sqlite, postgres, keeper}) {
         for (const auto& one : cases) {
             SCOPED_TRACE(std::string(one.name) + (connection == sqlite ? " SQLite" : " PostgreSQL"));
             if (connection == sqlite)
                 QFile::remove(sqliteFile);
             else
-                pg.createDatabase("program_retype");
+                (connection == keeper ? users : pg).createDatabase("program_retype");
             ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
             query(connection, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
             query(connection, "INSERT INTO PARCELS (ID, CADNUM, AREA, OWNER_ID) VALUES (5, '77:01:0001001:15', "
@@ -229,9 +234,8 @@ TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
             for (const QStringList& consent : {QStringList(), QStringList{"--convert"}}) {
                 const ProcessResult refused = run(QStringList{"update", file, connection} + consent);
                 EXPECT_EQ(refused.exitCode, 1);
-                EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(connection == postgres && !consent.isEmpty()
-                                                                           ? "не помещается в"
-                                                                           : one.wrong));
+                EXPECT_THAT(QString::fromUtf8(refused.errors),
+                            HasText(connection != sqlite && !consent.isEmpty() ? "не помещается в" : one.wrong));
                 EXPECT_EQ(query(connection, one.kept), QStringList({one.before}));
                 EXPECT_EQ(query(connection, "SELECT * FROM rFields ORDER BY ID"), fields);
             }
@@ -253,9 +257,9 @@ TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString postgres = pgConnection(pg.createDatabase("program_refused"));
     // The table renamed and its rights left behind; a relation to a table that is gone.
     QString text = fromAnsi(readFile(example()));
-    const QString renamed = folder.write("без прав.xml", toAnsi(QString(text).replace(
-                                                             R"(BaseName="PARCELS" FullName="PARCELS")",
-                                                             R"(BaseName="LOTS" FullName="LOTS")")));
+    const QString renamed =
+        folder.write("без прав.xml", toAnsi(QString(text).replace(R"(BaseName="PARCELS" FullName="PARCELS")",
+                                                                  R"(BaseName="LOTS" FullName="LOTS")")));
     text.remove(QRegularExpression("<TjzTable [^>]*BaseName=\"OWNERS\"[^>]*/>"));
     const QString dangling = folder.write("висячая связь.xml", toAnsi(text));
     const QStringList named[] = {{"TjzRight 1 (rtGrantSelect роли ENGINEERS на «PARCELS») удалён при загрузке",
@@ -306,27 +310,33 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     EXPECT_EQ(unknown.exitCode, 1);
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
-    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
-              QStringList({"Участки"}));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
 }
 
 TEST_F(Program, ALockedUserNamedLikeTheKeeperLeavesTheKeeperHisLogin) {
-    const PgCluster& pg = PgCluster::instance();
-    const db::ConnectionSettings settings = pg.createDatabase("program_keeper");
-    // The dictionary describes the role the command connects as, locked; and drops a membership of it.
-    QString text = fromAnsi(readFile(example()));
-    text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
-                 Format(R"(BaseName="%s"\1Locked="1")", settings.userName));
-    const QString file = folder.write("хранитель.xml", toAnsi(text));
-    ASSERT_EQ(run({"check", file}).exitCode, 0);
-    for (const QString command : {"generate", "update"}) {
-        const ProcessResult done = run({command, file, pgConnection(settings)});
-        EXPECT_EQ(done.exitCode, 0) << done.errors.toStdString();
-        EXPECT_EQ(pg.rows("program_keeper", Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'",
-                                                   settings.userName)),
-                  QStringList({"t"}));
+    for (const PgCluster* cluster : {&PgCluster::instance(), &PgCluster::withPasswords()}) {
+        const PgCluster& pg = *cluster;
+        const db::ConnectionSettings settings = pg.createDatabase("program_keeper");
+        SCOPED_TRACE(settings.userName.toStdString());
+        // The dictionary describes the role the command connects as, locked; and drops a membership of it.
+        QString text = fromAnsi(readFile(example()));
+        text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                     Format(R"(BaseName="%s"\1Locked="1")", settings.userName));
+        const QString file = folder.write("хранитель.xml", toAnsi(text));
+        ASSERT_EQ(run({"check", file}).exitCode, 0);
+        for (const QString command : {"generate", "update"}) {
+            const ProcessResult done = run({command, file, pgConnection(settings)});
+            EXPECT_EQ(done.exitCode, 0) << done.errors.toStdString();
+            EXPECT_EQ(pg.rows("program_keeper",
+                              Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'", settings.userName)),
+                      QStringList({"t"}));
+        }
+        // He still logs in as he did, with his password where the server asks for one.
+        db::ConnectionSettings again = settings;
+        again.realMode = false;
+        EXPECT_NO_THROW(db::Connection{again});
     }
-    EXPECT_EQ(pg.rows("program_keeper", "SELECT 1").size(), 1);
+    QString text = fromAnsi(readFile(example()));
     // The roles the server keeps for itself are refused before anything is written.
     text.replace(R"(BaseName="VIEWERS")", R"(BaseName="pg_viewers")");
     const ProcessResult reserved = run({"check", folder.write("pg.xml", toAnsi(text))});

@@ -329,6 +329,13 @@ TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheData
                      ASSERT_NE(editor, nullptr);
                      auto* choose = editor->findChild<QToolButton*>("ShowFormBtn");
                      ASSERT_EQ(choose != nullptr, one.edits);
+                     // The owner's form does not open here: its button says so instead of being missing.
+                     if (QWidget* owner = form.editorOf("OWNER_ID"); owner && one.edits) {
+                         auto* withheld = owner->findChild<QToolButton*>("ShowFormBtn");
+                         ASSERT_NE(withheld, nullptr);
+                         EXPECT_FALSE(withheld->isEnabled());
+                         EXPECT_THAT(withheld->toolTip(), HasText("здесь не открывается"));
+                     }
                      EXPECT_NE(form.editorOf("CADNUM"), nullptr);
                      EXPECT_EQ(form.editorOf("ID"), nullptr) << "a hidden column stays hidden";
                      auto& number = dynamic_cast<QLineEdit&>(*form.editorOf("CADNUM"));

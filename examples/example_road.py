@@ -210,7 +210,9 @@ async def import_sample_book(host, editor, name):
     await host.click(editor, "importWorkbook")
     await host.choose_file(out / book.name)
     said = await host.settle(tick_all, PRINT_SECONDS)
-    assert said == ["Импорт завершен..."], said
+    [told] = said
+    assert told.startswith(f'Импорт завершен: из книги "{out / book.name}" загружены разделы «') and told.endswith(
+        " Замечаний нет."), said
     await command(host, editor, "save", [])
     said = await command(host, editor, "exportXml", None)
     assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said

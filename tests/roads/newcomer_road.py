@@ -8,7 +8,7 @@ from pathlib import Path
 import time
 
 from editor_steps import front_window, new_document
-from road import QtCore, QtWidgets
+from road import QtCore, QtTest, QtWidgets
 
 HOSTS = ["standalone", "qgis"]
 TIMEOUT = 900
@@ -165,6 +165,33 @@ async def print_once(host, editor, folder, answers):
     return said, named
 
 
+async def typing_over_a_date(host, editor):
+    """Digits typed over a filled date take the places of those at the cursor."""
+    [date] = [edit for edit in editor.findChildren(QtWidgets.QLineEdit)
+              if edit.placeholderText() == "дд.мм.гггг" and edit.isVisible() and edit.text()]  # fmt: skip
+    await host.do(lambda: date.setFocus())
+    await host.do(lambda: date.setCursorPosition(0))
+    await host.do(lambda: QtTest.QTest.keyClicks(date, "01"))
+    assert date.text()[:3] == "01.", date.text()
+
+
+async def forester(host):
+    """A declaration's graphics holds cutting areas, measured without the registry's errors and marks, and the
+    registry's adjacent parcels are not offered."""
+    editor = await new_document(host, "Лесная декларация")
+    assert not host.find(editor, "loadAdjacent").isVisible()
+    await host.enter(editor, "pages", "Графика")
+    await host.ready(editor)
+    [grid] = [view for view in editor.findChildren(QtWidgets.QTableView, "parcels") if view.isVisible()]
+    model = grid.model()
+    captions = [model.headerData(column, QtCore.Qt.Horizontal) for column in range(model.columnCount())]
+    assert "Погрешность" not in captions and "Кадастровый номер" not in captions, captions
+    await snap(host, "forester")
+    await host.close(editor)
+    await host.settle()
+    await host.closed("editorWindow")
+
+
 async def road(host):
     folder = host.home / "Межевой план"
     folder.mkdir()
@@ -178,6 +205,8 @@ async def road(host):
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")
+    chooser = await host._modal(QtWidgets.QFileDialog, 60)
+    assert chooser.windowTitle() == "Выберите рабочую папку документа", chooser.windowTitle()
     await host.choose_file(folder)
     await host.settle()
     assert front_window() == "editorWindow", front_window()
@@ -208,6 +237,8 @@ async def road(host):
     assert drawing_layers(host, folder) == drawn
     assert not list(folder.glob("*.bmp"))
 
+    await typing_over_a_date(host, editor)
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")
+    await forester(host)

@@ -107,6 +107,12 @@ def changed_parcels():
                   ("Преобразуемые участки единого землепользования", "{TransformationEntryParcels}"),
                   ("Части, границы которых не изменяются", "{InvariableSubParcels}"),
                   ("Иные сведения", "{Note}"), numbered=True),
+            heading("Контуры, из которых образуются участки"),
+            rows("TransformationContours", ("Учётный номер контура", 17, "{TransformationContour/@NumberRecord}")),
+            heading("Доступ к контурам"),
+            rows("TransformationContours/TransformationContour/ProvidingPassCadastralNumbers",
+                 ("Учётный номер контура", 3, "{NumberRecord}"), ("Через участок", 5, "{CadastralNumber}"),
+                 ("Или через образуемый участок", 5, "{Definition}"), ("Или иное", 4, "{Other}")),
             [parts(*part) for part in PARTS]), optional=True),
     ])
 

@@ -11,8 +11,9 @@ namespace kivo::test {
 
 namespace {
 
-/// Prints the first form of the menu. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
-QString printPdf(Filing& filing) {
+/// Prints the first form of the menu, and gives the text of its PDF as pdftotext lays it out, or with `flowing` as it
+/// reads it, cell by cell. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
+QString printPdf(Filing& filing, bool flowing = false) {
     PrintExtensions extensions;
     extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
     PrintSession session(filing.document(), filing.ui, extensions);
@@ -29,7 +30,7 @@ QString printPdf(Filing& filing) {
     }
     if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
         copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
-    return pdfText(pdf);
+    return flowing ? QString::fromUtf8(runTool("pdftotext", {pdf, "-"}).output) : pdfText(pdf);
 }
 
 QString squeezed(QString text) {
@@ -114,6 +115,24 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         }
         EXPECT_TRUE(text.contains(designation + "(1)—50:99:0010203:17")) << text;
         EXPECT_TRUE(text.contains(designation + "(2)—:ЗУ7")) << text;
+    }
+}
+
+TEST(PrintedForms, AChangedParcelPrintsTheContoursItGivesAndTheAccessToThem) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        Document& document = filing.document();
+        TVirtualGrid& changed = *document.ControlByXSDPath("/MP/ChangeParcels")->ovg;
+        changed.setRecordCount(std::max(changed.recordCount(), 1));
+        changed.DrawRecord(0);
+        const QString contours = "/MP/ChangeParcel/TransformationContours";
+        document.tableByXSDPath(contours)->setRows({{QString("7")}});
+        document.tableByXSDPath(contours + "/TransformationContour/ProvidingPassCadastralNumbers")
+            ->setRows({{QString("7"), QString("50:99:0010203:4321"), Cell::null(), Cell::null()}});
+        const QString text = squeezed(printPdf(filing, true));
+        EXPECT_TRUE(text.contains("Контуры,изкоторыхобразуютсяучасткиУчётныйномерконтура17")) << text;
+        EXPECT_TRUE(text.contains("50:99:0010203:4321")) << text;
     }
 }
 

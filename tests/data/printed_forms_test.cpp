@@ -98,6 +98,16 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         numberNewPoints(parcel);
         parcel.contours[0].setAttr("Inaccuracy", "11");
         parcel.contours[1].setAttr("Inaccuracy", "12");
+        // The documents of its category and of its use (where the format has them) are filed with it, and printed.
+        QStringList documents;
+        for (const QString path :
+             {"/MP/NewParcel/Category/DocCategory", "/MP/NewParcel/LandPermittedUses/DocUtilization"})
+            if (Table* table = document.tableByXSDPath(path)) {
+                if (table->rowCount() == 0)
+                    table->insertRow(0);
+                table->setCell(0, table->columnIndex(path + "/Name"), "Постановление " + path);
+                documents << "Постановление" + path;
+            }
         parcel.contours[0].setAttr("Access", "50:99:0010203:17###;");
         parcel.contours[1].setAttr("Access", "#:ЗУ7##;");
         // What the registry's file holds is what the print shows.
@@ -107,7 +117,7 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         const QString filed = xpath(result.document, "string(" + area + "[local-name()='Area'])") + "±" +
                               xpath(result.document, "string(" + area + "[local-name()='Inaccuracy'])");
         ASSERT_GT(filed.size(), 3) << result.errors.join('\n');
-        const QString text = squeezed(printPdf(filing));
+        const QString text = squeezed(printPdf(filing, true));
         EXPECT_TRUE(text.contains(filed)) << filed;
         for (const Contour& contour : parcel.contours) {
             const QString name = contourDesignation(designation, contour.attr("NumberRecord"));
@@ -115,6 +125,8 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         }
         EXPECT_TRUE(text.contains(designation + "(1)—50:99:0010203:17")) << text;
         EXPECT_TRUE(text.contains(designation + "(2)—:ЗУ7")) << text;
+        for (const QString& printed : documents)
+            EXPECT_TRUE(text.contains(printed)) << printed;
     }
 }
 

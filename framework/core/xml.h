@@ -12,6 +12,7 @@
 namespace kivo {
 
 class XmlMemory;
+struct XmlVerdict;
 
 /// An element or attribute name, given as a literal (no conversion) or as text. Only for parameters.
 class XmlName {
@@ -134,6 +135,9 @@ struct XmlReading {
     /// The encoding taken for a file that has neither a byte order mark nor a declared encoding, where a reader
     /// guesses one; a refusal then says that it was guessed. Null for XML's own UTF-8.
     const char* undeclared = nullptr;
+    /// A large file is given as soon as it is parsed, while the judge still reads it: for a reader that can take
+    /// back what it did with the tree, and calls awaitVerdict() before anything of it stays.
+    bool verdictLater = false;
 };
 
 /// An XML document. Every file is judged by XmlJudge, and one that it refuses is refused whole; the encoding is the
@@ -163,6 +167,8 @@ public:
     /// Replaces the content by an empty root element.
     XmlNode reset(XmlName rootName);
     pugi::xml_document& raw() const { return *document_; }
+    /// Waits for the judge of a document read with `verdictLater`, and raises its refusal; at once for any other.
+    void awaitVerdict();
     /// The encoding that the file was read in, as its byte order mark or declaration gave it; UTF-8 for a new one.
     const QString& encoding() const { return encoding_; }
     /// Whether the file declares an 8-bit encoding but holds text that reads as UTF-8 throughout: most often a file
@@ -179,8 +185,9 @@ public:
     void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
 
 private:
-    /// Judges `bytes` and parses them; `raw` is the memory that they lie in, if any, which goes once they are read.
-    static XmlDocument read(const QByteArray& bytes, const QString& origin, const XmlReading& reading);
+    /// Judges `bytes` and parses them; `raw` is the memory that they lie in, if any, which goes once they are judged.
+    static XmlDocument read(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
+                            const XmlReading& reading);
 
     // Declared first, as it goes last: a large file's text and nodes lie in it.
     std::shared_ptr<XmlMemory> memory_;
@@ -188,6 +195,8 @@ private:
     std::unique_ptr<pugi::xml_document> document_;
     QString encoding_ = "UTF-8";
     bool misdeclared_ = false;
+    /// The judge still reading a large file, shared by copies of the document.
+    std::shared_ptr<XmlVerdict> verdict_;
 };
 
 /// Judges `bytes` as XmlDocument does and, when the judge takes them, parses them into a document of pugixml's own

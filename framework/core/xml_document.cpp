@@ -121,29 +121,6 @@ void parseText(pugi::xml_document& document, char* text, std::size_t size, XmlMe
         failParsing(origin, Format("%s (байт %d)", reasonOf(result.status), qint64(result.offset)));
 }
 
-/// The judge fed on a thread of its own with what follows the head, joined whatever becomes of the parse.
-class JudgeBeside {
-public:
-    JudgeBeside(XmlJudge& judge, const QByteArray& bytes, qsizetype from) {
-        thread_ = std::thread([&judge, &bytes, from] {
-            for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
-                judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
-            judge.finish();
-        });
-    }
-    ~JudgeBeside() { join(); }
-    JudgeBeside(const JudgeBeside&) = delete;
-    JudgeBeside& operator=(const JudgeBeside&) = delete;
-
-    void join() {
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::thread thread_;
-};
-
 struct Sink : pugi::xml_writer {
     void write(const void* data, size_t size) override {
         bytes.append(static_cast<const char*>(data), static_cast<int>(size));
@@ -152,6 +129,39 @@ struct Sink : pugi::xml_writer {
 };
 
 } // namespace
+
+/// The judge of a large file, fed what follows the head on a thread of its own beside the parse, with the bytes
+/// that it reads and the memory that they lie in.
+struct XmlVerdict {
+    XmlVerdict(const QByteArray& read, std::unique_ptr<XmlMemory> raw, const QString& origin, const char* undeclared)
+        : judge(origin, undeclared), bytes(read), memory(std::move(raw)) {}
+    ~XmlVerdict() { join(); }
+    XmlVerdict(const XmlVerdict&) = delete;
+    XmlVerdict& operator=(const XmlVerdict&) = delete;
+
+    void start(qsizetype from) {
+        thread = std::thread([this, from] {
+            for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
+                judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+            judge.finish();
+        });
+    }
+    void join() {
+        if (thread.joinable())
+            thread.join();
+    }
+    /// Once the judge is done: its refusal, if it refused.
+    void raise() {
+        join();
+        if (judge.failed())
+            throw EgxCommonException(refusalOf(judge));
+    }
+
+    XmlJudge judge;
+    const QByteArray bytes;
+    const std::unique_ptr<XmlMemory> memory;
+    std::thread thread;
+};
 
 XmlDocument::XmlDocument() : document_(std::make_unique<pugi::xml_document>()) {}
 
@@ -163,6 +173,7 @@ XmlDocument::XmlDocument(const XmlDocument& other) : XmlDocument() {
     document_->reset(*other.document_);
     encoding_ = other.encoding_;
     misdeclared_ = other.misdeclared_;
+    verdict_ = other.verdict_;
 }
 
 XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
@@ -176,11 +187,14 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
     memory_ = std::move(other.memory_);
     encoding_ = std::move(other.encoding_);
     misdeclared_ = other.misdeclared_;
+    verdict_ = std::move(other.verdict_);
     return *this;
 }
 
-XmlDocument XmlDocument::read(const QByteArray& bytes, const QString& origin, const XmlReading& reading) {
-    XmlJudge judge(origin, reading.undeclared);
+XmlDocument XmlDocument::read(const QByteArray& bytes, std::unique_ptr<XmlMemory> raw, const QString& origin,
+                              const XmlReading& reading) {
+    const auto verdict = std::make_shared<XmlVerdict>(bytes, std::move(raw), origin, reading.undeclared);
+    XmlJudge& judge = verdict->judge;
     const bool large = bytes.size() >= ownMemoryFrom;
     const qsizetype head = large ? headSize : bytes.size();
     judge.feed(bytes.constData(), std::size_t(head));
@@ -190,19 +204,12 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, const QString& origin, co
         throw EgxCommonException(refusalOf(judge));
     // Read before the judge goes on beside the parse, which then touches nothing of it until it is joined.
     const QString encoding = judge.encoding();
-    std::optional<JudgeBeside> beside;
     if (large)
-        beside.emplace(judge, bytes, head);
+        verdict->start(head);
 
     XmlDocument result;
     result.encoding_ = encoding;
     result.misdeclared_ = readsAsUtf8(bytes, encoding);
-    const auto refusedBeside = [&] {
-        if (beside)
-            beside->join();
-        if (judge.failed())
-            throw EgxCommonException(refusalOf(judge));
-    };
     try {
         if (isUtf8(encoding)) {
             // The bytes stay whole for the judge: the parse takes a copy.
@@ -222,7 +229,7 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, const QString& origin, co
         } else {
             std::optional<QByteArray> utf8 = decoded(bytes, encoding);
             if (!utf8) {
-                refusedBeside();
+                verdict->raise();
                 failParsing(origin, Format("байты, недопустимые в кодировке %s", encoding));
             }
             result.buffer_ = std::move(*utf8);
@@ -233,16 +240,19 @@ XmlDocument XmlDocument::read(const QByteArray& bytes, const QString& origin, co
         }
     } catch (const EgxCommonException&) {
         // The judge's words go first: a parse fails on what it refuses, if at all.
-        refusedBeside();
+        verdict->raise();
         throw;
     }
-    refusedBeside();
+    if (large && reading.verdictLater)
+        result.verdict_ = verdict;
+    else
+        verdict->raise();
     return result;
 }
 
 XmlDocument XmlDocument::load(const QString& path, const XmlReading& reading) {
     if (GetFileSize(path) < ownMemoryFrom)
-        return read(readFile(path), path, reading);
+        return read(readFile(path), nullptr, path, reading);
     // A large file is read straight into memory of its own, which goes once the judge and the parse are done.
     std::unique_ptr<XmlMemory> memory;
     char* text = nullptr;
@@ -253,11 +263,19 @@ XmlDocument XmlDocument::load(const QString& path, const XmlReading& reading) {
             failParsing(path, reasonOf(pugi::status_out_of_memory));
         return text;
     });
-    return read(QByteArray::fromRawData(text, int(size)), path, reading);
+    return read(QByteArray::fromRawData(text, int(size)), std::move(memory), path, reading);
 }
 
 XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& origin, const XmlReading& reading) {
-    return read(bytes, origin, reading);
+    return read(bytes, nullptr, origin, reading);
+}
+
+void XmlDocument::awaitVerdict() {
+    if (!verdict_)
+        return;
+    // A refusal stays, to be raised again; once taken, the bytes that were judged go.
+    verdict_->raise();
+    verdict_.reset();
 }
 
 QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options) {
@@ -286,6 +304,7 @@ XmlNode XmlDocument::reset(XmlName rootName) {
     memory_.reset();
     encoding_ = "UTF-8";
     misdeclared_ = false;
+    verdict_.reset();
     return XmlNode(document_->append_child(rootName.utf8()));
 }
 

@@ -507,13 +507,27 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     // Everything about the file is checked before the form changes: a file that is not XML, or not whole, changes
     // nothing.
     XmlDocument xml;
-    try {
-        // Packed: the texts of a large project stay in their elements rather than in nodes of their own.
-        xml = XmlDocument::load(fileName, XmlSpace::Packed);
-    } catch (const EgxException& error) {
+    const auto notXml = [&](const EgxException& error) {
         result.messages << QString::fromUtf8("%1 Форма не изменена.").arg(error.message());
         return result;
+    };
+    try {
+        // Packed: the texts of a large project stay in their elements rather than in nodes of their own. A large
+        // file is judged while the form is filled from it, and its refusal takes all of that back.
+        xml = XmlDocument::load(fileName, XmlReading{.space = XmlSpace::Packed, .verdictLater = true});
+    } catch (const EgxException& error) {
+        return notXml(error);
     }
+    // Whatever else is wrong with the file, that it is no XML is said first.
+    const auto refuse = [&](const QString& message) {
+        try {
+            xml.awaitVerdict();
+        } catch (const EgxException& error) {
+            return notXml(error);
+        }
+        result.messages << message;
+        return result;
+    };
     if (xml.looksMisdeclared())
         context.messages << QString::fromUtf8("Файл объявлен в кодировке %1, но его текст записан, по всей видимости, "
                                               "в UTF-8: русские буквы прочитаны искажёнными. Исправьте объявление "
@@ -522,20 +536,17 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     const XmlNode root = xml.root();
     // The root is known by its namespace and local name, whatever prefix the file gives it.
     if (projectForm && !isForestRoot(root, "forestDevelopmentProject")) {
-        result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
-        return result;
+        return refuse(QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName));
     }
     // A report takes a declaration, and also a file of its own.
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
                         !isForestRoot(root, "forestDeclaration") && isForestRoot(root, own->root.toUtf8().constData());
     if (!projectForm && !context.OwnReport && !isForestRoot(root, "forestDeclaration")) {
-        result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
-        return result;
+        return refuse(QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName));
     }
     const XmlNode layout = FindNodeByName(document.description().Xde, "XMLDocument");
     if (!layout) {
-        result.messages << QString::fromUtf8("В описании формы нет раздела XMLDocument.");
-        return result;
+        return refuse(QString::fromUtf8("В описании формы нет раздела XMLDocument."));
     }
     if (projectForm)
         context.ImportVersion = textOf(findLocal(root, "serviceInfo/version")).trimmed();
@@ -571,12 +582,11 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         report = unreadReport(document, context.ImportRootPath, marks, root, walk, result.notRead);
         if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
             context.messages << missing;
+        xml.awaitVerdict();
     } catch (const EgxException& error) {
         previous.restore(document);
         result.notRead.clear();
-        result.messages
-            << QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message());
-        return result;
+        return refuse(QString::fromUtf8("Файл «%1» не загружен, форма не изменена. %2").arg(fileName, error.message()));
     }
     result.imported = true;
     result.messages = context.messages;

@@ -305,6 +305,11 @@ TEST(Xml, ALargeDocumentReadsAsASmallOneAndLivesThroughMovesCopiesAndThreads) {
     const QByteArray whole = readFile(file);
     writeFile(file, QByteArray(whole).replace("<row n=\"19999\">", "<row n=\"19999\" n=\"1\">"));
     EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("Строка 60000, столбец 23: атрибут повторён"));
+    // A reader that can take back what it did waits for the verdict itself, which stays a refusal.
+    XmlDocument later = XmlDocument::load(file, XmlReading{.verdictLater = true});
+    EXPECT_EQ(later.root().childCount(), 20'000);
+    EXPECT_THAT(errorOf([&] { later.awaitVerdict(); }), HasText("атрибут повторён"));
+    EXPECT_THAT(errorOf([&] { later.awaitVerdict(); }), HasText("атрибут повторён"));
     writeFile(ansi, QByteArray(readFile(ansi)).replace("19999", "\x98"));
     EXPECT_THAT(errorOf([&] { XmlDocument::load(ansi); }), HasText("кодировке windows-1251"));
     const QString utf16 = folder.path("utf16.xml");

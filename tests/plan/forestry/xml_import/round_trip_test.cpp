@@ -315,6 +315,19 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         EXPECT_EQ(WriteToXML(example.document()), before) << grounds;
     }
 
+    // A large file is judged while the form is filled from it: refused at its end, it leaves the form as it was.
+    const ExportResult exported = exportDocument(example.document(), {}, example.ui);
+    ASSERT_EQ(exported.errors.join('\n'), "");
+    QByteArray large = readFile(exported.document);
+    large.insert(large.lastIndexOf("</"),
+                 "<!--" + QByteArray(2 << 20, '-').replace("--", "- ") + "--><b v='1' v='2'/>");
+    const QByteArray exportedForm = WriteToXML(example.document());
+    const forest::ImportResult refused = forest::ImportForestXML(example.document(), files.write("large.xml", large));
+    EXPECT_FALSE(refused.imported);
+    EXPECT_THAT(refused.messages.join('\n'), testing::AllOf(HasText("атрибут повторён"), HasText("Форма не изменена"),
+                                                            testing::Not(HasText(everythingRead))));
+    EXPECT_EQ(WriteToXML(example.document()), exportedForm);
+
     // A project into a declaration form.
     const TempFolder work;
     ScriptedUi ui;

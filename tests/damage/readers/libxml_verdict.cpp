@@ -1,7 +1,12 @@
 #include "tests/damage/readers/libxml_verdict.h"
 
+#include "framework/core/xml_judge.h"
+
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -43,6 +48,52 @@ bool pushedWellFormed(const QByteArray& bytes) {
     return context->wellFormed && document;
 }
 
+/// The deepest nesting of elements below `node`, and the longest text, value, comment or instruction.
+void measure(const xmlNode* node, int depth, int& deepest, qsizetype& longest) {
+    for (; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            deepest = std::max(deepest, depth);
+            for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+                if (attribute->children && attribute->children->content)
+                    longest = std::max<qsizetype>(longest,
+                                                  qstrlen(reinterpret_cast<const char*>(attribute->children->content)));
+            measure(node->children, depth + 1, deepest, longest);
+        } else if (node->content) {
+            longest = std::max<qsizetype>(longest, qstrlen(reinterpret_cast<const char*>(node->content)));
+        }
+    }
+}
+
+/// Which of our lower limits a document that libxml2 takes passes.
+QString overLimit(const xmlDoc* document) {
+    int deepest = 0;
+    qsizetype longest = 0;
+    measure(document->children, 1, deepest, longest);
+    if (deepest > XmlLimits::depth)
+        return QString::number(XmlLimits::depth);
+    if (longest > XmlLimits::text)
+        return QString::number(XmlLimits::text);
+    return {};
+}
+
+/// Whether libxml2 takes the bytes when it is told their encoding.
+bool wellFormedIn(const QByteArray& bytes, const char* encoding) {
+    LibxmlVerdict ignored;
+    const FirstFault quiet(ignored);
+    const Context context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    const Tree document(
+        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), "document.xml", encoding, options),
+        &xmlFreeDoc);
+    return document && context->wellFormed;
+}
+
+/// Neither a byte order mark nor an encoding in the declaration.
+bool undeclared(const QByteArray& bytes) {
+    static const QRegularExpression declared(R"(^<\?xml[^>]*encoding)");
+    return !bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF") &&
+           !QString::fromLatin1(bytes.left(200)).contains(declared);
+}
+
 } // namespace
 
 LibxmlVerdict libxmlVerdict(const QByteArray& bytes) {
@@ -57,8 +108,11 @@ LibxmlVerdict libxmlVerdict(const QByteArray& bytes) {
             &xmlFreeDoc);
         verdict.wellFormed = document && context->wellFormed;
         verdict.doctype = document && (document->intSubset || document->extSubset);
+        if (document)
+            verdict.overLimit = overLimit(document.get());
     }
     verdict.disputed = verdict.wellFormed != pushedWellFormed(bytes);
+    verdict.wellFormedAsCp1251 = !verdict.wellFormed && undeclared(bytes) && wellFormedIn(bytes, "windows-1251");
     if (verdict.wellFormed) {
         verdict.line = 0;
         verdict.message.clear();

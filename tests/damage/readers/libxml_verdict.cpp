@@ -19,10 +19,13 @@ using Tree = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
 constexpr int options = XML_PARSE_NONET;
 
+void quiet(void*, const char*, ...) {}
+
 /// Keeps the first fault that libxml2 reports (namespaces are the schema's matter) and libxml2's own report quiet.
 class FirstFault {
 public:
     explicit FirstFault(LibxmlVerdict& verdict) {
+        xmlSetGenericErrorFunc(nullptr, &quiet);
         xmlSetStructuredErrorFunc(&verdict, [](void* into, xmlErrorPtr error) {
             auto& verdict = *static_cast<LibxmlVerdict*>(into);
             if (error->level >= XML_ERR_ERROR && error->domain != XML_FROM_NAMESPACE && verdict.message.isEmpty()) {
@@ -31,7 +34,10 @@ public:
             }
         });
     }
-    ~FirstFault() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+    ~FirstFault() {
+        xmlSetStructuredErrorFunc(nullptr, nullptr);
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+    }
 };
 
 /// The push parser's verdict on the same bytes, given in one piece.
@@ -43,9 +49,9 @@ bool pushedWellFormed(const QByteArray& bytes) {
     const Context context(xmlCreatePushParserCtxt(nullptr, nullptr, bytes.constData(), head, "document.xml"),
                           &xmlFreeParserCtxt);
     xmlCtxtUseOptions(context.get(), options);
-    xmlParseChunk(context.get(), bytes.constData() + head, int(bytes.size()) - head, 1);
+    const int fault = xmlParseChunk(context.get(), bytes.constData() + head, int(bytes.size()) - head, 1);
     const Tree document(context->myDoc, &xmlFreeDoc);
-    return context->wellFormed && document;
+    return fault == 0 && context->wellFormed && document;
 }
 
 /// The deepest nesting of elements below `node`, and the longest text, value, comment or instruction.

@@ -35,9 +35,10 @@ namespace {
 /// What a reader did with one file.
 struct Outcome {
     bool taken = false;
-    QString message; ///< why it was refused
-    QString said;    ///< what it told of a file that it took
-    QString changed; ///< what a refusal changed, empty when nothing
+    QString message;    ///< why it was refused
+    QString said;       ///< what it told of a file that it took
+    QByteArray content; ///< what a file that it took came to, where it tells: the tables, the form
+    QString changed;    ///< what a refusal changed, empty when nothing
 };
 
 class Reader {
@@ -76,7 +77,9 @@ private:
     /// A refusal leaves the tables, and empties the result list so that the host opens none of them.
     Outcome outcome(const QString& refusal) {
         Files now = everyFile(output_.path());
-        Outcome result{refusal.isEmpty(), refusal, {}, {}};
+        Outcome result{refusal.isEmpty(), refusal, {}, {}, {}};
+        for (const auto& [file, bytes] : now)
+            result.content += file.toUtf8() + '\n' + bytes;
         if (!result.taken && now != before_)
             result.changed = "the tables";
         else if (!result.taken && !readFile(resultListPath()).isEmpty())
@@ -112,7 +115,7 @@ public:
         Files now = everyFile(folder_.path("store"));
         for (const QString& file : listFiles(folder_.path("database")))
             now[file] = readFile(file);
-        Outcome result{converted, errors.join('\n'), said.join('\n'), {}};
+        Outcome result{converted, errors.join('\n'), said.join('\n'), {}, {}};
         if (!converted && now != before_)
             result.changed = "the store or the database";
         before_ = std::move(now);
@@ -127,6 +130,13 @@ private:
     Files before_;
 };
 
+/// Whether the file holds the Latin text in UTF-8, or in UTF-16 of either byte order (whose bytes hold the
+/// little-endian ones): what tells the kind of form that the user would have open.
+bool mentions(const QByteArray& bytes, const QString& text) {
+    return bytes.contains(text.toUtf8()) ||
+           bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2)));
+}
+
 /// A form, which must be as it was after a refused file.
 class Form {
 public:
@@ -134,12 +144,14 @@ public:
 
     Document& document() { return example_.document(); }
     ScriptedUi& ui() { return example_.ui; }
-    /// What a refusal changed.
-    QString after(bool taken) {
+    /// What a refusal changed, or what the form holds after a file was taken.
+    void after(Outcome& outcome) {
         QString now = documentState(example_.document());
-        const bool changed = !taken && now != state_;
+        if (!outcome.taken && now != state_)
+            outcome.changed = "the form";
+        if (outcome.taken)
+            outcome.content = now.toUtf8();
         state_ = std::move(now);
-        return changed ? "the form" : "";
     }
 
 private:
@@ -153,18 +165,15 @@ public:
     ForestImport() : project_("ForestDevelopmentProject46"), declaration_("ForestDeclaration") {
         LoadForestrys(project_.document());
         LoadForestrys(declaration_.document());
-        project_.after(true);
-        declaration_.after(true);
+        Outcome loaded{true, {}, {}, {}, {}};
+        project_.after(loaded);
+        declaration_.after(loaded);
     }
 
     Outcome read(const QString& file) override {
         // The kind of form that the user would have open.
         const QByteArray bytes = readFile(file);
-        // The root's name in UTF-8, or in UTF-16 of either byte order (whose bytes hold the little-endian ones).
-        const QString root = "forestDevelopmentProject";
-        const bool project = bytes.contains(root.toUtf8()) ||
-                             bytes.contains(QByteArray(reinterpret_cast<const char*>(root.utf16()), root.size() * 2));
-        Form& form = project ? project_ : declaration_;
+        Form& form = mentions(bytes, "forestDevelopmentProject") ? project_ : declaration_;
         Outcome result;
         QString told;
         const QString raised = errorOf([&] {
@@ -174,9 +183,9 @@ public:
         });
         // An import never raises: what it meets it tells.
         if (!raised.isEmpty())
-            result = {false, "raised: " + raised, {}, {}};
+            result = {false, "raised: " + raised, {}, {}, {}};
         (result.taken ? result.said : result.message) = told;
-        result.changed = form.after(result.taken);
+        form.after(result);
         return result;
     }
     Kind kind() const override { return Kind::Forest; }
@@ -190,7 +199,7 @@ class DictionaryFile : public Reader {
 public:
     Outcome read(const QString& file) override {
         const QString raised = errorOf([&] { openSchemaFile(file); });
-        return {raised.isEmpty(), raised, {}, {}};
+        return {raised.isEmpty(), raised, {}, {}, {}};
     }
     Kind kind() const override { return Kind::Dictionary; }
 };
@@ -203,7 +212,7 @@ public:
         QString schema = "MPFormParcels_v08";
         for (const DocumentKind& kind : kinds_.all())
             if (const QString name = ExtractFileName(kind.file);
-                !kind.example.isEmpty() && bytes.contains("Schema=\"" + name.toUtf8() + "\""))
+                !kind.example.isEmpty() && mentions(bytes, "Schema=\"" + name + "\""))
                 schema = ChangeFileExt(name, "");
         auto [found, fresh] = forms_.try_emplace(schema, nullptr);
         if (fresh)
@@ -217,7 +226,7 @@ public:
             result.taken = false;
         else if (!result.taken)
             result.message = "declined";
-        result.changed = form.after(result.taken);
+        form.after(result);
         return result;
     }
     Kind kind() const override { return Kind::DataFile; }
@@ -276,6 +285,12 @@ bool saysItGuessed(const QString& said) {
     return said.contains("не объявлена") || said.contains("прочитан как");
 }
 
+/// A document of the reader's own kind that holds its base's values: with a construct where no reader looks, or in
+/// another encoding.
+bool ownSound(const Reader& reader, const CorpusDocument& document, Kind baseKind) {
+    return baseKind == reader.kind() && (document.making == Making::Construct || document.making == Making::Encoding);
+}
+
 /// Judges what a reader did with a document by libxml2's verdict.
 void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, const LibxmlVerdict& verdict,
            const Outcome& outcome, const QString& file, Faults& faults) {
@@ -312,9 +327,7 @@ void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, 
         if (!verdict.overLimit.isEmpty() && !message.contains(verdict.overLimit))
             faults.add(document, "refused without naming the limit " + verdict.overLimit, message);
     } else if (!outcome.taken) {
-        const bool ownSound =
-            baseKind == reader.kind() && (document.making == Making::Construct || document.making == Making::Encoding);
-        if (ownSound)
+        if (ownSound(reader, document, baseKind))
             faults.add(document, "refused, though it is XML and its reader's own", message);
         else if (refusedAsXml(message))
             faults.add(document, "refused as not XML, though libxml2 takes it", message);
@@ -349,13 +362,25 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
     Faults faults;
     QElapsedTimer clock;
     clock.start();
+    // What each base of the reader's kind comes to, which its sound documents must come to as well.
+    std::map<int, QByteArray> contents;
+    for (int base = 0; base < int(made.bases.size()); ++base)
+        if (made.kinds[base] == reader->kind() && made.bases[base].constructs) {
+            const Outcome outcome = reader->read(input.write("Основа.xml", utf8Base(made.bases[base].bytes)));
+            EXPECT_TRUE(outcome.taken) << made.bases[base].name << ": " << outcome.message;
+            contents[base] = outcome.content;
+        }
     int read = 0;
     for (std::size_t at = std::size_t(shard.index); at < made.documents.size(); at += std::size_t(shard.of)) {
         const CorpusDocument& document = made.documents[at];
         const QString file =
             input.write(made.kinds[document.base] == Kind::Extract ? "Выписка.xml" : "Документ.xml", document.bytes);
         const Outcome outcome = reader->read(file);
-        judge(*reader, document, made.kinds[document.base], libxmlVerdict(document.bytes), outcome, file, faults);
+        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
+        judge(*reader, document, made.kinds[document.base], verdict, outcome, file, faults);
+        if (outcome.taken && verdict.wellFormed && document.sameValues &&
+            ownSound(*reader, document, made.kinds[document.base]) && outcome.content != contents[document.base])
+            faults.add(document, "taken, but read otherwise than its base", {});
         ++read;
     }
     std::printf("%d documents in %lld ms\n", read, qint64(clock.elapsed()));

@@ -40,10 +40,10 @@ public:
     }
 };
 
-/// The push parser's verdict on the same bytes, given in one piece.
-bool pushedWellFormed(const QByteArray& bytes) {
-    LibxmlVerdict ignored;
-    const FirstFault quiet(ignored);
+/// The push parser's verdict on the same bytes, given in one piece; `line` gets the line of its first fault.
+bool pushedWellFormed(const QByteArray& bytes, int& line) {
+    LibxmlVerdict pushed;
+    const FirstFault first(pushed);
     // The first bytes go with the context, which tells the encoding by them.
     const int head = int(std::min<qsizetype>(bytes.size(), 4));
     const Context context(xmlCreatePushParserCtxt(nullptr, nullptr, bytes.constData(), head, "document.xml"),
@@ -51,6 +51,7 @@ bool pushedWellFormed(const QByteArray& bytes) {
     xmlCtxtUseOptions(context.get(), options);
     const int fault = xmlParseChunk(context.get(), bytes.constData() + head, int(bytes.size()) - head, 1);
     const Tree document(context->myDoc, &xmlFreeDoc);
+    line = pushed.line;
     return fault == 0 && context->wellFormed && document;
 }
 
@@ -117,10 +118,10 @@ LibxmlVerdict libxmlVerdict(const QByteArray& bytes) {
         if (document)
             verdict.overLimit = overLimit(document.get());
     }
-    verdict.disputed = verdict.wellFormed != pushedWellFormed(bytes);
+    verdict.disputed = verdict.wellFormed != pushedWellFormed(bytes, verdict.pushedLine);
     verdict.wellFormedAsCp1251 = !verdict.wellFormed && undeclared(bytes) && wellFormedIn(bytes, "windows-1251");
     if (verdict.wellFormed) {
-        verdict.line = 0;
+        verdict.line = verdict.pushedLine = 0;
         verdict.message.clear();
     }
     return verdict;

@@ -16,8 +16,9 @@ struct LibxmlVerdict {
     QString overLimit;
     /// Undeclared and no UTF-8, it is well-formed when read as windows-1251, as a reader that guesses reads it.
     bool wellFormedAsCp1251 = false;
-    int line = 0;    ///< of the first fault
-    QString message; ///< libxml2's own words for it
+    int line = 0;       ///< of the first fault
+    int pushedLine = 0; ///< of the first fault that the push parser finds, which may stop where a construct began
+    QString message;    ///< libxml2's own words for it
 };
 
 LibxmlVerdict libxmlVerdict(const QByteArray& bytes);

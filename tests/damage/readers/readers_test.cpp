@@ -244,6 +244,8 @@ const QRegularExpression libxmlWords(
     R"(parser|Char 0x|not allowed|Comment|Attribute|Specification|Document labelled)",
     QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression lineAndColumn(R"([Сс]трок[аеи] (\d+), столб[ецца]+ (\d+))");
+// Bytes that the encoding cannot hold are told by their line.
+const QRegularExpression lineOfEncoding(R"([Сс]трок[аеи] (\d+)\b.*кодировк)");
 const QRegularExpression cyrillic("[А-Яа-яЁё]");
 
 /// A refusal that says the file is not XML.
@@ -318,12 +320,20 @@ void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, 
         // A file of another kind may be refused for that first, by a reader that judges it beside its reading.
         if (baseKind != reader.kind() && !refusedAsXml(message))
             return;
-        const QRegularExpressionMatch place = lineAndColumn.match(message);
+        QRegularExpressionMatch place = lineAndColumn.match(message);
+        if (!place.hasMatch())
+            place = lineOfEncoding.match(message);
+        // An unfinished construct is found where libxml2's reader stops, at the end, or where it began, by its push
+        // parser, or between; a fault of the encoding has no line in libxml2's words.
+        const int line = place.captured(1).toInt();
         if (!place.hasMatch())
             faults.add(document, "refused without the line and column", message);
-        else if (!verdict.wellFormed && place.captured(1).toInt() != verdict.line)
+        else if (!verdict.wellFormed && verdict.line > 0 &&
+                 (line < std::min(verdict.line, verdict.pushedLine) ||
+                  line > std::max(verdict.line, verdict.pushedLine)))
             faults.add(document, "refused at another line than libxml2's",
-                       Format("libxml2: line %d: %s; ours: %s", verdict.line, verdict.message, message));
+                       Format("libxml2: line %d (%d when pushed): %s; ours: %s", verdict.line, verdict.pushedLine,
+                              verdict.message, message));
         if (!verdict.overLimit.isEmpty() && !message.contains(verdict.overLimit))
             faults.add(document, "refused without naming the limit " + verdict.overLimit, message);
     } else if (!outcome.taken) {

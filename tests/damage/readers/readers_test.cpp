@@ -296,8 +296,6 @@ bool ownSound(const Reader& reader, const CorpusDocument& document, Kind baseKin
 /// Judges what a reader did with a document by libxml2's verdict.
 void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, const LibxmlVerdict& verdict,
            const Outcome& outcome, const QString& file, Faults& faults) {
-    if (!outcome.taken && !outcome.changed.isEmpty())
-        faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
     // Where libxml2 is of two minds only a limit of ours decides.
     if (verdict.disputed && verdict.overLimit.isEmpty())
         return;
@@ -344,6 +342,19 @@ void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, 
     }
 }
 
+/// What a reader still answers wrongly for the documents made so, left out of its assertions until it is mended
+/// (a refusal must still leave everything as it was).
+struct LeftOut {
+    const char* reader;
+    const char* made;
+};
+const std::vector<LeftOut> leftOut = {};
+
+bool isLeftOut(const QString& reader, const CorpusDocument& document) {
+    return std::ranges::any_of(leftOut,
+                               [&](const LeftOut& out) { return reader == out.reader && document.made == out.made; });
+}
+
 struct Shard {
     const char* reader;
     int index;
@@ -380,20 +391,26 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
             EXPECT_TRUE(outcome.taken) << made.bases[base].name << ": " << outcome.message;
             contents[base] = outcome.content;
         }
-    int read = 0;
+    int read = 0, left = 0;
     for (std::size_t at = std::size_t(shard.index); at < made.documents.size(); at += std::size_t(shard.of)) {
         const CorpusDocument& document = made.documents[at];
         const QString file =
             input.write(made.kinds[document.base] == Kind::Extract ? "Выписка.xml" : "Документ.xml", document.bytes);
         const Outcome outcome = reader->read(file);
+        ++read;
+        if (!outcome.taken && !outcome.changed.isEmpty())
+            faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
+        if (isLeftOut(shard.reader, document)) {
+            ++left;
+            continue;
+        }
         const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
         judge(*reader, document, made.kinds[document.base], verdict, outcome, file, faults);
         if (outcome.taken && verdict.wellFormed && document.sameValues &&
             ownSound(*reader, document, made.kinds[document.base]) && outcome.content != contents[document.base])
             faults.add(document, "taken, but read otherwise than its base", {});
-        ++read;
     }
-    std::printf("%d documents in %lld ms\n", read, qint64(clock.elapsed()));
+    std::printf("%d documents in %lld ms, %d of them left out\n", read, qint64(clock.elapsed()), left);
     EXPECT_TRUE(faults.empty()) << faults.report();
 }
 

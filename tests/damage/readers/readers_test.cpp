@@ -342,19 +342,6 @@ void judge(const Reader& reader, const CorpusDocument& document, Kind baseKind, 
     }
 }
 
-/// What a reader still answers wrongly for the documents made so, left out of its assertions until it is mended
-/// (a refusal must still leave everything as it was).
-struct LeftOut {
-    const char* reader;
-    const char* made;
-};
-const std::vector<LeftOut> leftOut = {};
-
-bool isLeftOut(const QString& reader, const CorpusDocument& document) {
-    return std::ranges::any_of(leftOut,
-                               [&](const LeftOut& out) { return reader == out.reader && document.made == out.made; });
-}
-
 struct Shard {
     const char* reader;
     int index;
@@ -400,7 +387,7 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
         ++read;
         if (!outcome.taken && !outcome.changed.isEmpty())
             faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
-        if (isLeftOut(shard.reader, document)) {
+        if (leftOut(shard.reader, document)) {
             ++left;
             continue;
         }

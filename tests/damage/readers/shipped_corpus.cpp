@@ -21,7 +21,19 @@ QByteArray exportedForest(const QString& schema) {
     return readFile(exported.document);
 }
 
+/// The reader and what made the documents.
+struct LeftOut {
+    const char* reader;
+    const char* made;
+};
+const std::vector<LeftOut> stillWrong = {};
+
 } // namespace
+
+bool leftOut(const QString& reader, const CorpusDocument& document) {
+    return std::ranges::any_of(stillWrong,
+                               [&](const LeftOut& out) { return reader == out.reader && document.made == out.made; });
+}
 
 const Corpus& shippedCorpus() {
     static const Corpus made = [] {

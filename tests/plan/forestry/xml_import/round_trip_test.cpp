@@ -219,6 +219,44 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
     }
 }
 
+// The agency's package keeps each attached file under its id and extension in "files", its own name beside them in
+// the declaration: the import finds them so, and the export files them.
+TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder work;
+    const QString file = work.path("ForestDeclaration.xml");
+    copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
+    QStringList stored;
+    const XmlDocument declaration = XmlDocument::load(file);
+    for (const XmlNode& attached : declaration.root().select("//*[local-name()='file']")) {
+        const QString name = attached.select("*[local-name()='id']").front().text() + '.' +
+                             attached.select("*[local-name()='extension']").front().text();
+        work.write("files/" + name, ("picture " + name).toUtf8());
+        stored << work.path("files/" + name);
+    }
+    ASSERT_EQ(stored.size(), 2);
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
+    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+    const Table& attachments = *form->ControlByXSDPath("/forestDeclaration/attachments")->table();
+    QStringList taken;
+    for (int row = 0; row < attachments.rowCount(); ++row)
+        taken << attachments.text(row, attachments.columnIndex("/forestDeclaration/attachments/file/name"));
+    EXPECT_EQ(taken, stored);
+    // The export files both beside the declaration in its package.
+    const ExportResult exported = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(exported.document));
+    QStringList filed;
+    const XmlDocument written = XmlDocument::load(exported.document);
+    for (const XmlNode& name : written.root().select("//*[local-name()='file']/*[local-name()='name']"))
+        filed << ExtractFileName(name.text());
+    EXPECT_EQ(filed, (QStringList{ExtractFileName(stored[0]), ExtractFileName(stored[1])}));
+    EXPECT_THAT(exported.errors.join('\n').toStdString(), testing::Not(testing::HasSubstr("вне рабочей папки")));
+}
+
 TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     const TempFolder files;
     files.write("declaration.xml", "<forestDeclaration><number>1</number></forestDeclaration>");
@@ -238,7 +276,7 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         {"empty.xml", "пуст"},
         {"entities.xml", "DOCTYPE"},
         {"nested.xml", "строка 1"},
-        {"missing.xml", "Не удалось открыть"},
+        {"missing.xml", "Не найден файл"},
     };
     Example example("ForestDevelopmentProject46");
     const QByteArray before = WriteToXML(example.document());
@@ -248,6 +286,33 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8(message)))
             << file << ": " << result.messages.join('\n').toStdString();
         EXPECT_EQ(WriteToXML(example.document()), before) << file;
+    }
+
+    // What pugixml would take, and libxml2 does not: each refused whole, at its line and column.
+    const struct {
+        const char* grounds;
+        const char* fault;
+    } damaged[] = {
+        {"Договор & приказ", "Строка 2, столбец 29: знак «&» не начинает ссылку"},
+        {"<b v='1<2'/>", "знак «<» в значении атрибута"},
+        {"а ]]> б", "знаки «]]>»"},
+        {"<!-- а -- б -->", "в комментарии стоит «--»"},
+        {"<b v='1' v='2'/>", "атрибут повторён"},
+        {"а\x01", "символ U+0001 недопустим"},
+        {"v&#0;0", "ссылка на символ U+0000"},
+        {"&nbsp;", "ссылка на неизвестную сущность"},
+        {"&#xD800;", "ссылка на символ U+D800"},
+    };
+    for (const auto& [grounds, fault] : damaged) {
+        files.write("damaged.xml", QByteArray("<forestDevelopmentProject>\n<preamble><grounds>") + grounds +
+                                       "</grounds></preamble></forestDevelopmentProject>");
+        const forest::ImportResult result = forest::ImportForestXML(example.document(), files.path("damaged.xml"));
+        EXPECT_FALSE(result.imported) << grounds;
+        EXPECT_THAT(result.messages.join('\n'),
+                    testing::AllOf(HasText("не является правильным XML"), HasText(QString::fromUtf8(fault)),
+                                   HasText("Форма не изменена"), testing::Not(HasText(everythingRead))))
+            << grounds;
+        EXPECT_EQ(WriteToXML(example.document()), before) << grounds;
     }
 
     // A project into a declaration form.
@@ -389,6 +454,27 @@ TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
     ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
     EXPECT_EQ(cells(*report, "/forestUsageReport/notWoodHarvesting", {"row/area", "row/volume"}), "2|5");
     EXPECT_EQ(cells(*report, "/forestUsageReport/measure", {"row/area", "row/value", "row/commercialValue"}), "3|4|4");
+}
+
+// A file written in UTF-8 under a declaration of CP1251 is XML all the same, and comes in; the user is told why its
+// letters are garbled, and the import does not claim to have read it as written.
+TEST(ForestXmlImport, SaysWhenAFileIsWrittenInAnotherEncodingThanItDeclares) {
+    const TempFolder files;
+    const QString body = R"(<forestReproduction><reproduction><row><numberLine>2</numberLine><note>Посадка</note></row>
+</reproduction></forestReproduction>)";
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> report = emptyForm("ForestReproduction", work, ui);
+    const forest::ImportResult misdeclared = forest::ImportForestXML(
+        *report, files.write("utf8.xml", "<?xml version='1.0' encoding='windows-1251'?>\n" + body.toUtf8()));
+    ASSERT_TRUE(misdeclared.imported) << misdeclared.messages.join('\n').toStdString();
+    EXPECT_THAT(misdeclared.messages.join('\n'), HasText("объявлен в кодировке windows-1251, но его текст записан"));
+    const forest::ImportResult declared = forest::ImportForestXML(
+        *report, files.write("ansi.xml", "<?xml version='1.0' encoding='windows-1251'?>\n" + toAnsi(body)));
+    ASSERT_TRUE(declared.imported);
+    EXPECT_THAT(declared.messages.join('\n'), testing::Not(HasText("кодировке")));
+    EXPECT_EQ(cells(*report, "/forestReproduction/reproduction", {"row/numberLine", "row/note"}),
+              QString::fromUtf8("2|Посадка"));
 }
 
 // A report's own line whose rate was typed by name keeps its line breaks, its code and its unit; an empty note filed

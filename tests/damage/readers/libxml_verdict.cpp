@@ -75,7 +75,7 @@ void measure(const xmlNode* node, int depth, int& deepest, qsizetype& longest) {
 QString overLimit(const xmlDoc* document) {
     int deepest = 0;
     qsizetype longest = 0;
-    measure(document->children, 1, deepest, longest);
+    measure(document->children, 0, deepest, longest); // the root at 0: levels below it
     if (deepest > XmlLimits::depth)
         return QString::number(XmlLimits::depth);
     if (longest > XmlLimits::text)

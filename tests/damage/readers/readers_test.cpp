@@ -360,10 +360,18 @@ std::unique_ptr<Reader> makeReader(const QString& name) {
     return std::make_unique<DataFile>();
 }
 
+/// Scratch files in memory, where the system has a folder for them: the readers sync what they write to the disk,
+/// which for thousands of small files would cost more than all the reading.
+void scratchInMemory() {
+    if (const QFileInfo memory("/dev/shm"); memory.isDir() && memory.isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+}
+
 class EveryReader : public testing::TestWithParam<Shard> {};
 
 TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
     const Shard shard = GetParam();
+    scratchInMemory();
     const Corpus& made = shippedCorpus();
     const std::unique_ptr<Reader> reader = makeReader(shard.reader);
     const TempFolder input;

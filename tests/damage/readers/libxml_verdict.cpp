@@ -83,15 +83,26 @@ QString overLimit(const xmlDoc* document) {
     return {};
 }
 
+/// libxml2's reading of whole bytes, in the encoding given or else the one that they tell.
+struct Reading {
+    Tree document{nullptr, &xmlFreeDoc};
+    bool wellFormed = false;
+};
+
+Reading readWhole(const QByteArray& bytes, const char* encoding) {
+    const Context context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
+    Reading reading;
+    reading.document.reset(
+        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), "document.xml", encoding, options));
+    reading.wellFormed = reading.document && context->wellFormed;
+    return reading;
+}
+
 /// Whether libxml2 takes the bytes when it is told their encoding.
 bool wellFormedIn(const QByteArray& bytes, const char* encoding) {
     LibxmlVerdict ignored;
     const FirstFault quiet(ignored);
-    const Context context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
-    const Tree document(
-        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), "document.xml", encoding, options),
-        &xmlFreeDoc);
-    return document && context->wellFormed;
+    return readWhole(bytes, encoding).wellFormed;
 }
 
 /// Neither a byte order mark nor an encoding in the declaration.
@@ -109,14 +120,12 @@ LibxmlVerdict libxmlVerdict(const QByteArray& bytes) {
     LibxmlVerdict verdict;
     {
         const FirstFault first(verdict);
-        const Context context(xmlNewParserCtxt(), &xmlFreeParserCtxt);
-        const Tree document(
-            xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), "document.xml", nullptr, options),
-            &xmlFreeDoc);
-        verdict.wellFormed = document && context->wellFormed;
+        const Reading reading = readWhole(bytes, nullptr);
+        const xmlDoc* document = reading.document.get();
+        verdict.wellFormed = reading.wellFormed;
         verdict.doctype = document && (document->intSubset || document->extSubset);
         if (document)
-            verdict.overLimit = overLimit(document.get());
+            verdict.overLimit = overLimit(document);
     }
     verdict.disputed = verdict.wellFormed != pushedWellFormed(bytes, verdict.pushedLine);
     verdict.wellFormedAsCp1251 = !verdict.wellFormed && undeclared(bytes) && wellFormedIn(bytes, "windows-1251");

@@ -357,6 +357,39 @@ TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
     EXPECT_EQ(lines.size(), 0);
 }
 
+// The newer family's plans also spell the quarter's area "area_qurter": the area the file holds is stored, a plan
+// without one leaves it empty, and one that holds no number there is refused naming the element.
+TEST(Conversion, TheQuartersAreaIsStoredAsThePlanHoldsIt) {
+    const TempFolder folder;
+    const QByteArray plan = inventedPlan();
+    const QByteArray area = "<area_quarter><area>1.5</area><unit>059</unit></area_quarter>";
+    ASSERT_TRUE(plan.contains(area));
+    const struct {
+        const char* name;
+        QByteArray element;
+        QString stored;
+        QString error;
+    } cases[] = {
+        {"misspelt.xml", "<area_qurter><area>1.5</area><unit>059</unit></area_qurter>", "15000", ""},
+        {"none.xml", "", "", ""},
+        {"word.xml", "<area_qurter><area>полтора</area><unit>059</unit></area_qurter>", "",
+         "в элементе area_qurter нет числа площади («полтора»)"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        Conversion run(folder.write(one.name, QByteArray(plan).replace(area, one.element)));
+        if (!one.error.isEmpty()) {
+            EXPECT_THAT(run.error, HasText(one.error));
+            EXPECT_TRUE(run.destination->of(TgxXMLPart::rrpKvartal).empty());
+            continue;
+        }
+        ASSERT_EQ(run.error, "");
+        const std::vector<Row> quarters = run.destination->of(TgxXMLPart::rrpKvartal);
+        ASSERT_EQ(quarters.size(), 1u);
+        EXPECT_EQ(quarters[0].values.at(1), one.stored);
+    }
+}
+
 TEST(Conversion, APlanBecomesRowsOfItsParts) {
     const TempFolder folder;
     Conversion run(folder.write("plan.xml", inventedPlan()));

@@ -208,7 +208,9 @@ TEST_F(Graphics, RecalculationAsksFirst) {
              [](QDialog& dialog) { EXPECT_FALSE(control(dialog, "chkSurvey").isEnabled()); });
     EXPECT_TRUE(doc.ui.messages.isEmpty() && !doc["/new"].geometry()->TestBounds());
     inDialog([&] { RecalcGeo(*doc, doc.ui); }, [](QDialog& dialog) { click(dialog, "ok"); });
-    EXPECT_EQ(doc.ui.messages.join('|') + " " + cell("bounds", 0, 2), "Расчет завершен н2");
+    EXPECT_EQ(doc.ui.messages.join('|') + " " + cell("bounds", 0, 2),
+              "Расчет завершен.\n\nОбразуемые участки: изменены номера или статус точек (4): без номера → н1, "
+              "без номера → н2, без номера → н3, без номера → н4. н2");
 }
 
 TEST_F(Graphics, LibreOfficeOpensTheProtocolOfTheAnalysis) {

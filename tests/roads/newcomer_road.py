@@ -60,7 +60,9 @@ def centred(window, owner):
     wanted.moveCenter(owner.center())
     left = min(max(wanted.left(), screen.left()), screen.right() - window.width() + 1)
     top = min(max(wanted.top(), screen.top()), screen.bottom() - window.height() + 1)
-    return abs(window.left() - left) <= 8 and abs(window.top() - top) <= 8
+    # A progress window grows and shrinks by a line as its texts come and go, about its first place.
+    slack = max(8, owner.height() // 30)
+    return abs(window.left() - left) <= slack and abs(window.top() - top) <= slack
 
 
 def assert_centred(window, owner):

@@ -61,7 +61,7 @@ void exportXml(TfrmTPlan& editor) {
     QString toFile;
     if (total.errors.isEmpty() && !archives.isEmpty() && passedBy == 0)
         toFile = (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + names + '.';
-    else if (!total.cancelled && !archives.isEmpty() && passedBy > 0)
+    else if (!total.cancelled && !archives.isEmpty() && passedBy > 0 && total.schemaFindings == 0)
         toFile = Format("\nПроверка нашла ошибки (%d), и экспорт продолжен без их исправления. Архив %s сформирован, "
                         "но подавать его нельзя: сначала исправьте ошибки и сформируйте архив заново.",
                         passedBy, names);

@@ -24,6 +24,10 @@ struct Entry {
     QString path;
 };
 
+bool startsWithPath(const QString& path, const QString& prefix) {
+    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
+}
+
 std::vector<Entry> entriesOf(const Document& document) {
     std::vector<Entry> entries;
     for (const TComplexControl* shown : document.controls()) {
@@ -42,10 +46,6 @@ std::vector<Entry> entriesOf(const Document& document) {
     return entries;
 }
 
-bool startsWithPath(const QString& path, const QString& prefix) {
-    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
-}
-
 /// The entry at the path; else the first below it, as a section holds the element that it fills; else the nearest
 /// above it.
 const Entry* entryFor(const std::vector<Entry>& entries, const QString& path) {
@@ -62,16 +62,20 @@ const Entry* entryFor(const std::vector<Entry>& entries, const QString& path) {
     return nearest;
 }
 
-/// The number of the table's row that a numbered path is in: that of the first numbered step from the table's element
-/// on, or the first row.
+/// The number of the table's row that a numbered path is in: that of the one numbered step from the table's element on,
+/// the first row where none is numbered; 0 where that cannot be told, as a writer made rows within rows.
 int rowNumber(const QString& numberedPath, const QString& tablePath) {
     static const QRegularExpression numbered(R"(^(.*)\[(\d+)\]$)");
+    static const QRegularExpression numbers(R"(\[\d+\])");
     const QStringList steps = numberedPath.split('/', Qt::SkipEmptyParts);
     const qsizetype depth = tablePath.split('/', Qt::SkipEmptyParts).size();
+    QList<int> found;
     for (qsizetype index = std::max<qsizetype>(0, depth - 1); index < steps.size(); ++index)
         if (const QRegularExpressionMatch match = numbered.match(steps[index]); match.hasMatch())
-            return match.captured(2).toInt();
-    return 1;
+            found << match.captured(2).toInt();
+    if (found.size() == 1)
+        return found.front();
+    return found.isEmpty() && startsWithPath(QString(numberedPath).remove(numbers), tablePath) ? 1 : 0;
 }
 
 QString placeOf(const Entry& entry, const QString& numberedPath) {
@@ -81,7 +85,8 @@ QString placeOf(const Entry& entry, const QString& numberedPath) {
         return place;
     const Table* table = control.table();
     const QString column = table && entry.column < table->columnCount() ? table->column(entry.column).Caption : "";
-    return Format("%s, строка %d → %s", place, rowNumber(numberedPath, control.XSDPath), column);
+    const int row = rowNumber(numberedPath, control.XSDPath);
+    return row > 0 ? Format("%s, строка %d → %s", place, row, column) : place + " → " + column;
 }
 
 /// Without "{urn:...}" and "{http://...}", but with the quantifiers of a pattern.

@@ -22,14 +22,17 @@ TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
         SchemaFinding finding;
         QString expected;
     } cases[] = {
-        {{7, works + "/Contractor/SNILS", "", "Element 'SNILS': [facet 'pattern'] The value '12' is not accepted by "
-                                              "the pattern '\\d{11}'."},
+        {{7, works + "/Contractor/SNILS", "",
+          "Element 'SNILS': [facet 'pattern'] The value '12' is not accepted by "
+          "the pattern '\\d{11}'."},
          "Общие сведения → Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12» не подходит. Нужны только "
          "цифры, и их должно быть 11."},
-        {{3, works, "DateCadastral", "Element 'GeneralCadastralWorks', attribute 'DateCadastral': 'x' is not a valid "
-                                     "value of the atomic type 'xs:date'."},
+        {{3, works, "DateCadastral",
+          "Element 'GeneralCadastralWorks', attribute 'DateCadastral': 'x' is not a valid "
+          "value of the atomic type 'xs:date'."},
          "Общие сведения → Дата завершения работ: значение «x» не подходит: нужна дата."},
-        {{9, works + "/Clients", "", "Element '{urn://x}Clients': Missing child element(s). Expected is ( {urn://x}Client )."},
+        {{9, works + "/Clients", "",
+          "Element '{urn://x}Clients': Missing child element(s). Expected is ( {urn://x}Client )."},
          "Общие сведения → Заказчики: не заполнено"},
         {{9, works + "/Reason", "", "Element 'Reason': This element is not expected. Expected is ( Contractor )."},
          "Общие сведения → Кадастровый инженер: не заполнено"},
@@ -67,6 +70,9 @@ TEST(SchemaFindings, AnEmptyPickIsLeftOutOfTheFile) {
     const ExportResult result = exportDocument(example.document(), {}, example.ui);
     ASSERT_FALSE(result.document.isEmpty()) << result.errors.join('\n').toStdString();
     EXPECT_THAT(QString::fromUtf8(readFile(result.document)), testing::Not(HasText(R"(id="")")));
+    // The rows' places need it, and so the check asks for it.
+    EXPECT_THAT(CheckForExport(example.document(), example.ui).lines().join('\n'),
+                HasText("Общие сведения → Лесничество: не заполнено"));
 }
 
 } // namespace

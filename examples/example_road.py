@@ -134,9 +134,9 @@ async def prepare(host, name, kind):
     # A kind that has no printed form does not offer one.
     if host.find(editor, "print").isEnabled():
         step("печатная форма")
-        if host.name == "qgis":
-            await host.do(host.iface.newProject)  # or the print would ask about the unsaved one
-        if NO_PRINT not in await command(host, editor, "print", ["Документ готов.", NO_PRINT], PRINT_SECONDS):
+        said = await command(host, editor, "print", None, PRINT_SECONDS)
+        assert all(text == NO_PRINT or text.startswith("Документ готов и записан в файл") for text in said), said
+        if NO_PRINT not in said:
             await host.until(lambda: any((RESULTS / name).glob("*.docx")), "the printed form")
     if name in SCHEMES:
         step("схема и ее лист")
@@ -210,7 +210,9 @@ async def import_sample_book(host, editor, name):
     await host.click(editor, "importWorkbook")
     await host.choose_file(out / book.name)
     said = await host.settle(tick_all, PRINT_SECONDS)
-    assert said == ["Импорт завершен..."], said
+    [told] = said
+    assert told.startswith(f'Импорт завершен: из книги "{out / book.name}" загружены разделы «') and told.endswith(
+        " Замечаний нет."), said
     await command(host, editor, "save", [])
     said = await command(host, editor, "exportXml", None)
     assert any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said

@@ -87,8 +87,10 @@ def formed_parcels():
                    "{LandPermittedUses/Utilization/@ByDoc}"
                    "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@PermittedUseText}"),
                   ("Площадь земельного участка ± величина погрешности её определения (P ± ΔP), м²",
-                   "{Area/Area} ± {Area/Inaccuracy}"),
-                  *LIMITS, REALTY, ACCESS, ("Иные сведения", "{Note}"), numbered=True),
+                   "{Area/Area} ± {#ПогрешностьПлощади:Area/Area}"),
+                  ("Площади контуров ± величины погрешностей их определения, м²", "{#ПлощадиКонтуров:Area/Area}"),
+                  *LIMITS, REALTY, ACCESS, ("Доступ к контурам", "{#ДоступККонтурам:Area/Area}"),
+                  ("Иные сведения", "{Note}"), numbered=True),
             neighbours(4),
             parts(*PARTS[0], number="5. "))),
     ])

@@ -73,20 +73,23 @@ PendingNames& pendingNames() {
     return *names;
 }
 
-/// Whether a temporary file of ours is left from a save that can no longer finish.
+/// Whether a temporary file of ours is left from a save that can no longer finish. An archive is written by libzip
+/// into a file of its own beside ours, named after it with six more characters, and renamed onto ours when whole.
 bool leftOver(const QFileInfo& file) {
-    static const QRegularExpression named(R"(^\.kivo-(?:(\d+)-)?[0-9a-f]{8}\.tmp$)",
+    static const QRegularExpression named(R"(^(\.kivo-(?:(\d+)-)?[0-9a-f]{8}\.tmp)(?:\.[0-9A-Za-z]{6})?$)",
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = named.match(file.fileName());
     if (!match.hasMatch())
         return false;
-    if (match.captured(1).isEmpty()) // of a version that named no process: surely no save lasts a day
+    if (match.captured(2).isEmpty()) // of a version that named no process: surely no save lasts a day
         return file.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
-    const pid_t owner = pid_t(match.captured(1).toLongLong());
+    const pid_t owner = pid_t(match.captured(2).toLongLong());
     if (owner == ::getpid()) {
+        // Ours is pending while the file that it belongs to is.
+        const QString own = file.dir().canonicalPath() + '/' + match.captured(1);
         PendingNames& pending = pendingNames();
         const QMutexLocker locked(&pending.lock);
-        return !pending.names.contains(file.canonicalFilePath());
+        return !pending.names.contains(own);
     }
     // A process of another user answers EPERM and keeps its file; a number taken again by a new process only
     // delays the cleanup.
@@ -96,7 +99,8 @@ bool leftOver(const QFileInfo& file) {
 } // namespace
 
 void removeLeftoverFiles(const QString& folder) {
-    for (QDirIterator it(resolvePath(folder), {".kivo-*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (QDirIterator it(resolvePath(folder), {".kivo-*.tmp", ".kivo-*.tmp.*"},
+                         QDir::Files | QDir::Hidden | QDir::System);
          it.hasNext();)
         if (it.next(); leftOver(it.fileInfo()))
             QFile::remove(it.filePath());

@@ -276,9 +276,21 @@ QString DateEdit::settle() {
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier))
-        showCalendar();
-    else
-        QLineEdit::keyPressEvent(event);
+        return showCalendar();
+    // A filled date has no room for another character: what is typed goes over the one at the cursor, past the
+    // separators, as in a date printed on a form; typed at its end, it starts the date anew.
+    const QString typed = event->text();
+    constexpr int dateLength = 10;
+    if (!isReadOnly() && typed.size() == 1 && typed[0].isDigit() && !hasSelectedText() && text().size() >= dateLength) {
+        int at = cursorPosition();
+        while (at < text().size() && !text()[at].isDigit())
+            ++at;
+        if (at < text().size())
+            setSelection(at, 1);
+        else
+            selectAll();
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DateEdit::showCalendar() {

@@ -1,7 +1,9 @@
 #include "framework/ui/placement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHash>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +17,7 @@ namespace {
 
 QPointer<QWidget> host;
 QPointer<QWidget> lastActive;
+int windowsShown = 0; ///< counts the showings of windows that are neither modal nor popups
 
 /// The window itself, else the nearest visible window that owns it.
 QWidget* visibleOwner(QWidget* window) {
@@ -55,20 +58,43 @@ protected:
                 openLead(*window);
             return false;
         }
+        if (type == QEvent::Show && !window->isModal())
+            ++windowsShown;
         if (type == QEvent::WindowActivate && !window->isModal()) {
-            lastActive = window;
+            remember(window);
             // The active window is in front, as a window manager keeps it: without one, a window that took the
             // activation before it (the map's, when a dialog closed) would hide the window that has the keyboard.
             if (window != host)
                 window->raise();
-        } else if (type == QEvent::Show && window->isModal())
+        } else if (type == QEvent::Show && window->isModal()) {
             openers_[window] = opener(window);
-        else if (type == QEvent::Hide && openers_.contains(window))
+        } else if (type == QEvent::Hide && openers_.contains(window)) {
             giveBack(window, openers_.take(window));
+        } else if (type == QEvent::Hide && window == lastActive) {
+            // A window such as the guide closes: the one that was active before it takes the keyboard back.
+            forget(window);
+            giveBack(window, lastActive);
+        }
+        if (type == QEvent::Show && qobject_cast<QDialog*>(window) && !window->testAttribute(Qt::WA_Moved))
+            centreWhenShown(window);
         return false;
     }
 
 private:
+    /// A dialog that nobody placed goes to the centre of the window it belongs to, once its size is final: the window
+    /// system's own guess leaves it off centre, and at the corner of the screen when its owner was not shown yet.
+    static void centreWhenShown(QWidget* dialog) {
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog = QPointer(dialog)] {
+                if (!dialog || !dialog->isVisible() || dialog->testAttribute(Qt::WA_Moved))
+                    return;
+                centerWindow(*dialog);
+                dialog->setAttribute(Qt::WA_Moved, false); // placed for this showing only
+            },
+            Qt::QueuedConnection);
+    }
+
     static QWidget* opener(QWidget* modal) {
         // A dialog given a window of ours goes back to it, although the activation may not have reached it yet.
         if (QWidget* owner = modal->parentWidget() ? visibleOwner(modal->parentWidget()->window()) : nullptr;
@@ -83,11 +109,13 @@ private:
     }
 
     static void giveBack(QWidget* closed, QPointer<QWidget> opener) {
-        QTimer::singleShot(0, qApp, [closed = QPointer(closed), opener] {
+        // A window shown meanwhile, as the editor is once the progress of its building has closed, has asked for the
+        // activation itself, which the window system may not have reported yet.
+        QTimer::singleShot(0, qApp, [closed = QPointer(closed), opener, shown = windowsShown] {
             QWidget* modal = QApplication::activeModalWidget();
             QWidget* active = QApplication::activeWindow();
             QWidget* target = visibleOwner(opener);
-            if (!target || (modal && modal != closed) || (active && active != closed))
+            if (!target || (modal && modal != closed) || (active && active != closed) || windowsShown != shown)
                 return;
             target->raise();
             target->activateWindow();
@@ -122,7 +150,31 @@ private:
         QPointer<QWidget> field;
     };
 
+    /// The last active window, the one before it behind it.
+    void remember(QWidget* window) {
+        forget(window);
+        if (lastActive)
+            earlier_.push_back(lastActive);
+        if (earlier_.size() > 8)
+            earlier_.erase(earlier_.begin());
+        lastActive = window;
+    }
+
+    /// Makes the latest window that is still shown before this one the last active.
+    void forget(QWidget* window) {
+        std::erase_if(earlier_, [window](const QPointer<QWidget>& each) { return !each || each == window; });
+        if (lastActive != window)
+            return;
+        lastActive = nullptr;
+        while (!earlier_.empty() && !lastActive) {
+            if (earlier_.back()->isVisible())
+                lastActive = earlier_.back();
+            earlier_.pop_back();
+        }
+    }
+
     QHash<QObject*, QPointer<QWidget>> openers_;
+    std::vector<QPointer<QWidget>> earlier_;
     std::vector<Lead> leads_;
 };
 
@@ -173,12 +225,23 @@ void resizeScaled(QWidget& window, int width, int height) {
     window.resize(QSize(scaled(width), scaled(height)).boundedTo(room));
 }
 
-void centerWindow(QWidget& window) {
-    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+void centerWindow(QWidget& window, const QWidget* owner) {
+    if (!owner)
+        owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : window.screen()->availableGeometry();
     QRect bounds(QPoint(), window.size());
     bounds.moveCenter(around.center());
     placeWindow(window, bounds);
+}
+
+void placeBesideHost(QWidget& window) {
+    const QRect screen = window.screen()->availableGeometry();
+    int top = screen.top();
+    if (const auto* main = qobject_cast<const QMainWindow*>(host.data());
+        main && main->isVisible() && main->menuWidget())
+        top = std::max(top, main->menuWidget()->mapToGlobal(QPoint(0, main->menuWidget()->height())).y() + scaled(4));
+    const QSize size = window.size().boundedTo({screen.width() * 2 / 3, screen.bottom() + 1 - top});
+    placeWindow(window, {QPoint(screen.right() + 1 - size.width(), top), size});
 }
 
 void placeWindow(QWidget& window, QRect bounds) {

@@ -1,5 +1,6 @@
 #include "framework/ui/table_view.h"
 
+#include "framework/core/text.h"
 #include "framework/ui/placement.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -197,6 +199,17 @@ void TableView::resizeEvent(QResizeEvent* event) {
     shareSpareWidth();
 }
 
+QString TableView::refusalOf(const QModelIndex& index) const {
+    if (const QString why = index.data(refusalRole).toString(); !why.isEmpty())
+        return why;
+    const QString column = model()->headerData(index.column(), Qt::Horizontal).toString().simplified();
+    if (const CellDelegate* delegate = delegateAt(index);
+        delegate && index.flags() & Qt::ItemIsEditable && !delegate->editor().buttons.empty())
+        return Format("Значение столбца «%s» выбирается кнопкой «%s» в ячейке или клавишей F4.", column,
+                      delegate->editor().buttons.front().hint);
+    return Format("Столбец «%s» только для просмотра: его значения здесь не изменить.", column);
+}
+
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const CellDelegate* delegate = delegateAt(index);
     if (delegate && trigger == DoubleClicked && delegate->editor().readOnly && !delegate->editor().buttons.empty()) {
@@ -204,6 +217,19 @@ bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
         return true;
     }
     const bool wasEditing = state() == EditingState;
+    // A double click, F2 or a typed character on a cell that takes none says why at once, rather than nothing.
+    const bool typed = trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+                       !static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty();
+    const bool asked = trigger == DoubleClicked || trigger == EditKeyPressed || typed;
+    const bool refused = index.isValid() && !wasEditing && asked && (editTriggers() & trigger) &&
+                         (!(index.flags() & Qt::ItemIsEditable) || (delegate && delegate->editor().readOnly));
+    if (refused) {
+        const QString why = refusalOf(index);
+        QToolTip::showText(viewport()->mapToGlobal(visualRect(index).bottomLeft()), why, this);
+        if (onEditRefused)
+            onEditRefused(why);
+        return false;
+    }
     const bool handled = QTableView::edit(index, trigger, event);
     if (QWidget* editor = !wasEditing && state() == EditingState ? indexWidget(index) : nullptr) {
         // The grid's pale selection would hide the selected text.

@@ -32,6 +32,13 @@ public:
     /// Whether the widths are still those of the last bestFit().
     bool isFitted() const { return !fittedWidths_.empty(); }
 
+    /// The model's reason why a cell cannot be changed, asked when an edit of it is refused.
+    static constexpr int refusalRole = Qt::UserRole + 0x52;
+    /// Also told, besides the tip at the cell, when an edit is refused: for a status bar.
+    std::function<void(const QString& why)> onEditRefused;
+    /// Why the cell cannot be changed: the model's reason, or that its column is only shown.
+    QString refusalOf(const QModelIndex& index) const;
+
     using QTableView::edit;
 
 protected:

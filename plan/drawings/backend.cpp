@@ -14,7 +14,8 @@ void DrawingHost::runScript(const QStringList& lines) const {
 }
 
 DrawingResult DrawingBackend::drawServitude(const Drawing&) {
-    print.ui.Note("Пока работает только для ГИС MapInfo, Geomedia и QGIS.");
+    print.ui.Note("Схему границ сервитута рисуют QGIS (kivo --qgis) и MapInfo (kivo --gis mapinfo); в этом окне карты "
+                  "она не рисуется.");
     return {};
 }
 

@@ -179,6 +179,7 @@ private:
         docx::Picture picture = print_.word().bookmark(window.attr("Bookmark")).addPicture(file);
         picture.setSize(intAttribute(window, "Width"), intAttribute(window, "Height"));
         state_.arNames.push_back({window.attr("Caption"), window.attr("Bookmark")});
+        print_.temporaryFiles << file; // the document holds it now
     }
 
     void writeScale(const QString& bookmarkName) {

@@ -69,13 +69,22 @@ void updateDocument(TObjPrint& print, const std::vector<SavedPicture>& saved, bo
         picture->setSize(points.width(), points.height());
         changed = true;
     }
-    if (changed) {
-        saveKeepingPrevious(print.word(), print.docxPath);
-        if (!print.pdfPath.isEmpty())
-            office::exportPdf(print.docxPath, print.pdfPath);
-        print.ui.openDocument(print.docxPath);
+    for (const SavedPicture& each : saved)
+        print.temporaryFiles << drawingPicturePath(print, each.title);
+    if (!changed) {
+        removeTemporaryFiles(print);
+        print.ui.Note("Окна в документе не обновлялись.");
+        return;
     }
-    print.ui.Note("Обновили окна в документе");
+    saveKeepingPrevious(print.word(), print.docxPath);
+    if (!print.pdfPath.isEmpty())
+        exportPdfKeepingPrevious(print.docxPath, print.pdfPath);
+    removeTemporaryFiles(print);
+    // Told before the document is opened, which would hide the message.
+    print.ui.Note(print.pdfPath.isEmpty()
+                      ? Format("Обновили окна в документе \"%s\".", print.docxPath)
+                      : Format("Обновили окна в документе \"%s\" и в \"%s\".", print.docxPath, print.pdfPath));
+    print.ui.openDocument(print.docxPath);
 }
 
 } // namespace

@@ -12,16 +12,6 @@ int scaleOfLastScript() {
 
 } // namespace
 
-bool ScriptBackend::mayCloseWork(const QString& hasUnsavedWork) {
-    const QString question = "В ГИС есть несохранённые изменения. Чтобы построить чертежи, открытые в ней слои будут "
-                             "закрыты, и эти изменения пропадут. Продолжить?";
-    if (!mayCloseWork_)
-        mayCloseWork_ = EvaluateString(hasUnsavedWork) != "True" ||
-                        print.ui.messageBox(question, DialogType::Confirmation, {Button::Yes, Button::No},
-                                            Button::No) == Button::Yes;
-    return *mayCloseWork_;
-}
-
 bool ScriptBackend::run(const QStringList& script) {
     try {
         host.runScript(script);

@@ -13,9 +13,6 @@ public:
     using DrawingBackend::DrawingBackend;
 
 protected:
-    /// Whether this print may close what is open in the GIS. When the Python expression `hasUnsavedWork` holds the user
-    /// is asked, once a print.
-    bool mayCloseWork(const QString& hasUnsavedWork);
     /// Runs a drawing's script and writes the side file.
     DrawingResult runDrawing(const Drawing& drawing, const QStringList& script);
     /// Runs a script that saves the drawing of this title again; false after a failure.
@@ -24,7 +21,6 @@ protected:
     bool run(const QStringList& script);
 
 private:
-    std::optional<bool> mayCloseWork_;
     std::map<QString, int> scales_; ///< as printed, by title
 };
 

@@ -214,7 +214,7 @@ bool TfrmTPlan::eventFilter(QObject* watched, QEvent* event) {
 void TfrmTPlan::restorePlacement(const QString& descriptionFile) {
     const WindowPlacement saved = loadWindowPlacement(descriptionFile);
     resizeScaled(*this, 1100, 680);
-    centerWindow(*this);
+    placeBesideHost(*this);
     QRect bounds = windowBounds(*this);
     if (saved.width > 0 && saved.height > 0)
         bounds.setSize({saved.width, saved.height});

@@ -74,6 +74,8 @@ GeometryColumn objectColumn(ParcelEditor& editor) {
     GeometryColumn column = elementColumn(editor, "Объект", "ObjectType", nullptr);
     column.text = text;
     column.editableIn = isParcel;
+    if (!editor.holdsRegistryParcels())
+        return listIn(column, {cuttingArea}, CellEditor::Kind::FreeList);
     return listIn(column, editor.isTechnicalPlan()
                               ? QStringList{parcel_text::construction, parcel_text::constructionPart}
                               : QStringList{parcel_text::landParcel, parcel_text::landParcelPart});
@@ -187,14 +189,17 @@ std::vector<GeometryColumn> treeColumns(ParcelEditor& editor, FormContext& form)
     using namespace parcel_text;
     GeometryColumn formula = elementColumn(editor, "Формула", "Formula", isMeasured);
     formula.text = [&editor](Place place) { return displayFormula(editor.element(place).attr("Formula")); };
-    std::vector<GeometryColumn> columns{objectColumn(editor),
-                                        linkColumn(editor, "Обозначение", "Definition"),
-                                        linkColumn(editor, "Кадастровый номер", "CadastralNumber"),
+    const bool registry = editor.holdsRegistryParcels();
+    std::vector<GeometryColumn> columns{objectColumn(editor), linkColumn(editor, "Обозначение", "Definition"),
+                                        linkColumn(editor, registry ? "Кадастровый номер" : "Номер", "CadastralNumber"),
                                         elementColumn(editor, "Номер контура", "NumberRecord", isContour),
-                                        measureIn(elementColumn(editor, "Площадь", "Area", isMeasured)),
-                                        measureIn(elementColumn(editor, "Погрешность", "Inaccuracy", isMeasured)),
-                                        formula};
-    if (!EqualText(editor.control().ControlName, newParcelsControl))
+                                        measureIn(elementColumn(editor, "Площадь", "Area", isMeasured))};
+    // The error of an area and its formula are the registry's; a cutting area is measured without them.
+    if (registry) {
+        columns.push_back(measureIn(elementColumn(editor, "Погрешность", "Inaccuracy", isMeasured)));
+        columns.push_back(formula);
+    }
+    if (!EqualText(editor.control().ControlName, newParcelsControl) || !registry)
         return columns;
 
     const bool isTerritory = cadastralOf(form.document.kind()).mapPlanTerritory;
@@ -220,20 +225,21 @@ std::vector<GeometryColumn> pointColumns(ParcelEditor& editor) {
         return names[static_cast<int>(editor.ring(place).ordinates.at(place.item).Symbol) - 1];
     };
     // As in the registry, X is the northing.
-    std::vector<GeometryColumn> columns{
-        ringColumn(editor),
-        labelColumn(editor),
-        coordinateColumn(editor, "X (север)", "Y1", &TPointSimple::y),
-        coordinateColumn(editor, "Y (восток)", "X1", &TPointSimple::x),
-        {"Статус", state},
-        sharedIn(measureIn(pointColumn(editor, "Mt, м", "Tolerance"))),
-        sharedIn(listIn(pointColumn(editor, "Метод определения", "GeopointOpred"),
-                        {"Геодезический метод", "Метод спутниковых геодезических измерений (определений)",
-                         "Фотограмметрический метод", "Картометрический метод", "Аналитический метод",
-                         parcel_text::otherMethod})),
-        sharedIn(listIn(pointColumn(editor, "Закрепление", "Zakrep"),
-                        {parcel_text::noMarking, "Долговременный межевой знак", "Временный межевой знак"},
-                        CellEditor::Kind::FreeList))};
+    std::vector<GeometryColumn> columns{ringColumn(editor),
+                                        labelColumn(editor),
+                                        coordinateColumn(editor, "X (север)", "Y1", &TPointSimple::y),
+                                        coordinateColumn(editor, "Y (восток)", "X1", &TPointSimple::x),
+                                        {"Статус", state}};
+    if (!editor.holdsRegistryParcels())
+        return columns; // the accuracy, method and marks of points are the registry's
+    columns.push_back(sharedIn(measureIn(pointColumn(editor, "Mt, м", "Tolerance"))));
+    columns.push_back(sharedIn(listIn(pointColumn(editor, "Метод определения", "GeopointOpred"),
+                                      {"Геодезический метод", "Метод спутниковых геодезических измерений (определений)",
+                                       "Фотограмметрический метод", "Картометрический метод", "Аналитический метод",
+                                       parcel_text::otherMethod})));
+    columns.push_back(sharedIn(listIn(pointColumn(editor, "Закрепление", "Zakrep"),
+                                      {parcel_text::noMarking, "Долговременный межевой знак", "Временный межевой знак"},
+                                      CellEditor::Kind::FreeList)));
     if (editor.isTechnicalPlan()) {
         columns.push_back(
             listIn(pointColumn(editor, "Тип элемента", "ElType"), {parcel_text::pointUnit, parcel_text::circleUnit}));

@@ -74,12 +74,14 @@ void RecalcGeo(Document& document, Ui& ui, bool showForm, const StatusSink& stat
         options = dialog.options();
     }
     options.status = status;
+    QStringList changes;
     {
         const WaitCursor wait(ui);
-        recalculate(document, options, ui);
+        changes = recalculate(document, options, ui);
     }
     if (showForm)
-        ui.Note("Расчет завершен");
+        ui.Note(changes.isEmpty() ? QStringLiteral("Расчет завершен. Ничего не изменилось.")
+                                  : "Расчет завершен.\n\n" + changes.join('\n'));
 }
 
 void GraphAnalitics(const Document& document, Ui& ui) {

@@ -135,7 +135,7 @@ void TfrmNavigator::addEntry(QTreeWidgetItem* parent) {
     const int number = nextNumber(level);
     QString text = "Контур";
     if (level == parcelLevel)
-        text = "Земельный участок Id: " + QString::number(number);
+        text = objectType_ + " Id: " + QString::number(number);
     else if (level == ringLevel)
         text = parent->childCount() == 0 ? parcel_text::outerRing : Format("%s (%d)", parcel_text::innerRing, number);
     QTreeWidgetItem* entry = append(parent ? parent : tree_->invisibleRootItem(), text, number, true);

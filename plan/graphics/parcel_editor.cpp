@@ -18,11 +18,17 @@ bool ParcelEditor::isTechnicalPlan() const {
     return cadastralOf(control_.document().kind()).technicalPlan;
 }
 
+bool ParcelEditor::holdsRegistryParcels() const {
+    return cadastralProfile(control_.document().kind()) != nullptr;
+}
+
 bool ParcelEditor::takesLines() const {
     return control_.document().kind().takesLines;
 }
 
 QString ParcelEditor::ObjectTypeStr() const {
+    if (!holdsRegistryParcels())
+        return cuttingArea;
     return isTechnicalPlan() ? parcel_text::construction : parcel_text::landParcel;
 }
 

@@ -7,6 +7,9 @@ namespace kivo {
 
 class TComplexControl;
 
+/// What the graphics of a document outside the cadastral family holds: the forester's cutting areas.
+constexpr auto cuttingArea = "Лесосека";
+
 /// The changes that a graphics field makes to its parcels. Each one brings up to date what depends on it, and tells the
 /// document; one that raises leaves the parcels as they were.
 class ParcelEditor {
@@ -16,6 +19,9 @@ public:
     const TComplexControl& control() const { return control_; }
     const PlanGeometry& geometry() const;
     bool isTechnicalPlan() const;
+    /// Whether the objects are parcels of the registry, with its numbers, errors of area and marks of points; the
+    /// forester's cutting areas have none of them.
+    bool holdsRegistryParcels() const;
     /// Whether an object may be something else than an area.
     bool takesLines() const;
     /// The type of new objects.

@@ -4,8 +4,14 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/variant.h"
+#include "framework/core/xml.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
+#include <map>
 
 namespace kivo {
 
@@ -73,28 +79,34 @@ std::optional<QString> followAreaError(GeometryAttributes& item, const AreaError
 
 std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula) {
     const QStringList parts = displayFormula(Trim(formula)).remove(' ').split('=');
-    if (parts.size() < 3)
+    if (parts.size() < 2)
         return std::nullopt;
     static const QRegularExpression numeric(QStringLiteral(
-        R"(^([\d.,]+)[*·×]([\d.,]+)[*·×]√([\d.,]+)(?:[*·×]√\(1\+([\d.,]+)[*·×][\d.,]+\)/√\(2[*·×][\d.,]+\))?$)"));
-    const QRegularExpressionMatch match = numeric.match(parts[parts.size() - 2]);
-    const std::optional<double> result = parseTypedNumber(parts.last());
-    if (!match.hasMatch() || !result)
-        return std::nullopt;
-    AreaErrorFigures figures;
-    const std::optional<double> K0 = parseTypedNumber(match.captured(1)), Mt = parseTypedNumber(match.captured(2)),
-                                area = parseTypedNumber(match.captured(3));
-    if (!K0 || !Mt || !area)
-        return std::nullopt;
-    figures.rule.K0 = *K0;
-    figures.rule.Mt = *Mt;
-    figures.area = *area;
-    figures.result = *result;
-    if (const std::optional<double> K = parseTypedNumber(match.captured(4)); K && *K != 0) {
-        figures.rule.Kv = *K;
-        figures.rule.method = elongatedParcelMethod;
+        R"(^([\d.,]+)[*·×]([\d.,]+)[*·×]√([\d.,]+|P)(?:[*·×]√\(1\+([\d.,]+)[*·×][\d.,]+\)/√\(2[*·×][\d.,]+\))?$)"));
+    // "∆P=3.5*Mt*√P=3.5*2.5*√1893012=12039": the figures are the last part that reads as such.
+    for (qsizetype part = parts.size() - 1; part >= 1; --part) {
+        const QRegularExpressionMatch match = numeric.match(parts[part]);
+        if (!match.hasMatch())
+            continue;
+        AreaErrorFigures figures;
+        const std::optional<double> K0 = parseTypedNumber(match.captured(1)), Mt = parseTypedNumber(match.captured(2));
+        if (!K0 || !Mt)
+            return std::nullopt;
+        figures.rule.K0 = *K0;
+        figures.rule.Mt = *Mt;
+        if (match.captured(3) != "P" && !(figures.area = parseTypedNumber(match.captured(3))))
+            return std::nullopt;
+        if (part + 1 < parts.size()) {
+            if (part + 2 < parts.size() || !(figures.result = parseTypedNumber(parts[part + 1])))
+                return std::nullopt;
+        }
+        if (const std::optional<double> K = parseTypedNumber(match.captured(4)); K && *K != 0) {
+            figures.rule.Kv = *K;
+            figures.rule.method = elongatedParcelMethod;
+        }
+        return figures;
     }
-    return figures;
+    return std::nullopt;
 }
 
 bool sameAreaErrorFormula(const QString& first, const QString& second) {
@@ -128,30 +140,69 @@ AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule r
     return CalcAreaTolerance(area, rule, wholeUnits);
 }
 
-QStringList areaErrorDisagreements(const Parcel& parcel) {
+QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors) {
     QStringList messages;
     const QString name = parcelName(parcel);
     const std::optional<double> typed = typedInaccuracy(parcel);
     const std::optional<double> Mt = pointsMeanError(parcel);
     const QString formula = Trim(parcel.attr("Formula"));
-    if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula)) {
-        const double computed = CalcAreaTolerance(figures->area, figures->rule, true).value;
-        if (differs(computed, figures->result))
-            messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
-        // A computed 0 is filed as 1, as the recalculation writes it.
-        if (typed && differs(*typed, figures->result == 0 ? 1 : figures->result))
-            messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
-                               formula);
+    const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula);
+    const double area = parcel.number("Area");
+    if (figures) {
+        if (figures->result && figures->area) {
+            const double computed = CalcAreaTolerance(*figures->area, figures->rule, true).value;
+            if (differs(computed, *figures->result))
+                messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
+        }
         if (Mt && differs(*Mt, figures->rule.Mt))
             messages << Format("%s: в формуле погрешности Mt = %s, а средняя квадратическая погрешность точек — %s.",
                                name, plainDecimal(figures->rule.Mt), plainDecimal(*Mt));
-        if (const double area = parcel.number("Area"); area > 0 && differs(std::trunc(area), figures->area))
+        if (figures->area && area > 0 && differs(std::trunc(area), *figures->area))
             messages << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
-                               plainDecimal(figures->area), plainDecimal(area));
+                               plainDecimal(*figures->area), plainDecimal(area));
     } else if (!formula.isEmpty()) {
-        messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P=результат.", name, formula);
+        messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P.", name, formula);
     }
-    const std::optional<AreaErrorFigures> parcelFigures = readAreaErrorFormula(formula);
+
+    // What the parcel's own figures give, whatever the formula says its result is.
+    AreaErrorRule rule = settings;
+    if (figures) {
+        rule.K0 = figures->rule.K0;
+        rule.Mt = figures->rule.Mt;
+        rule.Kv = figures->rule.Kv;
+        rule.method = figures->rule.method;
+    }
+    if (Mt)
+        rule.Mt = *Mt;
+    // What A, Mt and P give to a typed value, when it is not that; whole units or two decimals, as the filer
+    // rounded, and a computed 0 is filed as 1.
+    const auto computedOtherwise = [&](double value, double P, const AreaErrorRule& given,
+                                       bool wholeUnits) -> std::optional<double> {
+        if (P <= 0)
+            return std::nullopt;
+        double exact = 0;
+        try {
+            exact = CalcAreaTolerance(P, given, false).value;
+        } catch (const EgxException&) {
+            return std::nullopt; // an elongated parcel without K: the settings say so where K is given
+        }
+        if (std::abs(value - exact) <= 0.505 || (exact < 0.5 && !differs(value, 1)))
+            return std::nullopt;
+        return wholeUnits ? roundDecimals(exact, 0) : exact;
+    };
+    const auto figuresText = [](const AreaErrorRule& given, double P) {
+        return Format("A = %s, Mt = %s и P = %s", FloatToStr(given.K0), FloatToStr(given.Mt), plainDecimal(P));
+    };
+    const double P = area > 0 ? area : figures ? figures->area.value_or(0) : 0;
+    if (typed && figures && figures->result && differs(*typed, *figures->result == 0 ? 1 : *figures->result))
+        messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
+                           formula);
+    else if (const std::optional<double> computed = typed ? computedOtherwise(*typed, P, rule, true) : std::nullopt)
+        messages << Format("%s: погрешность площади %s, а %s дают %s.", name, plainDecimal(*typed),
+                           figuresText(rule, P), plainDecimal(*computed));
+
+    if (!contoursCarryErrors)
+        return messages;
     for (const Contour& contour : parcel.contours) {
         const QString number = Trim(contour.attr("NumberRecord"));
         const std::optional<double> typedHere = typedInaccuracy(contour);
@@ -160,19 +211,72 @@ QStringList areaErrorDisagreements(const Parcel& parcel) {
                 messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
             continue;
         }
-        // A contour without a formula of its own is filed with the parcel's, for its own area.
+        // A contour without a formula of its own is filed with the parcel's figures, for its own area.
         const QString own = Trim(contour.attr("Formula"));
-        const std::optional<AreaErrorFigures> figures = own.isEmpty() ? parcelFigures : readAreaErrorFormula(own);
-        if (!figures)
+        const std::optional<AreaErrorFigures> ownFigures = readAreaErrorFormula(own);
+        AreaErrorRule contourRule = rule;
+        if (ownFigures) {
+            contourRule.K0 = ownFigures->rule.K0;
+            contourRule.Kv = ownFigures->rule.Kv;
+            contourRule.method = ownFigures->rule.method;
+            contourRule.Mt = Mt.value_or(ownFigures->rule.Mt);
+        }
+        double contourArea = contour.number("Area");
+        if (contourArea <= 0 && ownFigures)
+            contourArea = ownFigures->area.value_or(0);
+        const std::optional<double> computed =
+            computedOtherwise(*typedHere, contourArea, contourRule, parcel.contours.size() < 2);
+        if (!computed)
             continue;
-        const double area = own.isEmpty() ? contour.number("Area") : figures->area;
-        const double computed = CalcAreaTolerance(area, figures->rule, parcel.contours.size() < 2).value;
-        if (differs(*typedHere, computed == 0 ? 1 : computed))
-            messages << Format("%s: у контура %s погрешность площади %s, а формула «%s» даёт для его площади %s.", name,
-                               number, plainDecimal(*typedHere), own.isEmpty() ? formula : own,
-                               plainDecimal(computed == 0 ? 1 : computed));
+        const QString given = ownFigures || figures ? Format("формула «%s» даёт", ownFigures ? own : formula)
+                                                    : figuresText(contourRule, contourArea) + " дают";
+        messages << Format("%s: у контура %s погрешность площади %s, а %s для его площади %s.", name, number,
+                           plainDecimal(*typedHere), given, plainDecimal(*computed));
     }
     return messages;
+}
+
+bool contoursCarryAreaErrors(const QString& xsdFile) {
+    static QMutex lock;
+    static std::map<QString, bool> known;
+    const QMutexLocker locked(&lock);
+    if (const auto found = known.find(xsdFile); found != known.end())
+        return found->second;
+    bool carries = false;
+    try {
+        const XmlDocument schema = XmlDocument::load(xsdFile);
+        std::map<QString, XmlNode> types;
+        for (XmlNode type : schema.root().children())
+            if (type.localName() == "complexType" || type.localName() == "element" || type.localName() == "group")
+                types.emplace(type.localName() + ':' + type.attr("name"), type);
+        QSet<const void*> seen;
+        // Whether the declaration's content, through the named types and groups it uses, holds an "Inaccuracy".
+        const std::function<bool(XmlNode)> holds = [&](XmlNode node) {
+            if (seen.contains(node.raw().internal_object()))
+                return false;
+            seen << node.raw().internal_object();
+            if (node.localName() == "element" && node.attr("name") == "Inaccuracy")
+                return true;
+            for (const auto& [attribute, kind] :
+                 {std::pair{"type", "complexType"}, {"ref", "element"}, {"ref", "group"}, {"base", "complexType"}})
+                if (const auto type = types.find(kind + QString(':') + node.attr(attribute).section(':', -1));
+                    node.hasAttr(attribute) && type != types.end() && holds(type->second))
+                    return true;
+            for (XmlNode child : node.children())
+                if (holds(child))
+                    return true;
+            return false;
+        };
+        for (XmlNode element : schema.root().select("//*[local-name()='element'][substring(@name, "
+                                                    "string-length(@name) - 6) = 'Contour']"))
+            if (holds(element)) {
+                carries = true;
+                break;
+            }
+    } catch (const EgxException&) {
+        // Without its schema the kind is taken to have none: the export names a schema it cannot read.
+    }
+    return known[xsdFile] = carries;
 }
 
 AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool wholeUnits) {

@@ -30,11 +30,12 @@ AreaTolerance CalcAreaTolerance(double area, const AreaErrorRule& rule, bool who
 /// The rule for any area: "∆P=2.5*0.1*√P".
 QString areaErrorFormula(const AreaErrorRule& rule);
 
-/// The figures of a formula as the user reads it: "∆P=3.5*2.5*√1893012=12039", the symbols first or not.
+/// The figures of a formula as the user reads it: "∆P=3.5*2.5*√1893012=12039", the symbols first or not, with or
+/// without the result, and with P itself or its letter.
 struct AreaErrorFigures {
     AreaErrorRule rule;
-    double area = 0;   ///< P as the formula has it: whole square metres
-    double result = 0; ///< the text after the last "="
+    std::optional<double> area;   ///< P as the formula has it: whole square metres; none for the letter P
+    std::optional<double> result; ///< the number after the figures' "="; none when the formula ends with them
 };
 /// Nothing when the text is no such formula.
 std::optional<AreaErrorFigures> readAreaErrorFormula(const QString& formula);
@@ -51,9 +52,14 @@ std::optional<double> typedInaccuracy(const GeometryAttributes& item);
 /// formula, else `rule` with the mean error of its points. Raises EgxException as CalcAreaTolerance does.
 AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits = true);
 
-/// Where a parcel's typed inaccuracy, its formula and its points' errors disagree, one message each; contours without
-/// an inaccuracy are named too.
-QStringList areaErrorDisagreements(const Parcel& parcel);
+/// Where a parcel's typed inaccuracy disagrees with what A, Mt and P give, or its formula or its points' errors with
+/// each other, one message each. A comes from the formula, else from `settings`; Mt from the points, else from the
+/// formula, else from `settings`; P is the parcel's area. With `contoursCarryErrors` (the kind's schema gives a contour
+/// an inaccuracy) the contours are held to their own areas the same way, and those without an inaccuracy are named.
+QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& settings, bool contoursCarryErrors);
+/// Whether the document's schema gives a contour of a parcel an inaccuracy of its area: an element named "…Contour"
+/// whose content, in the schema's own file, holds an "Inaccuracy". Read once a file.
+bool contoursCarryAreaErrors(const QString& xsdFile);
 
 /// Writes Inaccuracy (never 0) and Formula into the parcel and its contours.
 void writeAreaErrors(Parcel& parcel, const AreaErrorRule& rule);

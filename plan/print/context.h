@@ -51,6 +51,8 @@ struct PrintExtensions {
 
     /// The print menu; nothing when the user cancels. Without it Ui::pick asks.
     std::function<std::optional<PrintMenuChoice>(const QStringList& captions)> chooseForm;
+    /// Asked once the user has chosen the form: false keeps the earlier print. Empty lets every print go on.
+    std::function<bool()> mayReplace;
     /// Lets the user pick a certificate into the document's settings.
     std::function<void(Document&)> SelectCertificate;
     /// Numbers the points and measures the boundaries, asking for the options.
@@ -84,11 +86,12 @@ public:
     XmlNode fStyleNode; ///< the chosen legend's "Scheme" for this kind; may be null
     std::shared_ptr<DrawingState> drawings;
 
-    QStringList fileData; ///< the lines of "Data.txt" while the file route runs
-    int tabNumber = 0;    ///< the number of the last "Таблица №"
-    QString stampPath;    ///< the signature stamp made in this run; empty when none was
-    QString docxPath;     ///< where the document is saved
-    QString pdfPath;      ///< the PDF of this run; empty when none
+    QStringList fileData;       ///< the lines of "Data.txt" while the file route runs
+    int tabNumber = 0;          ///< the number of the last "Таблица №"
+    QString stampPath;          ///< the signature stamp made in this run; empty when none was
+    QString docxPath;           ///< where the document is saved
+    QString pdfPath;            ///< the PDF of this run; empty when none
+    QStringList temporaryFiles; ///< pictures placed into the document, removed when the run ends
 
     /// The document being filled; raises when there is none.
     docx::Document& word();

@@ -94,6 +94,8 @@ void ShowPrintMenu(TObjPrint& print) {
         const std::optional<PrintMenuChoice> choice = chooseForm(print, captions);
         if (!choice || choice->index < 0 || choice->index >= captions.size())
             continue;
+        if (print.extensions.mayReplace && !print.extensions.mayReplace())
+            return;
         print.flagrun = choice->startEditor;
         print.formMenuName = captions[choice->index];
         print.formLink = FindMenuItem(print.fPNode, print.formMenuName).attr("Link");
@@ -127,7 +129,7 @@ bool PrintSession::confirm() {
         ui_.Note("Для этой схемы нет печатных документов.");
         return false;
     }
-    return !last_ || ui_.Ask("Форма для печати уже создавалась. Переписывать?");
+    return true;
 }
 
 void PrintSession::print(const QStringList& quarters) {
@@ -135,7 +137,11 @@ void PrintSession::print(const QStringList& quarters) {
     QString menuName;
     bool startEditor = false;
     for (const QString& quarter : quarters.isEmpty() ? QStringList(QString()) : quarters) {
-        auto run = std::make_unique<TObjPrint>(form_, ui_, extensions_, quarter);
+        PrintExtensions extensions = extensions_;
+        // Only the run that shows the menu asks, once the user has said which form is wanted.
+        if (last_ && link.isEmpty())
+            extensions.mayReplace = [this] { return ui_.Ask("Форма для печати уже создавалась. Переписывать?"); };
+        auto run = std::make_unique<TObjPrint>(form_, ui_, std::move(extensions), quarter);
         run->formLink = link;
         run->formMenuName = menuName;
         run->flagrun = startEditor;

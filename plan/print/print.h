@@ -15,9 +15,10 @@ class PrintSession {
 public:
     PrintSession(Document& form, Ui& ui, PrintExtensions extensions = {});
 
-    /// False, after telling or asking the user, when the kind has no forms or an earlier print is to be kept.
+    /// False, after telling the user, when the kind has no forms.
     bool confirm();
-    /// One run for each cadastral quarter, or a single one when there are none; only the first shows the menu.
+    /// One run for each cadastral quarter, or a single one when there are none; only the first shows the menu, and
+    /// asks, once a form is chosen, whether an earlier print is to be replaced.
     void print(const QStringList& quarters = {});
     /// Renews the drawings of the last print after they were edited in the GIS.
     void redraw();

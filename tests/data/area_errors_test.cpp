@@ -17,15 +17,7 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
         Parcel& parcel = graphics->parcels.front();
         const QString designation = parcel.attr("Definition");
         parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
-        int number = 0;
-        for (Contour& contour : parcel.contours)
-            for (EntitySpatial& ring : contour.rings) {
-                for (Ordinate& point : ring.ordinates) {
-                    point.Number = "н" + QString::number(++number);
-                    point.other.setAttr("Tolerance", "2.50");
-                }
-                ring.ordinates.back().Number = ring.ordinates.front().Number;
-            }
+        numberNewPoints(parcel, "2.50");
         // The second contour is typed in full, the first by its number only, and neither has its error yet.
         parcel.contours[0].setAttr("NumberRecord", "1");
         parcel.contours[1].setAttr("NumberRecord", designation + "(2)");
@@ -80,6 +72,68 @@ TEST(Kinds, ABoundaryPlanFilesTheTypedInaccuracyAndNamesItsContoursOneWay) {
                                          "'CadastralNumberDefinition']='" +
                                              designation + "']/*[local-name()='Formula'])"),
                   error.formula);
+    }
+}
+
+TEST(Kinds, AMapPlanAsksNoInaccuracyOfContoursThatItsFormatHasNoPlaceFor) {
+    for (const char* kind : {"MapPlanBoundary", "MapPlanZone"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        PlanGeometry* graphics = filing.document().geometryByName("NewParcel");
+        ASSERT_TRUE(graphics && !graphics->parcels.empty());
+        Parcel& parcel = graphics->parcels.front();
+        ASSERT_TRUE(parcel.hasAttr("Inaccuracy"));
+        const QString Mt = parcel.contours[0].rings[0].ordinates[0].other.attr("Tolerance");
+        parcel.contours =
+            makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}, {"200 0, 200 40, 230 40, 230 0"}})
+                .contours;
+        numberNewPoints(parcel, Mt);
+        EXPECT_EQ(filing.check().join('\n'), "");
+        const ExportResult result = filing.write();
+        EXPECT_EQ(filing.complaints(result), "");
+    }
+}
+
+TEST(Kinds, ARecalculationWithoutAFormulaOfMtKeepsThePlanValidAndThePointsTheirStatus) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        Document& document = filing.document();
+        document.settings.fPogrVal = "";
+        PlanGeometry& graphics = *document.geometryByName(newParcelsControl);
+        // As a real plan has them: points of the registry, typed by their numbers, among new ones.
+        std::map<std::pair<double, double>, QString> typed;
+        for (Parcel& parcel : graphics.parcels)
+            forEachRing(parcel, [&](EntitySpatial& ring) {
+                for (Ordinate& point : ring.ordinates)
+                    if (point.isNew() && int(std::floor(point.at.x)) % 2 == 0) {
+                        QString& number = typed[{point.at.x, point.at.y}];
+                        if (number.isEmpty())
+                            number = QString::number(500 + typed.size());
+                        point.Number = number;
+                        point.Symbol = PointSymbol::Existing;
+                    }
+            });
+        const auto statuses = [&] {
+            QStringList each;
+            for (const Parcel& parcel : graphics.parcels)
+                forEachRing(parcel, [&](const EntitySpatial& ring) {
+                    for (const Ordinate& point : ring.ordinates)
+                        each << (point.isNew() ? "н" : "") + QString::number(int(point.Symbol));
+                });
+            return each;
+        };
+        ASSERT_GT(typed.size(), 1u);
+        const QStringList before = statuses();
+        const QString survey = "/MP/Survey/TochnGeopointsParcels";
+        const std::vector<Row> rows = document.ControlByXSDPath(survey)->table()->rows();
+
+        const QString changes = recalculate(document, {.survey = true}, filing.ui).join('\n');
+        EXPECT_EQ(statuses(), before);
+        EXPECT_EQ(document.ControlByXSDPath(survey)->table()->rows(), rows);
+        EXPECT_THAT(changes, HasText("оставлена как была: в настройках не задана формула"));
+        const ExportResult result = filing.write();
+        EXPECT_EQ(filing.complaints(result), "") << changes;
     }
 }
 

@@ -15,13 +15,7 @@ TEST(Kinds, EachNewContourOfABoundaryPlanCarriesItsAccess) {
         ASSERT_TRUE(graphics && !graphics->parcels.empty());
         Parcel& parcel = graphics->parcels.front();
         parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
-        int number = 0;
-        for (Contour& contour : parcel.contours)
-            for (EntitySpatial& ring : contour.rings) {
-                for (Ordinate& point : ring.ordinates)
-                    point.Number = "н" + QString::number(++number);
-                ring.ordinates.back().Number = ring.ordinates.front().Number;
-            }
+        numberNewPoints(parcel);
         parcel.contours[0].setAttr("Access", "50:99:0010203:17###;");
         parcel.contours[1].setAttr("Access", "#:ЗУ2##;");
 

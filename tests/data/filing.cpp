@@ -127,4 +127,17 @@ Parcel makeParcel(const std::vector<QStringList>& contours) {
     return parcel;
 }
 
+void numberNewPoints(Parcel& parcel, const QString& Mt) {
+    int number = 0;
+    for (Contour& contour : parcel.contours)
+        for (EntitySpatial& ring : contour.rings) {
+            for (Ordinate& point : ring.ordinates) {
+                point.Number = "н" + QString::number(++number);
+                if (!Mt.isEmpty())
+                    point.other.setAttr("Tolerance", Mt);
+            }
+            ring.ordinates.back().Number = ring.ordinates.front().Number;
+        }
+}
+
 } // namespace kivo::test

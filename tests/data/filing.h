@@ -28,6 +28,8 @@ QString xpath(const QString& file, const QString& expression);
 
 /// A measured parcel from "x y, x y, ..." rings: the contours, each with its outer ring first.
 Parcel makeParcel(const std::vector<QStringList>& contours);
+/// Numbers the parcel's points as new ones, "н1" on, each ring closed by its first; with `Mt` each carries that error.
+void numberNewPoints(Parcel& parcel, const QString& Mt = {});
 
 /// A test that runs for each shipped kind.
 class EveryKind : public testing::TestWithParam<std::string> {

@@ -14,15 +14,19 @@ namespace kivo::test {
 
 namespace {
 
-/// The text of the PDF that the kind's first form makes, as pdftotext lays it out.
-QString printedText(Filing& filing, const QStringList& runs = {}) {
+/// The text of the PDF that the kind's first form makes, as pdftotext lays it out, or with `flowing` as it reads it:
+/// cell by cell, so that a value that takes several lines of its cell stays whole.
+QString printedText(Filing& filing, const QStringList& runs = {}, bool flowing = false) {
     LoadForestrys(filing.document());
     PrintExtensions extensions;
     extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
     PrintSession session(filing.document(), filing.ui, extensions);
     session.print(runs);
-    EXPECT_EQ(filing.ui.messages.join('\n'), "");
-    return pdfText(session.last()->pdfPath);
+    // Nothing but where the files went.
+    EXPECT_THAT(filing.ui.messages.join('\n').toStdString(),
+                testing::MatchesRegex("Документ готов и записан в [^\n]+"));
+    return flowing ? QString::fromUtf8(runTool("pdftotext", {session.last()->pdfPath, "-"}).output)
+                   : pdfText(session.last()->pdfPath);
 }
 
 } // namespace
@@ -148,6 +152,35 @@ TEST(ForestForms, TheProjectPrintsTheTotalsOfItsStandGroups) {
                                    QRegularExpression::escape(composition.CompositionText(1, area)) + " ")))
                 << schema << ": " << group;
         }
+    }
+}
+
+TEST(ForestForms, TheDeclarationPrintsEveryValueOfItsHeader) {
+    for (const char* schema : {"ForestDeclaration", "ForestDeclaration44"}) {
+        SCOPED_TRACE(schema);
+        Filing filing(schema);
+        const ExportResult result = filing.write();
+        ASSERT_FALSE(result.document.isEmpty()) << result.errors.join('\n');
+        const QString text = printedText(filing, {}, true).remove(QRegularExpression(R"(\s)"));
+        const XmlDocument written = XmlDocument::load(result.document);
+        int values = 0;
+        const std::function<void(XmlNode)> follow = [&](XmlNode node) {
+            for (XmlNode child : node.children())
+                follow(child);
+            QString value = node.text();
+            // A classifier is printed by its name, its code stays in the file; a date as it was typed.
+            if (node.hasAttr("name"))
+                value = node.attr("name");
+            else if (const QDate date = QDate::fromString(value, Qt::ISODate); date.isValid())
+                value = date.toString("dd.MM.yyyy");
+            if (value.isEmpty())
+                return;
+            ++values;
+            EXPECT_TRUE(text.contains(QString(value).remove(QRegularExpression(R"(\s)"))))
+                << node.path().toStdString() << ": " << value.toStdString();
+        };
+        follow(written.root().find("header"));
+        EXPECT_GT(values, 15);
     }
 }
 

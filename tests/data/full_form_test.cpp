@@ -2,12 +2,14 @@
 // Alternatives exclude one another, so the form is filled in several rounds, each taking the next one everywhere.
 
 #include "framework/core/files.h"
+#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/recalc.h"
 #include "plan/document/autofill/rule.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/edit/nested_list.h"
+#include "plan/parcels/tolerance.h"
 #include "tests/data/filing.h"
 
 namespace kivo::test {
@@ -188,18 +190,28 @@ private:
         takeTypedErrors(geometry);
     }
 
-    /// An error typed into the form's table is the parcel's own, or the check finds the two disagreeing.
-    void takeTypedErrors(PlanGeometry* geometry) const {
-        if (!geometry)
+    /// An error typed into the form's table is the parcel's own, or the check finds the two disagreeing; and it is what
+    /// A, Mt and P give, or the check names it.
+    void takeTypedErrors(PlanGeometry* geometry) {
+        if (!geometry || geometry->parcels.empty())
             return;
         for (const autofill::Rule& fill : autofill::fillRules(recalcRules(document_)))
             for (const autofill::Mapping& mapping : fill.mappings)
                 if (fill.isNoGrid() && fill.hasStyle("stSpatialArea") && EqualText(mapping.Source, "Inaccuracy"))
-                    if (const QString typed = document_.GetCellByXSDPath(mapping.Dest, 0); !typed.isEmpty())
+                    if (!document_.GetCellByXSDPath(mapping.Dest, 0).isEmpty()) {
+                        QString typed;
                         for (Parcel& parcel : geometry->parcels) {
-                            parcel.setAttr("Inaccuracy", typed);
                             parcel.setAttr("Formula", "");
+                            const double error =
+                                parcelAreaError(parcel, parcel.number("Area"), areaErrorRule(document_)).value;
+                            parcel.setAttr("Inaccuracy", plainDecimal(error == 0 ? 1 : error));
+                            if (typed.isEmpty())
+                                typed = parcel.attr("Inaccuracy");
                         }
+                        for (const auto& [section, column] : document_.columnsByXSDPath(mapping.Dest))
+                            section->table()->setCell(0, column->index, typed);
+                        expected[mapping.Dest] = typed;
+                    }
     }
 
     /// What a parcel needs to enter a unified land tenure, as a new one and as a registered one by turns.

@@ -17,7 +17,9 @@ QString printPdf(Filing& filing) {
     extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
     PrintSession session(filing.document(), filing.ui, extensions);
     session.print();
-    EXPECT_EQ(filing.ui.messages.join('\n'), "");
+    // Nothing but where the files went, or that the file route's editor makes them.
+    EXPECT_THAT(filing.ui.messages.join('\n').toStdString(),
+                testing::MatchesRegex("(Документ готов и записан в|Данные для печати подготовлены)[^\n]+"));
     const TObjPrint& print = *session.last();
     QString pdf = print.pdfPath;
     if (print.route == PrintRoute::File) {
@@ -81,6 +83,38 @@ TEST(PrintedForms, ABoundaryPlanHasOneBlockForEachParcelAndNoSectionWithoutRecor
     EXPECT_FALSE(pages.contains("об изменённых"));
     const Ordinate& point = document.geometryByName(newParcelsControl)->parcels[0].contours[0].rings[0].ordinates[0];
     EXPECT_TRUE(squeezed(pages).contains(point.attr("X1") + point.attr("Y1"))) << "the axes were not swapped";
+}
+
+TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAccessOfEachContour) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        Document& document = filing.document();
+        document.ControlByXSDPath("/MP/ChangeParcels")->ovg->setRecordCount(0);
+        Parcel& parcel = document.geometryByName(newParcelsControl)->parcels.front();
+        const QString designation = parcel.attr("Definition");
+        parcel.contours = makeParcel({{"0 0, 0 40, 30 40, 30 0"}, {"100 0, 100 40, 130 40, 130 0"}}).contours;
+        numberNewPoints(parcel);
+        parcel.contours[0].setAttr("Inaccuracy", "11");
+        parcel.contours[1].setAttr("Inaccuracy", "12");
+        parcel.contours[0].setAttr("Access", "50:99:0010203:17###;");
+        parcel.contours[1].setAttr("Access", "#:ЗУ7##;");
+        // What the registry's file holds is what the print shows.
+        const ExportResult result = filing.write();
+        const QString area =
+            "//*[local-name()='NewParcel'][@Definition='" + designation + "']/*[local-name()='Area']/*";
+        const QString filed = xpath(result.document, "string(" + area + "[local-name()='Area'])") + "±" +
+                              xpath(result.document, "string(" + area + "[local-name()='Inaccuracy'])");
+        ASSERT_GT(filed.size(), 3) << result.errors.join('\n');
+        const QString text = squeezed(printPdf(filing));
+        EXPECT_TRUE(text.contains(filed)) << filed;
+        for (const Contour& contour : parcel.contours) {
+            const QString name = contourDesignation(designation, contour.attr("NumberRecord"));
+            EXPECT_TRUE(text.contains(name + "—" + contour.attr("Area") + "±" + contour.attr("Inaccuracy"))) << name;
+        }
+        EXPECT_TRUE(text.contains(designation + "(1)—50:99:0010203:17")) << text;
+        EXPECT_TRUE(text.contains(designation + "(2)—:ЗУ7")) << text;
+    }
 }
 
 TEST(PrintedForms, TheCatalogueOfCoordinatesGoesTheFileRoute) {

@@ -1,9 +1,10 @@
-"""Printing from QGIS: the user's unsaved work, replacing a picture after editing, and the servitude scheme."""
+"""Printing from QGIS beside the user's unsaved work, which it leaves alone; replacing a picture after editing; and the
+servitude scheme."""
 
 import zipfile
 
 from drawing_steps import open_example, print_form
-from qgis.core import QgsProject, QgsVectorLayer
+from qgis.core import QgsFeature, QgsProject, QgsVectorLayer
 from qgis_editor_steps import inked_box, layer, move_label
 from road import QtWidgets
 
@@ -26,33 +27,20 @@ def pictures(document):
         return {package.read(name) for name in package.namelist() if name.startswith("word/media/")}
 
 
-async def print_over_unsaved_work(host, editor, answer):
-    await host.click(editor, "print")
-    while not (isinstance(window := await host.until(modal), QtWidgets.QMessageBox) and UNSAVED in window.text()):
-        if isinstance(window, QtWidgets.QMessageBox):
-            await host.message()
-        elif window.objectName() == "certificateChooser":
-            await host.close(window)
-        else:
-            await host.enter(window, "forms", 0)
-            await host.click(window, "ok")
-    await host.message(UNSAVED, answer)
-    assert not any(UNSAVED in text for text in await host.settle(host.close, seconds=200))
-
-
 async def boundary_plan(host):
     editor = await open_example(host, "Межевой план (08): уточнение участка")
-    QgsProject.instance().addMapLayer(QgsVectorLayer("Point", "Мои точки", "memory"))
-    await print_over_unsaved_work(host, editor, No)
-    assert [each.name() for each in QgsProject.instance().mapLayers().values()] == ["Мои точки"]
-    assert not pictures(last_document(host))
+    mine = QgsProject.instance().addMapLayer(QgsVectorLayer("Point", "Мои точки", "memory"))
+    mine.startEditing()
+    mine.addFeature(QgsFeature(mine.fields()))
 
-    await print_over_unsaved_work(host, editor, Yes)
+    # The user's layer, unsaved as it is, stays in the project and out of the drawings, and nobody is asked.
+    assert not any(UNSAVED in text for text in await print_form(host, editor))
+    assert mine.isEditable() and mine.isModified() and QgsProject.instance().mapLayersByName("Мои точки")
     assert layer("LiqPoints").featureCount() > 0
-    assert not any(UNSAVED in text for text in await print_form(host, editor))  # a print's own layers are no loss
     printed = pictures(last_document(host))
 
     drawing = await host.window("ЧертежЗУ_A4")
+    assert "Мои точки" not in [each.name() for each in drawing.canvas.layers()]
     point = next(layer("NewPoints").getFeatures()).geometry().asPoint()
     await move_label(host, drawing, (point.x(), point.y()), (point.x() + 8, point.y() + 8))
     await host.click(editor, "redraw")
@@ -63,7 +51,10 @@ async def boundary_plan(host):
     redrawn = pictures(last_document(host))
     assert len(redrawn - printed) == 1
 
-    await print_over_unsaved_work(host, editor, Yes)  # the moved label
+    # A print again replaces the drawings' own layers only.
+    assert not any(UNSAVED in text for text in await print_form(host, editor))
+    assert len(QgsProject.instance().mapLayersByName("NewPoints")) == 1 and mine.isModified()
+    mine.rollBack()
     await host.close(editor)
     await host.settle()
 

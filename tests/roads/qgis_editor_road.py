@@ -60,13 +60,18 @@ async def true_scale(host, editor):
     await host.until(lambda: editor.canvas.width() == WIDTH)
 
 
-async def labels(host, editor):
-    from gxQgis.drawing import project
+def changed():
+    """Whether QGIS would ask to save: the project or a layer holds a change."""
+    project = QgsProject.instance()
+    return project.isDirty() or any(layer.isModified() for layer in project.mapLayers().values()
+                                    if isinstance(layer, QgsVectorLayer))  # fmt: skip
 
-    assert not project.hasUnsavedWork()
+
+async def labels(host, editor):
+    assert not changed()
     await move_label(host, editor, CORNERS[1], (X + 50, Y + 150))
     assert abs(picture(host, editor, blue)[1] - (HEIGHT / 2 - 283.5 - 8)) < 6
-    assert project.hasUnsavedWork()
+    assert changed()
 
     await host.click(editor, "actionAutoLabel")
     await answer(host, "AutoLabel", listView=0, listView_2=0, lineEdit="10")

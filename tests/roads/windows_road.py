@@ -95,7 +95,8 @@ async def dialogs(host, editor):
 
 
 async def printing(host, editor, folder):
-    """The print menu's "Запускать редактор сразу же…" cleared: the files are made and named, nothing is opened."""
+    """The print menu's "Запускать редактор сразу же…" cleared: the files are made and named, nothing is opened, and
+    the end says where they are."""
     await host.click(editor, "example")
     await host.settle()
     await host.click(editor, "WorkPath_bt")
@@ -109,8 +110,11 @@ async def printing(host, editor, folder):
     await host.click(menu, "ok")
     said = await host.settle(seconds=240)
     assert len(host.opened) == opened, host.opened[opened:]
-    assert not said, said
-    assert set(Path(folder).glob("*.docx")) - before, "no document was written"
+    written = set(Path(folder).glob("*.docx")) - before
+    assert written, "no document was written"
+    # The end says where the files are, although nothing was opened.
+    [told] = said
+    assert told.startswith("Документ готов и записан в файл") and all(f'"{path}"' in told for path in written), told
     await active(host, editor)
 
 

@@ -1,7 +1,5 @@
 #include "framework/conversion/core/manager.h"
 
-#include "framework/conversion/core/scanner.h"
-
 #include "framework/conversion/processes/cadastral.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -40,34 +38,24 @@ TgxXMLFileAnalizer::TgxXMLFileAnalizer(TgxConvertManager& manager)
 
 TgxXMLFileAnalizer::~TgxXMLFileAnalizer() = default;
 
+bool TgxXMLFileAnalizer::Judged::isOf(const QString& file) const {
+    const QFileInfo info(file);
+    return file == path && info.size() == size && info.lastModified() == changed;
+}
+
 void TgxXMLFileAnalizer::CleanUp() {
     Close();
-    if (manager_.Filename.isEmpty())
-        return;
-    if (checker_) {
-        // The check began with the analysis: a file changed since is checked afresh.
-        if (!checker_->IsOf(manager_.Filename))
-            checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
-        // The check tells bytes that are no UTF-8 before the conversion ends.
-        if (auto scanner = std::make_unique<TgxXMLScanner>(); scanner->open(manager_.Filename, false)) {
-            if (TgxXMLReadAhead::Rule whole = manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr)
-                ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), recordBatches);
-            else
-                scanner_ = std::move(scanner);
-            return;
-        }
-        checker_.reset();
-    }
-    SeqXmlReader.open(manager_.Filename);
+    size_ = GetFileSize(manager_.Filename);
+    opening_ = true; // at the first reading, so that a file opened and cleaned up again is not read in vain
 }
 
 void TgxXMLFileAnalizer::Reset() {
     Close();
-    checker_.reset();
+    judged_.reset();
 }
 
 void TgxXMLFileAnalizer::Close() {
-    SeqXmlReader.close();
+    opening_ = false;
     scanner_.reset();
     if (ahead_) {
         ahead_.reset();
@@ -76,63 +64,84 @@ void TgxXMLFileAnalizer::Close() {
     }
 }
 
+void TgxXMLFileAnalizer::open(TgxXMLReadAhead::Rule whole, size_t batches) {
+    Close();
+    if (manager_.Filename.isEmpty())
+        return;
+    const QFileInfo info(manager_.Filename);
+    size_ = info.size();
+    judging_ = !judged_ || !judged_->isOf(manager_.Filename);
+    reading_ = {manager_.Filename, size_, info.lastModified(), judging_ ? QString() : judged_->encoding};
+    auto scanner = std::make_unique<TgxXMLScanner>();
+    scanner->open(manager_.Filename, judging_, reading_.encoding);
+    if (judging_)
+        reading_.encoding = scanner->Encoding();
+    if (whole)
+        ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), batches);
+    else
+        scanner_ = std::move(scanner);
+}
+
+void TgxXMLFileAnalizer::openForConversion() {
+    if (!opening_)
+        return;
+    opening_ = false;
+    open(manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr, recordBatches);
+}
+
 qint64 TgxXMLFileAnalizer::StreamPosition() const {
-    return ahead_ ? ahead_->StreamPosition() : scanner_ ? scanner_->StreamPosition() : SeqXmlReader.StreamPosition();
+    return ahead_ ? ahead_->StreamPosition() : scanner_ ? scanner_->StreamPosition() : 0;
 }
 
 bool TgxXMLFileAnalizer::Eof() const {
-    return ahead_ ? ahead_->Eof() : scanner_ ? scanner_->Eof() : SeqXmlReader.Eof();
+    if (opening_)
+        return manager_.Filename.isEmpty();
+    return ahead_ ? ahead_->Eof() : scanner_ ? scanner_->Eof() : true;
 }
 
 bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
-    if (!scanner_ && !ahead_)
-        return SeqXmlReader.ReadNextChildElementHeader(node, open);
-    if (ahead_ ? ahead_->ReadNextChildElementHeader(node, open) : scanner_->ReadNextChildElementHeader(node, open))
-        return true;
-    // What the scanner read is taken once the check has found the same file whole.
-    checker_->Wait();
-    if (!checker_->IsOf(manager_.Filename))
-        throw EgxCommonException(Format("Файл %s изменился во время конвертации.", manager_.Filename));
-    return false;
+    openForConversion();
+    const bool read = ahead_     ? ahead_->ReadNextChildElementHeader(node, open)
+                      : scanner_ ? scanner_->ReadNextChildElementHeader(node, open)
+                                 : false;
+    // The scanner gives the end only once the judge has found the file whole.
+    if (!read && judging_ && (ahead_ || scanner_))
+        judged_ = reading_;
+    return read;
 }
 
 XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
     if (ahead_)
         return ahead_->ReadAllChildNodes();
-    if (scanner_)
-        return scanner_->ReadAllChildNodes();
-    SeqXmlReader.ReadAllChildNodes(node);
-    return node;
+    return scanner_ ? scanner_->ReadAllChildNodes() : node;
 }
 
-void TgxXMLFileAnalizer::RaiseBrokenBefore() {
-    if ((scanner_ || ahead_) && checker_)
-        checker_->RaiseBrokenBefore(StreamPosition());
-}
-
-void TgxXMLFileAnalizer::LeaveScanner() {
-    scanner_.reset();
-    ahead_.reset();
-    if (checker_) {
-        try {
-            checker_->Wait();
-        } catch (const TgxXMLScanner::Unsure&) {
-            // the parser, which reads the file next, decides
-        }
-    }
-    checker_.reset();
+void TgxXMLFileAnalizer::RaiseRefusal() {
+    if (!judging_)
+        return;
+    if (ahead_)
+        ahead_->RaiseRefusal();
+    else if (scanner_)
+        scanner_->RaiseRefusal();
 }
 
 void TgxXMLFileAnalizer::UpdateFirstInfo() {
     XmlInfo->Clean();
     XmlInfo->ExternalFileInfo.AssignTo(manager_.XMLExternalFileInfo);
     XmlInfo->FileName = manager_.Filename;
-    XmlInfo->FileSize = SeqXmlReader.StreamSize();
-    const XmlNode root = SeqXmlReader.ReadRootElement([&](const QString& target, const QString& content) {
+    XmlInfo->FileSize = GetFileSize(manager_.Filename);
+    if (manager_.Filename.isEmpty())
+        return;
+    // Only the start is read: the judge reads on only where the scanner cannot.
+    TgxXMLScanner scanner;
+    scanner.open(manager_.Filename);
+    scanner.OnInstruction = [&](const QString& target, const QString& content) {
         if (target == "xml-stylesheet")
             XmlInfo->StyleSheetHref = instructionParameter(content, "href");
-    });
-    if (!root)
+    };
+    XmlNode root;
+    bool open = false;
+    if (!scanner.ReadNextChildElementHeader(root, open))
         return;
     XmlInfo->RootNodeName = root.name();
     for (const XmlAttribute& attribute : root.attributes())
@@ -143,96 +152,57 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     TgxFileProcess* process = manager_.Process.get();
     if (!process)
         return false;
-    // The scanner reads a plain file several times faster than the parser; the check of the rules of XML, bytes
-    // that are no UTF-8 among them, begins beside it for the conversion to wait for. Where the scanner is unsure of
-    // a file, a broken one is refused in the check's words, and any other is analysed again by the parser.
-    checker_.reset();
-    const auto readsWhole = [process](XmlNode node, const QString& at) {
-        return process->FullAnalizeSeqReadAllNode(node, at);
-    };
-    if (auto scanner = std::make_unique<TgxXMLScanner>();
-        !manager_.Filename.isEmpty() && scanner->open(manager_.Filename, false)) {
-        checker_ = std::make_unique<TgxXMLChecker>(manager_.Filename);
-        try {
-            // Read ahead on a thread of its own when the process has a rule of what it reads whole.
-            if (TgxXMLReadAhead::Rule whole = process->FullAnalizeSeqReadAllRule()) {
-                TgxXMLReadAhead ahead(std::move(scanner), std::move(whole), headerBatches);
-                // The rule was asked on the reading thread: its answer comes with the element.
-                return analyse(
-                    *process, [&] { return ahead.Eof(); },
-                    [&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
-                    [&](XmlNode, const QString&) { return ahead.HeldWhole(); },
-                    [&](XmlNode&) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); },
-                    [&] { return ahead.StreamPosition(); });
-            }
-            return analyse(
-                *process, [&] { return scanner->Eof(); },
-                [&](XmlNode& node, bool& open) { return scanner->ReadNextChildElementHeader(node, open); }, readsWhole,
-                [&](XmlNode&) { return scanner->ReadAllChildNodes(); }, [&] { return scanner->NodePathAsString(); },
-                [&] { return scanner->StreamPosition(); });
-        } catch (const TgxXMLScanner::Unsure&) {
-            const std::unique_ptr<TgxXMLChecker> checker = std::move(checker_);
-            CleanUp();
-            XmlInfo->Clean();
-            UpdateFirstInfo();
-            process->Clean(true);
-            process->Initialize(true);
-            process->InitXMLInfo(*XmlInfo);
-            // A file that the check finds broken is refused in the check's words; what it passes or leaves
-            // undecided the parser reads.
-            try {
-                checker->Wait();
-            } catch (const TgxXMLScanner::Unsure&) {
-            } catch (const EgxException& error) {
-                manager_.DoStatusProcedure(error.message(), 0, TgxStatusType::stSetText);
-                finishAnalysis(*process);
-                throw;
-            }
-        }
-    }
-    CleanUp();
-    return analyse(
-        *process, [&] { return Eof(); },
-        [&](XmlNode& node, bool& open) { return ReadNextChildElementHeader(node, open); }, readsWhole,
-        [&](XmlNode& node) { return ReadAllChildNodes(node); }, [&] { return SeqXmlReader.NodePathAsString(); },
-        [&] { return StreamPosition(); });
+    // Read ahead on a thread of its own when the process has a rule of what it reads whole: the rule was asked on
+    // the reading thread, and its answer comes with the element.
+    TgxXMLReadAhead::Rule rule = process->FullAnalizeSeqReadAllRule();
+    const bool ahead = rule != nullptr;
+    open(std::move(rule), headerBatches);
+    if (ahead)
+        return analyse(*process, [this](XmlNode, const QString&) { return ahead_->HeldWhole(); });
+    return analyse(*process,
+                   [process](XmlNode node, const QString& at) { return process->FullAnalizeSeqReadAllNode(node, at); });
 }
 
-bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process, const std::function<bool()>& eof,
-                                 const std::function<bool(XmlNode&, bool&)>& header,
-                                 const std::function<bool(XmlNode, const QString&)>& readsWhole,
-                                 const std::function<XmlNode(XmlNode&)>& whole, const std::function<QString()>& path,
-                                 const std::function<qint64()>& position) {
+bool TgxXMLFileAnalizer::analyse(TgxFileProcess& process,
+                                 const std::function<bool(XmlNode, const QString&)>& readsWhole) {
     manager_.DoStatusProcedure({}, StreamSize(), TgxStatusType::stSetMax);
     QElapsedTimer sinceRefresh;
     sinceRefresh.start();
     bool cancel = false;
     process.PrepareUpdateFullInfo();
+    const auto failed = [&](const EgxException& error) {
+        manager_.DoStatusProcedure(error.message(), StreamPosition(), TgxStatusType::stSetText);
+        finishAnalysis(process);
+    };
     try {
         XmlNode node;
         bool open = false;
-        while (!eof()) {
-            if (!header(node, open))
+        while (!Eof()) {
+            if (!ReadNextChildElementHeader(node, open))
                 continue;
-            QString at = path();
-            if (!at.startsWith('/'))
-                at.prepend('/');
+            QString at = ActiveNodePath();
             if (!open)
                 at += '/' + node.name();
             else if (readsWhole(node, at))
-                node = whole(node);
+                node = ReadAllChildNodes(node);
             if (process.FullAnalizeNode(node, at) && sinceRefresh.elapsed() > refreshInterval) {
                 manager_.UpdateStringInfo();
                 manager_.DoUpdateVisualInfo();
                 sinceRefresh.restart();
             }
-            manager_.DoStatusProcedure({}, position(), TgxStatusType::stSetPos, cancel);
+            manager_.DoStatusProcedure({}, StreamPosition(), TgxStatusType::stSetPos, cancel);
             if (cancel)
                 break;
         }
     } catch (const EgxException& error) {
-        manager_.DoStatusProcedure(error.message(), position(), TgxStatusType::stSetText);
-        finishAnalysis(process);
+        // A file that is no XML is refused as such, wherever the failure came.
+        try {
+            RaiseRefusal();
+        } catch (const EgxException& refusal) {
+            failed(refusal);
+            throw;
+        }
+        failed(error);
         throw;
     }
     finishAnalysis(process);
@@ -247,9 +217,7 @@ void TgxXMLFileAnalizer::finishAnalysis(TgxFileProcess& process) {
 }
 
 QString TgxXMLFileAnalizer::ActiveNodePath() const {
-    const QString path = ahead_     ? ahead_->NodePathAsString()
-                         : scanner_ ? scanner_->NodePathAsString()
-                                    : SeqXmlReader.NodePathAsString();
+    const QString path = ahead_ ? ahead_->NodePathAsString() : scanner_ ? scanner_->NodePathAsString() : QString("/");
     return path.startsWith('/') ? path : '/' + path;
 }
 
@@ -301,7 +269,6 @@ void TgxConvertManager::UpdateInfo(bool fullMode) {
     UpdatedFullInfo = false;
     Process.reset();
     XMLFileAnalizer.Reset();
-    XMLFileAnalizer.CleanUp();
     XMLFileAnalizer.UpdateFirstInfo();
     if (const TgxXMLProcessClass* processClass = gxXMLProcessInfoManager().FindClass(XmlInfo())) {
         Process = processClass->Create(this);
@@ -353,21 +320,13 @@ bool TgxConvertManager::CheckProcess(QString& error) {
 
 bool TgxConvertManager::StartProcess(bool cleanLastInfo) {
     State = TgxXMLManagerState::msConvert;
-    for (;;) {
-        Session.BeginProcess();
-        XMLFileAnalizer.CleanUp();
-        if (ActiveDestination)
-            ActiveDestination->InitDestination(Session);
-        Process->Initialize(cleanLastInfo);
-        Process->PrepareProcessXmlNode(Session);
-        try {
-            return Process->ProcessXmlFile(Session, XMLFileAnalizer);
-        } catch (const TgxXMLScanner::Unsure&) {
-            // The check tells what is wrong with the file; when nothing is, the parser converts it from the start.
-            XMLFileAnalizer.LeaveScanner();
-            Session.EndProcess(false);
-        }
-    }
+    Session.BeginProcess();
+    XMLFileAnalizer.CleanUp();
+    if (ActiveDestination)
+        ActiveDestination->InitDestination(Session);
+    Process->Initialize(cleanLastInfo);
+    Process->PrepareProcessXmlNode(Session);
+    return Process->ProcessXmlFile(Session, XMLFileAnalizer);
 }
 
 void TgxConvertManager::FixProcess() {

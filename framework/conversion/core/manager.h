@@ -4,10 +4,11 @@
 #include "framework/conversion/core/process.h"
 #include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
-#include "framework/conversion/core/seq_parser.h"
-#include "framework/conversion/core/xml_check.h"
+
+#include <QDateTime>
 
 #include <functional>
+#include <optional>
 
 namespace kivo::schema {
 class TjzSchema;
@@ -32,18 +33,18 @@ enum class TgxXMLManagerState { msNone, msFirstInfo, msFullInfo, msConvert };
 
 using TgxStatusProcedure = std::function<void(const QString& text, qint64 value, TgxStatusType type, bool& cancel)>;
 
-/// Reads the file for the manager and its process, and holds the file information. A file that the analysis read
-/// straight from its bytes is converted so too, beside a check of every rule of XML that must pass before the
-/// conversion ends, and ahead of the process when it has a rule of what it reads whole; any other is read by the
-/// parser.
+/// Reads the file for the manager and its process, and holds the file information. Each reading goes once through
+/// the file, libxml2's judge beside the scanner on the same pieces, and ahead of the process when it has a rule of what
+/// it reads whole. The conversion of a file that its analysis judged whole, and that has not changed since, is read
+/// without the judge.
 class TgxXMLFileAnalizer {
 public:
     explicit TgxXMLFileAnalizer(TgxConvertManager& manager);
     ~TgxXMLFileAnalizer();
 
-    /// Opens the manager's file afresh: with the scanner when the analysis read it so, else with the parser.
+    /// Opens the manager's file afresh for the conversion.
     void CleanUp();
-    /// Forgets how the file was analysed: the next reading is the parser's.
+    /// Forgets that the file was judged: the next reading judges it.
     void Reset();
     /// Stops reading.
     void Close();
@@ -53,38 +54,45 @@ public:
     bool UpdateFullInfo();
 
     QString ActiveNodePath() const;
-    qint64 StreamSize() const { return SeqXmlReader.StreamSize(); }
+    qint64 StreamSize() const { return size_; }
     qint64 StreamPosition() const;
     bool Eof() const;
-    /// The next header; at the end of a file read by the scanner, only once the check has found the file whole.
+    /// The next header; at the end of the file, only once the judge has found it whole.
     bool ReadNextChildElementHeader(XmlNode& node, bool& open);
-    /// The element of the header read last, whole: `node` filled, or a node of the scanner's.
+    /// The element of the header read last, whole.
     XmlNode ReadAllChildNodes(XmlNode node);
-    /// With a failure on hand: raises what the parser would have raised instead, when the file is broken before what
-    /// has been read.
-    void RaiseBrokenBefore();
-    /// Leaves the scanner, which was unsure of what it read, for the parser; raises the check's finding when the file
-    /// is broken.
-    void LeaveScanner();
+    /// With a failure on hand: raises the judge's refusal instead when the file is no XML.
+    void RaiseRefusal();
 
-    TgxXMLSeqParser SeqXmlReader;
     std::unique_ptr<TgxXMLInfo> XmlInfo;
 
 private:
-    /// The analysis loop over either reader.
-    /// `readsWhole` tells whether an open element is read whole, as the process's rule does.
-    bool analyse(TgxFileProcess& process, const std::function<bool()>& eof,
-                 const std::function<bool(XmlNode&, bool&)>& header,
-                 const std::function<bool(XmlNode, const QString&)>& readsWhole,
-                 const std::function<XmlNode(XmlNode&)>& whole, const std::function<QString()>& path,
-                 const std::function<qint64()>& position);
+    /// A file that a reading judged whole, as it was then.
+    struct Judged {
+        QString path;
+        qint64 size = -1;
+        QDateTime changed;
+        QString encoding;
+        bool isOf(const QString& file) const;
+    };
+
+    /// Opens the file with the scanner, judged unless it was judged whole before; ahead of the reader by `whole` when
+    /// there is one.
+    void open(std::function<bool(XmlNode, const QString&)> whole, size_t batches);
+    /// Opens the file for the conversion that CleanUp made ready for.
+    void openForConversion();
+    /// The analysis loop; `readsWhole` tells whether an open element is read whole, as the process's rule does.
+    bool analyse(TgxFileProcess& process, const std::function<bool(XmlNode, const QString&)>& readsWhole);
     /// What ends an analysis, whole or failed.
     void finishAnalysis(TgxFileProcess& process);
-
     TgxConvertManager& manager_;
-    std::unique_ptr<TgxXMLChecker> checker_; // of a file that the analysis read with the scanner
-    std::unique_ptr<TgxXMLScanner> scanner_; // the conversion's, while it reads such a file
-    std::unique_ptr<TgxXMLReadAhead> ahead_; // the same, reading ahead by the process's rule
+    std::optional<Judged> judged_;
+    Judged reading_; // the file being read, and whether the reading judges it
+    bool judging_ = false;
+    bool opening_ = false; // the file is to be opened for the conversion at its first reading
+    qint64 size_ = 0;
+    std::unique_ptr<TgxXMLScanner> scanner_;
+    std::unique_ptr<TgxXMLReadAhead> ahead_;
 };
 
 class TgxConvertManager {

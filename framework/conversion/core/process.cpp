@@ -97,8 +97,8 @@ bool TgxFileProcess::ProcessXmlFile(TgxXMLProcessController& session, TgxXMLFile
     } catch (...) {
         if (manager_)
             manager_->DoStatusProcedure({}, 0, TgxStatusType::stSetPos, cancel);
-        // A file broken before where the failure came is refused as the parser would have refused it there.
-        source.RaiseBrokenBefore();
+        // A file that is no XML is refused as such, wherever the failure came.
+        source.RaiseRefusal();
         throw;
     }
     if (manager_)

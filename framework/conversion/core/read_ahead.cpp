@@ -1,6 +1,7 @@
 #include "framework/conversion/core/read_ahead.h"
 
 #include "framework/conversion/core/batch_queue.h"
+#include "framework/core/errors.h"
 
 #include <exception>
 #include <thread>
@@ -53,6 +54,7 @@ public:
 
     /// The next batch; the one given before goes back to be filled again.
     std::unique_ptr<Batch> take(std::unique_ptr<Batch> done) { return batches_.take(std::move(done)); }
+    void RaiseRefusal() { scanner_->RaiseRefusal(); }
 
 private:
     void run() {
@@ -114,7 +116,7 @@ bool TgxXMLReadAhead::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
     if (eof_)
         return false;
     if (!wholeTaken_)
-        throw TgxXMLScanner::Unsure(); // its content was not read element by element, as the reader now wants it
+        throw EgxException("Элемент прочитан целиком, а читается по одному."); // the rule and the reader differ
     if (batch_)
         ++next_;
     while (!batch_ || next_ >= batch_->items.size()) {
@@ -136,7 +138,7 @@ bool TgxXMLReadAhead::ReadNextChildElementHeader(XmlNode& outNode, bool& outElem
 
 XmlNode TgxXMLReadAhead::ReadAllChildNodes() {
     if (!batch_ || next_ >= batch_->items.size() || !batch_->items[next_].whole || wholeTaken_)
-        throw TgxXMLScanner::Unsure();
+        throw EgxException("Элемент читается целиком, а прочитан по одному."); // the rule and the reader differ
     wholeTaken_ = true;
     return XmlNode(batch_->items[next_].whole);
 }
@@ -150,6 +152,10 @@ QString TgxXMLReadAhead::NodePathAsString() const {
     // After an element read whole, the path is its parent's.
     const int slash = item.path.lastIndexOf('/');
     return slash > 0 ? item.path.left(slash) : QString("/");
+}
+
+void TgxXMLReadAhead::RaiseRefusal() {
+    reading_->RaiseRefusal();
 }
 
 qint64 TgxXMLReadAhead::StreamPosition() const {

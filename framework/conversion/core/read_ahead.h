@@ -21,10 +21,10 @@ public:
     TgxXMLReadAhead(const TgxXMLReadAhead&) = delete;
     TgxXMLReadAhead& operator=(const TgxXMLReadAhead&) = delete;
 
-    /// As the scanner's, in the same order, with what the scanner raised where it raised it. Unsure also when an
-    /// element that the rule read whole is not asked for whole.
+    /// As the scanner's, in the same order, with what the scanner raised where it raised it. Raises EgxException when
+    /// an element that the rule read whole is not asked for whole.
     bool ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen);
-    /// The element of the header given last, read whole; unsure when the rule did not pick it.
+    /// The element of the header given last, read whole; raises EgxException when the rule did not pick it.
     XmlNode ReadAllChildNodes();
     /// Whether the rule read the element of the header given last whole, and ReadAllChildNodes has yet to give it.
     bool HeldWhole() const { return !wholeTaken_; }
@@ -32,6 +32,8 @@ public:
     QString NodePathAsString() const;
     /// The bytes of the file read up to what was given last.
     qint64 StreamPosition() const;
+    /// As the scanner's.
+    void RaiseRefusal();
 
 private:
     struct Batch;

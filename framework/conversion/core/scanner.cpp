@@ -1,26 +1,28 @@
 #include "framework/conversion/core/scanner.h"
 
-#include "framework/conversion/core/seq_parser.h"
-#include "framework/conversion/core/well_formed.h"
+#include "framework/core/errors.h"
 #include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iconv.h>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kivo::conversion {
 namespace {
 
-constexpr int maximumDepth = 256; // as deep as the parser goes
-constexpr qint64 headSize = 1 << 16;
+constexpr int maximumDepth = 256; // as deep as libxml2 goes
+constexpr const char* deepReason = "Элементы вложены глубже 256 уровней";
 constexpr qint64 pieceSize = 1 << 20;
 constexpr size_t queuedPieces = 4;
 constexpr unsigned attributedHeaders = 512; // before the header document is made afresh
@@ -37,7 +39,8 @@ constexpr auto nameStop = [] {
     return stops;
 }();
 
-/// Whether `rest` begins one of the references that the parser replaces: the five named ones or a character's.
+/// Whether `rest` begins one of the references that XML knows without a document type: the five named ones or a
+/// character's.
 bool knownReference(std::string_view rest) {
     static constexpr std::string_view named[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
     for (const std::string_view one : named)
@@ -55,27 +58,96 @@ bool knownReference(std::string_view rest) {
     return i > digits && i < rest.size() && rest[i] == ';';
 }
 
-/// The codec of an encoding that keeps ASCII as it is, one byte a character; null for UTF-8.
-QTextCodec* codecOf(const QByteArray& name, bool& readable) {
-    readable = true;
-    if (name.isEmpty() || name.compare("utf-8", Qt::CaseInsensitive) == 0 ||
-        name.compare("utf8", Qt::CaseInsensitive) == 0)
-        return nullptr;
-    QTextCodec* codec = QTextCodec::codecForName(name);
-    static const QByteArray ascii = "<>/=\"'&;?!-[]:_ \t\r\n0123456789abcxyzABCXYZ";
-    readable = codec && codec->mibEnum() != 106 && codec->fromUnicode(QString::fromLatin1(ascii)) == ascii &&
-               codec->toUnicode("\xC0\xFF").size() == 2;
-    return codec;
+/// The encoding to recode from. libxml2 names UTF-16 and UCS-4 as the declaration does, without their byte order,
+/// which the first bytes then tell; a mark read so is recoded into UTF-8's, which the scanner passes over.
+QString withByteOrder(const QString& encoding, const QByteArray& head) {
+    const auto starts = [&](const char* bytes, int size) { return head.startsWith(QByteArray(bytes, size)); };
+    if (encoding == "UTF-16" || encoding == "UTF16" || encoding == "UCS-2" || encoding == "ISO-10646-UCS-2") {
+        if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+            return "UTF-16LE";
+        if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+            return "UTF-16BE";
+    }
+    if (encoding == "UCS-4" || encoding == "UCS4" || encoding == "UTF-32" || encoding == "ISO-10646-UCS-4") {
+        if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+            return "UTF-32LE";
+        if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+            return "UTF-32BE";
+    }
+    return encoding;
 }
+
+bool isUtf8(const QString& encoding) {
+    return encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+           encoding.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+/// Text in another encoding turned into UTF-8 a piece at a time, a character cut by a piece's end carried to the next.
+/// Bytes that are none of the encoding are refused, naming their line.
+class Utf8Recoder {
+public:
+    /// Raises EgxCommonException when the system does not know the encoding.
+    Utf8Recoder(const QString& encoding, const QString& origin) : encoding_(encoding), origin_(origin) {
+        converter_ = iconv_open("UTF-8", encoding.toLatin1().constData());
+        if (converter_ == reinterpret_cast<iconv_t>(-1))
+            throw EgxCommonException(
+                Format("Файл «%s» записан в кодировке %s, которую программа не читает.", origin, encoding));
+    }
+    ~Utf8Recoder() { iconv_close(converter_); }
+    Utf8Recoder(const Utf8Recoder&) = delete;
+    Utf8Recoder& operator=(const Utf8Recoder&) = delete;
+
+    QByteArray recode(const QByteArray& piece, bool last) {
+        const QByteArray input = carried_ + piece;
+        carried_.clear();
+        QByteArray output(input.size() * 3 + 16, Qt::Uninitialized);
+        char* in = const_cast<char*>(input.constData());
+        size_t inLeft = static_cast<size_t>(input.size());
+        char* out = output.data();
+        size_t outLeft = static_cast<size_t>(output.size());
+        while (inLeft > 0 && iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) {
+                const qsizetype made = out - output.data();
+                output.resize(output.size() * 2);
+                out = output.data() + made;
+                outLeft = static_cast<size_t>(output.size() - made);
+            } else if (errno == EINVAL && !last) {
+                carried_ = QByteArray(in, static_cast<qsizetype>(inLeft));
+                break;
+            } else {
+                throw EgxCommonException(
+                    Format("Файл «%s» не является правильным XML. Строка %d: байты, недопустимые в кодировке %s.",
+                           origin_, lines_ + std::count(output.data(), out, '\n') + 1, encoding_));
+            }
+        }
+        output.resize(out - output.data());
+        lines_ += output.count('\n');
+        return output;
+    }
+
+private:
+    iconv_t converter_;
+    QByteArray carried_;
+    qsizetype lines_ = 0; // the line ends recoded before
+    const QString encoding_;
+    const QString origin_;
+};
 
 } // namespace
 
-/// Reads the file a piece at a time ahead of the scanner, a few pieces at most, and looks for bytes that are no UTF-8
-/// in them; the scanner takes the pieces in order.
+/// Reads the file a piece at a time ahead of the scanner, a few pieces at most, and gives each to the judge before the
+/// scanner can take it, as UTF-8.
 class TgxXMLScanner::Reader {
 public:
-    Reader(std::unique_ptr<QFile> file, qint64 size, QByteArray head, bool utf8)
-        : file_(std::move(file)), size_(size), thread_([this, head = std::move(head), utf8] { run(head, utf8); }) {}
+    struct Piece {
+        QByteArray bytes; // empty after the last
+        qint64 fileEnd = 0;
+        bool recoded = false;
+    };
+
+    Reader(std::unique_ptr<QFile> file, const QString& origin, bool judged, const QString& encoding)
+        : file_(std::move(file)), origin_(origin), size_(file_->size()), judged_(judged), encoding_(encoding),
+          encodingKnown_(!judged), thread_([this] { run(); }) {}
 
     ~Reader() {
         {
@@ -86,122 +158,197 @@ public:
         thread_.join();
     }
 
-    /// The next piece, empty after the last; raises Unsure when the file could not be read as it was opened, or
-    /// holds bytes that are no UTF-8.
-    QByteArray take() {
+    /// The next piece; raises the judge's refusal once it is known.
+    Piece take() {
         std::unique_lock guard(lock_);
         changed_.wait(guard, [this] { return !ready_.empty() || done_; });
-        if (ready_.empty()) {
-            if (failed_)
-                throw Unsure();
+        if (!failure_.isEmpty())
+            throw EgxCommonException(failure_);
+        if (ready_.empty())
             return {};
-        }
-        QByteArray piece = std::move(ready_.front());
+        Piece piece = std::move(ready_.front());
         ready_.pop_front();
         guard.unlock();
         changed_.notify_all();
         return piece;
     }
 
+    QString encoding() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return encodingKnown_ || done_; });
+        return encoding_;
+    }
+
+    /// Has the judge read the rest of the file, and raises its refusal; without the judge, only stops reading.
+    void judgeRest() {
+        std::unique_lock guard(lock_);
+        ready_.clear();
+        if (!judged_) {
+            stopping_ = true;
+            changed_.notify_all();
+            return;
+        }
+        draining_ = true;
+        changed_.notify_all();
+        changed_.wait(guard, [this] { return done_; });
+        if (!failure_.isEmpty())
+            throw EgxCommonException(failure_);
+    }
+
 private:
-    void run(const QByteArray& head, bool utf8) {
-        QByteArray carried; // a character that the piece before ended inside
-        const auto valid = [&](const QByteArray& piece, bool last) {
-            if (!utf8)
-                return true;
-            const QByteArray all = carried.isEmpty() ? piece : carried + piece;
-            const qsizetype tail =
-                last ? 0 : static_cast<qsizetype>(unfinishedUtf8Tail(all.constData(), static_cast<size_t>(all.size())));
-            carried = all.right(tail);
-            return invalidUtf8At(all.constData(), all.size() - tail) < 0;
-        };
-        qint64 read = head.size();
-        bool ok = valid(head, read == size_);
-        while (ok && read < size_) {
-            {
-                std::unique_lock guard(lock_);
-                changed_.wait(guard, [this] { return stopping_ || ready_.size() < queuedPieces; });
-                if (stopping_)
-                    return;
-            }
-            QByteArray piece = file_->read(std::min(pieceSize, size_ - read));
-            if (piece.isEmpty()) {
-                ok = false; // the file is shorter than it was, or cannot be read on
-                break;
-            }
+    void run() {
+        try {
+            read();
+        } catch (const EgxException& error) {
+            end(error.message());
+        } catch (const std::exception& error) {
+            end(Format("Ошибка чтения файла %s: %s", origin_, QString::fromLocal8Bit(error.what())));
+        }
+    }
+
+    void read() {
+        std::optional<XmlJudge> judge;
+        if (judged_)
+            judge.emplace(origin_);
+        std::optional<Utf8Recoder> recoder;
+        qint64 read = 0;
+        for (bool first = true;; first = false) {
+            if (!waitForRoom())
+                return end({});
+            const QByteArray piece = file_->read(pieceSize);
             read += piece.size();
-            ok = valid(piece, read == size_);
-            if (!ok)
-                break;
+            const bool last = piece.isEmpty();
+            if (judge && !judged(*judge, piece, last))
+                return end(refusalOf(*judge));
+            if (first) {
+                std::lock_guard guard(lock_);
+                if (judge)
+                    encoding_ = withByteOrder(judge->encoding(), piece);
+                encodingKnown_ = true;
+            }
+            if (first) {
+                changed_.notify_all();
+                if (!isUtf8(encoding_))
+                    recoder.emplace(encoding_, origin_);
+            }
+            // A file that is shorter or longer than it was is not the one the judge began.
+            if (last && read != size_)
+                return end(Format("Файл «%s» изменился во время чтения.", origin_));
+            if (draining()) {
+                if (last)
+                    return end({});
+                continue;
+            }
+            Piece made{recoder ? recoder->recode(piece, last) : piece, read, recoder.has_value()};
             {
                 std::lock_guard guard(lock_);
-                ready_.push_back(std::move(piece));
+                if (!made.bytes.isEmpty())
+                    ready_.push_back(std::move(made));
             }
             changed_.notify_all();
+            if (last)
+                return end({});
         }
-        // A file that grew while it was read is not the one the scanner began.
-        ok = ok && file_->read(1).isEmpty();
+    }
+
+    /// Gives the judge the piece; false once it refuses the file. libxml2's push parser misses a "]]>" in a text that
+    /// the end of a piece cuts after its first or second bracket, so brackets at the end wait for the next piece.
+    bool judged(XmlJudge& judge, const QByteArray& piece, bool last) {
+        if (last)
+            return (held_.isEmpty() || judge.feed(held_.constData(), static_cast<size_t>(held_.size()))) &&
+                   judge.finish();
+        const QByteArray bytes = held_.isEmpty() ? piece : held_ + piece;
+        qsizetype cut = bytes.size();
+        while (cut > 0 && bytes.at(cut - 1) == ']')
+            --cut;
+        held_ = bytes.mid(cut);
+        return judge.feed(bytes.constData(), static_cast<size_t>(cut));
+    }
+
+    /// Waits until the scanner has room for a piece, or wants none; false when it stops.
+    bool waitForRoom() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [this] { return stopping_ || draining_ || ready_.size() < queuedPieces; });
+        return !stopping_;
+    }
+
+    bool draining() {
+        std::lock_guard guard(lock_);
+        return draining_;
+    }
+
+    void end(const QString& failure) {
         {
             std::lock_guard guard(lock_);
+            failure_ = failure;
             done_ = true;
-            failed_ = !ok;
+            encodingKnown_ = true;
         }
         changed_.notify_all();
     }
 
     std::unique_ptr<QFile> file_;
+    QByteArray held_; // the brackets at the end of the piece before, for the judge
+    const QString origin_;
     const qint64 size_;
+    const bool judged_;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::deque<QByteArray> ready_;
+    std::deque<Piece> ready_;
+    QString encoding_;
+    bool encodingKnown_;
+    QString failure_;
     bool done_ = false;
-    bool failed_ = false;
+    bool draining_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
-
-bool TgxXMLScanner::ReadableEncoding(const QByteArray& head, QTextCodec*& codec) {
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF") || head.contains('\0'))
-        return false;
-    QByteArray encoding = sniffedEncoding(head);
-    if (encoding.isEmpty() && !head.startsWith("\xEF\xBB\xBF")) {
-        static const QRegularExpression declared(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
-        encoding = declared.match(QString::fromLatin1(head.left(200))).captured(1).toLatin1();
-    }
-    bool readable = false;
-    codec = codecOf(encoding, readable);
-    return readable;
-}
 
 TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() = default;
 
-bool TgxXMLScanner::open(const QString& path, bool checkUtf8) {
+void TgxXMLScanner::open(const QString& path, bool judged, const QString& encoding) {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly) || file->size() == 0)
-        return false;
-    const qint64 size = file->size();
-    bytes_ = file->read(std::min(size, headSize));
-    if (bytes_.size() != std::min(size, headSize))
-        return false;
-    if (!ReadableEncoding(bytes_, codec_))
-        return false;
-    at_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    data_ = bytes_.data();
-    size_ = static_cast<size_t>(bytes_.size());
-    // The parser refuses bytes that are no UTF-8: they are looked for as the file is read.
-    // the reader's own copy: the window's bytes are moved and parsed in place
-    reader_ = std::make_unique<Reader>(std::move(file), size, QByteArray(bytes_.constData(), bytes_.size()),
-                                       checkUtf8 && codec_ == nullptr);
+    if (!file->open(QIODevice::ReadOnly))
+        throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
+    origin_ = path;
+    reader_ = std::make_unique<Reader>(std::move(file), path, judged, encoding);
     eof_ = false;
-    return true;
+}
+
+QString TgxXMLScanner::Encoding() const {
+    return reader_ ? reader_->encoding() : QString();
+}
+
+void TgxXMLScanner::RaiseRefusal() {
+    if (reader_)
+        reader_->judgeRest();
+}
+
+void TgxXMLScanner::refuse(const Unsure& unsure) {
+    reader_->judgeRest();
+    throw EgxCommonException(Format("Файл «%s» не является правильным XML. %s.", origin_, QString(unsure.reason)));
+}
+
+qint64 TgxXMLScanner::StreamPosition() const {
+    const qint64 scanned = base_ + static_cast<qint64>(at_);
+    if (pieceEnds_.size() < 2)
+        return scanned;
+    // Between the ends of the piece before and of its own, as far in the file as in what was scanned.
+    for (size_t i = 1; i < pieceEnds_.size(); ++i) {
+        const PieceEnd& from = pieceEnds_[i - 1];
+        const PieceEnd& to = pieceEnds_[i];
+        if (to.scanned >= scanned && to.scanned > from.scanned)
+            return from.file + (to.file - from.file) * (scanned - from.scanned) / (to.scanned - from.scanned);
+    }
+    return pieceEnds_.back().file;
 }
 
 bool TgxXMLScanner::refill() {
     if (complete_)
         return false;
-    QByteArray piece = reader_->take();
+    const Reader::Piece piece = reader_->take();
     const size_t keep = lastOpen_ ? std::min(lastStart_, at_) : at_;
     ampFrom_ = ampAt_ = 0;
     if (keep > 0) {
@@ -215,28 +362,32 @@ bool TgxXMLScanner::refill() {
             walkAt_ -= keep;
         }
     }
-    if (piece.isEmpty()) {
+    while (pieceEnds_.size() > 2 && pieceEnds_[1].scanned <= base_)
+        pieceEnds_.pop_front();
+    if (piece.bytes.isEmpty()) {
         complete_ = true;
         return true;
     }
-    if (size_ + static_cast<size_t>(piece.size()) > static_cast<size_t>(bytes_.size()))
-        bytes_.resize(static_cast<qsizetype>(size_) + piece.size());
+    if (size_ + static_cast<size_t>(piece.bytes.size()) > static_cast<size_t>(bytes_.size()))
+        bytes_.resize(static_cast<qsizetype>(size_) + piece.bytes.size());
     data_ = bytes_.data();
-    std::memcpy(data_ + size_, piece.constData(), static_cast<size_t>(piece.size()));
-    size_ += static_cast<size_t>(piece.size());
+    std::memcpy(data_ + size_, piece.bytes.constData(), static_cast<size_t>(piece.bytes.size()));
+    size_ += static_cast<size_t>(piece.bytes.size());
+    if (piece.recoded) {
+        if (pieceEnds_.empty())
+            pieceEnds_.push_back({0, 0});
+        pieceEnds_.push_back({base_ + static_cast<qint64>(size_), piece.fileEnd});
+    }
+    // A mark of UTF-8 at the start is no content.
+    if (base_ == 0 && at_ == 0 && size_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0)
+        at_ = 3;
     return true;
 }
 
 void TgxXMLScanner::ranOut() const {
     if (!complete_)
         throw Short();
-    throw Unsure();
-}
-
-QByteArray TgxXMLScanner::utf8(std::string_view bytes) const {
-    if (!codec_)
-        return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
-    return codec_->toUnicode(bytes.data(), static_cast<int>(bytes.size())).toUtf8();
+    throw Unsure{"Документ обрывается"};
 }
 
 /// Every reference between the two is one that the parser replaces. The window is searched for the next '&' once:
@@ -281,6 +432,8 @@ size_t TgxXMLScanner::skipMarkup(size_t at) const {
         return past("<!--", "-->");
     if (rest.starts_with("<![CDATA["))
         return past("<![CDATA[", "]]>");
+    if (rest.starts_with("<!DOCTYPE"))
+        throw Unsure{"В документе есть объявление DOCTYPE: такие документы не обрабатываются"};
     throw Unsure();
 }
 
@@ -316,7 +469,7 @@ TgxXMLScanner::Name& TgxXMLScanner::named(std::string_view bytes) {
         return *known;
     auto found = names_.find(bytes);
     if (found == names_.end()) {
-        const QByteArray text = utf8(bytes);
+        const QByteArray text(bytes.data(), static_cast<qsizetype>(bytes.size()));
         found = names_.try_emplace(std::string(bytes)).first;
         Name& name = found->second;
         name.raw.assign(bytes);
@@ -338,11 +491,7 @@ pugi::xml_node TgxXMLScanner::headerOf(Name& name) {
 }
 
 std::string TgxXMLScanner::attributeValue(std::string_view bytes) const {
-    std::string value;
-    if (codec_ && std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        value = utf8(bytes).toStdString();
-    else
-        value.assign(bytes);
+    std::string value(bytes);
     if (value.find_first_of("&\t\n\r") == std::string::npos)
         return value;
     // As the parser gives a value: line ends made one, each white space a space, references replaced.
@@ -385,14 +534,33 @@ std::string TgxXMLScanner::attributeValue(std::string_view bytes) const {
     return made;
 }
 
+void TgxXMLScanner::instruction(size_t at, size_t end) const {
+    const std::string_view whole(data_ + at + 2, end - at - 4); // between "<?" and "?>"
+    size_t nameEnd = 0;
+    while (nameEnd < whole.size() && !isSpace(whole[nameEnd]))
+        ++nameEnd;
+    const std::string_view target = whole.substr(0, nameEnd);
+    if (target == "xml")
+        return; // the declaration
+    size_t content = nameEnd;
+    while (content < whole.size() && isSpace(whole[content]))
+        ++content;
+    OnInstruction(QString::fromUtf8(target.data(), static_cast<qsizetype>(target.size())),
+                  QString::fromUtf8(whole.data() + content, static_cast<qsizetype>(whole.size() - content)));
+}
+
 bool TgxXMLScanner::ReadNextChildElementHeader(XmlNode& outNode, bool& outElementIsOpen) {
     lastOpen_ = false; // the content of the header before, if any, is read element by element
-    for (;;) {
-        try {
-            return nextHeader(outNode, outElementIsOpen);
-        } catch (const Short&) {
-            refill(); // and the piece that ran out is read again
+    try {
+        for (;;) {
+            try {
+                return nextHeader(outNode, outElementIsOpen);
+            } catch (const Short&) {
+                refill(); // and the piece that ran out is read again
+            }
         }
+    } catch (const Unsure& unsure) {
+        refuse(unsure);
     }
 }
 
@@ -428,6 +596,8 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             if (open_.empty() && next == '!' && std::string_view(data_ + tag, size_ - tag).starts_with("<![CDATA["))
                 throw Unsure();
             at_ = skipMarkup(tag);
+            if (next == '?' && !rootSeen_ && OnInstruction)
+                instruction(tag, at_);
             continue;
         }
         if (next == '/') {
@@ -474,8 +644,10 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             end = tagEnd(tag, empty);
         }
         const size_t start = tag;
-        if (i == start + 1 || static_cast<int>(open_.size()) >= maximumDepth)
+        if (i == start + 1)
             throw Unsure();
+        if (static_cast<int>(open_.size()) >= maximumDepth)
+            throw Unsure{deepReason};
         Name& name = named({data_ + start + 1, i - start - 1});
         rootSeen_ = true;
         const size_t last = end - (empty ? 2 : 1);
@@ -593,7 +765,7 @@ size_t TgxXMLScanner::wholeEnd() {
         if (next == '/')
             --walkDepth_;
         else if (!empty && ++walkDepth_ + static_cast<int>(open_.size()) > maximumDepth)
-            throw Unsure();
+            throw Unsure{deepReason};
         walkAt_ = after;
     }
     return walkAt_;
@@ -605,7 +777,7 @@ XmlNode TgxXMLScanner::ReadAllChildNodes() {
 
 size_t TgxXMLScanner::elementEnd() {
     if (!lastOpen_)
-        throw Unsure();
+        throw EgxException("Целиком читается только элемент, заголовок которого прочитан последним.");
     walkAt_ = lastContent_;
     walkDepth_ = 1;
     size_t end = 0;
@@ -633,31 +805,32 @@ void TgxXMLScanner::passElement(size_t end) {
 }
 
 XmlNode TgxXMLScanner::ReadAllChildNodes(XmlDocument& document, QByteArray& bytes) {
-    const size_t end = elementEnd();
-    // Parsed in place in a copy of its own, as UTF-8: the window moves on. The copy keeps the room it had.
-    if (codec_) {
-        bytes = utf8({data_ + lastStart_, end - lastStart_});
-    } else {
+    try {
+        const size_t end = elementEnd();
+        // Parsed in place in a copy of its own: the window moves on. The copy keeps the room it had.
         bytes.resize(static_cast<qsizetype>(end - lastStart_));
         std::memcpy(bytes.data(), data_ + lastStart_, end - lastStart_);
+        if (!document.raw().load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+                                                pugi::encoding_utf8))
+            throw Unsure();
+        passElement(end);
+        return XmlNode(document.raw().document_element());
+    } catch (const Unsure& unsure) {
+        refuse(unsure);
     }
-    if (!document.raw().load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), pugi::parse_default,
-                                            pugi::encoding_utf8))
-        throw Unsure();
-    passElement(end);
-    return XmlNode(document.raw().document_element());
 }
 
 XmlNode TgxXMLScanner::AppendAllChildNodes(pugi::xml_node parent) {
-    const size_t end = elementEnd();
-    const QByteArray recoded = codec_ ? utf8({data_ + lastStart_, end - lastStart_}) : QByteArray();
-    const char* bytes = codec_ ? recoded.constData() : data_ + lastStart_;
-    const size_t length = codec_ ? static_cast<size_t>(recoded.size()) : end - lastStart_;
-    if (!parent.append_buffer(bytes, length, pugi::parse_default, pugi::encoding_utf8) || !parent.last_child() ||
-        parent.last_child().type() != pugi::node_element)
-        throw Unsure();
-    passElement(end);
-    return XmlNode(parent.last_child());
+    try {
+        const size_t end = elementEnd();
+        if (!parent.append_buffer(data_ + lastStart_, end - lastStart_, pugi::parse_default, pugi::encoding_utf8) ||
+            !parent.last_child() || parent.last_child().type() != pugi::node_element)
+            throw Unsure();
+        passElement(end);
+        return XmlNode(parent.last_child());
+    } catch (const Unsure& unsure) {
+        refuse(unsure);
+    }
 }
 
 } // namespace kivo::conversion

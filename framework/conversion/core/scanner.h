@@ -2,39 +2,39 @@
 
 #include "framework/core/xml.h"
 
-#include <QTextCodec>
-
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-/// Reads a registry XML file element by element, as the sequential parser gives them, straight from the file's bytes:
-/// a header is made from its tag alone, and an element read whole is parsed from its own bytes. It takes only plain
-/// documents in UTF-8 or an 8-bit encoding: at anything else (another encoding, a document type, an entity of its own,
-/// broken markup, bytes that are no UTF-8) it says `Unsure`, and the parser, which checks every rule, reads the file.
-/// It does not check every rule itself: what it reads is taken only once the check of the file has passed.
-/// The file is read a piece at a time on a thread of its own, so memory follows the largest element read whole.
+/// Reads a registry XML file element by element, straight from its bytes: a header is made from its tag alone, and an
+/// element read whole is parsed from its own bytes by pugixml. Whether the file is XML at all is libxml2's to say: the
+/// file is read once, a piece at a time on a thread of its own, and each piece is given to libxml2's judge before the
+/// scanner sees it, so that what is read of a file that the judge refuses goes no further than the judge's refusal.
+/// The judge also tells the encoding: a file in any other than UTF-8 is turned into UTF-8 as it is read. Memory
+/// follows the largest element read whole.
 namespace kivo::conversion {
 
 class TgxXMLScanner {
 public:
-    /// Thrown where the scanner cannot be sure that it reads as the parser would.
-    struct Unsure {};
-
     TgxXMLScanner();
     ~TgxXMLScanner();
     TgxXMLScanner(const TgxXMLScanner&) = delete;
     TgxXMLScanner& operator=(const TgxXMLScanner&) = delete;
 
-    /// False when the file cannot be read, is empty, or is in an encoding that the scanner does not read. Without
-    /// `checkUtf8` bytes that are no UTF-8 are left to the parser's check that runs beside it.
-    bool open(const QString& path, bool checkUtf8 = true);
-    /// The encoding that a file is read in, by its first bytes; false when the scanner reads none of it. `codec` is
-    /// null for UTF-8.
-    static bool ReadableEncoding(const QByteArray& head, QTextCodec*& codec);
+    /// Begins reading the file, each piece judged; without the judge, a file judged before whole, in the encoding
+    /// that the judge told then. Raises EgxCommonException when the file cannot be opened. Any reading after raises
+    /// the judge's refusal as soon as it is known, and the end of the file is given only once the judge has found the
+    /// document whole.
+    void open(const QString& path, bool judged = true, const QString& encoding = {});
+    /// The encoding that the judge tells the file is in, once it has read its start.
+    QString Encoding() const;
+    /// Called with the target and the content of each processing instruction before the document element.
+    std::function<void(const QString& target, const QString& content)> OnInstruction;
 
     /// The next element in document order, with its attributes but without its content; false at the end. The node
     /// stays valid until the next header.
@@ -52,12 +52,22 @@ public:
         return path.isEmpty() ? QString("/") : path;
     }
     /// The bytes of the file read so far.
-    qint64 StreamPosition() const { return base_ + static_cast<qint64>(at_); }
+    qint64 StreamPosition() const;
+    /// After a failure of what the file was read for: has the judge read the rest of the file, and raises its
+    /// refusal when the file is no XML. May be called from any thread.
+    void RaiseRefusal();
 
 private:
     class Reader;
     /// Thrown where what is being read goes on beyond the bytes at hand: more are read, and it is read again.
     struct Short {};
+    /// Thrown where the bytes are not what the scanner reads: a file that the judge refuses, or a document type, which
+    /// is not read; `reason` tells which, for when the judge has passed the file.
+    struct Unsure {
+        const char* reason = "разметка, которую программа не читает";
+    };
+    /// Raises the judge's refusal, else the reason; never returns.
+    [[noreturn]] void refuse(const Unsure& unsure);
     /// A name as UTF-8 and as text, made once for the document, with the header element that carries it.
     struct Name {
         std::string raw; // as the file writes it
@@ -82,6 +92,7 @@ private:
     };
 
     bool nextHeader(XmlNode& outNode, bool& outElementIsOpen);
+    void instruction(size_t at, size_t end) const;
     /// The end of the element of the header read last, and the scan past it.
     size_t elementEnd();
     void passElement(size_t end);
@@ -98,16 +109,21 @@ private:
     size_t skipMarkup(size_t at) const;
     size_t tagEnd(size_t at, bool& empty) const;
     void checkText(size_t from, size_t to) const;
-    QByteArray utf8(std::string_view bytes) const;
 
     std::unique_ptr<Reader> reader_;
     QByteArray bytes_;     // the window of the file at hand, from `base_` on
     char* data_ = nullptr; // its bytes, and how many
     size_t size_ = 0;
-    qint64 base_ = 0;             // where the window begins in the file
-    bool complete_ = false;       // the window reaches the end of the file
-    size_t at_ = 0;               // in the window
-    QTextCodec* codec_ = nullptr; // null for UTF-8
+    qint64 base_ = 0;       // where the window begins in the file
+    bool complete_ = false; // the window reaches the end of the file
+    size_t at_ = 0;         // in the window
+    /// Where the pieces end in the bytes that the scanner reads and in the file, for a file read in another encoding.
+    struct PieceEnd {
+        qint64 scanned;
+        qint64 file;
+    };
+    std::deque<PieceEnd> pieceEnds_;
+    QString origin_;
     bool eof_ = true;
     bool rootSeen_ = false;
     std::vector<Open> open_;

@@ -94,13 +94,66 @@ void offerToRefillTables(Document& document, Ui& ui) {
         fillSurveyTables(document);
 }
 
+/// The points of the graphics and the tables that the rules fill, to tell afterwards what a recalculation changed.
+class DocumentSnapshot {
+public:
+    DocumentSnapshot(const Document& document, XmlNode rules) {
+        for (const char* name : {newParcelsControl, existingParcelsControl})
+            if (const PlanGeometry* geometry = document.geometryByName(name))
+                points_.emplace(name, pointsOf(*geometry));
+        for (const autofill::Rule& rule : autofill::fillRules(rules))
+            if (const TComplexControl* control = document.ControlByXSDPath(rule.Dest); control && control->table())
+                tables_.emplace(rule.Dest, control->table()->rows());
+    }
+
+    QStringList changesIn(const Document& document) const {
+        QStringList changes;
+        for (const auto& [name, points] : points_) {
+            const PlanGeometry* geometry = document.geometryByName(name);
+            const std::vector<QString> now = geometry ? pointsOf(*geometry) : std::vector<QString>();
+            QStringList renamed;
+            for (size_t index = 0; index < std::min(points.size(), now.size()); ++index)
+                if (points[index] != now[index])
+                    renamed << points[index] + " → " + now[index];
+            renamed.removeDuplicates();
+            if (!renamed.isEmpty())
+                changes << Format("%s: изменены номера или статус точек (%d): %s%s.",
+                                  name == QString(newParcelsControl) ? "Образуемые участки" : "Существующие участки",
+                                  qint64(renamed.size()), renamed.mid(0, 10).join(", "),
+                                  renamed.size() > 10 ? QStringLiteral(", …") : QString());
+        }
+        for (const auto& [path, rows] : tables_) {
+            const TComplexControl* control = document.ControlByXSDPath(path);
+            if (control && control->table() && control->table()->rows() != rows)
+                changes << Format("«%s» заполнена заново.", control->Caption);
+        }
+        return changes;
+    }
+
+private:
+    /// Each point's number and status, in the order of the graphics.
+    static std::vector<QString> pointsOf(const PlanGeometry& geometry) {
+        std::vector<QString> points;
+        for (const Parcel& parcel : geometry.parcels)
+            forEachRing(parcel, [&](const EntitySpatial& ring) {
+                for (const Ordinate& point : ring.ordinates)
+                    points.push_back((point.Number.isEmpty() ? QStringLiteral("без номера") : point.Number) +
+                                     (point.Symbol == PointSymbol::Liquidated ? " (ликв.)" : ""));
+            });
+        return points;
+    }
+
+    std::map<QString, std::vector<QString>> points_;
+    std::map<QString, std::vector<Row>> tables_;
+};
+
 } // namespace
 
 XmlNode recalcRules(const Document& document) {
     return FindNodeByXPath(document.description().Xde, "/Recalc");
 }
 
-void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
+QStringList recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
     if (const PlanGeometry* geometry = document.geometryByName(newParcelsControl);
         geometry && options.geo && options.checkContours)
         if (const QStringList faults = contourFaults(*geometry); !faults.isEmpty())
@@ -108,6 +161,8 @@ void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
 
     const Document::Batch batch(document);
     const XmlNode rules = recalcRules(document);
+    const DocumentSnapshot before(document, rules);
+    QStringList kept;
     if (options.links)
         SetGraphicLinks(document, rules);
     if (options.geo) {
@@ -116,10 +171,19 @@ void recalculate(Document& document, const RecalcOptions& options, Ui& ui) {
         renumbering.number();
         renumbering.markLiquidated();
     }
-    if (options.survey)
+    if (options.survey) {
+        for (const autofill::Rule& rule : autofill::fillRules(rules))
+            if (autofill::awaitsFormula(document, rule))
+                if (const TComplexControl* table = document.ControlByXSDPath(rule.Dest))
+                    kept << Format("«%s» оставлена как была: в настройках не задана формула средней квадратической "
+                                   "погрешности Mt.",
+                                   table->Caption);
         fillSurveyTables(document);
+    }
     if (options.cadastralWork)
         SetMPReason(document);
+    kept.removeDuplicates();
+    return before.changesIn(document) + kept;
 }
 
 void RecalcGraphic(Document& document, const StatusSink& status) {
@@ -130,6 +194,35 @@ void RecalcGraphic(Document& document, const StatusSink& status) {
 
 AreaErrorRule areaErrorRule(const Document& document) {
     return ruleOf(document.settings);
+}
+
+const Parcel* areaParcel(const Document& document, const QString& areaTable) {
+    const PlanGeometry* geometry = document.geometryByName(newParcelsControl);
+    if (!geometry)
+        return nullptr;
+    if (geometry->parcels.size() == 1)
+        return &geometry->parcels.front();
+    const QString owner = areaTable.left(areaTable.lastIndexOf('/'));
+    for (const char* attribute : {"Definition", "CadastralNumber"}) {
+        const TComplexControl* field = document.ControlByXSDPath(owner + "/@" + attribute);
+        const QString name = field ? Trim(field->text()) : QString();
+        if (name.isEmpty())
+            continue;
+        for (const Parcel& parcel : geometry->parcels)
+            if (EqualText(Trim(parcel.attr(attribute)), name))
+                return &parcel;
+    }
+    return nullptr;
+}
+
+AreaTolerance filedAreaError(const Document& document, const Parcel* parcel, double area) {
+    AreaTolerance error = parcel ? parcelAreaError(*parcel, area, areaErrorRule(document))
+                                 : CalcAreaTolerance(area, areaErrorRule(document), true);
+    if (const std::optional<double> typed = parcel ? typedInaccuracy(*parcel) : std::nullopt)
+        error.value = *typed;
+    else if (error.value == 0)
+        error.value = 1;
+    return error;
 }
 
 void RecalcArea(Document& document, double Mt) {

@@ -25,8 +25,10 @@ struct RecalcOptions {
 XmlNode recalcRules(const Document& document);
 
 /// Numbering takes the registry's points when the form asks for that, and marks liquidated points in a plan that
-/// specifies parcels. Faulty contour numbers are reported and do not stop it.
-void recalculate(Document& document, const RecalcOptions& options, Ui& ui);
+/// specifies parcels. Faulty contour numbers are reported and do not stop it. What it cannot compute it leaves as it
+/// was: a point typed as existing stays existing, and a table that would file the formula of Mt the settings lack is
+/// not refilled. Gives what it changed and what it left, one line each.
+QStringList recalculate(Document& document, const RecalcOptions& options, Ui& ui);
 
 /// Only numbers the existing and the new parcels, and leaves a copy of the latter in the temp folder. It is the
 /// document's renumbering for a caller that wants no dialog and no message; no command of the editor calls it yet.
@@ -34,6 +36,14 @@ void RecalcGraphic(Document& document, const StatusSink& status = {});
 
 /// The document's coefficients and its current Mt.
 AreaErrorRule areaErrorRule(const Document& document);
+
+/// The new parcel whose area the table at `areaTable` holds: the only one of the graphics, or the one that the
+/// record's designation or cadastral number names; null when none is.
+const Parcel* areaParcel(const Document& document, const QString& areaTable);
+/// The inaccuracy that is filed for an area of the parcel: the one typed into the parcel, or else what the parcel's
+/// formula, its points and the settings give (a computed 0 is filed as 1), with the formula text then.
+/// Raises EgxException as CalcAreaTolerance does.
+AreaTolerance filedAreaError(const Document& document, const Parcel* parcel, double area);
 
 /// Writes the area errors and the point error of the new parcels; Mt becomes the document's when there are any.
 /// Raises, with nothing changed, when the coefficients give no error.

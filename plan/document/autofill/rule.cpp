@@ -38,6 +38,12 @@ TComplexControl* sourceControl(Document& document, const Rule& rule) {
     return source;
 }
 
+bool awaitsFormula(const Document& document, const Rule& rule) {
+    return Trim(document.settings.fPogrVal).isEmpty() && std::ranges::any_of(rule.mappings, [](const Mapping& mapping) {
+               return EqualText(mapping.Style, "stFormula");
+           });
+}
+
 Table* sectionTable(Document& document, const QString& path) {
     TComplexControl* section = document.ControlByXSDPath(path);
     return section && section->type_ == TControlType::ctGrid ? section->table() : nullptr;

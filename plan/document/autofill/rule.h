@@ -37,6 +37,10 @@ struct Rule {
 /// The rules that have a source and a destination, in order.
 std::vector<Rule> fillRules(XmlNode recalc);
 
+/// Whether the rule files the formula of Mt and the settings have none: its table is then left as it was, for an
+/// empty formula is no value that the registry takes.
+bool awaitsFormula(const Document& document, const Rule& rule);
+
 /// The control that the rule reads; a missing one is traced.
 TComplexControl* sourceControl(Document& document, const Rule& rule);
 

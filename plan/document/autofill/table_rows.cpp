@@ -146,6 +146,8 @@ void fillFromSource(Document& document, const Rule& rule) {
 void FillGridsFromSpatial(Document& document, XmlNode recalc) {
     const Document::Batch batch(document);
     for (const Rule& rule : fillRules(recalc)) {
+        if (awaitsFormula(document, rule))
+            continue;
         if (rule.isNoGrid())
             fillWithoutSource(document, rule);
         else

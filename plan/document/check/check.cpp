@@ -3,6 +3,7 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/autofill/autofill.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/check/rules.h"
@@ -83,9 +84,11 @@ QString controlFaults(TComplexControl& control) {
     } else if (control.type_ == ctGraphic) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;
+        const Document& document = control.document();
         for (const Parcel& parcel : control.geometry()->parcels)
             if (parcel.hasAttr("Inaccuracy") || parcel.hasAttr("Formula"))
-                messages << areaErrorDisagreements(parcel);
+                messages << areaErrorDisagreements(parcel, areaErrorRule(document),
+                                                   contoursCarryAreaErrors(document.description().PrimaryXSDFile));
     } else if (control.oss) {
         if (required && std::ranges::count(control.storage().ticks, true) == 0)
             messages << notFilledMessage;

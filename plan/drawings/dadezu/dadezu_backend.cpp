@@ -1,9 +1,13 @@
 #include "plan/drawings/dadezu/dadezu_backend.h"
 
+#include "framework/core/files.h"
 #include "framework/core/quoting.h"
 #include "plan/drawings/layers.h"
 #include "plan/drawings/python_data.h"
 #include "platform/python/python_bridge.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace kivo {
 
@@ -90,6 +94,13 @@ QString tableClause(const PlanGeometry& parcels, const Extent& box) {
                   box.maxX + dx, box.maxY + dy);
 }
 
+/// A TAB table is a set of files of one name.
+void removeTableFiles(const QString& tab) {
+    const QFileInfo table(tab);
+    for (const char* extension : {"tab", "dat", "map", "id", "ind"})
+        removeFile(table.absoluteDir().filePath(table.completeBaseName() + '.' + extension));
+}
+
 bool showsQuarters(const Drawing& drawing) {
     return drawing.showsQuarters();
 }
@@ -103,13 +114,13 @@ bool isLiquidated(DrawingLayer layer) {
     return layer == DrawingLayer::LiquidatedPoints || layer == DrawingLayer::LiquidatedLines;
 }
 
-void addTables(QStringList& script, const Drawing& drawing) {
+void addTables(QStringList& script, const Drawing& drawing, QStringList& files) {
     const PlanGeometry parcels = inPlane(drawing.parcels);
     const PlanGeometry quarters = inPlane(drawing.quarters);
     const PlanGeometry existing = inPlane(drawing.existing);
     const std::vector<DrawnPoint> stations = geodeticStations(drawing);
     QStringList commits;
-    script << "axipy.da.data_manager.remove_all()";
+    script << "drawing.closeOwnTables()";
     for (const AxTable& table : drawingTables) {
         const PlanGeometry& content = table.layer == DrawingLayer::Quarters ? quarters : parcels;
         if (content.parcels.empty() || (table.layer == DrawingLayer::Stations && stations.empty()) ||
@@ -119,8 +130,8 @@ void addTables(QStringList& script, const Drawing& drawing) {
         Extent box = table.layer == DrawingLayer::Quarters ? quarters.extent() : geodeticFrame(parcels, stations);
         if (isLiquidated(table.layer) || table.layer == DrawingLayer::ExistingParcels)
             box.add(existing.extent());
-        script << Format("%s = drawing.createTable(%s, %s)", table.variable,
-                         pythonString(drawing.print.WorkPath + table.title + ".tab"),
+        files << drawing.print.WorkPath + table.title + ".tab";
+        script << Format("%s = drawing.createTable(%s, %s)", table.variable, pythonString(files.back()),
                          pythonString(tableClause(drawing.parcels, box)));
         commits << Format("%s.commit()", table.variable);
     }
@@ -171,10 +182,7 @@ QString saveStatement(const QString& view, const QString& path, int width, int h
 DrawingResult DadezuBackend::draw(const Drawing& drawing) {
     QStringList script = {imports};
     if (drawing.createTables || !hasTables_) {
-        ExecuteString(imports);
-        if (!mayCloseWork("axipy.da.data_manager.has_unsaved_changes"))
-            return {};
-        addTables(script, drawing);
+        addTables(script, drawing, tables_);
     }
     QStringList scales;
     for (const int scale : standardScales)
@@ -185,6 +193,12 @@ DrawingResult DadezuBackend::draw(const Drawing& drawing) {
     const DrawingResult result = runDrawing(drawing, script);
     hasTables_ = !result.fScreenName.isEmpty();
     return result;
+}
+
+void DadezuBackend::finish() {
+    // The map views hold the drawings' tables; their files in the work folder are of no further use.
+    for (const QString& table : std::exchange(tables_, {}))
+        removeTableFiles(table);
 }
 
 std::vector<DrawingWindow> DadezuBackend::windows() {

@@ -419,7 +419,8 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
                     return;
                 if (gis != TGisType::gtDadezu && gis != TGisType::gtMapInfo) {
                     if (!std::exchange(toldOfGis, true))
-                        print.ui.Note(Format("Схему лесной декларации и абрис лесосеки рисуют Дадезу и MapInfo: в "
+                        print.ui.Note(Format("Схему лесной декларации и абрис лесосеки рисуют собственное окно "
+                                             "карты Киво (kivo без ключа --qgis) и MapInfo (kivo --gis mapinfo): в "
                                              "этой ГИС схема не рисуется. Сведения для неё записаны в файл %s.",
                                              joinPath(GetTempPath2(), "Data.txt")));
                     continue;
@@ -437,7 +438,7 @@ void ExecuteStylePaint(TObjPrint& print, XmlNode item, DrawingHost& host) {
                     return;
                 print.ui.Note(Format("Схема «%s» нарисована в окне карты «%s» из таблиц Лесосеки, Точки и Привязки "
                                      "в папке %s; открытые слои остались на месте. Страницу для печати делает кнопка "
-                                     "«Формировать отчет» на вкладке «Планы».",
+                                     "«Формировать отчет» на панели инструментов «Планы: Сетка и печать листов».",
                                      print.formMenuName, window.attr("Caption"), print.WorkPath));
             }
         }

@@ -1,25 +1,26 @@
 #include "plan/drawings/qgis/qgis_backend.h"
 
 #include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "plan/drawings/qgis/qgis_script.h"
 #include "platform/python/python_bridge.h"
 
 namespace kivo {
 
-bool QgisBackend::clearProject() {
+void QgisBackend::removeOwnLayers() {
     ExecuteString(qgisImports);
-    if (!mayCloseWork("project.hasUnsavedWork()"))
-        return false;
-    if (!std::exchange(ownsProject_, true))
+    // The editor windows of an earlier print go with its layers; this print's stay open beside each other.
+    if (!std::exchange(ownsEditors_, true))
         ExecuteString("project.closeEditors()");
-    ExecuteString("project.clear()");
+    ExecuteString("project.removeOwnLayers()");
     hasParcelLayers_ = false;
-    return true;
 }
 
 DrawingResult QgisBackend::makeWindow(const Drawing& drawing, const QStringList& script) {
+    ExecuteString(qgisImports);
+    const QString wasDirty = EvaluateString("project.isDirty()");
     const DrawingResult result = runDrawing(drawing, script);
-    ExecuteString("project.markUnchanged()");
+    ExecuteString(Format("project.markUnchanged(%s)", wasDirty == "True" ? "True" : "False"));
     if (!result.fScreenName.isEmpty())
         made_.push_back(drawing.number);
     return result;
@@ -27,8 +28,8 @@ DrawingResult QgisBackend::makeWindow(const Drawing& drawing, const QStringList&
 
 DrawingResult QgisBackend::draw(const Drawing& drawing) {
     const bool createTables = drawing.createTables || !hasParcelLayers_;
-    if (createTables && !clearProject())
-        return {};
+    if (createTables)
+        removeOwnLayers();
     const DrawingResult result = makeWindow(drawing, qgisDrawingScript(drawing, createTables));
     hasParcelLayers_ = !result.fScreenName.isEmpty();
     return result;
@@ -36,8 +37,7 @@ DrawingResult QgisBackend::draw(const Drawing& drawing) {
 
 DrawingResult QgisBackend::drawServitude(const Drawing& drawing) {
     removeFile(drawingPicturePath(print, ServitudeScheme::situationName));
-    if (!clearProject())
-        return {};
+    removeOwnLayers();
     return makeWindow(drawing, qgisServitudeScript(drawing, ServitudeScheme::read(print.form, print.formName)));
 }
 

@@ -4,7 +4,7 @@
 
 namespace kivo {
 
-/// Makes each drawing in an editor window of its own inside QGIS, on the layers of the current project.
+/// Makes each drawing in an editor window of its own inside QGIS, on layers of its own in the current project.
 class QgisBackend : public ScriptBackend {
 public:
     using ScriptBackend::ScriptBackend;
@@ -16,11 +16,11 @@ public:
     bool asksBeforeReplacing() const override { return true; }
 
 private:
-    /// False when the user keeps their unsaved work instead.
-    bool clearProject();
+    /// Takes the layers of earlier drawings out of the project; the user's layers stay.
+    void removeOwnLayers();
     DrawingResult makeWindow(const Drawing& drawing, const QStringList& script);
 
-    bool ownsProject_ = false;
+    bool ownsEditors_ = false;
     bool hasParcelLayers_ = false;
     std::vector<int> made_; ///< the numbers of the drawings that came out
 };

@@ -1,4 +1,5 @@
 #include "framework/core/settings.h"
+#include "plan/document/description/cadastral/profile.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/drawings/printing.h"
 #include "plan/editor/commands/commands.h"
@@ -56,6 +57,11 @@ bool hasParcels(const OpenDocument& opened) {
     return opened.document->geometryByName(newParcelsControl) != nullptr;
 }
 
+/// The registry's store knows only the cadastral family's parcels.
+bool hasRegistryParcels(const OpenDocument& opened) {
+    return hasParcels(opened) && cadastralProfile(opened.document->kind()) != nullptr;
+}
+
 bool isForestProject(const OpenDocument& opened) {
     return forestryOf(opened.document->kind()).developmentProject;
 }
@@ -109,7 +115,7 @@ std::vector<EditorCommand> documentCommands() {
         {.name = "loadAdjacent",
          .caption = "Загрузить смежные участки Росреестра",
          .run = [](TfrmTPlan& editor) { LoadSmezh(editor.document(), editor.ui()); },
-         .isOffered = hasParcels},
+         .isOffered = hasRegistryParcels},
         {.name = "check",
          .caption = "Проверка корректности заполнения",
          .run = checkDocument,

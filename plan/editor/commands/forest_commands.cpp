@@ -55,17 +55,22 @@ void importForestWorkbook(TfrmTPlan& editor) {
         sheets.push_back({book.sheet(number).name(), true});
     if (!ui.pickMany("Выберите разделы, которые будете импортировать", sheets))
         return;
+    QStringList taken;
     for (int number = 1; number <= book.sheetCount(); ++number)
-        if (sheets[size_t(number - 1)].checked)
+        if (sheets[size_t(number - 1)].checked) {
             forest::ImportExcelWorkbook(session, document, book, number, pattern, ui);
+            taken << "«" + sheets[size_t(number - 1)].text + "»";
+        }
 
-    if (session.errors().isEmpty()) {
-        ui.Note("Импорт завершен...");
-        return;
-    }
+    // What was read, and from where, so that the user knows which tables to look at.
+    const QString done = taken.isEmpty()
+                             ? Format("Импорт завершен: из книги \"%s\" не выбрано ни одного раздела.", path)
+                             : Format("Импорт завершен: из книги \"%s\" загружены разделы %s.", path, taken.join(", "));
     for (const QString& error : session.errors())
         editor.log(error);
-    ui.Note(Format("Импорт завершен. Замечаний: %d, они на странице \"Сообщения\".", session.errors().size()));
+    ui.Note(session.errors().isEmpty()
+                ? done + " Замечаний нет."
+                : done + Format(" Замечаний: %d, они на странице \"Сообщения\".", session.errors().size()));
 }
 
 void saveForestWorkbookTemplate(TfrmTPlan& editor) {

@@ -55,6 +55,7 @@ void showInOwnWindow(const QString& file) {
         window->setObjectName("helpWindow");
         window->setOpenLinks(false);
         resizeScaled(*window, 820, 640);
+        centerWindow(*window, dialogParent()); // on the editor that asked for it
         QObject::connect(window, &QTextBrowser::anchorClicked, window, [](const QUrl& url) {
             const QString target = url.isRelative()
                                        ? joinPath(ExtractFilePath(window->property("page").toString()), url.path())

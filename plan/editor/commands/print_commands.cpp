@@ -1,3 +1,6 @@
+#include "framework/core/errors.h"
+#include "framework/core/ini_file.h"
+#include "framework/core/paths.h"
 #include "framework/ui/dialog.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/editor/commands/commands.h"
@@ -40,11 +43,25 @@ PrintSession& printSession(TfrmTPlan& editor) {
 
 } // namespace
 
+/// The print menu's box keeps what the user last chose.
+QString printMenuStateFile() {
+    return GetTempPath2() + "vrKivoPrint.ini";
+}
+
 std::optional<PrintMenuChoice> choosePrintedForm(const QStringList& captions) {
     TfrmPrint menu(captions);
+    menu.chkImmediately->setChecked(IniFile(printMenuStateFile()).ReadBool("PrintMenu", "Immediately", true));
     if (!menu.run())
         return {};
-    return PrintMenuChoice{menu.forms->currentRow(), menu.chkImmediately->isChecked()};
+    const bool immediately = menu.chkImmediately->isChecked();
+    try {
+        IniFile state(printMenuStateFile());
+        state.WriteBool("PrintMenu", "Immediately", immediately);
+        state.save();
+    } catch (const EgxException&) {
+        // Only a convenience for the next print is lost.
+    }
+    return PrintMenuChoice{menu.forms->currentRow(), immediately};
 }
 
 void printDocument(TfrmTPlan& editor) {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 namespace kivo {
@@ -47,7 +48,7 @@ public:
     TfrmManager(const DocumentKinds& kinds, Ui& ui)
         : Dialog("manager", "Менеджер документов", 820, 480), kinds_(kinds), ui_(ui) {
         tree_->setHeaderLabels({"Документ", "Изменен", "Рабочая папка"});
-        tree_->setTextElideMode(Qt::ElideMiddle);
+        tree_->setTextElideMode(Qt::ElideRight); // a name is read from its beginning
         tree_->setColumnWidth(0, scaled(360));
         tree_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         body().addWidget(hint_);
@@ -62,8 +63,9 @@ public:
 
         const IniFile state(windowStateFile());
         const QSize size(state.ReadInteger("Window", "Width", 0), state.ReadInteger("Window", "Height", 0));
+        // Only the size is remembered: the manager opens centred on the window it belongs to.
         if (!size.isEmpty())
-            placeWindow(*this, {pos(), size});
+            resize(size.boundedTo(screen()->availableSize()));
         showCatalog();
         tree_->setFocus();
     }
@@ -133,7 +135,9 @@ private:
 
     void addEntry(const QString& groupCaption, const QString& path, const QStringList& values) {
         const QFileInfo file(resolvePath(path));
-        const QString caption = values.isEmpty() ? file.dir().dirName() : oneLine(values.join(", "));
+        // Named by its work folder, which the user chose; the values that the kind records, such as a date, follow.
+        const QString folder = file.dir().dirName();
+        const QString caption = values.isEmpty() ? folder : folder + " — " + oneLine(values.join(", "));
         const QString changed = file.exists() ? file.lastModified().toString("dd.MM.yyyy hh:mm") : "файл не найден";
         auto* item = new QTreeWidgetItem(group(groupCaption), {caption, changed, file.path()});
         item->setIcon(0, icon(file.exists() ? "document" : "error"));

@@ -124,7 +124,7 @@ bool run(const CalculationContext& context, bool recalculation) {
     MapInfo& mi = context.mapInfo;
     Ui& ui = context.ui;
     if (!recalculation && gisType() != TGisType::gtMapInfo) {
-        ui.Note("Эта функция работает только в ГИС MapInfo.");
+        ui.Note("Расчет МДО берет выдела из окна карты MapInfo: запустите Киво командой «kivo --gis mapinfo».");
         return false;
     }
     context.saveDocument();
@@ -259,8 +259,8 @@ bool run(const CalculationContext& context, bool recalculation) {
     context.control->Load();
     if (!recalculation)
         ui.Note(Format("Расчет МДО выполнен: выделов в таблице насаждений — %d, таблицы Lots.tab и Lots_structure.tab "
-                       "записаны в папку %s.%s\n\nПроверьте насаждения в таблице и выведите оценку командой «Вывод "
-                       "формы в MS Excel».",
+                       "записаны в папку %s.%s\n\nПроверьте насаждения в таблице и выведите оценку кнопкой «Вывод в "
+                       "Excel» (меню «Действия» → «Вывод формы в MS Excel»).",
                        int(context.control->stands().records.size()), settings.workFolder,
                        protocol.isEmpty() ? QString() : " Замечания программы расчета - на странице «Сообщения»."));
     return true;

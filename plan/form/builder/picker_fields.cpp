@@ -94,7 +94,7 @@ private:
             start = GetMyDocumentsPath();
         if (EqualText(control_.ControlName, "WorkPath")) {
             // The work folder is a folder: chosen as one, not as the name of a data file that may not exist yet.
-            const QString folder = ui_.chooseFolder("Введите имя файла для нового документа", ExtractFilePath(start));
+            const QString folder = ui_.chooseFolder("Выберите рабочую папку документа", ExtractFilePath(start));
             if (!folder.isEmpty())
                 control_.setText(ExtractFilePath(joinPath(folder, dataFileName)));
             return;

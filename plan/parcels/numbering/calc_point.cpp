@@ -64,8 +64,18 @@ void TCalcPoint::labelRing(EntitySpatial& ring, const std::vector<TPointSimple>&
     int previous = -1;
     for (size_t index = 0; index < plane.size(); ++index) {
         const int place = placeOf(plane[index]);
-        fPoints[place].exists = fPoints[place].exists || marker == Marker::Existing;
         Ordinate& point = ring.ordinates[index];
+        // A point typed as existing stays one, with its own number where no registry's or existing parcel's point
+        // gives it another: nothing here knows better.
+        if (marker == Marker::New && point.Symbol == PointSymbol::Existing && !fPoints[place].exists &&
+            fPoints[place].label.isEmpty()) {
+            if (const int typed = Trim(point.Number).toInt(); typed > 0 && fPoints[place].numbers.empty()) {
+                fPoints[place].numbers.push_back({owner, typed});
+                lastExisting_ = std::max<qint64>(lastExisting_, typed);
+            }
+            fPoints[place].exists = true;
+        }
+        fPoints[place].exists = fPoints[place].exists || marker == Marker::Existing;
         point.Number = labelOf(fPoints[place], owner);
         point.Symbol = fPoints[place].exists ? PointSymbol::Existing : PointSymbol::New;
         if (index > 0) {

@@ -164,6 +164,14 @@ void show(TObjPrint& print, const QString& path) {
         print.ui.Note(Format("Не удалось открыть файл \"%s\".", path));
 }
 
+/// Where the files of the run are, so that a print that opens nothing still says what it made.
+QString endOfPrint(const TObjPrint& print) {
+    const QString files = print.pdfPath.isEmpty()
+                              ? Format("записан в файл \"%s\".", print.docxPath)
+                              : Format("записан в файлы \"%s\" и \"%s\".", print.docxPath, print.pdfPath);
+    return (print.fWasError ? "Были ошибки при формировании документа. Документ " : "Документ готов и ") + files;
+}
+
 void deliver(TObjPrint& print, XmlNode item) {
     print.docxPath = outputPath(print, item.attr("Caption"), ".docx");
     saveKeepingPrevious(print.word(), print.docxPath);
@@ -171,27 +179,20 @@ void deliver(TObjPrint& print, XmlNode item) {
         !runOfficeStep(print, "Не удалось обновить оглавление.", [&] { office::refreshIndexes(print.docxPath); }))
         print.fWasError = true;
 
-    const bool wantsPdf = item.hasAttr("ToPDF");
-    if (wantsPdf && !print.fWasError) {
+    if (item.hasAttr("ToPDF") && !print.fWasError) {
         const QString pdf = outputPath(print, item.attr("Caption"), ".pdf");
         print.Progress.SetText("Сохранение в формате PDF");
         if (runOfficeStep(print, Format("Не получилось создать файл \"%s\". Возможно он уже открыт.", pdf),
-                          [&] { office::exportPdf(print.docxPath, pdf); }))
+                          [&] { exportPdfKeepingPrevious(print.docxPath, pdf); }))
             print.pdfPath = pdf;
     }
     print.Progress.Close();
-    if (!print.flagrun) {
-        // The user asked only for the files: they are written, and nothing is started.
-        if (print.fWasError)
-            print.ui.Note("Были ошибки при формировании документа.");
+    // Told before anything is opened: a word processor that comes up would hide the message.
+    print.ui.Note(endOfPrint(print));
+    if (!print.flagrun)
         return;
-    }
     show(print, print.docxPath);
-    if (print.fWasError)
-        print.ui.Note("Были ошибки при формировании документа.");
-    else if (!wantsPdf)
-        print.ui.Note("Документ готов.");
-    else if (!print.pdfPath.isEmpty())
+    if (!print.pdfPath.isEmpty())
         show(print, print.pdfPath);
 }
 
@@ -209,6 +210,17 @@ void saveKeepingPrevious(const docx::Document& document, const QString& path) {
     if (FileExists(path))
         copyFile(path, path + ".bak");
     document.save(path);
+}
+
+void exportPdfKeepingPrevious(const QString& docx, const QString& pdf) {
+    if (FileExists(pdf))
+        copyFile(pdf, pdf + ".bak");
+    office::exportPdf(docx, pdf);
+}
+
+void removeTemporaryFiles(TObjPrint& print) {
+    for (const QString& file : std::exchange(print.temporaryFiles, {}))
+        removeFile(file);
 }
 
 void BuildWordDocument(TObjPrint& print, XmlNode item) {
@@ -240,7 +252,10 @@ void ExecuteStyleNew(TObjPrint& print, XmlNode item) {
         MakeSignatureStamp(print);
 
     print.Progress.Open({}, {}, print.formMenuName, "Подготовка печатного документа");
-    const auto closeProgress = qScopeGuard([&] { print.Progress.Close(); });
+    const auto closeProgress = qScopeGuard([&] {
+        print.Progress.Close();
+        removeTemporaryFiles(print);
+    });
     BuildWordDocument(print, item);
     deliver(print, item);
 }

@@ -11,6 +11,10 @@ void BuildWordDocument(TObjPrint& print, XmlNode item);
 
 /// The user may have edited the file of an earlier print, so that one is kept as "<name>.bak".
 void saveKeepingPrevious(const docx::Document& document, const QString& path);
+/// Likewise for the PDF made from a document: the replaced one is kept as "<name>.pdf.bak".
+void exportPdfKeepingPrevious(const QString& docx, const QString& pdf);
+/// Removes the pictures that the run has placed into its document.
+void removeTemporaryFiles(TObjPrint& print);
 
 /// Repeats the blocks of tables that the item's "Expand" names, once for each record, and bookmarks the copies.
 void ExpandTables(TObjPrint& print, XmlNode item);

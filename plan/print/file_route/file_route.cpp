@@ -112,7 +112,10 @@ void ExecuteStyleOld(TObjPrint& print, XmlNode item) {
         return;
     if (print.fWasError)
         print.ui.Note("Были ошибки при формировании документа.");
-    else if (print.flagrun && gisType() != TGisType::gtNone)
+    else if (!print.flagrun)
+        print.ui.Note("Данные для печати подготовлены, но документ не создан: его собирает текстовый редактор, а "
+                      "флажок «Запускать редактор сразу же после подготовки формы» снят.");
+    else if (gisType() != TGisType::gtNone)
         RunEditor(print);
 }
 

@@ -3,7 +3,10 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/address/address.h"
+#include "plan/document/autofill/recalc.h"
 #include "plan/document/autofill/work_title.h"
+#include "plan/document/grid_text/grid_text.h"
+#include "plan/document/lookup.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/print/content/object_texts.h"
 #include "plan/print/form_values.h"
@@ -52,6 +55,62 @@ QString areaWithContours(const Document& form, XmlNode column) {
         }
     }
     return text;
+}
+
+/// The area's table and the parcel of the graphics that it measures, from the column's "XSDPath" of the area.
+struct MeasuredArea {
+    std::optional<double> area;
+    const Parcel* parcel = nullptr;
+};
+
+MeasuredArea measuredArea(const Document& form, XmlNode column) {
+    const QString path = column.attr("XSDPath");
+    const QString table = path.left(path.lastIndexOf('/'));
+    const Table* areas = form.tableByXSDPath(table);
+    return {areas ? TryStrToFloat(Trim(areas->text(0, 0))) : std::nullopt, areaParcel(form, table)};
+}
+
+/// ΔP as the registry's file has it: from the area's table when it has a column for it, else typed into the parcel
+/// or given by the parcel's formula, its points and the settings.
+QString filedInaccuracy(const Document& form, XmlNode column) {
+    const QString path = column.attr("XSDPath");
+    const QString table = path.left(path.lastIndexOf('/'));
+    if (const Table* areas = form.tableByXSDPath(table))
+        if (const int typed = areas->columnIndex(table + "/Inaccuracy"); typed >= 0)
+            return Trim(areas->text(0, typed));
+    const MeasuredArea measured = measuredArea(form, column);
+    if (!measured.area)
+        return {};
+    try {
+        return plainDecimal(filedAreaError(form, measured.parcel, *measured.area).value);
+    } catch (const EgxException&) {
+        return {}; // the export names the settings that give no error
+    }
+}
+
+/// One line for each contour of a parcel of several: its designation, and what the text of the contour gives.
+QString contourLines(const Document& form, XmlNode column, QString (*text)(const Document&, const Contour&)) {
+    const Parcel* parcel = measuredArea(form, column).parcel;
+    if (!parcel || parcel->contours.size() < 2)
+        return {};
+    const QString owner = parcel->attr("Definition", parcel->attr("CadastralNumber"));
+    QStringList lines;
+    for (const Contour& contour : parcel->contours)
+        if (const QString shown = text(form, contour); !shown.isEmpty())
+            lines << contourDesignation(owner, Trim(contour.attr("NumberRecord"))) + " — " + shown;
+    return lines.join('\n');
+}
+
+QString contourArea(const Document&, const Contour& contour) {
+    const std::optional<double> inaccuracy = typedInaccuracy(contour);
+    const QString area = Trim(contour.attr("Area"));
+    return area.isEmpty() ? QString() : inaccuracy ? area + " ± " + plainDecimal(*inaccuracy) : area;
+}
+
+QString contourAccess(const Document& form, const Contour& contour) {
+    const QString access = Trim(contour.attr("Access"));
+    const XmlNode columns = ContourAccessColumns(form.description().Xde);
+    return access.isEmpty() || !columns ? QString() : TVirtualGridXML(form, access, columns).GetPrintText2();
 }
 
 QString discrepancy(const Document& form, XmlNode column) {
@@ -129,6 +188,12 @@ QString recordValue(const Document& form, const SearchColumn& column) {
         return discrepancy(form, element);
     if (column.source == "#ПлощадьСКонтурами")
         return areaWithContours(form, element);
+    if (column.source == "#ПогрешностьПлощади")
+        return filedInaccuracy(form, element);
+    if (column.source == "#ПлощадиКонтуров")
+        return contourLines(form, element, contourArea);
+    if (column.source == "#ДоступККонтурам")
+        return contourLines(form, element, contourAccess);
     const TComplexControl* control = form.ControlByXSDPath(column.source);
     return control ? controlValue(*control, element) : QString();
 }

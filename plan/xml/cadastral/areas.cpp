@@ -21,23 +21,6 @@ std::optional<AreaTolerance> permissibleError(TObjXML& run, double area, const P
     }
 }
 
-/// The parcel of the graphics whose area the table holds: the only one, or the one named as the record is.
-const Parcel* areaParcel(const TObjXML& run, const QString& source) {
-    const std::vector<Parcel>& parcels = newParcels(run);
-    if (parcels.size() == 1)
-        return &parcels.front();
-    const QString owner = source.left(source.lastIndexOf('/'));
-    for (const char* attribute : {"Definition", "CadastralNumber"}) {
-        const QString name = Trim(run.text(owner + "/@" + attribute));
-        if (name.isEmpty())
-            continue;
-        for (const Parcel& parcel : parcels)
-            if (EqualText(Trim(parcel.attr(attribute)), name))
-                return &parcel;
-    }
-    return nullptr;
-}
-
 void writeAreaAndUnit(double area, XmlNode out) {
     out.addChild("Area", plainDecimal(area));
     out.addChild("Unit", squareMetres);
@@ -53,7 +36,7 @@ void writeComputedArea(TObjXML& run, const QString& source, bool withFormula, Xm
         return run.AddError(Format("Площадь (%s) не является числом.", text));
     writeAreaAndUnit(*area, out);
     // What the user typed into the parcel is filed as typed; the check tells where it disagrees with its formula.
-    const Parcel* parcel = areaParcel(run, source);
+    const Parcel* parcel = areaParcel(run.document, source);
     const std::optional<double> typed = parcel ? typedInaccuracy(*parcel) : std::nullopt;
     const QString typedFormula = parcel ? displayFormula(Trim(parcel->attr("Formula"))) : QString();
     if (typed) {

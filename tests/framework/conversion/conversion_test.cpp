@@ -1,7 +1,6 @@
 #include "framework/conversion/core/manager.h"
 #include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
-#include "framework/conversion/core/seq_parser.h"
 #include "framework/conversion/processes/plan_territory.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -10,6 +9,8 @@
 #include "framework/schema/objects/tables.h"
 #include "tests/framework/conversion/invented_plan.h"
 #include "tests/support/test.h"
+
+#include <QTextCodec>
 
 namespace kivo::test {
 namespace {
@@ -99,160 +100,100 @@ struct Conversion {
     }
 };
 
-TEST(Conversion, ARecordReadWholeKeepsItsPrefixesAndDeclarations) {
-    TgxXMLSeqParser reader;
-    reader.openBytes("<root xmlns:a=\"urn:a\"><record><a:x a:k=\"1\" k=\"2\">t</a:x>"
-                     "<y xmlns:b=\"urn:b\"><b:z b:w=\"3\"/></y></record><after/></root>",
-                     "memory");
-    ASSERT_TRUE(reader.ReadRootElement({}));
-    XmlNode record;
-    bool open = false;
-    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
-    ASSERT_TRUE(open);
-    reader.ReadAllChildNodes(record);
-    const XmlNode x = record.child("a:x"), z = record.child("y").child("b:z");
-    EXPECT_EQ(x.attr("a:k") + x.attr("k") + x.text(), "12t");
-    EXPECT_EQ(record.child("y").attr("xmlns:b"), "urn:b");
-    EXPECT_EQ(z.attr("b:w"), "3");
-    EXPECT_EQ(z.localName(), "z");
-    XmlNode after;
-    ASSERT_TRUE(reader.ReadNextChildElementHeader(after, open));
-    EXPECT_EQ(after.name(), "after");
+/// The file in another encoding, as a text encoder writes it.
+QByteArray encoded(const QByteArray& utf8, const char* encoding) {
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    EXPECT_TRUE(codec) << encoding;
+    return codec ? codec->fromUnicode(QString::fromUtf8(utf8)) : QByteArray();
 }
 
-struct Form {
-    const char* name;
-    QByteArray content;
-};
-
-/// One document in the forms that extracts are written in: encodings, marks, references, comments, sections.
-std::vector<Form> extractForms() {
-    const QByteArray cyrillic = QString("Ж&amp;ё").toUtf8();
-    const QByteArray body = "<root><!-- a comment --><record k=\"" + cyrillic + " &#1046;&lt;\"><x>" + cyrillic +
-                            "<![CDATA[<x>]]>&#x416;</x><!-- between --><y/><z></z><w>a<!-- c -->b</w></record>"
-                            "<empty/><after></after></root>";
-    return {
-        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"s.xsl\"?>" + body},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml-stylesheet href=\"s.xsl\"?>" + body},
-        {"windows-1251 undeclared", "<?xml-stylesheet href=\"s.xsl\"?>" + toAnsi(QString::fromUtf8(body))},
-        {"windows-1251 declared", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><?xml-stylesheet href=\"s.xsl\"?>" +
-                                      toAnsi(QString::fromUtf8(body))},
-    };
-}
-
-TEST(Conversion, TheReaderTakesTheFormsThatExtractsAreWrittenIn) {
-    // What the reader gives for each: the header's path and whether it has content, the instruction before the
-    // root, and what a record read whole holds.
-    for (const Form& row : extractForms()) {
-        SCOPED_TRACE(row.name);
-        TgxXMLSeqParser reader;
-        reader.openBytes(row.content, "memory");
-        QString instructions;
-        const XmlNode root = reader.ReadRootElement(
-            [&](const QString& target, const QString& content) { instructions += target + ' ' + content; });
-        EXPECT_EQ(instructions, "xml-stylesheet href=\"s.xsl\"");
-        ASSERT_TRUE(root);
-        EXPECT_EQ(root.name(), "root");
-        EXPECT_EQ(reader.NodePathAsString(), "/root");
-        XmlNode node;
-        bool open = false;
-        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
-        EXPECT_TRUE(open);
-        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
-        EXPECT_EQ(reader.NodePathAsString(), "/root/record");
-        reader.ReadAllChildNodes(node);
-        EXPECT_EQ(reader.NodePathAsString(), "/root");
-        EXPECT_EQ(node.child("x").text(), "Ж&ё<x>Ж");
-        EXPECT_EQ(node.child("w").text(), "ab");
-        EXPECT_EQ(node.childCount(), 4);
-        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "empty empty /root");
-        ASSERT_TRUE(reader.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + reader.NodePathAsString(), "after open /root/after");
-        EXPECT_FALSE(reader.ReadNextChildElementHeader(node, open));
-        EXPECT_TRUE(reader.Eof());
-    }
-
-    // A text far longer than what the parser is given at a time, and the elements after it.
-    const QString longText = QString("абв 12.5 ").repeated(20000);
-    TgxXMLSeqParser reader;
-    reader.openBytes("<root><r><t>" + longText.toUtf8() + "</t><u>1</u></r><after/></root>", "memory");
-    ASSERT_TRUE(reader.ReadRootElement({}));
-    XmlNode record;
-    bool open = false;
-    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
-    reader.ReadAllChildNodes(record);
-    EXPECT_EQ(record.child("t").text(), longText);
-    EXPECT_EQ(record.child("u").text(), "1");
-    ASSERT_TRUE(reader.ReadNextChildElementHeader(record, open));
-    EXPECT_EQ(record.name(), "after");
-}
-
-TEST(Conversion, TheAnalysisScannerReadsAsTheParserOrSaysItIsUnsure) {
-    const TempFolder folder;
-    for (const Form& row : extractForms()) {
-        SCOPED_TRACE(row.name);
-        TgxXMLScanner scanner;
-        ASSERT_TRUE(scanner.open(folder.write("form.xml", row.content)));
-        XmlNode node;
-        bool open = false;
-        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "root open /root");
-        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
-        EXPECT_EQ(scanner.NodePathAsString(), "/root/record");
-        node = scanner.ReadAllChildNodes();
-        EXPECT_EQ(scanner.NodePathAsString(), "/root");
-        EXPECT_EQ(node.attr("k"), "Ж&ё Ж<");
-        EXPECT_EQ(node.child("x").text(), "Ж&ё<x>Ж");
-        EXPECT_EQ(node.child("w").text(), "ab");
-        EXPECT_EQ(node.childCount(), 4);
-        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "empty empty /root");
-        ASSERT_TRUE(scanner.ReadNextChildElementHeader(node, open));
-        EXPECT_EQ(node.name() + (open ? " open " : " empty ") + scanner.NodePathAsString(), "after open /root/after");
-        EXPECT_FALSE(scanner.ReadNextChildElementHeader(node, open));
-        EXPECT_TRUE(scanner.Eof());
-    }
-    // Line ends and white space in a value, as the parser gives them.
-    TgxXMLScanner spaced;
-    ASSERT_TRUE(spaced.open(folder.write("spaced.xml", "<root a = 'x\r\ny\tz' b=\"&quot;'&#x20;\"/>")));
+/// What the scanner gives of a file: each header with its path, or each element that `whole` picks read whole.
+QStringList scanned(const QString& file, const std::function<bool(XmlNode)>& whole,
+                    QStringList* instructions = nullptr) {
+    TgxXMLScanner scanner;
+    scanner.open(file);
+    if (instructions)
+        scanner.OnInstruction = [&](const QString& target, const QString& content) {
+            *instructions << target + ' ' + content;
+        };
+    QStringList seen;
     XmlNode node;
     bool open = false;
-    ASSERT_TRUE(spaced.ReadNextChildElementHeader(node, open));
-    EXPECT_EQ(node.attr("a"), "x y z");
-    EXPECT_EQ(node.attr("b"), "\"' ");
+    while (scanner.ReadNextChildElementHeader(node, open)) {
+        if (open && whole(node)) {
+            const QString before = scanner.NodePathAsString();
+            const QString markup = scanner.ReadAllChildNodes().markup();
+            seen << before + ' ' + markup + " then " + scanner.NodePathAsString();
+        } else
+            seen << scanner.NodePathAsString() + ' ' + node.name() + ' ' + node.attr("n") + (open ? " open" : "");
+    }
+    EXPECT_TRUE(scanner.Eof());
+    EXPECT_EQ(scanner.StreamPosition(), QFileInfo(file).size());
+    return seen;
+}
 
-    // What only the parser reads, or refuses with its own message.
-    EXPECT_FALSE(TgxXMLScanner().open(folder.write("wide.xml", QByteArray("\xFF\xFE<\0r\0/\0>\0", 10))));
-    const char* unsure[] = {
-        "<!DOCTYPE r><r/>",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC0</r>",
-        "<r>&nbsp;</r>",
-        "<r><a></r>",
-        "<r></r><r/>",
-        "<r a=\"<\"/>",
-        "<r><a>",
-        "text<r/>",
-        "<r a=\"1\"b=\"2\"/>",
+/// The same of the file parsed whole by pugixml, which the scanner must agree with.
+QStringList parsed(const QByteArray& utf8, const std::function<bool(XmlNode)>& whole) {
+    const XmlDocument document = XmlDocument::parse(utf8);
+    QStringList seen;
+    const std::function<void(XmlNode, const QString&)> walk = [&](XmlNode node, const QString& parent) {
+        const QString path = parent + '/' + node.name();
+        const bool open = node.raw().first_child() != nullptr;
+        if (open && whole(node)) {
+            seen << path + ' ' + node.markup() + " then " + (parent.isEmpty() ? "/" : parent);
+            return;
+        }
+        seen << (open               ? path
+                 : parent.isEmpty() ? "/"
+                                    : parent) +
+                    ' ' + node.name() + ' ' + node.attr("n") + (open ? " open" : "");
+        for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+            walk(child, path);
     };
-    for (const char* content : unsure) {
-        SCOPED_TRACE(content);
-        TgxXMLScanner scanner;
-        ASSERT_TRUE(scanner.open(folder.write("unsure.xml", content)));
-        EXPECT_THROW(
-            {
-                while (scanner.ReadNextChildElementHeader(node, open))
-                    if (open && node.name() == "a")
-                        scanner.ReadAllChildNodes();
-            },
-            TgxXMLScanner::Unsure);
+    walk(document.root(), {});
+    return seen;
+}
+
+TEST(Conversion, TheScannerReadsEveryEncodingThatTheJudgeTakesAsTheWholeDocumentReads) {
+    // References, comments, sections, prefixes and declarations, white space in values, in every form that an
+    // extract may come in: what the scanner gives is what the document parsed whole holds.
+    const QByteArray body =
+        "<root xmlns:a=\"urn:a\"><!-- a comment --><record n=\"1\" k=\"Ж&amp;ё &#1046;&lt;&#0000000000000000000065;\" "
+        "w = 'x\r\ny\tz'><x>Ж&amp;ё<![CDATA[<x>]]>&#x416;</x><!-- between --><y/><z></z><w>a<!-- c -->b</w>"
+        "<a:v a:k=\"1\" k=\"2\">t</a:v><q xmlns:b=\"urn:b\"><b:z b:w=\"3\"/></q></record>"
+        "<empty n=\"2\"/><after n=\"3\"><deeper/></after></root>";
+    const auto records = [](XmlNode node) { return node.name() == "record"; };
+    const QStringList expected = parsed(body, records);
+    ASSERT_EQ(expected.size(), 5);
+    EXPECT_THAT(expected[1].toStdString(), testing::HasSubstr("k=\"Ж&amp;ё Ж&lt;A\" w=\"x y z\""));
+    const QByteArray stylesheet = "<?xml-stylesheet href=\"s.xsl\"?>";
+    struct Form {
+        const char* name;
+        QByteArray content;
+    };
+    const Form forms[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + stylesheet + body},
+        {"UTF-8 undeclared, with its mark", "\xEF\xBB\xBF" + stylesheet + body},
+        {"windows-1251", encoded("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + stylesheet + body, "CP1251")},
+        {"KOI8-R", encoded("<?xml version='1.0' encoding='KOI8-R'?>" + stylesheet + body, "KOI8-R")},
+        {"UTF-16 with its mark", encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + stylesheet + body, "UTF-16")},
+        {"UTF-16BE without a mark",
+         encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + stylesheet + body, "UTF-16BE")},
+        {"Shift_JIS, two bytes a letter",
+         encoded("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + stylesheet + body, "Shift_JIS")},
+    };
+    const TempFolder folder;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        QStringList instructions;
+        EXPECT_EQ(scanned(folder.write("form.xml", form.content), records, &instructions), expected);
+        EXPECT_EQ(instructions, QStringList{"xml-stylesheet href=\"s.xsl\""});
     }
 }
 
-TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
-    // Records read whole and headers, in both encodings, with one record and one text longer than the pieces the
-    // file is read in: every element the parser gives, the scanner gives alike, at the same path.
+TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheWholeDocumentReads) {
+    // Records read whole and headers, with one record and one text longer than the pieces the file is read in, and
+    // letters of two bytes cut by the pieces' ends: every element comes once, in order, at the same path.
     QByteArray records[2];
     for (int i = 0; i < 3000; ++i)
         records[i % 2] += "<r n=\"" + QByteArray::number(i) + "\" k='a&amp;b'><t>запись&#32;" + QByteArray::number(i) +
@@ -261,81 +202,110 @@ TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheParserDoes) {
     const QByteArray longText = QString("абв &amp; 12.5 ").repeated(200000).toUtf8();
     const QByteArray body = "<root>" + records[0] + "<r n=\"long\"><t>" + longText + "</t></r><h><w>" + longText +
                             "</w></h>" + records[1] + "</root>";
+    const auto picked = [](XmlNode node) { return node.name() == "r"; };
+    const QStringList expected = parsed(body, picked);
+    EXPECT_EQ(expected.size(), 3000 * 3 + 4);
     const TempFolder folder;
-    for (const QByteArray& content :
-         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
-          "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + toAnsi(QString::fromUtf8(body))}) {
-        const QString file = folder.write("large.xml", content);
-        const auto read = [&](auto&& header, auto&& whole, auto&& path) {
-            QStringList seen;
-            XmlNode node;
-            bool open = false;
-            while (header(node, open)) {
-                if (open && node.name() == "r")
-                    seen << path() + ' ' + whole(node).markup();
-                else
-                    seen << path() + ' ' + node.name() + ' ' + node.attr("n") + (open ? " open" : "");
-            }
-            return seen;
-        };
-        TgxXMLSeqParser parser;
-        parser.open(file);
-        const QStringList parsed =
-            read([&](XmlNode& node, bool& open) { return parser.ReadNextChildElementHeader(node, open); },
-                 [&](XmlNode node) {
-                     parser.ReadAllChildNodes(node);
-                     return node;
-                 },
-                 [&] { return parser.NodePathAsString(); });
-        TgxXMLScanner scanner;
-        ASSERT_TRUE(scanner.open(file));
-        const QStringList scanned =
-            read([&](XmlNode& node, bool& open) { return scanner.ReadNextChildElementHeader(node, open); },
-                 [&](XmlNode) { return scanner.ReadAllChildNodes(); }, [&] { return scanner.NodePathAsString(); });
-        EXPECT_EQ(scanned.size(), 3000 * 3 + 4);
-        ASSERT_EQ(scanned.size(), parsed.size());
-        for (int i = 0; i < parsed.size(); ++i)
-            ASSERT_EQ(scanned[i], parsed[i]) << i;
-        EXPECT_TRUE(scanner.Eof());
-        EXPECT_EQ(scanner.StreamPosition(), content.size());
+    for (const auto& [encoding, declared] :
+         {std::pair{"UTF-8", "UTF-8"}, std::pair{"CP1251", "windows-1251"}, std::pair{"Shift_JIS", "Shift_JIS"}}) {
+        SCOPED_TRACE(encoding);
+        const QString file = folder.write(
+            "large.xml", encoded(QByteArray("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>" + body, encoding));
+        const QStringList seen = scanned(file, picked);
+        ASSERT_EQ(seen.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(seen[i], expected[i]) << i;
 
         // The same read ahead on a thread of its own, the records picked by their name.
-        const auto records = [](XmlNode node, const QString&) { return node.name() == "r"; };
         const auto opened = [&] {
             auto reader = std::make_unique<TgxXMLScanner>();
-            EXPECT_TRUE(reader->open(file));
+            reader->open(file);
             return reader;
         };
+        const auto records = [](XmlNode node, const QString&) { return node.name() == "r"; };
         TgxXMLReadAhead ahead(opened(), records, 4);
-        EXPECT_EQ(read([&](XmlNode& node, bool& open) { return ahead.ReadNextChildElementHeader(node, open); },
-                       [&](XmlNode) { return ahead.ReadAllChildNodes(); }, [&] { return ahead.NodePathAsString(); }),
-                  parsed);
-        EXPECT_TRUE(ahead.Eof());
-        EXPECT_EQ(ahead.StreamPosition(), content.size());
-        // A reader that asks otherwise than the rule read is unsure, whichever way it differs.
+        QStringList read;
         XmlNode node;
         bool open = false;
+        qint64 position = 0;
+        while (ahead.ReadNextChildElementHeader(node, open)) {
+            if (open && node.name() == "r") {
+                const QString before = ahead.NodePathAsString();
+                const QString markup = ahead.ReadAllChildNodes().markup();
+                read << before + ' ' + markup + " then " + ahead.NodePathAsString();
+            } else
+                read << ahead.NodePathAsString() + ' ' + node.name() + ' ' + node.attr("n") + (open ? " open" : "");
+            EXPECT_GE(ahead.StreamPosition(), position);
+            position = ahead.StreamPosition();
+        }
+        EXPECT_EQ(read, expected);
+        EXPECT_TRUE(ahead.Eof());
+        EXPECT_EQ(ahead.StreamPosition(), QFileInfo(file).size());
+        // A reader that asks otherwise than the rule read is told so, whichever way it differs.
         TgxXMLReadAhead notAsked(opened(), records, 4);
-        EXPECT_THROW(
-            {
-                while (notAsked.ReadNextChildElementHeader(node, open))
-                    ;
-            },
-            TgxXMLScanner::Unsure);
+        EXPECT_THAT(errorOf([&] {
+                        while (notAsked.ReadNextChildElementHeader(node, open))
+                            ;
+                    }),
+                    HasText("прочитан целиком"));
         TgxXMLReadAhead notPicked(opened(), records, 4);
         ASSERT_TRUE(notPicked.ReadNextChildElementHeader(node, open));
-        EXPECT_THROW(notPicked.ReadAllChildNodes(), TgxXMLScanner::Unsure);
+        EXPECT_THAT(errorOf([&] { notPicked.ReadAllChildNodes(); }), HasText("читается целиком"));
+        // Readers left after a few records let their threads go.
+        for (int round = 0; round < 3; ++round) {
+            TgxXMLScanner left;
+            left.open(file);
+            for (int i = 0; i < 10 * round; ++i)
+                left.ReadNextChildElementHeader(node, open);
+        }
     }
 }
 
-TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEitherEncoding) {
+TEST(Conversion, TheScannerGivesNothingOfAFileBeyondWhatTheJudgeRefuses) {
+    // Far more records than are read ahead, then a fault: the judge's refusal comes before the end, in its words.
+    QByteArray records;
+    for (int i = 0; i < 40000; ++i)
+        records += "<r n=\"" + QByteArray::number(i) + "\"><t>запись " + QByteArray::number(i) + "</t></r>";
+    const TempFolder folder;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cut", "<root>" + records + "<r n=\"cut\"><t>обры", "Строка 1, столбец "},
+        {"a repeated attribute at the end", "<root>" + records + "<r a='1' a='2'/></root>", "Строка 1, столбец "},
+        {"a document type", "<!DOCTYPE root><root>" + records + "</root>", "DOCTYPE"},
+        {"empty", "", "Строка 1, столбец "},
+        {"in an encoding that it does not declare", "<root>" + toAnsi("ж") + "</root>", "Строка 1, столбец "},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString file = folder.write("broken.xml", row.content);
+        TgxXMLScanner scanner;
+        scanner.open(file);
+        int read = 0;
+        XmlNode node;
+        bool open = false;
+        const QString error = errorOf([&] {
+            while (scanner.ReadNextChildElementHeader(node, open))
+                ++read;
+        });
+        EXPECT_THAT(error, HasText("Файл «" + file + "» не является правильным XML. "));
+        EXPECT_THAT(error, HasText(row.error));
+        EXPECT_FALSE(scanner.Eof());
+    }
+}
+
+TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEveryEncoding) {
     SKIP_WITHOUT_AGENCY_DATA();
     const TempFolder folder;
     const QByteArray plan = readFile(agencyPath("extracts/extract_cadastral_plan_territory.xml"));
     QString text = QString::fromUtf8(plan);
     text.remove(QRegularExpression(R"(^<\?xml[^>]*\?>)"));
-    const QByteArray forms[] = {plan, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + toAnsi(text)};
-    // What the parser's analysis said of the plan.
+    const QByteArray forms[] = {plan, "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + toAnsi(text),
+                                encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + text.toUtf8(), "UTF-16")};
+    // What the analysis said of the plan.
     const QString lines = "Корневой элемент: extract_cadastral_plan_territory\n"
                           "Обработчик стиля: http://localhost/XSL/GKN/KPT/11/common.xsl\n"
                           "Есть локальный обраб. стиля: False\n"
@@ -364,72 +334,8 @@ TEST(Conversion, TheAnalysisSaysTheSameOfAPlanInEitherEncoding) {
                           info.KeyValues.text());
     }
     EXPECT_THAT(counted[0], HasText("381 parcels, 350 buildings"));
-    EXPECT_EQ(counted[0], counted[1]);
-}
-
-TEST(Conversion, TheReaderReadsAheadYetGivesEveryRecordInOrder) {
-    // Far more records than the parser reads ahead of the reader: each comes once and in order, the position only
-    // grows, and a fault after them is told only once they have all been read.
-    const int count = 40000;
-    QByteArray records;
-    for (int i = 0; i < count; ++i)
-        records += "<r n=\"" + QByteArray::number(i) + "\"><t>запись " + QByteArray::number(i) + "</t></r>";
-    const auto readAll = [&](TgxXMLSeqParser& reader) {
-        EXPECT_TRUE(reader.ReadRootElement({}));
-        XmlNode record;
-        bool open = false;
-        qint64 position = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!reader.ReadNextChildElementHeader(record, open))
-                return i;
-            reader.ReadAllChildNodes(record);
-            if (record.attr("n") != QString::number(i) || record.child("t").text() != "запись " + QString::number(i))
-                return i;
-            EXPECT_GE(reader.StreamPosition(), position);
-            position = reader.StreamPosition();
-        }
-        return count;
-    };
-    {
-        TgxXMLSeqParser reader;
-        reader.openBytes("<root>" + records + "</root>", "memory");
-        EXPECT_EQ(readAll(reader), count);
-        XmlNode after;
-        bool open = false;
-        EXPECT_FALSE(reader.ReadNextChildElementHeader(after, open));
-        EXPECT_TRUE(reader.Eof());
-        EXPECT_EQ(reader.StreamPosition(), reader.StreamSize());
-    }
-    {
-        TgxXMLSeqParser reader;
-        reader.openBytes("<root>" + records + "<r n=\"cut\"><t>обры", "memory");
-        EXPECT_EQ(readAll(reader), count);
-        XmlNode after;
-        bool open = false;
-        EXPECT_THAT(errorOf([&] {
-                        reader.ReadNextChildElementHeader(after, open);
-                        reader.ReadAllChildNodes(after);
-                    }),
-                    HasText("Ошибка чтения XML в файле memory.\n\nСтрока 1: "));
-    }
-    // A reader left after a few records, closed or not, lets its parser go; the next one reads from the start.
-    TgxXMLSeqParser reader;
-    for (int round = 0; round < 3; ++round) {
-        reader.openBytes("<root>" + records + "</root>", "memory");
-        ASSERT_TRUE(reader.ReadRootElement({}));
-        XmlNode record;
-        bool open = false;
-        for (int i = 0; i < 10 * round; ++i)
-            reader.ReadNextChildElementHeader(record, open);
-        if (round == 1)
-            reader.close();
-    }
-    {
-        TgxXMLSeqParser left;
-        left.openBytes("<root>" + records + "</root>", "memory");
-    }
-    reader.openBytes("<root>" + records + "</root>", "memory");
-    EXPECT_EQ(readAll(reader), count);
+    EXPECT_EQ(counted[1], counted[0]);
+    EXPECT_EQ(counted[2], counted[0]);
 }
 
 TEST(Conversion, InformationLinesKeepTheirOrderAndOneLineAName) {
@@ -520,48 +426,64 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
     const TempFolder folder;
     const QByteArray plan = inventedPlan();
     struct Case {
-        const char* name;
+        std::string name;
         QByteArray content;
-        const char* error;
+        QString error;
     };
-    QByteArray deep = "<extract_cadastral_plan_territory>";
-    for (int level = 0; level < 300; ++level)
-        deep += "<a>";
-    const QByteArray deepInRecord = QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300);
-    const Case cases[] = {
+    const QByteArray deep = QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300);
+    const QString broken = ", столбец "; // the judge's refusal names the line and the column
+    std::vector<Case> cases = {
         {"older", "<KPT><CadastralBlocks/></KPT>", "Не определён тип файла"},
         {"foreign", "<html><body/></html>", "Не определён тип файла"},
-        {"truncated", plan.left(plan.size() / 2), "Ошибка чтения XML"},
+        {"truncated", plan.left(plan.size() / 2), broken},
         {"entities",
          "<!DOCTYPE extract_cadastral_plan_territory [<!ENTITY big \"x\">]><extract_cadastral_plan_territory>&big;"
          "</extract_cadastral_plan_territory>",
          "DOCTYPE"},
-        {"nested", deep, "Ошибка чтения XML"},
-        {"huge text",
-         "<extract_cadastral_plan_territory><a>" + QByteArray(10'000'001, 'x') +
-             "</a></extract_cadastral_plan_territory>",
-         "Текст элемента длиннее"},
-        // What the analysis reads straight from the bytes, the parser's check refuses before anything is committed.
-        {"a repeated attribute", QByteArray(plan).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"),
-         "атрибут «a» повторяется в элементе <land_record>"},
-        {"a forbidden character", QByteArray(plan).replace("Многоконтурный", "Много\x01контурный"),
-         "Ошибка чтения XML"},
+        {"a document type alone", QByteArray(plan).insert(plan.indexOf("<extract_"), "<!DOCTYPE x>"), "DOCTYPE"},
+        {"nested deep", "<extract_cadastral_plan_territory>" + deep + "</extract_cadastral_plan_territory>",
+         "глубже 256 уровней"},
+        {"nested deep in a record", QByteArray(plan).replace("<cost>", deep + "<cost>"), "глубже 256 уровней"},
         {"a huge text in a record",
          QByteArray(plan).replace("<cost>", "<note>" + QByteArray(10'000'001, 'x') + "</note><cost>"),
-         "Текст элемента длиннее"},
-        {"nested deep in a record", QByteArray(plan).replace("<cost>", deepInRecord + "<cost>"), "вложены глубже"},
+         "длиннее 10000000 байт"},
     };
-    for (const Case& row : cases) {
-        Conversion run(folder.write(QString(row.name) + ".xml", row.content));
-        EXPECT_THAT(run.error, HasText(row.error)) << row.name;
-        EXPECT_FALSE(run.completed) << row.name;
-        EXPECT_FALSE(run.destination->events.contains("commit")) << row.name;
-        EXPECT_FALSE(run.destination->events.contains("complete")) << row.name;
+    // Faults that the scanner passes over, the judge does not: each in a record, and each where a piece of the file
+    // ends, from a few bytes before its end to just after it, in a plan made long enough.
+    const qsizetype first = plan.indexOf("<land_record>"), recordsEnd = plan.indexOf("</land_records>");
+    const QByteArray record = plan.mid(first, recordsEnd - first);
+    const QByteArray large =
+        plan.left(first) + record.repeated(int((1 << 20) / record.size()) + 10) + plan.mid(recordsEnd);
+    const qsizetype piece = 1 << 20;
+    const qsizetype before = large.lastIndexOf("<cost>", piece - 16);
+    for (const QByteArray& fault :
+         {QByteArray("<land_record a=\"1\" a=\"2\">"), QByteArray("<?-x?>"), QByteArray("a & b"), QByteArray("]]>"),
+          QByteArray("<!-- a -- b -->"), QByteArray("\x01"), QByteArray("v&#0;0"), QByteArray("&nbsp;"),
+          QByteArray("</nothing>"), QByteArray("&#xD800;")}) {
+        cases.push_back(
+            {"in a record: " + fault.toStdString(), QByteArray(plan).replace("<cost>", fault + "<cost>"), broken});
+        for (qsizetype end = piece - fault.size() - 2; end <= piece + 1; ++end)
+            cases.push_back(
+                {Format("ending at %d: %s", int(end - piece), QString::fromLatin1(fault)).toStdString(),
+                 QByteArray(large).insert(before, QByteArray(int(end - before - fault.size()), ' ') + fault), broken});
     }
+    cases.push_back({"text after the document", large + "text", broken});
+    cases.push_back({"a second document element", large + "<extract_cadastral_plan_territory/>", broken});
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Conversion run(folder.write("broken.xml", row.content));
+        EXPECT_THAT(run.error, HasText(row.error));
+        EXPECT_FALSE(run.completed);
+        EXPECT_FALSE(run.destination->events.contains("commit"));
+        EXPECT_FALSE(run.destination->events.contains("complete"));
+    }
+    Conversion whole(folder.write("large.xml", large));
+    EXPECT_EQ(whole.error, "");
+    EXPECT_TRUE(whole.completed);
 }
 
-TEST(Conversion, AFileChangedAfterItsAnalysisIsCheckedAgain) {
-    // The check of a file begins with its analysis; the conversion of a file written since checks what it reads.
+TEST(Conversion, AFileChangedAfterItsAnalysisIsJudgedAgain) {
+    // A file is judged as it is analysed; the conversion of a file written since judges what it reads.
     const TempFolder folder;
     const QString file = folder.write("plan.xml", inventedPlan());
     TgxConvertManager manager;
@@ -574,7 +496,7 @@ TEST(Conversion, AFileChangedAfterItsAnalysisIsCheckedAgain) {
     QString error;
     ASSERT_TRUE(manager.CheckProcess(error)) << error;
     folder.write("plan.xml", QByteArray(inventedPlan()).replace("<land_record>", "<land_record a=\"1\" a=\"2\">"));
-    EXPECT_THAT(errorOf([&] { manager.Convert(); }), HasText("атрибут «a» повторяется в элементе <land_record>"));
+    EXPECT_THAT(errorOf([&] { manager.Convert(); }), HasText("Файл «" + file + "» не является правильным XML"));
     EXPECT_FALSE(destination.events.contains("commit"));
 }
 

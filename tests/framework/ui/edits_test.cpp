@@ -43,5 +43,26 @@ TEST(Suggestions, AClickThroughTheListTakesTheKeysThereWhateverActivationComesLa
     }
 }
 
+/// Typed over a filled date, digits take the places of those at the cursor, past the dots; at the end they start anew.
+TEST(Dates, TypedOverAFilledDateReplaceItsDigits) {
+    QWidget window;
+    auto* date = new DateEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(date);
+    activate(window);
+    date->setFocus();
+    const struct {
+        int cursor;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{0, "01", "01.12.2026"}, {2, "05", "30.05.2026"}, {10, "1", "1"}};
+    for (const auto& each : cases) {
+        date->setDateText("30.12.2026");
+        date->setCursorPosition(each.cursor);
+        type(window, each.typed);
+        EXPECT_EQ(date->text(), each.shown) << each.cursor;
+    }
+}
+
 } // namespace
 } // namespace kivo::test

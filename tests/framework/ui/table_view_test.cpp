@@ -40,6 +40,33 @@ struct Grid : testing::Test {
     QString pressed;
 };
 
+TEST_F(Grid, SaysWhyACellTakesNoEdit) {
+    QStringList told;
+    view->onEditRefused = [&](const QString& why) { told << why; };
+    for (const int column : {0, 2}) {
+        auto* item = new QStandardItem;
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        model.setItem(0, column, item);
+    }
+    model.item(0, 2)->setData("Нет права изменять площадь.", TableView::refusalRole);
+    view->setCurrentIndex(model.index(0, 0));
+    type(window, "Лес");
+    press(window, Qt::Key_F2);
+    view->setCurrentIndex(model.index(0, 2));
+    const QRect area = view->visualRect(model.index(0, 2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, area.center());
+    EXPECT_EQ(cell(0), QVariant());
+    ASSERT_EQ(told.size(), 5) << told.join('\n').toStdString(); // three letters, F2 and the double click
+    EXPECT_EQ(told[0], "Столбец «Текст» только для просмотра: его значения здесь не изменить.");
+    EXPECT_EQ(told[4], "Нет права изменять площадь.");
+
+    told.clear();
+    view->setCurrentIndex(model.index(0, 4)); // typed into, a cell that its button fills says so
+    type(window, "x");
+    EXPECT_EQ(told, QStringList("Значение столбца «Вид» выбирается кнопкой «» в ячейке или клавишей F4."));
+}
+
 TEST_F(Grid, IsFilledAndLeftByKeyboard) {
     for (const char* text : {"Лес", "1.2.24", "2,5*(3+1)"}) {
         type(window, text);

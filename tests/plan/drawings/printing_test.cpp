@@ -151,7 +151,13 @@ TEST_F(PrintedDrawings, EveryKindOfDrawingComesOutWithItsScaleAndLegend) {
         host->miReport.reset();
         Example example(schema);
         const docx::Document printed = print(example, form);
-        EXPECT_EQ(example.ui.messages.join('\n'), "");
+        // Only where the files are; the pictures went with the print.
+        ASSERT_EQ(example.ui.messages.size(), 1);
+        EXPECT_THAT(example.ui.messages[0], testing::AnyOf(HasText("Документ готов и записан в файл"),
+                                                           HasText("Данные для печати подготовлены")));
+        if (session->last()->route == PrintRoute::Document) {
+            EXPECT_TRUE(QDir(example.folder.path()).entryList({"*.bmp"}).isEmpty());
+        }
         EXPECT_EQ(printed.pictures().size(), pictures);
         EXPECT_THAT(printed.text(), HasText(text));
         EXPECT_FALSE(printed.text().contains(QRegularExpression(R"(Масштаб 1:\D)")));
@@ -205,7 +211,7 @@ TEST_F(PrintedDrawings, RedrawingReplacesOnlyWhatWasEditedAndKeepsCorrections) {
     host->miReport->miDo(R"(Set Map Scale 1 Units "m" For 2000 Units "m")");
     session->redraw();
     EXPECT_NE(media().size(), before.size());
-    EXPECT_TRUE(example.ui.said("Обновили окна в документе"));
+    EXPECT_TRUE(example.ui.said(Format("Обновили окна в документе \"%s\"", path)));
     EXPECT_TRUE(example.ui.said("теперь 1:2000, а не 1:500"));
     const docx::Document redrawn = docx::Document::load(path);
     EXPECT_EQ(redrawn.pictures().size(), 3u);

@@ -1,6 +1,9 @@
 #include "framework/core/files.h"
+#include "framework/core/text.h"
 #include "platform/office/docx/document.h"
 #include "tests/plan/editor/editor_fixture.h"
+
+#include <QCheckBox>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -18,12 +21,24 @@ TEST_F(Editor, PrintsWhatIsTypedThroughThePrintMenu) {
 
     inDialog(command("print"), [](QDialog& menu) {
         screenshot(menu, "print-menu");
+        menu.findChild<QCheckBox*>("chkImmediately")->setChecked(false);
         click(menu, "ok");
     });
     EXPECT_TRUE(FileExists(folder.path("Данные.xml")));
-    EXPECT_THAT(docx::Document::load(ui.opened.value(0)).text(), HasText("Анна"));
-    command("print")();
-    EXPECT_EQ(ui.messages, (QStringList{"Документ готов.", "Форма для печати уже создавалась. Переписывать?"}));
+    EXPECT_TRUE(ui.opened.isEmpty());
+    EXPECT_THAT(docx::Document::load(folder.path("Форма.docx")).text(), HasText("Анна"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0], Format("Документ готов и записан в файл \"%s\".", folder.path("Форма.docx")));
+
+    // The menu keeps the box as it was left, and the earlier print is replaced only when the user says so, once
+    // the form is chosen.
+    bool kept = true;
+    inDialog(command("print"), [&](QDialog& menu) {
+        kept = !menu.findChild<QCheckBox*>("chkImmediately")->isChecked();
+        click(menu, "ok");
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(ui.messages.value(1), "Форма для печати уже создавалась. Переписывать?");
 }
 
 TEST_F(Editor, OffersNoPrintedFormToAKindThatHasNone) {

@@ -115,7 +115,7 @@ TEST_F(ValuationDocumentTest, RefusalsSayWhyAndKeepThePreviousTables) {
 
     setGisType(TGisType::gtQGIS);
     EXPECT_FALSE(CalcMdo(context()));
-    EXPECT_TRUE(ui.said("Эта функция работает только в ГИС MapInfo."));
+    EXPECT_TRUE(ui.said("запустите Киво командой «kivo --gis mapinfo»"));
     setGisType(TGisType::gtMapInfo);
 
     document->ControlByXSDPath("/DovoToGKN/Title/CalcStyle")->setItemIndex(-1);

@@ -302,7 +302,8 @@ TEST(ValuationReport, RefusesOutsideMapInfoSavesANewFileAndLeavesNoneOnCancel) {
 
     setGisType(TGisType::gtDadezu);
     EXPECT_EQ(MdoExcelReport({}, &control, work.path(), ui), "");
-    EXPECT_EQ(ui.messages, QStringList{"Эта функция работает только в ГИС MapInfo."});
+    EXPECT_EQ(ui.messages,
+              QStringList{"Оценку МДО выводит окно карты MapInfo: запустите Киво командой «kivo --gis mapinfo»."});
     EXPECT_EQ(control.detached, 0);
 
     setGisType(TGisType::gtMapInfo);

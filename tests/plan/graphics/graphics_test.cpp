@@ -95,6 +95,30 @@ TEST_F(Graphics, HalvesLoseTheNumberOfTheirSourceAndAnotherSystemAsks) {
     EXPECT_EQ(formed().size(), 4U);
 }
 
+/// The graphics of a forester's document: cutting areas.
+class CuttingAreas : public Graphics {
+protected:
+    CuttingAreas() : Graphics("Forest/ForestTaxationDescriptionCuttingArea.xml") {}
+};
+
+TEST_F(CuttingAreas, SpeakOfCuttingAreasAndNotOfTheRegistry) {
+    take("/new", {featureOf(box(0, 0, 20, 30))});
+    const auto captions = [&](const QString& name) {
+        QStringList shown;
+        for (int column = 0; column < view(name).model()->columnCount(); ++column)
+            shown << view(name).model()->headerData(column, Qt::Horizontal).toString();
+        return shown;
+    };
+    EXPECT_EQ(cell("parcels", 0, 0), "Лесосека");
+    EXPECT_EQ(formed()[0].attr("ObjectType"), "Лесосека");
+    EXPECT_EQ(captions("parcels").join('|'), "Объект|Обозначение|Номер|Номер контура|Площадь");
+    EXPECT_EQ(captions("points").join('|'), "Контур|Номер|X (север)|Y (восток)|Статус");
+    navigate([](QDialog& dialog, QTreeWidget& tree) {
+        EXPECT_THAT(tree.topLevelItem(0)->text(0), HasText("Лесосека"));
+        dialog.reject();
+    });
+}
+
 TEST_F(Graphics, CellsEditTheGeometry) {
     take("/new", {featureOf(box(0, 0, 20, 30))});
     doc->setModified(false);
@@ -184,7 +208,9 @@ TEST_F(Graphics, RecalculationAsksFirst) {
              [](QDialog& dialog) { EXPECT_FALSE(control(dialog, "chkSurvey").isEnabled()); });
     EXPECT_TRUE(doc.ui.messages.isEmpty() && !doc["/new"].geometry()->TestBounds());
     inDialog([&] { RecalcGeo(*doc, doc.ui); }, [](QDialog& dialog) { click(dialog, "ok"); });
-    EXPECT_EQ(doc.ui.messages.join('|') + " " + cell("bounds", 0, 2), "Расчет завершен н2");
+    EXPECT_EQ(doc.ui.messages.join('|') + " " + cell("bounds", 0, 2),
+              "Расчет завершен.\n\nОбразуемые участки: изменены номера или статус точек (4): без номера → н1, "
+              "без номера → н2, без номера → н3, без номера → н4. н2");
 }
 
 TEST_F(Graphics, LibreOfficeOpensTheProtocolOfTheAnalysis) {

@@ -1,3 +1,4 @@
+#include "framework/core/paths.h"
 #include "plan/parcels/coord_table.h"
 #include "plan/parcels/take.h"
 #include "plan/parcels/tolerance.h"
@@ -62,7 +63,7 @@ TEST(AreaTolerance, FormulasAndRounding) {
     EXPECT_THAT(errorOf([] { CalcAreaTolerance(400, {.Kv = 0, .method = 3}, true); }), HasText("равен нулю"));
 }
 
-TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
+TEST(AreaTolerance, TheCheckComputesATypedErrorFromAMtAndPWhateverTheFormulaSays) {
     Parcel parcel = parcelOf(":ЗУ1", {box(0, 0, 10, 10), box(20, 0, 30, 10)});
     forEachRing(parcel, [](EntitySpatial& ring) {
         for (Ordinate& point : ring.ordinates)
@@ -70,35 +71,78 @@ TEST(AreaTolerance, TheCheckTellsATypedErrorFromItsFormulaAndPoints) {
     });
     parcel.setAttr("Area", "1893012");
     parcel.contours[0].setAttr("Inaccuracy", "87.5");
-    parcel.contours[1].setAttr("Inaccuracy", "0");
-    const auto faults = [&](const QString& typed, const QString& formula) {
+    parcel.contours[1].setAttr("Inaccuracy", "87.50");
+    const AreaErrorRule settings{.K0 = 3.5};
+    const QString disagrees = "Участок :ЗУ1: погрешность площади 12000, а A = 3.5, Mt = 2.5 и P = 1893012 дают 12039.";
+    // 3.5·2.5·√1893012 = 12038.9: the points give Mt, the formula or the settings A, the parcel P.
+    const struct {
+        const char* typed;
+        const char* formula;
+        QString finding;
+    } cases[] = {
+        {"12039", "∆P=3.5*2.5*√1893012=12039", ""},
+        {"12039", "∆P=3.5*Mt*√P=3.5*2.5*√1893012=12039", ""},
+        {"12039", "∆P = 3,5·2,5·√1893012 = 12039", ""},
+        {"12039", "∆P=3.5*2.5*√1893012", ""},
+        {"12039", "∆P=3.5*2.5*√P", ""},
+        {"12039", "", ""},
+        {"12038.93", "", ""},
+        {"12000", "∆P=3.5*2.5*√1893012", disagrees},
+        {"12000", "∆P=3.5*Mt*√P=3.5*2.5*√1893012", disagrees},
+        {"12000", "∆P=3.5*2.5*√P", disagrees},
+        {"12000", "", disagrees},
+        {"12000", "∆P=3.5*2.5*√1893012=12039",
+         "Участок :ЗУ1: погрешность площади 12000 не совпадает с формулой «∆P=3.5*2.5*√1893012=12039»."},
+        {"12000", "∆P=3.5*2.5*√1893012=12000",
+         "Участок :ЗУ1: формула погрешности «∆P=3.5*2.5*√1893012=12000» даёт 12039.\n" + disagrees},
+        // The points' Mt holds over the formula's, which is named too.
+        {"344", "∆P=2.5*0.1*√1893012",
+         "Участок :ЗУ1: в формуле погрешности Mt = 0.1, а средняя квадратическая погрешность точек — 2.5.\n"
+         "Участок :ЗУ1: погрешность площади 344, а A = 2.5, Mt = 2.5 и P = 1893012 дают 8599."},
+        {"12039", "∆P=3.5*2.5*√1500=12039",
+         "Участок :ЗУ1: формула погрешности «∆P=3.5*2.5*√1500=12039» даёт 339.\n"
+         "Участок :ЗУ1: в формуле погрешности площадь 1500, а у участка — 1893012."},
+        {"12039", "по формуле", "Участок :ЗУ1: формула погрешности «по формуле» не читается как ∆P=A*Mt*√P."},
+    };
+    for (const auto& [typed, formula, finding] : cases) {
         parcel.setAttr("Inaccuracy", typed);
         parcel.setAttr("Formula", formula);
-        return areaErrorDisagreements(parcel).join('\n');
+        EXPECT_EQ(areaErrorDisagreements(parcel, settings, false).join('\n'), finding) << typed << ' ' << formula;
+    }
+
+    // Each contour is held to its own area: by its own formula, by its parcel's, or by A, Mt and P.
+    parcel.setAttr("Inaccuracy", "12039");
+    const auto contourFaults = [&](const QString& parcelFormula, const QString& own, const QString& typed) {
+        parcel.setAttr("Formula", parcelFormula);
+        parcel.contours[1].setAttr("Formula", own);
+        parcel.contours[1].setAttr("Inaccuracy", typed);
+        return areaErrorDisagreements(parcel, settings, true).join('\n');
     };
-    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"),
+    EXPECT_EQ(contourFaults("∆P=3.5*2.5*√1893012=12039", "", "0"),
               "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
-    // A contour is filed with its parcel's formula for its own area, or with its own formula.
-    parcel.contours[1].setAttr("Inaccuracy", "9");
-    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"),
+    EXPECT_EQ(contourFaults("∆P=3.5*2.5*√1893012=12039", "", "9"),
               "Участок :ЗУ1: у контура 2 погрешность площади 9, а формула «∆P=3.5*2.5*√1893012=12039» даёт для его "
               "площади 87.5.");
-    parcel.contours[1].setAttr("Formula", "∆P=3.5*2.5*√100=9");
-    EXPECT_THAT(faults("12039", "∆P=3.5*2.5*√1893012=12039"), HasText("формула «∆P=3.5*2.5*√100=9» даёт для его"));
-    parcel.contours[1].setAttr("Formula", "");
-    parcel.contours[1].setAttr("Inaccuracy", "87.50");
-    EXPECT_EQ(faults("12039", "∆P=3.5*2.5*√1893012=12039"), "");
-    EXPECT_EQ(faults("344", "∆P=3.5*2.5*√1893012=12039"),
-              "Участок :ЗУ1: погрешность площади 344 не совпадает с формулой «∆P=3.5*2.5*√1893012=12039».");
-    EXPECT_THAT(faults("344", "∆P=2.5*0.1*√1893012=344"),
-                HasText("Mt = 0.1, а средняя квадратическая погрешность точек — 2.5"));
-    EXPECT_THAT(faults("344", "∆P=3.5*2.5*√1893012=344"), HasText("«∆P=3.5*2.5*√1893012=344» даёт 12039"));
-    EXPECT_THAT(faults("12039", "∆P=3.5*2.5*√1500=12039"), HasText("площадь 1500, а у участка — 1893012"));
-    EXPECT_THAT(faults("12039", "по формуле"), HasText("не читается"));
+    EXPECT_THAT(contourFaults("", "∆P=3.5*2.5*√100=9", "9"), HasText("формула «∆P=3.5*2.5*√100=9» даёт для его"));
+    EXPECT_EQ(contourFaults("", "", "9"), "Участок :ЗУ1: у контура 2 погрешность площади 9, а A = 3.5, Mt = 2.5 и "
+                                          "P = 100 дают для его площади 87.5.");
+    // A kind whose schema gives contours no inaccuracy asks for none.
+    EXPECT_EQ(contourFaults("", "", "0"), "Участок :ЗУ1: у контура 2 не указана погрешность площади.");
+    EXPECT_EQ(areaErrorDisagreements(parcel, settings, false).join('\n'), "");
+
     // Without a formula the document's points give the error.
+    parcel.setAttr("Formula", "");
     EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
-    parcel.setAttr("Formula", "∆P=2*2.5*√P");
-    EXPECT_EQ(parcelAreaError(parcel, 1893012, {.K0 = 3.5}).value, 12039);
+}
+
+TEST(AreaTolerance, ContoursCarryAnInaccuracyWhereTheKindsSchemaGivesThemOne) {
+    const auto carries = [](const char* xsd) { return contoursCarryAreaErrors(productPath("XSDSchemes") + "/" + xsd); };
+    EXPECT_TRUE(carries("MP_v06/MP_v06.xsd"));
+    EXPECT_TRUE(carries("MP_v08/MP_v08.xsd"));
+    EXPECT_TRUE(carries("MapPlanTerritory/MapPlanTerritory.xsd"));
+    EXPECT_FALSE(carries("MapPlan_v01/MapPlan/MapPlan_v01.xsd"));
+    EXPECT_FALSE(carries("TerritoryToGKN_v01/TerritoryToGKN/TerritoryToGKN_v01.xsd"));
+    EXPECT_FALSE(carries("нет.xsd"));
 }
 
 TEST(PlanGeometry, AContourIsNamedOneWayWhetherTypedInFullOrByNumber) {

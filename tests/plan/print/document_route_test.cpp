@@ -37,7 +37,8 @@ TEST(BookmarkStyles, ShapeTheirValues) {
         form.setRows("/t", {{"1=имя"}});
         form.layout.appendParagraph().addBookmark("М");
         EXPECT_EQ(Trim(form.print().text()), each.expected) << each.attributes;
-        EXPECT_EQ(form.ui.messages, QStringList("Документ готов."));
+        ASSERT_EQ(form.ui.messages.size(), 1);
+        EXPECT_THAT(form.ui.messages[0], HasText("Документ готов и записан в файл"));
     }
 }
 
@@ -81,7 +82,8 @@ TEST(DocumentRoute, NeverReportsSuccessAfterAFailure) {
 
     form.extensions.MakeGraphicWindows = [](TObjPrint& print, XmlNode) { print.fWasError = true; };
     form.print();
-    EXPECT_EQ(form.ui.messages, QStringList("Были ошибки при формировании документа."));
+    ASSERT_EQ(form.ui.messages.size(), 1);
+    EXPECT_THAT(form.ui.messages[0], HasText("Были ошибки при формировании документа. Документ записан в файл"));
     EXPECT_FALSE(FileExists(form->workFolder() + "Test.pdf"));
 
     form.extensions = {};
@@ -89,8 +91,15 @@ TEST(DocumentRoute, NeverReportsSuccessAfterAFailure) {
     qputenv("PATH", "/nowhere");
     form.run();
     qputenv("PATH", path);
-    EXPECT_THAT(form.ui.messages.last(), HasText("не найден LibreOffice"));
+    EXPECT_TRUE(form.ui.said("не найден LibreOffice"));
     EXPECT_TRUE(FileExists(form->workFolder() + "Форма.docx.bak"));
+
+    // A print over an earlier one keeps the PDF that it replaces, and says where both files are.
+    const QString pdf = form->workFolder() + "Форма.pdf";
+    form.run();
+    form.run();
+    EXPECT_TRUE(FileExists(pdf + ".bak"));
+    EXPECT_THAT(form.ui.messages.last(), HasText(Format("и \"%s\".", pdf)));
 
     form->setWorkFolder(form.folder.path("gone"));
     form.ui.opened.clear();
@@ -106,7 +115,13 @@ TEST(DocumentRoute, OpensNothingWhenTheUserAskedOnlyForTheFiles) {
     PrintSession(*form, form.ui, form.extensions).print({"1", "2"});
     const QString work = form->workFolder();
     EXPECT_TRUE(form.ui.opened.isEmpty());
-    EXPECT_TRUE(form.ui.messages.isEmpty()) << form.ui.messages.join('\n').toStdString();
+    // Each run says where its files are.
+    EXPECT_EQ(form.ui.messages, (QStringList{Format("Документ готов и записан в файлы \"%sФорма_1.docx\" и "
+                                                    "\"%sФорма_1.pdf\".",
+                                                    work, work),
+                                             Format("Документ готов и записан в файлы \"%sФорма_2.docx\" и "
+                                                    "\"%sФорма_2.pdf\".",
+                                                    work, work)}));
     for (const QString name : {"Форма_1.docx", "Форма_1.pdf", "Форма_2.docx", "Форма_2.pdf"})
         EXPECT_TRUE(FileExists(work + name)) << name.toStdString();
 }
@@ -167,7 +182,16 @@ TEST(PrintSession, ShowsTheMenuOnceForAllQuartersAndAsksBeforePrintingAgain) {
     session.print({"1", "2"});
     EXPECT_EQ(form.ui.opened, (QStringList{form->workFolder() + "Форма_1.docx", form->workFolder() + "Форма_2.docx"}));
     EXPECT_EQ(session.last()->fStyleNode.attr("Id"), "1");
-    EXPECT_FALSE(session.confirm());
+
+    // Asked once the form is chosen; "Нет" keeps the earlier print.
+    const TObjPrint* earlier = session.last();
+    form.ui.opened.clear();
+    form.ui.picks = {0};
+    session.print({"1", "2"});
+    EXPECT_EQ(form.ui.messages.last(), "Форма для печати уже создавалась. Переписывать?");
+    EXPECT_EQ(session.last(), earlier);
+    EXPECT_TRUE(form.ui.opened.isEmpty());
+    EXPECT_TRUE(session.confirm());
 
     TestDocument plain("");
     EXPECT_FALSE(PrintSession(*plain, plain.ui).confirm());

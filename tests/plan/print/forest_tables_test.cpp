@@ -93,7 +93,8 @@ TEST(DispositionTables, TieOnlyTheLeadingLinesFromTheBindingPoint) {
 TEST(DispositionTables, WriteNothingWithoutLines) {
     Declaration form;
     EXPECT_TRUE(form.printed().isEmpty());
-    EXPECT_EQ(form.ui.messages, QStringList("Документ готов."));
+    ASSERT_EQ(form.ui.messages.size(), 1);
+    EXPECT_THAT(form.ui.messages[0], HasText("Документ готов и записан в файл"));
 }
 
 } // namespace kivo::test

@@ -210,44 +210,56 @@ TEST(RecordTables, AWrongDescriptionNamesItsTable) {
     form.setRows("/t", {{"1"}});
     form.layout.appendParagraph().addBookmark("Т");
     EXPECT_THAT(errorOf([&] { form.print(); }), testing::AllOf(HasText("Точки"), HasText("вне таблицы")));
-    EXPECT_FALSE(form.ui.said("Документ готов."));
+    EXPECT_FALSE(form.ui.said("Документ готов"));
 }
 
 TEST(RecordTables, ARepeatedBlockKeepsItsNeighboursWhole) {
     const QString filler = R"(<Table Style='VirtualGridTable' Source='/p' Type='2'
         Bookmark='Таблица_раздел1_2_запись%Rec1'><Column TableSource='/p/name' SearchString='Участок'/></Table>)";
-    for (const bool textBetween : {false, true}) {
-        SCOPED_TRACE(textBetween ? "text between" : "tables side by side");
-        PrintedForm form(records,
-                         "<Expand><Item Source='/p'><Bounds Section='1' Start='2' End='2' FooterCount='1'/></Item>"
-                         "</Expand>" +
-                             definition({}, filler));
-        for (const char* name : {"А", "Б", "В"})
-            addRecord(form, name, {});
-        appendTable(form.layout, "Заголовок");
-        if (textBetween)
-            form.layout.appendParagraph().append("Перед участками");
-        appendTable(form.layout, "Участок");
-        if (textBetween)
-            form.layout.appendParagraph().append("После участков");
-        appendTable(form.layout, "Подпись");
-        const docx::Document printed = form.print();
-        QStringList blocks;
-        for (const docx::Table& table : printed.section(1).tables())
-            blocks << tableText(table);
-        EXPECT_EQ(blocks.join('/'), "Заголовок/Участок А/Участок Б/Участок В/Подпись");
-        if (textBetween) {
-            const QString text = printed.text();
-            EXPECT_EQ(text.count("Перед участками"), 1) << text.toStdString();
-            EXPECT_EQ(text.count("После участков"), 1) << text.toStdString();
+    // Between two tables a document holds at least an empty paragraph.
+    enum class Parting { Nothing, Text, EmptyParagraphs };
+    for (const Parting parting : {Parting::Nothing, Parting::Text, Parting::EmptyParagraphs}) {
+        for (const int blockTables : {1, 2}) {
+            SCOPED_TRACE(Format("parted by %d, %d tables a block", int(parting), blockTables));
+            PrintedForm form(records,
+                             Format("<Expand><Item Source='/p'><Bounds Section='1' Start='2' End='%d' FooterCount='1'/>"
+                                    "</Item></Expand>",
+                                    1 + blockTables) +
+                                 definition({}, filler));
+            for (const char* name : {"А", "Б", "В"})
+                addRecord(form, name, {});
+            QStringList parts{"Заголовок", "Участок", "Точки", "Подпись"};
+            if (blockTables == 1)
+                parts.removeAt(2);
+            for (const QString& part : parts) {
+                if (part != parts.front() && parting == Parting::Text)
+                    form.layout.appendParagraph().append("Перед: " + part);
+                else if (part != parts.front() && parting == Parting::EmptyParagraphs)
+                    form.layout.appendParagraph(), form.layout.appendParagraph();
+                appendTable(form.layout, part);
+            }
+            const docx::Document printed = form.print();
+            QStringList blocks;
+            for (const docx::Table& table : printed.section(1).tables())
+                blocks << tableText(table);
+            const QString block = blockTables == 1 ? "Участок %1" : "Участок %1/Точки";
+            const QString expected = QStringList{"Заголовок", QString(block).arg("А"), QString(block).arg("Б"),
+                                                 QString(block).arg("В"), "Подпись"}
+                                         .join('/');
+            EXPECT_EQ(blocks.join('/'), expected);
+            // What a word processor makes of the file: every table whole and apart, each separating text once. The
+            // copies go in front of the closing tables, so behind a text that follows the block.
+            const QString pdf = form.folder.path("печать.pdf");
+            office::exportPdf(form.ui.opened.value(0), pdf);
+            QString text = pdfText(pdf).simplified();
+            for (const QString& part : parts.mid(1)) {
+                // A text inside the block is repeated with it.
+                if (parting == Parting::Text) {
+                    EXPECT_EQ(text.count("Перед: " + part), part == "Точки" ? 3 : 1) << text.toStdString();
+                }
+            }
+            text.remove(QRegularExpression("Перед: \\S+ ?"));
+            EXPECT_EQ(text.toStdString(), QString(expected).replace('/', ' ').toStdString());
         }
-        // What a word processor makes of the file: every table, each separating text once and whole. The copies go
-        // in front of the closing tables, so behind a text that follows the block.
-        const QString pdf = form.folder.path("печать.pdf");
-        office::exportPdf(form.ui.opened.value(0), pdf);
-        EXPECT_EQ(pdfText(pdf).simplified().toStdString(), textBetween
-                                                               ? "Заголовок Перед участками После участков Участок А "
-                                                                 "Участок Б Участок В Подпись"
-                                                               : "Заголовок Участок А Участок Б Участок В Подпись");
     }
 }

@@ -189,15 +189,15 @@ TEST(StoreDestination, ABrokenFileIsRefusedWhereverItsFaultLiesAndLeavesTheStore
     const QByteArray declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     cases.push_back(
         {"a second element after the document", large + "<extract_cadastral_plan_territory/>", ", столбец "});
-    cases.push_back({"text after the document", large + "text", "после элемента документа есть текст"});
-    cases.push_back({"cut in the middle of the quarter", large.left(large.size() / 2), "документ обрывается"});
-    cases.push_back({"cut across the pieces", large.left(piece + 3), "документ обрывается"});
-    cases.push_back({"cut before the document's end tag", large.left(rootEnd), "документ обрывается"});
+    cases.push_back({"text after the document", large + "text", ", столбец "});
+    cases.push_back({"cut in the middle of the quarter", large.left(large.size() / 2), ", столбец "});
+    cases.push_back({"cut across the pieces", large.left(piece + 3), ", столбец "});
+    cases.push_back({"cut before the document's end tag", large.left(rootEnd), ", столбец "});
     cases.push_back({"an encoding that is none",
                      QByteArray(large).replace(declared, "<?xml version=\"1.0\" encoding=\"no-such\"?>"),
-                     "Ошибка чтения XML"});
-    cases.push_back(
-        {"an encoding that the bytes are not", QByteArray(large).replace("UTF-8", "US-ASCII"), "недопустимый знак"});
+                     "не является правильным XML"});
+    cases.push_back({"an encoding that the bytes are not", QByteArray(large).replace("UTF-8", "US-ASCII"),
+                     "байты, недопустимые в кодировке US-ASCII"});
     cases.push_back({"a document type", QByteArray(large).insert(declared.size(), "<!DOCTYPE x>"), "DOCTYPE"});
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name.toStdString());

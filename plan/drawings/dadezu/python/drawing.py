@@ -3,7 +3,18 @@
 import axipy
 from axipy import provider_manager
 from axipy.cs import CoordSystem, Unit
-from axipy.da import Attribute, Feature, GeometryCollection, Line, Point, Polygon, Schema, Style, TextStyle
+from axipy.da import (
+    Attribute,
+    Feature,
+    GeometryCollection,
+    Line,
+    Point,
+    Polygon,
+    Schema,
+    Style,
+    TextStyle,
+    data_manager,
+)
 from axipy.gui import view_manager
 from axipy.render import Layer, Map
 from axipy.utl import Pnt
@@ -23,13 +34,27 @@ DOT, RING, STATION = 34, 40, 37
 LIQUIDATED_PEN = "Pen (1, 4, 0)"  # a boundary part that ceases to exist: black, dashed
 
 
+# The tables that drawings made; the user's own tables are never closed by a print.
+_made = []
+
+
 def createTable(path, clause):
     cs = CoordSystem.from_prj(clause)
     schema = Schema(Attribute.integer("ID"), Attribute.string("NAME", 20), coordsystem=cs)
     try:
-        return provider_manager.createfile(path, schema)
+        table = provider_manager.createfile(path, schema)
     except (OSError, RuntimeError) as error:
         raise DrawingError(f"Ошибка записи в файл {path}.") from error
+    _made.append(table)
+    return table
+
+
+def closeOwnTables():
+    """Closes the tables of earlier drawings, and with them the windows that showed nothing else."""
+    while _made:
+        table = _made.pop()
+        if table in data_manager.tables:
+            table.close()
 
 
 def symbol(color, shape=DOT, size=4):
@@ -124,8 +149,11 @@ def viewScale(view, width):
 
 
 def openView(title, layers, width, height, scales):
-    """A window that shows all the layers at the first of the scales that holds them."""
+    """A window that shows all the layers at the first of the scales that holds them. The window that was active stays
+    so, and a table that the user opens next goes there, not into a drawing."""
+    previous = view_manager.active
     view = view_manager.create_mapview(Map(layers))
+    view_manager.activate(previous if previous in view_manager.views else None)
     rect = view.rect
     rect.setWidth(width)
     rect.setHeight(height)

@@ -10,26 +10,21 @@ from .window import RepWnd
 _editors = []
 
 
-def hasUnsavedWork():
-    """Whether clearing the project would lose anything. A saved project still does not hold its scratch layers."""
+def removeOwnLayers():
+    """The layers that earlier drawings made; the user's own layers and project stay as they are."""
     project = QgsProject.instance()
-    if project.isDirty():
-        return True
-    return any(
-        layer.isModified()
-        or (layer.providerType() == "memory" and layer.featureCount() > 0 and not layer.customProperty(layers.OWN_LAYER))
-        for layer in layers.vectorLayers(project.mapLayers().values())
-    )
+    project.removeMapLayers([id for id, layer in project.mapLayers().items() if layer.customProperty(layers.OWN_LAYER)])
 
 
-def clear():
-    QgsProject.instance().clear()
+def isDirty():
+    return QgsProject.instance().isDirty()
 
 
-def markUnchanged():
-    """What a print has put into the project is no work of the user's. QGIS notices new layers a moment later."""
+def markUnchanged(wasDirty=False):
+    """What a print has put into the project is no work of the user's; what the user had changed stays changed. QGIS
+    notices new layers a moment later."""
     QCoreApplication.processEvents(QEventLoop.ExcludeUserInputEvents)
-    QgsProject.instance().setDirty(False)
+    QgsProject.instance().setDirty(wasDirty)
 
 
 def putOnTop(*topLayers):

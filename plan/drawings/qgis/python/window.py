@@ -82,7 +82,7 @@ class RepWnd(QMainWindow):
         self.sheetPaper = None
         self.mapScale = None
         self.inLc = False
-        self._hiddenByUser = set()
+        self._chosenByUser = None  # the drawing's own layers until the user chooses
         self._tools = []
         self.setObjectName("drawingEditor")
         self.setWindowTitle(drawing.caption)
@@ -178,12 +178,18 @@ class RepWnd(QMainWindow):
             self.inLc = False
 
     def layersFilter(self):
+        """The drawing's own layers, or those the user chose for it: a layer opened in QGIS does not join a drawing."""
         hidden = hiddenLayers(self.drawing.kind)
-        kept = [x for x in self.canvas.layers() if x.name() not in hidden and x.id() not in self._hiddenByUser]
+        kept = [
+            x
+            for x in self.canvas.layers()
+            if x.name() not in hidden
+            and (x.id() in self._chosenByUser if self._chosenByUser is not None else x.customProperty(layers.OWN_LAYER))
+        ]
         self.canvas.setLayers(kept)
 
     def showOnly(self, chosen):
-        self._hiddenByUser = set(QgsProject.instance().mapLayers()) - {layer.id() for layer in chosen}
+        self._chosenByUser = {layer.id() for layer in chosen}
         for layer in chosen:
             QgsProject.instance().layerTreeRoot().findLayer(layer).setItemVisibilityCheckedParentRecursive(True)
         self.bridge.setCanvasLayers()

@@ -114,7 +114,7 @@ xlsx::Workbook buildValuationReport(const ReportSettings& settings, ValuationCon
 
 QString MdoExcelReport(const ReportSettings& settings, ValuationControl* control, const QString& workFolder, Ui& ui) {
     if (gisType() != TGisType::gtMapInfo) {
-        ui.Note("Эта функция работает только в ГИС MapInfo.");
+        ui.Note("Оценку МДО выводит окно карты MapInfo: запустите Киво командой «kivo --gis mapinfo».");
         return {};
     }
     if (workFolder.isEmpty() || !DirectoryExists(workFolder)) {

@@ -204,6 +204,14 @@ class ViewManager:
     def create_reportview(self):
         return self._show(ReportView())
 
+    def activate(self, view):
+        """Makes a window the active one, or none: a table opened then goes into a new map."""
+        if view is not None:
+            self.area.setActiveSubWindow(view.window)
+        if self.active is not view:
+            self.active = view
+            _events.changed.emit()
+
     def forget(self, view):
         self.views = [other for other in self.views if other is not view]
         if self.active is view:

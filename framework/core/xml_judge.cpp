@@ -1,0 +1,389 @@
+#include "framework/core/xml_judge.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace kivo {
+namespace {
+
+struct Words {
+    int code;
+    const char* words;
+};
+
+/// What each fault of libxml2 means, in words that tell the user what to mend. Faults that no file of ours can
+/// provoke (those of DTD declarations, which are refused before them) fall to the general words.
+constexpr Words faultWords[] = {
+    {XML_ERR_NO_MEMORY, "недостаточно памяти для чтения файла"},
+    {XML_ERR_DOCUMENT_START, "файл не начинается с разметки XML"},
+    {XML_ERR_DOCUMENT_EMPTY, "файл пуст или не содержит ни одного элемента"},
+    {XML_ERR_DOCUMENT_END, "после корневого элемента стоит лишнее содержимое"},
+    {XML_ERR_EXTRA_CONTENT, "после корневого элемента стоит лишнее содержимое"},
+    {XML_ERR_INVALID_HEX_CHARREF, "ссылка на символ &#x...; не записывает допустимый в XML символ"},
+    {XML_ERR_INVALID_DEC_CHARREF, "ссылка на символ &#...; не записывает допустимый в XML символ"},
+    {XML_ERR_INVALID_CHARREF, "ссылка на символ записывает символ, недопустимый в XML"},
+    {XML_ERR_INVALID_CHAR, "символ, недопустимый в XML, или байты, неверные для кодировки файла"},
+    {XML_ERR_CHARREF_AT_EOF, "файл оборван на ссылке на символ"},
+    {XML_ERR_CHARREF_IN_PROLOG, "ссылка на символ стоит до корневого элемента"},
+    {XML_ERR_CHARREF_IN_EPILOG, "ссылка на символ стоит после корневого элемента"},
+    {XML_ERR_ENTITYREF_AT_EOF, "файл оборван на ссылке «&...;»"},
+    {XML_ERR_ENTITYREF_IN_PROLOG, "ссылка «&...;» стоит до корневого элемента"},
+    {XML_ERR_ENTITYREF_IN_EPILOG, "ссылка «&...;» стоит после корневого элемента"},
+    {XML_ERR_ENTITYREF_NO_NAME, "знак «&» не начинает ссылку; сам знак записывается как &amp;"},
+    {XML_ERR_ENTITYREF_SEMICOL_MISSING, "ссылка «&...» не закрыта знаком «;»; знак «&» записывается как &amp;"},
+    {XML_ERR_UNDECLARED_ENTITY,
+     "ссылка на неизвестную сущность; в XML известны только &lt; &gt; &amp; &quot; &apos; и ссылки на символы"},
+    {XML_WAR_UNDECLARED_ENTITY,
+     "ссылка на неизвестную сущность; в XML известны только &lt; &gt; &amp; &quot; &apos; и ссылки на символы"},
+    {XML_ERR_UNKNOWN_ENCODING, "объявлена неизвестная кодировка"},
+    {XML_ERR_UNSUPPORTED_ENCODING, "объявлена кодировка, которую программа не читает"},
+    {XML_ERR_STRING_NOT_STARTED, "значение атрибута не взято в кавычки"},
+    {XML_ERR_STRING_NOT_CLOSED, "не закрыта кавычка"},
+    {XML_ERR_LT_IN_ATTRIBUTE, "знак «<» в значении атрибута; он записывается как &lt;"},
+    {XML_ERR_ATTRIBUTE_NOT_STARTED, "значение атрибута не взято в кавычки"},
+    {XML_ERR_ATTRIBUTE_NOT_FINISHED, "значение атрибута не закрыто кавычкой или слишком длинно"},
+    {XML_ERR_ATTRIBUTE_WITHOUT_VALUE, "у атрибута нет значения: после имени ждётся =\"...\""},
+    {XML_ERR_ATTRIBUTE_REDEFINED, "атрибут повторён в одном элементе"},
+    {XML_ERR_LITERAL_NOT_STARTED, "значение не взято в кавычки"},
+    {XML_ERR_LITERAL_NOT_FINISHED, "не закрыта кавычка"},
+    {XML_ERR_COMMENT_NOT_FINISHED, "комментарий не закрыт знаками «-->» или содержит «--»"},
+    {XML_ERR_HYPHEN_IN_COMMENT, "в комментарии стоит «--», что XML запрещает"},
+    {XML_ERR_PI_NOT_STARTED, "у инструкции обработки «<?...?>» нет имени"},
+    {XML_ERR_PI_NOT_FINISHED, "инструкция обработки не закрыта знаками «?>»"},
+    {XML_ERR_XMLDECL_NOT_STARTED, "ошибка в объявлении «<?xml ...?>»"},
+    {XML_ERR_XMLDECL_NOT_FINISHED, "объявление «<?xml ...?>» не закрыто знаками «?>»"},
+    {XML_ERR_RESERVED_XML_NAME, "объявление «<?xml ...?>» стоит не в начале файла или имя инструкции начинается с xml"},
+    {XML_ERR_MISPLACED_CDATA_END, "в тексте стоят знаки «]]>»; знак «>» записывается как &gt;"},
+    {XML_ERR_CDATA_NOT_FINISHED, "раздел CDATA не закрыт знаками «]]>»"},
+    {XML_ERR_SPACE_REQUIRED, "нужен пробел между атрибутами или частями объявления"},
+    {XML_ERR_NAME_REQUIRED, "ждётся имя элемента или атрибута"},
+    {XML_ERR_NAME_TOO_LONG, "имя длиннее допустимого"},
+    {XML_ERR_LT_REQUIRED, "ждётся знак «<»"},
+    {XML_ERR_GT_REQUIRED, "тег не закрыт знаком «>»"},
+    {XML_ERR_LTSLASH_REQUIRED, "ждётся закрывающий тег «</...>»"},
+    {XML_ERR_EQUAL_REQUIRED, "после имени атрибута ждётся «=»"},
+    {XML_ERR_TAG_NAME_MISMATCH, "закрывающий тег не совпадает с открывающим"},
+    {XML_ERR_TAG_NOT_FINISHED, "элемент не закрыт: файл кончился раньше, чем его закрывающий тег"},
+    {XML_ERR_STANDALONE_VALUE, "в объявлении standalone допустимо лишь \"yes\" или \"no\""},
+    {XML_ERR_ENCODING_NAME, "имя кодировки в объявлении записано неверно"},
+    {XML_ERR_INVALID_ENCODING, "байты, недопустимые в кодировке файла"},
+    {XML_ERR_VALUE_REQUIRED, "ждётся значение"},
+    {XML_ERR_NOT_WELL_BALANCED, "теги не сбалансированы"},
+    {XML_ERR_VERSION_MISSING, "в объявлении «<?xml ...?>» нет версии"},
+    {XML_ERR_MISSING_ENCODING, "в объявлении «<?xml ...?>» нет кодировки"},
+    {XML_ERR_UNKNOWN_VERSION, "неизвестная версия XML"},
+    {XML_ERR_VERSION_MISMATCH, "неизвестная версия XML"},
+    {XML_ERR_ENTITY_LOOP, "сущности ссылаются друг на друга по кругу"},
+    {XML_ERR_DOCTYPE_NOT_FINISHED, "объявление DOCTYPE не закрыто"},
+    {XML_ERR_USER_STOP, "чтение остановлено"},
+    {XML_NS_ERR_QNAME, "имя с двумя двоеточиями"},
+};
+
+QString wordsOf(int code) {
+    for (const Words& entry : faultWords)
+        if (entry.code == code)
+            return QString::fromUtf8(entry.words);
+    return Format("нарушена разметка XML (ошибка %d)", code);
+}
+
+/// The guess applies to a file with no byte order mark, not UTF-16 by its first bytes, and no encoding declared.
+bool declaresNoEncoding(const QByteArray& head) {
+    static const QRegularExpression declared(R"(^<\?xml[^>]*\sencoding\s*=)");
+    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE") ||
+        head.startsWith(QByteArray("<\0?\0", 4)) || head.startsWith(QByteArray("\0<\0?", 4)))
+        return false;
+    return !declared.match(QString::fromLatin1(head.left(256))).hasMatch();
+}
+
+} // namespace
+
+struct XmlJudge::State {
+    QString origin;
+    QByteArray guess; // the encoding taken for an undeclared file; empty when none is guessed
+    bool guessed = false;
+    xmlParserCtxtPtr parser = nullptr;
+    QByteArray head; // the first bytes, until the encoding is decided
+    bool started = false;
+    bool done = false;
+    bool failed = false;
+    QString words;
+    int line = 0;
+    int column = 0;
+    int depth = 0;
+    bool rootSeen = false;
+    qint64 textRun = 0; // bytes of the text since the last tag
+
+    ~State() {
+        if (parser) {
+            if (parser->myDoc)
+                xmlFreeDoc(parser->myDoc);
+            xmlFreeParserCtxt(parser);
+        }
+    }
+
+    void fail(const QString& what, int atLine, int atColumn) {
+        if (failed)
+            return;
+        failed = true;
+        words = what;
+        line = std::max(atLine, 1);
+        column = std::max(atColumn, 1);
+    }
+
+    /// A fault of our own, at the parser's place; the parser stops.
+    void refuse(const QString& what) {
+        fail(what, parser->input ? parser->input->line : 1, parser->input ? parser->input->col : 1);
+        xmlStopParser(parser);
+    }
+
+    static State& of(void* context) { return *static_cast<State*>(context); }
+
+    /// The words of a fault that libxml2 reports, told apart further by what its own English names.
+    QString wordsFor(const xmlError& found) const {
+        const char* english = found.message ? found.message : "";
+        switch (found.code) {
+        case XML_ERR_DOCUMENT_END:
+        case XML_ERR_DOCUMENT_EMPTY:
+        case XML_ERR_EXTRA_CONTENT:
+            if (!rootSeen)
+                return wordsOf(XML_ERR_DOCUMENT_EMPTY);
+            if (depth > 0)
+                return "файл оборван: не закрыт элемент, открытый выше";
+            return wordsOf(XML_ERR_DOCUMENT_END);
+        case XML_ERR_NAME_TOO_LONG:
+            return Format("имя длиннее %d символов", XmlLimits::name);
+        case XML_ERR_INVALID_CHAR:
+        case XML_ERR_INVALID_ENCODING:
+            if (std::strstr(english, "UTF-8"))
+                return "байты, недопустимые в кодировке UTF-8: вероятно, файл записан не в той кодировке, что "
+                       "объявлена";
+            if (const char* value = std::strstr(english, "Char value ")) {
+                const QString code = QString::number(std::atol(value + 11), 16).toUpper().rightJustified(4, '0');
+                return std::strstr(english, "CharRef") ? Format("ссылка на символ U+%s, недопустимый в XML", code)
+                                                       : Format("символ U+%s недопустим в XML", code);
+            }
+            if (found.code == XML_ERR_INVALID_ENCODING || std::strstr(english, "encod") ||
+                std::strstr(english, "onver"))
+                return Format("байты, недопустимые в кодировке %s", encodingName());
+            break;
+        case XML_ERR_NAME_REQUIRED:
+            if (std::strstr(english, "EntityRef"))
+                return wordsOf(XML_ERR_ENTITYREF_NO_NAME);
+            break;
+        case XML_ERR_INTERNAL_ERROR:
+            if (std::strstr(english, "depth"))
+                return Format("вложенность элементов глубже %d уровней", XmlLimits::depth);
+            break;
+        case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+        case XML_ERR_COMMENT_NOT_FINISHED:
+        case XML_ERR_PI_NOT_FINISHED:
+        case XML_ERR_CDATA_NOT_FINISHED:
+            if (std::strstr(english, "too long") || std::strstr(english, "too big"))
+                return Format("значение, комментарий или инструкция длиннее %d байт", XmlLimits::text);
+            break;
+        default:
+            break;
+        }
+        return wordsOf(found.code);
+    }
+
+    static void error(void* context, xmlErrorPtr found) {
+        State& state = of(context);
+        if (!found || found->level == XML_ERR_WARNING || found->level == XML_ERR_NONE)
+            return;
+        // Namespaces are the schema's matter; encodings report again through the parser, with its place.
+        if (found->domain == XML_FROM_NAMESPACE || found->domain == XML_FROM_I18N || found->domain == XML_FROM_VALID ||
+            found->domain == XML_FROM_IO)
+            return;
+        state.fail(state.wordsFor(*found), found->line, found->int2);
+    }
+
+    QString encodingName() const {
+        if (guessed)
+            return QString::fromLatin1(guess);
+        if (!parser)
+            return "UTF-8";
+        if (parser->input && parser->input->encoding)
+            return QString::fromUtf8(reinterpret_cast<const char*>(parser->input->encoding));
+        if (parser->encoding)
+            return QString::fromUtf8(reinterpret_cast<const char*>(parser->encoding));
+        if (parser->input && parser->input->buf && parser->input->buf->encoder)
+            return QString::fromLatin1(parser->input->buf->encoder->name);
+        return "UTF-8";
+    }
+
+    static void doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        of(context).refuse("объявление DOCTYPE не допускается: файл не должен ссылаться на DTD или объявлять "
+                           "сущности");
+    }
+
+    static void startElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                             int, const xmlChar**) {
+        State& state = of(context);
+        state.textRun = 0;
+        state.rootSeen = true;
+        if (++state.depth > XmlLimits::depth)
+            state.refuse(Format("вложенность элементов глубже %d уровней", XmlLimits::depth));
+    }
+
+    static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        State& state = of(context);
+        state.textRun = 0;
+        --state.depth;
+    }
+
+    static void characters(void* context, const xmlChar*, int size) {
+        State& state = of(context);
+        state.textRun += size;
+        if (state.textRun > XmlLimits::text)
+            state.refuse(Format("текст длиннее %d байт между двумя тегами", XmlLimits::text));
+    }
+
+    static void lessText(void* context, const xmlChar*) { of(context).textRun = 0; }
+    static void lessText(void* context, const xmlChar*, const xmlChar*) { of(context).textRun = 0; }
+
+    bool create() {
+        xmlInitParser();
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.internalSubset = &doctype;
+        handler.startElementNs = &startElement;
+        handler.endElementNs = &endElement;
+        handler.characters = &characters;
+        handler.ignorableWhitespace = &characters;
+        handler.cdataBlock = &characters;
+        handler.comment = static_cast<commentSAXFunc>(&lessText);
+        handler.processingInstruction = static_cast<processingInstructionSAXFunc>(&lessText);
+        handler.serror = &error;
+        const QByteArray name = origin.toUtf8();
+        parser = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, name.isEmpty() ? nullptr : name.constData());
+        if (!parser) {
+            fail(wordsOf(XML_ERR_NO_MEMORY), 1, 1);
+            return false;
+        }
+        xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+        return true;
+    }
+
+    /// Feeds the parser while errors without a parser (those of encodings) go nowhere but through it.
+    bool push(const char* data, std::size_t size, bool last) {
+        xmlStructuredErrorFunc before = xmlStructuredError;
+        void* beforeContext = xmlStructuredErrorContext;
+        xmlSetStructuredErrorFunc(this, &error);
+        do {
+            const int piece = int(std::min<std::size_t>(size, INT_MAX / 2));
+            xmlParseChunk(parser, data, piece, last && std::size_t(piece) == size);
+            data += piece;
+            size -= std::size_t(piece);
+        } while (size > 0 && !failed && parser->wellFormed);
+        xmlSetStructuredErrorFunc(beforeContext, before);
+        if (!parser->wellFormed && !failed)
+            fail(wordsOf(parser->errNo), parser->input ? parser->input->line : 1,
+                 parser->input ? parser->input->col : 1);
+        return !failed;
+    }
+
+    /// Keeps the first bytes until there are enough to tell whether the guess applies.
+    bool start(const char* data, std::size_t size, bool last) {
+        head.append(data, int(size));
+        if (head.size() < 256 && !last)
+            return true;
+        started = true;
+        if (!create())
+            return false;
+        if (!guess.isEmpty() && declaresNoEncoding(head)) {
+            if (xmlCharEncodingHandlerPtr recoder = xmlFindCharEncodingHandler(guess.constData())) {
+                xmlSwitchToEncoding(parser, recoder);
+                guessed = true;
+            }
+        }
+        const QByteArray first = std::move(head);
+        head.clear();
+        return push(first.constData(), std::size_t(first.size()), last);
+    }
+};
+
+XmlJudge::XmlJudge(const QString& origin, const char* undeclared) : state_(std::make_unique<State>()) {
+    state_->origin = origin;
+    state_->guess = undeclared;
+}
+
+XmlJudge::~XmlJudge() = default;
+
+bool XmlJudge::feed(const char* data, std::size_t size) {
+    State& state = *state_;
+    if (state.failed || state.done || size == 0)
+        return !state.failed;
+    return state.started ? state.push(data, size, false) : state.start(data, size, false);
+}
+
+bool XmlJudge::finish() {
+    State& state = *state_;
+    if (state.failed || state.done)
+        return !state.failed;
+    const bool whole = state.started ? state.push(nullptr, 0, true) : state.start(nullptr, 0, true);
+    state.done = true;
+    return whole;
+}
+
+bool XmlJudge::failed() const {
+    return state_->failed;
+}
+
+QString XmlJudge::fault() const {
+    const State& state = *state_;
+    if (!state.failed)
+        return {};
+    QString words = state.words;
+    if (state.guessed)
+        words += Format(" (кодировка в файле не объявлена, он прочитан как %s)", QString::fromLatin1(state.guess));
+    return Format("Строка %d, столбец %d: %s.", state.line, state.column, words);
+}
+
+int XmlJudge::line() const {
+    return state_->line;
+}
+
+int XmlJudge::column() const {
+    return state_->column;
+}
+
+QString XmlJudge::encoding() const {
+    return state_->encodingName().toUpper();
+}
+
+bool XmlJudge::guessed() const {
+    return state_->guessed;
+}
+
+QString XmlJudge::origin() const {
+    return state_->origin;
+}
+
+QString refusalOf(const XmlJudge& judge) {
+    const QString origin = judge.origin();
+    return origin.isEmpty() ? Format("Текст не является правильным XML. %s", judge.fault())
+                            : Format("Файл «%s» не является правильным XML. %s", origin, judge.fault());
+}
+
+QString judgeXml(const QByteArray& bytes, const QString& origin, const char* undeclared) {
+    XmlJudge judge(origin, undeclared);
+    constexpr qsizetype piece = qsizetype(1) << 22;
+    for (qsizetype at = 0; at < bytes.size() && !judge.failed(); at += piece)
+        judge.feed(bytes.constData() + at, std::size_t(std::min(piece, bytes.size() - at)));
+    if (!judge.finish())
+        throw EgxCommonException(refusalOf(judge));
+    return judge.encoding();
+}
+
+} // namespace kivo

@@ -1,0 +1,127 @@
+#include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
+#include "tests/support/test.h"
+
+#include <libxml/parser.h>
+
+namespace kivo::test {
+namespace {
+
+/// libxml2's own verdict over whole bytes, as a reader that builds its tree gives it.
+bool libxml2Takes(const QByteArray& bytes) {
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr read = xmlReadMemory(bytes.constData(), int(bytes.size()), "memory.xml", nullptr, options);
+    xmlFreeDoc(read);
+    return read != nullptr;
+}
+
+bool judgeTakes(const QByteArray& bytes, int split) {
+    XmlJudge judge("f.xml");
+    judge.feed(bytes.constData(), std::size_t(split));
+    judge.feed(bytes.constData() + split, std::size_t(bytes.size() - split));
+    return judge.finish();
+}
+
+/// UTF-16 in little-endian order without a byte order mark, as its declaration lets a file be.
+QByteArray utf16(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2));
+}
+
+struct Fault {
+    QByteArray bytes;
+    const char* message;
+};
+
+const Fault typicalFaults[] = {
+    {"<a>\n  <b>x & y</b>\n</a>", "Строка 2, столбец 9: знак «&» не начинает ссылку; сам знак записывается как &amp;."},
+    {"<a>\n<b v='1<2'/></a>", "Строка 2, столбец 8: знак «<» в значении атрибута; он записывается как &lt;."},
+    {"<a>\n<b>x ]]> y</b></a>", "Строка 2, столбец 6: в тексте стоят знаки «]]>»; знак «>» записывается как &gt;."},
+    {"<a>\n<!-- a -- b --></a>", "Строка 2, столбец 8: в комментарии стоит «--», что XML запрещает."},
+    {"<a>\n<b v='1' v='2'/></a>", "Строка 2, столбец 15: атрибут повторён в одном элементе."},
+    {"<a>\n<b>v\x01</b></a>", "Строка 2, столбец 5: символ U+0001 недопустим в XML."},
+    {"<a>\n<b>v&#0;0</b></a>", "Строка 2, столбец 9: ссылка на символ U+0000, недопустимый в XML."},
+    {"<a>\n<b>&nbsp;</b></a>",
+     "Строка 2, столбец 10: ссылка на неизвестную сущность; в XML известны только &lt; &gt; &amp; &quot; &apos; и "
+     "ссылки на символы."},
+    {"<a>\n<b>&#xD800;</b></a>", "Строка 2, столбец 12: ссылка на символ U+D800, недопустимый в XML."},
+    {"<?xml version='1.0' encoding='UTF-8'?>\n<a>\n<b>\xed\xe5\xf2</b></a>",
+     "Строка 3, столбец 4: байты, недопустимые в кодировке UTF-8: вероятно, файл записан не в той кодировке, что "
+     "объявлена."},
+    {"<a>\n<b></c></a>", "Строка 2, столбец 8: закрывающий тег не совпадает с открывающим."},
+    {"<a>\n<b>text</b>", "Строка 2, столбец 12: файл оборван: не закрыт элемент, открытый выше."},
+    {"", "Строка 1, столбец 1: файл пуст или не содержит ни одного элемента."},
+    {"<a>\n<?-x?></a>", "Строка 2, столбец 3: у инструкции обработки «<?...?>» нет имени."},
+    {"<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>&e;</a>",
+     "Строка 1, столбец 13: объявление DOCTYPE не допускается: файл не должен ссылаться на DTD или объявлять "
+     "сущности."},
+};
+
+TEST(XmlJudge, NamesTheLineTheColumnAndTheFaultOfTypicalDamage) {
+    for (const Fault& fault : typicalFaults) {
+        XmlJudge judge("f.xml");
+        judge.feed(fault.bytes.constData(), std::size_t(fault.bytes.size()));
+        EXPECT_FALSE(judge.finish()) << fault.bytes.constData();
+        EXPECT_EQ(judge.fault(), QString::fromUtf8(fault.message)) << fault.bytes.constData();
+        EXPECT_THAT(errorOf([&] { judgeXml(fault.bytes, "f.xml"); }),
+                    HasText("Файл «f.xml» не является правильным XML. " + QString::fromUtf8(fault.message)));
+    }
+}
+
+TEST(XmlJudge, TakesWhatLibxml2TakesWhereverThePiecesEnd) {
+    const QByteArray good[] = {
+        "<?xml version='1.0' encoding='windows-1251'?>\n<a v='\xe4\xe0'>\xeb\xe5\xf1<?pi x?><!-- c --></a>",
+        "\xEF\xBB\xBF<a><![CDATA[x ]]]]><![CDATA[> y]]>&#x10FFFF;&#0000000000000000000000000000000000000065;</a>",
+        utf16("<?xml version='1.0' encoding='UTF-16'?><a>лес</a>"),
+        QByteArray("\xFE\xFF\0<\0a\0/\0>", 10),
+        "<x:a xmlns:x='urn:x' x:v='1' v='2'>&lt;&amp;&gt;&quot;&apos;</x:a>\n<?after?>\n",
+    };
+    for (const QByteArray& bytes : good) {
+        EXPECT_TRUE(libxml2Takes(bytes)) << bytes.constData();
+        for (int split = 0; split <= bytes.size(); ++split)
+            EXPECT_TRUE(judgeTakes(bytes, split)) << bytes.constData() << " split at " << split;
+    }
+    for (const Fault& fault : typicalFaults) {
+        // A DOCTYPE is the one thing that libxml2 takes and we do not.
+        EXPECT_EQ(libxml2Takes(fault.bytes), fault.bytes.startsWith("<!DOCTYPE")) << fault.bytes.constData();
+        for (int split = 0; split <= fault.bytes.size(); ++split)
+            EXPECT_FALSE(judgeTakes(fault.bytes, split)) << fault.bytes.constData() << " split at " << split;
+    }
+    // A declared encoding that the bytes do not keep, and one that is unknown.
+    EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='UTF-16'?><a/>", "f.xml"); }), HasText("Строка 1"));
+    EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='x-none'?><a/>", "f.xml"); }),
+                HasText("кодировка"));
+}
+
+TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
+    const QByteArray deep =
+        QByteArray("<a>").repeated(XmlLimits::depth + 1) + "x" + QByteArray("</a>").repeated(XmlLimits::depth + 1);
+    EXPECT_THAT(errorOf([&] { judgeXml(deep, "f.xml"); }), HasText("глубже 256 уровней"));
+    const QByteArray allowed =
+        QByteArray("<a>").repeated(XmlLimits::depth) + QByteArray("</a>").repeated(XmlLimits::depth);
+    EXPECT_NO_THROW(judgeXml(allowed, "f.xml"));
+    EXPECT_THAT(errorOf([] { judgeXml("<" + QByteArray(XmlLimits::name + 1, 'n') + "/>", "f.xml"); }),
+                HasText("имя длиннее 50000 символов"));
+    const QByteArray text(XmlLimits::text + 1, 't');
+    EXPECT_THAT(errorOf([&] { judgeXml("<a>" + text + "</a>", "f.xml"); }), HasText("10000000 байт"));
+    EXPECT_THAT(errorOf([&] { judgeXml("<a v='" + text + "'/>", "f.xml"); }), HasText("10000000 байт"));
+}
+
+TEST(XmlJudge, TellsTheEncodingAndNamesAGuess) {
+    XmlJudge declared("f.xml");
+    const QByteArray ansi = "<?xml version='1.0' encoding='windows-1251'?><a>\xeb\xe5\xf1</a>";
+    declared.feed(ansi.constData(), std::size_t(ansi.size()));
+    EXPECT_TRUE(declared.finish());
+    EXPECT_EQ(declared.encoding(), "WINDOWS-1251");
+    EXPECT_EQ(judgeXml(QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), "f.xml"), "UTF-16LE");
+    EXPECT_EQ(judgeXml("<a/>", "f.xml"), "UTF-8");
+
+    // An undeclared file is read in the guess, and a refusal says so; a declaration overrules the guess.
+    EXPECT_EQ(judgeXml("<a>\xeb\xe5\xf1</a>", "f.xml", "windows-1251"), "WINDOWS-1251");
+    EXPECT_THAT(errorOf([] { judgeXml("<a>\xeb\xe5\xf1 & </a>", "f.xml", "windows-1251"); }),
+                HasText("кодировка в файле не объявлена, он прочитан как windows-1251"));
+    EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='UTF-8'?><a>\xeb</a>", "f.xml", "windows-1251"); }),
+                HasText("UTF-8"));
+}
+
+} // namespace
+} // namespace kivo::test

@@ -1,0 +1,244 @@
+"""A newcomer's first boundary plan in each host: every window opens where it belongs, centred on the window it came
+from and with its title, and the editor leaves the host's menu and map in reach; a print leaves the user's map as it
+was, says where its files are, asks whether to replace an earlier print only once the form is chosen, keeps the
+replaced PDF and clears its pictures and tables away; the redraw after editing redraws the document's own layers."""
+
+from pathlib import Path
+
+import time
+
+from editor_steps import front_window, new_document
+from road import QtCore, QtTest, QtWidgets
+
+HOSTS = ["standalone", "qgis"]
+TIMEOUT = 900
+KIND = "Межевой план (08): образование участков"
+FORM = "Межевой план"
+REPLACE = "Форма для печати уже создавалась. Переписывать?"
+DRAWING_TABLES = ["ParcelsRegion", "ParcelsLine", "NewPoints", "OldPoints", "QuartalsRegion"]
+
+
+class Watch:
+    """Notes each window of ours the first time it is shown complete: its title, where it is and what it belongs to."""
+
+    def __init__(self, host, *names):
+        self.host, self.names, self.seen, self.pending = host, set(names), {}, {}
+        self.timer = QtCore.QTimer(interval=10)
+        self.timer.timeout.connect(self._look)
+        self.timer.start()
+
+    def _look(self):
+        for window in QtWidgets.QApplication.topLevelWidgets():
+            name = window.objectName()
+            if name in self.names and name not in self.seen and window.isVisible() and window.property("kivoReady"):
+                owner = window.parentWidget().window() if window.parentWidget() else None
+                self.seen[name] = (window.windowTitle(), window.frameGeometry(), owner and owner.frameGeometry())
+                self.pending[name] = time.monotonic() + 0.3
+        for name, when in list(self.pending.items()):
+            if time.monotonic() > when:  # once the screen has been painted
+                del self.pending[name]
+                self.host.screenshot(name)
+
+    def stop(self):
+        self.timer.stop()
+
+
+async def snap(host, name):
+    """A screenshot once every window has painted what it shows: the screen keeps what a closed window left there
+    until the windows below it have painted again."""
+    until = time.monotonic() + 0.5
+    await host.until(lambda: time.monotonic() > until, "the screen to be painted")
+    host.screenshot(name)
+
+
+def centred(window, owner):
+    """Whether the window's centre is where its owner's is, as far as the screen lets it be."""
+    screen = QtWidgets.QApplication.primaryScreen().availableGeometry()
+    if window.width() >= screen.width() or window.height() >= screen.height():
+        return True
+    wanted = QtCore.QRect(window)
+    wanted.moveCenter(owner.center())
+    left = min(max(wanted.left(), screen.left()), screen.right() - window.width() + 1)
+    top = min(max(wanted.top(), screen.top()), screen.bottom() - window.height() + 1)
+    return abs(window.left() - left) <= 8 and abs(window.top() - top) <= 8
+
+
+def assert_centred(window, owner):
+    assert centred(window.frameGeometry(), owner.frameGeometry()), (
+        window.objectName(), window.frameGeometry(), owner.objectName(), owner.frameGeometry())  # fmt: skip
+
+
+def drawing_titles(folder):
+    """A drawing window leaves a side file with its size beside the document."""
+    return {path.stem for path in folder.glob("*.dim")}
+
+
+def user_map(host, folder):
+    """The layers of the user's own maps, as the host shows them."""
+    if host.name == "qgis":
+        from qgis.core import QgsProject
+
+        return sorted(layer.name() for layer in QgsProject.instance().mapLayers().values()
+                      if not layer.customProperty("kivo/drawing"))  # fmt: skip
+    from axipy.gui import view_manager
+
+    return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews
+            if view.title not in drawing_titles(folder)}  # fmt: skip
+
+
+def drawing_layers(host, folder):
+    """What each drawing window shows."""
+    if host.name == "qgis":
+        return {editor.windowTitle(): sorted(layer.name() for layer in editor.canvas.layers())
+                for editor in QtWidgets.QApplication.topLevelWidgets()
+                if editor.objectName() == "drawingEditor" and editor.isVisible()}  # fmt: skip
+    from axipy.gui import view_manager
+
+    return {view.title: [layer.title for layer in view.map.layers] for view in view_manager.mapviews
+            if view.title in drawing_titles(folder)}  # fmt: skip
+
+
+async def manager_twice(host):
+    """The manager opens centred on the host's window, the second time too, and so does the kind chooser on it."""
+    for _ in range(2):
+        await host.menu("kivoEditor")
+        manager = await host.window("manager")
+        assert manager.windowTitle() == "Менеджер документов"
+        assert_centred(manager, host.main_window)
+        await snap(host, "manager")
+        await host.close(manager)
+        await host.closed("manager")
+    editor = await new_document(host, KIND)
+    return editor
+
+
+async def editor_beside_the_host(host, editor):
+    """The host's menu and part of its map stay uncovered by the editor."""
+    bar = host.main_window.menuBar()
+    menu = QtCore.QRect(bar.mapToGlobal(QtCore.QPoint()), bar.size())
+    frame = editor.frameGeometry()
+    assert not frame.intersects(menu), (frame, menu)
+    assert front_window() == "editorWindow", front_window()
+    shown = host.main_window.frameGeometry()
+    assert shown.width() * shown.height() - frame.intersected(shown).width() * frame.intersected(shown).height() > (
+        shown.width() * shown.height() / 4), (frame, shown)  # fmt: skip
+    await snap(host, "editor")
+
+
+async def help_window(host, editor):
+    await host.click(editor, "help")
+    helper = await host.window("helpWindow")
+    assert helper.windowTitle(), "the guide has no title"
+    assert_centred(helper, editor)
+    await host.close(helper)
+
+
+async def print_once(host, editor, folder, answers):
+    """Prints the boundary plan without opening it; returns the messages and what the watch saw."""
+    watch = Watch(host, "printMenu", "progressWindow")
+
+    async def answer(window):
+        if window.objectName() == "certificateChooser":
+            return await host.close(window)
+        assert window.objectName() == "printMenu", window.objectName()
+        answers.append(host.find(window, "chkImmediately").isChecked())
+        assert_centred(window, editor)
+        await host.enter(window, "forms", FORM)
+        await host.enter(window, "chkImmediately", False)
+        await host.click(window, "ok")
+        if len(answers) > 1:  # the earlier print is replaced only when the user says so, once the form is chosen
+            box = await host._modal(QtWidgets.QMessageBox, 60)
+            assert REPLACE in box.text(), box.text()
+            assert_centred(box, editor)
+            await snap(host, "question")
+            await host.message(REPLACE, QtWidgets.QMessageBox.Yes)
+
+    await host.click(editor, "print")
+    said = await host.settle(answer, seconds=300)
+    watch.stop()
+    title, place, owner = watch.seen["progressWindow"]
+    assert title, "the progress window has no title"
+    assert centred(place, owner), (place, owner)
+    [told] = [text for text in said if text.startswith("Документ готов и записан в файл")]
+    named = [Path(part) for part in told.split('"')[1::2]]
+    assert named and all(path.parent == folder and path.exists() for path in named), told
+    return said, named
+
+
+async def typing_over_a_date(host, editor):
+    """Digits typed over a filled date take the places of those at the cursor."""
+    [date] = [edit for edit in editor.findChildren(QtWidgets.QLineEdit)
+              if edit.placeholderText() == "дд.мм.гггг" and edit.isVisible() and edit.text()]  # fmt: skip
+    await host.do(lambda: date.setFocus())
+    await host.do(lambda: date.setCursorPosition(0))
+    await host.do(lambda: QtTest.QTest.keyClicks(date, "01"))
+    assert date.text()[:3] == "01.", date.text()
+
+
+async def forester(host):
+    """A declaration's graphics holds cutting areas, measured without the registry's errors and marks, and the
+    registry's adjacent parcels are not offered."""
+    editor = await new_document(host, "Лесная декларация")
+    assert not host.find(editor, "loadAdjacent").isVisible()
+    await host.enter(editor, "pages", "Графика")
+    await host.ready(editor)
+    [grid] = [view for view in editor.findChildren(QtWidgets.QTableView, "parcels") if view.isVisible()]
+    model = grid.model()
+    captions = [model.headerData(column, QtCore.Qt.Horizontal) for column in range(model.columnCount())]
+    assert "Погрешность" not in captions and "Кадастровый номер" not in captions, captions
+    await snap(host, "forester")
+    await host.close(editor)
+    await host.settle()
+    await host.closed("editorWindow")
+
+
+async def road(host):
+    folder = host.home / "Межевой план"
+    folder.mkdir()
+    await snap(host, "main-window")
+    before = user_map(host, folder)
+    assert before, "the host opens with the sample parcels"
+
+    editor = await manager_twice(host)
+    await editor_beside_the_host(host, editor)
+    await help_window(host, editor)
+    await host.click(editor, "example")
+    await host.settle()
+    await host.click(editor, "WorkPath_bt")
+    chooser = await host._modal(QtWidgets.QFileDialog, 60)
+    assert chooser.windowTitle() == "Выберите рабочую папку документа", chooser.windowTitle()
+    await host.choose_file(folder)
+    await host.settle()
+    assert front_window() == "editorWindow", front_window()
+
+    answers = []
+    said, named = await print_once(host, editor, folder, answers)
+    assert REPLACE not in said
+    assert user_map(host, folder) == before, (before, user_map(host, folder))
+    drawn = drawing_layers(host, folder)
+    assert drawn, "no drawing window"
+    left = sorted(path.name for path in folder.iterdir() if path.suffix.lower() in (".bmp", ".tab"))
+    assert not [name for name in left if host.name == "standalone" or name.endswith(".bmp")], left
+
+    # A layer opened next goes to the user's map, not into a drawing.
+    host.open_table(host.source / "hosts/standalone/python/samples/Участки.mif")
+    await host.idle()
+    assert drawing_layers(host, folder) == drawn, (drawn, drawing_layers(host, folder))
+
+    said, again = await print_once(host, editor, folder, answers)
+    assert answers == [True, False], "the print menu's box does not keep its state"
+    assert [path.name for path in again] == [path.name for path in named]
+    for pdf in (path for path in again if path.suffix == ".pdf"):
+        assert pdf.with_name(pdf.name + ".bak").exists(), "the replaced PDF is gone"
+
+    await host.click(editor, "redraw")
+    said = await host.settle(seconds=200)
+    assert said and said[-1].startswith("Обновили окна в документе"), said
+    assert drawing_layers(host, folder) == drawn
+    assert not list(folder.glob("*.bmp"))
+
+    await typing_over_a_date(host, editor)
+    await host.close(editor)
+    await host.settle()
+    await host.closed("editorWindow")
+    await forester(host)

@@ -10,15 +10,20 @@
 #include "framework/database/names.h"
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/files/xml_provider.h"
+#include "framework/schema/objects/enumerations.h"
 #include "framework/schema/objects/field_modes.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 #include "framework/schema/objects/users.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace kivo {
 namespace {
@@ -31,8 +36,11 @@ constexpr char help[] =
     "Команды:\n"
     "  check ФАЙЛ                    открыть файл схемы, проверить словарь и перечислить ошибки\n"
     "                                с объектом и свойством каждой\n"
-    "  save ФАЙЛ ВЫХОД               открыть и сохранить; файл первой версии сохраняется в текущей\n"
-    "  merge ЦЕЛЬ ИСТОЧНИК ВЫХОД     добавить схему ИСТОЧНИК к схеме ЦЕЛЬ и сохранить в ВЫХОД;\n"
+    "  save ФАЙЛ ВЫХОД [--force]     открыть и сохранить; файл первой версии сохраняется в текущей;\n"
+    "                                ВЫХОД, изменённый другим после начала команды, заменяется\n"
+    "                                только с ключом --force\n"
+    "  merge ЦЕЛЬ ИСТОЧНИК ВЫХОД [--force]\n"
+    "                                добавить схему ИСТОЧНИК к схеме ЦЕЛЬ и сохранить в ВЫХОД;\n"
     "                                перечислить то, что не удалось добавить\n"
     "  list ФАЙЛ                     перечислить таблицы с полями, индексами и связями,\n"
     "                                пользователей с ролями\n"
@@ -55,10 +63,46 @@ TjzXMLProvider* xmlProvider(TjzSchema& schema) {
     return dynamic_cast<TjzXMLProvider*>(schema.GetProvider());
 }
 
-QString objectName(const EjzSchemaException& error) {
-    const auto* object = dynamic_cast<const TjzObject*>(error.JZObject());
-    return object ? Format("%s \"%s\"", object->InternalClassName(), object->GetBaseName()) : QString();
+/// A field as the keeper knows it: its table's name and its own; its ID where the schema has no such field.
+QString fieldText(TjzSchema& schema, const Variant& id) {
+    const TjzField* field = V2S(id).isEmpty() ? nullptr : schema.Fields().GetItemByID(id);
+    if (!field)
+        return Format("поле с идентификатором %s, которого нет", V2S(id).isEmpty() ? QString("«»") : V2S(id));
+    return Format("%s.%s", field->Table() ? field->Table()->GetBaseName() : "(таблица " + V2S(field->TableID()) + ")",
+                  field->GetBaseName());
 }
+
+QString roleText(TjzSchema& schema, const Variant& id) {
+    const auto* role = static_cast<const TjzRole*>(schema.Roles().GetItemByID(id));
+    return role ? role->GetBaseName() : Format("с идентификатором %s, которой нет", V2S(id));
+}
+
+} // namespace
+
+QString describeObject(TjzSchema& schema, const TjzObject& object) {
+    const QString name = object.GetBaseName().isEmpty() ? V2S(object.ID()) : object.GetBaseName();
+    if (const auto* right = dynamic_cast<const TjzRight*>(&object))
+        return Format("TjzRight %s (%s роли %s на «%s»)", V2S(right->ID()),
+                      rightTypeNames.value(static_cast<int>(right->RightType())), roleText(schema, right->RoleID()),
+                      right->ObjectFullName());
+    if (const auto* relation = dynamic_cast<const TjzRelation*>(&object))
+        return Format("TjzRelation \"%s\" (%s -> %s)", name, fieldText(schema, relation->ChildFieldID()),
+                      fieldText(schema, relation->ParentFieldID()));
+    if (const auto* field = dynamic_cast<const TjzField*>(&object))
+        return Format("TjzField \"%s\" (%s)", name, fieldText(schema, field->ID()));
+    if (const auto* index = dynamic_cast<const TjzIndex*>(&object))
+        return Format("TjzIndex \"%s\" (таблица %s)", name,
+                      index->Table() ? index->Table()->GetBaseName() : V2S(index->TableID()));
+    if (const auto* link = dynamic_cast<const TjzUsersRolesLink*>(&object)) {
+        const auto* user = static_cast<const TjzUser*>(schema.Users().GetItemByID(link->UserID()));
+        return Format("TjzUsersRolesLink (пользователь %s, роль %s)",
+                      user ? user->GetBaseName() : Format("с идентификатором %d, которого нет", link->UserID()),
+                      roleText(schema, link->RoleID()));
+    }
+    return Format("%s \"%s\"", object.InternalClassName(), name);
+}
+
+namespace {
 
 /// The refusals that adding each object would raise now, and the pre-save check.
 QStringList checkSchema(TjzSchema& schema) {
@@ -69,9 +113,11 @@ QStringList checkSchema(TjzSchema& schema) {
                 try {
                     check(*object);
                 } catch (const EjzSchemaException& error) {
-                    errors << Format("%s, свойство %s: %s", objectName(error),
-                                     error.ErrorCount() ? error.GetErrorItem(0).PropertyName() : QString(),
-                                     error.message());
+                    // The object the check raised for, else the one being checked: the keeper must find it.
+                    const auto* named = dynamic_cast<const TjzObject*>(error.JZObject());
+                    const QString property = error.ErrorCount() ? error.GetErrorItem(0).PropertyName() : QString();
+                    errors << Format("%s%s: %s", describeObject(schema, named ? *named : *object),
+                                     property.isEmpty() ? QString() : ", свойство " + property, error.message());
                 }
     };
     each(schema.Tables(), [&](TjzObject& table) { schema.Tables().InternalCheckAdd(table); });
@@ -82,16 +128,16 @@ QStringList checkSchema(TjzSchema& schema) {
     });
     each(schema.Fields(), [&](TjzObject& object) {
         if (!static_cast<TjzField&>(object).Table())
-            errors << Format("TjzField \"%s\", свойство TableID: нет таблицы с идентификатором %s",
-                             object.GetBaseName(), V2S(static_cast<TjzField&>(object).TableID()));
+            errors << Format("TjzField \"%s\" (ID %s), свойство TableID: нет таблицы с идентификатором %s",
+                             object.GetBaseName(), V2S(object.ID()), V2S(static_cast<TjzField&>(object).TableID()));
     });
     each(schema.Relations(), [&](TjzObject& relation) { schema.Relations().InternalCheckAdd(relation); });
     each(schema.Klasses(), [&](TjzObject& klass) { schema.Klasses().InternalCheckAdd(klass); });
     each(schema.Rights(), [&](TjzObject& object) {
         TjzCheckObjectResult result{};
         if (!static_cast<TjzRight&>(object).CheckObjects(result))
-            errors << Format("TjzRight %s, свойство ObjectFullName: нет объекта \"%s\" или роли %s", V2S(object.ID()),
-                             static_cast<TjzRight&>(object).ObjectFullName(),
+            errors << Format("%s, свойство ObjectFullName: нет объекта \"%s\" или роли %s",
+                             describeObject(schema, object), static_cast<TjzRight&>(object).ObjectFullName(),
                              V2S(static_cast<TjzRight&>(object).RoleID()));
     });
     QStringList saveErrors;
@@ -99,10 +145,26 @@ QStringList checkSchema(TjzSchema& schema) {
     return errors + saveErrors + db::databaseNameErrors(schema);
 }
 
-void saveSchema(TjzSchema& schema, const QString& path) {
+/// Replaces the file only when it is as it was when the command began (or the keeper said `--force`): another
+/// keeper's save in between is not lost silently. Saves of one file wait for each other.
+bool saveSchema(TjzSchema& schema, const QString& path, const FileStamp& seen, bool force,
+                const CommandOutput& output) {
     const QString full = QFileInfo(resolvePath(path)).absoluteFilePath();
     ForceDirectories(ExtractFilePath(full));
+    QLockFile lock(full + ".lock");
+    lock.setStaleLockTime(60000);
+    if (!lock.tryLock(30000)) {
+        output.err(Format("Файл \"%s\" не записан: его сейчас сохраняет другая программа.", path));
+        return false;
+    }
+    if (!force && FileStamp::of(full) != seen) {
+        output.err(Format("Файл \"%s\" не записан: он изменён после того, как команда его открыла, и сохранение "
+                          "заменило бы чужие изменения. Откройте его заново или повторите команду с ключом %s.",
+                          path, QString(forceSwitch)));
+        return false;
+    }
     schema.SaveAs(GenXmlConnectionStr(full), false);
+    return true;
 }
 
 int report(const QStringList& errors, const CommandOutput& output) {
@@ -112,24 +174,22 @@ int report(const QStringList& errors, const CommandOutput& output) {
 }
 
 int check(const QString& path, const CommandOutput& output) {
-    OpenedSchema opened = openSchemaFile(path);
-    return report(opened.errors + opened.removed + checkSchema(*opened.schema), output);
+    return report(schemaRefusals(openSchemaFile(path)), output);
 }
 
-int save(const QString& path, const QString& out, const CommandOutput& output) {
+int save(const QString& path, const QString& out, bool force, const CommandOutput& output) {
+    const FileStamp seen = FileStamp::of(resolvePath(out));
     OpenedSchema opened = openSchemaFile(path);
-    if (!opened.errors.isEmpty()) {
-        report(opened.errors, output);
-        output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
+    if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty()) {
+        report(refused, output);
+        output.err(Format("Файл \"%s\" не записан: проверка словаря нашла ошибки.", out));
         return 1;
     }
-    for (const QString& line : opened.removed)
-        output.err(line);
-    saveSchema(*opened.schema, out);
-    return 0;
+    return saveSchema(*opened.schema, out, seen, force, output) ? 0 : 1;
 }
 
-int merge(const QString& target, const QString& source, const QString& out, const CommandOutput& output) {
+int merge(const QString& target, const QString& source, const QString& out, bool force, const CommandOutput& output) {
+    const FileStamp seen = FileStamp::of(resolvePath(out));
     OpenedSchema into = openSchemaFile(target);
     OpenedSchema from = openSchemaFile(source);
     if (!into.errors.isEmpty() || !from.errors.isEmpty()) {
@@ -137,12 +197,14 @@ int merge(const QString& target, const QString& source, const QString& out, cons
         output.err(Format("Файл \"%s\" не записан: схема открыта с ошибками.", out));
         return 1;
     }
+    // A merge takes what it can and lists the rest, with what the loads removed: its exit code says so.
     for (const QString& line : into.removed + from.removed)
         output.err(line);
     const QStringList refused = into.schema->AppendSchema(*from.schema);
     for (const QString& line : refused)
         output.err(line);
-    saveSchema(*into.schema, out);
+    if (!saveSchema(*into.schema, out, seen, force, output))
+        return 1;
     return refused.isEmpty() ? 0 : 1;
 }
 
@@ -205,23 +267,42 @@ OpenedSchema openSchemaFile(const QString& path) {
         schema::TjzObjects& objects = *opened.schema->GetRootObjectItem(i);
         for (int j = 0; j < objects.GetDeletedObjectsCount(); ++j)
             if (const schema::TjzObject* object = objects.GetDeletedObjects(j))
-                opened.removed << Format("%s: %s \"%s\" удалён при загрузке: нет объекта, на который он ссылается",
-                                         path, object->InternalClassName(),
-                                         object->GetBaseName().isEmpty() ? V2S(object->ID()) : object->GetBaseName());
+                opened.removed << Format("%s: %s удалён при загрузке: нет объекта, на который он ссылается", path,
+                                         describeObject(*opened.schema, *object));
     }
     return opened;
 }
 
-int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output) {
+QStringList schemaRefusals(const OpenedSchema& opened) {
+    return opened.errors + opened.removed + checkSchema(*opened.schema);
+}
+
+FileStamp FileStamp::of(const QString& path) {
+    QFile file(path);
+    FileStamp stamp;
+    if (!file.open(QIODevice::ReadOnly))
+        return stamp;
+    stamp.exists = true;
+    stamp.size = file.size();
+    stamp.modified = QFileInfo(path).lastModified().toUTC();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    stamp.hash = hash.result();
+    return stamp;
+}
+
+int runDictionaryCommand(const QStringList& given, const CommandOutput& output) {
+    QStringList arguments = given;
+    const bool force = arguments.removeAll(forceSwitch) > 0;
     const QString command = arguments.value(0);
     const auto wants = [&](const char* name, int count) { return command == name && arguments.size() == count + 1; };
     try {
         if (wants("check", 1))
             return check(arguments[1], output);
         if (wants("save", 2))
-            return save(arguments[1], arguments[2], output);
+            return save(arguments[1], arguments[2], force, output);
         if (wants("merge", 3))
-            return merge(arguments[1], arguments[2], arguments[3], output);
+            return merge(arguments[1], arguments[2], arguments[3], force, output);
         if (wants("list", 1))
             return list(arguments[1], output);
         if (command == "generate")

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
 namespace kivo::schema {
+class TjzObject;
 class TjzSchema;
-}
+} // namespace kivo::schema
 
 /// The commands of the dictionary program: each opens schema files, works on them and reports in lines.
 namespace kivo {
@@ -26,8 +29,30 @@ struct OpenedSchema {
     QStringList removed;
 };
 
+/// The keeper's consent that a save replaces a file that changed since it was opened.
+inline constexpr char forceSwitch[] = "--force";
+
+/// What a file was when it was read: a save compares it with what the file is now.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray hash;
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp&) const = default;
+};
+
 /// Opens a schema file; raises EgxException when it is not there.
 OpenedSchema openSchemaFile(const QString& path);
+
+/// Everything `check` refuses in an opened file: what could not be read, what the load removed, what the
+/// dictionary's own checks and the database's names refuse. `save`, `merge`, `generate` and `update` write nothing
+/// while it is not empty.
+QStringList schemaRefusals(const OpenedSchema& opened);
+
+/// An object as the keeper finds it in the file: its class and name, and for a field, an index, a relation or a
+/// right the table and field it belongs to or names.
+QString describeObject(schema::TjzSchema& schema, const schema::TjzObject& object);
 
 /// Runs the command that the arguments name; the exit code: 0 done and clean, 1 anything else. Never raises.
 int runDictionaryCommand(const QStringList& arguments, const CommandOutput& output);

@@ -28,6 +28,8 @@ struct DatabaseArguments {
     QString scriptFile;
     /// The user's consent that tables and columns holding data are dropped with it.
     bool dropData = false;
+    /// The user's consent that columns are converted although the check found values that would not fit.
+    bool convert = false;
 };
 
 DatabaseArguments readArguments(const QStringList& arguments) {
@@ -38,26 +40,26 @@ DatabaseArguments readArguments(const QStringList& arguments) {
             read.scriptFile = arguments[++i];
         else if (arguments[i] == dropDataSwitch)
             read.dropData = true;
+        else if (arguments[i] == convertSwitch)
+            read.convert = true;
         else
             plain << arguments[i];
     }
     if (plain.size() != 2)
         throw EgxException("Ожидаются файл схемы и строка соединения: generate|update СХЕМА СОЕДИНЕНИЕ [--script ФАЙЛ] "
-                           "[--drop-data]");
+                           "[--drop-data] [--convert] [--force]");
     read.schemaFile = plain[0];
     read.settings = db::ConnectionSettings::parse(plain[1]);
     return read;
 }
 
-/// A schema file that opened whole: one with read errors would write what it could not read as defaults.
+/// A schema file that `check` takes: one with read errors would write what it could not read as defaults, one
+/// whose load removed rights or relations would take them from the database too.
 std::shared_ptr<TjzSchema> openFile(const QString& path) {
     OpenedSchema opened = openSchemaFile(path);
-    if (!opened.errors.isEmpty())
-        throw EgxException(Format("%s\nБаза данных не изменена: файл схемы \"%s\" открыт с ошибками.",
-                                  opened.errors.join('\n'), path));
-    if (const QStringList names = db::databaseNameErrors(*opened.schema); !names.isEmpty())
+    if (const QStringList refused = schemaRefusals(opened); !refused.isEmpty())
         throw EgxException(
-            Format("%s\nБаза данных не изменена: имена словаря \"%s\" в ней недопустимы.", names.join('\n'), path));
+            Format("%s\nБаза данных не изменена: проверка словаря \"%s\" нашла ошибки.", refused.join('\n'), path));
     return opened.schema;
 }
 
@@ -141,14 +143,38 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
     const auto stored = db::openSchema(read.settings.connectionString());
+    if (const QString refusal = db::structureRefusal(*stored); !refusal.isEmpty())
+        throw EgxException(refusal + "\nБаза данных не изменена.");
     db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
     if (!read.settings.realMode) {
         for (const db::UpdateDrop& drop : plan.drops)
             output.err(drop.column.isEmpty() ? Format("Сценарий удаляет таблицу %s.", drop.table)
                                              : Format("Сценарий удаляет поле %s.%s.", drop.table, drop.column));
+        for (const db::UpdateRetype& retype : plan.retypes)
+            output.err(Format("Сценарий меняет тип поля %s.%s на %s.", retype.table, retype.column, retype.newType));
         return finish(plan.script, read, false, output);
     }
     db::Connection connection(read.settings);
+    // A new type or length is met with the values first: none is cut, rounded or kept in a column that says
+    // otherwise. SQLite, which would keep them, is held to the same rule, so that dictionary and data agree.
+    if (const QStringList unfit = db::valuesThatDoNotFit(connection, plan.retypes); !unfit.isEmpty()) {
+        writeScript(read.scriptFile, plan.script);
+        output.err("База данных не изменена: новый тип или длина поля не вмещает значения, которые в нём хранятся:");
+        for (const QString& line : unfit)
+            output.err("  " + line);
+        // With the keeper's consent PostgreSQL tries the exact conversion, which fails whole on the first of
+        // them; SQLite converts nothing itself, so there the check is the conversion's own failure.
+        if (!read.convert) {
+            output.err(Format("Исправьте значения или словарь. Ключ %s пробует точное преобразование: оно не "
+                              "выполнится, если хоть одно значение нельзя сохранить без потерь.",
+                              QString(convertSwitch)));
+            return 1;
+        }
+        if (read.settings.dbms == db::Dbms::SQLite) {
+            output.err("Точное преобразование этих значений невозможно: исправьте значения или словарь.");
+            return 1;
+        }
+    }
     // The metadata is written anew under the current names: a table of an earlier name goes.
     for (const QString& former : db::formerMetadataTables(connection))
         plan.script.statements.prepend("DROP TABLE " + former);

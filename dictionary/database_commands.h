@@ -9,6 +9,9 @@ namespace kivo {
 int generateDatabase(const QStringList& arguments, const CommandOutput& output);
 /// The switch by which the user agrees that an update drops tables and columns with their data.
 inline constexpr char dropDataSwitch[] = "--drop-data";
+/// The keeper's consent that a column whose values would not all survive a new type is converted all the same: the
+/// conversion keeps every value exactly or fails whole.
+inline constexpr char convertSwitch[] = "--convert";
 
 /// `update SCHEMA CONNECTION [--script FILE] [--drop-data]`: the database analysed against the file and the
 /// differences applied. An update that would drop a table with rows or a column with values changes nothing and

@@ -11,6 +11,7 @@
 #include "framework/core/text.h"
 #include "framework/database/connection.h"
 #include "framework/database/connections.h"
+#include "framework/database/provider.h"
 #include "framework/schema/core/provider.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/relations.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -98,6 +100,7 @@ void DictionaryWindow::buildMenus() {
     };
     QMenu* file = menuBar()->addMenu("&Файл");
     file->setObjectName("FileMenu");
+    file->setToolTipsVisible(true);
     add(
         file, "OpenSchemaAction", "&Открыть файл словаря…", [this] { askOpenSchema(); }, QKeySequence("Ctrl+Shift+O"));
     saveAction_ = add(
@@ -253,6 +256,7 @@ bool DictionaryWindow::openSchemaFile(const QString& path) {
         return false;
     }
     // The program's check reports what the file holds wrong; the window shows the file as it loads.
+    const FileStamp stamp = FileStamp::of(path);
     runCommand({"check", path});
     auto opened = schema::TjzSchema::createSchema(schema::TjzSchemaWorkMode::wmSystem);
     try {
@@ -268,7 +272,7 @@ bool DictionaryWindow::openSchemaFile(const QString& path) {
             files_.erase(it);
             break;
         }
-    files_.push_back({path, opened});
+    files_.push_back({path, opened, stamp});
     manager_->setSourceName(opened.get(), ExtractFileName(path));
     manager_->showObject(&TablesViewInfo::staticDescriptor(), &opened->Tables());
     updateActions();
@@ -309,7 +313,32 @@ bool DictionaryWindow::runCommand(const QStringList& arguments) {
 
 bool DictionaryWindow::saveSchemaAs(const QString& out) {
     const QString file = currentSchemaFile();
-    return !file.isEmpty() && runCommand({"save", file, out});
+    if (file.isEmpty())
+        return false;
+    QStringList arguments{"save", file, out};
+    // A file open here that another keeper has saved since is replaced only when the user says so.
+    const QString target = QFileInfo(out).absoluteFilePath();
+    OpenedFile* replaced = nullptr;
+    for (OpenedFile& opened : files_)
+        if (QFileInfo(opened.path).absoluteFilePath() == target)
+            replaced = &opened;
+    if (replaced && FileStamp::of(target) != replaced->stamp) {
+        if (QMessageBox::question(this, windowTitle(),
+                                  Format("Файл «%s» изменён другой программой после того, как был открыт здесь. "
+                                         "Заменить его, потеряв эти изменения?",
+                                         out),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+            log_->appendPlainText(Format("Файл \"%s\" не записан: он изменён после открытия.", out));
+            log_->parentWidget()->show();
+            return false;
+        }
+        arguments << forceSwitch;
+    }
+    if (!runCommand(arguments))
+        return false;
+    if (replaced)
+        replaced->stamp = FileStamp::of(target);
+    return true;
 }
 
 bool DictionaryWindow::mergeSchema(const QString& source, const QString& out) {
@@ -319,6 +348,11 @@ bool DictionaryWindow::mergeSchema(const QString& source, const QString& out) {
 
 bool DictionaryWindow::generateDatabase(const QString& connectionString) {
     const QString file = currentSchemaFile();
+    if (const QString refused = structureRefusal(); !refused.isEmpty()) {
+        log_->appendPlainText(refused);
+        log_->parentWidget()->show();
+        return false;
+    }
     if (file.isEmpty() || !runCommand({"generate", file, connectionString}))
         return false;
     // The count of statements alone does not say where the tables went.
@@ -333,6 +367,11 @@ bool DictionaryWindow::updateDatabase() {
     db::TgxConnection& connection = *connections_->DefaultConnection();
     if (file.isEmpty() || connection.State() != db::TgxConnectionState::jzsOpen || !connection.Provider())
         return false;
+    if (const QString refused = structureRefusal(); !refused.isEmpty()) {
+        log_->appendPlainText(refused);
+        log_->parentWidget()->show();
+        return false;
+    }
     db::ConnectionSettings settings;
     try {
         settings = db::ConnectionSettings::parse(connection.Provider()->GetConnectStr());
@@ -446,14 +485,33 @@ void DictionaryWindow::askGenerate() {
         Format("jzProvider=kivoSQL;DBMS=SQLite;FileName=%s;WorkMode=RealMode;", schema::quoteParameter(path)));
 }
 
+QString DictionaryWindow::structureRefusal() const {
+    const db::TgxConnection& connection = *connections_->DefaultConnection();
+    if (connection.State() != db::TgxConnectionState::jzsOpen || !connection.Schema())
+        return {};
+    try {
+        return db::structureRefusal(*connection.Schema());
+    } catch (const EgxException& error) {
+        return error.message();
+    }
+}
+
 void DictionaryWindow::updateActions() {
     const bool open = connections_->DefaultConnection()->State() == db::TgxConnectionState::jzsOpen;
     const bool file = !files_.empty();
+    // A command that a rule withholds says in its tip which rule.
+    const QString refused = structureRefusal();
+    const QString noFile = "Сначала откройте файл словаря.";
     closeAction_->setEnabled(open);
     saveAction_->setEnabled(file);
     mergeAction_->setEnabled(file);
-    generateAction_->setEnabled(file);
-    updateAction_->setEnabled(file && open);
+    generateAction_->setEnabled(file && refused.isEmpty());
+    generateAction_->setToolTip(!file ? noFile : refused.isEmpty() ? generateAction_->text() : refused);
+    updateAction_->setEnabled(file && open && refused.isEmpty());
+    updateAction_->setToolTip(!file               ? noFile
+                              : !open             ? QString("Нет подключения к базе данных.")
+                              : refused.isEmpty() ? updateAction_->text()
+                                                  : refused);
     const db::TgxConnection& connection = *connections_->DefaultConnection();
     if (!open)
         status_->setText("Нет подключения");

@@ -4,6 +4,8 @@
 // merge schema files, look at their tables, fields, relations, users and roles, and generate or update a database
 // from a file. Every view is shown by the window manager in an MDI child of the window.
 
+#include "dictionary/commands.h"
+
 #include <QMainWindow>
 
 #include <memory>
@@ -78,10 +80,14 @@ private:
     struct OpenedFile {
         QString path;
         std::shared_ptr<schema::TjzSchema> schema;
+        /// The file as the window read it: a save over it asks when another has changed it since.
+        FileStamp stamp;
     };
 
     void buildMenus();
     void updateActions();
+    /// Why the logged-in user may not change the open database's structure and rights; empty when he may.
+    QString structureRefusal() const;
     void showTablesOfDatabase();
     bool runCommand(const QStringList& arguments);
     schema::TjzSchema* currentSchema() const;

@@ -156,6 +156,9 @@ QString ConnectionSettings::connectionString() const {
     QString text = Format("jzProvider=%s;", QString(providerName));
     if (dbms == Dbms::SQLite) {
         text += "DBMS=SQLite;FileName=" + quoteParameter(fileName) + ';';
+        // SQLite keeps no logins, but the dictionary's rights are the login's: the name goes along.
+        if (!userName.isEmpty())
+            text += "User_Name=" + quoteParameter(userName) + ';';
     } else {
         text += "DBMS=PostgreSQL;Host=" + quoteParameter(host) + ";Port=" + QString::number(port) +
                 ";DataBase=" + quoteParameter(database) + ";User_Name=" + quoteParameter(userName) +

@@ -164,7 +164,7 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
             schema_->Close();
             throw EgxException(message);
         }
-        refuseLockedUser();
+        refuseUnknownOrLockedUser();
         setState(TgxConnectionState::jzsOpen);
     } catch (const EgxException& error) {
         lastError_ = error.message();
@@ -175,7 +175,7 @@ bool TgxConnection::Open(std::shared_ptr<TjzSchema> schema, const QString& conne
     return Active();
 }
 
-void TgxConnection::refuseLockedUser() {
+void TgxConnection::refuseUnknownOrLockedUser() {
     // The server refuses a locked user's login itself (the role cannot log in); SQLite has only the dictionary.
     const TjzCustomProvider* provider = Provider();
     if (!provider || !CText(ExtractParam(provider->GetConnectStr(), "jzProvider"), providerName))
@@ -183,7 +183,14 @@ void TgxConnection::refuseLockedUser() {
     const ConnectionSettings settings = ConnectionSettings::parse(provider->GetConnectStr());
     if (settings.dbms != Dbms::SQLite || settings.userName.isEmpty())
         return;
-    if (const TjzUser* user = schema_->UserByBaseName(settings.userName); user && user->Locked()) {
+    // SQLite checks no login itself: a name the dictionary does not describe would be no user and read it all.
+    const TjzUser* user = schema_->UserByBaseName(settings.userName);
+    if (!user) {
+        schema_->Close();
+        throw EgxException(
+            Format("Пользователь «%s» не описан в словаре: вход в базу данных запрещён.", settings.userName));
+    }
+    if (user->Locked()) {
         schema_->Close();
         throw EgxException(Format("Пользователь «%s» заблокирован: вход в базу данных запрещён.", settings.userName));
     }

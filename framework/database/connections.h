@@ -130,8 +130,8 @@ private:
     /// Raises with a Russian message when the connection has no database provider.
     TjzSchemaDataManager& dataManager() const;
     TjzCustomQuery* keep(std::unique_ptr<TjzCustomQuery> query);
-    /// Closes the dictionary and raises when a SQLite login names a locked user.
-    void refuseLockedUser();
+    /// Closes the dictionary and raises when a SQLite login names no user of the dictionary or a locked one.
+    void refuseUnknownOrLockedUser();
 
     std::shared_ptr<schema::TjzSchema> schema_;
     std::unique_ptr<TgxQueres> queries_;

@@ -56,6 +56,18 @@ void checkName(QStringList& errors, std::map<QString, const TjzObject*>& kept, c
 
 } // namespace
 
+bool isReservedRole(const QString& name) {
+    // PostgreSQL keeps "pg_" for its own roles and refuses these as role names (a quoted "PUBLIC" is another name,
+    // but our names are written unquoted and fold to lower case).
+    static const QStringList words{"public", "none", "current_user", "session_user", "current_role"};
+    const QStringList forms =
+        isSqlName(name) ? QStringList{name.toLower(), physicalName(name).toLower()} : QStringList{name.toLower()};
+    for (const QString& folded : forms)
+        if (folded.startsWith("pg_") || words.contains(folded))
+            return true;
+    return false;
+}
+
 QStringList databaseNameErrors(const TjzSchema& schema) {
     QStringList errors;
     // Tables and indices share the server's list of relations; roles and users are one list.
@@ -88,8 +100,13 @@ QStringList databaseNameErrors(const TjzSchema& schema) {
             checkName(errors, constraints[relation->ChildTable()], *relation, relation->GetBaseName());
     for (TjzObjects* objects : {static_cast<TjzObjects*>(&schema.Roles()), static_cast<TjzObjects*>(&schema.Users())})
         for (int i = 0; i < objects->GetCount(); ++i)
-            if (const TjzObject* object = objects->GetItem(i))
+            if (const TjzObject* object = objects->GetItem(i)) {
                 checkName(errors, roles, *object, object->GetBaseName());
+                if (isReservedRole(object->GetBaseName()))
+                    errors << Format("%s, свойство BaseName: имя \"%s\" сервер оставляет за собой, роль с ним не "
+                                     "создать и не изменить.",
+                                     describe(*object), object->GetBaseName());
+            }
     return errors;
 }
 

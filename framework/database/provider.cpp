@@ -359,12 +359,20 @@ QString ensureRole(const QString& name, bool login) {
                   sqlString(role), role, QString(login ? "LOGIN" : "NOLOGIN"));
 }
 
+// The role a script runs as is never changed by it: a locked user or a dropped membership of that name would lock
+// the keeper out of the server, or take the rights he is working with.
+
 QString grantMembership(const QString& roleOf, const QString& userOf) {
     const QString role = roleName(roleOf);
     const QString user = roleName(userOf);
-    return Format("DO $$ BEGIN IF NOT pg_has_role(%s, %s, 'MEMBER') THEN GRANT %s TO %s; END IF; "
-                  "EXCEPTION WHEN unique_violation THEN NULL; END $$",
-                  sqlString(user), sqlString(role), role, user);
+    return Format("DO $$ BEGIN IF %s <> session_user AND NOT pg_has_role(%s, %s, 'MEMBER') THEN GRANT %s TO %s; "
+                  "END IF; EXCEPTION WHEN unique_violation THEN NULL; END $$",
+                  sqlString(user), sqlString(user), sqlString(role), role, user);
+}
+
+/// A revoke from a role, left out when the role is the one the script runs as.
+QString revokeUnlessConnected(const QString& role, const QString& statement) {
+    return Format("DO $$ BEGIN IF %s <> session_user THEN %s; END IF; END $$", sqlString(role), statement);
 }
 
 QString privilegeOf(TjzRightType right) {
@@ -397,8 +405,8 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         const QString role = roleName(user->GetBaseName());
         const bool login = !user->Locked();
         return {ensureRole(user->GetBaseName(), login),
-                Format("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = %s AND rolcanlogin <> %s) THEN "
-                       "ALTER ROLE %s %s; END IF; END $$",
+                Format("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = %s AND rolcanlogin <> %s AND "
+                       "rolname <> session_user) THEN ALTER ROLE %s %s; END IF; END $$",
                        sqlString(role), QString(login ? "true" : "false"), role, QString(login ? "LOGIN" : "NOLOGIN"))};
     }
     if (auto* link = dynamic_cast<TjzUsersRolesLink*>(&object)) {
@@ -407,7 +415,9 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         if (!user || !role)
             return {};
         if (revoke)
-            return {Format("REVOKE %s FROM %s", roleName(role->GetBaseName()), roleName(user->GetBaseName()))};
+            return {revokeUnlessConnected(
+                roleName(user->GetBaseName()),
+                Format("REVOKE %s FROM %s", roleName(role->GetBaseName()), roleName(user->GetBaseName())))};
         return {ensureRole(role->GetBaseName(), false), ensureRole(user->GetBaseName(), !user->Locked()),
                 grantMembership(role->GetBaseName(), user->GetBaseName())};
     }
@@ -430,7 +440,7 @@ QStringList grantStatements(TjzObject& object, bool revoke, Dbms dbms) {
         return {};
     const QString role = roleName(right->Role()->GetBaseName());
     if (revoke)
-        return {Format("REVOKE %s ON %s FROM %s", privilege, on, role)};
+        return {revokeUnlessConnected(role, Format("REVOKE %s ON %s FROM %s", privilege, on, role))};
     return {ensureRole(right->Role()->GetBaseName(), false), Format("GRANT %s ON %s TO %s", privilege, on, role)};
 }
 
@@ -502,6 +512,31 @@ bool TjzKivoSQLUserHandler::GetIsDBA(const TjzUser& user) const {
     QSqlQuery query = connection->select("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = ?",
                                          {roleName(user.GetBaseName())});
     return query.next() && query.value(0).toBool();
+}
+
+QString structureRefusal(TjzSchema& schema) {
+    auto* provider = dynamic_cast<TjzKivoSQLProvider*>(schema.GetProvider());
+    Connection* connection = provider ? provider->GetConnection() : nullptr;
+    if (!connection)
+        return "Словарь открыт не из базы данных.";
+    const ConnectionSettings settings = provider->settings();
+    QString login = settings.userName;
+    if (connection->dbms() == Dbms::PostgreSQL) {
+        QSqlQuery owner =
+            connection->select("SELECT r.rolsuper OR r.oid = d.datdba, session_user FROM pg_roles r, pg_database d "
+                               "WHERE r.rolname = session_user AND d.datname = current_database()");
+        if (owner.next() && owner.value(0).toBool())
+            return {};
+        login = owner.value(1).toString();
+    } else if (login.isEmpty()) {
+        return {};
+    }
+    TjzUser* user = schema.UserByBaseName(login);
+    if (user && user->RoleGivesFunction(structureFunction))
+        return {};
+    return Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: ни одна его роль в словаре "
+                  "не даёт функции %s, и базой данных он не владеет.",
+                  login, QString(structureFunction));
 }
 
 // The provider.

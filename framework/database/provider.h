@@ -123,6 +123,15 @@ QStringList grantScript(const schema::TjzSchema& schema, Dbms dbms);
 /// SELECT on the tables (checked names only) for every role and user of the dictionary; empty on SQLite.
 QStringList readGrants(const schema::TjzSchema& schema, const QStringList& tables, Dbms dbms);
 
+/// The internal function that lets a role change the database's structure and the rights it grants.
+inline constexpr char structureFunction[] = "METAEDIT";
+
+/// Why the login of a dictionary opened from a database may not change that database's structure and rights;
+/// empty when it may. It may when a role of its dictionary user holds the function above, or when it owns the
+/// database: on PostgreSQL the database's owner or a superuser, on SQLite, which keeps no logins, a command run
+/// without a user name by whoever may write the file.
+QString structureRefusal(schema::TjzSchema& schema);
+
 /// The database provider of a dictionary schema.
 class TjzDBProvider : public TjzDBCustomProvider {
 public:

@@ -3,6 +3,7 @@
 #include "framework/core/text.h"
 #include "framework/database/metadata.h"
 #include "framework/database/provider.h"
+#include "framework/database/retype.h"
 #include "framework/schema/objects/fields.h"
 #include "framework/schema/objects/indices.h"
 #include "framework/schema/objects/relations.h"
@@ -136,6 +137,8 @@ void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& sto
         if (auto found = fields.find(field); found != fields.end()) {
             keptBefore.insert(found->second);
             retyped = retyped || typeChanged(*field, *found->second, dbms);
+            if (columnType(*field, dbms).compare(columnType(*found->second, dbms), Qt::CaseInsensitive) != 0)
+                plan.retypes.push_back(retypeOf(before, *found->second, *field, dbms));
             const QString column = physicalName(field->GetBaseName());
             const QString oldColumn = physicalName(found->second->GetBaseName());
             if (!CText(column, oldColumn))
@@ -184,8 +187,8 @@ void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& sto
         }
         const QString column = physicalName(field->GetBaseName());
         if (columnType(*field, dbms).compare(columnType(*found->second, dbms), Qt::CaseInsensitive) != 0)
-            statements << Format("ALTER TABLE %s ALTER COLUMN %s TYPE %s USING %s::%s", name, column,
-                                 columnType(*field, dbms), column, columnType(*field, dbms));
+            statements << Format("ALTER TABLE %s ALTER COLUMN %s TYPE %s USING %s", name, column,
+                                 columnType(*field, dbms), exactUsing(*found->second, *field, name, column));
         if (field->Allownull() != found->second->Allownull())
             statements << Format("ALTER TABLE %s ALTER COLUMN %s %s NOT NULL", name, column,
                                  field->Allownull() ? "DROP" : "SET");
@@ -247,6 +250,8 @@ UpdatePlan updatePlan(const TjzSchema& wanted, const TjzSchema& stored, Dbms dbm
                     addedKeys << statement;
         }
     statements << addedKeys;
+    if (dbms == Dbms::PostgreSQL && !plan.retypes.empty())
+        statements.prepend(refuseFunction());
     statements << metadataScript(wanted, dbms).statements;
     statements << grantScript(wanted, dbms);
     return plan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/database/ddl.h"
+#include "framework/database/retype.h"
 
 #include <vector>
 
@@ -17,6 +18,8 @@ struct UpdateDrop {
 struct UpdatePlan {
     Script script;
     std::vector<UpdateDrop> drops;
+    /// The columns whose type or length changes: their values are met before the script runs.
+    std::vector<UpdateRetype> retypes;
 };
 
 /// The statements that turn the database described by `stored` (read from it) into the one that `wanted`

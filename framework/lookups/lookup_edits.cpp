@@ -227,6 +227,7 @@ void LookupEditBase::SetLookupService(TgxLookupService* service) {
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
         QToolButton* button = addButton(names.value(buttons_[i].tag), buttons_[i].icon, buttons_[i].hint);
         button->setAccessibleName(buttons_[i].caption);
+        button->setEnabled(buttons_[i].enabled);
         connect(button, &QToolButton::clicked, this, [this, i] { DoButtonDown(i); });
         buttonWidgets_.push_back(button);
     }

@@ -258,10 +258,14 @@ std::vector<LookupButton> TgxLookupService::CreateButtons(const db::DataField* f
     const bool needsMasterForm = mode && (mode->Represent() == TjzRepresentation::rpMasterForm ||
                                           mode->Represent() == TjzRepresentation::rpKvartalMasterKN ||
                                           mode->Represent() == TjzRepresentation::rpMasterFormEx);
-    const bool showForm =
-        editable && !schemaField->PropertyExists(withoutShowForm) && (!needsMasterForm || OnCreateMasterForm);
+    const bool showForm = editable && !schemaField->PropertyExists(withoutShowForm);
     std::vector<LookupButton> buttons;
-    if (showForm)
+    if (showForm && needsMasterForm && !OnCreateMasterForm)
+        buttons.push_back({LookupButton::ShowForm, "Выбрать в диалоге",
+                           "Выбрать в диалоге нельзя: форма таблицы, на которую ссылается поле, здесь не открывается. "
+                           "Выберите значение из списка.",
+                           "lookup-show-form", false, false});
+    else if (showForm)
         buttons.push_back(
             {LookupButton::ShowForm, "Выбрать в диалоге", "Выбрать значение в диалоге", "lookup-show-form", false});
     if (editable)

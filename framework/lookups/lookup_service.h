@@ -45,6 +45,8 @@ struct LookupButton {
     QString hint;
     QString icon;
     bool isDefault = false;
+    /// A button that a rule withholds is shown disabled, and its hint says which rule.
+    bool enabled = true;
 };
 
 /// A table's rows changed: the look-ups that read it are read again. Empty field names mean every field.

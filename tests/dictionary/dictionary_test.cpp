@@ -6,6 +6,12 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+
+#include <set>
+
 namespace kivo::test {
 namespace {
 
@@ -220,12 +226,25 @@ TEST_F(Dictionary, NamesTheObjectsThatReferToNothing) {
     });
     const ProcessResult checked = run({"check", dangling});
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_THAT(QString::fromUtf8(checked.errors), HasText("TjzRight \"10\" удалён при загрузке"));
+    const QString named = "TjzRight 10 (rtGrantSelect роли ENGINEERS на «NOWHERE») удалён при загрузке";
+    EXPECT_THAT(QString::fromUtf8(checked.errors), HasText(named));
+    // What check refuses, save refuses with the same words: a saved file would lack the right.
     const QString saved = folder.path("Без висячих.xml");
     const ProcessResult result = run({"save", dangling, saved});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_THAT(QString::fromUtf8(result.errors), HasText("TjzRight"));
-    EXPECT_EQ(difference(example("Реестр участков.xml"), saved), "");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(result.errors), HasText(named));
+    EXPECT_FALSE(FileExists(saved));
+    // A relation whose field is gone names both of its ends by table and field.
+    const QString relation =
+        variant("Связь.xml", [](QString& text) { text.replace(R"(ParentFieldID="9")", R"(ParentFieldID="99")"); });
+    for (const QStringList& command : {QStringList{"check", relation}, QStringList{"save", relation, saved}}) {
+        const ProcessResult refused = run(command);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_THAT(QString::fromUtf8(refused.errors),
+                    HasText("TjzRelation \"PARCELS_OWNERS\" (PARCELS.OWNER_ID -> поле с идентификатором 99, "
+                            "которого нет): Требуется назначить поля связи"));
+    }
+    EXPECT_FALSE(FileExists(saved));
 }
 
 TEST_F(Dictionary, CheckFindsTheNamesThatADatabaseWouldRefuseOrShorten) {
@@ -268,6 +287,7 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
              text.replace(R"(ID="11" BaseName="INN")", R"(ID="11" BaseName="TAXNUM")");
              text.replace(R"(BaseName="PARCELS" FullName="PARCELS" ID="1")",
                           R"(BaseName="LOTS" FullName="LOTS" ID="1")");
+             text.replace(R"(ObjectFullName="PARCELS")", R"(ObjectFullName="LOTS")");
          },
          {}},
         {"другое поле.xml",
@@ -275,12 +295,17 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
          {"поле OWNERS.INN со значениями (1)"}},
         // A column without values goes without a question; a table with rows does not.
         {"без площади.xml",
-         [](QString& text) { text.replace(R"(ID="3" BaseName="AREA")", R"(ID="13" BaseName="SQUARE")"); },
+         [](QString& text) {
+             text.replace(R"(ID="3" BaseName="AREA")", R"(ID="13" BaseName="SQUARE")");
+             text.replace(R"(ObjectID="3" ObjectClassString="Field")", R"(ObjectID="13" ObjectClassString="Field")");
+         },
          {}},
         {"другая таблица.xml",
          [](QString& text) {
              text.replace(R"(BaseName="OWNERS" FullName="OWNERS" ID="2")",
                           R"(BaseName="HOLDERS" FullName="HOLDERS" ID="7")");
+             text.replace(R"(ObjectFullName="OWNERS)", R"(ObjectFullName="HOLDERS)");
+             text.replace(R"(TableID="2")", R"(TableID="7")");
          },
          {"таблица OWNERS со строками (1)"}},
     };
@@ -289,6 +314,50 @@ TEST_F(Dictionary, AnUpdateAsksOnlyAboutWhatWouldGoWithItsData) {
         EXPECT_EQ(dataDroppedByUpdate(variant(one.name, one.change), connection), one.lost);
     }
     EXPECT_EQ(sqliteRows(database, "SELECT INN FROM OWNERS"), QStringList({"7701234567"}));
+}
+
+TEST_F(Dictionary, OfTwoSavesOfOneFileTheLaterFailsNamingIt) {
+    const QString shared = folder.path("Общий.xml");
+    ASSERT_EQ(run({"save", example("Реестр участков.xml"), shared}).exitCode, 0);
+    const QString other = variant("Другой.xml", [](QString& text) { text.replace("Собственники", "Владельцы"); });
+    // Both keepers start while a third save holds the file; then each tries to replace what he saw.
+    auto held = std::make_unique<QLockFile>(shared + ".lock");
+    ASSERT_TRUE(held->tryLock(0));
+    QProcess first, second;
+    for (auto& [process, source] : {std::pair<QProcess*, QString>{&first, example("Реестр участков.xml")},
+                                    std::pair<QProcess*, QString>{&second, other}}) {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(productPath("vrKivoDictionary"), {"save", source, shared});
+        ASSERT_TRUE(process->waitForStarted());
+    }
+    QThread::sleep(2);
+    writeFile(shared, readFile(other));
+    held.reset();
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(process->waitForFinished(60000));
+    for (QProcess* process : {&first, &second}) {
+        EXPECT_EQ(process->exitCode(), 1);
+        EXPECT_THAT(QString::fromUtf8(process->readAllStandardError()),
+                    HasText(Format("Файл \"%s\" не записан: он изменён после того, как команда его открыла", shared)));
+    }
+    EXPECT_EQ(readFile(shared), readFile(other)) << "the change made meanwhile stays";
+    // Two at once without a change between: one replaces the file, the other finds it changed.
+    held = std::make_unique<QLockFile>(shared + ".lock");
+    ASSERT_TRUE(held->tryLock(0));
+    for (QProcess* process : {&first, &second}) {
+        process->start(productPath("vrKivoDictionary"),
+                       {"save", process == &first ? example("Реестр участков.xml") : other, shared});
+        ASSERT_TRUE(process->waitForStarted());
+    }
+    QThread::sleep(2);
+    held.reset();
+    for (QProcess* process : {&first, &second})
+        ASSERT_TRUE(process->waitForFinished(60000));
+    EXPECT_EQ(std::set<int>({first.exitCode(), second.exitCode()}), std::set<int>({0, 1}));
+    // The keeper who was told may replace it all the same.
+    const ProcessResult forced = run({"save", example("Реестр участков.xml"), shared, "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.errors.constData();
+    EXPECT_EQ(difference(example("Реестр участков.xml"), shared), "");
 }
 
 TEST_F(Dictionary, TellsHowToUseItInRussian) {

@@ -1,15 +1,18 @@
 """Rights that no server keeps, in the dictionary's window: on SQLite a user who may only read sees a column named by
 a reserved word (ORDER, stored as ORDER_) captioned as its field and cannot change it, Ctrl+S writes nothing, and
 Insert adds no row; a column the user may not read (the owner's ИНН) is not in the grid, and a parcel's owner, whose
-key the viewer may not read, shows by that key with the column's tip saying why. A locked user cannot log in, to the
-SQLite file or to a PostgreSQL server; there a viewer's window asks the server only for the columns it may read, and
-shows the owner by the key alike."""
+key the viewer may not read, shows by that key with the column's tip saying why; "Обновить…" is not offered to him,
+and its tip says why. A name the dictionary does not describe and a locked user cannot log in, to the SQLite file or
+to a PostgreSQL server; there a viewer's window asks the server only for the columns it may read, and shows the
+owner by the key alike: on a trusted cluster and on one of the kind a user runs, with passwords over TCP and a keeper
+who is no superuser."""
 
 import re
 import subprocess
 
 from dictionary_road import balloon
-from dictionary_windows_steps import cluster, column, log_in, open_rows, sqlite_connection, write_database_list
+from dictionary_windows_steps import (cluster, column, log_in, open_rows, quote_parameter, sqlite_connection,
+                                      user_cluster, write_database_list)
 from road import QtCore, QtGui, Qt, QtWidgets
 
 ORDER = ('<TjzField Name="" Tag="0" ID="12" BaseName="ORDER" Title="Порядок" Hint="" DataType="fdInteger" '
@@ -91,26 +94,42 @@ async def reader_on_sqlite(host, file):
     stored = subprocess.run(["sqlite3", str(database), "SELECT ORDER_ FROM OWNERS"], capture_output=True, text=True)
     assert stored.stdout.strip() == "3", stored.stdout
     await owner_by_key(host, window, "sqlite")
-    await quit_window(host)
-
-    # The locked user is refused, and no table is shown.
-    await host.menu("kivoDictionary")
-    login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
-    await host.enter(login, "UserEdit", "petrova")
-    await host.enter(login, "PassEdit", "")
-    await host.click(login, "OkBtn")
-    told = await host.message("заблокирован")
-    assert "petrova" in told, told
+    # His role may not change the database: with the file open, "Обновить…" is not offered, and its tip says why.
+    await host.click(window, "OpenSchemaAction")
+    await host.choose_file(file)
     await host.idle()
-    window = host.shown("DictionaryWindow")
-    tables = window and window.findChild(QtWidgets.QListWidget, "TablesList")
-    assert not tables or tables.count() == 0
+    update = window.findChild(QtWidgets.QAction, "UpdateAction")
+    assert not update.isEnabled() and "«sidorov»" in update.toolTip(), update.toolTip()
     await quit_window(host)
 
+    # The locked user and a name the dictionary lacks are refused, and no table is shown.
+    for user, reason in (("petrova", "заблокирован"), ("nobody", "не описан в словаре")):
+        await host.menu("kivoDictionary")
+        login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
+        await host.enter(login, "UserEdit", user)
+        await host.enter(login, "PassEdit", "")
+        await host.click(login, "OkBtn")
+        told = await host.message(reason)
+        assert user in told, told
+        await host.idle()
+        window = host.shown("DictionaryWindow")
+        tables = window and window.findChild(QtWidgets.QListWidget, "TablesList")
+        assert not tables or tables.count() == 0
+        await quit_window(host)
 
-async def locked_on_server(host, file, socket, port):
-    connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={socket};Port={port};DataBase=kivo;"
-    generate(host, file, connection + "User_Name=kivo;")
+
+async def locked_on_server(host, file, socket, port, keeper=None):
+    """With `keeper` (name, password) the server takes passwords over TCP: the keeper generates the database, and
+    gives the users their passwords as a keeper does; else the trusted socket."""
+    where = "127.0.0.1" if keeper else socket
+    connection = f"jzProvider=kivoSQL;DBMS=PostgreSQL;Host={where};Port={port};DataBase=kivo;"
+    if keeper:
+        generate(host, file, connection + f"User_Name={keeper[0]};Password={quote_parameter(keeper[1])};")
+        for user in ("petrova", "sidorov"):
+            subprocess.run(["psql", "-h", str(socket), "-p", str(port), "-d", "kivo", "-U", "kivo", "-c",
+                            f"ALTER ROLE {user} PASSWORD 'учебный пароль'"], check=True, capture_output=True)
+    else:
+        generate(host, file, connection + "User_Name=kivo;")
     write_database_list(host, None, connection)
     await host.menu("kivoDictionary")
     login = await host.until(QtWidgets.QApplication.activeModalWidget, "the login")
@@ -144,3 +163,5 @@ async def road(host):
     await reader_on_sqlite(host, file)
     with cluster(host) as (socket, port):
         await locked_on_server(host, file, socket, port)
+    with user_cluster(host) as (socket, port, keeper, password):
+        await locked_on_server(host, file, socket, port, (keeper, password))

@@ -36,10 +36,10 @@ def write_database_list(host, database, connection=None):
     return folder / "databaseinfo.xml"
 
 
-def pg_cluster(host, action, folder):
+def pg_cluster(host, action, folder, *options):
     # The server runs as its own account, which may not enter the home folder.
-    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder)], check=action == "start",
-                   stdout=subprocess.DEVNULL, cwd="/")  # fmt: skip
+    subprocess.run([str(host.source / "tools" / "pg-cluster"), action, str(folder), *options],
+                   check=action == "start", stdout=subprocess.DEVNULL, cwd="/")  # fmt: skip
 
 
 @contextlib.contextmanager
@@ -51,6 +51,25 @@ def cluster(host):
         yield folder, int((folder / "port").read_text())
     finally:
         pg_cluster(host, "stop", folder)
+
+
+@contextlib.contextmanager
+def user_cluster(host):
+    """A throw-away cluster of the kind a user runs: passwords over TCP on 127.0.0.1, a keeper who is no superuser.
+    Yields its folder (whose socket lets the road look as the superuser), port, keeper and the keeper's password."""
+    folder = pathlib.Path(f"/tmp/kivo-road-pgpw-{os.getpid()}")
+    pg_cluster(host, "start", folder, "--password")
+    server = folder / "password"
+    try:
+        yield (server, int((server / "port").read_text()), (server / "keeper").read_text().strip(),
+               (server / "keeper-password").read_text())  # fmt: skip
+    finally:
+        pg_cluster(host, "stop", folder)
+
+
+def quote_parameter(value):
+    """A value of a connection string as the program quotes it: in double quotes, doubled, when it needs them."""
+    return '"' + value.replace('"', '""') + '"' if any(c in value for c in ';" ') else value
 
 
 def modal(name):

@@ -1,6 +1,7 @@
 #include "framework/conversion/processes/plan_territory.h"
 
 #include "framework/conversion/core/manager.h"
+#include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/geometry/coordsys/catalogue_entry.h"
@@ -23,6 +24,12 @@ const QString blockPath = "/extract_cadastral_plan_territory/cadastral_blocks/ca
 const QString quarterNumberPath = blockPath + "/cadastral_number";
 const QString quarterSpatialPath = blockPath + "/spatial_data";
 const QString quarterAreaPath = blockPath + "/area_quarter";
+// Real plans of this version also spell the quarter's area so; the area is the same.
+const QString quarterAreaMisspeltPath = blockPath + "/area_qurter";
+
+bool isQuarterArea(const QString& xpath) {
+    return xpath == quarterAreaPath || xpath == quarterAreaMisspeltPath;
+}
 constexpr auto styleSheet = "http://localhost/XSL/GKN/KPT/11/common.xsl";
 
 // The formulas of each row, by part number; an empty one leaves its part unset.
@@ -577,6 +584,7 @@ void TgxRosReestrKadPlNew::Clean(bool cleanLastInfo) {
     LastKadNum.clear();
     KadNumList.clear();
     lastCoordSysId_.clear();
+    areaHeld_ = false;
     Stat = {};
     GetXmlInfo().Statistic.Clean();
 }
@@ -599,7 +607,8 @@ std::function<bool(XmlNode, const QString&)> TgxRosReestrKadPlNew::FullAnalizeSe
 
 bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {
     static const QStringList readWhole = {"date_formation", "registration_number", "spatial_element"};
-    static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath};
+    static const QStringList quarterPaths = {quarterNumberPath, quarterSpatialPath, quarterAreaPath,
+                                             quarterAreaMisspeltPath};
     switch (kindOf(node)) {
     case Kind::dateFormation:
     case Kind::registrationNumber:
@@ -617,7 +626,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     // Most elements are coordinates and parts of records, which the analysis passes over; the others are told apart
     // by their kind first, then by their names as they were always compared.
     const Kind kind = kindOf(node);
-    if (kind == Kind::none && xpath != quarterSpatialPath && xpath != quarterAreaPath)
+    if (kind == Kind::none && xpath != quarterSpatialPath && !isQuarterArea(xpath))
         return false;
     const QString name = node.localName();
     TgxXMLInfo& info = GetXmlInfo();
@@ -707,8 +716,14 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
             Manager() ? Manager()->UpdateXmlInfoCoordSystem(info.KeyString, info.MainGeometry.Bounds, info) : nullptr;
         return false;
     }
-    if (xpath == quarterAreaPath) {
+    if (isQuarterArea(xpath)) {
+        // An area the file holds is stored as it is or the file is refused: never a 0 in its place.
         Area = ProcessArea(node);
+        if (Area < 0)
+            throw EgxException(Format("Кадастровый квартал %s: в элементе %s нет числа площади («%s»).", KadNum,
+                                      node.localName(),
+                                      Trim(node.child("area") ? node.child("area").text() : node.text())));
+        areaHeld_ = true;
         return false;
     }
     return false;
@@ -762,7 +777,8 @@ bool TgxRosReestrKadPlNew::ProcessXmlNode(TgxXMLProcessController& session, XmlN
         quarter.KeyString = KadNum;
         quarter.Geometry.Assign(GetXmlInfo().MainGeometry);
         quarter.AddValue({}, 0, KadNum, TgxXMLValueDataType::dtString);
-        quarter.AddValue({}, 1, Area, TgxXMLValueDataType::dtFloat);
+        // A plan without the quarter's area leaves it empty.
+        quarter.AddValue({}, 1, areaHeld_ ? Variant(Area) : Variant::null(), TgxXMLValueDataType::dtFloat);
         XMLInfo().KvartalID = V2I(quarter.GetKey().Value());
         ProcessExternalValues(session, quarter, node, xpath);
         session.CommitAllSession(false, true);

@@ -71,6 +71,7 @@ private:
     static bool analysedWhole(XmlNode node, const QString& xpath);
 
     QString lastCoordSysId_; // the system of the spatial data last met in the pre-scan
+    bool areaHeld_ = false;  // the plan gives the quarter's area, in either spelling
 };
 
 void registerPlanOfTerritoryProcess(TgxXMLProcessInfoManager& registry);

@@ -4,6 +4,7 @@
 #include "framework/schema/application/klasses.h"
 #include "framework/schema/application/settings.h"
 #include "framework/schema/objects/graph_schemas.h"
+#include "framework/schema/objects/rights.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/tables.h"
 
@@ -307,6 +308,23 @@ bool TjzUser::GetCurrent() const {
 bool TjzUser::IsDBA() const {
     const IjzUserHandler* handler = UserHandler();
     return handler && handler->GetIsDBA(*this);
+}
+
+bool TjzUser::RoleGivesFunction(const QString& function) const {
+    auto* schema = dynamic_cast<TjzSchema*>(GetSchema());
+    if (!schema)
+        return false;
+    for (int i = 0; i < schema->UsersRolesLinks().GetCount(); ++i) {
+        const TjzUsersRolesLink* link = schema->UsersRolesLinks().GetItem(i);
+        if (!link || link->User() != this || !link->Role())
+            continue;
+        for (int r = 0; r < schema->Rights().GetCount(); ++r)
+            if (const auto* right = static_cast<const TjzRight*>(schema->Rights().GetItem(r));
+                right && right->RightType() == TjzRightType::rtFunctionEnabled && right->Role() == link->Role() &&
+                CText(right->ObjectFullName(), function))
+                return true;
+    }
+    return false;
 }
 
 TjzUser* TjzUsers::GetCurrentUser() {

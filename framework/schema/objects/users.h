@@ -97,6 +97,9 @@ public:
     bool GetCurrent() const;
     /// A database administrator: only a database's handler knows.
     bool IsDBA() const;
+    /// Whether a role of the user holds the internal function by a right of its own (`rtFunctionEnabled` on that
+    /// name), as the dictionary grants it: unlike `CheckObjectRight`, which grants such a function to everyone.
+    bool RoleGivesFunction(const QString& function) const;
     /// The handler of the users when it knows the database's users, else null.
     const IjzUserHandler* UserHandler() const;
     TjzUsersRolesLinks& UsersRolesLinks() const { return *links_; }

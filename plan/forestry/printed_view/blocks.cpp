@@ -10,11 +10,12 @@
 namespace kivo::forest_print {
 namespace {
 
+// Elements are known by their local names, whatever prefix a file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name) {
     return EqualText(LocalName(node.name()), name);
 }
 bool contains(XmlNode node, const char* text) {
-    return node.name().contains(QLatin1String(text));
+    return LocalName(node.name()).contains(QLatin1String(text));
 }
 
 void addRow(docx::Table& table, const QString& label, const QString& value) {
@@ -104,27 +105,41 @@ void PrintPreamble(PrintRun& run) {
     }
 }
 
+XmlNode childByLocal(XmlNode parent, const char* name) {
+    for (XmlNode child : parent.children())
+        if (named(child, name))
+            return child;
+    return {};
+}
+
+// A person's kind, then its names, numbers and document, one a line.
+QString personText(const QString& kind, XmlNode person) {
+    const bool juridical = kind == "Юридическое лицо";
+    QString text = kind;
+    for (XmlNode part : person.children()) {
+        if (contains(part, "inn"))
+            text += "\nИНН " + part.text();
+        else if (contains(part, "identity_document")) {
+            text += "\nДокумент, удостоверяющий личность";
+            for (XmlNode detail : part.children())
+                text += (contains(detail, "number") ? "\n№ " : "\n") + detail.text();
+        } else if ((juridical && contains(part, "name")) ||
+                   (!juridical &&
+                    (contains(part, "first_name") || contains(part, "last_name") || contains(part, "patronimic_name"))))
+            text += '\n' + part.text();
+    }
+    return text;
+}
+
 QString partnerText(XmlNode partner) {
     QString text;
     for (XmlNode person : partner.children()) {
-        const bool juridical = contains(person, "juridicalPerson");
-        const bool physical = contains(person, "physicalPerson");
-        const bool entrepreneur = contains(person, "individualEntrepreneur");
-        if (!juridical && !physical && !entrepreneur)
-            continue;
-        text = juridical ? "Юридическое лицо" : physical ? "Физическое лицо" : "Индивидуальный предприниматель";
-        for (XmlNode part : person.children()) {
-            if (contains(part, "inn"))
-                text += "\nИНН " + part.text();
-            else if (contains(part, "identity_document")) {
-                text += "\nДокумент, удостоверяющий личность";
-                for (XmlNode detail : part.children())
-                    text += (contains(detail, "number") ? "\n№ " : "\n") + detail.text();
-            } else if ((juridical && contains(part, "name")) ||
-                       (!juridical && (contains(part, "first_name") || contains(part, "last_name") ||
-                                       contains(part, "patronimic_name"))))
-                text += '\n' + part.text();
-        }
+        if (contains(person, "juridicalPerson"))
+            text = personText("Юридическое лицо", person);
+        else if (contains(person, "physicalPerson"))
+            text = personText("Физическое лицо", person);
+        else if (contains(person, "individualEntrepreneur"))
+            text = personText("Индивидуальный предприниматель", person);
     }
     return text;
 }
@@ -222,6 +237,47 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
     keepTogether(table, 2);
 }
 
+// Who made the project. The older formats give its signer alone, as the developer itself; the newer ones the
+// developer (or a list of them) and its signer.
+void printDeveloper(PrintRun& run, XmlNode developer) {
+    if (childByLocal(developer, "employee")) {
+        PrintSignerDataTable(run, developer);
+        return;
+    }
+    std::vector<std::pair<QString, QString>> rows;
+    for (XmlNode part : developer.children()) {
+        if (named(part, "partner")) {
+            rows.emplace_back("Разработчик", partnerText(part));
+            for (XmlNode person : part.children())
+                for (XmlNode detail : person.children()) {
+                    if (named(detail, "address"))
+                        rows.emplace_back("Адрес", detail.text());
+                    else if (named(detail, "contactInformation"))
+                        rows.emplace_back("Контактная информация", detail.text());
+                }
+        } else if (named(part, "partnerList")) {
+            for (XmlNode row : part.children())
+                if (const XmlNode partner = childByLocal(row, "partner"))
+                    rows.emplace_back("Разработчик", personText("Физическое лицо", partner));
+        }
+    }
+    if (!rows.empty())
+        if (const std::optional<docx::Bookmark> mark = run.word.findBookmark("Разработчик1")) {
+            docx::Table table = mark->range().addTable(int(rows.size()), 2);
+            table.setBorders(true, true);
+            table.setFont({.size = 8});
+            table.setPadding(1, 1);
+            for (int row = 0; row < int(rows.size()); ++row) {
+                table.cell(row + 1, 1).setText(rows[row].first);
+                table.cell(row + 1, 2).setText(rows[row].second);
+            }
+            keepTogether(table, 0);
+        }
+    for (XmlNode signer : developer.children())
+        if (contains(signer, "signerData"))
+            PrintSignerDataTable(run, signer);
+}
+
 // Gives the user's own signer, which is printed after the developer's, under the same heading.
 XmlNode printForestUser(docx::Table& table, XmlNode user) {
     XmlNode signer;
@@ -258,11 +314,9 @@ void PrintGeneralSection(PrintRun& run) {
             else if (contains(child, "usePeriod"))
                 run.newLayout() ? addRow(*table, "Срок использования", termText(child))
                                 : addRow(*table, "Срок использования, лет", child.text());
-            else if (contains(child, "developer")) {
-                for (XmlNode signer : child.children())
-                    if (contains(signer, "signerData"))
-                        PrintSignerDataTable(run, signer);
-            } else if (contains(child, "info") || contains(child, "objects") || contains(child, "measures"))
+            else if (contains(child, "developer"))
+                printDeveloper(run, child);
+            else if (contains(child, "info") || contains(child, "objects") || contains(child, "measures"))
                 printTableSections(run, child);
             else if (contains(child, "regulations"))
                 addRow(*table,

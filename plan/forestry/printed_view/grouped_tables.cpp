@@ -116,7 +116,7 @@ const std::vector<GroupedTable>& groupedTables() {
 }
 
 bool contains(XmlNode node, const char* text) {
-    return node.name().contains(QLatin1String(text));
+    return LocalName(node.name()).contains(QLatin1String(text));
 }
 bool isNamed(XmlNode node, const char* name) {
     return LocalName(node.name()) == QLatin1String(name);
@@ -313,6 +313,7 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     table.setPadding(1, 1);
     for (int column = 0; column < columns; ++column)
         table.cell(2, column + 1).setText(kind->headers[column]);
+    keepHeaderWordsWhole(table, 2, columns);
     table.setHeaderRows(2);
     Renderer renderer(*kind, table);
     for (XmlNode element : tables)

@@ -26,11 +26,12 @@ namespace {
 
 const QString templateName = QStringLiteral("ПроверкаПОЛ.dot");
 
+// Elements are known by their local names, whatever prefix a file binds to the agency's namespaces.
 bool named(XmlNode node, const char* name) {
-    return EqualText(node.name(), name);
+    return EqualText(LocalName(node.name()), name);
 }
 bool contains(XmlNode node, const char* text) {
-    return node.name().contains(QLatin1String(text));
+    return LocalName(node.name()).contains(QLatin1String(text));
 }
 // A section is known by its element's name without its prefix.
 bool isSection(XmlNode node, const char* name) {
@@ -65,7 +66,7 @@ forest::LocalPath forestryBeside(const forest::LocalPath& subforestry) {
 
 // The columns of the grid that the table prints, each with its place in the section's rows.
 std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& control, XmlNode section) {
-    const QString sectionName = section.name();
+    const QString sectionName = LocalName(section.name());
     const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
                          sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
@@ -296,11 +297,16 @@ QString LocationText(XmlNode location) {
 
 namespace {
 
-// Whether "Таблица №<number>" fits on one line in the table's last column: a tight estimate of its letters at the
-// table's size of 8 points, half a letter's height each, and of the cell's margins.
-bool numberFits(const docx::Table& table, int columns, const QString& number) {
+// The width of a line of `letters` at the tables' size of 8 points: a tight estimate of a letter, a little over half
+// its height, and of the cell's margins.
+double lineWidth(qsizetype letters) {
     constexpr double letter = 8 * 0.55, margins = 2 + 1;
-    return table.cell(1, columns).width() >= number.size() * letter + margins;
+    return double(letters) * letter + margins;
+}
+
+// Whether "Таблица №<number>" fits on one line in the table's last column.
+bool numberFits(const docx::Table& table, int columns, const QString& number) {
+    return table.cell(1, columns).width() >= lineWidth(number.size());
 }
 
 void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
@@ -309,6 +315,29 @@ void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
 }
 
 } // namespace
+
+void keepHeaderWordsWhole(docx::Table& table, int row, int columns) {
+    std::vector<double> now(columns), need(columns);
+    double total = 0, needed = 0, spare = 0, lacking = 0;
+    for (int column = 0; column < columns; ++column) {
+        qsizetype longest = 0;
+        for (const QString& word : table.cell(row, column + 1).plainText().split(' ', Qt::SkipEmptyParts))
+            longest = std::max(longest, qsizetype(word.size()));
+        now[column] = table.cell(row, column + 1).width();
+        need[column] = lineWidth(longest);
+        total += now[column];
+        needed += need[column];
+        spare += std::max(0.0, now[column] - need[column]);
+        lacking += std::max(0.0, need[column] - now[column]);
+    }
+    // A table too narrow for every word keeps its even columns; the others take from those that have room to spare.
+    if (needed > total || lacking <= 0)
+        return;
+    for (int column = 0; column < columns; ++column)
+        table.cell(row, column + 1)
+            .setWidth(now[column] < need[column] ? need[column]
+                                                 : now[column] - (now[column] - need[column]) * lacking / spare);
+}
 
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
     int titleRow = 1;
@@ -408,6 +437,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
             table.cell(2, ++position).setText("Наименование лесничества");
         table.cell(2, ++position).setText(column.record->Caption);
     }
+    keepHeaderWordsWhole(table, 2, width);
     table.setHeaderRows(2);
     int row = 0;
     for (XmlNode item : rows.source.children()) {
@@ -685,7 +715,7 @@ PrintedView writeDocx(const QString& xmlFile, const Document& form, const QStrin
     } catch (const EgxException& error) {
         throw EgxCommonException("Файл " + ExtractFileName(xmlFile) + " не прочитан: " + error.message());
     }
-    if (!named(file.root(), "forestDevelopmentProject"))
+    if (!forest::isForestRoot(file.root(), "forestDevelopmentProject"))
         throw EgxCommonException("Выбранный xml - не проект освоения лесов.");
     if (!FileExists(templateFile))
         throw EgxCommonException("Не найден шаблон печатного вида " + templateFile + ".");

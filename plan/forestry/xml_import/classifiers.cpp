@@ -56,21 +56,38 @@ QString codeWithName(const TComplexControl& field, const QString& code) {
     return code;
 }
 
-QString PickedValues::of(const TGridRecord& column, const QString& value) {
-    if (value.contains('=') || value.isEmpty() || column.source.isEmpty())
-        return value;
-    auto [codes, added] = byColumn_.try_emplace(&column);
+const PickedValues::Names& PickedValues::namesOf(const TGridRecord& column) {
+    auto [names, added] = byColumn_.try_emplace(&column);
     if (added && FileExists(column.source))
         try {
             const XmlDocument file = XmlDocument::load(column.source);
-            for (const XmlNode& row : file.root().children())
-                if (row.hasAttr("id") && !codes->second.contains(Trim(row.attr("name"))))
-                    codes->second.insert(Trim(row.attr("name")), Trim(row.attr("id")));
+            for (const XmlNode& row : file.root().children()) {
+                if (!row.hasAttr("id"))
+                    continue;
+                const QString code = Trim(row.attr("id")), name = Trim(row.attr("name"));
+                if (!names->second.codes.contains(name))
+                    names->second.codes.insert(name, code);
+                if (!names->second.names.contains(code))
+                    names->second.names.insert(code, name);
+            }
         } catch (const EgxException&) {
-            // A damaged list leaves the name as the file gave it.
+            // A damaged list leaves the values as the file gave them.
         }
-    const auto code = codes->second.constFind(value);
-    return code == codes->second.constEnd() ? value : *code + '=' + value;
+    return names->second;
+}
+
+QString PickedValues::of(const TGridRecord& column, const QString& value) {
+    if (value.isEmpty() || column.source.isEmpty())
+        return value;
+    if (value.endsWith('=') && value.count('=') == 1) {
+        const QString code = value.chopped(1);
+        const auto name = namesOf(column).names.constFind(Trim(code));
+        return name == namesOf(column).names.constEnd() || name->isEmpty() ? value : code + '=' + *name;
+    }
+    if (value.contains('='))
+        return value;
+    const auto code = namesOf(column).codes.constFind(value);
+    return code == namesOf(column).codes.constEnd() ? value : *code + '=' + value;
 }
 
 } // namespace kivo::forest

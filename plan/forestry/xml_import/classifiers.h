@@ -26,13 +26,19 @@ QString subjectOfSubforestry(const Document& document, const TComplexControl& su
 QString codeWithName(const TComplexControl& field, const QString& code);
 
 /// A picker's cell keeps "code=name": a name that the file gives alone is looked up in the column's classifier file,
-/// which is read once for the section. A name that the list lacks stays as the file gave it.
+/// and so is the name of a code given without one ("code="), each file read once for the section. What the list
+/// lacks stays as the file gave it.
 class PickedValues {
 public:
     QString of(const TGridRecord& column, const QString& value);
 
 private:
-    std::map<const TGridRecord*, QHash<QString, QString>> byColumn_;
+    struct Names {
+        QHash<QString, QString> codes; ///< by name
+        QHash<QString, QString> names; ///< by code
+    };
+    const Names& namesOf(const TGridRecord& column);
+    std::map<const TGridRecord*, Names> byColumn_;
 };
 
 } // namespace kivo::forest

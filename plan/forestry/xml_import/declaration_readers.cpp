@@ -144,7 +144,7 @@ private:
 
 /// Whether the form writes a cell's text as a number, which a cell then takes only as one.
 bool numeric(Value form) {
-    return form == Value::Zero || form == Value::Decimal4;
+    return form == Value::Number || form == Value::Decimal4;
 }
 
 /// Whether the form writes a cell as a classifier reference.
@@ -461,10 +461,14 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
         if (!hasLocalName(file, "file"))
             continue;
         Row& record = records.append();
-        for (XmlNode name = file.firstChild(); name; name = name.nextSibling())
-            if (hasLocalName(name, "name"))
-                if (const std::optional<QString> path = importedFile(context, textOf(name)))
-                    records.put(record, records.GridColumnIndex("file/name"), *path);
+        // The agency's package keeps a file under its id and extension, its own name beside them.
+        const XmlNode name = childByLocalName(file, "name"), id = childByLocalName(file, "id"),
+                      extension = childByLocalName(file, "extension");
+        QString stored = id ? Trim(textOf(id)) : QString();
+        if (const QString type = extension ? Trim(textOf(extension)) : QString(); !stored.isEmpty() && !type.isEmpty())
+            stored += '.' + type;
+        if (const std::optional<QString> path = importedFile(context, name ? textOf(name) : QString(), stored))
+            records.put(record, records.GridColumnIndex("file/name"), *path);
     }
     return records.store();
 }
@@ -556,28 +560,54 @@ bool readReportTable(ImportContext& context, Document& document, TComplexControl
     return true;
 }
 
-std::optional<QString> importedFile(ImportContext& context, const QString& name) {
-    if (isBlank(name))
-        return std::nullopt;
-    // A file that many rows name is sought, and named when it is missing, once.
-    if (const auto known = context.importedFiles.find(name); known != context.importedFiles.end())
-        return known->second;
-    std::optional<QString>& found = context.importedFiles[name];
+namespace {
+/// The file by a name from the file, beside it or in its folder "files"; nothing when it is in neither, or when the
+/// name leads out of the folder, which is said and sets `refused`.
+std::optional<QString> fileBeside(ImportContext& context, const QString& name, bool& refused) {
     const QString relative = QString(name).replace('\\', '/');
     const std::optional<QString> beside = confinedPath(context.ImportFolder, relative);
     if (!beside || relative.split('/').contains("..")) {
         context.messages << QString::fromUtf8("Имя файла «%1» ведёт за пределы папки загружаемого файла; файл не "
                                               "взят.")
                                 .arg(name);
-        return found;
+        refused = true;
+        return std::nullopt;
     }
     if (FileExists(*beside))
-        return found = *beside;
+        return beside;
     if (const std::optional<QString> inFiles = confinedPath(context.ImportFolder, "files/" + relative);
         inFiles && FileExists(*inFiles))
-        return found = *inFiles;
-    context.messages
-        << QString::fromUtf8("Файл «%1» не найден ни рядом с загружаемым файлом, ни в его папке files.").arg(name);
+        return inFiles;
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> importedFile(ImportContext& context, const QString& name, const QString& stored) {
+    if (isBlank(name) && isBlank(stored))
+        return std::nullopt;
+    // A file that many rows name is sought, and named when it is missing, once.
+    const QString key = stored.isEmpty() ? name : name + '\n' + stored;
+    if (const auto known = context.importedFiles.find(key); known != context.importedFiles.end())
+        return known->second;
+    std::optional<QString>& found = context.importedFiles[key];
+    bool refused = false;
+    if (!isBlank(name) && (found = fileBeside(context, name, refused)))
+        return found;
+    if (!isBlank(stored) && (found = fileBeside(context, stored, refused))) {
+        if (!isBlank(name))
+            context.messages << QString::fromUtf8("Файл «%1» взят под именем, под которым его хранит пакет: «%2».")
+                                    .arg(name, ExtractFileName(*found));
+        return found;
+    }
+    if (refused)
+        return found;
+    context.messages << (isBlank(stored) || isBlank(name)
+                             ? QString::fromUtf8("Файл «%1» не найден ни рядом с загружаемым файлом, ни в его папке "
+                                                 "files.")
+                                   .arg(isBlank(name) ? stored : name)
+                             : QString::fromUtf8("Файл «%1» (в пакете «%2») не найден ни рядом с загружаемым файлом, "
+                                                 "ни в его папке files.")
+                                   .arg(name, stored));
     return found;
 }
 

@@ -41,8 +41,9 @@ void ReadAttachments(ImportContext& context, Document& document, XmlNode attachm
 void ReadSchemeObject(ImportContext& context, Document& document, XmlNode scheme);
 void ReadSchemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme);
 
-/// A file that the imported file names: its full path beside the file, else in its folder "files"; nothing, with a
-/// message, for a name that leads out of that folder or names no file there.
-std::optional<QString> importedFile(ImportContext& context, const QString& name);
+/// A file that the imported file names: its full path beside the file, else in its folder "files", by its `name`, then
+/// by the name under which a package stores it (`stored`, the agency's id and extension); nothing, with a message, for
+/// a name that leads out of that folder or when neither names a file there.
+std::optional<QString> importedFile(ImportContext& context, const QString& name, const QString& stored = {});
 
 } // namespace kivo::forest

@@ -1,6 +1,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/distribution.h"
@@ -177,16 +178,23 @@ QString rateClass(XmlNode element, bool completeness) {
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
-/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads.
+/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads. A classifier's
+/// code that the file gives without its name gets the name from the column's list.
 class RatesRecords {
 public:
-    explicit RatesRecords(const Table& table) : columns_(table.columnCount()) {}
+    explicit RatesRecords(const Table& table) : table_(table), columns_(table.columnCount()) {}
 
     Row& add() { return records_.emplace_back(columns_); }
     void put(Row& record, int column, const QString& value) const {
-        if (column < columns_)
-            record[column] = Cell(value);
+        if (column < 0 || column >= columns_)
+            return;
+        const QString named = value.endsWith('=') ? picked_.of(table_.column(column), value) : value;
+        if (named.endsWith('=') && !unnamed_.contains(named))
+            unnamed_ << named;
+        record[column] = Cell(named);
     }
+    /// The codes that came without a name, which no list gave one.
+    const QStringList& unnamed() const { return unnamed_; }
     /// A resources block, into columns 9 to 16.
     void ReadTaxationRatesResources(Row& record, XmlNode resources) const {
         static const char* const parts[] = {
@@ -264,6 +272,9 @@ public:
     std::vector<Row> records_;
 
 private:
+    const Table& table_;
+    mutable PickedValues picked_;
+    mutable QStringList unnamed_;
     int columns_;
 };
 
@@ -363,6 +374,10 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
             table->setColumnCaption(1, QString::fromUtf8(perUnit ? "Номер лесосеки" : "Название группы"));
     }
     const bool any = !records.records_.empty();
+    for (const QString& code : records.unnamed())
+        context.messages << QString::fromUtf8("«%1»: код «%2» дан в файле без наименования, которого нет и в "
+                                              "справочнике; наименование нужно выбрать в форме.")
+                                .arg(control.Caption, code.chopped(1));
     table->setRows(std::move(records.records_));
     return any;
 }

@@ -4,6 +4,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
@@ -265,6 +266,32 @@ void markRead(XmlNode element, bool below) {
     if (below)
         for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
             markRead(child, true);
+}
+
+QString namespaceOf(XmlNode element) {
+    const QByteArray name = element.raw().name();
+    const int colon = name.indexOf(':');
+    const QByteArray declaration = colon < 0 ? QByteArray("xmlns") : "xmlns:" + name.left(colon);
+    for (pugi::xml_node node = element.raw(); node; node = node.parent())
+        if (const pugi::xml_attribute bound = node.attribute(declaration.constData()))
+            return QString::fromUtf8(bound.value());
+    return {};
+}
+
+bool isForestRoot(XmlNode element, const char* root) {
+    if (!hasLocalName(element, root))
+        return false;
+    const QString space = namespaceOf(element);
+    const ForestKind* kind = forestKindByRoot(QString::fromUtf8(root));
+    if (space.isEmpty() || !kind)
+        return space.isEmpty();
+    const QString agency = kind->namespaceFor({}); // ".../<root>/", the versions below it
+    return space == agency.chopped(1) || space.startsWith(agency);
+}
+
+void markNumberRead(XmlNode element) {
+    if (currentMarks && element)
+        currentMarks->numbers_.insert(element.raw().internal_object());
 }
 
 namespace {

@@ -51,6 +51,12 @@ inline bool sameName(const char* own, const char* name) {
     return *own == *name;
 }
 
+/// The namespace that the element's prefix, or the default, is bound to where it stands; empty when none is.
+QString namespaceOf(XmlNode element);
+/// Whether the element is the root of a forest document whose root element is `root`: its local name, in the forestry
+/// agency's namespace of that document (of any version) or in none, whatever prefix it goes by.
+bool isForestRoot(XmlNode element, const char* root);
+
 /// The first child whose local name is `name`, Latin letters in any case, so that a prefixed element is read like an
 /// unprefixed one.
 XmlNode childByLocalName(XmlNode parent, const QString& name);
@@ -192,18 +198,24 @@ public:
     bool leftItsText(XmlNode element) const { return textLeft_.contains(element.raw().internal_object()); }
     /// Counts a reference's own text, which says something else than its name, as not read.
     void leaveText(XmlNode element) { textLeft_.insert(element.raw().internal_object()); }
+    /// Whether the form took the table number that the element carries in its attribute "number".
+    bool tookNumber(XmlNode element) const { return numbers_.contains(element.raw().internal_object()); }
 
 private:
     friend void markRead(XmlNode element, bool below);
+    friend void markNumberRead(XmlNode element);
     friend QString cachedText(const char* bytes, std::size_t size);
     ReadMarks* outer_;
     NodeSet read_;
     NodeSet textLeft_;
+    NodeSet numbers_;
     TextCache texts_;
 };
 
 /// Counts the element as read, with all below it when `below` is true; nothing while no import runs.
 void markRead(XmlNode element, bool below = false);
+/// Counts the table number in the element's attribute "number" as read, and nothing else of the element.
+void markNumberRead(XmlNode element);
 /// The element's text, counted as read.
 QString textOf(XmlNode element);
 /// An attribute of the element, which counts as read.

@@ -139,7 +139,20 @@ public:
     }
 
 private:
+    /// A numbered table's own number: the attribute "number" of its element, in a project of the layout before 4.6
+    /// and in a declaration's or report's table. A table of the file without one has none.
+    void readTableNumber(TComplexControl& control, XmlNode element) {
+        if (!control.XSDgr || !control.IsNumberedTable ||
+            (!context_.ImportVersion.isEmpty() && context_.ImportVersion >= "4.6"))
+            return;
+        const pugi::xml_attribute number = element.raw().attribute("number");
+        control.XSDgr->setNumText(number ? cachedText(number.value(), std::strlen(number.value())) : QString());
+        if (number)
+            markNumberRead(element);
+    }
+
     void read(TComplexControl& control, const QString& style, XmlNode element, SectionReader reader) {
+        readTableNumber(control, element);
         // A report's own file gives its tables and files back by the rows that wrote them.
         if (context_.OwnReport) {
             bool filled = false;
@@ -427,18 +440,23 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                 level = {&partNames.emplace_back(element.localName()), false, outer.anew};
             }
         }
-        // The readers take a reference's id and name; any other attribute of an element read stays behind.
+        // The readers take a reference's id and name; any other attribute of an element read stays behind. A table's
+        // number is read by the table, whose element holds rows.
         const bool read = marks.contains(element);
+        const bool tookNumber = marks.tookNumber(element);
         if (read && node.first_attribute()) {
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
                  attribute = attribute.next_attribute()) {
                 const char* name = attribute.name();
                 if (std::strncmp(name, "xmlns", 5) != 0 && std::strcmp(name, "id") != 0 &&
-                    std::strcmp(name, "name") != 0 && *attribute.value())
+                    std::strcmp(name, "name") != 0 && *attribute.value() &&
+                    !(tookNumber && std::strcmp(name, "number") == 0))
                     count(element, level, own, localPathOf(element) + "/@" + QString::fromUtf8(name));
             }
             if (marks.leftItsText(element))
                 count(element, level, own, localPathOf(element) + "/text()");
+        } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
+            count(element, level, own, localPathOf(element) + "/@number");
         }
         // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
         // A level deeper than the next element's is set before it is read again.
@@ -540,14 +558,15 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     const XmlNode root = xml.root();
-    if (projectForm && !hasLocalName(root, "forestDevelopmentProject")) {
+    // The root is known by its namespace and local name, whatever prefix the file gives it.
+    if (projectForm && !isForestRoot(root, "forestDevelopmentProject")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName);
         return result;
     }
     // A report takes a declaration, and also a file of its own.
     context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
-                        !hasLocalName(root, "forestDeclaration") && hasLocalName(root, own->root.toUtf8().constData());
-    if (!projectForm && !context.OwnReport && !hasLocalName(root, "forestDeclaration")) {
+                        !isForestRoot(root, "forestDeclaration") && isForestRoot(root, own->root.toUtf8().constData());
+    if (!projectForm && !context.OwnReport && !isForestRoot(root, "forestDeclaration")) {
         result.messages << QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName);
         return result;
     }

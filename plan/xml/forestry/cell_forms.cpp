@@ -10,12 +10,13 @@ namespace kivo::forest {
 XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when) {
     const bool empty = text.isEmpty();
     switch (value) {
-    case Value::Zero:
+    case Value::Number:
+        return parent.addChild(element, text);
     case Value::Dash:
-        return parent.addChild(element, empty ? QString(value == Value::Zero ? "0" : "-") : text);
+        return parent.addChild(element, empty ? QStringLiteral("-") : text);
     case Value::Decimal4: {
         const std::optional<double> number = TryStrToFloat(text);
-        return parent.addChild(element, number ? fixedDecimal(*number, 4) : QStringLiteral("0"));
+        return parent.addChild(element, number ? fixedDecimal(*number, 4) : text);
     }
     case Value::Container:
         return parent.addChild(element);
@@ -95,10 +96,6 @@ void textElement(XmlNode parent, const QString& name, const QString& text) {
 
 XmlNode keptText(XmlNode parent, const QString& name, const QString& text) {
     return writeForm(parent, name, text, Value::Text, When::Always);
-}
-
-XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text) {
-    return writeForm(parent, name, text, Value::Zero, When::Always);
 }
 
 XmlNode classifierAlways(XmlNode parent, const QString& name, const QString& text) {

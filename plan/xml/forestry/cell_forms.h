@@ -10,9 +10,10 @@ namespace kivo::forest {
 /// What a cell becomes.
 enum class Value {
     Text,          ///< its trimmed text
-    Zero,          ///< the same, "0" for an empty cell
+    Number,        ///< the same, always an element, where the schema wants a number: an empty cell gives no 0 but an
+                   ///< empty element, which finishing leaves out or the schema check names
     Dash,          ///< the same, "-" for an empty cell
-    Decimal4,      ///< a number with four decimals, "0" for an empty cell or one that is no number
+    Decimal4,      ///< a number with four decimals; an empty cell, or one that is no number, as Number writes it
     ObjectNumber,  ///< an object's number, cut as objectNumber() cuts it
     Capitalized,   ///< its text with the first letter in capitals and the rest in small letters
     Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
@@ -41,7 +42,7 @@ enum class When {
 };
 
 /// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the
-/// element, or a null node when none was written. A Decimal4 cell that is no number gives "0".
+/// element, or a null node when none was written. A Decimal4 cell that is no number keeps its text.
 XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when);
 
 /// The classifier forms, on an element that exists.
@@ -54,8 +55,6 @@ QString namePart(const QString& text);
 void textElement(XmlNode parent, const QString& name, const QString& text);
 /// The element, empty for an empty text.
 XmlNode keptText(XmlNode parent, const QString& name, const QString& text);
-/// The element with the text, or "0" for an empty one.
-XmlNode zeroDefault(XmlNode parent, const QString& name, const QString& text);
 /// The element with `id` and `name` split at the first "="; a text without "=" is both. Nothing for an empty text.
 void classifier(XmlNode parent, const QString& name, const QString& text);
 /// As classifier(), but the element is written also for an empty text, with both attributes empty.

@@ -42,6 +42,15 @@ void WriteSectionContent(TObjXML& run, const QString& path, XmlNode out, const Q
     writeEntries(run, section->XSDgr->frecArrayAfter(), content.addChild("ns1:contentAfterTable"));
 }
 
+void WriteTableNumber(const TObjXML& run, const TComplexControl& section, XmlNode out) {
+    // The tree register of a recreation is the one numbered table that the older formats give no number.
+    if (!section.IsNumberedTable || !section.XSDgr || !section.XSDPath.contains("forestDevelopmentProject") ||
+        !(run.document.GetVersion() < "4.6") || section.XSDPath.endsWith("/treeRegister"))
+        return;
+    if (const QString number = Trim(section.XSDgr->NumText()); !number.isEmpty())
+        out.setAttr("number", number);
+}
+
 void WriteContent(TObjXML& run, XmlNode node, XmlNode out) {
     const QString prefix = forestryOf(run.document.kind()).developmentProject ? "ns1:" : "ns3:";
     const Table* table = run.table(node.attr("Source"));

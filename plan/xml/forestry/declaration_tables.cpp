@@ -13,10 +13,10 @@ constexpr auto always = When::Always;
 /// The four tables write every record, in a ticked section or not, unless the table is empty or its page hidden.
 constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 
-/// Every place lies in the forestry of the document's header; the harvesting rows file their cutting area, "0" when
-/// it is empty, the objects theirs when it is filled.
+/// Every place lies in the forestry of the document's header; the harvesting rows file their cutting area always (an
+/// empty one as an empty element, which the schema check names), the objects theirs when it is filled.
 constexpr PlaceSpec headerPlace{"header/forestry"};
-constexpr PlaceSpec harvestingPlace{"header/forestry", ForestryFrom::Place, Value::Zero, always};
+constexpr PlaceSpec harvestingPlace{"header/forestry", ForestryFrom::Place, Value::Number, always};
 
 // The unit of harvested wood when none is given, and an object's form of cutting.
 constexpr auto cubicMetre = "113=Кубический метр";
@@ -24,13 +24,13 @@ constexpr auto selectiveCutting = "Выборочная рубка";
 
 constexpr Column harvestingWood[] = {
     {"location", {}, Value::Place},
-    {"area", contains("row/area"), Value::Zero},
+    {"area", contains("row/area"), Value::Number},
     {"formCutting", contains("formCutting"), Value::Text, filled},
     {"typeCutting", contains("typeCutting"), Value::CodeName, filled},
     {"farm", contains("farm"), Value::Text, filled},
     {"tree", contains("tree"), Value::CodeName, filled},
     {"unitType", contains("unitType"), Value::CodeName, filled, any, cubicMetre},
-    {"volume", contains("volume"), Value::Zero},
+    {"volume", contains("volume"), Value::Number},
 };
 
 // A cutting is written where a volume is declared; its empty form and farm are left out, as the schema takes only
@@ -40,14 +40,14 @@ constexpr Column harvestingObject[] = {
     {"objectNumber", contains("objectNumber"), Value::ObjectNumber, filled},
     {"measure", contains("measure"), Value::CodeName, filled},
     {"location", {}, Value::Place},
-    {"area", path("row/area"), Value::Zero},
+    {"area", path("row/area"), Value::Number},
     {"cutting", contains("volume"), Value::Container, filled},
-    {"cutting/area", path("row/cutting/area"), Value::Zero},
+    {"cutting/area", path("row/cutting/area"), Value::Number},
     {"cutting/formCutting", contains("formCutting"), Value::Text, filled, any, selectiveCutting},
     {"cutting/typeCutting", contains("typeCutting"), Value::CodeName, filled},
     {"cutting/farm", contains("farm"), Value::Text, filled},
     {"cutting/tree", contains("tree"), Value::CodeName, filled},
-    {"cutting/volume", contains("volume"), Value::Zero},
+    {"cutting/volume", contains("volume"), Value::Number},
 };
 
 constexpr Column otherUsageTypes[] = {
@@ -55,14 +55,14 @@ constexpr Column otherUsageTypes[] = {
     {"area", path("row/area"), Value::Decimal4},
     {"resource", contains("resource"), Value::CodeName, filled},
     {"unitType", contains("unitType"), Value::CodeName, filled},
-    {"volume", path("row/volume"), Value::Zero},
+    {"volume", path("row/volume"), Value::Number},
     {"cutting", path("row/cutting/volume"), Value::Container, filled},
     {"cutting/area", path("row/cutting/area"), Value::Decimal4},
     {"cutting/formCutting", contains("formCutting"), Value::Text, filled},
     {"cutting/typeCutting", contains("typeCutting"), Value::RawClassifier, filled},
     {"cutting/farm", contains("farm"), Value::Text, filled},
     {"cutting/tree", contains("tree"), Value::CodeName, filled},
-    {"cutting/volume", path("row/cutting/volume"), Value::Zero},
+    {"cutting/volume", path("row/cutting/volume"), Value::Number},
 };
 
 constexpr Column otherUsageObjects[] = {
@@ -77,7 +77,7 @@ constexpr Column otherUsageObjects[] = {
     {"cutting/typeCutting", contains("typeCutting"), Value::RawClassifier, filled},
     {"cutting/farm", contains("farm"), Value::Text, filled},
     {"cutting/tree", contains("tree"), Value::CodeName, filled},
-    {"cutting/volume", contains("volume"), Value::Zero},
+    {"cutting/volume", contains("volume"), Value::Number},
 };
 
 } // namespace

@@ -8,32 +8,34 @@
 namespace kivo::forest {
 namespace {
 
-constexpr auto zero = Value::Zero;
+constexpr auto number = Value::Number;
 
 // The older versions 4.1 and 4.2 file the fifth class twice, and their schemas ask for both: the second comes from a
 // column of its own.
 constexpr Column rowColumns[] = {
     {"location", contains("characteristicFireClasses/row/location"), Value::Location},
-    {"areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), zero},
-    {"areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II"), zero},
-    {"areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), zero},
-    {"areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), zero},
-    {"areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), zero},
-    {"areaFireClasses_V", maybe("characteristicFireClasses/row/areaFireClasses_V2"), zero, When::Always, onlyEarly},
-    {"area", endsWith("area"), zero},
-    {"middleClass", contains("characteristicFireClasses/row/middleClass"), zero},
+    {"areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), number},
+    {"areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II"), number},
+    {"areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), number},
+    {"areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), number},
+    {"areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), number},
+    // The second value of the fifth class of 4.1 and 4.2 is the class's own where it has none of its own.
+    {"areaFireClasses_V", maybe("characteristicFireClasses/row/areaFireClasses_V2"), number, When::Always, onlyEarly,
+     nullptr, contains("characteristicFireClasses/row/areaFireClasses_V")},
+    {"area", endsWith("area"), number},
+    {"middleClass", contains("characteristicFireClasses/row/middleClass"), number},
 };
 
 constexpr Column tableColumns[] = {
     {"ns8:location", contains("characteristicFireClasses/row/location"), Value::Location},
     {"ns8:amount", {}, Value::Container},
-    {"ns8:amount/ns8:areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), zero},
-    {"ns8:amount/ns8:areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II"), zero},
-    {"ns8:amount/ns8:areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), zero},
-    {"ns8:amount/ns8:areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), zero},
-    {"ns8:amount/ns8:areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), zero},
-    {"ns8:amount/ns8:area", endsWith("area"), zero},
-    {"ns8:amount/ns8:middleClass", contains("characteristicFireClasses/row/middleClass"), zero},
+    {"ns8:amount/ns8:areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), number},
+    {"ns8:amount/ns8:areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II"), number},
+    {"ns8:amount/ns8:areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), number},
+    {"ns8:amount/ns8:areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), number},
+    {"ns8:amount/ns8:areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), number},
+    {"ns8:amount/ns8:area", endsWith("area"), number},
+    {"ns8:amount/ns8:middleClass", contains("characteristicFireClasses/row/middleClass"), number},
 };
 
 constexpr const char* classNames[] = {"ns8:areaFireClasses_I", "ns8:areaFireClasses_II", "ns8:areaFireClasses_III",

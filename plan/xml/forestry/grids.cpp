@@ -32,9 +32,13 @@ XmlNode openForestTable(TObjXML& run, const TComplexControl& control, XmlNode ou
 }
 
 XmlNode openTable(TObjXML& run, const TComplexControl& section, XmlNode out) {
-    if (!section.IsNumberedTable || !section.XSDPath.contains("forestDevelopmentProject") ||
-        run.document.GetVersion() < "4.6")
+    if (!section.IsNumberedTable || !section.XSDPath.contains("forestDevelopmentProject"))
         return out;
+    if (run.document.GetVersion() < "4.6") {
+        if (run.isTicked(&section))
+            WriteTableNumber(run, section, out);
+        return out;
+    }
     return run.isTicked(&section) ? openForestTable(run, section, out) : XmlNode();
 }
 

@@ -80,6 +80,10 @@ double Numbers::sum(const Rows& rows, int column) const {
     return total;
 }
 
+bool Numbers::blank(int row, int column) const {
+    return column < 0 || Trim(rawText(section_, row, column)).isEmpty();
+}
+
 QString number(double value) {
     return FloatToStr(value);
 }

@@ -44,6 +44,8 @@ public:
     std::optional<double> tryCell(int row, int column) const;
     /// The sum of a column over the rows, in their order.
     double sum(const Rows& rows, int column) const;
+    /// Whether the cell holds nothing, or only blanks: a value that nobody typed, which no sum makes a 0 of.
+    bool blank(int row, int column) const;
 
 private:
     TObjXML& run_;

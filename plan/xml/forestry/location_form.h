@@ -38,8 +38,7 @@ struct LocationForm {
     When quarters = When::Always;                ///< quarter and taxation units: kept empty, or left out
     /// The form of forestry, subforestry and tract: CodeName, or RawClassifier for a name without a code.
     Value references = Value::CodeName;
-    /// The cutting area: not written (None), written when filled (Text NonEmpty), "0" when empty (Zero), or kept empty
-    /// (Text Always).
+    /// The cutting area: not written (None), written when filled (Text NonEmpty), or always (Number, or Text Always).
     Value cuttingArea = Value::Text;
     When cuttingAreaWhen = When::NonEmpty;
     bool writesCuttingArea = true;

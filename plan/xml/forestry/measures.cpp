@@ -17,20 +17,20 @@ constexpr Column preventionRowColumns[] = {
     {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::Purpose, filled, onlyOld},
     {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::NamePart, filled, notOld},
     {"location", contains("/prevention/row/location"), Value::Location, filled},
-    {"treatmentTtrees", contains("treatmentTtrees/volume"), Value::Zero},
-    {"treatmentTtreesAnnual", contains("treatmentTtrees/annualVolume"), Value::Zero},
-    {"pesticideApplication", contains("pesticideApplication/volume"), Value::Zero},
-    {"pesticideApplicationAnnual", contains("pesticideApplication/annualVolume"), Value::Zero},
-    {"fertilizerUse", contains("fertilizerUse/volume"), Value::Zero},
-    {"fertilizerUseAnnual", contains("fertilizerUse/annualVolume"), Value::Zero},
-    {"improvingConditions", contains("improvingConditions/volume"), Value::Zero},
-    {"improvingConditionsAnnual", contains("improvingConditions/annualVolume"), Value::Zero},
-    {"habitatProtection", contains("habitatProtection/volume"), Value::Zero},
-    {"habitatProtectionAnnual", contains("habitatProtection/annualVolume"), Value::Zero},
-    {"sowing", contains("sowing/volume"), Value::Zero},
-    {"sowingAnnual", contains("sowing/annualVolume"), Value::Zero},
-    {"usePheromones", contains("usePheromones/volume"), Value::Zero},
-    {"usePheromonesAnnual", contains("usePheromones/annualVolume"), Value::Zero},
+    {"treatmentTtrees", contains("treatmentTtrees/volume"), Value::Number},
+    {"treatmentTtreesAnnual", contains("treatmentTtrees/annualVolume"), Value::Number},
+    {"pesticideApplication", contains("pesticideApplication/volume"), Value::Number},
+    {"pesticideApplicationAnnual", contains("pesticideApplication/annualVolume"), Value::Number},
+    {"fertilizerUse", contains("fertilizerUse/volume"), Value::Number},
+    {"fertilizerUseAnnual", contains("fertilizerUse/annualVolume"), Value::Number},
+    {"improvingConditions", contains("improvingConditions/volume"), Value::Number},
+    {"improvingConditionsAnnual", contains("improvingConditions/annualVolume"), Value::Number},
+    {"habitatProtection", contains("habitatProtection/volume"), Value::Number},
+    {"habitatProtectionAnnual", contains("habitatProtection/annualVolume"), Value::Number},
+    {"sowing", contains("sowing/volume"), Value::Number},
+    {"sowingAnnual", contains("sowing/annualVolume"), Value::Number},
+    {"usePheromones", contains("usePheromones/volume"), Value::Number},
+    {"usePheromonesAnnual", contains("usePheromones/annualVolume"), Value::Number},
 };
 
 /// Element names with their prefix, made once: the sums of every group and record use them.
@@ -67,9 +67,16 @@ template <const Quantities& quantities>
 void totals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
     writeSums(&numbers, rows, quantities.names, quantities.first, resources);
 }
+/// A record's own quantities: an empty cell stays empty, as the schema's texts allow, where a sum would make it 0.
 template <const Quantities& quantities>
 void rowResources(const Numbers& numbers, int row, XmlNode resources) {
-    totals<quantities>(numbers, {row}, resources);
+    for (int index = 0; index < int(quantities.names.size()); ++index) {
+        const char* name = quantities.names[index].constData();
+        if (numbers.blank(row, quantities.first + index))
+            resources.addChild(name);
+        else
+            addNumber(resources, name, numbers.cell(row, quantities.first + index));
+    }
 }
 
 /// The empty table of a grouped measure: zeros in all, and one group of zeros with the key given.
@@ -152,7 +159,7 @@ constexpr Column sanitaryRowColumns[] = {
     {"volume", contains("row/volume")},
     {"liquidVolume", contains("row/liquidVolume")},
     {"businessVolume", contains("row/businessVolume")},
-    {"year", contains("row/year"), Value::Zero},
+    {"year", contains("row/year"), Value::Number},
     {"rationale", contains("row/rationale"), Value::Text, filled},
 };
 
@@ -184,7 +191,7 @@ void writeSanitaryGroups(TObjXML& run, const Section& section) {
                 setClassifier(measure, text, false);
             writeFixedLocation(run, section, record, 2, place, "ns10:location", item);
             WriteSanitaryRecreationalRowResources(numbers, record, item.addChild("ns10:resources"));
-            writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Zero, When::Always, year);
+            writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Number, When::Always, year);
             item.addChild("ns10:rationale", cellText(section, record, rationale));
         }
     }

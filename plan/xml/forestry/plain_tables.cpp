@@ -72,7 +72,7 @@ constexpr Column waterObjectColumns[] = {
     {"waterObject", contains("characteristicWaterObjects/row/waterObject"), text, filled},
     {"location", contains("characteristicWaterObjects/row/location"), location, always, onlyEarly},
     {"location", contains("characteristicWaterObjects/row/location"), Value::Unwrapped, always, notEarly},
-    {"area", contains("characteristicWaterObjects/row/area"), Value::Zero},
+    {"area", contains("characteristicWaterObjects/row/area"), Value::Number},
 };
 
 // Objects and cuttings for them: each part is sought behind these prefixes in turn.
@@ -86,7 +86,7 @@ constexpr Column locationObjectColumns[] = {
     {"location", contains("location"), location},
     {"area", contains("area"), text, filled},
     {"length", contains("length"), text, always, before("4.6")},
-    {"length", contains("length"), Value::Zero, always, since("4.6")},
+    {"length", contains("length"), Value::Number, always, since("4.6")},
     {"measure", contains("measure"), Value::Measure, filled, since("4.6")},
     {"characteristic", contains("characteristic")},
     {"rootVolume", contains("rootVolume"), text, filled, before("4.6")},
@@ -276,7 +276,7 @@ void WriteObjectsForestType(TObjXML& run, XmlNode node, XmlNode out) {
             const XmlNode placeRow = item.addChild("ns15:locationInfo").addChild("ns15:row");
             writeValue(run, placeRow, "ns15:location", cellText(section, row, place), location, always, place);
             writeValue(run, placeRow, "ns15:area", cellText(section, row, area), text, filled, area);
-            writeValue(run, placeRow, "ns15:length", cellText(section, row, length), Value::Zero, always, length);
+            writeValue(run, placeRow, "ns15:length", cellText(section, row, length), Value::Number, always, length);
             writeValue(run, placeRow, "ns15:measure", cellText(section, row, measure), Value::Measure, filled, measure);
             writeValue(run, placeRow, "ns15:characteristic", cellText(section, row, characteristic), text, always,
                        characteristic);

@@ -17,23 +17,23 @@ constexpr auto always = When::Always;
 /// The usage report's tables write every record of a shown page, in a ticked section or not.
 constexpr Entry rowsOnly{TableForm::None, "", true, true, false, false, false};
 
-/// Every place lies in the forestry of its subforestry; a harvesting row files its cutting area, "0" when it is empty,
-/// the other tables theirs when it is filled.
+/// Every place lies in the forestry of its subforestry; a harvesting row files its cutting area always (an empty one as
+/// an empty element), the other tables theirs when it is filled.
 constexpr PlaceSpec subforestryPlace{nullptr, ForestryFrom::Subforestry};
-constexpr PlaceSpec harvestingPlace{nullptr, ForestryFrom::Subforestry, Value::Zero, always};
+constexpr PlaceSpec harvestingPlace{nullptr, ForestryFrom::Subforestry, Value::Number, always};
 
 // An empty tree or wood of a cutting is filed as "-".
 constexpr Column woodHarvestingColumns[] = {
     {"location", {}, Value::Place},
-    {"areaSquare", contains("row/areaSquare"), Value::Zero},
-    {"areaCutting", contains("row/areaCutting"), Value::Zero},
+    {"areaSquare", contains("row/areaSquare"), Value::Number},
+    {"areaCutting", contains("row/areaCutting"), Value::Number},
     {"farm", contains("farm"), Value::Text, filled},
     {"formCutting", contains("formCutting"), Value::Text, filled},
     {"typeCutting", contains("typeCutting"), Value::CodeName, filled},
     {"tree", maybe("row/tree"), Value::RawClassifier, filled, any, "-"},
     {"wood", contains("row/wood"), Value::RawClassifier, filled, any, "-"},
     {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled},
-    {"value", contains("row/value"), Value::Zero},
+    {"value", contains("row/value"), Value::Number},
     {"note", contains("row/note"), Value::Text, filled},
 };
 constexpr TableSpec woodHarvesting{rowsOnly, woodHarvestingColumns, "row", {}, harvestingPlace};
@@ -41,10 +41,10 @@ constexpr TableSpec woodHarvesting{rowsOnly, woodHarvestingColumns, "row", {}, h
 constexpr Column notWoodHarvestingColumns[] = {
     {"usageType", contains("usageType"), Value::CodeName, filled},
     {"location", {}, Value::Place},
-    {"area", contains("row/area"), Value::Zero},
+    {"area", contains("row/area"), Value::Number},
     {"resourceType", contains("resourceType"), Value::CodeName, filled},
     {"unitType", contains("unitType"), Value::CodeName, filled},
-    {"volume", contains("row/volume"), Value::Zero},
+    {"volume", contains("row/volume"), Value::Number},
 };
 constexpr TableSpec notWoodHarvesting{rowsOnly, notWoodHarvestingColumns, "row", {}, subforestryPlace};
 
@@ -59,15 +59,15 @@ constexpr Column measureInRowColumns[] = {
     {"measure", contains("row/measure"), Value::RawClassifier, filled},
     {"object", contains("row/object"), Value::RawClassifier, filled},
     {"location", {}, Value::Place},
-    {"area", contains("row/area"), Value::Zero},
+    {"area", contains("row/area"), Value::Number},
     {"farm", contains("row/farm"), Value::Capitalized, filled, any, nullptr, {}, withVolume},
     {"formCutting", contains("row/formCutting"), Value::Capitalized, filled, any, nullptr, {}, withVolume},
     {"typeCutting", contains("row/typeCutting"), Value::CodeName, filled, any, nullptr, {}, withVolume},
     {"tree", maybe("row/tree"), Value::RawClassifier, filled, any, "-", {}, withVolume},
     {"wood", contains("row/wood"), Value::RawClassifier, filled, any, "-", {}, withVolume},
     {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
-    {"value", withVolume, Value::Zero},
-    {"commercialValue", contains("row/commercialValue"), Value::Zero},
+    {"value", withVolume, Value::Number},
+    {"commercialValue", contains("row/commercialValue"), Value::Number},
 };
 constexpr TableSpec measureInRow{rowsOnly, measureInRowColumns, "row", {}, subforestryPlace};
 
@@ -75,7 +75,7 @@ constexpr Column measureInCuttingColumns[] = {
     {"measure", contains("row/measure"), Value::RawClassifier, filled},
     {"object", contains("row/object"), Value::RawClassifier, filled},
     {"location", {}, Value::Place},
-    {"area", contains("row/area"), Value::Zero},
+    {"area", contains("row/area"), Value::Number},
     {"cutting", {}, Value::Container, always, any, nullptr, {}, withVolume},
     {"cutting/farm", contains("row/cutting/farm"), Value::Capitalized, filled},
     {"cutting/formCutting", contains("row/cutting/formCutting"), Value::Capitalized, filled},
@@ -83,8 +83,8 @@ constexpr Column measureInCuttingColumns[] = {
     {"cutting/tree", maybe("row/cutting/tree"), Value::RawClassifier, filled, any, "-"},
     {"cutting/wood", contains("row/cutting/wood"), Value::RawClassifier, filled, any, "-"},
     {"sortiment", contains("row/sortiment"), Value::RawClassifier, filled, any, nullptr, {}, withVolume},
-    {"value", withVolume, Value::Zero},
-    {"commercialValue", contains("row/commercialValue"), Value::Zero},
+    {"value", withVolume, Value::Number},
+    {"commercialValue", contains("row/commercialValue"), Value::Number},
 };
 constexpr TableSpec measureInCutting{rowsOnly, measureInCuttingColumns, "row", {}, subforestryPlace};
 
@@ -99,7 +99,7 @@ constexpr Column rateLineColumns[] = {
     {"codeLine", contains("codeLine"), Value::RateCode},
     {"location", {}, Value::Place},
     {"unitType", contains("unitType"), Value::RateUnit},
-    {"value", contains("row/value"), Value::Zero},
+    {"value", contains("row/value"), Value::Number},
 };
 constexpr Column treeLineColumns[] = {
     {"numberLine", contains("numberLine"), Value::Text, filled},
@@ -108,7 +108,7 @@ constexpr Column treeLineColumns[] = {
     {"tree", contains("row/tree"), Value::RawClassifier, filled},
     {"location", {}, Value::Place},
     {"unitType", contains("unitType"), Value::RateUnit},
-    {"value", contains("row/value"), Value::Zero},
+    {"value", contains("row/value"), Value::Number},
     {"note", contains("row/note"), Value::Dash},
 };
 /// The lines of every shown page, in a ticked section or not.

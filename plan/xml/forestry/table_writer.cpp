@@ -134,6 +134,8 @@ Section openSection(TObjXML& run, XmlNode node, XmlNode out, const Entry& entry)
     if (!section.tableForm)
         section.emptyWanted = false;
     section.stopped = !section.emptyWanted && !entry.checksFirst && !shown();
+    if (!section.stopped && !section.tableForm)
+        WriteTableNumber(run, *section.control, out);
     return section;
 }
 
@@ -440,10 +442,14 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                 continue;
             }
             QString text = cellText(section, record, found);
+            if (text.isEmpty() && also.index >= 0)
+                text = cellText(section, record, also);
             if (text.isEmpty() && column->fallback)
                 text = column->fallback;
             if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))
-                noNumber(run, section, record, found, text);
+                run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",
+                                    section.caption(), record + 1,
+                                    found.column ? columnCaption(*found.column) : QString(), text));
             writeValue(run, parent, name.constData(), text, column->value, column->when, found);
         }
     }
@@ -452,10 +458,6 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {
     run.AddError(
         Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число, в XML записан 0.", table, row + 1, column, text));
-}
-
-void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text) {
-    noNumber(run, section.caption(), row, column.column ? columnCaption(*column.column) : QString(), text);
 }
 
 } // namespace kivo::forest

@@ -83,8 +83,9 @@ struct Column {
     When when = When::Always;
     Versions versions = any;
     const char* fallback = nullptr; ///< the text of an empty cell
-    Look also = {};                 ///< of a container written when filled: a second cell that opens it
-    Look needs = {};                ///< a cell without which the element, and all that a container holds, is left out
+    Look also = {};  ///< of a container written when filled: a second cell that opens it; of a value, the cell that
+                     ///< it takes where its own is empty
+    Look needs = {}; ///< a cell without which the element, and all that a container holds, is left out
 };
 
 /// How a table's Place column finds and writes its location.
@@ -210,7 +211,6 @@ void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& 
 /// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
 /// is written all the same.
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text);
-void noNumber(TObjXML& run, const Section& section, int row, const Found& column, const QString& text);
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);

@@ -238,14 +238,17 @@ TEST(DictionaryViews, AReferenceShowsTheRowItNamesOnlyToAUserWhoMayReadIt) {
             db::Connection(settings).exec(
                 "INSERT INTO PARCELS (ID, CADNUM, OWNER_ID) VALUES (1, '50:01:0000001:1', 1)");
             settings.realMode = false;
-            const struct {
+            struct Case {
                 QString user;
                 QString shown;
                 QString hint;
-            } cases[] = {{"ivanov", keys ? "Иванова, 7701234567" : "Иванова", ""},
-                         {"sidorov", keys ? "Иванова" : "1", keys ? "" : withheld},
-                         // No user of the dictionary: the database's owner, whom the server alone limits.
-                         {server ? "kivo" : "owner", keys ? "Иванова, 7701234567" : "Иванова", ""}};
+            };
+            std::vector<Case> cases{{"ivanov", keys ? "Иванова, 7701234567" : "Иванова", ""},
+                                    {"sidorov", keys ? "Иванова" : "1", keys ? "" : withheld}};
+            // No user of the dictionary: the database's owner, whom the server alone limits. SQLite refuses such a
+            // login, as it has no server to limit it.
+            if (server)
+                cases.push_back({"kivo", keys ? "Иванова, 7701234567" : "Иванова", ""});
             for (const auto& one : cases) {
                 SCOPED_TRACE(one.user.toStdString() + (keys ? " with the keys" : ""));
                 logIn(desk.window, settings.connectionString(), one.user, server ? "слово" : "");
@@ -326,6 +329,13 @@ TEST(DictionaryViews, TheRowsFormOpensTheAddressSystemAndItsChoiceReachesTheData
                      ASSERT_NE(editor, nullptr);
                      auto* choose = editor->findChild<QToolButton*>("ShowFormBtn");
                      ASSERT_EQ(choose != nullptr, one.edits);
+                     // The owner's form does not open here: its button says so instead of being missing.
+                     if (QWidget* owner = form.editorOf("OWNER_ID"); owner && one.edits) {
+                         auto* withheld = owner->findChild<QToolButton*>("ShowFormBtn");
+                         ASSERT_NE(withheld, nullptr);
+                         EXPECT_FALSE(withheld->isEnabled());
+                         EXPECT_THAT(withheld->toolTip(), HasText("здесь не открывается"));
+                     }
                      EXPECT_NE(form.editorOf("CADNUM"), nullptr);
                      EXPECT_EQ(form.editorOf("ID"), nullptr) << "a hidden column stays hidden";
                      auto& number = dynamic_cast<QLineEdit&>(*form.editorOf("CADNUM"));

@@ -251,8 +251,12 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
     example->OpenFile(folder.write("заблокирован.xml", toAnsi(text)));
     ConnectionSettings sqlite = sqliteSettings(folder.path("locked.sqlite"));
     generateSchema(*example, sqlite);
+    // A name the dictionary does not describe is no login either: SQLite itself checks none.
+    const std::map<QString, QString> refusals{
+        {"sidorov_locked", "Пользователь «sidorov_locked» заблокирован: вход в базу данных запрещён."},
+        {"nobody", "Пользователь «nobody» не описан в словаре: вход в базу данных запрещён."}};
     for (const auto& [login, opens] :
-         std::vector<std::pair<QString, bool>>{{"sidorov_locked", false}, {"ivanov", true}}) {
+         std::vector<std::pair<QString, bool>>{{"sidorov_locked", false}, {"nobody", false}, {"ivanov", true}}) {
         TgxConnectionManager manager;
         // The login dialog puts the user into the connection string.
         const QString as = sqlite.connectionString() + "User_Name=" + login + ';';
@@ -265,7 +269,7 @@ TEST(Connections, ALockedUserCannotLogInOnEitherDatabase) {
             connection.Open(as, false);
             ADD_FAILURE() << "a locked user logged in";
         } catch (const EgxException& error) {
-            EXPECT_EQ(error.message(), "Пользователь «sidorov_locked» заблокирован: вход в базу данных запрещён.");
+            EXPECT_EQ(error.message(), refusals.at(login));
         }
         EXPECT_EQ(connection.State(), TgxConnectionState::jzsClosed);
     }

@@ -45,7 +45,9 @@ TEST_F(Program, GenerateUpdateAndLoadOnBothDatabases) {
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     const PgCluster& pg = PgCluster::instance();
     const QString postgres = pgConnection(pg.createDatabase("program_update"));
-    for (const QString& connection : {sqlite, postgres}) {
+    // The server as a user runs it: the keeper's password over TCP, and no superuser.
+    const QString keeper = pgConnection(PgCluster::withPasswords().createDatabase("program_update"));
+    for (const QString& connection : {sqlite, postgres, keeper}) {
         const ProcessResult generated = run({"generate", example(), connection});
         ASSERT_EQ(generated.exitCode, 0) << generated.errors.toStdString();
         const QString loaded = folder.path("загружен.xml");
@@ -154,6 +156,193 @@ TEST_F(Program, RenamesAndNewLengthsKeepEveryRowOnBothDatabases) {
               QStringList({"lots"}));
     EXPECT_EQ(pg.rows("program_rename", "SELECT has_table_privilege('engineers', 'lots', 'DELETE')"),
               QStringList({"t"}));
+}
+
+/// A field of the example given another type or length: (field's ID, its old attributes, the new ones).
+QString retyped(const TempFolder& folder, const QString& example, const QString& name,
+                const std::vector<std::pair<QString, QString>>& changes) {
+    QString text = fromAnsi(readFile(example));
+    for (const auto& [from, to] : changes) {
+        EXPECT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+    }
+    return folder.write(name, toAnsi(text));
+}
+
+TEST_F(Program, ANewTypeOrLengthMeetsTheStoredValuesOnBothDatabases) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const PgCluster& pg = PgCluster::instance();
+    const PgCluster& users = PgCluster::withPasswords();
+    const QString postgres = pgConnection(pg.createDatabase("program_retype"));
+    const QString keeper = pgConnection(users.createDatabase("program_retype"));
+    const auto query = [&](const QString& connection, const QString& sql) {
+        return connection == sqlite ? sqliteRows(sqliteFile, sql)
+                                    : (connection == keeper ? users : pg).rows("program_retype", sql);
+    };
+    const QString inn = R"(BaseName="INN" Title="ИНН" Hint="" DataType="fdString" FieldModeID="5" Formula="" )"
+                        R"(DefaultValue="" Precision="0" Scale="0" Length="12")";
+    const QString area = R"(BaseName="AREA" Title="Площадь" Hint="Площадь участка в квадратных метрах" )"
+                         R"(DataType="fdFloat")";
+    const QString cadnum = R"(BaseName="CADNUM" Title="Кадастровый номер" Hint="" DataType="fdString")";
+    const struct {
+        const char* name;
+        std::pair<QString, QString> change;
+        QString setFitting; ///< makes every value fit exactly
+        QString wrong;      ///< the refusal's line
+        QString kept;       ///< a query and, below, the value it gives before and after a refused change
+        QString before;
+        QString after;
+    } cases[] = {
+        {"короче.xml",
+         {inn, QString(inn).replace("Length=\"12\"", "Length=\"5\"")},
+         "UPDATE OWNERS SET INN = '77012'",
+         "таблица OWNERS, строка ID=1: значение поля INN «7701234567» не помещается в varchar(5)",
+         "SELECT INN FROM OWNERS",
+         "7701234567",
+         "77012"},
+        {"целое.xml",
+         {area, QString(area).replace("fdFloat", "fdInteger")},
+         "UPDATE PARCELS SET AREA = 1200",
+         "таблица PARCELS, строка ID=5: значение поля AREA «1200.75» не помещается в integer",
+         "SELECT CAST(AREA AS TEXT) FROM PARCELS",
+         "1200.75",
+         "1200"},
+        {"число.xml",
+         {cadnum, QString(cadnum).replace("fdString", "fdInt64")},
+         "UPDATE PARCELS SET CADNUM = '7701000100115'",
+         "таблица PARCELS, строка ID=5: значение поля CADNUM «77:01:0001001:15» не помещается в bigint",
+         "SELECT CAST(CADNUM AS TEXT) FROM PARCELS",
+         "77:01:0001001:15",
+         "7701000100115"},
+    };
+    for (const QString& connection : {sqlite, postgres, keeper}) {
+        for (const auto& one : cases) {
+            SCOPED_TRACE(std::string(one.name) + (connection == sqlite ? " SQLite" : " PostgreSQL"));
+            if (connection == sqlite)
+                QFile::remove(sqliteFile);
+            else
+                (connection == keeper ? users : pg).createDatabase("program_retype");
+            ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+            query(connection, "INSERT INTO OWNERS (ID, NAME, INN) VALUES (1, 'Иванов', '7701234567')");
+            query(connection, "INSERT INTO PARCELS (ID, CADNUM, AREA, OWNER_ID) VALUES (5, '77:01:0001001:15', "
+                              "1200.75, 1)");
+            const QString file = retyped(folder, example(), one.name, {one.change});
+            const QStringList fields = query(connection, "SELECT * FROM rFields ORDER BY ID");
+            // Refused, naming the row; with consent the conversion fails whole, as nothing can keep the value.
+            for (const QStringList& consent : {QStringList(), QStringList{"--convert"}}) {
+                const ProcessResult refused = run(QStringList{"update", file, connection} + consent);
+                EXPECT_EQ(refused.exitCode, 1);
+                EXPECT_THAT(QString::fromUtf8(refused.errors),
+                            HasText(connection != sqlite && !consent.isEmpty() ? "не помещается в" : one.wrong));
+                EXPECT_EQ(query(connection, one.kept), QStringList({one.before}));
+                EXPECT_EQ(query(connection, "SELECT * FROM rFields ORDER BY ID"), fields);
+            }
+            // Values that fit are converted exactly, with or without consent.
+            query(connection, one.setFitting);
+            const ProcessResult converted = run({"update", file, connection});
+            EXPECT_EQ(converted.exitCode, 0) << converted.errors.toStdString();
+            EXPECT_EQ(query(connection, one.kept), QStringList({one.after}));
+            EXPECT_NE(query(connection, "SELECT * FROM rFields ORDER BY ID"), fields);
+        }
+    }
+}
+
+TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    const PgCluster& pg = PgCluster::instance();
+    const QString postgres = pgConnection(pg.createDatabase("program_refused"));
+    // The table renamed and its rights left behind; a relation to a table that is gone.
+    QString text = fromAnsi(readFile(example()));
+    const QString renamed =
+        folder.write("без прав.xml", toAnsi(QString(text).replace(R"(BaseName="PARCELS" FullName="PARCELS")",
+                                                                  R"(BaseName="LOTS" FullName="LOTS")")));
+    text.remove(QRegularExpression("<TjzTable [^>]*BaseName=\"OWNERS\"[^>]*/>"));
+    const QString dangling = folder.write("висячая связь.xml", toAnsi(text));
+    const QStringList named[] = {{"TjzRight 1 (rtGrantSelect роли ENGINEERS на «PARCELS») удалён при загрузке",
+                                  "TjzRight 7 (rtGrantSelect роли VIEWERS на «PARCELS») удалён при загрузке"},
+                                 {"TjzRelation \"PARCELS_OWNERS\" (PARCELS.OWNER_ID -> поле с идентификатором 9"}};
+    const QString grants = "SELECT grantee, table_name, privilege_type FROM information_schema.role_table_grants "
+                           "WHERE grantee IN ('engineers', 'viewers') ORDER BY 1, 2, 3";
+    for (const QString& connection : {sqlite, postgres}) {
+        ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+        const auto rights = [&] {
+            return connection == sqlite ? sqliteRows(sqliteFile, "SELECT * FROM rRights ORDER BY ID")
+                                        : pg.rows("program_refused", "SELECT * FROM rrights ORDER BY id");
+        };
+        const QStringList before = rights();
+        const QStringList granted = pg.rows("program_refused", grants);
+        int which = 0;
+        for (const QString& file : {renamed, dangling}) {
+            SCOPED_TRACE(file.toStdString());
+            for (const QString command : {"generate", "update", "save"}) {
+                const ProcessResult refused =
+                    run({command, file, command == "save" ? folder.path("сохранён.xml") : connection});
+                EXPECT_EQ(refused.exitCode, 1) << command.toStdString();
+                for (const QString& line : named[which])
+                    EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(line));
+            }
+            EXPECT_EQ(rights(), before);
+            EXPECT_EQ(pg.rows("program_refused", grants), granted);
+            EXPECT_FALSE(FileExists(folder.path("сохранён.xml")));
+            ++which;
+        }
+    }
+}
+
+TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
+    const QString sqliteFile = folder.path("реестр.sqlite");
+    const QString sqlite =
+        db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
+    ASSERT_EQ(run({"generate", example(), sqlite}).exitCode, 0);
+    const QString file = changed();
+    // The viewer's role holds no METAEDIT: the command refuses him as the window does; an engineer's role does.
+    const ProcessResult viewer = run({"update", file, sqlite + "User_Name=sidorov;"});
+    EXPECT_EQ(viewer.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(viewer.errors), HasText("Пользователю «sidorov» изменение структуры и прав базы "
+                                                          "данных недоступно"));
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Земельные участки"}));
+    const ProcessResult unknown = run({"update", file, sqlite + "User_Name=nobody;"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
+    EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
+    EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+}
+
+TEST_F(Program, ALockedUserNamedLikeTheKeeperLeavesTheKeeperHisLogin) {
+    for (const PgCluster* cluster : {&PgCluster::instance(), &PgCluster::withPasswords()}) {
+        const PgCluster& pg = *cluster;
+        const db::ConnectionSettings settings = pg.createDatabase("program_keeper");
+        SCOPED_TRACE(settings.userName.toStdString());
+        // The dictionary describes the role the command connects as, locked; and drops a membership of it.
+        QString text = fromAnsi(readFile(example()));
+        text.replace(QRegularExpression(R"(BaseName="sidorov"([^>]*)Locked="0")"),
+                     Format(R"(BaseName="%s"\1Locked="1")", settings.userName));
+        const QString file = folder.write("хранитель.xml", toAnsi(text));
+        ASSERT_EQ(run({"check", file}).exitCode, 0);
+        for (const QString command : {"generate", "update"}) {
+            const ProcessResult done = run({command, file, pgConnection(settings)});
+            EXPECT_EQ(done.exitCode, 0) << done.errors.toStdString();
+            EXPECT_EQ(pg.rows("program_keeper",
+                              Format("SELECT rolcanlogin FROM pg_roles WHERE rolname = '%s'", settings.userName)),
+                      QStringList({"t"}));
+        }
+        // He still logs in as he did, with his password where the server asks for one.
+        db::ConnectionSettings again = settings;
+        again.realMode = false;
+        EXPECT_NO_THROW(db::Connection{again});
+    }
+    QString text = fromAnsi(readFile(example()));
+    // The roles the server keeps for itself are refused before anything is written.
+    text.replace(R"(BaseName="VIEWERS")", R"(BaseName="pg_viewers")");
+    const ProcessResult reserved = run({"check", folder.write("pg.xml", toAnsi(text))});
+    EXPECT_EQ(reserved.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(reserved.errors), HasText("TjzRole \"pg_viewers\", свойство BaseName: имя "
+                                                            "\"pg_viewers\" сервер оставляет за собой"));
 }
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {

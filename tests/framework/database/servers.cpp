@@ -30,6 +30,20 @@ const PgCluster& PgCluster::instance() {
     return cluster;
 }
 
+const PgCluster& PgCluster::withPasswords() {
+    static const PgCluster cluster = [] {
+        PgCluster found;
+        found.socketFolder = instance().socketFolder + "/password";
+        if (!FileExists(found.socketFolder + "/keeper"))
+            throw EgxException("The password cluster is started by the fixture's pg-cluster start --password.");
+        found.port = QString::fromUtf8(readFile(found.socketFolder + "/port")).trimmed().toInt();
+        found.keeper = QString::fromUtf8(readFile(found.socketFolder + "/keeper")).trimmed();
+        found.keeperPassword = QString::fromUtf8(readFile(found.socketFolder + "/keeper-password"));
+        return found;
+    }();
+    return cluster;
+}
+
 ProcessResult PgCluster::psql(const QString& database, const QStringList& arguments) const {
     return runTool("psql", QStringList{"-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", socketFolder, "-p",
                                        QString::number(port), "-U", "kivo", "-d", database} +
@@ -45,14 +59,15 @@ QStringList PgCluster::rows(const QString& database, const QString& sql) const {
 
 db::ConnectionSettings PgCluster::createDatabase(const QString& name) const {
     rows("kivo", "DROP DATABASE IF EXISTS " + name);
-    rows("kivo", "CREATE DATABASE " + name);
+    rows("kivo", "CREATE DATABASE " + name + (keeper.isEmpty() ? QString() : " OWNER " + keeper));
     db::ConnectionSettings settings;
     settings.dbms = db::Dbms::PostgreSQL;
-    settings.host = socketFolder;
+    settings.host = keeper.isEmpty() ? socketFolder : QString("127.0.0.1");
     settings.port = port;
     settings.database = name;
-    settings.userName = "kivo";
-    settings.osAuthent = true;
+    settings.userName = keeper.isEmpty() ? QString("kivo") : keeper;
+    settings.password = keeperPassword;
+    settings.osAuthent = keeper.isEmpty();
     settings.realMode = true;
     return settings;
 }

@@ -14,6 +14,9 @@ namespace kivo::test {
 class PgCluster {
 public:
     static const PgCluster& instance();
+    /// The cluster of the kind a user runs, beside it: passwords over TCP on 127.0.0.1, and a keeper who is no
+    /// superuser and whose password needs quoting. The tests' own looks (`psql`, `rows`) still go in as "kivo".
+    static const PgCluster& withPasswords();
     /// A new empty database of that name, dropped first when a former run left it.
     db::ConnectionSettings createDatabase(const QString& name) const;
     /// `psql` with ON_ERROR_STOP on that database; the output unaligned, tuples only.
@@ -23,6 +26,9 @@ public:
 
     QString socketFolder;
     int port = 0;
+    /// The keeper whom the databases belong to and as whom `createDatabase` connects; empty: "kivo" on the socket.
+    QString keeper;
+    QString keeperPassword;
 };
 
 db::ConnectionSettings sqliteSettings(const QString& fileName);

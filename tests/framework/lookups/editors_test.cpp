@@ -205,11 +205,17 @@ TEST(LookupService, TextsButtonsAndChoicesByTheFieldsMode) {
     landuse.readOnly = true;
     EXPECT_EQ(tags(service.CreateButtons(&landuse, false)), std::vector<int>({3}));
     landuse.readOnly = false;
-    // The owner is chosen in the owners' form, offered only where a caller shows one.
+    // The owner is chosen in the owners' form, offered only where a caller shows one; elsewhere the button is
+    // there, disabled, and its hint says why.
     db::DataField& owner = rows.field(rows.fieldIndex("OWNER_ID"));
-    EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({2, 3}));
+    std::vector<LookupButton> withheld = service.CreateButtons(&owner, false);
+    EXPECT_EQ(tags(withheld), std::vector<int>({1, 2, 3}));
+    EXPECT_FALSE(withheld[0].enabled);
+    EXPECT_THAT(withheld[0].hint, HasText("форма таблицы, на которую ссылается поле, здесь не открывается"));
+    EXPECT_FALSE(service.DoButtonClick(nullptr, &owner, LookupButton::ShowForm, 1));
     service.OnCreateMasterForm = [](QWidget*, const db::DataField*) {};
     EXPECT_EQ(tags(service.CreateButtons(&owner, false)), std::vector<int>({1, 2, 3}));
+    EXPECT_TRUE(service.CreateButtons(&owner, false)[0].enabled);
     service.OnCreateMasterForm = {};
 
     // "Выбрать в диалоге" asks the classifier's chooser, and the twelve-digit code comes back whole.

@@ -216,7 +216,7 @@ TEST(ForestGroups, PreventionSumsItsFourteenQuantitiesByPurpose) {
 
     const QString older = form.raw(node, "4.5");
     EXPECT_THAT(older, HasText("<row><specialPurpose>Защитные леса</specialPurpose><location>"));
-    EXPECT_THAT(older, HasText("<row><treatmentTtrees>4</treatmentTtrees><treatmentTtreesAnnual>0"));
+    EXPECT_THAT(older, HasText("<row><treatmentTtrees>4</treatmentTtrees><treatmentTtreesAnnual/>"));
 }
 
 TEST(ForestGroups, AGroupListsItsMeasuresAndTreesWhenOneOfItsOwnRecordsNamesOne) {
@@ -238,7 +238,7 @@ TEST(ForestGroups, AGroupListsItsMeasuresAndTreesWhenOneOfItsOwnRecordsNamesOne)
     EXPECT_EQ(form.names("//ns10:specialPurposeInfo/ns10:row[1]/ns10:sanritaryRecreationalMeasureInfo/*"), "");
     EXPECT_EQ(form.values("//ns10:sanritaryRecreationalMeasure/@id | //ns10:sanritaryRecreationalMeasureInfo//"
                           "ns10:year"),
-              "0 3  0");
+              " 3  ");
 
     form.table(styled("stAreaForestCare", care));
     EXPECT_EQ(form.values("//ns12:farmInfo/ns12:row/ns12:farm"), "- Хвойное хвойное");
@@ -267,7 +267,8 @@ TEST(ForestGroups, FireClassesSumTheirAreasWeighTheMiddleClassAndGiveShares) {
     EXPECT_EQ(totals({{"", "1", "1", "1"}}), "1 1 1 0 0 3 2 | 33.33 33.33 33.33 0 0 100");
     EXPECT_EQ(totals({{"", "0", "1", "1"}}), "0 1 1 0 0 2 2 | 0 50 50 0 0 100");
     EXPECT_EQ(totals({{""}}), "0 0 0 0 0 0 0 | 0 0 0 0 0 100");
-    EXPECT_EQ(form.values("//ns8:locationInfo/row/ns8:amount/*"), "0 0 0 0 0 0 0");
+    // A row's own figures are as typed: none typed, none written, where the sums above are 0.
+    EXPECT_EQ(form.values("//ns8:locationInfo/row/ns8:amount/*"), QString(6, ' '));
 
     form.rows(path, {{"", "1", "2", "3", "4", "5", "15", "3", "6"}});
     EXPECT_EQ(form.names("/R/S/row/*").count("areaFireClasses_V"), 0);

@@ -108,8 +108,8 @@ TEST(ForestTables, ObjectColumnsAreSoughtBehindEachPrefixAndTheYearMayLack) {
         form.rows(path, {{"1 = Дорога ", "0=Ремонт", "", "2", "", "", "5"}, {"", "0 =Новая"}});
         const QString node = styled("stLocationObject", path);
         EXPECT_EQ(form.table(node), "<row><object id='1 ' name=' Дорога'/><location/><area>2</area>"
-                                    "<length>0</length><measure name='Ремонт'/><characteristic/></row>"
-                                    "<row><location/><length>0</length><measure id='0 ' name='Новая'/>"
+                                    "<length/><measure name='Ремонт'/><characteristic/></row>"
+                                    "<row><location/><length/><measure id='0 ' name='Новая'/>"
                                     "<characteristic/></row>")
             << prefix;
         EXPECT_THAT(form.raw(node, "4.5"), HasText("<length/><characteristic/><rootVolume>5</rootVolume></row>"));
@@ -149,7 +149,7 @@ TEST(ForestTables, WaterObjectsAndRarePlantsLiftTheirLocationRows) {
     form.rows(rare, {{"Пойма;", "", "Выдра"}});
     const QString nodes = styled("stCharacteristicWaterObjects", water) + styled("stRPA", rare, "P");
     EXPECT_THAT(form.raw(nodes, "4.1"), HasText("<location><row><name>Река</name></row></location>"
-                                                "<area>0</area>"));
+                                                "<area/>"));
     EXPECT_THAT(form.raw(nodes, "4.5"), HasText("<location><name>Река</name></location>"));
     EXPECT_THAT(form.raw(nodes, "4.5"),
                 HasText("<P><row><location><name>Пойма</name></location><species>Выдра</species>"

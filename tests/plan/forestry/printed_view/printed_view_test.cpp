@@ -176,6 +176,49 @@ TEST(ForestPrintedView, OtherPrefixesPrintTheSameAndAbsentUseKindsLeaveNoSection
         EXPECT_FALSE(ours.contains(absent)) << absent;
 }
 
+// A generic XML library writes the project with prefixes of its own, the root's too; the print is the same.
+TEST(ForestPrintedView, AProjectWhoseRootCarriesAPrefixPrintsAsTheUnprefixedOne) {
+    Example example("ForestDevelopmentProject46");
+    const QString file = exported(example, "4.6");
+    const QString prefixed = example.folder.path("prefixed.xml");
+    const ProcessResult written =
+        runTool("python3", {"-c",
+                            "import sys, xml.etree.ElementTree as ET\n"
+                            "ET.parse(sys.argv[1]).write(sys.argv[2], encoding='utf-8', xml_declaration=True)",
+                            file, prefixed});
+    ASSERT_EQ(written.exitCode, 0) << written.errors.toStdString();
+    ASSERT_TRUE(XmlDocument::load(prefixed).root().name().startsWith("ns0:"));
+    const QString ours = docx::Document::load(MakePol(file, example.document(), templateFile()).docx).text();
+    const QString theirs = docx::Document::load(MakePol(prefixed, example.document(), templateFile()).docx).text();
+    EXPECT_EQ(theirs, ours);
+    EXPECT_TRUE(ours.contains("Таблица №1"));
+    // A root of another namespace is no project, whatever its local name.
+    example.folder.write("other.xml", "<p:forestDevelopmentProject xmlns:p='urn:other'/>");
+    EXPECT_THROW(writeDocx(example.folder.path("other.xml"), example.document(), templateFile()), EgxCommonException);
+}
+
+// The developer's block holds what the file gives of the developer: the older formats its signer alone, the newer
+// ones the developer and its signer.
+TEST(ForestPrintedView, TheDevelopersBlockPrintsItsValues) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.2"}, std::pair{"ForestDevelopmentProject", "4.5"},
+          std::pair{"ForestDevelopmentProject46", "4.6"}}) {
+        Example example(kind);
+        const QString file = exported(example, version);
+        const QString text = docx::Document::load(writeDocx(file, example.document(), templateFile()).docx).text();
+        const int from = text.indexOf("Разработчик проекта"), to = text.indexOf("Сведения о лесном участке");
+        ASSERT_TRUE(from >= 0 && to > from) << version;
+        const QString block = text.mid(from, to - from);
+        const XmlDocument xml = XmlDocument::load(file);
+        QStringList values;
+        for (const XmlNode& value : xml.root().select("//*[local-name()='developer']//*[not(*)]"))
+            values << forest_print::FormatXMLDate(value.text().trimmed());
+        EXPECT_GE(values.size(), 5) << version;
+        for (const QString& value : values)
+            EXPECT_TRUE(block.contains(value)) << version << ": " << value.toStdString();
+    }
+}
+
 // The example as 4.6 with these texts and pictures before and after its first table, written as `name`.
 QString withContent(Example& example, const QString& name, const QString& before, const QString& after) {
     QString project = QString::fromUtf8(readFile(exported(example, "4.6")));

@@ -219,6 +219,44 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
     }
 }
 
+// The agency's package keeps each attached file under its id and extension in "files", its own name beside them in
+// the declaration: the import finds them so, and the export files them.
+TEST(ForestXmlImport, TheAgencysPackageBringsTheFilesThatItKeepsByTheirIds) {
+    SKIP_WITHOUT_AGENCY_DATA();
+    const TempFolder work;
+    const QString file = work.path("ForestDeclaration.xml");
+    copyFile(agencyPath("documents/ForestDeclaration.xml"), file);
+    QStringList stored;
+    const XmlDocument declaration = XmlDocument::load(file);
+    for (const XmlNode& attached : declaration.root().select("//*[local-name()='file']")) {
+        const QString name = attached.select("*[local-name()='id']").front().text() + '.' +
+                             attached.select("*[local-name()='extension']").front().text();
+        work.write("files/" + name, ("picture " + name).toUtf8());
+        stored << work.path("files/" + name);
+    }
+    ASSERT_EQ(stored.size(), 2);
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDeclaration", work, ui);
+    const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+    ASSERT_TRUE(imported.imported);
+    EXPECT_THAT(imported.messages.join('\n').toStdString(), testing::Not(testing::HasSubstr("не найден")));
+    EXPECT_THAT(imported.messages.join('\n'), testing::AllOf(HasText("06b4d52a8a4a.jpg"), HasText("test.png")));
+    const Table& attachments = *form->ControlByXSDPath("/forestDeclaration/attachments")->table();
+    QStringList taken;
+    for (int row = 0; row < attachments.rowCount(); ++row)
+        taken << attachments.text(row, attachments.columnIndex("/forestDeclaration/attachments/file/name"));
+    EXPECT_EQ(taken, stored);
+    // The export files both beside the declaration in its package.
+    const ExportResult exported = exportDocument(*form, {}, ui);
+    ASSERT_TRUE(FileExists(exported.document));
+    QStringList filed;
+    const XmlDocument written = XmlDocument::load(exported.document);
+    for (const XmlNode& name : written.root().select("//*[local-name()='file']/*[local-name()='name']"))
+        filed << ExtractFileName(name.text());
+    EXPECT_EQ(filed, (QStringList{ExtractFileName(stored[0]), ExtractFileName(stored[1])}));
+    EXPECT_THAT(exported.errors.join('\n').toStdString(), testing::Not(testing::HasSubstr("вне рабочей папки")));
+}
+
 TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
     const TempFolder files;
     files.write("declaration.xml", "<forestDeclaration><number>1</number></forestDeclaration>");

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 
+#include <map>
 #include <set>
 
 // Files that we did not write: our schema-sample tool builds, from each schema that a forest form exports to, a
@@ -84,17 +85,17 @@ QString comparable(const QString& value) {
 }
 
 /// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
-/// number and caption, a place's forestry (that of its subforestry), a file's id and extension, the sums of a group,
-/// an object's area (that of its places), a declaration's coordinate object's place (the declaration's) and number,
-/// the kinds of use (ticked by the uses that the file holds), a report line's code and unit (those of its rate in the
-/// rate classifier), the service block.
+/// number and caption in the newer layout (the older one's number is the form's own), a place's forestry (that of its
+/// subforestry), a file's id and extension, the sums of a group, an object's area (that of its places), a declaration's
+/// coordinate object's place (the declaration's) and number, the kinds of use (ticked by the uses that the file holds),
+/// a report line's code and unit (those of its rate in the rate classifier), the service block.
 bool madeAnew(const QString& path) {
     static const QRegularExpression anew(
         "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
         "^(fireSecurity|protection|reproduction)/row/(codeLine$|unitType/)|"
         "/(file|image)/(id|extension)$|/resources/|/areaObject$|"
         "^locationInformation/row/(location/|(.*/)?objectNumber$)|"
-        "/table/(volumes|percent|amount)/|^[^@]*/@number$)");
+        "/table/(volumes|percent|amount)/)");
     return anew.match(path).hasMatch();
 }
 
@@ -488,6 +489,99 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
         EXPECT_EQ(QStringList(silent.begin(), silent.end()).join(" | "), one.silent.join(" | "))
             << one.schema << "\n"
             << lost.mid(0, 40).join('\n').toStdString();
+    }
+}
+
+/// The elements of a document that carry a table number, by their local paths, with the number.
+std::map<QString, QString> tableNumbers(const QString& file) {
+    std::map<QString, QString> numbers;
+    const XmlDocument document = XmlDocument::load(file);
+    for (const XmlNode& table : document.root().select("//*[@number]")) {
+        QStringList steps;
+        for (XmlNode step = table; step.parent(); step = step.parent())
+            steps.prepend(step.localName());
+        numbers[steps.join('/')] = table.attr("number");
+    }
+    return numbers;
+}
+
+XmlNode firstLocal(const XmlDocument& document, const QString& path) {
+    QStringList steps;
+    for (const QString& step : path.split('/'))
+        steps << QString("*[local-name()='%1']").arg(step);
+    const std::vector<XmlNode> found = document.root().select("//" + steps.join('/'));
+    return found.empty() ? XmlNode() : found.front();
+}
+
+// A project of the older layout, from our schema 4.2 and the agency's 4.4: its tables keep their numbers, a value
+// that the file does not give becomes no 0 nobody typed, and a completeness that comes by its code alone gets the name
+// of its code.
+TEST(ForestXmlImport, AnOlderProjectKeepsItsTableNumbersAndWritesNoValueItWasNotGiven) {
+    const TempFolder folder;
+    const std::pair<QString, QString> schemas[] = {
+        {"4.2", xsd("forestDevelopmentProject/4.2/forestDevelopmentProject.xsd")},
+        {"4.4", agencyProjectSchema(folder, "4.4")}};
+    for (const auto& [version, schema] : schemas) {
+        if (schema.isEmpty())
+            continue;
+        const std::string where = version.toStdString();
+        const QString file = sample(folder, schema, "forestDevelopmentProject", 0, version);
+        XmlDocument edited = XmlDocument::load(file);
+        // The first place of the prevention lacks two quantities and leaves a third empty.
+        const XmlNode prevention = firstLocal(edited, "prevention/row");
+        ASSERT_TRUE(prevention) << where;
+        for (const char* lacking : {"treatmentTtrees", "sowingAnnual"})
+            for (const XmlNode& element : prevention.children())
+                if (element.localName() == lacking)
+                    element.remove();
+        for (const XmlNode& element : prevention.children())
+            if (element.localName() == "fertilizerUse")
+                element.setText({});
+        const bool coded = version == "4.2"; // the agency's 4.4 gives a completeness as a figure
+        if (coded) {
+            const XmlNode completeness = firstLocal(edited, "averageTaxationRates/row/completeness");
+            ASSERT_TRUE(completeness) << where;
+            completeness.setAttr("id", "7").removeAttr("name");
+        }
+        edited.save(file);
+
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject", work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        const ExportResult exported = exportDocument(*form, {}, ui);
+        ASSERT_FALSE(exported.document.isEmpty()) << where;
+
+        // Every number comes back, but that of the average annual volumes, a table that our form does not number:
+        // the message names it.
+        std::map<QString, QString> numbers = tableNumbers(file);
+        const QString annual = "general/measures/reforestationPlan/averageAnnualVolumes";
+        EXPECT_EQ(numbers.size(), 66u) << where;
+        EXPECT_TRUE(imported.notRead.contains(annual + "/@number")) << where;
+        numbers.erase(annual);
+        EXPECT_EQ(tableNumbers(exported.document), numbers) << where;
+
+        // The quantities that the file did not give are not filed: the schema names the first that it misses (its
+        // checker stops at the first fault of a row), and nothing else.
+        const XmlDocument written = XmlDocument::load(exported.document);
+        const XmlNode filed = firstLocal(written, "prevention/row");
+        ASSERT_TRUE(filed) << where;
+        QStringList quantities;
+        for (const XmlNode& element : filed.children())
+            if (element.localName() != "specialPurpose" && element.localName() != "location")
+                quantities << element.localName() + "=" + element.text();
+        EXPECT_FALSE(quantities.join(' ').contains("=0 ")) << where << quantities.join(' ').toStdString();
+        EXPECT_EQ(quantities.size(), 11) << where << quantities.join(' ').toStdString();
+        const ProcessResult valid = runTool("xmllint", {"--noout", "--schema", schema, exported.document});
+        QStringList judged;
+        for (const QString& line : QString::fromUtf8(valid.errors).split('\n'))
+            if (line.contains("validity error"))
+                judged << line.section("Expected is ( ", 1).section(" )", 0, 0).section('}', 1);
+        EXPECT_EQ(judged.join(' '), "treatmentTtrees") << where << valid.errors.toStdString();
+        if (coded) {
+            EXPECT_EQ(firstLocal(written, "averageTaxationRates/row/completeness").attr("name"), "0.7") << where;
+        }
     }
 }
 

@@ -22,7 +22,7 @@ TEST(HarvestingWood, ForestAndOutsideRowsWithTheirPrefixes) {
                   QString("<row><location><P:forestry id='7' name='Северное'/><P:subforestry id='11' name='Лесное'/>"
                           "<P:quarter>12</P:quarter><P:taxationUnit/><P:cuttingArea>3</P:cuttingArea></location>"
                           "<area>1.5</area><formCutting>сплошная</formCutting><typeCutting id='1' name='Главная'/>"
-                          "<tree id='2' name='Сосна'/><unitType id='113' name='Кубический метр'/><volume>0</volume>"
+                          "<tree id='2' name='Сосна'/><unitType id='113' name='Кубический метр'/><volume/>"
                           "</row><row><location><P:cadastralNumber>50:1:2</P:cadastralNumber></location><area>2</area>"
                           "<unitType id='5' name='Тонна'/><volume>7</volume></row>")
                       .replace("P:", prefix));
@@ -35,7 +35,7 @@ TEST(HarvestingWood, AUsageReportHasItsOwnHeaderAndAMissingColumnIsNamed) {
     form.rows(report, {{"1", "", "11=Лесное"}});
     EXPECT_EQ(form.write(WriteHarvestingWood, Format("<n Source='%s'/>", report)).section("</location>", 0, 0),
               "<row><location><ns1:subforestry id='11' name='Лесное'/><ns1:quarter/><ns1:taxationUnit/>"
-              "<ns1:cuttingArea>0</ns1:cuttingArea>");
+              "<ns1:cuttingArea/>");
 
     ForestForm lacking(grid(harvesting, harvestingColumns.mid(0, 12)));
     lacking.rows(harvesting, {{"1"}});
@@ -75,13 +75,13 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
     // The other objects reformat their areas, and a cutting area alone opens the cutting.
     const QString written = form.write(WriteOtherUsageObjects, Format("<n Source='%s'/>", otherObjects));
     form.output.root().select("//location")[0].remove();
-    EXPECT_EQ(form.values("row/area | row/cutting/area"), "3.0000 1.0000 2.5000 0 0.5000");
+    EXPECT_EQ(form.values("row/area | row/cutting/area"), "3.0000 1.0000 2.5000 abc 0.5000");
     // An empty form of cutting or farm is left out: the schema takes only the names of their lists.
     EXPECT_EQ(form.names("row[1]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row/cutting/typeCutting/@id"), "");
     EXPECT_EQ(form.errors,
               QStringList{"Таблица «Раздел», строка 3, столбец «/forestDeclaration/otherUsageObjects/row/area»: «abc» "
-                          "не число, в XML записан 0."});
+                          "не число; в XML записано как есть."});
     EXPECT_FALSE(written.contains("<formCutting/>") || written.contains("<farm/>"));
 
     form->settings.checkOther = false;
@@ -98,7 +98,8 @@ TEST(DeclarationObjects, OtherUsageTypesOpenTheCuttingByItsVolume) {
                            {"", "", "", "", "", "", "", "", "", "", "Рубка", "", "", "8"}});
     form.write(WriteOtherUsageTypes, Format("<n Source='%s'/>", otherTypes));
     EXPECT_EQ(form.names("row[1]/*"), "location area resource volume");
-    EXPECT_EQ(form.values("row/volume | row/area"), "3.0000 0 0 0");
+    // An empty area or volume is no 0 that nobody typed.
+    EXPECT_EQ(form.values("row/volume | row/area"), "3.0000   ");
     EXPECT_EQ(form.values("row/cutting/volume"), "8");
     EXPECT_EQ(form.names("row[2]/cutting/*"), "area typeCutting volume");
     EXPECT_EQ(form.values("row[2]/cutting/typeCutting/@*"), "Рубка");

@@ -35,7 +35,7 @@ TEST(UsageReport, WoodHarvestingTakesTheForestryFromTheSubforestry) {
         EXPECT_EQ(form.values("row[1]/location/*/@*"), "1 Северное 11 Лесное");
         EXPECT_EQ(form.names("row[1]/location/*"),
                   "ns1:forestry ns1:subforestry ns1:quarter ns1:taxationUnit ns1:cuttingArea");
-        EXPECT_EQ(form.values("row[1]/location/ns1:cuttingArea | row[1]/areaSquare | row[1]/value"), "2 0 0");
+        EXPECT_EQ(form.values("row[1]/location/ns1:cuttingArea | row[1]/areaSquare | row[1]/value"), "2  ");
         EXPECT_EQ(form.values("row[1]/tree/@name | row[1]/wood/@name"), withTree ? "- Ель" : "Ель");
         EXPECT_EQ(form.names("row[2]/location/*"), "ns1:cadastralNumber");
     }
@@ -72,12 +72,12 @@ TEST(UsageReport, NonWoodAndMeasures) {
                                                 "value commercialValue");
         EXPECT_EQ(form.values("row[1]//farm | row[1]//tree/@name | row[1]//wood/@name"), "Лесное - -");
         EXPECT_EQ(form.names("row[2]/*"), "measure location area value commercialValue");
-        EXPECT_EQ(form.values("row[2]/value | row[2]/commercialValue | row[1]/measure/@name"), "Уход 0 0");
+        EXPECT_EQ(form.values("row[2]/value | row[2]/commercialValue | row[1]/measure/@name"), "Уход  ");
 
         form.rows(notWood, {{"", "", "", "", "", "", "", "", "", "", "5=Тонна"}});
         EXPECT_EQ(form.write(WriteNotWoodHarvesting, Format("<n Source='%s'/>", notWood)),
-                  "<row><location><ns1:quarter/><ns1:taxationUnit/></location><area>0</area>"
-                  "<unitType id='5' name='Тонна'/><volume>0</volume></row>");
+                  "<row><location><ns1:quarter/><ns1:taxationUnit/></location><area/>"
+                  "<unitType id='5' name='Тонна'/><volume/></row>");
     }
 }
 
@@ -139,10 +139,10 @@ TEST(RateReports, LinesAreCompletedFromTheClassifier) {
         "<row><numberLine>1</numberLine><reportRate id='7' name='Посадка'/><codeLine>101</codeLine>"
         "<tree id='2' name='Сосна'/><location><ns1:forestry id='1' name='Северное'/>"
         "<ns1:subforestry id='11' name='Лесное'/><ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location>"
-        "<unitType id='2' name='Гектар'/><value>0</value><note>-</note></row>"
+        "<unitType id='2' name='Гектар'/><value/><note>-</note></row>"
         "<row><numberLine>2</numberLine><reportRate name='Своя&#13;&#10;строка'/><codeLine>55</codeLine><location>"
         "<ns1:forestry id='1' name='Северное'/><ns1:subforestry name=''/><ns1:quarter/><ns1:taxationUnit/></location>"
-        "<unitType name='штука'/><value>0</value><note>-</note></row>"
+        "<unitType name='штука'/><value/><note>-</note></row>"
         "<row><numberLine>3</numberLine><reportRate id='8' name='Без единицы'/><codeLine/><location>"
         "<ns1:quarter/><ns1:taxationUnit/></location><unitType id='9' name=''/><value>4</value>"
         "<note>примечание</note></row>");

@@ -1,0 +1,222 @@
+#include "framework/database/retype.h"
+
+#include "framework/core/quoting.h"
+#include "framework/core/text.h"
+#include "framework/database/connection.h"
+#include "framework/schema/objects/fields.h"
+#include "framework/schema/objects/indices.h"
+#include "framework/schema/objects/tables.h"
+
+#include <QSqlQuery>
+
+namespace kivo::db {
+
+using namespace kivo::schema;
+
+namespace {
+
+enum class Kind { Integer, Decimal, Float, Text, Other };
+
+Kind kindOf(const TjzField& field) {
+    switch (field.DataType()) {
+    case TjzFieldDataType::fdInteger:
+    case TjzFieldDataType::fdInt64:
+    case TjzFieldDataType::fdBit:
+        return Kind::Integer;
+    case TjzFieldDataType::fdDecimal:
+    case TjzFieldDataType::fdMoney:
+        return Kind::Decimal;
+    case TjzFieldDataType::fdFloat:
+        return Kind::Float;
+    case TjzFieldDataType::fdString:
+    case TjzFieldDataType::fdText:
+    case TjzFieldDataType::fdChar:
+    case TjzFieldDataType::fdGraphic:
+    case TjzFieldDataType::fdGUID:
+    case TjzFieldDataType::fdXML:
+        return Kind::Text;
+    default:
+        return Kind::Other;
+    }
+}
+
+/// The longest text the field holds; 0 when it has no bound.
+int textBound(const TjzField& field) {
+    if (field.DataType() == TjzFieldDataType::fdGUID)
+        return 36;
+    if (field.DataType() == TjzFieldDataType::fdString || field.DataType() == TjzFieldDataType::fdChar)
+        return field.Length() > 0 ? field.Length() : 0;
+    return 0;
+}
+
+/// The range of an integer column, as SQL literals.
+std::pair<QString, QString> integerRange(const TjzField& field) {
+    switch (field.DataType()) {
+    case TjzFieldDataType::fdBit:
+        return {"-32768", "32767"};
+    case TjzFieldDataType::fdInteger:
+        return {"-2147483648", "2147483647"};
+    default:
+        return {"-9223372036854775808", "9223372036854775807"};
+    }
+}
+
+/// A numeric column's precision and scale; a precision of 0 has no bound.
+std::pair<int, int> decimalBounds(const TjzField& field) {
+    if (field.DataType() == TjzFieldDataType::fdMoney)
+        return {19, 4};
+    return {field.Precision() > 0 ? field.Precision() : 0, field.Precision() > 0 ? field.Scale() : 0};
+}
+
+// Literal forms that a text must have to become a number unchanged: no blanks, no leading zeros of an integer.
+constexpr char integerText[] = "^(0|-?[1-9][0-9]*)$";
+constexpr char numberText[] = "^-?[0-9]+([.][0-9]+)?$";
+
+QString postgresFits(const TjzField& before, const TjzField& after, const QString& v) {
+    const Kind from = kindOf(before);
+    const Kind to = kindOf(after);
+    if (from == Kind::Other || to == Kind::Other)
+        return from == to && before.DataType() == after.DataType() ? "true" : "false";
+    switch (to) {
+    case Kind::Text:
+        return textBound(after) ? Format("char_length(%s::text) <= %d", v, textBound(after)) : "true";
+    case Kind::Integer: {
+        const auto [low, high] = integerRange(after);
+        const QString number = from == Kind::Text ? v + "::numeric" : v;
+        const QString range = Format("%s BETWEEN %s AND %s", number, low, high);
+        if (from == Kind::Text)
+            return Format("CASE WHEN %s ~ '%s' AND char_length(%s) <= 20 THEN %s ELSE false END", v, integerText, v,
+                          range);
+        return from == Kind::Integer ? range : Format("(%s = trunc(%s) AND %s)", v, v, range);
+    }
+    case Kind::Decimal: {
+        const auto [precision, scale] = decimalBounds(after);
+        const QString number = v + "::numeric";
+        QStringList kept;
+        if (from == Kind::Float)
+            kept << Format("%s::double precision = %s", number, v);
+        if (precision > 0)
+            kept << Format("%s = round(%s, %d) AND abs(%s) < 1e%d", number, number, scale, number, precision - scale);
+        const QString condition = kept.isEmpty() ? QString("true") : "(" + kept.join(" AND ") + ")";
+        if (from == Kind::Text)
+            return Format("CASE WHEN %s ~ '%s' THEN %s ELSE false END", v, numberText, condition);
+        return condition;
+    }
+    case Kind::Float: {
+        // A double keeps some fifteen digits: a value it holds otherwise would come back another.
+        const QString back = Format("%s::double precision::numeric = %s::numeric", v, v);
+        if (from == Kind::Text)
+            return Format("CASE WHEN %s ~ '%s' THEN %s ELSE false END", v, numberText, back);
+        return from == Kind::Float ? "true" : back;
+    }
+    case Kind::Other:
+        break;
+    }
+    return "false";
+}
+
+QString sqliteFits(const TjzField& before, const TjzField& after, const QString& v) {
+    const Kind from = kindOf(before);
+    const Kind to = kindOf(after);
+    if (from == Kind::Other || to == Kind::Other)
+        return from == to && before.DataType() == after.DataType() ? "1" : "0";
+    // SQLite keeps any value in any column: what it holds is asked of the value itself, whatever the column says.
+    switch (to) {
+    case Kind::Text:
+        return textBound(after) ? Format("length(CAST(%s AS TEXT)) <= %d", v, textBound(after)) : "1";
+    case Kind::Integer: {
+        const auto [low, high] = integerRange(after);
+        return QString("(CASE typeof(%1) WHEN 'integer' THEN %1 BETWEEN %2 AND %3 "
+                       "WHEN 'real' THEN %1 = CAST(%1 AS INTEGER) AND %1 BETWEEN %2 AND %3 "
+                       "WHEN 'text' THEN CAST(CAST(%1 AS INTEGER) AS TEXT) = %1 AND CAST(%1 AS INTEGER) BETWEEN %2 AND "
+                       "%3 ELSE 0 END)")
+            .arg(v, low, high);
+    }
+    case Kind::Decimal: {
+        const auto [precision, scale] = decimalBounds(after);
+        const QString bound = precision > 0 ? Format(" AND abs(%s) < 1e%d", v, precision - scale) : QString();
+        return QString("(CASE typeof(%1) WHEN 'integer' THEN 1%2 WHEN 'real' THEN %1 = round(%1, %3)%2 "
+                       "WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND typeof(CAST(%1 AS NUMERIC)) IN "
+                       "('integer', 'real') AND CAST(%1 AS NUMERIC) = round(CAST(%1 AS NUMERIC), %3)%2 ELSE 0 END)")
+            .arg(v, bound, QString::number(scale));
+    }
+    case Kind::Float:
+        return QString("(CASE typeof(%1) WHEN 'integer' THEN CAST(CAST(%1 AS REAL) AS INTEGER) = %1 "
+                       "WHEN 'real' THEN 1 WHEN 'text' THEN CAST(CAST(%1 AS NUMERIC) AS TEXT) = %1 AND "
+                       "typeof(CAST(%1 AS NUMERIC)) IN ('integer', 'real') ELSE 0 END)")
+            .arg(v);
+    case Kind::Other:
+        break;
+    }
+    return "0";
+}
+
+QStringList keyColumns(const TjzTable& table, Dbms dbms) {
+    QStringList key;
+    if (const TjzIndex* primary = table.PrimaryIndex())
+        for (int i = 0; i < primary->IndexFieldCount(); ++i)
+            if (const TjzField* field = primary->GetIndexField(i).Field())
+                key << physicalName(field->GetBaseName());
+    if (key.isEmpty())
+        key << (dbms == Dbms::SQLite ? "rowid" : "ctid");
+    return key;
+}
+
+} // namespace
+
+QString fitCondition(const TjzField& before, const TjzField& after, const QString& column, Dbms dbms) {
+    return dbms == Dbms::PostgreSQL ? postgresFits(before, after, column) : sqliteFits(before, after, column);
+}
+
+UpdateRetype retypeOf(const TjzTable& table, const TjzField& before, const TjzField& after, Dbms dbms) {
+    const QString column = physicalName(before.GetBaseName());
+    return {physicalName(table.GetBaseName()), keyColumns(table, dbms), column, columnType(after, dbms),
+            fitCondition(before, after, column, dbms)};
+}
+
+QString refuseFunction() {
+    return "CREATE OR REPLACE FUNCTION pg_temp.kivo_refuse(message text, sample anyelement) RETURNS anyelement "
+           "LANGUAGE plpgsql AS $f$ BEGIN RAISE EXCEPTION '%', message; END $f$";
+}
+
+QString exactUsing(const TjzField& before, const TjzField& after, const QString& table, const QString& column) {
+    const QString type = columnType(after, Dbms::PostgreSQL);
+    return Format("CASE WHEN %s IS NULL OR %s THEN %s::%s ELSE pg_temp.kivo_refuse(%s || %s::text || %s, NULL::%s) "
+                  "END",
+                  column, postgresFits(before, after, column), column, type,
+                  sqlString(Format("Значение поля %s.%s «", table, column)), column,
+                  sqlString(Format("» не помещается в %s без потерь.", type)), type);
+}
+
+QStringList valuesThatDoNotFit(Connection& connection, const std::vector<UpdateRetype>& retypes, int limit) {
+    QStringList found;
+    for (const UpdateRetype& retype : retypes) {
+        if (retype.fits == "true" || retype.fits == "1")
+            continue;
+        const QString where = Format("%s IS NOT NULL AND NOT (%s)", retype.column, retype.fits);
+        QStringList keys;
+        for (const QString& key : retype.key)
+            keys << "CAST(" + key + " AS TEXT)";
+        QSqlQuery rows = connection.select(Format("SELECT %s, CAST(%s AS TEXT) FROM %s WHERE %s ORDER BY %s LIMIT %d",
+                                                  keys.join(", "), retype.column, retype.table, where,
+                                                  retype.key.join(", "), limit));
+        int shown = 0;
+        while (rows.next()) {
+            QStringList key;
+            for (int i = 0; i < retype.key.size(); ++i)
+                key << retype.key[i] + "=" + rows.value(i).toString();
+            found << Format("таблица %s, строка %s: значение поля %s «%s» не помещается в %s", retype.table,
+                            key.join(", "), retype.column, rows.value(retype.key.size()).toString(), retype.newType);
+            ++shown;
+        }
+        if (shown == limit) {
+            QSqlQuery count = connection.select(Format("SELECT count(*) FROM %s WHERE %s", retype.table, where));
+            if (count.next() && count.value(0).toLongLong() > shown)
+                found << Format("таблица %s, поле %s: и ещё %d таких значений", retype.table, retype.column,
+                                count.value(0).toLongLong() - shown);
+        }
+    }
+    return found;
+}
+
+} // namespace kivo::db

@@ -2,8 +2,10 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <limits>
@@ -49,6 +51,29 @@ double toolSeconds(const QString& program, const QStringList& arguments, int run
                 throw EgxException(program + " failed: " + QString::fromUtf8(result.errors.left(2000)));
         },
         runs);
+}
+
+double checkSeconds(const QString& file) {
+    return seconds(
+        [&] {
+            QFile input(file);
+            if (!input.open(QIODevice::ReadOnly))
+                throw EgxException("cannot open " + file);
+            XmlJudge judge(file);
+            for (QByteArray piece = input.read(1 << 20); !piece.isEmpty(); piece = input.read(1 << 20))
+                judge.feed(piece.constData(), static_cast<std::size_t>(piece.size()));
+            if (!judge.finish())
+                throw EgxException(refusalOf(judge));
+        },
+        3);
+}
+
+void reportReading(const QString& what, const QString& file, double ours, double limit) {
+    const double noout = toolSeconds("xmllint", {"--noout", "--nonet", "--huge", file}, 3);
+    const double stream = toolSeconds("xmllint", {"--stream", "--nonet", "--huge", file}, 3);
+    reportRatio(what + " / xmllint --noout", ours, noout, limit);
+    reportRatio(what + " / xmllint --stream", ours, stream, limit);
+    reportRatio("the check alone, share of that", checkSeconds(file), ours, 1);
 }
 
 void reportRatio(const QString& what, double ours, double reference, double limit) {

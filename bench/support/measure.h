@@ -19,6 +19,11 @@ double coldSeconds(const std::function<void()>& work, int runs, const std::funct
 double toolSeconds(const QString& program, const QStringList& arguments, int runs = 3);
 /// Prints one line: what was measured, both figures, their ratio and the ratio aimed at.
 void reportRatio(const QString& what, double ours, double reference, double limit);
+/// The judge alone over the file, fed the pieces that a reader reads it in: the check that a reader makes of it.
+double checkSeconds(const QString& file);
+/// Three lines for a reader of the file that took `ours`: against xmllint --noout (at most `limit`) and --stream,
+/// which both check the file as the reader does, and the share of the reader's time that the check alone takes.
+void reportReading(const QString& what, const QString& file, double ours, double limit);
 
 } // namespace kivo::bench
 

@@ -73,8 +73,7 @@ void measurePlan(const QString& family, const QString& extract, const QByteArray
     // Both sizes, like xmllint, start on fresh memory: the small plan would else reuse its pages, the large not.
     const double tenth = bench::coldSeconds([&] { importPlan(small, folder); });
     const double ours = bench::coldSeconds([&] { importPlan(large, folder); });
-    const double parsed = bench::toolSeconds("xmllint", {"--noout", large});
-    bench::reportRatio(family + " plan of 100 MB to MIF/MID / xmllint --noout", ours, parsed, 1);
+    bench::reportReading(family + " plan of 100 MB to MIF/MID", large, ours, 1);
     bench::reportRatio(family + " plan, peak memory / file, MB", peak / megabyte, GetFileSize(large) / 1e6, 3.5);
     // The files are made of whole lists, so their sizes are only near 10 and 100 MB.
     bench::reportRatio(family + " plan, 100 MB / 10 MB", ours, tenth * GetFileSize(large) / GetFileSize(small) / 10,

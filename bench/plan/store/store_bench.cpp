@@ -49,9 +49,8 @@ KIVO_BENCHMARK(planOfTerritoryIntoTheStore) {
     };
     // The shortest of three runs of each: one run alone swings by a fifth on a shared machine.
     const double ours = bench::seconds(into(large), 3);
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", large}, 3);
     const double tenth = bench::seconds(into(small), 3);
-    bench::reportRatio("a plan of 100 MB into the store / xmllint --noout", ours, xmllint, 1);
+    bench::reportReading("a plan of 100 MB into the store", large, ours, 1);
     // A plan of territory is one quarter: the largest quarter's XML is the file.
     bench::reportRatio("peak memory (MB) of a plan of 100 MB into the store / the quarter's XML (MB)",
                        peakMegabytes(large, folder.path("store of the program")), QFileInfo(large).size() / 1e6, 2);

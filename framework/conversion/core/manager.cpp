@@ -38,11 +38,6 @@ TgxXMLFileAnalizer::TgxXMLFileAnalizer(TgxConvertManager& manager)
 
 TgxXMLFileAnalizer::~TgxXMLFileAnalizer() = default;
 
-bool TgxXMLFileAnalizer::Judged::isOf(const QString& file) const {
-    const QFileInfo info(file);
-    return file == path && info.size() == size && info.lastModified() == changed;
-}
-
 void TgxXMLFileAnalizer::CleanUp() {
     Close();
     size_ = GetFileSize(manager_.Filename);
@@ -51,7 +46,6 @@ void TgxXMLFileAnalizer::CleanUp() {
 
 void TgxXMLFileAnalizer::Reset() {
     Close();
-    judged_.reset();
 }
 
 void TgxXMLFileAnalizer::Close() {
@@ -64,18 +58,13 @@ void TgxXMLFileAnalizer::Close() {
     }
 }
 
-void TgxXMLFileAnalizer::open(TgxXMLReadAhead::Rule whole, size_t batches) {
+void TgxXMLFileAnalizer::open(bool judgedWhole, TgxXMLReadAhead::Rule whole, size_t batches) {
     Close();
     if (manager_.Filename.isEmpty())
         return;
-    const QFileInfo info(manager_.Filename);
-    size_ = info.size();
-    judging_ = !judged_ || !judged_->isOf(manager_.Filename);
-    reading_ = {manager_.Filename, size_, info.lastModified(), judging_ ? QString() : judged_->encoding};
+    size_ = GetFileSize(manager_.Filename);
     auto scanner = std::make_unique<TgxXMLScanner>();
-    scanner->open(manager_.Filename, judging_, reading_.encoding);
-    if (judging_)
-        reading_.encoding = scanner->Encoding();
+    scanner->open(manager_.Filename, judgedWhole);
     if (whole)
         ahead_ = std::make_unique<TgxXMLReadAhead>(std::move(scanner), std::move(whole), batches);
     else
@@ -86,7 +75,7 @@ void TgxXMLFileAnalizer::openForConversion() {
     if (!opening_)
         return;
     opening_ = false;
-    open(manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr, recordBatches);
+    open(true, manager_.Process ? manager_.Process->ProcessXmlReadAllRule() : nullptr, recordBatches);
 }
 
 qint64 TgxXMLFileAnalizer::StreamPosition() const {
@@ -101,13 +90,10 @@ bool TgxXMLFileAnalizer::Eof() const {
 
 bool TgxXMLFileAnalizer::ReadNextChildElementHeader(XmlNode& node, bool& open) {
     openForConversion();
-    const bool read = ahead_     ? ahead_->ReadNextChildElementHeader(node, open)
-                      : scanner_ ? scanner_->ReadNextChildElementHeader(node, open)
-                                 : false;
-    // The scanner gives the end only once the judge has found the file whole.
-    if (!read && judging_ && (ahead_ || scanner_))
-        judged_ = reading_;
-    return read;
+    // The end of a file judged whole comes only once the judge has found it so.
+    return ahead_     ? ahead_->ReadNextChildElementHeader(node, open)
+           : scanner_ ? scanner_->ReadNextChildElementHeader(node, open)
+                      : false;
 }
 
 XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
@@ -117,8 +103,6 @@ XmlNode TgxXMLFileAnalizer::ReadAllChildNodes(XmlNode node) {
 }
 
 void TgxXMLFileAnalizer::RaiseRefusal() {
-    if (!judging_)
-        return;
     if (ahead_)
         ahead_->RaiseRefusal();
     else if (scanner_)
@@ -132,9 +116,9 @@ void TgxXMLFileAnalizer::UpdateFirstInfo() {
     XmlInfo->FileSize = GetFileSize(manager_.Filename);
     if (manager_.Filename.isEmpty())
         return;
-    // Only the start is read: the judge reads on only where the scanner cannot.
+    // Only the start is read and judged.
     TgxXMLScanner scanner;
-    scanner.open(manager_.Filename);
+    scanner.open(manager_.Filename, false);
     scanner.OnInstruction = [&](const QString& target, const QString& content) {
         if (target == "xml-stylesheet")
             XmlInfo->StyleSheetHref = instructionParameter(content, "href");
@@ -156,7 +140,7 @@ bool TgxXMLFileAnalizer::UpdateFullInfo() {
     // the reading thread, and its answer comes with the element.
     TgxXMLReadAhead::Rule rule = process->FullAnalizeSeqReadAllRule();
     const bool ahead = rule != nullptr;
-    open(std::move(rule), headerBatches);
+    open(false, std::move(rule), headerBatches);
     if (ahead)
         return analyse(*process, [this](XmlNode, const QString&) { return ahead_->HeldWhole(); });
     return analyse(*process,

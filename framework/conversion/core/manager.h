@@ -5,10 +5,7 @@
 #include "framework/conversion/core/read_ahead.h"
 #include "framework/conversion/core/scanner.h"
 
-#include <QDateTime>
-
 #include <functional>
-#include <optional>
 
 namespace kivo::schema {
 class TjzSchema;
@@ -34,9 +31,10 @@ enum class TgxXMLManagerState { msNone, msFirstInfo, msFullInfo, msConvert };
 using TgxStatusProcedure = std::function<void(const QString& text, qint64 value, TgxStatusType type, bool& cancel)>;
 
 /// Reads the file for the manager and its process, and holds the file information. Each reading goes once through
-/// the file, libxml2's judge beside the scanner on the same pieces, and ahead of the process when it has a rule of what
-/// it reads whole. The conversion of a file that its analysis judged whole, and that has not changed since, is read
-/// without the judge.
+/// the file with the scanner, ahead of the process when it has a rule of what it reads whole. The conversion reads it
+/// with libxml2's judge beside the scanner on the same pieces, so that nothing is committed of a file that is no XML;
+/// the analysis, which commits nothing, has only the file's start judged, for its encoding, and the whole file only
+/// where the scanner cannot read it.
 class TgxXMLFileAnalizer {
 public:
     explicit TgxXMLFileAnalizer(TgxConvertManager& manager);
@@ -44,7 +42,7 @@ public:
 
     /// Opens the manager's file afresh for the conversion.
     void CleanUp();
-    /// Forgets that the file was judged: the next reading judges it.
+    /// Stops reading, as Close.
     void Reset();
     /// Stops reading.
     void Close();
@@ -67,18 +65,8 @@ public:
     std::unique_ptr<TgxXMLInfo> XmlInfo;
 
 private:
-    /// A file that a reading judged whole, as it was then.
-    struct Judged {
-        QString path;
-        qint64 size = -1;
-        QDateTime changed;
-        QString encoding;
-        bool isOf(const QString& file) const;
-    };
-
-    /// Opens the file with the scanner, judged unless it was judged whole before; ahead of the reader by `whole` when
-    /// there is one.
-    void open(std::function<bool(XmlNode, const QString&)> whole, size_t batches);
+    /// Opens the file with the scanner, judged whole or at its start; ahead of the reader by `whole` when there is one.
+    void open(bool judgedWhole, std::function<bool(XmlNode, const QString&)> whole, size_t batches);
     /// Opens the file for the conversion that CleanUp made ready for.
     void openForConversion();
     /// The analysis loop; `readsWhole` tells whether an open element is read whole, as the process's rule does.
@@ -86,9 +74,6 @@ private:
     /// What ends an analysis, whole or failed.
     void finishAnalysis(TgxFileProcess& process);
     TgxConvertManager& manager_;
-    std::optional<Judged> judged_;
-    Judged reading_; // the file being read, and whether the reading judges it
-    bool judging_ = false;
     bool opening_ = false; // the file is to be opened for the conversion at its first reading
     qint64 size_ = 0;
     std::unique_ptr<TgxXMLScanner> scanner_;

@@ -133,10 +133,36 @@ private:
     const QString origin_;
 };
 
+/// The judge fed the pieces of a file in order. libxml2's push parser misses a "]]>" in a text that the end of a piece
+/// cuts after its first or second bracket, so brackets at the end of a piece wait for the next.
+class PieceJudge {
+public:
+    explicit PieceJudge(const QString& origin) : judge_(origin) {}
+
+    /// False once the judge refuses the file; the piece after the last is empty.
+    bool judged(const QByteArray& piece) {
+        if (piece.isEmpty())
+            return (held_.isEmpty() || judge_.feed(held_.constData(), static_cast<size_t>(held_.size()))) &&
+                   judge_.finish();
+        const QByteArray bytes = held_.isEmpty() ? piece : held_ + piece;
+        qsizetype cut = bytes.size();
+        while (cut > 0 && bytes.at(cut - 1) == ']')
+            --cut;
+        held_ = bytes.mid(cut);
+        return judge_.feed(bytes.constData(), static_cast<size_t>(cut));
+    }
+    const XmlJudge& judge() const { return judge_; }
+
+private:
+    XmlJudge judge_;
+    QByteArray held_;
+};
+
 } // namespace
 
 /// Reads the file a piece at a time ahead of the scanner, a few pieces at most, and gives each to the judge before the
-/// scanner can take it, as UTF-8.
+/// scanner can take it, as UTF-8. Judged only at its start, the file is judged whole afresh when the scanner cannot
+/// read it, so that a broken file is refused in the judge's words.
 class TgxXMLScanner::Reader {
 public:
     struct Piece {
@@ -145,9 +171,9 @@ public:
         bool recoded = false;
     };
 
-    Reader(std::unique_ptr<QFile> file, const QString& origin, bool judged, const QString& encoding)
-        : file_(std::move(file)), origin_(origin), size_(file_->size()), judged_(judged), encoding_(encoding),
-          encodingKnown_(!judged), thread_([this] { run(); }) {}
+    Reader(std::unique_ptr<QFile> file, const QString& origin, bool judgedWhole)
+        : file_(std::move(file)), origin_(origin), size_(file_->size()), judgedWhole_(judgedWhole),
+          thread_([this] { run(); }) {}
 
     ~Reader() {
         {
@@ -179,20 +205,36 @@ public:
         return encoding_;
     }
 
-    /// Has the judge read the rest of the file, and raises its refusal; without the judge, only stops reading.
+    /// Has the judge read the rest of the file, or the whole file afresh when it judged only its start, and raises its
+    /// refusal.
     void judgeRest() {
         std::unique_lock guard(lock_);
         ready_.clear();
-        if (!judged_) {
-            stopping_ = true;
+        if (judgedWhole_) {
+            draining_ = true;
             changed_.notify_all();
+            changed_.wait(guard, [this] { return done_; });
+            if (!failure_.isEmpty())
+                throw EgxCommonException(failure_);
             return;
         }
-        draining_ = true;
+        stopping_ = true;
+        const QString failure = failure_;
+        guard.unlock();
         changed_.notify_all();
-        changed_.wait(guard, [this] { return done_; });
-        if (!failure_.isEmpty())
-            throw EgxCommonException(failure_);
+        if (!failure.isEmpty())
+            throw EgxCommonException(failure);
+        QFile file(origin_);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EgxCommonException(Format("Не удаётся открыть файл %s.", origin_));
+        PieceJudge judge(origin_);
+        for (;;) {
+            const QByteArray piece = file.read(pieceSize);
+            if (!judge.judged(piece))
+                throw EgxCommonException(refusalOf(judge.judge()));
+            if (piece.isEmpty())
+                return;
+        }
     }
 
 private:
@@ -207,9 +249,7 @@ private:
     }
 
     void read() {
-        std::optional<XmlJudge> judge;
-        if (judged_)
-            judge.emplace(origin_);
+        std::optional<PieceJudge> judge(std::in_place, origin_);
         std::optional<Utf8Recoder> recoder;
         qint64 read = 0;
         for (bool first = true;; first = false) {
@@ -218,18 +258,22 @@ private:
             const QByteArray piece = file_->read(pieceSize);
             read += piece.size();
             const bool last = piece.isEmpty();
-            if (judge && !judged(*judge, piece, last))
-                return end(refusalOf(*judge));
+            // The start, which tells the encoding, is always judged; a file read at once, whole.
+            if (judge && !judge->judged(piece))
+                return end(refusalOf(judge->judge()));
+            if (first && !last && read == size_ && !judge->judged({}))
+                return end(refusalOf(judge->judge()));
             if (first) {
-                std::lock_guard guard(lock_);
-                if (judge)
-                    encoding_ = withByteOrder(judge->encoding(), piece);
-                encodingKnown_ = true;
-            }
-            if (first) {
+                {
+                    std::lock_guard guard(lock_);
+                    encoding_ = withByteOrder(judge->judge().encoding(), piece);
+                    encodingKnown_ = true;
+                }
                 changed_.notify_all();
                 if (!isUtf8(encoding_))
                     recoder.emplace(encoding_, origin_);
+                if (!judgedWhole_)
+                    judge.reset();
             }
             // A file that is shorter or longer than it was is not the one the judge began.
             if (last && read != size_)
@@ -249,20 +293,6 @@ private:
             if (last)
                 return end({});
         }
-    }
-
-    /// Gives the judge the piece; false once it refuses the file. libxml2's push parser misses a "]]>" in a text that
-    /// the end of a piece cuts after its first or second bracket, so brackets at the end wait for the next piece.
-    bool judged(XmlJudge& judge, const QByteArray& piece, bool last) {
-        if (last)
-            return (held_.isEmpty() || judge.feed(held_.constData(), static_cast<size_t>(held_.size()))) &&
-                   judge.finish();
-        const QByteArray bytes = held_.isEmpty() ? piece : held_ + piece;
-        qsizetype cut = bytes.size();
-        while (cut > 0 && bytes.at(cut - 1) == ']')
-            --cut;
-        held_ = bytes.mid(cut);
-        return judge.feed(bytes.constData(), static_cast<size_t>(cut));
     }
 
     /// Waits until the scanner has room for a piece, or wants none; false when it stops.
@@ -288,15 +318,14 @@ private:
     }
 
     std::unique_ptr<QFile> file_;
-    QByteArray held_; // the brackets at the end of the piece before, for the judge
     const QString origin_;
     const qint64 size_;
-    const bool judged_;
+    const bool judgedWhole_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<Piece> ready_;
     QString encoding_;
-    bool encodingKnown_;
+    bool encodingKnown_ = false;
     QString failure_;
     bool done_ = false;
     bool draining_ = false;
@@ -308,12 +337,12 @@ TgxXMLScanner::TgxXMLScanner() = default;
 
 TgxXMLScanner::~TgxXMLScanner() = default;
 
-void TgxXMLScanner::open(const QString& path, bool judged, const QString& encoding) {
+void TgxXMLScanner::open(const QString& path, bool judgedWhole) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         throw EgxCommonException(Format("Не удаётся открыть файл %s.", path));
     origin_ = path;
-    reader_ = std::make_unique<Reader>(std::move(file), path, judged, encoding);
+    reader_ = std::make_unique<Reader>(std::move(file), path, judgedWhole);
     eof_ = false;
 }
 

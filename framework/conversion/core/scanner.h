@@ -26,11 +26,11 @@ public:
     TgxXMLScanner(const TgxXMLScanner&) = delete;
     TgxXMLScanner& operator=(const TgxXMLScanner&) = delete;
 
-    /// Begins reading the file, each piece judged; without the judge, a file judged before whole, in the encoding
-    /// that the judge told then. Raises EgxCommonException when the file cannot be opened. Any reading after raises
-    /// the judge's refusal as soon as it is known, and the end of the file is given only once the judge has found the
-    /// document whole.
-    void open(const QString& path, bool judged = true, const QString& encoding = {});
+    /// Begins reading the file, each piece judged, or only its start, which tells the encoding. Raises
+    /// EgxCommonException when the file cannot be opened. Any reading after raises the judge's refusal as soon as it is
+    /// known, and, judged whole, the end of the file is given only once the judge has found the document whole. Where
+    /// the scanner cannot read a file judged only at its start, the judge reads it whole, and tells what is wrong.
+    void open(const QString& path, bool judgedWhole = true);
     /// The encoding that the judge tells the file is in, once it has read its start.
     QString Encoding() const;
     /// Called with the target and the content of each processing instruction before the document element.
@@ -53,8 +53,8 @@ public:
     }
     /// The bytes of the file read so far.
     qint64 StreamPosition() const;
-    /// After a failure of what the file was read for: has the judge read the rest of the file, and raises its
-    /// refusal when the file is no XML. May be called from any thread.
+    /// After a failure of what the file was read for: has the judge read the rest of the file, or all of it when it
+    /// judged only the start, and raises its refusal when the file is no XML. May be called from any thread.
     void RaiseRefusal();
 
 private:

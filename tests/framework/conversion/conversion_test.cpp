@@ -263,6 +263,7 @@ TEST(Conversion, TheScannerReadsAFileFarLargerThanWhatItHoldsAsTheWholeDocumentR
 
 TEST(Conversion, TheScannerGivesNothingOfAFileBeyondWhatTheJudgeRefuses) {
     // Far more records than are read ahead, then a fault: the judge's refusal comes before the end, in its words.
+    // Judged only at its start, a file that the scanner cannot read is judged whole then, and refused alike.
     QByteArray records;
     for (int i = 0; i < 40000; ++i)
         records += "<r n=\"" + QByteArray::number(i) + "\"><t>запись " + QByteArray::number(i) + "</t></r>";
@@ -271,29 +272,37 @@ TEST(Conversion, TheScannerGivesNothingOfAFileBeyondWhatTheJudgeRefuses) {
         const char* name;
         QByteArray content;
         const char* error;
+        bool scannerReads; // the fault is none that the scanner trips over
     };
     const Case cases[] = {
-        {"cut", "<root>" + records + "<r n=\"cut\"><t>обры", "Строка 1, столбец "},
-        {"a repeated attribute at the end", "<root>" + records + "<r a='1' a='2'/></root>", "Строка 1, столбец "},
-        {"a document type", "<!DOCTYPE root><root>" + records + "</root>", "DOCTYPE"},
-        {"empty", "", "Строка 1, столбец "},
-        {"in an encoding that it does not declare", "<root>" + toAnsi("ж") + "</root>", "Строка 1, столбец "},
+        {"cut", "<root>" + records + "<r n=\"cut\"><t>обры", "Строка 1, столбец ", false},
+        {"a repeated attribute at the end", "<root>" + records + "<r a='1' a='2'/></root>", "Строка 1, столбец ", true},
+        {"a document type", "<!DOCTYPE root><root>" + records + "</root>", "DOCTYPE", false},
+        {"empty", "", "Строка 1, столбец ", false},
+        {"in an encoding that it does not declare", "<root>" + records + toAnsi("ж") + "</root>", "Строка 1, столбец ",
+         true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         const QString file = folder.write("broken.xml", row.content);
-        TgxXMLScanner scanner;
-        scanner.open(file);
-        int read = 0;
-        XmlNode node;
-        bool open = false;
-        const QString error = errorOf([&] {
-            while (scanner.ReadNextChildElementHeader(node, open))
-                ++read;
-        });
-        EXPECT_THAT(error, HasText("Файл «" + file + "» не является правильным XML. "));
-        EXPECT_THAT(error, HasText(row.error));
-        EXPECT_FALSE(scanner.Eof());
+        for (const bool whole : {true, false}) {
+            TgxXMLScanner scanner;
+            scanner.open(file, whole);
+            XmlNode node;
+            bool open = false;
+            const QString error = errorOf([&] {
+                while (scanner.ReadNextChildElementHeader(node, open))
+                    ;
+            });
+            if (!whole && row.scannerReads) {
+                EXPECT_EQ(error, "");
+                EXPECT_THAT(errorOf([&] { scanner.RaiseRefusal(); }), HasText(row.error));
+                continue;
+            }
+            EXPECT_THAT(error, HasText("Файл «" + file + "» не является правильным XML. "));
+            EXPECT_THAT(error, HasText(row.error));
+            EXPECT_FALSE(scanner.Eof());
+        }
     }
 }
 
@@ -515,8 +524,8 @@ TEST(Conversion, RefusesWhatItCannotReadAndRollsBack) {
     EXPECT_TRUE(whole.completed);
 }
 
-TEST(Conversion, AFileChangedAfterItsAnalysisIsJudgedAgain) {
-    // A file is judged as it is analysed; the conversion of a file written since judges what it reads.
+TEST(Conversion, TheConversionJudgesTheFileAsItReadsIt) {
+    // The analysis of a file that the scanner reads has only its start judged; the conversion judges what it reads.
     const TempFolder folder;
     const QString file = folder.write("plan.xml", inventedPlan());
     TgxConvertManager manager;

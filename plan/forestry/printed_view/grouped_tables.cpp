@@ -317,7 +317,7 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     Renderer renderer(*kind, table);
     for (XmlNode element : tables)
         renderer.renderTable(element, reserved + 2);
-    keepHeaderWordsWhole(table, 2, columns);
+    fitColumnsToWords(table, 2, columns);
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, columns, true);
     const int end = table.range().end();

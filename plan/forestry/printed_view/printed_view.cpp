@@ -317,10 +317,10 @@ void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
 
 } // namespace
 
-void keepHeaderWordsWhole(docx::Table& table, int row, int columns) {
+void fitColumnsToWords(docx::Table& table, int row, int columns) {
     // Each column's longest word, in its caption and in the rows below it; a row of merged cells tells no column's.
     static const QRegularExpression blanks("\\s+");
-    std::vector<double> now(columns), need(columns);
+    std::vector<double> now(columns), need(columns, lineWidth(1));
     for (int line = row; line <= table.rowCount(); ++line)
         if (table.cellCount(line) == columns)
             for (int column = 0; column < columns; ++column)
@@ -496,7 +496,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
         FillGridRow(table, total, ++row + 2, columns);
         table.cell(row + 2, 1).setText(label);
     }
-    keepHeaderWordsWhole(table, 2, width);
+    fitColumnsToWords(table, 2, width);
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
     writeGap(run, table);

@@ -19,6 +19,12 @@ ACCESS = ("Земельные участки и земли, посредство
           "{ProvidingPassCadastralNumbers/Other}")
 
 
+def document_of(step):
+    """A document's kind, name and particulars, as one fact."""
+    return ("{%s/CodeDocument} {%s/Name} {%s/Series} № {%s/Number} от {%s/Date} {%s/IssueOrgan} {%s/Desc}"
+            % ((step,) * 7))
+
+
 def measurements():
     def formulas(step, *more):
         return rows(f"Survey/{step}", COUNTER,
@@ -80,12 +86,20 @@ def formed_parcels():
                   ("Кадастровые номера исходных земельных участков", "{PrevCadastralNumbers}"),
                   ("Адрес земельного участка или его местоположение", "{Address}"),
                   ("Категория земель", "{Category/@Category}"),
+                  ("Документ о категории земель", document_of("Category/DocCategory")),
                   ("Вид разрешённого использования",
                    "{LandPermittedUses/Utilization/@Utilization}{LandPermittedUses/LandUse/*}"
                    "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@AllowedUse}"),
                   ("Разрешённое использование по документу",
                    "{LandPermittedUses/Utilization/@ByDoc}"
                    "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@PermittedUseText}"),
+                  ("Документ о разрешённом использовании", document_of("LandPermittedUses/DocUtilization")),
+                  ("Целевое назначение лесов", "{NaturalObject/ForestUse}"),
+                  ("Категория защитных лесов", "{NaturalObject/ProtectiveForest}{NaturalObject/CodeProtectiveForest}"),
+                  ("Лесничество, в котором расположен участок", "{NaturalObject/Forestry}"),
+                  ("Номера лесных кварталов", "{NaturalObject/QuarterNumbers}"),
+                  ("Номера таксационных выделов", "{NaturalObject/TaxationSeparations}"),
+                  ("Обременения лесного участка", "{NaturalObject/ForestEncumbrances}"),
                   ("Площадь земельного участка ± величина погрешности её определения (P ± ΔP), м²",
                    "{Area/Area} ± {#ПогрешностьПлощади:Area/Area}"),
                   ("Площади контуров ± величины погрешностей их определения, м²", "{#ПлощадиКонтуров:Area/Area}"),
@@ -107,6 +121,12 @@ def changed_parcels():
                   ("Преобразуемые участки единого землепользования", "{TransformationEntryParcels}"),
                   ("Части, границы которых не изменяются", "{InvariableSubParcels}"),
                   ("Иные сведения", "{Note}"), numbered=True),
+            heading("Контуры, из которых образуются участки"),
+            rows("TransformationContours", ("Учётный номер контура", 17, "{TransformationContour/@NumberRecord}")),
+            heading("Доступ к контурам"),
+            rows("TransformationContours/TransformationContour/ProvidingPassCadastralNumbers",
+                 ("Учётный номер контура", 3, "{NumberRecord}"), ("Через участок", 5, "{CadastralNumber}"),
+                 ("Или через образуемый участок", 5, "{Definition}"), ("Или иное", 4, "{Other}")),
             [parts(*part) for part in PARTS]), optional=True),
     ])
 

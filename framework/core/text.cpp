@@ -290,18 +290,6 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
     return -1;
 }
 
-QString placeInText(const QByteArray& utf8, qsizetype offset) {
-    const QByteArray before = utf8.left(offset);
-    const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size();
-    return Format("строка %d, позиция %d", before.count('\n') + 1, column + 1);
-}
-
-QString utf8Fault(const QByteArray& markup) {
-    const bool wide = markup.size() >= 2 && (markup[0] == '\0' || markup[1] == '\0' || uchar(markup[0]) >= 0xFE);
-    const qsizetype bad = wide ? -1 : invalidUtf8At(markup);
-    return bad < 0 ? QString() : "байты, недопустимые в кодировке UTF-8 (" + placeInText(markup, bad) + ")";
-}
-
 QString decodeText(const QByteArray& bytes) {
     if (const QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
         return marked->toUnicode(bytes);

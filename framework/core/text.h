@@ -66,11 +66,6 @@ qsizetype invalidUtf8At(const char* bytes, qsizetype size);
 inline qsizetype invalidUtf8At(const QByteArray& bytes) {
     return invalidUtf8At(bytes.constData(), bytes.size());
 }
-/// Where a byte of UTF-8 text stands, for a message: "строка 3, позиция 7", the position counted in characters.
-QString placeInText(const QByteArray& utf8, qsizetype offset);
-/// What is wrong with markup that must be UTF-8, for a message that names the line; empty when nothing is, and for
-/// markup that starts as UTF-16 or UTF-32 does, which the parser takes apart itself.
-QString utf8Fault(const QByteArray& markup);
 
 /// A new GUID in upper case and braces.
 QString GetNewGUID();

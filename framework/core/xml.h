@@ -4,7 +4,6 @@
 
 #include <pugixml.hpp>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,8 +126,19 @@ enum class XmlSpace {
 };
 enum class XmlLayout { Indented, Compact };
 
-/// An XML document. Reads UTF-8, UTF-16 and any declared encoding; never expands entities or fetches anything.
-/// Failures raise EgxCommonException with the file, line and column. Moving it keeps handles valid.
+/// How a file is read, beyond its white space.
+struct XmlReading {
+    XmlSpace space = XmlSpace::Drop;
+    /// Comments stay in the tree, where only raw() sees them.
+    bool comments = false;
+    /// The encoding taken for a file that has neither a byte order mark nor a declared encoding, where a reader
+    /// guesses one; a refusal then says that it was guessed. Null for XML's own UTF-8.
+    const char* undeclared = nullptr;
+};
+
+/// An XML document. Every file is judged by XmlJudge, and one that it refuses is refused whole; the encoding is the
+/// one that its byte order mark or declaration gives. Entities are never expanded, nothing is fetched. Failures raise
+/// EgxCommonException with the file, line and column. Moving it keeps handles valid.
 class XmlDocument {
 public:
     XmlDocument();
@@ -138,14 +148,26 @@ public:
     XmlDocument(XmlDocument&&) noexcept = default;
     XmlDocument& operator=(XmlDocument&& other) noexcept;
 
-    static XmlDocument load(const QString& path, XmlSpace space = XmlSpace::Drop);
+    /// A large file is read once from disk, and judged beside the parse, on a thread of its own.
+    static XmlDocument load(const QString& path, const XmlReading& reading);
+    static XmlDocument load(const QString& path, XmlSpace space = XmlSpace::Drop) {
+        return load(path, XmlReading{space});
+    }
     /// `origin` names the source in messages.
-    static XmlDocument parse(const QByteArray& bytes, const QString& origin = {}, XmlSpace space = XmlSpace::Drop);
+    static XmlDocument parse(const QByteArray& bytes, const QString& origin, const XmlReading& reading);
+    static XmlDocument parse(const QByteArray& bytes, const QString& origin = {}, XmlSpace space = XmlSpace::Drop) {
+        return parse(bytes, origin, XmlReading{space});
+    }
 
     XmlNode root() const;
     /// Replaces the content by an empty root element.
     XmlNode reset(XmlName rootName);
     pugi::xml_document& raw() const { return *document_; }
+    /// The encoding that the file was read in, as its byte order mark or declaration gave it; UTF-8 for a new one.
+    const QString& encoding() const { return encoding_; }
+    /// Whether the file declares an 8-bit encoding but holds text that reads as UTF-8 throughout: most often a file
+    /// written in UTF-8 under a copied declaration, whose letters then came in garbled. XML takes such a file.
+    bool looksMisdeclared() const { return misdeclared_; }
 
     /// XML 1.0 in UTF-8, with its declaration.
     QByteArray toBytes(XmlLayout layout = XmlLayout::Indented) const;
@@ -157,13 +179,20 @@ public:
     void save(const QString& path, XmlLayout layout = XmlLayout::Indented) const;
 
 private:
-    /// Parses buffer_, which holds UTF-8, in place.
-    void parseBuffer(const std::function<QByteArray()>& source, const QString& origin, XmlSpace space);
+    /// Judges `bytes` and parses them; `raw` is the memory that they lie in, if any, which goes once they are read.
+    static XmlDocument read(const QByteArray& bytes, const QString& origin, const XmlReading& reading);
 
     // Declared first, as it goes last: a large file's text and nodes lie in it.
     std::shared_ptr<XmlMemory> memory_;
     QByteArray buffer_; // parsed in place
     std::unique_ptr<pugi::xml_document> document_;
+    QString encoding_ = "UTF-8";
+    bool misdeclared_ = false;
 };
+
+/// Judges `bytes` as XmlDocument does and, when the judge takes them, parses them into a document of pugixml's own
+/// with its `options`, for models that edit pugixml's tree: parts of office files. Gives the judge's fault, "Строка
+/// L, столбец C: ...", for the caller to say in which part; empty when the bytes were read.
+QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options);
 
 } // namespace kivo

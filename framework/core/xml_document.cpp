@@ -3,70 +3,26 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
+#include "framework/core/xml_judge.h"
 #include "framework/core/xml_memory.h"
 
 #include <QRegularExpression>
-#include <QTextCodec>
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace kivo {
 namespace {
 
-/// No real document comes near this, and code that walks a tree may then recurse without fear.
-constexpr int deepestNesting = 256;
-
 [[noreturn]] void failParsing(const QString& origin, const QString& reason) {
     throw EgxCommonException(origin.isEmpty() ? Format("Ошибка чтения XML: %s.", reason)
                                               : Format("Ошибка чтения XML-файла %s: %s.", origin, reason));
-}
-
-/// Text said to be UTF-8 that is not: most often a file written in CP1251 under a UTF-8 declaration, which would
-/// otherwise come in with every Cyrillic letter lost.
-void checkUtf8(const QByteArray& bytes, const QString& origin) {
-    if (const QString fault = utf8Fault(bytes); !fault.isEmpty())
-        failParsing(origin, fault + "; вероятно, файл записан в другой кодировке, чем объявлено");
-}
-
-QByteArray checkedUtf8(QByteArray bytes, const QString& origin) {
-    checkUtf8(bytes, origin);
-    return bytes;
-}
-
-/// The codec that the bytes declare by their byte order mark or their declaration; null for UTF-8. `name` gets the
-/// declared name.
-const QTextCodec* declaredCodec(const QByteArray& bytes, const QString& origin, QString& name) {
-    static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return nullptr;
-    if (const QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr))
-        return marked;
-    name = declaration.match(QString::fromLatin1(bytes.left(200))).captured(1);
-    if (name.isEmpty() || EqualText(name, "utf-8"))
-        return nullptr;
-    if (const QTextCodec* declared = QTextCodec::codecForName(name.toLatin1()))
-        return declared;
-    failParsing(origin, "неизвестная кодировка " + name);
-}
-
-QByteArray toUtf8(QByteArray bytes, const QString& origin) {
-    QString name;
-    const QTextCodec* codec = declaredCodec(bytes, origin, name);
-    if (!codec)
-        return checkedUtf8(std::move(bytes), origin);
-    // In pieces, so that a large file is never held as UTF-16 as well.
-    constexpr int piece = 1 << 20;
-    QTextDecoder decoder(codec);
-    QByteArray utf8;
-    for (int at = 0; at < bytes.size(); at += piece) {
-        utf8 += decoder.toUnicode(bytes.constData() + at, std::min(piece, bytes.size() - at)).toUtf8();
-        if (decoder.hasFailure())
-            failParsing(origin, Format("байты, недопустимые в кодировке %s (строка %d или ниже)",
-                                       name.isEmpty() ? QString::fromLatin1(codec->name()) : name,
-                                       bytes.left(at).count('\n') + 1));
-    }
-    return utf8;
 }
 
 const char* reasonOf(pugi::xml_parse_status status) {
@@ -84,24 +40,76 @@ const char* reasonOf(pugi::xml_parse_status status) {
     }
 }
 
-struct DepthGauge : pugi::xml_tree_walker {
-    bool for_each(pugi::xml_node&) override { return depth() < deepestNesting; }
-};
-
-/// From this size on a document's text and nodes lie in memory of its own; smaller ones take the heap's.
+/// From this size on a document's text and nodes lie in memory of its own, and the judge reads beside the parse;
+/// smaller ones take the heap's, and are judged first.
 constexpr qint64 ownMemoryFrom = 1 << 20;
+/// As much as the judge reads before the parse begins: its declaration decides how the rest is decoded.
+constexpr qsizetype headSize = 1 << 16;
+/// The pieces that the judge is fed.
+constexpr qsizetype pieceSize = 1 << 20;
 
 /// The nodes of a text take about twice its size: four times as much is reserved, which costs nothing until used.
 std::size_t roomFor(qint64 textSize) {
     return std::size_t(textSize) * 5 + (std::size_t(4) << 20);
 }
 
-/// Parses `text` in place, into `memory` when given. Parsing spoils the text, so a failure asks `source` for it again
-/// to find the line.
-void parseText(pugi::xml_document& document, char* text, std::size_t size, XmlMemory* memory,
-               const std::function<QByteArray()>& source, const QString& origin, XmlSpace space) {
-    const unsigned options = pugi::parse_default | (space == XmlSpace::Keep ? pugi::parse_ws_pcdata_single : 0) |
-                             (space == XmlSpace::Packed ? pugi::parse_embed_pcdata | pugi::parse_doctype : 0);
+/// UTF-8 of bytes in the encoding that the judge decided, by the same iconv that it read them with; null when the
+/// bytes do not convert, which the judge then tells of.
+std::optional<QByteArray> decoded(const QByteArray& bytes, const QString& encoding) {
+    const iconv_t converter = iconv_open("UTF-8", encoding.toLatin1().constData());
+    if (converter == iconv_t(-1))
+        return std::nullopt;
+    QByteArray utf8;
+    utf8.resize(int(std::min<qint64>(qint64(bytes.size()) * 2 + 16, INT_MAX - 64)));
+    char* in = const_cast<char*>(bytes.constData());
+    std::size_t inLeft = std::size_t(bytes.size());
+    std::size_t written = 0;
+    bool whole = true;
+    while (inLeft > 0) {
+        char* out = utf8.data() + written;
+        std::size_t outLeft = std::size_t(utf8.size()) - written;
+        const std::size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
+        written = std::size_t(out - utf8.data());
+        if (done != std::size_t(-1))
+            break;
+        if (errno != E2BIG || utf8.size() >= INT_MAX / 2) {
+            whole = false;
+            break;
+        }
+        utf8.resize(utf8.size() * 2);
+    }
+    iconv_close(converter);
+    if (!whole)
+        return std::nullopt;
+    utf8.resize(int(written));
+    // A byte order mark of UTF-16 comes through as U+FEFF, which pugixml takes only at the start and libxml2 read past.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+        utf8.remove(0, 3);
+    return utf8;
+}
+
+bool isUtf8(const QString& encoding) {
+    return encoding.isEmpty() || EqualText(encoding, "UTF-8") || EqualText(encoding, "UTF8");
+}
+
+/// Whether bytes of an 8-bit encoding read as UTF-8 with letters beyond ASCII: in Cyrillic text of one byte a letter,
+/// two such bytes in a row almost never make a sequence of UTF-8, let alone all of them.
+bool readsAsUtf8(const QByteArray& bytes, const QString& encoding) {
+    static const QRegularExpression eightBit("^(windows-|cp|ibm|koi8|iso-?8859|x-mac|mac)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!eightBit.match(encoding).hasMatch())
+        return false;
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    return beyondAscii && invalidUtf8At(bytes) < 0;
+}
+
+/// Parses `text` in place, into `memory` when given. The judge has taken the file, so pugixml takes it too; what is
+/// left to fail is memory.
+void parseText(pugi::xml_document& document, char* text, std::size_t size, XmlMemory* memory, const QString& origin,
+               const XmlReading& reading) {
+    const unsigned options = pugi::parse_default | (reading.comments ? pugi::parse_comments : 0) |
+                             (reading.space == XmlSpace::Keep ? pugi::parse_ws_pcdata_single : 0) |
+                             (reading.space == XmlSpace::Packed ? pugi::parse_embed_pcdata | pugi::parse_doctype : 0);
     pugi::xml_parse_result result;
     {
         std::optional<XmlMemory::Parsing> parsing;
@@ -110,13 +118,31 @@ void parseText(pugi::xml_document& document, char* text, std::size_t size, XmlMe
         result = document.load_buffer_inplace(text, size, options, pugi::encoding_utf8);
     }
     if (!result)
-        failParsing(origin,
-                    Format("%s (%s)", reasonOf(result.status), placeInText(toUtf8(source(), origin), result.offset)));
-    if (XmlNode(document.document_element()).nextSibling())
-        failParsing(origin, "более одного корневого элемента");
-    if (DepthGauge gauge; !document.traverse(gauge))
-        failParsing(origin, "слишком глубокая вложенность элементов");
+        failParsing(origin, Format("%s (байт %d)", reasonOf(result.status), qint64(result.offset)));
 }
+
+/// The judge fed on a thread of its own with what follows the head, joined whatever becomes of the parse.
+class JudgeBeside {
+public:
+    JudgeBeside(XmlJudge& judge, const QByteArray& bytes, qsizetype from) {
+        thread_ = std::thread([&judge, &bytes, from] {
+            for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
+                judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+            judge.finish();
+        });
+    }
+    ~JudgeBeside() { join(); }
+    JudgeBeside(const JudgeBeside&) = delete;
+    JudgeBeside& operator=(const JudgeBeside&) = delete;
+
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 struct Sink : pugi::xml_writer {
     void write(const void* data, size_t size) override {
@@ -135,6 +161,8 @@ XmlDocument::XmlDocument(XmlName rootName) : XmlDocument() {
 
 XmlDocument::XmlDocument(const XmlDocument& other) : XmlDocument() {
     document_->reset(*other.document_);
+    encoding_ = other.encoding_;
+    misdeclared_ = other.misdeclared_;
 }
 
 XmlDocument& XmlDocument::operator=(const XmlDocument& other) {
@@ -146,51 +174,106 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
     document_ = std::move(other.document_);
     buffer_ = std::move(other.buffer_);
     memory_ = std::move(other.memory_);
+    encoding_ = std::move(other.encoding_);
+    misdeclared_ = other.misdeclared_;
     return *this;
 }
 
-void XmlDocument::parseBuffer(const std::function<QByteArray()>& source, const QString& origin, XmlSpace space) {
-    if (buffer_.size() >= ownMemoryFrom)
-        memory_ = std::make_shared<XmlMemory>(roomFor(buffer_.size()));
-    parseText(*document_, buffer_.data(), std::size_t(buffer_.size()), memory_.get(), source, origin, space);
+XmlDocument XmlDocument::read(const QByteArray& bytes, const QString& origin, const XmlReading& reading) {
+    XmlJudge judge(origin, reading.undeclared);
+    const bool large = bytes.size() >= ownMemoryFrom;
+    const qsizetype head = large ? headSize : bytes.size();
+    judge.feed(bytes.constData(), std::size_t(head));
+    if (!large)
+        judge.finish();
+    if (judge.failed())
+        throw EgxCommonException(refusalOf(judge));
+    // Read before the judge goes on beside the parse, which then touches nothing of it until it is joined.
+    const QString encoding = judge.encoding();
+    std::optional<JudgeBeside> beside;
+    if (large)
+        beside.emplace(judge, bytes, head);
+
+    XmlDocument result;
+    result.encoding_ = encoding;
+    result.misdeclared_ = readsAsUtf8(bytes, encoding);
+    const auto refusedBeside = [&] {
+        if (beside)
+            beside->join();
+        if (judge.failed())
+            throw EgxCommonException(refusalOf(judge));
+    };
+    try {
+        if (isUtf8(encoding)) {
+            // The bytes stay whole for the judge: the parse takes a copy.
+            char* text = nullptr;
+            if (large) {
+                result.memory_ = std::make_shared<XmlMemory>(roomFor(bytes.size()));
+                text = result.memory_->take(std::size_t(bytes.size()) + 1);
+            } else {
+                result.buffer_ = bytes;
+                text = result.buffer_.data();
+            }
+            if (!text)
+                failParsing(origin, reasonOf(pugi::status_out_of_memory));
+            if (large)
+                std::memcpy(text, bytes.constData(), std::size_t(bytes.size()));
+            parseText(*result.document_, text, std::size_t(bytes.size()), result.memory_.get(), origin, reading);
+        } else {
+            std::optional<QByteArray> utf8 = decoded(bytes, encoding);
+            if (!utf8) {
+                refusedBeside();
+                failParsing(origin, Format("байты, недопустимые в кодировке %s", encoding));
+            }
+            result.buffer_ = std::move(*utf8);
+            if (result.buffer_.size() >= ownMemoryFrom)
+                result.memory_ = std::make_shared<XmlMemory>(roomFor(result.buffer_.size()));
+            parseText(*result.document_, result.buffer_.data(), std::size_t(result.buffer_.size()),
+                      result.memory_.get(), origin, reading);
+        }
+    } catch (const EgxCommonException&) {
+        // The judge's words go first: a parse fails on what it refuses, if at all.
+        refusedBeside();
+        throw;
+    }
+    refusedBeside();
+    return result;
 }
 
-XmlDocument XmlDocument::load(const QString& path, XmlSpace space) {
-    XmlDocument result;
-    const auto source = [&] { return readFile(path); };
-    if (GetFileSize(path) < ownMemoryFrom) {
-        result.buffer_ = toUtf8(source(), path);
-        result.parseBuffer(source, path, space);
-        return result;
-    }
-    // A large file is read straight into its own memory and, when it is UTF-8 already, parsed there.
-    std::shared_ptr<XmlMemory> memory;
+XmlDocument XmlDocument::load(const QString& path, const XmlReading& reading) {
+    if (GetFileSize(path) < ownMemoryFrom)
+        return read(readFile(path), path, reading);
+    // A large file is read straight into memory of its own, which goes once the judge and the parse are done.
+    std::unique_ptr<XmlMemory> memory;
     char* text = nullptr;
     const qint64 size = readFileInto(path, [&](qint64 fileSize) {
-        memory = std::make_shared<XmlMemory>(roomFor(fileSize));
+        memory = std::make_unique<XmlMemory>(std::size_t(fileSize) + 1);
         text = memory->take(std::size_t(fileSize) + 1);
         if (!text)
             failParsing(path, reasonOf(pugi::status_out_of_memory));
         return text;
     });
-    if (QString name; declaredCodec(QByteArray::fromRawData(text, int(size)), path, name)) {
-        // Decoded from where it was read, which goes before the parse.
-        result.buffer_ = toUtf8(QByteArray::fromRawData(text, int(size)), path);
-        memory.reset();
-        result.parseBuffer(source, path, space);
-        return result;
-    }
-    checkUtf8(QByteArray::fromRawData(text, int(size)), path);
-    result.memory_ = std::move(memory);
-    parseText(*result.document_, text, std::size_t(size), result.memory_.get(), source, path, space);
-    return result;
+    return read(QByteArray::fromRawData(text, int(size)), path, reading);
 }
 
-XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& origin, XmlSpace space) {
-    XmlDocument result;
-    result.buffer_ = toUtf8(bytes, origin);
-    result.parseBuffer([&] { return bytes; }, origin, space);
-    return result;
+XmlDocument XmlDocument::parse(const QByteArray& bytes, const QString& origin, const XmlReading& reading) {
+    return read(bytes, origin, reading);
+}
+
+QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options) {
+    XmlJudge judge({});
+    judge.feed(bytes.constData(), std::size_t(bytes.size()));
+    if (!judge.finish())
+        return judge.fault();
+    std::optional<QByteArray> utf8;
+    if (const QString encoding = judge.encoding(); !isUtf8(encoding) && !(utf8 = decoded(bytes, encoding)))
+        return Format("байты, недопустимые в кодировке %s.", encoding);
+    const QByteArray& text = utf8 ? *utf8 : bytes;
+    if (const pugi::xml_parse_result result =
+            document.load_buffer(text.constData(), std::size_t(text.size()), options, pugi::encoding_utf8);
+        !result)
+        return Format("%s (байт %d).", reasonOf(result.status), qint64(result.offset));
+    return {};
 }
 
 XmlNode XmlDocument::root() const {
@@ -201,6 +284,8 @@ XmlNode XmlDocument::reset(XmlName rootName) {
     document_->reset();
     buffer_.clear();
     memory_.reset();
+    encoding_ = "UTF-8";
+    misdeclared_ = false;
     return XmlNode(document_->append_child(rootName.utf8()));
 }
 

@@ -9,7 +9,10 @@
 
 #include <QRegularExpression>
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -62,7 +65,7 @@ constexpr Words faultWords[] = {
     {XML_ERR_PI_NOT_FINISHED, "инструкция обработки не закрыта знаками «?>»"},
     {XML_ERR_XMLDECL_NOT_STARTED, "ошибка в объявлении «<?xml ...?>»"},
     {XML_ERR_XMLDECL_NOT_FINISHED, "объявление «<?xml ...?>» не закрыто знаками «?>»"},
-    {XML_ERR_RESERVED_XML_NAME, "объявление «<?xml ...?>» стоит не в начале файла или имя инструкции начинается с xml"},
+    {XML_ERR_RESERVED_XML_NAME, "объявление «<?xml ...?>» допустимо только в самом начале файла"},
     {XML_ERR_MISPLACED_CDATA_END, "в тексте стоят знаки «]]>»; знак «>» записывается как &gt;"},
     {XML_ERR_CDATA_NOT_FINISHED, "раздел CDATA не закрыт знаками «]]>»"},
     {XML_ERR_SPACE_REQUIRED, "нужен пробел между атрибутами или частями объявления"},
@@ -120,6 +123,9 @@ struct XmlJudge::State {
     int line = 0;
     int column = 0;
     int depth = 0;
+    bool undecodable = false;
+    qint64 linesBefore = 0; // line ends in the pieces fed through a decoder before this one
+    qint64 lineTail = 0;    // characters after the last of them
     bool rootSeen = false;
     qint64 textRun = 0; // bytes of the text since the last tag
 
@@ -160,6 +166,14 @@ struct XmlJudge::State {
             if (depth > 0)
                 return "файл оборван: не закрыт элемент, открытый выше";
             return wordsOf(XML_ERR_DOCUMENT_END);
+        case XML_ERR_UNKNOWN_ENCODING:
+        case XML_ERR_UNSUPPORTED_ENCODING:
+            if (const char* name = std::strstr(english, "encoding ")) {
+                const QString declared = QString::fromUtf8(name + 9).trimmed();
+                if (!declared.isEmpty() && declared.size() < 64)
+                    return Format("объявлена кодировка %s, которой программа не знает", declared);
+            }
+            break;
         case XML_ERR_NAME_TOO_LONG:
             return Format("имя длиннее %d символов", XmlLimits::name);
         case XML_ERR_INVALID_CHAR:
@@ -182,7 +196,7 @@ struct XmlJudge::State {
             break;
         case XML_ERR_INTERNAL_ERROR:
             if (std::strstr(english, "depth"))
-                return Format("вложенность элементов глубже %d уровней", XmlLimits::depth);
+                return Format("вложенность элементов глубже %d уровней под корневым элементом", XmlLimits::depth);
             break;
         case XML_ERR_ATTRIBUTE_NOT_FINISHED:
         case XML_ERR_COMMENT_NOT_FINISHED:
@@ -201,13 +215,28 @@ struct XmlJudge::State {
         State& state = of(context);
         if (!found || found->level == XML_ERR_WARNING || found->level == XML_ERR_NONE)
             return;
-        // Namespaces are the schema's matter; encodings report again through the parser, with its place.
-        if (found->domain == XML_FROM_NAMESPACE || found->domain == XML_FROM_I18N || found->domain == XML_FROM_VALID ||
-            found->domain == XML_FROM_IO)
+        // Namespaces are the schema's matter. Bytes that the encoding cannot hold only halt the push parser, which
+        // then says nothing more: the place is found from the bytes.
+        if (found->domain == XML_FROM_I18N || found->domain == XML_FROM_IO || state.undecodable) {
+            // What the parser says after such bytes comes of their missing.
+            state.undecodable = true;
+            return;
+        }
+        if (found->domain == XML_FROM_NAMESPACE || found->domain == XML_FROM_VALID)
             return;
         state.fail(state.wordsFor(*found), found->line, found->int2);
     }
 
+    /// The encoding that the parser decodes the bytes from: what the mark, the first bytes or the declaration chose.
+    QString decoderName() const {
+        if (guessed)
+            return QString::fromLatin1(guess);
+        if (parser && parser->input && parser->input->buf && parser->input->buf->encoder)
+            return QString::fromLatin1(parser->input->buf->encoder->name);
+        return "UTF-8";
+    }
+
+    /// The same as the file names it, for messages.
     QString encodingName() const {
         if (guessed)
             return QString::fromLatin1(guess);
@@ -232,8 +261,8 @@ struct XmlJudge::State {
         State& state = of(context);
         state.textRun = 0;
         state.rootSeen = true;
-        if (++state.depth > XmlLimits::depth)
-            state.refuse(Format("вложенность элементов глубже %d уровней", XmlLimits::depth));
+        if (++state.depth > XmlLimits::depth + 1)
+            state.refuse(Format("вложенность элементов глубже %d уровней под корневым элементом", XmlLimits::depth));
     }
 
     static void endElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -275,11 +304,76 @@ struct XmlJudge::State {
         return true;
     }
 
+    /// What libxml2 says outside its structured errors repeats one of them.
+    static void silent(void*, const char*, ...) {}
+
     /// Feeds the parser while errors without a parser (those of encodings) go nowhere but through it.
+    bool wide() const { return decoderName().startsWith("UTF-16", Qt::CaseInsensitive); }
+
+    /// Line ends in bytes of the decoder's encoding: LF bytes, or LF units of UTF-16 in either order.
+    qint64 lineEnds(const char* from, const char* to) const {
+        if (!wide())
+            return std::count(from, to, '\n');
+        const bool little = !decoderName().endsWith("BE", Qt::CaseInsensitive);
+        qint64 count = 0;
+        for (const char* at = from; at + 1 < to; at += 2)
+            count += at[little ? 0 : 1] == '\n' && at[little ? 1 : 0] == 0;
+        return count;
+    }
+
+    /// Keeps the line ends of a piece fed through a decoder, and how far the last line of it runs.
+    void countLines(const char* data, std::size_t size) {
+        const std::size_t unit = wide() ? 2 : 1;
+        const char* at = data + size - (size % unit);
+        while (at > data && lineEnds(at - unit, at) == 0)
+            at -= unit;
+        if (at == data) {
+            lineTail += qint64(size / unit);
+            return;
+        }
+        linesBefore += lineEnds(data, at);
+        lineTail = qint64((data + size - at) / unit);
+    }
+
+    /// The bytes of a piece that its decoder refused: the first that iconv cannot take, at its line and column.
+    void failUndecodable(const char* data, std::size_t size) {
+        const char* bad = data + size;
+        if (const iconv_t converter = iconv_open("UTF-8", decoderName().toLatin1().constData());
+            converter != iconv_t(-1)) {
+            char scratch[4096];
+            char* in = const_cast<char*>(data);
+            std::size_t left = size;
+            for (;;) {
+                char* out = scratch;
+                std::size_t room = sizeof scratch;
+                if (iconv(converter, &in, &left, &out, &room) != std::size_t(-1) || errno != E2BIG)
+                    break;
+            }
+            bad = in;
+            iconv_close(converter);
+        }
+        const std::size_t unit = wide() ? 2 : 1;
+        const char* lineStart = data;
+        for (const char* at = bad; at > data; at -= unit)
+            if (lineEnds(at - unit, at) > 0) {
+                lineStart = at;
+                break;
+            }
+        const qint64 line = 1 + linesBefore + lineEnds(data, bad);
+        const qint64 column = 1 + (lineStart == data ? lineTail : 0) + (bad - lineStart) / qint64(unit);
+        fail(Format("байты, недопустимые в кодировке %s", encodingName()), int(line), int(column));
+        xmlStopParser(parser);
+    }
+
     bool push(const char* data, std::size_t size, bool last) {
+        const char* const start = data;
+        const std::size_t whole = size;
         xmlStructuredErrorFunc before = xmlStructuredError;
         void* beforeContext = xmlStructuredErrorContext;
+        xmlGenericErrorFunc beforeGeneric = xmlGenericError;
+        void* beforeGenericContext = xmlGenericErrorContext;
         xmlSetStructuredErrorFunc(this, &error);
+        xmlSetGenericErrorFunc(nullptr, &silent);
         do {
             const int piece = int(std::min<std::size_t>(size, INT_MAX / 2));
             xmlParseChunk(parser, data, piece, last && std::size_t(piece) == size);
@@ -287,7 +381,13 @@ struct XmlJudge::State {
             size -= std::size_t(piece);
         } while (size > 0 && !failed && parser->wellFormed);
         xmlSetStructuredErrorFunc(beforeContext, before);
-        if (!parser->wellFormed && !failed)
+        xmlSetGenericErrorFunc(beforeGenericContext, beforeGeneric);
+        const bool decoding = parser->input && parser->input->buf && parser->input->buf->encoder;
+        if (!failed && (undecodable || (decoding && parser->input->buf->error)))
+            failUndecodable(start, whole);
+        else if (decoding)
+            countLines(start, whole);
+        if (!parser->wellFormed && !failed && !undecodable)
             fail(wordsOf(parser->errNo), parser->input ? parser->input->line : 1,
                  parser->input ? parser->input->col : 1);
         return !failed;
@@ -359,7 +459,7 @@ int XmlJudge::column() const {
 }
 
 QString XmlJudge::encoding() const {
-    return state_->encodingName().toUpper();
+    return state_->decoderName();
 }
 
 bool XmlJudge::guessed() const {

@@ -10,7 +10,7 @@ namespace kivo {
 
 /// The limits that every reader of XML keeps, named in the message of a file that passes one.
 struct XmlLimits {
-    /// Levels of nested elements.
+    /// Levels of nested elements below the root, as libxml2 counts them.
     static constexpr int depth = 256;
     /// Characters of an element's, attribute's or instruction's name.
     static constexpr int name = 50000;

@@ -11,8 +11,9 @@ namespace kivo::test {
 
 namespace {
 
-/// Prints the first form of the menu. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
-QString printPdf(Filing& filing) {
+/// Prints the first form of the menu, and gives the text of its PDF as pdftotext lays it out, or with `flowing` as it
+/// reads it, cell by cell. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
+QString printPdf(Filing& filing, bool flowing = false) {
     PrintExtensions extensions;
     extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
     PrintSession session(filing.document(), filing.ui, extensions);
@@ -29,7 +30,7 @@ QString printPdf(Filing& filing) {
     }
     if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
         copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
-    return pdfText(pdf);
+    return flowing ? QString::fromUtf8(runTool("pdftotext", {pdf, "-"}).output) : pdfText(pdf);
 }
 
 QString squeezed(QString text) {
@@ -97,6 +98,16 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         numberNewPoints(parcel);
         parcel.contours[0].setAttr("Inaccuracy", "11");
         parcel.contours[1].setAttr("Inaccuracy", "12");
+        // The documents of its category and of its use (where the format has them) are filed with it, and printed.
+        QStringList documents;
+        for (const QString path :
+             {"/MP/NewParcel/Category/DocCategory", "/MP/NewParcel/LandPermittedUses/DocUtilization"})
+            if (Table* table = document.tableByXSDPath(path)) {
+                if (table->rowCount() == 0)
+                    table->insertRow(0);
+                table->setCell(0, table->columnIndex(path + "/Name"), "Постановление " + path);
+                documents << "Постановление" + path;
+            }
         parcel.contours[0].setAttr("Access", "50:99:0010203:17###;");
         parcel.contours[1].setAttr("Access", "#:ЗУ7##;");
         // What the registry's file holds is what the print shows.
@@ -106,7 +117,7 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         const QString filed = xpath(result.document, "string(" + area + "[local-name()='Area'])") + "±" +
                               xpath(result.document, "string(" + area + "[local-name()='Inaccuracy'])");
         ASSERT_GT(filed.size(), 3) << result.errors.join('\n');
-        const QString text = squeezed(printPdf(filing));
+        const QString text = squeezed(printPdf(filing, true));
         EXPECT_TRUE(text.contains(filed)) << filed;
         for (const Contour& contour : parcel.contours) {
             const QString name = contourDesignation(designation, contour.attr("NumberRecord"));
@@ -114,6 +125,26 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
         }
         EXPECT_TRUE(text.contains(designation + "(1)—50:99:0010203:17")) << text;
         EXPECT_TRUE(text.contains(designation + "(2)—:ЗУ7")) << text;
+        for (const QString& printed : documents)
+            EXPECT_TRUE(text.contains(printed)) << printed;
+    }
+}
+
+TEST(PrintedForms, AChangedParcelPrintsTheContoursItGivesAndTheAccessToThem) {
+    for (const char* kind : {"MPFormParcels_v06", "MPFormParcels_v08"}) {
+        SCOPED_TRACE(kind);
+        Filing filing(kind);
+        Document& document = filing.document();
+        TVirtualGrid& changed = *document.ControlByXSDPath("/MP/ChangeParcels")->ovg;
+        changed.setRecordCount(std::max(changed.recordCount(), 1));
+        changed.DrawRecord(0);
+        const QString contours = "/MP/ChangeParcel/TransformationContours";
+        document.tableByXSDPath(contours)->setRows({{QString("7")}});
+        document.tableByXSDPath(contours + "/TransformationContour/ProvidingPassCadastralNumbers")
+            ->setRows({{QString("7"), QString("50:99:0010203:4321"), Cell::null(), Cell::null()}});
+        const QString text = squeezed(printPdf(filing, true));
+        EXPECT_TRUE(text.contains("Контуры,изкоторыхобразуютсяучасткиУчётныйномерконтура17")) << text;
+        EXPECT_TRUE(text.contains("50:99:0010203:4321")) << text;
     }
 }
 

@@ -166,7 +166,7 @@ async def road(host):
     foreign.write_text("<html/>")
     await convert(host, dialog, foreign, "Недозволенный тип документа")
     foreign.write_bytes(extracts[0].read_bytes()[:5000])
-    await convert(host, dialog, foreign, "Ошибка чтения XML")
+    await convert(host, dialog, foreign, "не является правильным XML")
 
     await host.click(dialog, "HelpBtn")
     await host.until(lambda: host.opened and host.opened[-1].name == "ОписаниеМодуляДадезу.doc", "the help document")

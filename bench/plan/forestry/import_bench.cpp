@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "framework/core/xml.h"
+#include "framework/core/xml_judge.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
 #include "plan/document/document.h"
@@ -64,6 +65,23 @@ double importSeconds(const QString& file, bool again = false, const QString& kin
     return best;
 }
 
+/// The judge's verdict alone over the file's bytes, which the import reaches beside its parse.
+double checkSeconds(const QString& file) {
+    const QByteArray bytes = readFile(file);
+    return bench::seconds([&] { judgeXml(bytes, file); }, 2);
+}
+
+/// The import of the file against both ways of xmllint's reading it, which check it as the import does, and the
+/// share of the import that its check takes.
+void reportReadBack(const QString& what, const QString& file, double ours, double limit) {
+    const double noout = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", file}, 2);
+    const double stream = bench::toolSeconds("xmllint", {"--stream", "--nonet", "--huge", file}, 2);
+    const QString name = Format("%s of %.0f MB read back into the form", what, GetFileSize(file) / 1e6);
+    bench::reportRatio(name + " / xmllint --noout", ours, noout, limit);
+    bench::reportRatio(name + " / xmllint --stream", ours, stream, 1);
+    bench::reportRatio("the check alone, share of that read back", checkSeconds(file), ours, 1);
+}
+
 } // namespace
 
 KIVO_BENCHMARK(ForestProjectImport) {
@@ -71,11 +89,9 @@ KIVO_BENCHMARK(ForestProjectImport) {
     const QString large = largeFile(folder, "ForestDevelopmentProject46", 50),
                   small = largeFile(folder, "ForestDevelopmentProject46", 5);
     const double ours = importSeconds(large);
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
-    bench::reportRatio(
-        Format("forest project of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6), ours,
-        xmllint, 0.5);
+    reportReadBack("forest project", large, ours, 0.6);
     bench::reportRatio("the same / one of a tenth of its rows", ours, importSeconds(small), 11);
+    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
     bench::reportRatio("the same into a form that holds it already / xmllint --noout", importSeconds(large, true),
                        xmllint, 1);
 }
@@ -83,9 +99,5 @@ KIVO_BENCHMARK(ForestProjectImport) {
 KIVO_BENCHMARK(ForestDeclarationImport) {
     const test::TempFolder folder;
     const QString large = largeFile(folder, "ForestDeclaration", 20);
-    const double ours = importSeconds(large, false, "ForestDeclaration");
-    const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--huge", large}, 2);
-    bench::reportRatio(
-        Format("forest declaration of %.0f MB read back into the form / xmllint --noout", GetFileSize(large) / 1e6),
-        ours, xmllint, 1);
+    reportReadBack("forest declaration", large, importSeconds(large, false, "ForestDeclaration"), 0.6);
 }

@@ -58,22 +58,19 @@ bool knownReference(std::string_view rest) {
     return i > digits && i < rest.size() && rest[i] == ';';
 }
 
-/// The encoding to recode from. libxml2 names UTF-16 and UCS-4 as the declaration does, without their byte order,
-/// which the first bytes then tell; a mark read so is recoded into UTF-8's, which the scanner passes over.
+/// The encoding to recode from. The first bytes of UTF-16 and UCS-4 decide them and their byte order, whatever the
+/// declaration says, as libxml2 reads them; the judge names them as the declaration does. A mark read so is recoded
+/// into UTF-8's, which the scanner passes over.
 QString withByteOrder(const QString& encoding, const QByteArray& head) {
     const auto starts = [&](const char* bytes, int size) { return head.startsWith(QByteArray(bytes, size)); };
-    if (encoding == "UTF-16" || encoding == "UTF16" || encoding == "UCS-2" || encoding == "ISO-10646-UCS-2") {
-        if (starts("\xFF\xFE", 2) || starts("<\0", 2))
-            return "UTF-16LE";
-        if (starts("\xFE\xFF", 2) || starts("\0<", 2))
-            return "UTF-16BE";
-    }
-    if (encoding == "UCS-4" || encoding == "UCS4" || encoding == "UTF-32" || encoding == "ISO-10646-UCS-4") {
-        if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
-            return "UTF-32LE";
-        if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
-            return "UTF-32BE";
-    }
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        return "UTF-32LE";
+    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        return "UTF-32BE";
+    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        return "UTF-16LE";
+    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        return "UTF-16BE";
     return encoding;
 }
 
@@ -283,7 +280,10 @@ private:
                     return end({});
                 continue;
             }
-            Piece made{recoder ? recoder->recode(piece, last) : piece, read, recoder.has_value()};
+            // libxml2 passes over a mark of UTF-8 before it reads the rest in the encoding that the file declares.
+            const bool marked = first && recoder && piece.startsWith("\xEF\xBB\xBF");
+            Piece made{recoder ? recoder->recode(marked ? piece.mid(3) : piece, last) : piece, read,
+                       recoder.has_value()};
             {
                 std::lock_guard guard(lock_);
                 if (!made.bytes.isEmpty())

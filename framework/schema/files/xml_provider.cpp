@@ -83,32 +83,32 @@ XmlNode addCData(XmlNode parent, const QString& name, const QByteArray& value) {
     return element;
 }
 
-/// Whether a file's root holds a comment with the marker of the first version. Comments are read only here, and
-/// only when the text holds the marker at all.
-bool firstVersionMarked(const QByteArray& bytes) {
-    if (!bytes.toUpper().contains("VRMANAGER"))
-        return false;
-    QString text;
-    static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
-    const QString encoding = declaration.match(QString::fromLatin1(bytes.left(200))).captured(1);
-    if (const QTextCodec* codec = encoding.isEmpty() ? nullptr : QTextCodec::codecForName(encoding.toLatin1()))
-        text = codec->toUnicode(bytes);
-    else
-        text = decodeText(bytes);
-    const QByteArray utf8 = text.toUtf8();
-    pugi::xml_document document;
-    if (!document.load_buffer(utf8.constData(), utf8.size(), pugi::parse_default | pugi::parse_comments,
-                              pugi::encoding_utf8))
-        return false;
+/// Whether the root holds a comment with the marker of the first version: walked in order, a comment with the
+/// marker decides, any other node clears what a comment before it said. The comments then leave the tree, so that
+/// a schema saved from it is of the current version.
+bool firstVersionMarked(const XmlDocument& document) {
     bool old = false;
-    for (pugi::xml_node node = document.document_element().first_child(); node; node = node.next_sibling()) {
+    for (pugi::xml_node node = document.raw().document_element().first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_comment) {
             old = false;
             continue;
         }
-        if (QByteArray(node.value()).toUpper().contains("VRMANAGER"))
-            return true;
+        if (QByteArray(node.value()).toUpper().contains("VRMANAGER")) {
+            old = true;
+            break;
+        }
     }
+    struct Comments : pugi::xml_tree_walker {
+        std::vector<pugi::xml_node> found;
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_comment)
+                found.push_back(node);
+            return true;
+        }
+    } comments;
+    document.raw().traverse(comments);
+    for (pugi::xml_node comment : comments.found)
+        comment.parent().remove_child(comment);
     return old;
 }
 
@@ -509,9 +509,8 @@ void TjzXMLProvider::SetActive(bool value) {
             schema->Debug().Print(Format("Файл XML - \"%s\"", name), TjzDebugElementType::detNote);
         readErrors_.clear();
         if (FileExists(name)) {
-            const QByteArray bytes = readFile(name);
-            document_ = XmlDocument::parse(bytes, name);
-            oldXml_ = firstVersionMarked(bytes);
+            document_ = XmlDocument::load(name, XmlReading{.comments = true});
+            oldXml_ = firstVersionMarked(document_);
             documentFileName_ = name;
         } else {
             document_ = XmlDocument();

@@ -35,33 +35,6 @@ namespace {
 
 using enum TControlType;
 
-/// Where the root element begins: the first "<" that opens neither a declaration nor a comment; -1 when the bytes
-/// hold none yet.
-int rootElementAt(const QByteArray& bytes) {
-    for (int at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1))
-        if (at + 1 < bytes.size() && bytes[at + 1] != '?' && bytes[at + 1] != '!')
-            return at;
-    return -1;
-}
-
-/// The file as far as the beginning of its root element, all of it when it has none: what tells an empty file or a
-/// declared document type, read without the rest of a large file, which the parser reads itself.
-QByteArray startOf(QFile& file) {
-    QByteArray start;
-    while (!file.atEnd() && rootElementAt(start) < 0) {
-        const QByteArray piece = file.read(1 << 16);
-        if (piece.isEmpty())
-            break;
-        start += piece;
-    }
-    return start;
-}
-
-/// Whether the prolog declares a document type (and with it, perhaps, entities).
-bool declaresDocumentType(const QByteArray& prolog) {
-    return prolog.contains("<!DOCTYPE") || prolog.contains("<!ENTITY");
-}
-
 /// The sections of a declaration below its header, which the declaration's own readers take by the file's names.
 bool readsAsDeclarationPart(const QString& style) {
     for (const char* part : {"stHarvestingWood", "stHarvestingObject", "stotherUsageTypes", "stotherUsageObjects",
@@ -531,32 +504,21 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     context.ImportRootPath = '/' + own->root + '/';
     context.ImportDocKind = forestry.declaration ? 1 : forestry.usageReport ? 2 : 0;
 
-    // Everything about the file is checked before the form changes.
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.messages << QString::fromUtf8("Не удалось открыть файл «%1».").arg(fileName);
-        return result;
-    }
-    const QByteArray start = startOf(file);
-    const int rootAt = rootElementAt(start);
-    if (rootAt < 0 && start.trimmed().isEmpty()) {
-        result.messages << QString::fromUtf8("Файл «%1» пуст.").arg(fileName);
-        return result;
-    }
-    if (declaresDocumentType(rootAt < 0 ? start : start.left(rootAt))) {
-        result.messages << QString::fromUtf8("Файл «%1» содержит объявление DOCTYPE или сущностей; такой файл не "
-                                             "загружается.")
-                               .arg(fileName);
-        return result;
-    }
+    // Everything about the file is checked before the form changes: a file that is not XML, or not whole, changes
+    // nothing.
     XmlDocument xml;
     try {
         // Packed: the texts of a large project stay in their elements rather than in nodes of their own.
         xml = XmlDocument::load(fileName, XmlSpace::Packed);
     } catch (const EgxException& error) {
-        result.messages << QString::fromUtf8("Файл «%1» не является правильным XML: %2").arg(fileName, error.message());
+        result.messages << QString::fromUtf8("%1 Форма не изменена.").arg(error.message());
         return result;
     }
+    if (xml.looksMisdeclared())
+        context.messages << QString::fromUtf8("Файл объявлен в кодировке %1, но его текст записан, по всей видимости, "
+                                              "в UTF-8: русские буквы прочитаны искажёнными. Исправьте объявление "
+                                              "кодировки в первой строке файла и загрузите его снова.")
+                                .arg(xml.encoding());
     const XmlNode root = xml.root();
     // The root is known by its namespace and local name, whatever prefix the file gives it.
     if (projectForm && !isForestRoot(root, "forestDevelopmentProject")) {

@@ -1,5 +1,8 @@
 #include "platform/office/docx/markup.h"
 
+#include "framework/core/errors.h"
+#include "framework/core/xml.h"
+
 #include <string_view>
 
 namespace kivo::docx {
@@ -90,9 +93,9 @@ Node moveChild(Node parent, Node moved, Node before) {
 }
 
 Node appendMarkup(Node parent, const QString& xml) {
-    const QByteArray bytes = xml.toUtf8();
     pugi::xml_document parsed;
-    parsed.load_buffer(bytes.constData(), size_t(bytes.size()));
+    if (const QString fault = parseJudged(parsed, xml.toUtf8(), pugi::parse_default); !fault.isEmpty())
+        throw EgxCommonException("Разметка вставки в документ не является правильным XML. " + fault);
     return parent.append_copy(parsed.first_child());
 }
 

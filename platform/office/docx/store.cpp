@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
+#include "framework/core/xml.h"
 #include "platform/office/docx/runs.h"
 
 #include <QSet>
@@ -124,12 +125,11 @@ Store::Store(Parts parts) : parts_(std::move(parts)) {
 
 void Store::parse(pugi::xml_document& document, const QString& part) const {
     const auto found = parts_.find(part);
-    if (found != parts_.end())
-        if (const QString fault = utf8Fault(found->second); !fault.isEmpty())
-            throw EgxCommonException(QString("Часть \"%1\" документа содержит %2.").arg(part, fault));
-    if (found == parts_.end() || !document.load_buffer(found->second.constData(), size_t(found->second.size()),
-                                                       pugi::parse_default | pugi::parse_ws_pcdata_single))
-        throw EgxCommonException(QString("Часть \"%1\" документа отсутствует или повреждена.").arg(part));
+    if (found == parts_.end())
+        throw EgxCommonException(QString("Части \"%1\" в документе нет.").arg(part));
+    if (const QString fault = parseJudged(document, found->second, pugi::parse_default | pugi::parse_ws_pcdata_single);
+        !fault.isEmpty())
+        throw EgxCommonException(QString("Часть \"%1\" документа не является правильным XML. %2").arg(part, fault));
 }
 
 void Store::indexBookmarks() {

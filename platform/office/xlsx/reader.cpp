@@ -8,6 +8,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "framework/core/xml.h"
 
 #include <QHash>
 
@@ -129,17 +130,9 @@ public:
         const auto found = parts_.constFind(name.toLower());
         if (found == parts_.constEnd())
             throw Failure{QString("в книге нет части %1").arg(name)};
-        const QByteArray& bytes = *found;
-        if (const QString fault = utf8Fault(bytes); !fault.isEmpty())
-            throw Failure{QString("часть %1 содержит %2").arg(name, fault)};
-        const pugi::xml_parse_result parsed = document.load_buffer(
-            bytes.constData(), size_t(bytes.size()),
-            pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
-        if (!parsed)
-            throw Failure{QString("часть %1 повреждена: %2").arg(name, parsed.description())};
-        for (Node node = document.first_child(); node; node = node.next_sibling())
-            if (node.type() == pugi::node_doctype)
-                throw Failure{QString("часть %1 содержит объявление типа документа").arg(name)};
+        if (const QString fault = parseJudged(document, *found, pugi::parse_default | pugi::parse_ws_pcdata_single);
+            !fault.isEmpty())
+            throw Failure{QString("часть %1 не является правильным XML. %2").arg(name, fault.chopped(1))};
     }
 
     /// The relationships of a part: id to (type, target path in the package).

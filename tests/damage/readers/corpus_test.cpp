@@ -1,3 +1,4 @@
+#include "framework/core/xml_judge.h"
 #include "tests/damage/readers/libxml_verdict.h"
 #include "tests/damage/readers/shipped_corpus.h"
 #include "tests/support/test.h"
@@ -25,6 +26,35 @@ TEST(XmlCorpus, HoldsEnoughDocumentsOfBothVerdictsSomeOverTheFirstPiece) {
     const std::vector<CorpusDocument> again = xmlCorpus(made.bases, corpusSeed);
     ASSERT_EQ(again.size(), made.documents.size());
     EXPECT_EQ(again[again.size() / 2].bytes, made.documents[again.size() / 2].bytes);
+}
+
+/// The judge's verdict on bytes fed in pieces of the given size.
+bool judgeTakes(const QByteArray& bytes, int piece) {
+    XmlJudge judge("Документ.xml");
+    for (int at = 0; at < bytes.size(); at += piece)
+        if (!judge.feed(bytes.constData() + at, std::size_t(std::min(piece, int(bytes.size()) - at))))
+            return false;
+    return judge.finish();
+}
+
+// The judge that every reader asks agrees with libxml2 on every document however the file is cut into pieces: as
+// the conversion reads it, and in small odd pieces that split characters and markup anywhere.
+TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
+    QStringList disagreements;
+    for (const CorpusDocument& document : shippedCorpus().documents) {
+        const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
+        if ((verdict.disputed && verdict.overLimit.isEmpty()) || leftOut("XmlJudge", document))
+            continue;
+        const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
+        for (const int piece : {corpusPiece, 4093})
+            if (judgeTakes(document.bytes, piece) != takes)
+                disagreements << QString("%1, in pieces of %2: libxml2 %3 it")
+                                     .arg(document.name)
+                                     .arg(piece)
+                                     .arg(takes ? "takes" : "refuses");
+    }
+    EXPECT_TRUE(disagreements.isEmpty()) << disagreements.size() << " disagreements:\n"
+                                         << disagreements.mid(0, 60).join('\n').toStdString();
 }
 
 } // namespace

@@ -11,8 +11,14 @@ struct LibxmlVerdict {
     /// Its reading of whole bytes and its push parser disagree (a U+0000 after the root, say): libxml2 has no verdict.
     bool disputed = false;
     bool doctype = false; ///< it has a DOCTYPE, which our readers refuse
-    int line = 0;         ///< of the first fault
-    QString message;      ///< libxml2's own words for it
+    /// The limit of ours, lower than libxml2's, that a document it takes passes (XmlLimits'), as the message names it;
+    /// empty when none.
+    QString overLimit;
+    /// Undeclared and no UTF-8, it is well-formed when read as windows-1251, as a reader that guesses reads it.
+    bool wellFormedAsCp1251 = false;
+    int line = 0;       ///< of the first fault
+    int pushedLine = 0; ///< of the first fault that the push parser finds, which may stop where a construct began
+    QString message;    ///< libxml2's own words for it
 };
 
 LibxmlVerdict libxmlVerdict(const QByteArray& bytes);

@@ -427,9 +427,10 @@ public:
     }
 
 private:
-    void add(int base, const QString& what, Making making, QByteArray bytes, const QString& made = {}) {
-        documents_.push_back(
-            {bases_[base].name + ": " + what, made.isEmpty() ? what : made, base, making, std::move(bytes)});
+    void add(int base, const QString& what, Making making, QByteArray bytes, const QString& made = {},
+             bool sameValues = false) {
+        documents_.push_back({bases_[base].name + ": " + what, made.isEmpty() ? what : made, base, making,
+                              sameValues || making == Making::Encoding, std::move(bytes)});
     }
 
     int pick(int size) { return std::uniform_int_distribution<int>(0, size - 1)(random_); }
@@ -469,9 +470,12 @@ private:
         }
         if (construct.spread == Spread::FirstPlace || construct.spread == Spread::FirstBase)
             places.resize(1);
+        const bool outside =
+            construct.slot != Slot::Content || construct.text.startsWith("<!--") || construct.text.startsWith("<?");
         for (const auto& [where, offset] : places)
             add(base, QString("%1, %2 (byte %3)").arg(QString::fromUtf8(construct.name), where).arg(offset), making,
-                insert(text, offset, construct.text), QString::fromUtf8(construct.name));
+                insert(text, offset, construct.text), QString::fromUtf8(construct.name),
+                outside && (construct.slot != Slot::Attribute || offset == spots.names.front()));
         if (construct.spread == Spread::Edges && bases_[base].pieces)
             atEdges(base, text, places.front().second, construct, making);
     }

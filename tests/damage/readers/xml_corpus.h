@@ -37,6 +37,10 @@ struct CorpusDocument {
     QString made; ///< what was done, without the base and the place: the construct, the encoding, the damage
     int base = 0; ///< the index of its base
     Making making = Making::Construct;
+    /// A sound one holds its base's values: it is the base in another encoding, or its construct lies outside the
+    /// root's content (in the prolog, the root's start tag, after the root) or is a comment or an instruction. A
+    /// construct inside the content may be kept, as a reader keeps a subtree whole.
+    bool sameValues = false;
     QByteArray bytes;
 };
 

@@ -179,6 +179,8 @@ TEST(Conversion, TheScannerReadsEveryEncodingThatTheJudgeTakesAsTheWholeDocument
         {"UTF-16 with its mark", encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + stylesheet + body, "UTF-16")},
         {"UTF-16BE without a mark",
          encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + stylesheet + body, "UTF-16BE")},
+        {"UTF-16LE under a declaration of UTF-8, which its first bytes overrule",
+         encoded("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + stylesheet + body, "UTF-16LE")},
         {"Shift_JIS, two bytes a letter",
          encoded("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + stylesheet + body, "Shift_JIS")},
     };

@@ -216,12 +216,14 @@ TEST(Xml, TextsNamesAndValuesReadAsUtf8Reads) {
 
 TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     EXPECT_EQ(XmlDocument::parse(toAnsi("<?xml version='1.0' encoding='Windows-1251'?><я/>")).root().name(), "я");
-    EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>").root().text(), "&e;");
+    // Nothing is fetched: a DOCTYPE is refused before its entities are looked at.
+    EXPECT_THAT(errorOf([] { XmlDocument::parse("<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>"); }),
+                HasText("DOCTYPE не допускается"));
     const std::pair<QByteArray, const char*> damaged[] = {
-        {"", "нет корневого элемента"},
-        {"<a>\n<б></a>", "строка 2"},
-        {"<a/><b/>", "более одного"},
-        {QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000), "вложенность"},
+        {"", "файл пуст"},
+        {"<a>\n<б></a>", "Строка 2, столбец 8: закрывающий тег не совпадает"},
+        {"<a/><b/>", "после корневого элемента стоит лишнее содержимое"},
+        {QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000), "вложенность элементов глубже"},
     };
     for (const auto& one : damaged)
         EXPECT_THAT(errorOf([&] { XmlDocument::parse(one.first, "f.xml"); }),
@@ -230,10 +232,18 @@ TEST(Xml, ReadsDeclaredEncodingsAndTellsWhereItIsDamaged) {
     // Text in CP1251 under a UTF-8 declaration, or none, would come in as "?" in every Cyrillic letter.
     for (const QByteArray& declaration :
          {QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n"), QByteArray(), QByteArray("\xEF\xBB\xBF")})
-        EXPECT_THAT(
-            errorOf(
-                [&] { XmlDocument::parse(declaration + "<a>\n<b>да</b>\n<c>" + toAnsi("нет") + "</c></a>", "f.xml"); }),
-            HasText(declaration.startsWith("<?xml") ? "UTF-8 (строка 4, позиция 4)" : "UTF-8 (строка 3, позиция 4)"));
+        EXPECT_THAT(errorOf([&] {
+                        XmlDocument::parse(declaration + "<a>\n<b>да</b>\n<c>" + toAnsi("нет") + "</c></a>", "f.xml");
+                    }),
+                    HasText(declaration.startsWith("<?xml")
+                                ? "Строка 4, столбец 4: байты, недопустимые в кодировке UTF-8"
+                                : "Строка 3, столбец 4: байты, недопустимые в кодировке UTF-8"));
+    // UTF-8 under a declaration of CP1251 is XML all the same: it is read, and said to look misdeclared.
+    const QByteArray cp1251 = "<?xml version='1.0' encoding='windows-1251'?><a>";
+    EXPECT_TRUE(XmlDocument::parse(cp1251 + QString("лес</a>").toUtf8()).looksMisdeclared());
+    EXPECT_FALSE(XmlDocument::parse(cp1251 + toAnsi("лес</a>")).looksMisdeclared());
+    EXPECT_FALSE(XmlDocument::parse(QString("<a>лес</a>").toUtf8()).looksMisdeclared());
+    EXPECT_EQ(XmlDocument::parse(cp1251 + "x</a>").encoding(), "windows-1251");
     // The last two break off inside a run of two-byte letters.
     for (const char* bad :
          {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF", "\xD0\xBB\xD0", "\xD0\xBB\xD0\x41"})
@@ -290,11 +300,26 @@ TEST(Xml, ALargeDocumentReadsAsASmallOneAndLivesThroughMovesCopiesAndThreads) {
         thread.join();
     EXPECT_EQ(alike, 4);
 
+    // Judged beside the parse, the file is refused for what pugixml alone would take: a repeated attribute at its
+    // end, or a byte that its declared encoding lacks.
+    const QByteArray whole = readFile(file);
+    writeFile(file, QByteArray(whole).replace("<row n=\"19999\">", "<row n=\"19999\" n=\"1\">"));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("Строка 60000, столбец 23: атрибут повторён"));
+    writeFile(ansi, QByteArray(readFile(ansi)).replace("19999", "\x98"));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(ansi); }), HasText("кодировке windows-1251"));
+    const QString utf16 = folder.path("utf16.xml");
+    const QString text = QString::fromUtf8(whole).replace("UTF-8", "UTF-16");
+    writeFile(utf16,
+              QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2)));
+    const XmlDocument wide = XmlDocument::load(utf16);
+    EXPECT_EQ(wide.toBytes(), markup);
+    EXPECT_EQ(wide.encoding(), "UTF-16LE");
+
     // A fault is told by its line as in a small file, and a deep nesting refused.
-    writeFile(file, readFile(file).replace("</r>", "\n</q>"));
-    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("строка 60004, позиция 3"));
+    writeFile(file, QByteArray(whole).replace("</r>", "\n</q>"));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("Строка 60004, столбец 5: закрывающий тег"));
     writeFile(file, QByteArray("<a>").repeated(200'000) + QByteArray("</a>").repeated(200'000));
-    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("вложенность"));
+    EXPECT_THAT(errorOf([&] { XmlDocument::load(file); }), HasText("вложенность элементов глубже 256 уровней"));
 }
 
 TEST(FileExchange, FinishesWhatASuddenEndLeftOrGivesItUpAsItsConditionSays) {

@@ -93,11 +93,12 @@ TEST(XmlJudge, TakesWhatLibxml2TakesWhereverThePiecesEnd) {
 }
 
 TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
+    // The root and as many levels below it as libxml2 reads.
     const QByteArray deep =
-        QByteArray("<a>").repeated(XmlLimits::depth + 1) + "x" + QByteArray("</a>").repeated(XmlLimits::depth + 1);
-    EXPECT_THAT(errorOf([&] { judgeXml(deep, "f.xml"); }), HasText("глубже 256 уровней"));
+        QByteArray("<a>").repeated(XmlLimits::depth + 2) + "x" + QByteArray("</a>").repeated(XmlLimits::depth + 2);
+    EXPECT_THAT(errorOf([&] { judgeXml(deep, "f.xml"); }), HasText("глубже 256 уровней под корневым элементом"));
     const QByteArray allowed =
-        QByteArray("<a>").repeated(XmlLimits::depth) + QByteArray("</a>").repeated(XmlLimits::depth);
+        QByteArray("<a>").repeated(XmlLimits::depth + 1) + QByteArray("</a>").repeated(XmlLimits::depth + 1);
     EXPECT_NO_THROW(judgeXml(allowed, "f.xml"));
     EXPECT_THAT(errorOf([] { judgeXml("<" + QByteArray(XmlLimits::name + 1, 'n') + "/>", "f.xml"); }),
                 HasText("имя длиннее 50000 символов"));
@@ -106,17 +107,35 @@ TEST(XmlJudge, KeepsItsLimitsAndNamesThem) {
     EXPECT_THAT(errorOf([&] { judgeXml("<a v='" + text + "'/>", "f.xml"); }), HasText("10000000 байт"));
 }
 
+TEST(XmlJudge, FindsTheBytesThatTheDeclaredEncodingCannotHoldWhereverThePiecesEnd) {
+    // CP1251 has no character at 0x98, which UTF-8 text under its name often holds.
+    const QByteArray ansi =
+        "<?xml version='1.0' encoding='windows-1251'?>\n<a>\n<b>\xeb\xe5\xf1</b>\n<c>\xd0\x98</c></a>";
+    const QString cp1251 = "Строка 4, столбец 5: байты, недопустимые в кодировке windows-1251.";
+    const QString wrong16 = "Строка 2, столбец 4: байты, недопустимые в кодировке UTF-16.";
+    QByteArray wide = utf16("<?xml version='1.0' encoding='UTF-16'?>\n<a>x</a>");
+    wide.replace(wide.lastIndexOf('x'), 2, QByteArray("\x00\xD8", 2)); // a lone surrogate
+    for (const auto& [bytes, expected] : {std::pair{ansi, cp1251}, std::pair{wide, wrong16}})
+        for (int split = 0; split <= bytes.size(); ++split) {
+            XmlJudge judge("f.xml");
+            judge.feed(bytes.constData(), std::size_t(split));
+            judge.feed(bytes.constData() + split, std::size_t(bytes.size() - split));
+            EXPECT_FALSE(judge.finish()) << split;
+            EXPECT_EQ(judge.fault(), expected) << split;
+        }
+}
+
 TEST(XmlJudge, TellsTheEncodingAndNamesAGuess) {
     XmlJudge declared("f.xml");
     const QByteArray ansi = "<?xml version='1.0' encoding='windows-1251'?><a>\xeb\xe5\xf1</a>";
     declared.feed(ansi.constData(), std::size_t(ansi.size()));
     EXPECT_TRUE(declared.finish());
-    EXPECT_EQ(declared.encoding(), "WINDOWS-1251");
+    EXPECT_EQ(declared.encoding(), "windows-1251");
     EXPECT_EQ(judgeXml(QByteArray("\xFF\xFE<\0a\0/\0>\0", 10), "f.xml"), "UTF-16LE");
     EXPECT_EQ(judgeXml("<a/>", "f.xml"), "UTF-8");
 
     // An undeclared file is read in the guess, and a refusal says so; a declaration overrules the guess.
-    EXPECT_EQ(judgeXml("<a>\xeb\xe5\xf1</a>", "f.xml", "windows-1251"), "WINDOWS-1251");
+    EXPECT_EQ(judgeXml("<a>\xeb\xe5\xf1</a>", "f.xml", "windows-1251"), "windows-1251");
     EXPECT_THAT(errorOf([] { judgeXml("<a>\xeb\xe5\xf1 & </a>", "f.xml", "windows-1251"); }),
                 HasText("кодировка в файле не объявлена, он прочитан как windows-1251"));
     EXPECT_THAT(errorOf([] { judgeXml("<?xml version='1.0' encoding='UTF-8'?><a>\xeb</a>", "f.xml", "windows-1251"); }),

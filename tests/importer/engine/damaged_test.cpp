@@ -68,20 +68,20 @@ protected:
 TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
     const QByteArray plan = planOf("2:2:2");
     const std::pair<QByteArray, const char*> cases[] = {
-        {"", "нет корневого элемента"},
+        {"", "файл пуст"},
         {QByteArray("PK\3\4\0\0\xFF", 7), "архив ZIP, а не XML. Распакуйте его"},
-        {plan.chopped(6), "Ошибка чтения XML"},
-        {plan.left(plan.size() / 2), "Ошибка чтения XML"},
-        {plan + plan, "более одного корневого элемента"},
+        {plan.chopped(6), "не является правильным XML. Строка 1, столбец 473: файл оборван"},
+        {plan.left(plan.size() / 2), "не является правильным XML"},
+        {plan + plan, "после корневого элемента стоит лишнее содержимое"},
         {"<html><body/></html>", "Недозволенный тип документа"},
         {"<KPT><CadastralBlocks/></KPT>", "Недозволенный тип документа"},
         {"<Region_Cadastr><eDocument CodeType='7'/></Region_Cadastr>", "Недозволенный тип документа"},
         {"<KPT><Package>" + QByteArray("<Federal>").repeated(200'000) + QByteArray("</Federal>").repeated(200'000) +
              "</Package></KPT>",
-         "слишком глубокая вложенность"},
-        {"<!DOCTYPE KPT [<!ENTITY a 'aa'><!ENTITY b '&a;&a;'>]>" + planOf("&b;"), "сущностей XML"},
-        {"<!DOCTYPE KPT [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + planOf("&e;"), "сущностей XML"},
-        {"<?xml version='1.0' encoding='x-none'?>" + plan, "неизвестная кодировка"},
+         "вложенность элементов глубже 256 уровней"},
+        {"<!DOCTYPE KPT [<!ENTITY a 'aa'><!ENTITY b '&a;&a;'>]>" + planOf("&b;"), "DOCTYPE не допускается"},
+        {"<!DOCTYPE KPT [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>" + planOf("&e;"), "DOCTYPE не допускается"},
+        {"<?xml version='1.0' encoding='x-none'?>" + plan, "кодировка x-none, которой программа не знает"},
         {QByteArray(plan).replace("X='9'", "X='девять'"), "\"девять\" не является числом"},
     };
     for (const auto& [extract, reason] : cases) {

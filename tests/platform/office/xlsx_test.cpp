@@ -324,7 +324,10 @@ TEST_F(XlsxTest, AFormulaWithoutItsResultIsComputedAndABadCellNamesItsSheet) {
          "лист \"Рубки\": ячейка C3 содержит не число: 1e999"},
         {withSheet("cp1251.xlsx",
                    "<row r='1'><c r='A1' t='inlineStr'><is><t>" + toAnsi("Сосна") + "</t></is></c></row>"),
-         "часть xl/worksheets/sheet1.xml содержит байты, недопустимые в кодировке UTF-8 (строка 1, позиция 131)"},
+         "часть xl/worksheets/sheet1.xml не является правильным XML. Строка 1, столбец 131: байты, недопустимые в "
+         "кодировке UTF-8"},
+        {withSheet("duplicate.xlsx", "<row r='1'><c r='A1' r='B1'><v>1</v></c></row>"),
+         "часть xl/worksheets/sheet1.xml не является правильным XML. Строка 1, столбец 116: атрибут повторён"},
     };
     for (const auto& [file, message] : refused) {
         try {

@@ -282,7 +282,7 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         {"empty.xml", "пуст"},
         {"entities.xml", "DOCTYPE"},
         {"nested.xml", "строка 1"},
-        {"missing.xml", "Не удалось открыть"},
+        {"missing.xml", "Не найден файл"},
     };
     Example example("ForestDevelopmentProject46");
     const QByteArray before = WriteToXML(example.document());
@@ -292,6 +292,33 @@ TEST(ForestXmlImport, AFileThatDoesNotFitLeavesTheFormAsItWas) {
         EXPECT_TRUE(result.messages.join('\n').contains(QString::fromUtf8(message)))
             << file << ": " << result.messages.join('\n').toStdString();
         EXPECT_EQ(WriteToXML(example.document()), before) << file;
+    }
+
+    // What pugixml would take, and libxml2 does not: each refused whole, at its line and column.
+    const struct {
+        const char* grounds;
+        const char* fault;
+    } damaged[] = {
+        {"Договор & приказ", "Строка 2, столбец 29: знак «&» не начинает ссылку"},
+        {"<b v='1<2'/>", "знак «<» в значении атрибута"},
+        {"а ]]> б", "знаки «]]>»"},
+        {"<!-- а -- б -->", "в комментарии стоит «--»"},
+        {"<b v='1' v='2'/>", "атрибут повторён"},
+        {"а\x01", "символ U+0001 недопустим"},
+        {"v&#0;0", "ссылка на символ U+0000"},
+        {"&nbsp;", "ссылка на неизвестную сущность"},
+        {"&#xD800;", "ссылка на символ U+D800"},
+    };
+    for (const auto& [grounds, fault] : damaged) {
+        files.write("damaged.xml", QByteArray("<forestDevelopmentProject>\n<preamble><grounds>") + grounds +
+                                       "</grounds></preamble></forestDevelopmentProject>");
+        const forest::ImportResult result = forest::ImportForestXML(example.document(), files.path("damaged.xml"));
+        EXPECT_FALSE(result.imported) << grounds;
+        EXPECT_THAT(result.messages.join('\n'),
+                    testing::AllOf(HasText("не является правильным XML"), HasText(QString::fromUtf8(fault)),
+                                   HasText("Форма не изменена"), testing::Not(HasText(everythingRead))))
+            << grounds;
+        EXPECT_EQ(WriteToXML(example.document()), before) << grounds;
     }
 
     // A project into a declaration form.
@@ -433,6 +460,27 @@ TEST(ForestXmlImport, AnOlderDeclarationsCuttingValuesStandInItsRows) {
     ASSERT_TRUE(forest::ImportForestXML(*report, file).imported);
     EXPECT_EQ(cells(*report, "/forestUsageReport/notWoodHarvesting", {"row/area", "row/volume"}), "2|5");
     EXPECT_EQ(cells(*report, "/forestUsageReport/measure", {"row/area", "row/value", "row/commercialValue"}), "3|4|4");
+}
+
+// A file written in UTF-8 under a declaration of CP1251 is XML all the same, and comes in; the user is told why its
+// letters are garbled, and the import does not claim to have read it as written.
+TEST(ForestXmlImport, SaysWhenAFileIsWrittenInAnotherEncodingThanItDeclares) {
+    const TempFolder files;
+    const QString body = R"(<forestReproduction><reproduction><row><numberLine>2</numberLine><note>Посадка</note></row>
+</reproduction></forestReproduction>)";
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> report = emptyForm("ForestReproduction", work, ui);
+    const forest::ImportResult misdeclared = forest::ImportForestXML(
+        *report, files.write("utf8.xml", "<?xml version='1.0' encoding='windows-1251'?>\n" + body.toUtf8()));
+    ASSERT_TRUE(misdeclared.imported) << misdeclared.messages.join('\n').toStdString();
+    EXPECT_THAT(misdeclared.messages.join('\n'), HasText("объявлен в кодировке windows-1251, но его текст записан"));
+    const forest::ImportResult declared = forest::ImportForestXML(
+        *report, files.write("ansi.xml", "<?xml version='1.0' encoding='windows-1251'?>\n" + toAnsi(body)));
+    ASSERT_TRUE(declared.imported);
+    EXPECT_THAT(declared.messages.join('\n'), testing::Not(HasText("кодировке")));
+    EXPECT_EQ(cells(*report, "/forestReproduction/reproduction", {"row/numberLine", "row/note"}),
+              QString::fromUtf8("2|Посадка"));
 }
 
 // A report's own line whose rate was typed by name keeps its line breaks, its code and its unit; an empty note filed

@@ -55,7 +55,9 @@ def parts(step, element, key, adjective, number="", optional=False):
         heading(f"{number}Сведения об {adjective} частях земельного участка"),
         rows(step, ("Учётный номер или обозначение части", 4, name), ("Площадь (P), м²", 3, "{*/Area/Area}"),
              ("Погрешность (ΔP), м²", 3, "{*/Area/Inaccuracy}"),
-             ("Характеристика части", 8, "{*/Encumbrance/Type} {*/Encumbrance/Name}")),
+             ("Характеристика части", 8, "{*/Encumbrance/Type} {*/Encumbrance/Name} {*/Encumbrance/AccountNumber}"),
+             ("Основание", 6, "{%s/CodeDocument} {%s/Name} {%s/Series} № {%s/Number} от {%s/Date} {%s/IssueOrgan} "
+                              "{%s/Desc}" % (("*/Encumbrance/Documents/Document",) * 7))),
         each(step, below(step, facts(("Характерные точки границы части", name), bold=True),
                          spatial(LAND_PART, POINTS, f"{element}/{key}")), optional=optional),
     ]

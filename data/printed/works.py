@@ -50,8 +50,11 @@ def title_page(name, reason):
 
 
 def documents(step):
-    return rows(step, COUNTER, ("Наименование документа", 9, "{Document/Name:Document/CodeDocument}"),
-                ("Реквизиты документа", 8, "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}"))
+    return rows(step, COUNTER, ("Наименование документа", 8, "{Document/Name:Document/CodeDocument}"),
+                ("Реквизиты документа", 7,
+                 "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}Chr(10){Document/Desc}"),
+                ("Масштаб, даты создания и обновления карты", 3,
+                 "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateUpdate}"))
 
 
 def input_data(*more, source="InputData"):

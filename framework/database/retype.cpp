@@ -181,10 +181,11 @@ QString refuseFunction() {
 
 QString exactUsing(const TjzField& before, const TjzField& after, const QString& table, const QString& column) {
     const QString type = columnType(after, Dbms::PostgreSQL);
-    return Format("CASE WHEN %s IS NULL OR %s THEN %s::%s ELSE pg_temp.kivo_refuse(%s || %s::text || %s, NULL::%s) "
-                  "END",
-                  column, postgresFits(before, after, column), column, type,
-                  sqlString(Format("Значение поля %s.%s «", table, column)), column,
+    const QString fits = postgresFits(before, after, column);
+    // Between kinds that keep no value the server may have no cast at all: only a null goes across.
+    const QString kept = fits == "false" ? "NULL::" + type : column + "::" + type;
+    return Format("CASE WHEN %s IS NULL OR %s THEN %s ELSE pg_temp.kivo_refuse(%s || %s::text || %s, NULL::%s) END",
+                  column, fits, kept, sqlString(Format("Значение поля %s.%s «", table, column)), column,
                   sqlString(Format("» не помещается в %s без потерь.", type)), type);
 }
 

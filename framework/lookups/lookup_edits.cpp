@@ -138,6 +138,7 @@ BoundEdit::BoundEdit(QWidget* parent) : QWidget(parent), line_(new QLineEdit(thi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(line_);
+    line_->installEventFilter(this);
     line_->setObjectName("ValueEdit");
     setFocusProxy(line_);
     setAutoFillBackground(true);
@@ -147,6 +148,11 @@ void BoundEdit::bind(db::DataSet* dataSet, const QString& fieldName, int row) {
     binding_.dataSource = dataSet;
     binding_.fieldName = fieldName;
     binding_.row = row;
+    // Every button, also those a kind of editor makes itself, says why when the value may not be changed.
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        button->removeEventFilter(this);
+        button->installEventFilter(this);
+    }
     if (const db::DataField* field = Field()) {
         line_->setReadOnly(field->readOnly);
         // The line aligns its text as the column does.
@@ -189,8 +195,30 @@ QToolButton* BoundEdit::addButton(const QString& name, const QString& iconName, 
     button->setIcon(icon(iconName));
     if (button->icon().isNull())
         button->setText("…");
+    button->installEventFilter(this);
     layout()->addWidget(button);
     return button;
+}
+
+bool BoundEdit::eventFilter(QObject* watched, QEvent* event) {
+    return refuseIfReadOnly(watched, event) || QWidget::eventFilter(watched, event);
+}
+
+bool BoundEdit::refuseIfReadOnly(QObject* watched, QEvent* event) {
+    const db::DataField* field = Field();
+    if (!field || !field->readOnly)
+        return false;
+    // The unit's button only shows the value otherwise, which a reader may do too.
+    const auto* button = qobject_cast<QToolButton*>(watched);
+    const bool pressed = event->type() == QEvent::MouseButtonPress && button && !button->property("tag").isValid();
+    const bool typed = event->type() == QEvent::KeyPress && watched == line_ &&
+                       !static_cast<QKeyEvent*>(event)->text().trimmed().isEmpty();
+    if (!pressed && !typed)
+        return false;
+    const QString why = Format("Поле «%s» только для просмотра: его значение здесь не изменить.", field->caption);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    Q_EMIT refused(why);
+    return pressed; // the key still reaches the line, which lets it select and copy
 }
 
 // ------------------------------------------------------------------------------------------ editor with a drop-down
@@ -400,6 +428,8 @@ void LookupEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
+    if (refuseIfReadOnly(watched, event))
+        return true;
     // A click outside the editor and its list closes the list without a value.
     if (event->type() == QEvent::MouseButtonPress && droppedDown_ && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);

@@ -64,10 +64,16 @@ public:
 Q_SIGNALS:
     /// The user changed the value.
     void edited();
+    /// The user tried to change a value that may not be changed; `why` is also shown as a tip.
+    void refused(const QString& why);
 
 protected:
     /// Tells the view that the editor was left, so that it commits.
     void forwardFocusOut(QFocusEvent* event);
+    /// A field that the user may not change says so when it is typed into or one of its buttons is pressed; true
+    /// when the event is to go no further. Every kind of editor asks it first in its event filter.
+    bool refuseIfReadOnly(QObject* watched, QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QToolButton* addButton(const QString& name, const QString& icon, const QString& hint);
 
     QLineEdit* line_;

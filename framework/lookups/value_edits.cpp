@@ -289,6 +289,8 @@ bool TgxUnitEdit::acceptText() {
 }
 
 bool TgxUnitEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (refuseIfReadOnly(watched, event))
+        return true;
     if (watched == line_ && event->type() == QEvent::FocusIn) {
         refreshText(true);
         line_->selectAll();

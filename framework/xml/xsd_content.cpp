@@ -81,48 +81,18 @@ void TXSDElementObjectCollection::insertCopies(const TXSDElementObjectCollection
 
 // ---- complex content
 
-TXSDComplexContentRestriction::TXSDComplexContentRestriction(TXSDLibrary* library, TXSDCustomObject* parent)
+TXSDComplexDerivation::TXSDComplexDerivation(TXSDLibrary* library, TXSDCustomObject* parent)
     : TXSDObject(library, parent) {}
 
-TXSDComplexContentRestriction::~TXSDComplexContentRestriction() = default;
+TXSDComplexDerivation::~TXSDComplexDerivation() = default;
 
-void TXSDComplexContentRestriction::SetBase(const QString& value) {
-    if (firstBase_.isEmpty())
-        firstBase_ = base_;
-    base_ = value;
-}
-
-void TXSDComplexContentRestriction::LoadObject(XmlNode node) {
-    TXSDObject::LoadObject(node);
-    if (node.hasAttr("base")) {
-        SetBase(node.attr("base"));
-        if (ownerLibrary())
-            ownerLibrary()->TypedObjs().Add(this);
-    }
-    Attributes().LoadObject(node);
-    Collection().LoadObject(node);
-}
-
-TXSDCustomObject* TXSDComplexContentRestriction::GetTypeObj() {
-    if (TXSDCustomObject* type = TXSDObject::GetTypeObj())
-        return type;
-    if (!base_.isEmpty() && ownerLibrary() && !baseType_)
-        baseType_ = ownerLibrary()->GetTypeByName(base_);
-    return baseType_;
-}
-
-TXSDComplexContentExtension::TXSDComplexContentExtension(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent) {}
-
-TXSDComplexContentExtension::~TXSDComplexContentExtension() = default;
-
-void TXSDComplexContentExtension::SetBase(const QString& value) {
+void TXSDComplexDerivation::SetBase(const QString& value) {
     base_ = value;
     if (firstBase_.isEmpty())
         firstBase_ = value;
 }
 
-void TXSDComplexContentExtension::LoadObject(XmlNode node) {
+void TXSDComplexDerivation::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     if (node.hasAttr("base")) {
         SetBase(node.attr("base"));
@@ -133,7 +103,7 @@ void TXSDComplexContentExtension::LoadObject(XmlNode node) {
     Collection().LoadObject(node);
 }
 
-TXSDCustomObject* TXSDComplexContentExtension::GetTypeObj() {
+TXSDCustomObject* TXSDComplexDerivation::GetTypeObj() {
     if (TXSDCustomObject* type = TXSDObject::GetTypeObj())
         return type;
     if (!base_.isEmpty() && ownerLibrary() && !baseType_)
@@ -437,20 +407,12 @@ QString TXSDLibraryNameSpaceAliasList::GetNameSpaceByAlias(const QString& alias)
 
 // ---- parts, made on first use
 
-TXSDAttributeCollection& TXSDComplexContentRestriction::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexContentRestriction*>(this));
+TXSDAttributeCollection& TXSDComplexDerivation::Attributes() const {
+    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexDerivation*>(this));
 }
 
-TXSDElementObjectCollection& TXSDComplexContentRestriction::Collection() const {
-    return collection_.get(ownerLibrary(), const_cast<TXSDComplexContentRestriction*>(this));
-}
-
-TXSDAttributeCollection& TXSDComplexContentExtension::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexContentExtension*>(this));
-}
-
-TXSDElementObjectCollection& TXSDComplexContentExtension::Collection() const {
-    return collection_.get(ownerLibrary(), const_cast<TXSDComplexContentExtension*>(this));
+TXSDElementObjectCollection& TXSDComplexDerivation::Collection() const {
+    return collection_.get(ownerLibrary(), const_cast<TXSDComplexDerivation*>(this));
 }
 
 TXSDComplexContentRestriction& TXSDComplexContent::Restriction() const {

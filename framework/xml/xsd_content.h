@@ -27,53 +27,48 @@ public:
     void insertCopies(const TXSDElementObjectCollection& source, TXSDCustomObject* parent, int at = 0);
 };
 
-class TXSDComplexContentRestriction : public TXSDObject {
-    KIVO_XSD_CLASS(TXSDComplexContentRestriction)
+/// What a derivation of complex content, by restriction or by extension, reads: its base and its own attributes and
+/// content.
+class TXSDComplexDerivation : public TXSDObject {
 public:
-    TXSDComplexContentRestriction(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDComplexContentRestriction() override;
+    TXSDComplexDerivation(TXSDLibrary* library, TXSDCustomObject* parent);
+    ~TXSDComplexDerivation() override;
     void LoadObject(XmlNode node) override;
+    /// The object named by the type name; else the library's type named by the base, kept once found.
     TXSDCustomObject* GetTypeObj() override;
 
     const QString& Base() const { return base_; }
+    /// The first non-empty base ever set also becomes the first base.
     void SetBase(const QString& value);
     const QString& FirstBase() const { return firstBase_; }
     TXSDAttributeCollection& Attributes() const;
     TXSDElementObjectCollection& Collection() const;
 
-private:
+protected:
     QString base_;
     QString firstBase_;
+
+private:
     TXSDCustomObject* baseType_ = nullptr;
     Part<TXSDAttributeCollection> attributes_;
     Part<TXSDElementObjectCollection> collection_;
 };
 
+class TXSDComplexContentRestriction : public TXSDComplexDerivation {
+    KIVO_XSD_CLASS(TXSDComplexContentRestriction)
+public:
+    using TXSDComplexDerivation::TXSDComplexDerivation;
+};
+
 /// A derivation by extension: once typed it holds the base type's attributes and content before its own.
-class TXSDComplexContentExtension : public TXSDObject {
+class TXSDComplexContentExtension : public TXSDComplexDerivation {
     KIVO_XSD_CLASS(TXSDComplexContentExtension)
 public:
-    TXSDComplexContentExtension(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDComplexContentExtension() override;
-    void LoadObject(XmlNode node) override;
-    TXSDCustomObject* GetTypeObj() override;
-
-    const QString& Base() const { return base_; }
-    void SetBase(const QString& value);
-    const QString& FirstBase() const { return firstBase_; }
+    using TXSDComplexDerivation::TXSDComplexDerivation;
     void SetFirstBase(const QString& value) { firstBase_ = value; }
-    TXSDAttributeCollection& Attributes() const;
-    TXSDElementObjectCollection& Collection() const;
 
 protected:
     void InternalAssignTyped() override;
-
-private:
-    QString base_;
-    QString firstBase_;
-    TXSDCustomObject* baseType_ = nullptr;
-    Part<TXSDAttributeCollection> attributes_;
-    Part<TXSDElementObjectCollection> collection_;
 };
 
 class TXSDComplexContent : public TXSDObject {

@@ -21,14 +21,6 @@ using namespace extract;
 
 const char* const wrongKind = "Недозволенный тип документа";
 
-/// Entities are never expanded, so a document that declares any would be imported with its values missing.
-void refuseEntities(const XmlDocument& document, const QString& file) {
-    for (const pugi::xml_node node : document.raw())
-        if (node.type() == pugi::node_doctype && Text(node.value()).find("<!ENTITY") != Text::npos)
-            throw EgxException(
-                Format("Файл %s содержит объявления сущностей XML, которых в выписках не бывает.", file));
-}
-
 void recognise(const Element& root, TXMLeDoc& kind) {
     if (const Text code = root.attribute("CodeType"); !code.empty())
         kind = {.SchemaType = StrToInt(toQString(code)), .DocStyle = 0};
@@ -132,8 +124,13 @@ ImportResult importExtract(const ImportOptions& options, const ImportContext& co
                                 options.XMLName),
                 .bounds = options.bounds};
     context.progress.SetText("Открываем XML");
+    // The judge refuses a file that is no XML, or has a document type, before anything is written.
     const XmlDocument document = XmlDocument::load(options.XMLName, XmlSpace::Packed);
-    refuseEntities(document, options.XMLName);
+    if (document.looksMisdeclared())
+        context.ReText(Format("Файл %s объявлен в кодировке %s, но записан, по всей видимости, в UTF-8: русские буквы "
+                              "прочитаны искажёнными. Исправьте объявление кодировки в первой строке файла и "
+                              "импортируйте его снова.",
+                              options.XMLName, document.encoding()));
 
     context.protocol.Print("Перед ParseRootNode");
     context.progress.SetText({}, "Заполнение данных");

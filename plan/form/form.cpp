@@ -110,8 +110,8 @@ void Form::DrawForm() {
     const WaitCursor wait(context_.ui);
     TgxProgress progress(context_.ui);
     progress.setCanCancel(false);
-    progress.Open({}, {}, "Схема: " + document.description().PrimaryXSDFile, "Загружается форма",
-                  qint64(document.pages().size()) + 1);
+    // The header names the document's kind as the user chose it, not the file that describes it.
+    progress.Open({}, {}, document.description().Caption, "Загружается форма", qint64(document.pages().size()) + 1);
     for (const TPageDef& page : document.pages()) {
         progress.Next(page.caption);
         auto* scroll = new QScrollArea(PageControl1);

@@ -108,6 +108,13 @@ TEST(PrintedForms, ABoundaryPlanPrintsTheAreaWithItsInaccuracyAndTheAreaAndAcces
                 table->setCell(0, table->columnIndex(path + "/Name"), "Постановление " + path);
                 documents << "Постановление" + path;
             }
+        Table& sources = *document.tableByXSDPath("/MP/InputData/Documents");
+        for (const auto& [column, value] :
+             {std::pair{"Desc", "Отметка об источнике"}, {"AdditionalMap/Scale", "1:2000"}}) {
+            sources.setCell(0, sources.columnIndex(QString("/MP/InputData/Documents/Document/") + column),
+                            QString(value));
+            documents << squeezed(value);
+        }
         parcel.contours[0].setAttr("Access", "50:99:0010203:17###;");
         parcel.contours[1].setAttr("Access", "#:ЗУ7##;");
         // What the registry's file holds is what the print shows.

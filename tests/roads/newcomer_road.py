@@ -60,7 +60,9 @@ def centred(window, owner):
     wanted.moveCenter(owner.center())
     left = min(max(wanted.left(), screen.left()), screen.right() - window.width() + 1)
     top = min(max(wanted.top(), screen.top()), screen.bottom() - window.height() + 1)
-    return abs(window.left() - left) <= 8 and abs(window.top() - top) <= 8
+    # A progress window grows and shrinks by a line as its texts come and go, about its first place.
+    slack = max(8, owner.height() // 30)
+    return abs(window.left() - left) <= slack and abs(window.top() - top) <= slack
 
 
 def assert_centred(window, owner):
@@ -175,6 +177,22 @@ async def typing_over_a_date(host, editor):
     assert date.text()[:3] == "01.", date.text()
 
 
+async def refused_edit(host, editor):
+    """F2 on a cell that the program fills says why nothing opens."""
+    await host.enter(editor, "pages", "Графика")
+    await host.ready(editor)
+    [grid] = [view for view in editor.findChildren(QtWidgets.QTableView, "points") if view.isVisible()]
+    model = grid.model()
+    [status] = [column for column in range(model.columnCount())
+                if model.headerData(column, QtCore.Qt.Horizontal) == "Статус"]  # fmt: skip
+    await host.do(lambda: grid.setFocus())
+    await host.do(lambda: grid.setCurrentIndex(model.index(0, status)))
+    await host.key(grid, QtCore.Qt.Key_F2)
+    await host.until(QtWidgets.QToolTip.isVisible, "the tip that says why")
+    assert "«Статус» только для просмотра" in QtWidgets.QToolTip.text(), QtWidgets.QToolTip.text()
+    await snap(host, "refused-edit")
+
+
 async def forester(host):
     """A declaration's graphics holds cutting areas, measured without the registry's errors and marks, and the
     registry's adjacent parcels are not offered."""
@@ -238,6 +256,7 @@ async def road(host):
     assert not list(folder.glob("*.bmp"))
 
     await typing_over_a_date(host, editor)
+    await refused_edit(host, editor)
     await host.close(editor)
     await host.settle()
     await host.closed("editorWindow")

@@ -14,6 +14,7 @@ async def road(host):
     assert names["qgis"].utils.iface is host.iface and {"os", "QtCore", "edit"} <= set(names)
     assert host.select(host.dist / "hosts/standalone/samples/Участки.mif") == 10
     canvas = host.iface.mapCanvas()
-    await host.until(canvas.layers)
+    # The canvas shows the sample parcels that QGIS opened with before it shows the layer just opened.
+    await host.until(lambda: host.iface.activeLayer() in canvas.layers())
     names["gxMapSelectionClear"](canvas)
     assert host.iface.activeLayer().selectedFeatureCount() == 0

@@ -21,8 +21,9 @@
 namespace kivo::conversion {
 namespace {
 
-constexpr int maximumDepth = 256; // as deep as libxml2 goes
-constexpr const char* deepReason = "Элементы вложены глубже 256 уровней";
+constexpr int maximumDepth = XmlLimits::depth + 1; // the root and as deep below it as the judge goes
+static_assert(XmlLimits::depth == 256);
+constexpr const char* deepReason = "Вложенность элементов глубже 256 уровней под корневым элементом";
 constexpr qint64 pieceSize = 1 << 20;
 constexpr size_t queuedPieces = 4;
 constexpr unsigned attributedHeaders = 512; // before the header document is made afresh

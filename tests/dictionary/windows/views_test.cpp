@@ -273,6 +273,30 @@ TEST(DictionaryViews, AReferenceShowsTheRowItNamesOnlyToAUserWhoMayReadIt) {
     }
 }
 
+// The window saves over a file it opened only after asking, when another keeper has saved it since.
+TEST(DictionaryViews, ASaveOverAFileChangedSinceItOpenedAsksFirst) {
+    Desk desk;
+    const QString file = desk.folder.write("словарь.xml", readFile(sourcePath(example)));
+    ASSERT_TRUE(desk.window.openSchemaFile(file));
+    writeFile(file, toAnsi(fromAnsi(readFile(file)).replace("Собственники", "Владельцы")));
+    const QByteArray theirs = readFile(file);
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        inDialog([&] { EXPECT_EQ(desk.window.saveSchemaAs(file), answer == QMessageBox::Yes); },
+                 [&](QDialog& box) {
+                     auto& message = dynamic_cast<QMessageBox&>(box);
+                     asked = message.text();
+                     message.button(answer)->click();
+                 });
+        EXPECT_THAT(asked, HasText("изменён другой программой после того, как был открыт здесь"));
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(readFile(file), theirs);
+        }
+    }
+    // The window saves the file as it now is: the other keeper's change stays.
+    EXPECT_TRUE(fromAnsi(readFile(file)).contains("Владельцы"));
+}
+
 TEST(DictionaryViews, RowsReadWithoutTheirKeyCannotBeChanged) {
     Desk desk;
     const QString file = desk.folder.path("без ключа.sqlite");

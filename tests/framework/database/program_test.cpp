@@ -254,7 +254,9 @@ TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
     const QString sqlite =
         db::ConnectionSettings::parse(sqliteSettings(sqliteFile).connectionString()).connectionString();
     const PgCluster& pg = PgCluster::instance();
+    const PgCluster& users = PgCluster::withPasswords();
     const QString postgres = pgConnection(pg.createDatabase("program_refused"));
+    const QString keeper = pgConnection(users.createDatabase("program_refused"));
     // The table renamed and its rights left behind; a relation to a table that is gone.
     QString text = fromAnsi(readFile(example()));
     const QString renamed =
@@ -267,14 +269,16 @@ TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
                                  {"TjzRelation \"PARCELS_OWNERS\" (PARCELS.OWNER_ID -> поле с идентификатором 9"}};
     const QString grants = "SELECT grantee, table_name, privilege_type FROM information_schema.role_table_grants "
                            "WHERE grantee IN ('engineers', 'viewers') ORDER BY 1, 2, 3";
-    for (const QString& connection : {sqlite, postgres}) {
+    for (const QString& connection : {sqlite, postgres, keeper}) {
         ASSERT_EQ(run({"generate", example(), connection}).exitCode, 0);
+        const PgCluster& server = connection == keeper ? users : pg;
         const auto rights = [&] {
             return connection == sqlite ? sqliteRows(sqliteFile, "SELECT * FROM rRights ORDER BY ID")
-                                        : pg.rows("program_refused", "SELECT * FROM rrights ORDER BY id");
+                                        : server.rows("program_refused", "SELECT * FROM rrights ORDER BY id");
         };
         const QStringList before = rights();
-        const QStringList granted = pg.rows("program_refused", grants);
+        const QStringList granted = server.rows("program_refused", grants);
+        EXPECT_EQ(granted.isEmpty(), connection == sqlite);
         int which = 0;
         for (const QString& file : {renamed, dangling}) {
             SCOPED_TRACE(file.toStdString());
@@ -286,7 +290,7 @@ TEST_F(Program, WhatCheckRefusesChangesNoDatabase) {
                     EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(line));
             }
             EXPECT_EQ(rights(), before);
-            EXPECT_EQ(pg.rows("program_refused", grants), granted);
+            EXPECT_EQ(server.rows("program_refused", grants), granted);
             EXPECT_FALSE(FileExists(folder.path("сохранён.xml")));
             ++which;
         }

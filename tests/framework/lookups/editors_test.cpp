@@ -571,6 +571,18 @@ TEST(FieldEditors, AUserWhoMayOnlyReadGetsReadOnlyEditorsAndAnEngineerEditableOn
             if (reader) {
                 EXPECT_EQ(rows.value(0, index), before) << column;
             }
+            // Its buttons, pressed, say why nothing happens.
+            const auto changing = [](const QToolButton* each) {
+                return !each->property("tag").isValid() && each->isVisibleTo(each->window());
+            };
+            const QList<QToolButton*> buttons = edit->findChildren<QToolButton*>();
+            if (const auto button = std::ranges::find_if(buttons, changing); button != buttons.end() && reader) {
+                QSignalSpy told(edit, &BoundEdit::refused);
+                window.show();
+                QTest::mouseClick(*button, Qt::LeftButton);
+                ASSERT_EQ(told.size(), 1) << column;
+                EXPECT_THAT(told[0][0].toString(), HasText("только для просмотра")) << column;
+            }
         }
     }
 }

@@ -242,6 +242,21 @@ TEST(XsdLibrary, ExtensionsMergeTheirBaseFirst) {
     EXPECT_TRUE(library->GetXSDElementByXPath("/Root/c/@a1"));
     EXPECT_EQ(element(*library, "/Root/r")->ChildElements().GetCount(), 1);
 
+    // Both derivations keep the base that they declare as their first base, whatever typing makes of the base.
+    for (const auto& [name, declared] : {std::pair{"D", "B"}, {"C", "D"}, {"R", "B"}}) {
+        SCOPED_TRACE(name);
+        TXSDComplexContent& content = type(name)->ComplexContent();
+        const TXSDComplexDerivation& derivation =
+            content.Extension().Has ? static_cast<TXSDComplexDerivation&>(content.Extension()) : content.Restriction();
+        EXPECT_EQ(derivation.FirstBase(), declared);
+    }
+    TXSDComplexContentRestriction restriction(nullptr, nullptr);
+    for (const auto& [base, first] : {std::pair{"", ""}, {"First", "First"}, {"Second", "First"}}) {
+        restriction.SetBase(base);
+        EXPECT_EQ(restriction.Base(), base);
+        EXPECT_EQ(restriction.FirstBase(), first);
+    }
+
     QStringList before, after;
     TXSDElementCollection& children = element(*library, "/Root")->ChildElements();
     children.MakePositionLists(*children.GetElement(2), before, after);

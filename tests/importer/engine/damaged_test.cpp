@@ -37,9 +37,10 @@ protected:
         TgxProgress progress(ui);
         progress.Open("Импорт");
         QString refusal;
+        told.clear();
         const QString raised = test::errorOf([&] {
             refusal = importExtract({.XMLName = extract, .OutputFile = output.path(), .chkBounds = true},
-                                    {classifiers, progress, protocol, [](const QString&) {}})
+                                    {classifiers, progress, protocol, [&](const QString& line) { told << line; }})
                           .error;
         });
         return raised + refusal;
@@ -63,6 +64,7 @@ protected:
     TClassList classifiers;
     TgxTrace protocol;
     QMap<QString, QByteArray> goodTables;
+    QStringList told; // the lines of the dialog's message list
 };
 
 TEST_F(DamagedExtract, IsRefusedWithItsReasonAndLeavesTheOlderTables) {
@@ -123,8 +125,15 @@ TEST_F(DamagedExtract, EveryEncodingGivesTheSameTables) {
     for (const QByteArray& extract : encodings) {
         EXPECT_EQ(failureOf(extract), "");
         EXPECT_TRUE(tables() == goodTables);
+        EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
     }
     EXPECT_THAT(fromAnsi(goodTables["Участки.mid"]), HasText("Её сад № 1"));
+    // A file written in UTF-8 under a declaration of windows-1251 is read as it declares, and the user is told why its
+    // letters come garbled.
+    EXPECT_EQ(failureOf("<?xml version='1.0' encoding='windows-1251'?>" + plan.toUtf8()), "");
+    EXPECT_FALSE(tables() == goodTables);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_THAT(told[0], HasText("объявлен в кодировке windows-1251, но записан, по всей видимости, в UTF-8"));
 }
 
 } // namespace

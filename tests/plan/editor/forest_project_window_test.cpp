@@ -139,7 +139,8 @@ TEST_F(ForestProjectWindow, ADamagedListOrAMissingColumnIsToldAndThePreviousPack
     const QString subforestries = product.path("XSDSchemes/Forest/ForestDevelopmentProject/subforestry.xml");
     const QByteArray description = readFile(kind.file);
     const std::pair<const char*, std::function<void()>> damages[] = {
-        {"subforestry.xml: ошибка", [&] { writeFile(subforestries, readFile(subforestries).left(200)); }},
+        {"subforestry.xml» не является правильным XML",
+         [&] { writeFile(subforestries, readFile(subforestries).left(200)); }},
         {"Не найден классификатор лесничеств", [&] { removeFile(subforestries); }},
         {"нет столбца «row/tree»; XML не сформирован.",
          [&] {

@@ -2,7 +2,7 @@
 
 from qgis.core import QgsProject
 from qgis.PyQt import sip
-from qgis.PyQt.QtCore import QCoreApplication, QEventLoop
+from qgis.PyQt.QtCore import QCoreApplication, QEventLoop, QPoint
 
 from . import layers
 from .window import RepWnd
@@ -35,9 +35,22 @@ def putOnTop(*topLayers):
         node.parent().removeChildNode(node)
 
 
+def _place(editor):
+    """Below the QGIS menu, each drawing a step further, so that the menu stays in reach."""
+    from qgis.utils import iface
+
+    main = iface.mainWindow() if iface else None
+    if main is None or not main.isVisible():
+        return
+    bar = main.menuBar()
+    step = 24 * (len(_editors) - 1)
+    editor.move(main.frameGeometry().left() + step, bar.mapToGlobal(QPoint(0, bar.height())).y() + 4 + step)
+
+
 def openEditor(drawing):
     editor = RepWnd(drawing)
     _editors.append(editor)
+    _place(editor)
     editor.show()
     return editor
 

@@ -253,7 +253,8 @@ async def distribute_automatically(host, editor, name):
     said = await host.settle(go_on, PRINT_SECONDS)
     # The draft is written even where the agency's schema still finds elements to complete; they are listed too.
     findings = [text for text in said if text.startswith("Обнаружены ошибки при формировании XML.")]
-    assert findings or any(text.startswith("Экспорт в XML успешно завершен.") for text in said), said
+    assert findings or any(text.startswith(("Экспорт в XML успешно завершен.", "Экспорт в XML завершен с ошибками проверки."))
+                           for text in said), said
     with open(out / "Замечания.txt", "a", encoding="utf-8") as remarks:
         remarks.writelines(text + "\n" for text in findings)
     [exported] = out.glob("forestDevelopmentProject_*.xml")

@@ -44,7 +44,7 @@ def schema(version):
 
 class PlotDesign:
     def __init__(self):
-        self.version = select("version", "Версия формата", {v: v for v in VERSIONS}, OnChange="SetVersion",
+        self.version = select("version!", "Версия формата", {v: v for v in VERSIONS}, OnChange="SetVersion",
                               Default=VERSIONS[-1])
         self.name = text("name!", "Наименование проектной документации", 1000)
         self.subject = popup("descriptionLocation/subject!", "Субъект Российской Федерации", "subject").to(

@@ -82,7 +82,7 @@ class Project:
         self.new = new
         self.versions = NEW_VERSIONS if new else OLD_VERSIONS
         own = "ns1" if new else "ns0"
-        self.version = select("version", "Версия формата", {v: v for v in self.versions}, OnChange="SetVersion",
+        self.version = select("version!", "Версия формата", {v: v for v in self.versions}, OnChange="SetVersion",
                               Default=self.versions[-1])
         self.title = [self.version,
                       text("name!", "Наименование проекта", 1000).unwritten(),

@@ -79,7 +79,7 @@ def area():
 
 def work_kind():
     """Only a change marks its new points with "н"."""
-    return group("Вид работ", select("BoundType", "Вид работ", {"0": ESTABLISHED, "1": CHANGED}).unwritten(),
+    return group("Вид работ", select("BoundType!", "Вид работ", {"0": ESTABLISHED, "1": CHANGED}).unwritten(),
                  select("DelPrefix", "Новые точки при печати", {"0": "С буквой «н»", "1": "Без буквы"},
                         ControlName="DelPrefix").unwritten())
 

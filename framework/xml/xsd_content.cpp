@@ -49,8 +49,10 @@ std::unique_ptr<TXSDCustomObject> copyOf(TXSDCustomObject& item, TXSDLibrary* li
 
 void TXSDElementObjectCollection::LoadObject(XmlNode node) {
     TXSDObjectCollection::LoadObject(node);
-    if (const auto kind = compositorKind(node.localName()))
+    if (const auto kind = compositorKind(node.localName())) {
         CollectionType = *kind;
+        minOccurs = GetIntAttribute(node, "minOccurs", minOccurs);
+    }
     for (XmlNode child = node.firstChild(); child; child = child.nextSibling()) {
         const QString name = child.localName();
         if (CText(name, QString("element")))
@@ -68,6 +70,7 @@ void TXSDElementObjectCollection::Assign(TXSDCustomObject& source) {
     if (!compositor.Ref().isEmpty())
         SetRef(compositor.Ref());
     CollectionType = compositor.CollectionType;
+    minOccurs = compositor.minOccurs;
     for (int index = 0; index < compositor.GetCount(); ++index)
         Insert(index, copyOf(*compositor.GetItems(index), ownerLibrary(), this));
 }

@@ -25,6 +25,9 @@ public:
     /// Copies of the source's elements and compositors (not its attributes), each at the position it had there, or
     /// from `at` on.
     void insertCopies(const TXSDElementObjectCollection& source, TXSDCustomObject* parent, int at = 0);
+
+    /// Zero when the whole compositor may be left out.
+    int minOccurs = 1;
 };
 
 /// What a derivation of complex content, by restriction or by extension, reads: its base and its own attributes and

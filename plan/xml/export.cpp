@@ -12,7 +12,7 @@
 #include "plan/xml/engine/walker.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/package/zip_arc.h"
-#include "plan/xml/validation/finding_fields.h"
+#include "plan/xml/validation/export_check.h"
 #include "plan/xml/validation/streamed_bytes.h"
 #include "plan/xml/validation/xsd_validator.h"
 
@@ -35,6 +35,12 @@ struct Kept {
     std::shared_ptr<const DeflatedContent> packed;
 };
 
+/// What the schema holds against a document: one finding a line, and each as libxml2 gave it where it could.
+struct Verdict {
+    QString text; ///< empty when the document is valid
+    std::vector<SchemaFinding> found;
+};
+
 /// One document of the run, from its tree to its checked file.
 struct Output {
     XmlDocument content;
@@ -44,7 +50,7 @@ struct Output {
     /// What is saved, checked against the schema while it is written.
     std::unique_ptr<StreamedBytes> bytes = std::make_unique<StreamedBytes>();
     /// What the schema holds against the bytes, one finding a line; empty when they are valid.
-    std::shared_future<QString> findings;
+    std::shared_future<Verdict> findings;
     std::future<Kept> kept;
     std::shared_ptr<const DeflatedContent> packed; ///< once saved
     /// The files that the document names.
@@ -101,22 +107,7 @@ public:
     void Execute() {
         if (run_.WorkPath.isEmpty() || !DirectoryExists(run_.WorkPath))
             throw EgxException("Не определена рабочая папка.");
-        run_.fPrimaryXSDFile = chosenSchema();
-        gxPrint("fPrimaryXSDFile:" + run_.fPrimaryXSDFile);
-        run_.fPrimaryXSDNodeName =
-            requiredAttribute("PrimaryXSDNodeName", "Не определено название корневого узла XML.").remove('/');
-        const QString prefix = requiredAttribute("MainFilePrefix", "Не определен префикс имени файла.");
-
-        try {
-            buildFirst(prefix);
-            if (!attribute("SecondXSDFile").isEmpty())
-                buildSecond();
-        } catch (...) {
-            // The checks stop at once, so that the export never waits for them in vain.
-            for (Output& output : outputs_)
-                output.bytes->abandon();
-            throw;
-        }
+        buildAll();
         if (outputs_.empty())
             return; // the description holds no document, which the errors say
         gxPrint("перед сохранением");
@@ -133,10 +124,43 @@ public:
         }
     }
 
+    /// Builds the documents in memory only, and gives what their schemas hold against them.
+    std::vector<SchemaFinding> Rehearse() {
+        rehearsal_ = true;
+        buildAll();
+        std::vector<SchemaFinding> found;
+        for (const Output& output : outputs_) {
+            TXSDValidator validator;
+            if (!validator.AddXsdFile(output.schema))
+                continue; // the export says what is wrong with the schema itself
+            if (validator.ParseXmlBytes(output.bytes->whole()) && !validator.Valid())
+                found.insert(found.end(), validator.Found().begin(), validator.Found().end());
+        }
+        return found;
+    }
+
     const QStringList& errors() const { return run_.fErrors; }
     const QString& workFolder() const { return run_.WorkPath; }
 
 private:
+    void buildAll() {
+        run_.fPrimaryXSDFile = chosenSchema();
+        gxPrint("fPrimaryXSDFile:" + run_.fPrimaryXSDFile);
+        run_.fPrimaryXSDNodeName =
+            requiredAttribute("PrimaryXSDNodeName", "Не определено название корневого узла XML.").remove('/');
+        const QString prefix = requiredAttribute("MainFilePrefix", "Не определен префикс имени файла.");
+        try {
+            buildFirst(prefix);
+            if (!attribute("SecondXSDFile").isEmpty())
+                buildSecond();
+        } catch (...) {
+            // The checks stop at once, so that the export never waits for them in vain.
+            for (Output& output : outputs_)
+                output.bytes->abandon();
+            throw;
+        }
+    }
+
     QString attribute(const char* name) const { return FindNodeWithAttribute(description_, name).attr(name); }
 
     QString requiredAttribute(const char* name, const QString& whenMissing) const {
@@ -163,8 +187,10 @@ private:
     Output& addOutput(const QString& root, const QString& name, const QString& schema, const QString& status) {
         const QString schemaFile = resolvePath(run_.document.description().fSchemaPath, schema);
         Output& output = outputs_.emplace_back(XmlDocument(root), run_.WorkPath + name, schemaFile, status);
-        check(output);
-        keep(output);
+        if (!rehearsal_) {
+            check(output);
+            keep(output);
+        }
         return output;
     }
 
@@ -189,14 +215,17 @@ private:
     /// Checks the document on a thread of its own, which reads the schema and then the bytes as they are written.
     /// It runs after the check of the document before, as libxml2's hooks belong to the whole process.
     void check(Output& output) {
-        const std::shared_future<QString> before =
-            outputs_.size() > 1 ? outputs_[outputs_.size() - 2].findings : std::shared_future<QString>();
+        const std::shared_future<Verdict> before =
+            outputs_.size() > 1 ? outputs_[outputs_.size() - 2].findings : std::shared_future<Verdict>();
         auto validator = std::make_shared<TXSDValidator>(); // libxml2 is set up here, before its thread uses it
         output.findings =
             std::async(std::launch::async, [before, validator, schema = output.schema, bytes = output.bytes.get()] {
                 if (before.valid())
                     before.wait();
-                return validator->AddXsdFile(schema) ? validator->Findings(*bytes) : validator->Error();
+                if (!validator->AddXsdFile(schema))
+                    return Verdict{validator->Error(), {}};
+                const QString text = validator->Findings(*bytes);
+                return Verdict{text, text.isEmpty() ? std::vector<SchemaFinding>() : validator->Found()};
             }).share();
     }
 
@@ -336,16 +365,18 @@ private:
             result_.secondDocument = outputs_.back().file;
     }
 
-    /// The findings, each told with the form field it belongs to, before whatever the packing found.
+    /// The findings, each told on the form's field that holds it, before whatever the packing found.
     void report(qsizetype before) {
         QStringList errors;
         for (std::size_t index = 0; index < outputs_.size(); ++index) {
-            const QString findings = outputs_[index].findings.get();
-            if (findings.isEmpty())
+            const Verdict verdict = outputs_[index].findings.get();
+            if (verdict.text.isEmpty())
                 continue;
             QStringList named;
-            for (const QString& finding : findings.split('\n'))
-                named << namedFinding(run_.document, finding);
+            if (verdict.found.empty())
+                named = verdict.text.split('\n');
+            for (const CheckFinding& finding : schemaFindingsByCaption(run_.document, verdict.found))
+                named << finding.where() + ": " + finding.text;
             result_.schemaFindings += int(named.size());
             errors << Format("Проверка файла %s по схеме:\n%s", ExtractFileName(outputs_[index].file),
                              named.join('\n'));
@@ -414,6 +445,7 @@ private:
     QStringList earlier_;
     std::vector<std::pair<QString, QString>> kept_; ///< an earlier package's file and its copy
     bool packaged_ = false;
+    bool rehearsal_ = false;
 };
 
 } // namespace
@@ -431,6 +463,19 @@ QString ExportResult::message() const {
                      ExtractFileName(archive), schemaFindings)
             : QString();
     return "Обнаружены ошибки при формировании XML.\n" + invalid + errors.join('\n');
+}
+
+std::vector<SchemaFinding> rehearseExport(const Document& document, Ui& ui) {
+    ExportResult result;
+    const ExportOptions options;
+    Export run(document, options, ui, result);
+    try {
+        return run.Rehearse();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        return {}; // the export says what stops it
+    }
 }
 
 ExportResult exportDocument(const Document& document, const ExportOptions& options, Ui& ui) {

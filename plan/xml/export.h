@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace kivo {
 
@@ -37,6 +38,12 @@ struct ExportResult {
     /// What the user is told after the run: a cancelled one says only that.
     QString message() const;
 };
+
+struct SchemaFinding;
+
+/// What the schemas would hold against the documents that an export writes now, which are built in memory only.
+/// Nothing is written; what would stop the export itself is left to the export to say.
+std::vector<SchemaFinding> rehearseExport(const Document& document, Ui& ui);
 
 /// Writes, validates, packs and signs the document in its work folder; the previous files survive any failure.
 /// A document that its schema rejects is packed and signed all the same. Failures are returned, not thrown.

@@ -43,7 +43,9 @@ TEST_P(EveryKind, ExampleIsValidInEveryFormatThatItsSelectorOffers) {
 TEST(Kinds, MapPlanRefusesTheLetterThatTheRegistryRefuses) {
     Filing filing("MapPlanZone");
     filing.document().setValue("/MapPlan/Title/Information/NameArchive", "Заозёрский фонд данных");
-    EXPECT_THAT(filing.write().errors.join('\n'), HasText("NameArchive"));
+    EXPECT_THAT(
+        filing.write().errors.join('\n'),
+        HasText("Общие сведения → Орган, принявший карту (план): значение «Заозёрский фонд данных» не подходит"));
 }
 
 TEST(Kinds, WorkWithTheRegistrySchemasCopiedOverOurs) {

@@ -5,6 +5,7 @@
 #include "plan/document/check/check.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/measure.h"
+#include "plan/xml/validation/export_check.h"
 
 namespace kivo::test {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryKind, testing::ValuesIn(shippedSchemas())
                          [](const auto& test) { return test.param; });
 
 QStringList Filing::check() {
-    return TestControls(*document_).lines();
+    return CheckForExport(*document_, ui).lines();
 }
 
 ExportResult Filing::write() {

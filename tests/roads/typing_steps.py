@@ -27,7 +27,8 @@ UNNUMBERED = ("/signerData", "/usePeriod", "/averageAnnualVolumes")
 TEXT_ELEMENT, FILE_ELEMENT = "Текстовое содержимое", "Ссылка на файл"
 # What the form's own check says of a cell: the table's path, then a line for each cell; those that are not of an
 # empty or too long value tell, in words, that the column's pattern refuses it.
-MISFIT = re.compile(r"^(/\S+)$|^Строка (\d+) колонка (.+?) (.+)$", re.M)
+# A line of the check: "page → table: Строка 2 колонка Порода: what is wrong".
+MISFIT = re.compile(r"^(?:.* → )?(.+?): Строка (\d+) колонка (.+?): (.+)$", re.M)
 NOT_PATTERN = ("Не заполнен", "Длина строки")
 
 
@@ -46,6 +47,8 @@ class Typist:
         self.patterns = {(table.get("XPath"), column.get("Caption")): column.get("Pattern")
                          for table in ElementTree.parse(description).iter("Item")
                          for column in table.iter("Column") if column.get("Pattern")}  # fmt: skip
+        self.tables = {table.get("Caption"): table.get("XPath") for table in ElementTree.parse(description).iter("Item")
+                       if table.get("ControlType") in ("ctGrid", "ctChoice")}  # fmt: skip
         self.serial = 0
         self.small = 0  # the small numbers given out, kept distinct
         self.cells = []  # of the tables
@@ -322,11 +325,8 @@ class Typist:
         """The cells that the form's check finds its column's pattern refuses, with the pattern: (cell, pattern)."""
         found = []
         for text in said:
-            path = None
             for match in MISFIT.finditer(text):
-                if match.group(1):
-                    path = match.group(1)
-                    continue
+                path = self.tables.get(match.group(1))
                 row, caption = int(match.group(2)) - 1, match.group(3)
                 pattern = self.patterns.get((path, caption))
                 if pattern is None or match.group(4).startswith(NOT_PATTERN):

@@ -7,6 +7,7 @@
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/check/rules.h"
+#include "plan/document/check/schema_rules.h"
 #include "plan/document/check/table_check.h"
 #include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
@@ -76,7 +77,7 @@ QStringList familyMessages(const TComplexControl& section) {
 
 /// The faults of anything but a record list, one a line.
 QString controlFaults(TComplexControl& control) {
-    const bool required = IsRequired(control.document(), control.required);
+    const bool required = IsRequired(control.document(), control.required) || (!control.oss && SchemaRequires(control));
     QStringList messages;
     if (control.XSDgr) {
         messages << sectionMessages(control, required) << familyMessages(control) << copiedErrorDisagreements(control);
@@ -151,7 +152,7 @@ void FormCheck::checkControls(Controls controls) {
 
 void FormCheck::checkList(TVirtualGrid& list) {
     TComplexControl& owner = list.owner();
-    if (list.recordCount() == 0 && IsRequired(document_, owner.required))
+    if (list.recordCount() == 0 && (IsRequired(document_, owner.required) || SchemaRequires(owner)))
         fail(owner, noRecordsMessage);
     QStringList failedRecords;
     for (RecordCursor cursor(list); cursor.next();) {
@@ -172,16 +173,22 @@ void FormCheck::checkList(TVirtualGrid& list) {
 
 } // namespace
 
+QString CheckFinding::where() const {
+    if (!place.isEmpty() || !control)
+        return place;
+    QStringList numbers;
+    for (int record : records)
+        numbers << QString::number(record + 1);
+    const QString record = numbers.isEmpty() ? QString() : Format(", запись %s", numbers.join('.'));
+    return CombineStr(control->currentpage, " → ", control->Caption) + record;
+}
+
 QStringList CheckReport::lines() const {
     QStringList lines;
     for (const CheckFinding& finding : findings) {
-        QStringList records;
-        for (int record : finding.records)
-            records << QString::number(record + 1);
-        const TComplexControl& control = *finding.control;
-        const QString place = records.isEmpty() ? QString() : Format(" (запись %s)", records.join('.'));
-        lines << QString() << control.currentpage + ": " + control.Caption + place << control.XSDPath
-              << finding.text.split('\n');
+        const QString place = finding.where();
+        for (const QString& line : finding.text.split('\n', Qt::SkipEmptyParts))
+            lines << (place.isEmpty() ? line : place + ": " + line);
     }
     return lines;
 }

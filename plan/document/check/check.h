@@ -16,13 +16,18 @@ struct CheckFinding {
     TComplexControl* control = nullptr;
     std::vector<int> records; ///< inside record lists: the record of each, the outermost first
     QString text;             ///< one message a line
+    /// Where it is, as the user finds it: "Общие сведения → Исполнитель"; empty for the control's page and caption.
+    QString place;
+
+    /// The place of the finding: the one given, or the control's page, caption and record.
+    QString where() const;
 };
 
 struct CheckReport {
     std::vector<CheckFinding> findings;
 
     bool passed() const { return findings.empty(); }
-    /// For the message list. Each finding gives an empty line, "page: caption", the XSD path and its messages.
+    /// For the message list: one line a message, each after the place it belongs to.
     QStringList lines() const;
 };
 

@@ -20,11 +20,11 @@ NestedListCheck::NestedListCheck(const Document& document, const ValueDescriptio
 QStringList NestedListCheck::valueMessages(const TGridRecord& column, const QString& value) const {
     const bool isDate = column.type_ == TControlType::ctDateEdit;
     if (value.isEmpty() || (isDate && !parseDate(value).isValid()))
-        return IsNodeRequired(column.xnode) ? QStringList{". " + notFilledMessage} : QStringList();
+        return IsNodeRequired(column.xnode) ? QStringList{notFilledMessage} : QStringList();
     QStringList messages;
     if (!isDate && column.type_ != TControlType::ctCheckBox)
         for (const Fault& fault : checks_[column.index].facetFaults(value))
-            messages << ' ' + fault.text;
+            messages << fault.text;
     return messages;
 }
 
@@ -36,7 +36,7 @@ QString NestedListCheck::TestControlsFromGrid(const QString& text, bool required
     for (size_t row = 0; row < rows.size(); ++row)
         for (const TGridRecord& column : columns_)
             for (const QString& message : valueMessages(column, rows[row].value(column.index)))
-                messages << Format("Строка %d колонка %s%s", row + 1, column.Caption, message);
+                messages << Format("строка %d колонка %s: %s", row + 1, column.Caption, message);
     for (const FamilyCheck* family : familyChecks())
         if (family->nestedListFault)
             if (const QString fault = family->nestedListFault(document_, list_, columns_, rows); !fault.isEmpty())

@@ -4,6 +4,7 @@
 #include "plan/document/check/nested_check.h"
 #include "plan/document/check/required.h"
 #include "plan/document/check/rules.h"
+#include "plan/document/check/schema_rules.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
 
@@ -33,10 +34,19 @@ QString coordinationsFault(const Document& document) {
     return {};
 }
 
+/// The lines of a nested list's faults as one: "a; b.".
+QString oneLine(const QString& lines) {
+    QStringList parts = lines.split('\n', Qt::SkipEmptyParts);
+    for (qsizetype part = 0; part + 1 < parts.size(); ++part)
+        if (parts[part].endsWith('.'))
+            parts[part].chop(1);
+    return parts.join("; ");
+}
+
 /// A fault of the section as a whole; its cells are then not looked at.
 QString sectionFault(const Table& table) {
     const TComplexControl& section = table.owner();
-    if (table.rowCount() == 0 && EqualText(section.required, "true"))
+    if (table.rowCount() == 0 && (EqualText(section.required, "true") || SchemaRequires(section)))
         return noRecordsMessage;
     if (table.rowCount() > 1 && EqualText(section.XSDPattern, "special:oneRecord"))
         return "Должна быть только одна запись.";
@@ -55,6 +65,11 @@ private:
         ValueCheck check;
         std::unique_ptr<NestedListCheck> nested;
         bool inVersion;
+        CellRequirement schema;
+
+        bool required(const Table& table, int row) const {
+            return IsRequiredInGrid(table, record->required, row) || schema.holds(table, row);
+        }
     };
 
     bool isSkipped(int row) const;
@@ -87,7 +102,8 @@ RowsCheck::RowsCheck(Table& table) : table_(table), document_(table.owner().docu
         columns_.push_back(
             {&record, ValueCheck(document_, record),
              record.subtype == ColumnPicker::Grid ? std::make_unique<NestedListCheck>(document_, record) : nullptr,
-             record.version.isEmpty() || version.isEmpty() || record.version.contains(version)});
+             record.version.isEmpty() || version.isEmpty() || record.version.contains(version),
+             SchemaCellRequirement(table, i)});
         hasGroups_ |= record.CheckGroup > 0 && document_.kind().checkGroups;
     }
 }
@@ -116,8 +132,8 @@ std::map<int, bool> RowsCheck::spoiledGroups(int row) const {
         if (record.CheckGroup > 0 && column.nested)
             groups[record.CheckGroup] |= !nestedFault(column, row).isEmpty();
         else if (record.CheckGroup > 0 && column.check.hasChecks())
-            groups[record.CheckGroup] |= column.check.spoilsGroup(table_.text(row, record.index),
-                                                                  IsRequiredInGrid(table_, record.required, row));
+            groups[record.CheckGroup] |=
+                column.check.spoilsGroup(table_.text(row, record.index), column.required(table_, row));
     }
     return groups;
 }
@@ -134,15 +150,15 @@ void RowsCheck::checkCell(const Column& column, int row) {
     }
     if (column.nested) {
         if (const QString fault = nestedFault(column, row); !fault.isEmpty())
-            appendLine(text, Format("Строка таблицы %d (%s)", row + 1, fault));
+            appendLine(text,
+                       Format("Строка %d колонка %s: %s", row + 1, record.Caption, oneLine(textAfter(fault, ":\n"))));
     }
-    for (const Fault& fault :
-         column.check.faults(table_.text(row, record.index), IsRequiredInGrid(table_, record.required, row))) {
+    for (const Fault& fault : column.check.faults(table_.text(row, record.index), column.required(table_, row))) {
         if (fault.kind == Fault::Kind::Address) {
-            text += fault.text;
+            appendLine(text, Format("Строка %d колонка %s: %s", row + 1, record.Caption, fault.text));
             continue;
         }
-        const QString message = Format("Строка %d колонка %s %s", row + 1, record.Caption, fault.text);
+        const QString message = Format("Строка %d колонка %s: %s", row + 1, record.Caption, fault.text);
         if (fault.kind == Fault::Kind::Remark) {
             text += text.isEmpty() || text.endsWith('\n') ? message : ' ' + message;
         } else {

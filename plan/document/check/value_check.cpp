@@ -116,8 +116,9 @@ void ValueCheck::checkCode(const QString& value, Faults& faults) const {
 void ValueCheck::checkAddress(const QString& value, Faults& faults) const {
     TPlanAddress address(document_->description().fSchemaPath);
     address.NewStyle = value_->newstyle;
+    // The address check says what is wrong a line a part; here it is one finding, on one line.
     if (QString text; address.TestControls(value, text))
-        faults.push_back({text, Fault::Kind::Address});
+        faults.push_back({Trim(text).replace(QRegularExpression(R"(\s*\n\s*)"), " — "), Fault::Kind::Address});
 }
 
 void ValueCheck::checkObject(const QString& value, Faults& faults) const {

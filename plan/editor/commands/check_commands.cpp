@@ -9,6 +9,7 @@
 #include "plan/editor/editor_window.h"
 #include "plan/form/dialogs/error_dialog.h"
 #include "plan/form/form.h"
+#include "plan/xml/validation/export_check.h"
 
 #include <QPlainTextEdit>
 
@@ -19,7 +20,7 @@ CheckReport runCheck(TfrmTPlan& editor) {
     Progress progress(editor.ui());
     progress.Open("Проверка данных");
     LoadForestrys(editor.document());
-    CheckReport report = TestControls(editor.document(), &progress);
+    CheckReport report = CheckForExport(editor.document(), editor.ui(), &progress);
     editor.form().messages().setPlainText(report.lines().join('\n'));
     return report;
 }
@@ -55,8 +56,10 @@ void checkDocument(TfrmTPlan& editor) {
         showFindings(editor, report);
 }
 
-bool passesOrUserGoesOn(TfrmTPlan& editor) {
+bool passesOrUserGoesOn(TfrmTPlan& editor, int* findings) {
     const CheckReport report = runCheck(editor);
+    if (findings)
+        *findings = int(report.lines().size());
     return report.passed() || showFindings(editor, report);
 }
 

@@ -52,8 +52,9 @@ void archiveWorkFolder(TfrmTPlan& editor);
 
 // check_commands.cpp
 void checkDocument(TfrmTPlan& editor);
-/// Checks the document and lists its errors; false when there are some and the user chose to stop.
-bool passesOrUserGoesOn(TfrmTPlan& editor);
+/// Checks the document and lists its errors; false when there are some and the user chose to stop. `findings` gets
+/// how many the user chose to go on with.
+bool passesOrUserGoesOn(TfrmTPlan& editor, int* findings = nullptr);
 /// The value of the description's split table for each run of an export or a print: a single empty one for one
 /// document, and none when the user cancels.
 QStringList chooseQuarters(const Document& document);

@@ -1,5 +1,6 @@
 #include "framework/core/errors.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/edit/table_commands.h"
 #include "plan/editor/commands/commands.h"
@@ -14,7 +15,8 @@ void exportXml(TfrmTPlan& editor) {
     Document& document = editor.document();
     Ui& ui = editor.ui();
     FillEmptyGridCells(document);
-    if (!passesOrUserGoesOn(editor) || !saveBeforeOutput(editor))
+    int passedBy = 0;
+    if (!passesOrUserGoesOn(editor, &passedBy) || !saveBeforeOutput(editor))
         return;
 
     ExportOptions options;
@@ -53,14 +55,21 @@ void exportXml(TfrmTPlan& editor) {
     }
     if (quarters.isEmpty())
         return;
-    // Earlier packages went aside, so the one named here is the one to file.
-    const QString toFile =
-        total.errors.isEmpty() && !archives.isEmpty()
-            ? (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + archives.join(", ") + '.'
-            : QString();
+    // Earlier packages went aside, so the one named here is the one to file; a package made past the check's findings
+    // is named as what it is.
+    const QString names = archives.join(", ");
+    QString toFile;
+    if (total.errors.isEmpty() && !archives.isEmpty() && passedBy == 0)
+        toFile = (archives.size() == 1 ? "\nАрхив для подачи: " : "\nАрхивы для подачи: ") + names + '.';
+    else if (!total.cancelled && !archives.isEmpty() && passedBy > 0 && total.schemaFindings == 0)
+        toFile = Format("\nПроверка нашла ошибки (%d), и экспорт продолжен без их исправления. Архив %s сформирован, "
+                        "но подавать его нельзя: сначала исправьте ошибки и сформируйте архив заново.",
+                        passedBy, names);
     editor.setStatus({});
-    ui.Note(total.message() + toFile,
-            total.errors.isEmpty() || total.cancelled ? DialogType::Information : DialogType::Warning);
+    const bool clean = total.errors.isEmpty() && passedBy == 0;
+    const QString said =
+        total.errors.isEmpty() && passedBy > 0 ? "Экспорт в XML завершен с ошибками проверки." : total.message();
+    ui.Note(said + toFile, clean || total.cancelled ? DialogType::Information : DialogType::Warning);
 }
 
 } // namespace kivo

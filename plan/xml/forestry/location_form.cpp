@@ -82,9 +82,11 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
         textElement(location, named(Part::CadastralNumber), place.cadastralNumber);
         return false;
     }
-    if (place.forestry && form.references == Value::CodeName)
+    // An empty forestry is left out rather than written with empty attributes, which no reader takes for a value.
+    const bool hasForestry = place.forestry && !isBlank(*place.forestry);
+    if (hasForestry && form.references == Value::CodeName)
         classifierAlways(location, named(Part::Forestry), *place.forestry);
-    else if (place.forestry)
+    else if (hasForestry)
         writeForm(location, named(Part::Forestry), *place.forestry, form.references, When::Always);
     else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty())
         writeForestryOf(document, place.subforestry, location.addChild(named(Part::Forestry)));

@@ -73,6 +73,8 @@ public:
     Libxml2Session(const Libxml2Session&) = delete;
     Libxml2Session& operator=(const Libxml2Session&) = delete;
 
+    const std::vector<SchemaFinding>& found() const { return found_; }
+
     QStringList findings() const {
         if (total_ <= findings_.size())
             return findings_;
@@ -89,11 +91,15 @@ private:
         if (++total_ > mostFindingsShown)
             return;
         auto* node = static_cast<xmlNode*>(error.node);
-        if (error.domain == XML_FROM_SCHEMASV && node)
+        if (error.domain == XML_FROM_SCHEMASV && node) {
+            const QString message = fromXml(error.message).trimmed();
+            static const QRegularExpression attribute(R"(^Element '[^']*', attribute '(?:\{[^}]*\})?([^']*)')");
+            found_.push_back(
+                {int(xmlGetLineNo(node)), elementPath(node), attribute.match(message).captured(1), message});
             findings_ << QString("Строка %1, %2: %3")
                              .arg(QString::number(xmlGetLineNo(node)), elementPath(node),
                                   explainValidityError(fromXml(error.message)));
-        else
+        } else
             findings_ << QString("Строка %1: %2").arg(QString::number(error.line), fromXml(error.message).trimmed());
     }
 
@@ -143,6 +149,7 @@ private:
     void* handlerData_;
     bool loadSchemas_ = false;
     QStringList findings_;
+    std::vector<SchemaFinding> found_;
     int total_ = 0;
 };
 
@@ -254,6 +261,7 @@ bool TXSDValidator::Valid() {
     if (xmlSchemaValidateDoc(check.get(), state_->document.get()) == 0)
         return true;
     errors_ = session.findings();
+    found_ = session.found();
     if (errors_.isEmpty())
         errors_ << "Не удалось проверить документ по схеме XSD.";
     return false;

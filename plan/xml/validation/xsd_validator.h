@@ -3,10 +3,19 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace kivo {
 
 class StreamedBytes;
+
+/// One complaint of the schema about an element of a document, as libxml2 words it.
+struct SchemaFinding {
+    int line = 0;
+    QString path;      ///< "/MP/Package/NewParcel[2]/Area": local names, numbered where a name repeats
+    QString attribute; ///< the attribute it is about, or empty
+    QString message;   ///< libxml2's words, namespaces included
+};
 
 /// Validates one XML document against XSD schemas, with the network and external entities off.
 class TXSDValidator {
@@ -40,6 +49,9 @@ public:
     QString Findings(const QByteArray& document);
     QString Findings(const StreamedBytes& document);
 
+    /// The findings of the last Valid() that failed, each as it came.
+    const std::vector<SchemaFinding>& Found() const { return found_; }
+
     /// What the last failure was, one finding a line; a later success does not clear it.
     QString Error() const { return errors_.join('\n'); }
     const QStringList& Errors() const { return errors_; }
@@ -48,6 +60,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     QStringList errors_;
+    std::vector<SchemaFinding> found_;
 };
 
 /// The findings for the file `xmlName` under the schema file `schema`; empty when the file is valid.

@@ -179,7 +179,8 @@ void WriteGrid(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WritePopupGrid(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* field = run.source(node);
-    if (!field || field->type_ != TControlType::ctButtonEdit)
+    // An empty pick is left out, not written as an element with empty attributes that the schema refuses.
+    if (!field || field->type_ != TControlType::ctButtonEdit || isBlank(field->text()))
         return;
     const QString name = KlassPart(field->text(), 2);
     const auto writesName = [&](const FamilyGrids* family) {

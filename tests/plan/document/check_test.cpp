@@ -78,7 +78,7 @@ TEST(Check, ACellAndAFieldGetTheSameMessages) {
         doc->setCell("/t/b", 0, value);
         EXPECT_EQ(TestControls(*doc).passed(), message.isEmpty());
         EXPECT_EQ(doc["/f"].ErrText(), message);
-        EXPECT_EQ(doc["/t"].ErrText(), message.isEmpty() ? message : "Строка 1 колонка Б " + message);
+        EXPECT_EQ(doc["/t"].ErrText(), message.isEmpty() ? message : "Строка 1 колонка Б: " + message);
         EXPECT_EQ(doc["/t"].table()->TestError(0, 1), !message.isEmpty());
         EXPECT_FALSE(doc["/t"].table()->TestError(0, 0));
     }
@@ -99,7 +99,7 @@ TEST(Check, RulesOfAWholeSection) {
          "В схеме не определен обязательный элемент согласования с организацией."},
         {R"(Pattern="notEmpty:farm")",
          {{"", "", " "}, {"", "", "хв"}},
-         "Строка 2 колонка А Не заполнен обязательный элемент."},
+         "Строка 2 колонка А: Не заполнен обязательный элемент."},
         {R"(Pattern="special:Cutting")",
          {{"а", "б"}},
          "Строка 1 рубка. Заполнены колонки Форма рубки, Вид рубки,. Не заполнены Хозяйство, Порода,. "
@@ -122,8 +122,8 @@ TEST(Check, OneCompleteGroupExcusesTheOthersExceptInForestry) {
     doc["/t"].table()->setRows({{"1"}, {}});
     EXPECT_EQ(TestControls(*doc).findings.size(), 3u);
     doc->setValue("/b", "есть");
-    EXPECT_EQ(messages(doc), "Строка 2 колонка СНИЛС Не заполнен обязательный элемент.\n"
-                             "Строка 2 колонка Паспорт Не заполнен обязательный элемент.");
+    EXPECT_EQ(messages(doc), "Строка 2 колонка СНИЛС: Не заполнен обязательный элемент.\n"
+                             "Строка 2 колонка Паспорт: Не заполнен обязательный элемент.");
     EXPECT_FALSE(doc["/a"].TestError());
     doc->setValue("/a", "слишком длинно"); // it would be filed along with the complete group
     EXPECT_THAT(messages(doc), HasText("Длина строки больше"));
@@ -146,9 +146,9 @@ TEST(Check, RequiredRulesFollowOtherValuesAndMarkTheChosenAlternative) {
     doc->setValue("/kind", "7");
     doc->setCell("/c/foreign", 0, true);
     EXPECT_EQ(TestControls(*doc).lines(),
-              (QStringList{"", "Страница: По коду", "/a", "Не заполнен обязательный элемент.", "", "Страница: По имени",
-                           "/b", "Не заполнен обязательный элемент.", "", "Страница: Кто", "/c",
-                           "Строка 1 колонка Страна Не заполнен обязательный элемент."}));
+              (QStringList{"Страница → По коду: Не заполнен обязательный элемент.",
+                           "Страница → По имени: Не заполнен обязательный элемент.",
+                           "Страница → Кто: Строка 1 колонка Страна: Не заполнен обязательный элемент."}));
     EXPECT_TRUE(doc["/c"].table(1)->TestError(0, 1));
 }
 
@@ -191,8 +191,8 @@ TEST(Check, EveryRecordIsCheckedAgainstItsOwnValuesAndTheGraphics) {
     doc->setModified(false);
 
     EXPECT_EQ(TestControls(*doc).lines().join('|'),
-              "|Страница: Участки (запись 2)|/p|Не найдена графика объекта типа «Земельный участок».|"
-              "|Страница: Площадь (запись 2)|/p/area|Не заполнен обязательный элемент.");
+              "Страница → Участки, запись 2: Не найдена графика объекта типа «Земельный участок».|"
+              "Страница → Площадь, запись 2: Не заполнен обязательный элемент.");
     TVirtualGrid& list = *doc["/p"].ovg;
     EXPECT_TRUE(!list.hasError(0) && list.hasError(1));
     EXPECT_FALSE(doc["/p/area"].TestError());
@@ -224,12 +224,12 @@ TEST(Check, NestedTablesAndForestLocations) {
 
     const std::pair<QString, QString> cases[] = {
         {"S=а#У#1;S=а#У#2#;", ""},
-        {"без точки с запятой", "Строка таблицы 1 (Место:\nВ списке должна быть хотя бы одна запись.)"},
-        {"S=а#У#;S=а#У#x;", "Строка таблицы 1 (Место:\nСтрока 1 колонка Квартал. Не заполнен обязательный элемент.\n"
-                            "Строка 2 колонка Квартал Должно быть целое число не меньше нуля.)"},
+        {"без точки с запятой", "Строка 1 колонка Место: В списке должна быть хотя бы одна запись."},
+        {"S=а#У#;S=а#У#x;", "Строка 1 колонка Место: строка 1 колонка Квартал: Не заполнен обязательный элемент; "
+                            "строка 2 колонка Квартал: Должно быть целое число не меньше нуля."},
         {"S=а#У#1;S=а#У#2;S=а#Ф#3;",
-         "Строка таблицы 1 (Место:\nСтрока 3. Указаны несколько разных участковых лесничеств и "
-         "урочищ. Допустимо только одно. Разделите на несколько строк во внешней таблице.)"},
+         "Строка 1 колонка Место: Строка 3. Указаны несколько разных участковых лесничеств и "
+         "урочищ. Допустимо только одно. Разделите на несколько строк во внешней таблице."},
         {"S=а##1;", "Строка 1 Не заполнено урочище, хотя у этого участкового лесничества они есть."},
     };
     for (const auto& [cell, message] : cases) {
@@ -242,7 +242,7 @@ TEST(Check, AddressesAndTheForestUsersRepresentativeHaveChecksOfTheirOwn) {
     TestDocument doc(R"(<Item Caption="Адрес" ControlType="ctAddress" XPath="/a" required="true"/>
         <Item Caption="Представитель" ControlType="ctGrid" XPath="/d/partner/signerData"/>)");
     TestControls(*doc);
-    EXPECT_THAT(doc["/a"].ErrText(), HasText("Структурированный адрес\n"));
+    EXPECT_THAT(doc["/a"].ErrText(), HasText("Структурированный адрес — "));
     EXPECT_EQ(doc["/d/partner/signerData"].ErrText(),
               "Ошибки в описании представителя лесопользователя\nНе описан представитель лесопользователя.");
 }

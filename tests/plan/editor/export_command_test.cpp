@@ -5,6 +5,7 @@
 #include "tests/support/openssl_tool.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 using namespace kivo;
@@ -60,4 +61,22 @@ TEST_F(Editor, ACertificateWithoutAKeyIsOfferedNoMoreAndTheChoiceComesBack) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages.front().startsWith("Экспорт в XML успешно завершен.")) << ui.messages.front().toStdString();
     EXPECT_EQ(editor().document().settings.SerSert, good.SerialNumber());
+}
+
+TEST_F(Editor, AnExportPastTheChecksFindingsSaysSoAndNamesNoArchiveToFile) {
+    workspace.open({*DocumentKinds::shipped().bySchema("ForestDeclaration.xml")});
+    action("example").trigger();
+    ui.messages.clear();
+    editor().document().settings.fSignFile = false;
+    editor().document().ControlByXSDPath("/forestDeclaration/header/signerData")->table()->setRowCount(0);
+    QString listed;
+    inDialog(command("exportXml"), [&](QDialog& dialog) {
+        ASSERT_EQ(dialog.objectName(), "frmError");
+        listed = dialog.findChild<QPlainTextEdit*>("txtError")->toPlainText();
+        click(dialog, "cancel"); // "Продолжить"
+    });
+    EXPECT_THAT(listed, HasText("Подписант документа: "));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_THAT(ui.messages.back(), testing::Not(HasText("для подачи")));
+    EXPECT_THAT(ui.messages.back(), HasText("не будет принят"));
 }

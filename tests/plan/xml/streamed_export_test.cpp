@@ -171,9 +171,8 @@ TEST(StreamedExport, ASchemaFindingInTheLastRowNamesItsColumn) {
     const ExportResult result = exportDocument(declaration.document(), {}, declaration.ui);
     EXPECT_EQ(result.schemaFindings, 1);
     // The object's first point is its binding.
-    EXPECT_THAT(result.message(), HasText("Строка 2, Расположение: Координаты объектов, столбец «Длина, м», "
-                                          "/forestDeclaration/locationInformation/row[300]/explication/row[19]/"
-                                          "lineLength: значение «-5» слишком мало."));
+    EXPECT_THAT(result.message(),
+                HasText("Расположение → Координаты объектов → Длина, м: значение «-5» слишком мало."));
     EXPECT_FALSE(result.archive.isEmpty()); // packed all the same
 }
 

@@ -59,17 +59,17 @@ TEST(DeclarationObjects, NumbersAreasAndCuttingOfEachTable) {
         {"1=Дорога", "а\nб", "", "", "", "", "", "", "", "abc", "0.5", "", "", "", "", ""}};
     form.rows(objects, rows);
     form.rows(otherObjects, rows);
-    EXPECT_EQ(form.write(WriteHarvestingObject, Format("<n Source='%s'/>", objects)),
-              "<row><object id='1' name='Дорога'/><objectNumber>123456789012</objectNumber>"
-              "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
-              "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
-              "<volume>5</volume></cutting></row>"
-              "<row><object id='1' name='Дорога'/><objectNumber>" +
-                  QString(50, '7') +
-                  "</objectNumber><location><ct:forestry id='' name=''/><ct:quarter/><ct:taxationUnit/></location>"
-                  "<area>2.5</area></row>"
-                  "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:forestry id='' "
-                  "name=''/><ct:quarter/><ct:taxationUnit/></location><area>abc</area></row>");
+    EXPECT_EQ(
+        form.write(WriteHarvestingObject, Format("<n Source='%s'/>", objects)),
+        "<row><object id='1' name='Дорога'/><objectNumber>123456789012</objectNumber>"
+        "<measure id='2' name='Строительство'/><location/><area>3</area><cutting><area>1</area>"
+        "<formCutting>Выборочная рубка</formCutting><typeCutting id='Вырубка' name='Вырубка'/>"
+        "<volume>5</volume></cutting></row>"
+        "<row><object id='1' name='Дорога'/><objectNumber>" +
+            QString(50, '7') +
+            "</objectNumber><location><ct:quarter/><ct:taxationUnit/></location>"
+            "<area>2.5</area></row>"
+            "<row><object id='1' name='Дорога'/><objectNumber>а б</objectNumber><location><ct:quarter/><ct:taxationUnit/></location><area>abc</area></row>");
     EXPECT_TRUE(form.errors.isEmpty());
 
     // The other objects reformat their areas, and a cutting area alone opens the cutting.

@@ -1,0 +1,342 @@
+#include "plan/xml/validation/export_check.h"
+
+#include "framework/core/text.h"
+#include "plan/document/check/check.h"
+#include "plan/document/check/pattern_words.h"
+#include "plan/document/check/schema_rules.h"
+#include "plan/document/document.h"
+#include "plan/document/lookup.h"
+#include "plan/xml/export.h"
+#include "plan/xml/validation/validation_messages.h"
+#include "plan/xml/validation/xsd_validator.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+namespace kivo {
+namespace {
+
+/// A field, a table or a table's column of the form, by the path where the export writes it.
+struct Entry {
+    TComplexControl* control;
+    int column = -1; ///< of the table; -1 for a field or the table itself
+    QString path;
+};
+
+bool startsWithPath(const QString& path, const QString& prefix) {
+    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
+}
+
+std::vector<Entry> entriesOf(const Document& document) {
+    std::vector<Entry> entries;
+    for (const TComplexControl* shown : document.controls()) {
+        // A finding points at its control, which the check then marks in error.
+        auto* control = const_cast<TComplexControl*>(shown);
+        if (!control->XSDPath.isEmpty())
+            entries.push_back({control, -1, SchemaPathOf(control->XSDPath, {})});
+        for (int alternative = 0; control->XSDgr && alternative < std::max(1, control->cntChoice()); ++alternative)
+            if (const Table* table = control->cntChoice() > 0 ? control->table(alternative) : control->table())
+                for (int column = 0; column < table->columnCount(); ++column) {
+                    const TGridRecord& record = table->column(column);
+                    if (!record.XSDPath.isEmpty())
+                        entries.push_back({control, column, SchemaPathOf(record.XSDPath, record.FilePath)});
+                }
+    }
+    return entries;
+}
+
+/// The entry at the path; else the first below it, as a section holds the element that it fills; else the nearest
+/// above it.
+const Entry* entryFor(const std::vector<Entry>& entries, const QString& path) {
+    for (const Entry& entry : entries)
+        if (entry.path.compare(path, Qt::CaseInsensitive) == 0)
+            return &entry;
+    for (const Entry& entry : entries)
+        if (entry.path.startsWith(path + '/', Qt::CaseInsensitive))
+            return &entry;
+    const Entry* nearest = nullptr;
+    for (const Entry& entry : entries)
+        if (startsWithPath(path, entry.path) && (!nearest || entry.path.size() > nearest->path.size()))
+            nearest = &entry;
+    return nearest;
+}
+
+/// The number of the table's row that a numbered path is in: that of the one numbered step from the table's element on,
+/// the first row where none is numbered; 0 where that cannot be told, as a writer made rows within rows.
+int rowNumber(const QString& numberedPath, const QString& tablePath) {
+    static const QRegularExpression numbered(R"(^(.*)\[(\d+)\]$)");
+    static const QRegularExpression numbers(R"(\[\d+\])");
+    const QStringList steps = numberedPath.split('/', Qt::SkipEmptyParts);
+    const qsizetype depth = tablePath.split('/', Qt::SkipEmptyParts).size();
+    QList<int> found;
+    for (qsizetype index = std::max<qsizetype>(0, depth - 1); index < steps.size(); ++index)
+        if (const QRegularExpressionMatch match = numbered.match(steps[index]); match.hasMatch())
+            found << match.captured(2).toInt();
+    if (found.size() == 1)
+        return found.front();
+    return found.isEmpty() && startsWithPath(QString(numberedPath).remove(numbers), tablePath) ? 1 : 0;
+}
+
+QString placeOf(const Entry& entry, const QString& numberedPath) {
+    const TComplexControl& control = *entry.control;
+    const QString place = CombineStr(control.currentpage, " → ", control.Caption);
+    if (entry.column < 0)
+        return place;
+    const Table* table = control.table();
+    const QString column = table && entry.column < table->columnCount() ? table->column(entry.column).Caption : "";
+    const int row = rowNumber(numberedPath, control.XSDPath);
+    return row > 0 ? Format("%s, строка %d → %s", place, row, column) : place + " → " + column;
+}
+
+/// Without "{urn:...}" and "{http://...}", but with the quantifiers of a pattern.
+QString withoutNamespaces(QString text) {
+    static const QRegularExpression space(R"(\{[^{}]*[:/][^{}]*\})");
+    return text.remove(space);
+}
+
+/// The first name of "( a, b )" or "one of ( a, b )", without its namespace.
+QString firstExpected(const QString& list) {
+    return withoutNamespaces(list).section(',', 0, 0).trimmed();
+}
+
+QString typeWords(const QString& type) {
+    const QString name = type.section(':', -1);
+    static const std::vector<std::pair<QStringList, QString>> words = {
+        {{"integer", "int", "long", "short", "byte", "positiveInteger", "nonNegativeInteger", "unsignedInt",
+          "unsignedLong", "unsignedShort", "negativeInteger", "nonPositiveInteger"},
+         "нужно целое число"},
+        {{"decimal", "double", "float"}, "нужно число (дробная часть через точку)"},
+        {{"date"}, "нужна дата"},
+        {{"dateTime"}, "нужны дата и время"},
+        {{"gYear"}, "нужен год"},
+        {{"boolean"}, "нужно «да» или «нет»"},
+    };
+    for (const auto& [names, text] : words)
+        if (names.contains(name))
+            return text;
+    return "такое значение здесь недопустимо";
+}
+
+/// What is wrong with a value, in words: the message without its element.
+QString valueWords(const QString& message) {
+    static const QRegularExpression subject(R"(^Element '[^']*'(?:, attribute '[^']*')?: )");
+    QString text = withoutNamespaces(message);
+    text.remove(subject);
+    static const QRegularExpression pattern(
+        R"(^\[facet 'pattern'\] The value '(.*)' is not accepted by the pattern '(.*)'\.?$)");
+    if (const QRegularExpressionMatch match = pattern.match(text); match.hasMatch())
+        return Format("значение «%s» не подходит. %s", match.captured(1),
+                      patternInWords('^' + match.captured(2) + '$'));
+    static const QRegularExpression type(
+        R"(^'(.*)' is not a valid value of the (?:atomic|list|union) type '(.*)'\.?$)");
+    if (const QRegularExpressionMatch match = type.match(text); match.hasMatch())
+        return Format("значение «%s» не подходит: %s.", match.captured(1), typeWords(match.captured(2)));
+    return explainValidityError(message);
+}
+
+struct Told {
+    QString path;     ///< where the user is to look, without numbers
+    QString reporter; ///< the element that lacks it, or holds it, without numbers
+    QString numbered; ///< the same with them
+    QString words;    ///< what is wrong
+    bool missing = false;
+};
+
+std::optional<Told> told(const SchemaFinding& finding) {
+    static const QRegularExpression numbers(R"(\[\d+\])");
+    QString plain = finding.path;
+    plain.remove(numbers);
+    const QString message = withoutNamespaces(finding.message);
+    static const QRegularExpression missingChild(R"(Missing child element\(s\)\. Expected is (?:one of )?\( (.*) \))");
+    static const QRegularExpression unexpected(R"(This element is not expected\. Expected is (?:one of )?\( (.*) \))");
+    static const QRegularExpression missingAttribute(R"(The attribute '(.*)' is required but missing)");
+    if (const QRegularExpressionMatch match = missingChild.match(message); match.hasMatch())
+        return Told{plain + '/' + firstExpected(match.captured(1)), plain, finding.path, "не заполнено", true};
+    if (const QRegularExpressionMatch match = unexpected.match(message); match.hasMatch()) {
+        const QString parent = finding.path.section('/', 0, -2);
+        QString plainParent = parent;
+        plainParent.remove(numbers);
+        return Told{plainParent + '/' + firstExpected(match.captured(1)), plainParent, parent, "не заполнено", true};
+    }
+    if (const QRegularExpressionMatch match = missingAttribute.match(message); match.hasMatch())
+        return Told{plain + "/@" + match.captured(1).section(':', -1), plain, finding.path, "не заполнено", true};
+    const QString attribute = finding.attribute.isEmpty() ? QString() : "/@" + finding.attribute;
+    return Told{plain + attribute, plain, finding.path + attribute, valueWords(finding.message), false};
+}
+
+} // namespace
+
+namespace {
+
+QString lastStep(const QString& path) {
+    return path.section('/', -1);
+}
+
+/// Whether a control's name stands for an element: the same, one the start of the other, or one letter apart, as a
+/// writer may rename what it writes.
+bool namesAlike(const QString& control, const QString& element) {
+    if (EqualText(control, element) || (control.size() >= 6 && element.startsWith(control, Qt::CaseInsensitive)))
+        return true;
+    const QString& shorter = control.size() <= element.size() ? control : element;
+    const QString& longer = control.size() <= element.size() ? element : control;
+    if (longer.size() - shorter.size() != 1 || shorter.size() < 6)
+        return false;
+    int same = 0;
+    while (same < shorter.size() && shorter.at(same).toLower() == longer.at(same).toLower())
+        ++same;
+    return shorter.mid(same).compare(longer.mid(same + 1), Qt::CaseInsensitive) == 0;
+}
+
+bool isTested(const Entry& entry) {
+    return IsControlTested(*entry.control) && entry.control->document().TestVersion(entry.control->XSDPath);
+}
+
+bool isEmpty(const Entry& entry) {
+    const Table* table = entry.control->table();
+    return entry.column < 0 &&
+           (table ? table->rowCount() == 0 : !entry.control->XSDgr && isBlank(entry.control->text()));
+}
+
+/// The control that a writer moves to another place: the one whose path ends in the most of the same steps, or,
+/// failing that, the empty one whose name stands deepest in the path, as a section left without rows does.
+const Entry* movedEntry(const std::vector<Entry>& entries, const QString& path) {
+    const QStringList wanted = path.split('/', Qt::SkipEmptyParts);
+    const Entry* best = nullptr;
+    qsizetype bestSame = 0;
+    for (const Entry& entry : entries) {
+        const QStringList own = entry.path.split('/', Qt::SkipEmptyParts);
+        qsizetype same = 0;
+        while (same < own.size() && same < wanted.size() &&
+               EqualText(own[own.size() - 1 - same], wanted[wanted.size() - 1 - same]))
+            ++same;
+        if (same > bestSame && isTested(entry)) {
+            best = &entry;
+            bestSame = same;
+        }
+    }
+    if (best)
+        return best;
+    qsizetype deepest = 0;
+    for (const Entry& entry : entries)
+        for (qsizetype step = wanted.size() - 1; step > deepest; --step)
+            if (namesAlike(lastStep(entry.path), wanted[step]) && isEmpty(entry) && isTested(entry)) {
+                best = &entry;
+                deepest = step;
+            }
+    return best;
+}
+
+/// The tables and fields that fill the element's parent, when no control holds the element itself: one of them is
+/// to be filled in, as the rows of several tables are the parts of one list.
+std::vector<const Entry*> neighbours(const std::vector<Entry>& entries, const QString& path) {
+    const QString parent = path.section('/', 0, -2);
+    std::vector<const Entry*> found;
+    if (parent.count('/') < 2)
+        return found; // below the root everything is a neighbour
+    for (const Entry& entry : entries)
+        if (entry.column < 0 && entry.path.startsWith(parent + '/', Qt::CaseInsensitive) &&
+            std::ranges::none_of(found, [&](const Entry* other) { return other->control == entry.control; }))
+            found.push_back(&entry);
+    return found;
+}
+
+/// The field that chooses the format when none is chosen, as the schema of the description then does not fit.
+const TComplexControl* unchosenFormat(const Document& document) {
+    for (const XmlNode& item : FindNodeByName(document.description().Xde, "PrimaryXSDFiles").children()) {
+        const TComplexControl* chooser = document.ControlByXSDPath(item.attr("Case"));
+        if (chooser && isBlank(chooser->text()))
+            return chooser;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found) {
+    const std::vector<Entry> entries = entriesOf(document);
+    const std::shared_ptr<const SchemaRules> rules = SchemaRules::of(document);
+    std::vector<CheckFinding> findings;
+    std::set<std::pair<QString, QString>> said;
+    const auto add = [&](CheckFinding finding) {
+        if (finding.place.isEmpty())
+            finding.place = "Документ";
+        if (said.insert({finding.place, finding.text}).second)
+            findings.push_back(std::move(finding));
+    };
+    for (const SchemaFinding& finding : found) {
+        if (finding.message.contains("No matching global declaration")) {
+            const TComplexControl* chooser = unchosenFormat(document);
+            add({const_cast<TComplexControl*>(chooser),
+                 {},
+                 chooser ? "не выбрано: от него зависит, по какой схеме "
+                           "проверяется документ"
+                         : "документ не соответствует схеме своего формата",
+                 chooser ? CombineStr(chooser->currentpage, " → ", chooser->Caption) : QString()});
+            continue;
+        }
+        const std::optional<Told> what = told(finding);
+        if (!what)
+            continue;
+        const Entry* entry = entryFor(entries, what->path);
+        bool exact = entry && (entry->path.compare(what->path, Qt::CaseInsensitive) == 0 ||
+                               entry->path.startsWith(what->path + '/', Qt::CaseInsensitive));
+        // A table that lacks its rows is named as a whole, not by its first column.
+        if (exact && entry->column >= 0 && what->missing && startsWithPath(entry->control->XSDPath, what->reporter))
+            if (const auto table = std::ranges::find_if(
+                    entries, [&](const Entry& one) { return one.control == entry->control && one.column < 0; });
+                table != entries.end())
+                entry = &*table;
+        if (!exact)
+            if (const Entry* other = movedEntry(entries, what->path))
+                entry = other, exact = true;
+        if (entry && exact) {
+            add({entry->control, {}, what->words, placeOf(*entry, what->numbered)});
+            continue;
+        }
+        if (const std::vector<const Entry*> near = neighbours(entries, what->path); what->missing && !near.empty()) {
+            QStringList captions;
+            for (const Entry* one : near)
+                captions << "«" + one->control->Caption + "»";
+            const QString page = near.front()->control->currentpage;
+            const bool onePage =
+                std::ranges::all_of(near, [&](const Entry* one) { return one->control->currentpage == page; });
+            add({near.front()->control,
+                 {},
+                 near.size() == 1 ? "не заполнено" : "нужно заполнить хотя бы одно из: " + captions.join(", "),
+                 near.size() == 1 ? placeOf(*near.front(), what->numbered)
+                 : onePage        ? page
+                                  : QString()});
+            continue;
+        }
+        const QString documentation = rules ? rules->documentation(what->path) : QString();
+        const QString words = !what->missing ? what->words
+                              : documentation.isEmpty() ? QString("не заполнены обязательные сведения")
+                                                        : "не заполнено: «" + documentation + "»";
+        add({entry ? entry->control : nullptr, {}, words, entry ? placeOf(*entry, what->numbered) : QString()});
+    }
+    return findings;
+}
+
+CheckReport CheckForExport(Document& document, Ui& ui, TgxProgress* progress) {
+    const std::vector<SchemaFinding> found = rehearseExport(document, ui);
+    if (found.empty())
+        return TestControls(document, progress);
+    // Whatever else the schema asks is told at once, and not one finding an export.
+    const SchemaScope schema(document);
+    CheckReport report = TestControls(document, progress);
+    std::set<const TComplexControl*> failed;
+    for (const CheckFinding& finding : report.findings)
+        failed.insert(finding.control);
+    for (CheckFinding& finding : schemaFindingsByCaption(document, found)) {
+        // What the form's own check found is told in its words; the schema would only say it again.
+        if (finding.control && failed.contains(finding.control))
+            continue;
+        if (finding.control)
+            finding.control->setError(CombineStr(finding.control->ErrText(), "\n", finding.text));
+        report.findings.push_back(std::move(finding));
+    }
+    return report;
+}
+
+} // namespace kivo

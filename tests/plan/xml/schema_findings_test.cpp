@@ -1,0 +1,79 @@
+// What the schema holds against a document is told on the form's field that holds the element, in the user's words.
+
+#include "plan/xml/export.h"
+#include "plan/xml/validation/export_check.h"
+#include "plan/xml/validation/xsd_validator.h"
+#include "tests/support/example.h"
+
+namespace kivo::test {
+namespace {
+
+QStringList told(const Document& document, const std::vector<SchemaFinding>& found) {
+    QStringList lines;
+    for (const CheckFinding& finding : schemaFindingsByCaption(document, found))
+        lines << finding.where() + ": " + finding.text;
+    return lines;
+}
+
+TEST(SchemaFindings, NameTheFieldByItsCaptionsAndWhatIsWrongInWords) {
+    Example example("MPFormParcels_v08");
+    const QString works = "/MP/GeneralCadastralWorks";
+    const struct {
+        SchemaFinding finding;
+        QString expected;
+    } cases[] = {
+        {{7, works + "/Contractor/SNILS", "",
+          "Element 'SNILS': [facet 'pattern'] The value '12' is not accepted by "
+          "the pattern '\\d{11}'."},
+         "Общие сведения → Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12» не подходит. Нужны только "
+         "цифры, и их должно быть 11."},
+        {{3, works, "DateCadastral",
+          "Element 'GeneralCadastralWorks', attribute 'DateCadastral': 'x' is not a valid "
+          "value of the atomic type 'xs:date'."},
+         "Общие сведения → Дата завершения работ: значение «x» не подходит: нужна дата."},
+        {{9, works + "/Clients", "",
+          "Element '{urn://x}Clients': Missing child element(s). Expected is ( {urn://x}Client )."},
+         "Общие сведения → Заказчики: не заполнено"},
+        {{9, works + "/Reason", "", "Element 'Reason': This element is not expected. Expected is ( Contractor )."},
+         "Общие сведения → Кадастровый инженер: не заполнено"},
+    };
+    for (const auto& [finding, expected] : cases)
+        EXPECT_EQ(told(example.document(), {finding}), QStringList{expected});
+
+    // And so the export tells it: no path, no element's name.
+    example.document().setCell(works + "/Contractor/SNILS", 0, Cell("12"));
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    EXPECT_THAT(result.errors.join('\n'), HasText("Кадастровый инженер, строка 1 → СНИЛС (11 цифр): значение «12»"));
+    EXPECT_THAT(result.errors.join(QChar(10)), testing::Not(HasText("/MP/")));
+}
+
+TEST(SchemaFindings, TheCheckForTheExportListsWhatTheSchemaRefusesAllAtOnce) {
+    Example example("ForestDeclaration");
+    Document& document = example.document();
+    EXPECT_EQ(CheckForExport(document, example.ui).lines().join('\n'), "");
+    document.ControlByXSDPath("/forestDeclaration/header/signerData")->table()->setRowCount(0);
+    document.ControlByXSDPath("/forestDeclaration/header/usageTypes")->table()->setRowCount(0);
+    const QString said = CheckForExport(document, example.ui).lines().join('\n');
+    EXPECT_THAT(said, HasText("Подписант документа: "));
+    EXPECT_THAT(said, HasText("Виды использования лесов: "));
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+TEST(SchemaFindings, AnEmptyPickIsLeftOutOfTheFile) {
+    Example example("ForestDeclaration");
+    example.document().ControlByXSDPath("/forestDeclaration/header/forestry")->setText({});
+    const ExportResult result = exportDocument(example.document(), {}, example.ui);
+    ASSERT_FALSE(result.document.isEmpty()) << result.errors.join('\n').toStdString();
+    EXPECT_THAT(QString::fromUtf8(readFile(result.document)), testing::Not(HasText(R"(id="")")));
+    // The rows' places need it, and so the check asks for it.
+    EXPECT_THAT(CheckForExport(example.document(), example.ui).lines().join('\n'),
+                HasText("Общие сведения → Лесничество: не заполнено"));
+}
+
+} // namespace
+} // namespace kivo::test

@@ -55,6 +55,17 @@ QDate parseDate(const QString& text) {
     return QDate(year, month, yearFirst ? last : first);
 }
 
+QDate readYearFirstDate(const QString& text) {
+    const bool packed = text.size() == 8;
+    if (!packed && text.size() != 10)
+        return {};
+    bool yearRead = false, monthRead = false, dayRead = false;
+    const int year = text.mid(0, 4).toInt(&yearRead);
+    const int month = text.mid(packed ? 4 : 5, 2).toInt(&monthRead);
+    const int day = text.mid(packed ? 6 : 8, 2).toInt(&dayRead);
+    return yearRead && monthRead && dayRead ? QDate(year, month, day) : QDate();
+}
+
 QDateTime parseDateTime(const QString& text) {
     static const QRegularExpression clock(R"(\d[ T](\d\d?):(\d\d)(?::(\d\d))?)");
     const QDate date = parseDate(text);

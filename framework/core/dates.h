@@ -14,6 +14,9 @@ QDate parseDate(const QString& text);
 /// "dd.mm.yyyy" as "yyyy-mm-dd", as XML schemas write a date; an empty date stays empty, and a text that is no date
 /// stays as it was typed, trimmed.
 QString DateToXSD(const QString& date);
+/// A date written year first as registry files and schemas write it: "yyyymmdd", or "yyyy?mm?dd" whatever stands at
+/// the fifth and eighth characters; invalid for any other length or when the groups are no date.
+QDate readYearFirstDate(const QString& text);
 /// As parseDate, with the time of day when there is one.
 QDateTime parseDateTime(const QString& text);
 

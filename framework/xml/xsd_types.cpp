@@ -1,5 +1,6 @@
 #include "framework/xml/xsd_types.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/xml/xsd_library.h"
@@ -29,24 +30,6 @@ QString textContent(XmlNode node) {
     return text;
 }
 
-/// "yyyymmdd" or "yyyy?mm?dd"; the separators are not looked at.
-QDate readDate(const QString& text) {
-    bool yearRead = false, monthRead = false, dayRead = false;
-    int year = 0, month = 0, day = 0;
-    if (text.size() == 8) {
-        year = text.mid(0, 4).toInt(&yearRead);
-        month = text.mid(4, 2).toInt(&monthRead);
-        day = text.mid(6, 2).toInt(&dayRead);
-    } else if (text.size() == 10) {
-        year = text.mid(0, 4).toInt(&yearRead);
-        month = text.mid(5, 2).toInt(&monthRead);
-        day = text.mid(8, 2).toInt(&dayRead);
-    }
-    if (!yearRead || !monthRead || !dayRead)
-        return {};
-    return QDate(year, month, day);
-}
-
 /// "hh", "hhmm", "hh:mm:ss", "hh:mm:ss.zzz", optionally followed by "Z" or a zone, which does not shift the time.
 QTime readTime(const QString& text) {
     static const QRegularExpression pattern(
@@ -67,12 +50,12 @@ std::optional<QDateTime> readDateTime(const QString& text) {
     QDate date;
     QTime time;
     if (text.size() >= 12 && isDateTimeSeparator(text[10])) {
-        date = readDate(text.left(10));
+        date = readYearFirstDate(text.left(10));
         time = readTime(text.mid(11));
     } else if (text.size() >= 10 && isDateTimeSeparator(text[8])) {
-        date = readDate(text.left(8));
+        date = readYearFirstDate(text.left(8));
         time = readTime(text.mid(9));
-    } else if (const QDate alone = readDate(text); alone.isValid()) {
+    } else if (const QDate alone = readYearFirstDate(text); alone.isValid()) {
         return QDateTime(alone, QTime(0, 0));
     }
     if (!date.isValid() || !time.isValid())
@@ -108,7 +91,7 @@ Variant displayValue(const TXSDRestriction* restriction, TXSDDataType type, cons
     switch (type) {
     case TXSDDataType::vtDate: {
         recoded = true;
-        const QDate date = readDate(V2S(value));
+        const QDate date = readYearFirstDate(V2S(value));
         return date.isValid() ? Variant(QDateTime(date, QTime(0, 0))) : value;
     }
     case TXSDDataType::vtDateTime: {

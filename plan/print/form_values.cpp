@@ -94,8 +94,8 @@ QStringList nestedLines(const Document& form, const QString& text, const TGridRe
     std::map<int, std::map<int, QString>> rows;
     for (const TVirtualGridCell& cell : nested.cells()) {
         const QString shown = cell.text.isEmpty() ? cell.value : cell.text;
-        if (!shown.isEmpty())
-            rows[cell.row].emplace(cell.col, shown.contains('=') ? Trim(ClassifierValueText(shown)) : shown);
+        if (const CodeName value(shown); !shown.isEmpty())
+            rows[cell.row].emplace(cell.col, value.paired() ? Trim(value.name()) : shown);
     }
     QStringList lines;
     for (const auto& [row, cells] : rows) {
@@ -124,8 +124,8 @@ QString GridTextByPath(const Document& form, const QString& path) {
                 result += ' ';
             const QString text = table->text(row, index);
             const bool isNested = column.subtype == ColumnPicker::Grid;
-            if (!isNested && text.contains('='))
-                result += Trim(ClassifierValueText(text));
+            if (const CodeName value(text); !isNested && value.paired())
+                result += Trim(value.name());
             else if (!isNested && (!text.contains('#') || !column.xnode.firstChild()))
                 result += text; // a "#" in a plain column is the user's own text
             else

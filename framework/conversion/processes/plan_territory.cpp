@@ -1,6 +1,7 @@
 #include "framework/conversion/processes/plan_territory.h"
 
 #include "framework/conversion/core/manager.h"
+#include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -313,22 +314,6 @@ std::optional<double> eitherNumber(XmlNode node, const char* name, const char* o
     return numberOf(node.child(other));
 }
 
-/// The date of "date_formation": eight or ten characters, the year first.
-QDate formationDate(const QString& text) {
-    bool yearRead = false, monthRead = false, dayRead = false;
-    int year = 0, month = 0, day = 0;
-    if (text.size() == 8) {
-        year = text.mid(0, 4).toInt(&yearRead);
-        month = text.mid(4, 2).toInt(&monthRead);
-        day = text.mid(6, 2).toInt(&dayRead);
-    } else if (text.size() == 10) {
-        year = text.mid(0, 4).toInt(&yearRead);
-        month = text.mid(5, 2).toInt(&monthRead);
-        day = text.mid(8, 2).toInt(&dayRead);
-    }
-    return yearRead && monthRead && dayRead ? QDate(year, month, day) : QDate();
-}
-
 /// Whether a ring lies wholly inside another, by its vertices.
 bool inside(const TgxCustomGeometry& ring, const TgxCustomGeometry& outer) {
     return &ring != &outer && !ring.Coords.empty() && ring.GetIsInteriorOf(outer);
@@ -401,7 +386,7 @@ bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
         return false;
     }
     if (CText(name, QString("date_formation"))) {
-        const QDate date = formationDate(node.text());
+        const QDate date = readYearFirstDate(node.text());
         info.HasDateDocument = date.isValid();
         info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
         return true;
@@ -644,7 +629,7 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         return true;
     case Kind::dateFormation:
         if (name == "date_formation") {
-            const QDate date = formationDate(node.text());
+            const QDate date = readYearFirstDate(node.text());
             info.HasDateDocument = date.isValid();
             info.DateDocument = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
         }

@@ -424,6 +424,65 @@ struct MapFile {
     bool large = false;
 };
 
+/// What the header tells of the objects written: their kinds, the tools they use, the longest list of coordinates.
+struct MapTotals {
+    Styles uses;
+    qint32 largestCoords = 0;
+    qint32 points = 0, lines = 0, regions = 0;
+
+    void add(const MapObject& object) {
+        largestCoords = std::max(largestCoords, object.coordSize);
+        switch (object.type) {
+        case symbolObject:
+            ++points;
+            ++uses.symbols;
+            break;
+        case regionObject:
+        case largeRegionObject:
+            ++regions;
+            ++uses.pens;
+            ++uses.brushes;
+            break;
+        default:
+            ++lines;
+            ++uses.pens;
+        }
+    }
+};
+
+/// Appends one block of objects, from `next` in the spatial order for as many as fit, and gives its index entry.
+IndexEntry writeObjectBlock(MapFile& map, const std::vector<MapObject>& objects, const std::vector<size_t>& order,
+                            size_t& next, MapTotals& totals) {
+    const qint32 block = qint32(map.bytes.size());
+    map.bytes.append(blockSize, '\0');
+    CoordChain coords(map.bytes);
+    QByteArray records;
+    Appender out(records);
+    Box box;
+    for (; next < order.size() && records.size() + objects[order[next]].recordSize <= qsizetype(objectBlockData);
+         ++next) {
+        const MapObject& object = objects[order[next]];
+        qint32 coordAt = 0;
+        if (object.coordSize) {
+            coordAt = coords.position();
+            coords.append(coordinates(object));
+        }
+        map.offsets[size_t(object.id - 1)] = qint32(block + 20 + records.size());
+        writeRecord(out, object, coordAt);
+        box.add(object.box);
+        map.large = map.large || object.large();
+        totals.add(object);
+    }
+    QByteArray blockHeader;
+    Appender head(blockHeader);
+    head.i16(2).i16(int(records.size()));
+    head.i32(qint32((qint64(box.minX) + box.maxX) / 2)).i32(qint32((qint64(box.minY) + box.maxY) / 2));
+    head.i32(coords.first()).i32(coords.last());
+    std::memcpy(map.bytes.data() + block, blockHeader.constData(), size_t(blockHeader.size()));
+    std::memcpy(map.bytes.data() + block + 20, records.constData(), size_t(records.size()));
+    return {box, block};
+}
+
 MapFile writeMap(const QByteArray& header, const std::vector<TabRow>& rows) {
     const Grid grid(header);
     MapFile map;
@@ -436,60 +495,16 @@ MapFile writeMap(const QByteArray& header, const std::vector<TabRow>& rows) {
     if (objects.empty())
         return map;
 
-    Styles uses;
+    MapTotals totals;
     Box all;
-    qint32 largestCoords = 0;
-    qint32 points = 0, lines = 0, regions = 0;
     std::vector<IndexEntry> blocks;
     const std::vector<size_t> order = spatialOrder(objects);
     for (size_t next = 0; next < order.size();) {
-        const qint32 block = qint32(map.bytes.size());
-        map.bytes.append(blockSize, '\0');
-        CoordChain coords(map.bytes);
-        QByteArray records;
-        Appender out(records);
-        Box box;
-        for (; next < order.size() && records.size() + objects[order[next]].recordSize <= qsizetype(objectBlockData);
-             ++next) {
-            const MapObject& object = objects[order[next]];
-            qint32 coordAt = 0;
-            if (object.coordSize) {
-                coordAt = coords.position();
-                coords.append(coordinates(object));
-            }
-            map.offsets[size_t(object.id - 1)] = qint32(block + 20 + records.size());
-            writeRecord(out, object, coordAt);
-            box.add(object.box);
-            largestCoords = std::max(largestCoords, object.coordSize);
-            map.large = map.large || object.large();
-            switch (object.type) {
-            case symbolObject:
-                ++points;
-                ++uses.symbols;
-                break;
-            case regionObject:
-            case largeRegionObject:
-                ++regions;
-                ++uses.pens;
-                ++uses.brushes;
-                break;
-            default:
-                ++lines;
-                ++uses.pens;
-            }
-        }
-        QByteArray blockHeader;
-        Appender head(blockHeader);
-        head.i16(2).i16(int(records.size()));
-        head.i32(qint32((qint64(box.minX) + box.maxX) / 2)).i32(qint32((qint64(box.minY) + box.maxY) / 2));
-        head.i32(coords.first()).i32(coords.last());
-        std::memcpy(map.bytes.data() + block, blockHeader.constData(), size_t(blockHeader.size()));
-        std::memcpy(map.bytes.data() + block + 20, records.constData(), size_t(records.size()));
-        blocks.push_back({box, block});
-        all.add(box);
+        blocks.push_back(writeObjectBlock(map, objects, order, next, totals));
+        all.add(blocks.back().box);
     }
     const auto [root, depth] = writeSpatialIndex(map.bytes, std::move(blocks));
-    const qint32 tools = writeTools(map.bytes, uses);
+    const qint32 tools = writeTools(map.bytes, totals.uses);
 
     QByteArray& file = map.bytes;
     put(file, 0x110, all.minX);
@@ -499,15 +514,15 @@ MapFile writeMap(const QByteArray& header, const std::vector<TabRow>& rows) {
     put(file, 0x130, root);
     put(file, 0x134, qint32(0));
     put(file, 0x138, tools);
-    put(file, 0x13c, points);
-    put(file, 0x140, lines);
-    put(file, 0x144, regions);
+    put(file, 0x13c, totals.points);
+    put(file, 0x140, totals.lines);
+    put(file, 0x144, totals.regions);
     put(file, 0x148, qint32(0));
-    put(file, 0x14c, qint32((largestCoords + blockSize - 1) / blockSize * blockSize));
+    put(file, 0x14c, qint32((totals.largestCoords + blockSize - 1) / blockSize * blockSize));
     file[0x15f] = char(depth);
-    file[0x164] = char(uses.pens ? 1 : 0);
-    file[0x165] = char(uses.brushes ? 1 : 0);
-    file[0x166] = char(uses.symbols ? 1 : 0);
+    file[0x164] = char(totals.uses.pens ? 1 : 0);
+    file[0x165] = char(totals.uses.brushes ? 1 : 0);
+    file[0x166] = char(totals.uses.symbols ? 1 : 0);
     file[0x167] = 0;
     put(file, 0x168, qint16(1));
     return map;

@@ -303,12 +303,11 @@ std::optional<QDateTime> probeTryStrToDate(const Variant& value) {
         return *moment;
     if (value.isNothing())
         return std::nullopt;
-    // Eight digits as a day number would lie beyond the year 9999.
-    static const QRegularExpression digitGroups(R"(^(?|(\d{4})(\d\d)(\d\d)|(\d{4})\D(\d\d)\D(\d\d))$)");
     const QString text = Trim(Str(value));
     QDateTime moment;
-    if (const auto match = digitGroups.match(text); match.hasMatch())
-        moment = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()).startOfDay();
+    // Eight digits as a day number would lie beyond the year 9999.
+    if (const QDate date = readYearFirstDate(text); date.isValid())
+        moment = date.startOfDay();
     else if (const auto days = TryStrToFloat(text))
         moment = fromDayNumber(*days);
     else if (text.contains('T'))

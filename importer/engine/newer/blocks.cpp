@@ -144,7 +144,7 @@ void Read_NewBlock(Run& run, const Element& block) {
         run.protocol(child.name());
         if (child.is("cadastral_number")) {
             run.Block = child.text();
-        } else if (child.is("area_quarter")) {
+        } else if (child.is("area_quarter") || child.is("area_qurter")) { // real plans spell it both ways
             quarter.area = V2D(toQString(child.child("area").text())) * squareMetresInHectare;
             quarter.unit = "059";
         } else if (child.is("record_data")) {

@@ -1,5 +1,6 @@
 #include "plan/document/autofill/work_title.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/address/address.h"
@@ -128,7 +129,7 @@ QString MPWorkTitle(const Document& document, const QString& method) {
     if (!list || !list->ovg)
         return unknownWork;
     constexpr int fromStateLand = 5;
-    const int code = method.contains('=') ? StrToIntDef(textBefore(method, "="), fromStateLand) : fromStateLand;
+    const int code = StrToIntDef(CodeName(method).code(), fromStateLand);
     return formationTitle(code, readFormation(document, *list->ovg));
 }
 
@@ -146,7 +147,7 @@ void SetMPReason(Document& document) {
         return;
     // A fixed list shows the method's name and holds its code.
     const TComplexControl* field = document.ControlByXSDPath("/MP/FormParcels/@Method");
-    const QString method = field ? textBefore(field->value(), "=") + "=" : QString();
+    const QString method = field ? CodeName(field->value()).codeOrText() + "=" : QString();
     const QString title = MPWorkTitle(document, workTitleSubject(document, method));
     if (title != unknownWork || isBlank(reason->text()))
         reason->setText(title);

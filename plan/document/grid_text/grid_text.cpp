@@ -1,5 +1,6 @@
 #include "plan/document/grid_text/grid_text.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -33,9 +34,10 @@ void writePickedItem(XmlNode element, const QString& value, bool asText) {
         element.setText(nameOf(value));
         return;
     }
-    if (value.contains('='))
-        element.setAttr("id", classifierCode(value));
-    element.setAttr("name", nameOf(value));
+    const CodeName picked(value);
+    if (picked.paired())
+        element.setAttr("id", picked.code());
+    element.setAttr("name", picked.nameOrText());
 }
 
 bool takesPickedItemsAsText(const Document& document, XmlNode out) {
@@ -97,7 +99,7 @@ QString joinCells(const std::vector<TVirtualGridCell>& cells, int columnCount, c
 } // namespace
 
 QString grid_text::nameOf(const QString& value) {
-    return value.contains('=') ? classifierName(value) : value;
+    return CodeName(value).nameOrText();
 }
 
 TVirtualGridCell Source::cell(int row, int col) const {

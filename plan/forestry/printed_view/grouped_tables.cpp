@@ -313,11 +313,11 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     table.setPadding(1, 1);
     for (int column = 0; column < columns; ++column)
         table.cell(2, column + 1).setText(kind->headers[column]);
-    keepHeaderWordsWhole(table, 2, columns);
     table.setHeaderRows(2);
     Renderer renderer(*kind, table);
     for (XmlNode element : tables)
         renderer.renderTable(element, reserved + 2);
+    fitColumnsToWords(table, 2, columns);
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, columns, true);
     const int end = table.range().end();

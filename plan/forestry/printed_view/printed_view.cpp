@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -316,27 +317,51 @@ void borderless(docx::Cell cell, std::initializer_list<docx::Side> sides) {
 
 } // namespace
 
-void keepHeaderWordsWhole(docx::Table& table, int row, int columns) {
-    std::vector<double> now(columns), need(columns);
+void fitColumnsToWords(docx::Table& table, int row, int columns) {
+    // Each column's longest word, in its caption and in the rows below it; a row of merged cells tells no column's.
+    static const QRegularExpression blanks("\\s+");
+    std::vector<double> now(columns), need(columns, lineWidth(1));
+    for (int line = row; line <= table.rowCount(); ++line)
+        if (table.cellCount(line) == columns)
+            for (int column = 0; column < columns; ++column)
+                for (const QString& word : table.cell(line, column + 1).plainText().split(blanks, Qt::SkipEmptyParts))
+                    need[column] = std::max(need[column], lineWidth(word.size()));
     double total = 0, needed = 0, spare = 0, lacking = 0;
     for (int column = 0; column < columns; ++column) {
-        qsizetype longest = 0;
-        for (const QString& word : table.cell(row, column + 1).plainText().split(' ', Qt::SkipEmptyParts))
-            longest = std::max(longest, qsizetype(word.size()));
         now[column] = table.cell(row, column + 1).width();
-        need[column] = lineWidth(longest);
         total += now[column];
         needed += need[column];
         spare += std::max(0.0, now[column] - need[column]);
         lacking += std::max(0.0, need[column] - now[column]);
     }
-    // A table too narrow for every word keeps its even columns; the others take from those that have room to spare.
-    if (needed > total || lacking <= 0)
+    if (lacking <= 0)
         return;
+    std::vector<double> widths(columns);
+    if (needed <= total) {
+        // Columns too narrow for their words take from those with room to spare.
+        for (int column = 0; column < columns; ++column)
+            widths[column] = now[column] < need[column] ? need[column]
+                                                        : now[column] - (now[column] - need[column]) * lacking / spare;
+    } else {
+        // Too narrow for every word: the columns whose words fit an even share of what is left get what they need,
+        // and the others share the rest, so that only the longest words break.
+        std::vector<bool> settled(columns, false);
+        double left = total;
+        int open = columns;
+        for (bool changed = true; changed && open > 0;) {
+            changed = false;
+            for (int column = 0; column < columns; ++column)
+                if (!settled[column] && need[column] <= left / open) {
+                    settled[column] = changed = true;
+                    left -= need[column];
+                    --open;
+                }
+        }
+        for (int column = 0; column < columns; ++column)
+            widths[column] = settled[column] ? need[column] : left / open;
+    }
     for (int column = 0; column < columns; ++column)
-        table.cell(row, column + 1)
-            .setWidth(now[column] < need[column] ? need[column]
-                                                 : now[column] - (now[column] - need[column]) * lacking / spare);
+        table.cell(row, column + 1).setWidth(widths[column]);
 }
 
 void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
@@ -437,7 +462,6 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
             table.cell(2, ++position).setText("Наименование лесничества");
         table.cell(2, ++position).setText(column.record->Caption);
     }
-    keepHeaderWordsWhole(table, 2, width);
     table.setHeaderRows(2);
     int row = 0;
     for (XmlNode item : rows.source.children()) {
@@ -472,6 +496,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
         FillGridRow(table, total, ++row + 2, columns);
         table.cell(row + 2, 1).setText(label);
     }
+    fitColumnsToWords(table, 2, width);
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
     writeGap(run, table);

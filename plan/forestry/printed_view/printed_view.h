@@ -62,9 +62,10 @@ QString sectionTitleOf(const Document& form, const TComplexControl& control);
 /// Keeps a table where it is read: the paragraph above it (the section's heading, or the gap after it) and its first
 /// `headRows` rows go with the rows after them, and no row breaks over a page.
 void keepTogether(docx::Table& table, int headRows);
-/// Widens the columns whose caption in `row` has a word longer than the column holds, taking the room from columns
-/// that hold theirs with room to spare, so that no caption breaks inside a word where the table is wide enough.
-void keepHeaderWordsWhole(docx::Table& table, int row, int columns);
+/// Widens the columns that have a word, in their caption in `row` or in the rows below, longer than they hold, taking
+/// the room from columns with room to spare, so that no word breaks where the table is wide enough; in a table too
+/// narrow for all, only the longest words break.
+void fitColumnsToWords(docx::Table& table, int row, int columns);
 /// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right; where the
 /// last column is too narrow for the number, it takes a row of its own above the title. The number, title and header
 /// repeat on every page and stay with the first row of figures.

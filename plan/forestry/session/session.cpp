@@ -1,5 +1,6 @@
 #include "plan/forestry/session/session.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -19,18 +20,8 @@ QString StripNamespacePrefix(const QString& name) {
 }
 
 QDate XMLDateToDate(const QString& text) {
-    // By position, as the text comes: the separators are not looked at, and any other shape is no date.
-    const QString day = text.mid(8, 2), month = text.mid(5, 2), year = text.left(4);
-    const auto number = [](const QString& piece, int length) {
-        if (piece.size() != length)
-            return -1;
-        for (QChar c : piece)
-            if (c < '0' || c > '9')
-                return -1;
-        return piece.toInt();
-    };
-    const QDate date(number(year, 4), number(month, 2), number(day, 2));
-    return date.isValid() ? date : QDate();
+    // By position, as the text comes: what follows the date (a time, a zone) is not looked at.
+    return text.size() >= 10 ? readYearFirstDate(text.left(10)) : QDate();
 }
 
 Subject GetSubjectByForestry(const QString& schemaFolder, const QString& forestryId) {

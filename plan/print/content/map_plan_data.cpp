@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -98,8 +99,8 @@ private:
     QString boundaryLocation(const BoundGroup& group) const {
         QString text = firstCell({group.path("SubjectsBoundary", "NameNeighbours1")});
         const QString second = firstCell({group.path("SubjectsBoundary", "NameNeighbours2")});
-        if (text.contains('=') && second.contains('='))
-            text = ClassifierValueText(text) + '/' + ClassifierValueText(second);
+        if (const CodeName one(text), other(second); one.paired() && other.paired())
+            text = one.name() + '/' + other.name();
         for (const char* boundary : {"MunicipalBoundary", "InhabitedLocalityBoundary"}) {
             if (text.isEmpty())
                 text = address(group.path(boundary, boundary));

@@ -1,5 +1,6 @@
 #include "plan/print/content/party_texts.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/grid_text/grid_text.h"
@@ -62,8 +63,8 @@ QString MapPlanContractorName(const Party& contractor) {
 QString contractorAgentText(const Party& agent) {
     const Party warrant = agent.at("AttorneyDocument");
     QString document;
-    if (const QString kind = Trim(warrant.cell("CodeDocument")); kind.contains('=')) {
-        document = ClassifierValueText(kind) + warrant.optional(" ", "Series") + warrant.optional(" ", "Number") +
+    if (const CodeName kind(Trim(warrant.cell("CodeDocument"))); kind.paired()) {
+        document = kind.name() + warrant.optional(" ", "Series") + warrant.optional(" ", "Number") +
                    warrant.optional(" от ", "Date") + warrant.optional(" выдан ", "IssueOrgan");
     }
     return Trim(agent.spacedName() + ' ' + agent.cell("Appointment")) + ' ' + document;

@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/print/content/value_styles.h"
 #include "plan/print/form_values.h"
@@ -50,7 +51,7 @@ void writeMarks(const BookmarkJob& job, const RowsBelow& rows, const TComplexCon
     const bool isList = control && control->type_ == TControlType::ctComboBox;
     QString selection = control && control->type_ == TControlType::ctButtonEdit ? control->text() : QString();
     if (control && control->subtype == FieldPicker::Klass)
-        selection = textBefore(selection, "=");
+        selection = CodeName(selection).codeOrText();
 
     int row = 0;
     int otherwiseRow = 0;
@@ -80,7 +81,7 @@ void writeMarks(const BookmarkJob& job, const RowsBelow& rows, const TComplexCon
 QString valueForCodes(const Table& table, const QStringList& codes) {
     for (const QString& code : codes) {
         for (int row = 0; row < table.rowCount(); ++row) {
-            if (table.text(row, 0).contains('=') && EqualText(classifierCode(table.text(row, 0)), code))
+            if (const CodeName value(table.text(row, 0)); value.paired() && EqualText(value.code(), code))
                 return table.text(row, 1);
         }
     }

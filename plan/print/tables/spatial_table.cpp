@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/autofill/work_title.h"
@@ -108,8 +109,8 @@ private:
             form_.ControlByXSDPath("/MapPlanTerritory/CoordSystems/CoordSystem/GeopointOpred");
         if (!control)
             control = form_.ControlByXSDPath("/MP/CoordSystems/CoordSystem/GeopointOpred");
-        return control && control->text().contains('=') ? Trim(ClassifierValueText(control->text()))
-                                                        : parcel_text::otherMethod;
+        const CodeName method(control ? control->text() : QString());
+        return method.paired() ? Trim(method.name()) : parcel_text::otherMethod;
     }
 
     const Document& form_;

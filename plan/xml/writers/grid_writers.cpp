@@ -1,5 +1,6 @@
 #include "plan/xml/writers/grid_writers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/document/lookup.h"
 #include "plan/xml/engine/value_sources.h"
@@ -104,9 +105,11 @@ private:
     }
 
     QString pickedValue(const TGridRecord& column, const QString& text) {
-        if (!text.contains('='))
+        const CodeName picked(text);
+        if (!picked.paired())
             return column.Editable ? "$name:" + text : QString();
-        const QString code = classifierCode(text), name = classifierName(text);
+        const QString& code = picked.code();
+        const QString& name = picked.name();
         if (isBlank(code) || Trim(code) == "0")
             return "$name:" + name;
         for (const FamilyGrids* family : familyGrids())

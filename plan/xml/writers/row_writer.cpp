@@ -1,5 +1,6 @@
 #include "plan/xml/writers/row_writer.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -28,7 +29,8 @@ bool namesAsText(const Document& document, const QString& step) {
 
 void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QString& step, QString value,
                   bool isPicked) {
-    const bool split = isPicked && value.contains('=');
+    const bool paired = CodeName(value).paired();
+    const bool split = isPicked && paired;
     for (const FamilyValues* family : familyValues())
         if (family->writeValue && family->writeValue(parent, step, value, split))
             return;
@@ -38,7 +40,7 @@ void writeElement(const TObjXML& run, XmlNode group, XmlNode parent, const QStri
         const std::optional<double> area = TryStrToFloat(value);
         element.addChild("Area", area ? plainDecimal(std::max(roundDecimals(*area, 0), 1.0)) : value);
         element.addChild("Unit", squareMetres);
-    } else if ((step.contains("ct:") && step.contains("vs:")) || value.contains('=')) {
+    } else if ((step.contains("ct:") && step.contains("vs:")) || paired) {
         writeClassifier(run.document, element, value, split);
     } else if (value.contains("$name:", Qt::CaseInsensitive)) {
         value.remove("$name:", Qt::CaseInsensitive);

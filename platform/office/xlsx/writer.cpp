@@ -199,35 +199,84 @@ QByteArray verticalName(Vertical vertical) {
     return {};
 }
 
+/// The position of `key` in `list`, appended when it is not there yet.
+int indexIn(QStringList& list, const QString& key) {
+    int index = int(list.indexOf(key));
+    if (index < 0) {
+        list.append(key);
+        index = int(list.size()) - 1;
+    }
+    return index;
+}
+
+QByteArray fontXml(const Style& style) {
+    QByteArray out = "<font>";
+    if (style.bold)
+        out += "<b/>";
+    if (style.italic)
+        out += "<i/>";
+    out += "<sz val=\"" + number(style.fontSize) + "\"/><name val=\"";
+    appendText(out, style.fontName, true);
+    out += "\"/><family val=\"" + QByteArray(style.fontName.contains("Times") ? "1" : "2") + "\"/>";
+    out += "<charset val=\"204\"/></font>";
+    return out;
+}
+
+/// The cell format of the style at `index`, with the number format and the font that it uses.
+QByteArray cellFormatXml(const Style& style, int index, int format, int font) {
+    QByteArray out = "<xf numFmtId=\"" + QByteArray::number(format) + "\" fontId=\"" + QByteArray::number(font) +
+                     "\" fillId=\"0\" borderId=\"" + QByteArray::number(style.sides & AllSides) + "\" xfId=\"0\"";
+    if (format)
+        out += " applyNumberFormat=\"1\"";
+    if (index)
+        out += " applyFont=\"1\"";
+    if (style.sides)
+        out += " applyBorder=\"1\"";
+    const QByteArray horizontal = horizontalName(style.horizontal), vertical = verticalName(style.vertical);
+    if (horizontal.isEmpty() && vertical.isEmpty() && !style.wrap && !style.rotation)
+        return out + "/>";
+    out += " applyAlignment=\"1\"><alignment";
+    if (!horizontal.isEmpty())
+        out += " horizontal=\"" + horizontal + '"';
+    if (!vertical.isEmpty())
+        out += " vertical=\"" + vertical + '"';
+    if (style.rotation)
+        out += " textRotation=\"" +
+               QByteArray::number(std::clamp(style.rotation, -90, 90) < 0 ? 90 - std::clamp(style.rotation, -90, 90)
+                                                                          : std::clamp(style.rotation, 0, 90)) +
+               '"';
+    if (style.wrap)
+        out += " wrapText=\"1\"";
+    return out + "/></xf>";
+}
+
+/// The sixteen combinations of thin lines, by the bits of Side.
+QByteArray bordersXml() {
+    QByteArray out;
+    for (unsigned sides = 0; sides <= AllSides; ++sides) {
+        const auto side = [&](const char* name, unsigned bit) -> QByteArray {
+            if (!(sides & bit))
+                return "<" + QByteArray(name) + "/>";
+            return "<" + QByteArray(name) + " style=\"thin\"><color indexed=\"8\"/></" + name + ">";
+        };
+        out += "<border>" + side("left", LeftSide) + side("right", RightSide) + side("top", TopSide) +
+               side("bottom", BottomSide) + "<diagonal/></border>";
+    }
+    return out;
+}
+
 /// The style part: fonts, borders and number formats each once, and one cell format per style of the workbook.
 QByteArray stylesXml(const Workbook& workbook) {
     QStringList fonts, formats;
     QByteArray fontsXml, formatsXml, cellsXml;
-    const auto indexIn = [](QStringList& list, const QString& key) {
-        int index = int(list.indexOf(key));
-        if (index < 0) {
-            list.append(key);
-            index = int(list.size()) - 1;
-        }
-        return index;
-    };
     for (int index = 0; index < workbook.styleCount(); ++index) {
         const Style& style = workbook.style(index);
         const QString fontKey =
             QString("%1|%2|%3|%4").arg(style.fontName).arg(style.fontSize).arg(style.bold).arg(style.italic);
         const int fontsBefore = int(fonts.size());
         const int font = indexIn(fonts, fontKey);
-        if (font == fontsBefore) {
-            fontsXml += "<font>";
-            if (style.bold)
-                fontsXml += "<b/>";
-            if (style.italic)
-                fontsXml += "<i/>";
-            fontsXml += "<sz val=\"" + number(style.fontSize) + "\"/><name val=\"";
-            appendText(fontsXml, style.fontName, true);
-            fontsXml += "\"/><family val=\"" + QByteArray(style.fontName.contains("Times") ? "1" : "2") + "\"/>";
-            fontsXml += "<charset val=\"204\"/></font>";
-        }
+        if (font == fontsBefore)
+            fontsXml += fontXml(style);
         int format = 0;
         if (!style.numberFormat.isEmpty()) {
             const int formatsBefore = int(formats.size());
@@ -238,44 +287,7 @@ QByteArray stylesXml(const Workbook& workbook) {
                 formatsXml += "\"/>";
             }
         }
-        cellsXml += "<xf numFmtId=\"" + QByteArray::number(format) + "\" fontId=\"" + QByteArray::number(font) +
-                    "\" fillId=\"0\" borderId=\"" + QByteArray::number(style.sides & AllSides) + "\" xfId=\"0\"";
-        if (format)
-            cellsXml += " applyNumberFormat=\"1\"";
-        if (index)
-            cellsXml += " applyFont=\"1\"";
-        if (style.sides)
-            cellsXml += " applyBorder=\"1\"";
-        const QByteArray horizontal = horizontalName(style.horizontal), vertical = verticalName(style.vertical);
-        if (!horizontal.isEmpty() || !vertical.isEmpty() || style.wrap || style.rotation) {
-            cellsXml += " applyAlignment=\"1\"><alignment";
-            if (!horizontal.isEmpty())
-                cellsXml += " horizontal=\"" + horizontal + '"';
-            if (!vertical.isEmpty())
-                cellsXml += " vertical=\"" + vertical + '"';
-            if (style.rotation)
-                cellsXml += " textRotation=\"" +
-                            QByteArray::number(std::clamp(style.rotation, -90, 90) < 0
-                                                   ? 90 - std::clamp(style.rotation, -90, 90)
-                                                   : std::clamp(style.rotation, 0, 90)) +
-                            '"';
-            if (style.wrap)
-                cellsXml += " wrapText=\"1\"";
-            cellsXml += "/></xf>";
-        } else {
-            cellsXml += "/>";
-        }
-    }
-    // The sixteen combinations of thin lines, by the bits of Side.
-    QByteArray bordersXml;
-    for (unsigned sides = 0; sides <= AllSides; ++sides) {
-        const auto side = [&](const char* name, unsigned bit) -> QByteArray {
-            if (!(sides & bit))
-                return "<" + QByteArray(name) + "/>";
-            return "<" + QByteArray(name) + " style=\"thin\"><color indexed=\"8\"/></" + name + ">";
-        };
-        bordersXml += "<border>" + side("left", LeftSide) + side("right", RightSide) + side("top", TopSide) +
-                      side("bottom", BottomSide) + "<diagonal/></border>";
+        cellsXml += cellFormatXml(style, index, format, font);
     }
     QByteArray out = declaration();
     out += "<styleSheet xmlns=\"" + QByteArray(mainNamespace) + "\">";
@@ -284,7 +296,7 @@ QByteArray stylesXml(const Workbook& workbook) {
     out += "<fonts count=\"" + QByteArray::number(fonts.size()) + "\">" + fontsXml + "</fonts>";
     out += "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
            "<fill><patternFill patternType=\"gray125\"/></fill></fills>";
-    out += "<borders count=\"16\">" + bordersXml + "</borders>";
+    out += "<borders count=\"16\">" + bordersXml() + "</borders>";
     out += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
     out += "<cellXfs count=\"" + QByteArray::number(workbook.styleCount()) + "\">" + cellsXml + "</cellXfs>";
     out += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
@@ -292,29 +304,52 @@ QByteArray stylesXml(const Workbook& workbook) {
     return out;
 }
 
-QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
-    size_t cells = 0;
-    for (const Sheet::Row& row : sheet.rows())
-        cells += row.cells.size();
-    Buffer out(qsizetype(std::min<size_t>(cells * 32 + 4096, 1'500'000'000)));
-    out += declaration();
-    out += "<worksheet xmlns=\"" + QByteArray(mainNamespace) + "\" xmlns:r=\"" + relationsNamespace + "\">";
-    const std::optional<Range> used = sheet.usedRange();
-    out += "<dimension ref=\"" + (used ? rangeName(*used) : QString("A1")).toLatin1() + "\"/>";
-    out += "<sheetViews><sheetView";
-    if (first)
-        out += " tabSelected=\"1\"";
-    if (!sheet.showZeros())
-        out += " showZeros=\"0\"";
-    out += " workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
-    QByteArray columns;
-    for (const auto& [column, width] : sheet.columnWidths())
-        columns += "<col min=\"" + QByteArray::number(column) + "\" max=\"" + QByteArray::number(column) +
-                   "\" width=\"" + number(storedWidth(width)) + "\" customWidth=\"1\"/>";
-    if (!columns.isEmpty())
-        out += "<cols>" + columns + "</cols>";
-    out += "<sheetData>";
-    // The bulk of the file: written with as few temporaries as we can, since a report has millions of characters.
+/// What follows a cell's address and style: its formula and the value last computed, or its value.
+void appendCellValue(Buffer& out, const Cell& cell, SharedStrings& strings, int& stringUses, bool system1904) {
+    const Variant& value = cell.value;
+    if (!cell.formula.isEmpty()) {
+        if (value.isText())
+            out.append(" t=\"str\"", 8);
+        else if (value.type() == VarType::Boolean)
+            out.append(" t=\"b\"", 6);
+        out.append("><f>", 4);
+        appendText(out, cell.formula);
+        out.append("</f>", 4);
+        if (value.isText()) {
+            out.append("<v>", 3);
+            appendText(out, *value.get<QString>());
+            out.append("</v>", 4);
+        } else if (value.isNumber() || value.type() == VarType::Boolean) {
+            appendNumber(out.append("<v>", 3), V2D(value)).append("</v>", 4);
+        }
+        out.append("</c>", 4);
+        return;
+    }
+    switch (value.type()) {
+    case VarType::Text:
+        ++stringUses;
+        appendInteger(out.append(" t=\"s\"><v>", 10), strings.indexOf(*value.get<QString>())).append("</v></c>", 8);
+        break;
+    case VarType::Boolean:
+        out.append(*value.get<bool>() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
+        break;
+    case VarType::Integer:
+    case VarType::Int64:
+    case VarType::Double:
+    case VarType::Currency:
+        appendNumber(out.append("><v>", 4), V2D(value)).append("</v></c>", 8);
+        break;
+    case VarType::Date:
+        appendNumber(out.append("><v>", 4), dateSerial(*value.get<QDateTime>(), system1904)).append("</v></c>", 8);
+        break;
+    default:
+        out.append("/>", 2);
+    }
+}
+
+/// The rows of the sheet: the bulk of the file, written with as few temporaries as we can, since a report has millions
+/// of characters.
+void appendSheetData(Buffer& out, const Sheet& sheet, SharedStrings& strings, int& stringUses, bool system1904) {
     std::vector<QByteArray> letters;
     const auto letter = [&](int column) -> const QByteArray& {
         if (column > int(letters.size()))
@@ -343,50 +378,35 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
             previous = column;
             if (cell.style)
                 appendInteger(out.append(" s=\"", 4), cell.style).append('"');
-            const Variant& value = cell.value;
-            if (!cell.formula.isEmpty()) {
-                if (value.isText())
-                    out.append(" t=\"str\"", 8);
-                else if (value.type() == VarType::Boolean)
-                    out.append(" t=\"b\"", 6);
-                out.append("><f>", 4);
-                appendText(out, cell.formula);
-                out.append("</f>", 4);
-                if (value.isText()) {
-                    out.append("<v>", 3);
-                    appendText(out, *value.get<QString>());
-                    out.append("</v>", 4);
-                } else if (value.isNumber() || value.type() == VarType::Boolean) {
-                    appendNumber(out.append("<v>", 3), V2D(value)).append("</v>", 4);
-                }
-                out.append("</c>", 4);
-                continue;
-            }
-            switch (value.type()) {
-            case VarType::Text:
-                ++stringUses;
-                appendInteger(out.append(" t=\"s\"><v>", 10), strings.indexOf(*value.get<QString>()))
-                    .append("</v></c>", 8);
-                break;
-            case VarType::Boolean:
-                out.append(*value.get<bool>() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>");
-                break;
-            case VarType::Integer:
-            case VarType::Int64:
-            case VarType::Double:
-            case VarType::Currency:
-                appendNumber(out.append("><v>", 4), V2D(value)).append("</v></c>", 8);
-                break;
-            case VarType::Date:
-                appendNumber(out.append("><v>", 4), dateSerial(*value.get<QDateTime>(), system1904))
-                    .append("</v></c>", 8);
-                break;
-            default:
-                out.append("/>", 2);
-            }
+            appendCellValue(out, cell, strings, stringUses, system1904);
         }
         out.append("</row>", 6);
     }
+}
+
+QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int& stringUses, bool system1904) {
+    size_t cells = 0;
+    for (const Sheet::Row& row : sheet.rows())
+        cells += row.cells.size();
+    Buffer out(qsizetype(std::min<size_t>(cells * 32 + 4096, 1'500'000'000)));
+    out += declaration();
+    out += "<worksheet xmlns=\"" + QByteArray(mainNamespace) + "\" xmlns:r=\"" + relationsNamespace + "\">";
+    const std::optional<Range> used = sheet.usedRange();
+    out += "<dimension ref=\"" + (used ? rangeName(*used) : QString("A1")).toLatin1() + "\"/>";
+    out += "<sheetViews><sheetView";
+    if (first)
+        out += " tabSelected=\"1\"";
+    if (!sheet.showZeros())
+        out += " showZeros=\"0\"";
+    out += " workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+    QByteArray columns;
+    for (const auto& [column, width] : sheet.columnWidths())
+        columns += "<col min=\"" + QByteArray::number(column) + "\" max=\"" + QByteArray::number(column) +
+                   "\" width=\"" + number(storedWidth(width)) + "\" customWidth=\"1\"/>";
+    if (!columns.isEmpty())
+        out += "<cols>" + columns + "</cols>";
+    out += "<sheetData>";
+    appendSheetData(out, sheet, strings, stringUses, system1904);
     out += "</sheetData>";
     if (!sheet.merges().empty()) {
         out += "<mergeCells count=\"" + QByteArray::number(qulonglong(sheet.merges().size())) + "\">";

@@ -153,6 +153,17 @@ TEST_F(Readers, LaterSpellingsOfTheOlderFamilyAreRead) {
                 ElementsAre("Ким Ия Львовна|Для индивидуальной жилой застройки"));
 }
 
+TEST_F(Readers, TheNewerFamilysQuarterAreaIsReadUnderBothItsSpellings) {
+    for (const char* name : {"area_quarter", "area_qurter"}) {
+        SCOPED_TRACE(name);
+        run(QString("<extract_cadastral_plan_territory><cadastral_blocks><cadastral_block><cadastral_number>1:2:3"
+                    "</cadastral_number><%1><area>12.5</area><unit>059</unit></%1></cadastral_block>"
+                    "</cadastral_blocks></extract_cadastral_plan_territory>")
+                .arg(name));
+        EXPECT_THAT(rows("Квартал", "Площадь ЕдИзм"), ElementsAre("125000|059"));
+    }
+}
+
 TEST_F(Readers, ARingInTheNotchOfAnotherIsNoHole) {
     const QString notched = "0,0 0,9 9,9 9,6 3,6 3,3 9,3 9,0 0,0";
     run("<KVZU><Parcels><Parcel>" + olderEntity({"1,3 1,6 2,6 1,3", "5,4 5,5 6,5 5,4", notched}) +

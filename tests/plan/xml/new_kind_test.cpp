@@ -2,13 +2,20 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/check/check.h"
+#include "plan/document/description/forestry/kinds.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/description/kinds.h"
 #include "plan/xml/export.h"
+#include "platform/crypto/signing_client.h"
+#include "platform/crypto/throwaway.h"
 #include "tests/plan/xml/written.h"
+#include "tests/support/openssl_tool.h"
 
-// The steps of docs/adding-a-kind.md, taken for a kind that lies in this test's data alone: a forest kind that no
-// table names, whose schema requires an element that only forestry's finishing keeps when empty.
+#include <optional>
+
+// The steps of docs/adding-a-kind.md, taken for a kind that lies in this test's data alone, once without a row of the
+// kinds' table and once with the row that the test adds: a forest kind whose schema requires an element that only
+// forestry's finishing keeps when empty, exported and signed.
 
 namespace kivo::test {
 namespace {
@@ -36,36 +43,53 @@ QString trialDescription() {
                                  "</XMLDocument>");
 }
 
-TEST(NewKind, NeedsOnlyItsDataWhenItUsesTheStylesThatExist) {
+TEST(NewKind, NeedsOnlyItsDataOrItsRowWhenItUsesTheStylesThatExist) {
     const TempFolder installation;
     installation.write("Apps64/VRSchemes.xml", trialList);
     installation.write("Apps64/ForestTrial/ForestTrial.xml", trialDescription().toUtf8());
     installation.write("Apps64/ForestTrial/ForestTrial_example.xml", trialExample);
     const QString schema = installation.write("XSDSchemes/ForestTrial/Test.xsd", trialSchema);
+    const StoreEntry certificate = makeThrowawayCertificate("Лесничий");
 
-    const DocumentKinds kinds = DocumentKinds::load(installation.path("Apps64"));
-    ASSERT_EQ(kinds.all().size(), 1u);
-    const DocumentKind kind = kinds.all().front();
-    ScriptedUi ui;
-    const std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
-    EXPECT_NE(forestryProfile(document->kind()), nullptr);
-    EXPECT_EQ(document->kind().kind, "ForestTrial");
-    ASSERT_TRUE(LoadFromXML(*document, kind.example, ui));
-    const TempFolder work;
-    document->setWorkFolder(work.path());
-    EXPECT_TRUE(TestControls(*document).passed());
+    for (const bool withRow : {false, true}) {
+        SCOPED_TRACE(withRow ? "with its row" : "by its data alone");
+        std::optional<ForestKindRow> row;
+        if (withRow)
+            row.emplace(ForestKind{.word = "ForestTrial", .root = "trial", .prefixes = {{}}});
+        const DocumentKinds kinds = DocumentKinds::load(installation.path("Apps64"));
+        ASSERT_EQ(kinds.all().size(), 1u);
+        const DocumentKind kind = kinds.all().front();
+        ScriptedUi ui;
+        const std::unique_ptr<Document> document = makeDocument(kind.file, {}, ui);
+        ASSERT_NE(forestryProfile(document->kind()), nullptr);
+        EXPECT_EQ(document->kind().kind, "ForestTrial");
+        EXPECT_EQ(forestryOf(document->kind()).row != nullptr, withRow);
+        ASSERT_TRUE(LoadFromXML(*document, kind.example, ui));
+        const TempFolder work;
+        document->setWorkFolder(work.path());
+        EXPECT_TRUE(TestControls(*document).passed());
 
-    // A forest document is signed only when its settings ask; the schema wants "volume" though it stays empty.
-    document->settings.fSignFile = false;
-    const ExportResult result = exportDocument(*document, {.signer = [](const QString&) { return false; }}, ui);
-    ASSERT_EQ(result.message(), "Экспорт в XML успешно завершен.") << ui.messages.join('\n').toStdString();
-    EXPECT_EQ(runTool("xmllint", {"--noout", "--schema", schema, result.document}).exitCode, 0);
-    EXPECT_EQ(readText(result.document).count("<text>"), 2);
-    EXPECT_TRUE(readText(result.document).contains("<volume/>"));
-    QStringList packed;
-    for (const ZipEntry& entry : readZip(result.archive))
-        packed << entry.name;
-    EXPECT_EQ(packed, QStringList{ExtractFileName(result.document)});
+        // A forest document is signed when its settings ask; the schema wants "volume" though it stays empty.
+        document->settings.fSignFile = true;
+        ExportOptions options;
+        FileSigner signer(ui, {certificate.SerialNumber(), {}}, options.log);
+        options.signer = [&](const QString& file) { return signer.SignAttachedFile(file) == 0; };
+        const ExportResult result = exportDocument(*document, options, ui);
+        ASSERT_EQ(result.message(), "Экспорт в XML успешно завершен.") << ui.messages.join('\n').toStdString();
+        EXPECT_EQ(runTool("xmllint", {"--noout", "--schema", schema, result.document}).exitCode, 0);
+        EXPECT_EQ(readText(result.document).count("<text>"), 2);
+        EXPECT_TRUE(readText(result.document).contains("<volume/>"));
+        const QString name = ExtractFileName(result.document);
+        QStringList packed;
+        const TempFolder unpacked;
+        for (const ZipEntry& entry : readZip(result.archive)) {
+            packed << entry.name;
+            unpacked.write(entry.name, entry.content);
+        }
+        EXPECT_EQ(packed, (QStringList{name, name + ".sig"}));
+        EXPECT_TRUE(signatureVerifies(unpacked.path(name)));
+        EXPECT_TRUE(signatureVerifies(result.archive));
+    }
 }
 
 } // namespace

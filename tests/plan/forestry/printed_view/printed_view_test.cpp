@@ -72,6 +72,13 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
                 << kind << " " << version << ": " << value.toStdString();
         // Each row's values together, the groups, the contents and its pages.
         expectPdfAgrees(file, view, version);
+        // The long words of the captions stay whole where their tables are wide enough for them.
+        const QStringList lines = QString::fromUtf8(runTool("pdftotext", {view.pdf, "-"}).output).split('\n');
+        for (const QString word : {"лесовосстановления", "перестойных", "Местоположение"})
+            for (int line = 1; line < lines.size(); ++line)
+                for (int cut = 3; cut < word.size() - 1; ++cut)
+                    EXPECT_FALSE(lines[line - 1].endsWith(word.left(cut)) && lines[line].startsWith(word.mid(cut)))
+                        << version << ": " << word.left(cut).toStdString() << "|" << word.mid(cut).toStdString();
     }
 }
 

@@ -187,6 +187,12 @@ TEST(ForestXmlImport, TheAgencysDeclarationArrivesWhole) {
         const ExportResult exported = exportDocument(*document, {}, ui);
         ASSERT_TRUE(FileExists(exported.document)) << form.kind;
         const XmlDocument out = XmlDocument::load(exported.document);
+        // The older layout gives no cutting's area: none is filed as a 0 that nobody typed; the schema names it.
+        const std::vector<XmlNode> cuttingAreas =
+            out.root().select("//*[local-name()='cutting']/*[local-name()='area']");
+        EXPECT_EQ(cuttingAreas.size(), QString(form.kind) == "ForestDeclaration" ? 3u : 0u) << form.kind;
+        for (const XmlNode& area : cuttingAreas)
+            EXPECT_EQ(area.text(), "") << form.kind << " " << area.path().toStdString();
 
         const XmlNode header = out.root().select("*[local-name()='header']").front();
         for (const auto& [name, value] : valuesBelow(file, "/*/*[local-name()='header']")) {

@@ -197,101 +197,115 @@ void TgxLookup::SetChild(const TjzField* field) {
         return;
     const TjzFieldMode* mode = child_->FieldMode();
     const TjzRepresentation represent = mode ? mode->Represent() : TjzRepresentation::rpDefault;
-    const QString name = Name();
     if (represent == TjzRepresentation::rpMasterForm || represent == TjzRepresentation::rpKvartalMasterKN ||
         represent == TjzRepresentation::rpMasterFormEx) {
         TjzRelations& relations = child_->Relations();
         for (int i = 0; i < relations.Count(); ++i) {
-            auto* relation = static_cast<TjzRelation*>(relations.GetItem(i));
-            if (!relation || relation->ChildField() != child_ || !relation->ParentField() ||
-                !relation->ParentDisplayField() || relation->ChildField()->Table() != child_->Table())
-                continue;
-            const TjzRelationType type = relation->RelationType();
-            if (type != TjzRelationType::rtPhysical && type != TjzRelationType::rtVisual &&
-                type != TjzRelationType::rtFunctional)
-                continue;
-            parent_ = relation->ParentField();
-            parentDisplay_ = relation->ParentDisplayField();
-            const TjzTable* table = parent_->Table();
-            QStringList select{checkedName(parent_->GetBaseName(), name)};
-            if (parentDisplay_ != parent_)
-                select << checkedName(parentDisplay_->GetBaseName(), name);
-            if (represent == TjzRepresentation::rpMasterForm && parentDisplay_->Table())
-                mergeNames(select, parentDisplay_->Table()->TreeFields());
-            else if (represent == TjzRepresentation::rpMasterFormEx)
-                select << "PARENT_ID";
-            const QString extra = V2S(extendedValue(*relation, "LookupDisplayFieldList"));
-            if (hasExtended(*relation, "LookupDisplayFieldList")) {
-                displayFields_ = splitNames(extra);
-                mergeNames(select, extra);
-            }
-            mergeNames(select, FilterDestFieldName());
-            // Names from the file must be columns of the parent's table before they enter the statement.
-            for (const QString& column : select) {
-                checkedName(column, name);
-                if (column.compare("PARENT_ID", Qt::CaseInsensitive) != 0 && table &&
-                    !table->Fields().FieldByBaseName(column))
-                    throw EgxLookup(
-                        Format("В таблице [%s] нет поля [%s] справочника [%s].", table->GetBaseName(), column, name));
-            }
-            // Through the key the user reads only what the user may read in the parent's own rows: without the key
-            // or the shown column nothing is read and a key shows as it stands; other columns are left out.
-            for (const TjzField* needed : {parent_, parentDisplay_})
-                if (withheld_.isEmpty() && !db::SchemaDataManager::CurrentUserMayRead(*needed))
-                    withheld_ = withheldText(*needed, true);
-            const auto unreadable = [table](const QString& column) {
-                const TjzField* field = table ? table->Fields().FieldByBaseName(column) : nullptr;
-                return field && !db::SchemaDataManager::CurrentUserMayRead(*field);
-            };
-            // Of a list of shown columns, those the user may read are shown, unless there are none.
-            if (withheld_.isEmpty() && !displayFields_.isEmpty() &&
-                std::all_of(displayFields_.begin(), displayFields_.end(), unreadable))
-                withheld_ = withheldText(*table->Fields().FieldByBaseName(displayFields_.first()), true);
-            displayFields_.erase(std::remove_if(displayFields_.begin(), displayFields_.end(), unreadable),
-                                 displayFields_.end());
-            select.erase(std::remove_if(select.begin(), select.end(), unreadable), select.end());
-            const QString where = hasExtended(*relation, "LookupDisplayFilter")
-                                      ? "Where " + V2S(extendedValue(*relation, "LookupDisplayFilter"))
-                                      : QString();
-            commandTable_ = checkedName(table ? table->GetFullName() : QString(), name);
-            commandText_ = Format("Select %s From %s %s Order By %s", select.join(","), commandTable_, where,
-                                  parentDisplay_->GetBaseName());
-            break;
+            const auto* relation = static_cast<TjzRelation*>(relations.GetItem(i));
+            if (relation && readsThrough(*relation, represent))
+                break;
         }
     } else if (represent == TjzRepresentation::rpUserName) {
-        const TjzTable* users = Schema() ? Schema()->TableByBaseName("RUSERS") : nullptr;
-        if (users) {
-            parent_ = users->Fields().FieldByBaseName("NAME");
-            parentDisplay_ = users->Fields().FieldByBaseName("UFULLNAME");
-        }
-        if (parent_ && parentDisplay_) {
-            commandTable_ = checkedName(users->GetFullName(), name);
-            commandText_ = Format("Select %s, %s From %s Order By %s", parent_->GetBaseName(),
-                                  parentDisplay_->GetBaseName(), commandTable_, parentDisplay_->GetBaseName());
-        }
+        readsUsers();
     } else {
-        parent_ = child_;
-        parentDisplay_ = child_;
-        const TjzTable* table = child_->Table();
-        const TjzTableType type = table ? table->TableType() : TjzTableType::ttUnknown;
-        if (isMapInfo(type))
-            throw EgxException(mapInfoTable);
-        const QString tableName = type == TjzTableType::ttExcel || type == TjzTableType::ttAccess
-                                      ? table->GetBaseName()
-                                      : (table ? table->GetFullName() : QString());
-        const QString field = checkedName(child_->GetBaseName(), name);
-        commandTable_ = checkedName(tableName, name);
-        if (!db::SchemaDataManager::CurrentUserMayRead(*child_))
-            withheld_ = withheldText(*child_, false);
-        if (child_->DataType() == TjzFieldDataType::fdText)
-            commandText_ = Format("Select Distinct %0:s From (Select Cast(%0:s as varchar(4000)) As %0:s From %1:s "
-                                  "Where Not %0:s Is Null) TempLookupTable Order By %0:s",
-                                  field, tableName);
-        else
-            commandText_ = Format("Select %0:s From %1:s Group By %0:s Order By %0:s", field, tableName);
+        readsOwnValues();
     }
     if (!parent_ || !parentDisplay_)
         throw EgxLookup(Format("В справочнике [%s] не найдена связь для родительского поля.", TraceName()));
+}
+
+/// False, leaving everything as it was, when the relation is not one of the child's own table to a parent.
+bool TgxLookup::readsThrough(const TjzRelation& relation, TjzRepresentation represent) {
+    if (relation.ChildField() != child_ || !relation.ParentField() || !relation.ParentDisplayField() ||
+        relation.ChildField()->Table() != child_->Table())
+        return false;
+    const TjzRelationType type = relation.RelationType();
+    if (type != TjzRelationType::rtPhysical && type != TjzRelationType::rtVisual &&
+        type != TjzRelationType::rtFunctional)
+        return false;
+    const QString name = Name();
+    parent_ = relation.ParentField();
+    parentDisplay_ = relation.ParentDisplayField();
+    const TjzTable* table = parent_->Table();
+    QStringList select{checkedName(parent_->GetBaseName(), name)};
+    if (parentDisplay_ != parent_)
+        select << checkedName(parentDisplay_->GetBaseName(), name);
+    if (represent == TjzRepresentation::rpMasterForm && parentDisplay_->Table())
+        mergeNames(select, parentDisplay_->Table()->TreeFields());
+    else if (represent == TjzRepresentation::rpMasterFormEx)
+        select << "PARENT_ID";
+    const QString extra = V2S(extendedValue(relation, "LookupDisplayFieldList"));
+    if (hasExtended(relation, "LookupDisplayFieldList")) {
+        displayFields_ = splitNames(extra);
+        mergeNames(select, extra);
+    }
+    mergeNames(select, FilterDestFieldName());
+    // Names from the file must be columns of the parent's table before they enter the statement.
+    for (const QString& column : select) {
+        checkedName(column, name);
+        if (column.compare("PARENT_ID", Qt::CaseInsensitive) != 0 && table && !table->Fields().FieldByBaseName(column))
+            throw EgxLookup(
+                Format("В таблице [%s] нет поля [%s] справочника [%s].", table->GetBaseName(), column, name));
+    }
+    // Through the key the user reads only what the user may read in the parent's own rows: without the key
+    // or the shown column nothing is read and a key shows as it stands; other columns are left out.
+    for (const TjzField* needed : {parent_, parentDisplay_})
+        if (withheld_.isEmpty() && !db::SchemaDataManager::CurrentUserMayRead(*needed))
+            withheld_ = withheldText(*needed, true);
+    const auto unreadable = [table](const QString& column) {
+        const TjzField* field = table ? table->Fields().FieldByBaseName(column) : nullptr;
+        return field && !db::SchemaDataManager::CurrentUserMayRead(*field);
+    };
+    // Of a list of shown columns, those the user may read are shown, unless there are none.
+    if (withheld_.isEmpty() && !displayFields_.isEmpty() &&
+        std::all_of(displayFields_.begin(), displayFields_.end(), unreadable))
+        withheld_ = withheldText(*table->Fields().FieldByBaseName(displayFields_.first()), true);
+    displayFields_.erase(std::remove_if(displayFields_.begin(), displayFields_.end(), unreadable),
+                         displayFields_.end());
+    select.erase(std::remove_if(select.begin(), select.end(), unreadable), select.end());
+    const QString where = hasExtended(relation, "LookupDisplayFilter")
+                              ? "Where " + V2S(extendedValue(relation, "LookupDisplayFilter"))
+                              : QString();
+    commandTable_ = checkedName(table ? table->GetFullName() : QString(), name);
+    commandText_ = Format("Select %s From %s %s Order By %s", select.join(","), commandTable_, where,
+                          parentDisplay_->GetBaseName());
+    return true;
+}
+
+void TgxLookup::readsUsers() {
+    const TjzTable* users = Schema() ? Schema()->TableByBaseName("RUSERS") : nullptr;
+    if (users) {
+        parent_ = users->Fields().FieldByBaseName("NAME");
+        parentDisplay_ = users->Fields().FieldByBaseName("UFULLNAME");
+    }
+    if (parent_ && parentDisplay_) {
+        commandTable_ = checkedName(users->GetFullName(), Name());
+        commandText_ = Format("Select %s, %s From %s Order By %s", parent_->GetBaseName(),
+                              parentDisplay_->GetBaseName(), commandTable_, parentDisplay_->GetBaseName());
+    }
+}
+
+void TgxLookup::readsOwnValues() {
+    parent_ = child_;
+    parentDisplay_ = child_;
+    const TjzTable* table = child_->Table();
+    const TjzTableType type = table ? table->TableType() : TjzTableType::ttUnknown;
+    if (isMapInfo(type))
+        throw EgxException(mapInfoTable);
+    const QString tableName = type == TjzTableType::ttExcel || type == TjzTableType::ttAccess
+                                  ? table->GetBaseName()
+                                  : (table ? table->GetFullName() : QString());
+    const QString name = Name();
+    const QString field = checkedName(child_->GetBaseName(), name);
+    commandTable_ = checkedName(tableName, name);
+    if (!db::SchemaDataManager::CurrentUserMayRead(*child_))
+        withheld_ = withheldText(*child_, false);
+    if (child_->DataType() == TjzFieldDataType::fdText)
+        commandText_ = Format("Select Distinct %0:s From (Select Cast(%0:s as varchar(4000)) As %0:s From %1:s "
+                              "Where Not %0:s Is Null) TempLookupTable Order By %0:s",
+                              field, tableName);
+    else
+        commandText_ = Format("Select %0:s From %1:s Group By %0:s Order By %0:s", field, tableName);
 }
 
 void TgxLookup::OpenDataSet() {

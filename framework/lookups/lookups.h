@@ -16,6 +16,8 @@ namespace kivo::schema {
 class TjzSchema;
 class TjzField;
 class TjzTable;
+class TjzRelation;
+enum class TjzRepresentation;
 } // namespace kivo::schema
 
 /// Look-ups: the values that a field may take, read from the database, with the text shown for each key. A field that
@@ -102,6 +104,10 @@ public:
 private:
     void CloseDataSet();
     void OpenDataSet();
+    // SetChild's three kinds of look-up: rows of a parent table through a relation, the users, the column's own values.
+    bool readsThrough(const schema::TjzRelation& relation, schema::TjzRepresentation represent);
+    void readsUsers();
+    void readsOwnValues();
     std::unique_ptr<db::DataSet> openFileRows(const schema::TjzTable& table) const;
     QString namedFieldText(int row, const schema::TjzField* field);
 

@@ -631,113 +631,124 @@ bool TgxXMLScanner::nextHeader(XmlNode& outNode, bool& outElementIsOpen) {
             continue;
         }
         if (next == '/') {
-            // Most end tags close what is open with its very name.
-            const std::string* closing = open_.empty() ? nullptr : &open_.back().name->raw;
-            const size_t after = closing ? tag + 2 + closing->size() : size_;
-            if (after < size_ && data_[after] == '>' &&
-                std::memcmp(data_ + tag + 2, closing->data(), closing->size()) == 0) {
-                open_.pop_back();
-                at_ = after + 1;
-                continue;
-            }
-            size_t i = tag + 2, nameEnd = i;
-            while (nameEnd < size_ && !isSpace(data_[nameEnd]) && data_[nameEnd] != '>')
-                ++nameEnd;
-            i = nameEnd;
-            while (i < size_ && isSpace(data_[i]))
-                ++i;
-            if (i >= size_)
-                ranOut();
-            if (open_.empty() || data_[i] != '>' ||
-                open_.back().name->raw != std::string_view(data_ + tag + 2, nameEnd - tag - 2))
-                throw Unsure();
-            open_.pop_back();
-            at_ = i + 1;
+            closeElement(tag);
             continue;
         }
-        // A start tag: most have no attributes, and end with their name.
-        if (open_.empty() && rootSeen_)
-            throw Unsure(); // a second document element
-        size_t i = tag + 1;
-        while (i < size_ && !nameStop[static_cast<unsigned char>(data_[i])])
-            ++i;
-        if (i + 1 >= size_)
-            ranOut();
-        bool empty = false;
-        size_t end = 0;
-        if (data_[i] == '>') {
-            end = i + 1;
-        } else if (data_[i] == '/' && data_[i + 1] == '>') {
-            end = i + 2;
-            empty = true;
-        } else {
-            end = tagEnd(tag, empty);
-        }
-        const size_t start = tag;
-        if (i == start + 1)
-            throw Unsure();
-        if (static_cast<int>(open_.size()) >= maximumDepth)
-            throw Unsure{deepReason};
-        Name& name = named({data_ + start + 1, i - start - 1});
-        rootSeen_ = true;
-        const size_t last = end - (empty ? 2 : 1);
-        size_t first = i;
-        while (first < last && isSpace(data_[first]))
-            ++first;
-        // Each name keeps its header element, emptied of the attributes it had; the document is made afresh now and
-        // then, as attributes are never given back their room.
-        if (first < last && ++attributed_ >= attributedHeaders) {
-            header_.raw().reset();
-            ++generation_;
-            attributed_ = 0;
-        }
-        pugi::xml_node element = headerOf(name);
-        for (;;) {
-            while (i < last && isSpace(data_[i]))
-                ++i;
-            if (i >= last)
-                break;
-            const size_t nameStart = i;
-            while (i < last && !isSpace(data_[i]) && data_[i] != '=')
-                ++i;
-            const std::string_view attributeName(data_ + nameStart, i - nameStart);
-            while (i < last && isSpace(data_[i]))
-                ++i;
-            if (attributeName.empty() || i >= last || data_[i] != '=')
-                throw Unsure();
-            ++i;
-            while (i < last && isSpace(data_[i]))
-                ++i;
-            if (i >= last || (data_[i] != '"' && data_[i] != '\''))
-                throw Unsure();
-            const char* close = static_cast<const char*>(std::memchr(data_ + i + 1, data_[i], last - i - 1));
-            if (!close)
-                throw Unsure();
-            const std::string_view value(data_ + i + 1, static_cast<size_t>(close - data_) - i - 1);
-            element.append_attribute(named(attributeName).utf8.c_str()).set_value(attributeValue(value).c_str());
-            i = static_cast<size_t>(close - data_) + 1;
-            if (i < last && !isSpace(data_[i]))
-                throw Unsure();
-        }
-        outNode = XmlNode(element);
-        outElementIsOpen = !empty;
-        at_ = end;
-        if (!empty) {
-            Path& parent = open_.empty() ? root_ : *open_.back().path;
-            std::unique_ptr<Path>& path = parent.next[&name];
-            if (!path)
-                path = std::make_unique<Path>(Path{parent.path + name.step, {}});
-            open_.push_back({&name, path.get()});
-            lastStart_ = start;
-            lastContent_ = end;
-            lastOpen_ = true;
-        }
+        openElement(tag, outNode, outElementIsOpen);
         return true;
     }
     if (!open_.empty() || !rootSeen_)
         throw Unsure(); // the document ends before its element does
     eof_ = true;
     return false;
+}
+
+void TgxXMLScanner::closeElement(size_t tag) {
+    // Most end tags close what is open with its very name.
+    const std::string* closing = open_.empty() ? nullptr : &open_.back().name->raw;
+    const size_t after = closing ? tag + 2 + closing->size() : size_;
+    if (after < size_ && data_[after] == '>' && std::memcmp(data_ + tag + 2, closing->data(), closing->size()) == 0) {
+        open_.pop_back();
+        at_ = after + 1;
+        return;
+    }
+    size_t i = tag + 2, nameEnd = i;
+    while (nameEnd < size_ && !isSpace(data_[nameEnd]) && data_[nameEnd] != '>')
+        ++nameEnd;
+    i = nameEnd;
+    while (i < size_ && isSpace(data_[i]))
+        ++i;
+    if (i >= size_)
+        ranOut();
+    if (open_.empty() || data_[i] != '>' ||
+        open_.back().name->raw != std::string_view(data_ + tag + 2, nameEnd - tag - 2))
+        throw Unsure();
+    open_.pop_back();
+    at_ = i + 1;
+}
+
+void TgxXMLScanner::openElement(size_t tag, XmlNode& outNode, bool& outElementIsOpen) {
+    // A start tag: most have no attributes, and end with their name.
+    if (open_.empty() && rootSeen_)
+        throw Unsure(); // a second document element
+    size_t i = tag + 1;
+    while (i < size_ && !nameStop[static_cast<unsigned char>(data_[i])])
+        ++i;
+    if (i + 1 >= size_)
+        ranOut();
+    bool empty = false;
+    size_t end = 0;
+    if (data_[i] == '>') {
+        end = i + 1;
+    } else if (data_[i] == '/' && data_[i + 1] == '>') {
+        end = i + 2;
+        empty = true;
+    } else {
+        end = tagEnd(tag, empty);
+    }
+    const size_t start = tag;
+    if (i == start + 1)
+        throw Unsure();
+    if (static_cast<int>(open_.size()) >= maximumDepth)
+        throw Unsure{deepReason};
+    Name& name = named({data_ + start + 1, i - start - 1});
+    rootSeen_ = true;
+    const size_t last = end - (empty ? 2 : 1);
+    size_t first = i;
+    while (first < last && isSpace(data_[first]))
+        ++first;
+    // Each name keeps its header element, emptied of the attributes it had; the document is made afresh now and
+    // then, as attributes are never given back their room.
+    if (first < last && ++attributed_ >= attributedHeaders) {
+        header_.raw().reset();
+        ++generation_;
+        attributed_ = 0;
+    }
+    pugi::xml_node element = headerOf(name);
+    readAttributes(element, i, last);
+    outNode = XmlNode(element);
+    outElementIsOpen = !empty;
+    at_ = end;
+    if (!empty) {
+        Path& parent = open_.empty() ? root_ : *open_.back().path;
+        std::unique_ptr<Path>& path = parent.next[&name];
+        if (!path)
+            path = std::make_unique<Path>(Path{parent.path + name.step, {}});
+        open_.push_back({&name, path.get()});
+        lastStart_ = start;
+        lastContent_ = end;
+        lastOpen_ = true;
+    }
+}
+
+void TgxXMLScanner::readAttributes(pugi::xml_node element, size_t i, size_t last) {
+    for (;;) {
+        while (i < last && isSpace(data_[i]))
+            ++i;
+        if (i >= last)
+            break;
+        const size_t nameStart = i;
+        while (i < last && !isSpace(data_[i]) && data_[i] != '=')
+            ++i;
+        const std::string_view attributeName(data_ + nameStart, i - nameStart);
+        while (i < last && isSpace(data_[i]))
+            ++i;
+        if (attributeName.empty() || i >= last || data_[i] != '=')
+            throw Unsure();
+        ++i;
+        while (i < last && isSpace(data_[i]))
+            ++i;
+        if (i >= last || (data_[i] != '"' && data_[i] != '\''))
+            throw Unsure();
+        const char* close = static_cast<const char*>(std::memchr(data_ + i + 1, data_[i], last - i - 1));
+        if (!close)
+            throw Unsure();
+        const std::string_view value(data_ + i + 1, static_cast<size_t>(close - data_) - i - 1);
+        element.append_attribute(named(attributeName).utf8.c_str()).set_value(attributeValue(value).c_str());
+        i = static_cast<size_t>(close - data_) + 1;
+        if (i < last && !isSpace(data_[i]))
+            throw Unsure();
+    }
 }
 
 /// The end of the element read whole, found by its end tag: what lies between is the parse's to read. Npos when a

@@ -92,6 +92,10 @@ private:
     };
 
     bool nextHeader(XmlNode& outNode, bool& outElementIsOpen);
+    // nextHeader's steps: an end tag at `tag`, a start tag at `tag` with what it gives, the attributes of a start tag.
+    void closeElement(size_t tag);
+    void openElement(size_t tag, XmlNode& outNode, bool& outElementIsOpen);
+    void readAttributes(pugi::xml_node element, size_t at, size_t last);
     void instruction(size_t at, size_t end) const;
     /// The end of the element of the header read last, and the scan past it.
     size_t elementEnd();

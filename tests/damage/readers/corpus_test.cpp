@@ -43,7 +43,7 @@ TEST(XmlCorpus, TheJudgeAgreesWithLibxml2InPiecesOfAnySize) {
     QStringList disagreements;
     for (const CorpusDocument& document : shippedCorpus().documents) {
         const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
-        if ((verdict.disputed && verdict.overLimit.isEmpty()) || leftOut("XmlJudge", document))
+        if (verdict.disputed && verdict.overLimit.isEmpty())
             continue;
         const bool takes = verdict.wellFormed && !verdict.doctype && verdict.overLimit.isEmpty();
         for (const int piece : {corpusPiece, 4093})

@@ -386,7 +386,7 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
             EXPECT_TRUE(outcome.taken) << made.bases[base].name << ": " << outcome.message;
             contents[base] = outcome.content;
         }
-    int read = 0, left = 0;
+    int read = 0;
     for (std::size_t at = std::size_t(shard.index); at < made.documents.size(); at += std::size_t(shard.of)) {
         const CorpusDocument& document = made.documents[at];
         const QString file =
@@ -395,17 +395,13 @@ TEST_P(EveryReader, TakesExactlyWhatLibxml2Takes) {
         ++read;
         if (!outcome.taken && !outcome.changed.isEmpty())
             faults.add(document, "refused, but " + outcome.changed + " changed", outcome.message);
-        if (leftOut(shard.reader, document)) {
-            ++left;
-            continue;
-        }
         const LibxmlVerdict verdict = libxmlVerdict(document.bytes);
         judge(*reader, document, made.kinds[document.base], verdict, outcome, file, faults);
         if (outcome.taken && verdict.wellFormed && document.sameValues &&
             ownSound(*reader, document, made.kinds[document.base]) && outcome.content != contents[document.base])
             faults.add(document, "taken, but read otherwise than its base", {});
     }
-    std::printf("%d documents in %lld ms, %d of them left out\n", read, qint64(clock.elapsed()), left);
+    std::printf("%d documents in %lld ms\n", read, qint64(clock.elapsed()));
     EXPECT_TRUE(faults.empty()) << faults.report();
 }
 

@@ -21,24 +21,7 @@ QByteArray exportedForest(const QString& schema) {
     return readFile(exported.document);
 }
 
-/// The reader and what made the documents.
-struct LeftOut {
-    const char* reader;
-    const char* made;
-};
-const std::vector<LeftOut> stillWrong = {
-    // The conversion's own count of nesting takes the root for a level: it refuses 256 levels below the root, which
-    // libxml2 and the judge take, and says so without the line.
-    {"StoreConversion", "254 nested elements"},
-    {"StoreConversion", "256 nested elements"},
-};
-
 } // namespace
-
-bool leftOut(const QString& reader, const CorpusDocument& document) {
-    return std::ranges::any_of(stillWrong,
-                               [&](const LeftOut& out) { return reader == out.reader && document.made == out.made; });
-}
 
 const Corpus& shippedCorpus() {
     static const Corpus made = [] {

@@ -23,9 +23,4 @@ constexpr unsigned corpusSeed = 51;
 /// as the export writes them), an invented extract and, where they lie beside the repository, the agencies' files.
 const Corpus& shippedCorpus();
 
-/// Whether a reader (or "XmlJudge", the judge that they all ask) still answers wrongly for the documents made like
-/// this one, which are then left out of its assertions until it is mended (a refusal must still leave everything as
-/// it was).
-bool leftOut(const QString& reader, const CorpusDocument& document);
-
 } // namespace kivo::test

@@ -219,6 +219,7 @@ QString fromAnsi(const QByteArray& bytes) {
     return ansiCodec().toUnicode(bytes);
 }
 
+// Over 60 lines: one pass of the hot loop, whose fast paths (ASCII words, runs of pairs) must stay in one frame.
 qsizetype invalidUtf8At(const char* bytes, qsizetype size) {
     const auto* text = reinterpret_cast<const unsigned char*>(bytes);
     for (qsizetype at = 0; at < size;) {

@@ -204,6 +204,7 @@ void SchemaDataManager::ApplyProperties(DataSet& dataSet, const TjzTable* table,
             ApplyProperty(dataSet.field(i), *found[i], mode, options);
 }
 
+// Over 60 lines: one short rule of the field's properties after another, each in the order that the next relies on.
 void SchemaDataManager::ApplyProperty(DataField& field, const TjzField& schemaField, DataMode mode,
                                       ApplyOptions options) const {
     const TjzTable* table = schemaField.Table();

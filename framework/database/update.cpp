@@ -121,6 +121,7 @@ QStringList revokedGrants(const TjzSchema& wanted, const TjzSchema& stored, Dbms
 }
 
 /// The statements that bring one kept table from its stored form to the wanted one; what it drops is noted.
+// Over 60 lines: the statements must come in one order (keys, indices, columns), which the one function keeps.
 void changeTable(UpdatePlan& plan, const TjzSchema& wanted, const TjzSchema& stored, const TjzTable& table,
                  const TjzTable& before, Dbms dbms, QStringList& addedKeys) {
     QStringList& statements = plan.script.statements;

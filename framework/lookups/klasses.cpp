@@ -99,6 +99,7 @@ TgxElementFieldDef* TgxKlass::FindFieldDef(qint64 id) {
     return nullptr;
 }
 
+// Over 60 lines: the classifier's row, its definitions and its values are read one after the other into one state.
 void TgxKlass::DoLoad() {
     const qint64 wantedId = Id();
     const QString wantedName = Name();

@@ -427,6 +427,7 @@ void LookupEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
         DoButtonDown(TgxLookupService::GetButtonIndex(buttons_, LookupButton::DropDown));
 }
 
+// Over 60 lines: one event filter for the editor and its drop-down, each kind of event a short branch of its own.
 bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
     if (refuseIfReadOnly(watched, event))
         return true;

@@ -607,6 +607,34 @@ bool TgxRosReestrKadPlNew::analysedWhole(XmlNode node, const QString& xpath) {
     }
 }
 
+namespace {
+
+/// Counts a record of the plan by its name; false when it is none of those counted.
+bool countRecord(const QString& name, TgxRosReestrStat& stat) {
+    static const std::pair<QString, int TgxRosReestrStat::*> counted[] = {
+        {"land_record", &TgxRosReestrStat::ParselCount},
+        {"build_record", &TgxRosReestrStat::BuildCount},
+        {"construction_record", &TgxRosReestrStat::ConstructionCount},
+        {"object_under_construction_record", &TgxRosReestrStat::Under_ConstructionCount},
+        {"municipal_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
+        {"subject_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
+        {"inhabited_locality_boundary_record", &TgxRosReestrStat::Inhabited_Locality_Boundary_RecordCount},
+        {"coastline_record", &TgxRosReestrStat::Coastline_RecordCount},
+        {"surveying_project_record", &TgxRosReestrStat::Surveying_Project_RecordCount},
+        {"zones_and_territories_record", &TgxRosReestrStat::Zones_and_territories_recordCount},
+        {"oms_point", &TgxRosReestrStat::Oms_PointCount},
+    };
+    for (const auto& [record, counter] : counted)
+        if (name.size() == record.size() && CText(name, record)) {
+            ++(stat.*counter);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// Over 60 lines: the analysis of each kind of element the pre-scan reads, told apart in one switch.
 bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
     // Most elements are coordinates and parts of records, which the analysis passes over; the others are told apart
     // by their kind first, then by their names as they were always compared.
@@ -648,42 +676,10 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         }
         break;
     }
-    static const std::pair<QString, int TgxRosReestrStat::*> counted[] = {
-        {"land_record", &TgxRosReestrStat::ParselCount},
-        {"build_record", &TgxRosReestrStat::BuildCount},
-        {"construction_record", &TgxRosReestrStat::ConstructionCount},
-        {"object_under_construction_record", &TgxRosReestrStat::Under_ConstructionCount},
-        {"municipal_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
-        {"subject_boundary_record", &TgxRosReestrStat::Municipal_Boundary_RecordCount},
-        {"inhabited_locality_boundary_record", &TgxRosReestrStat::Inhabited_Locality_Boundary_RecordCount},
-        {"coastline_record", &TgxRosReestrStat::Coastline_RecordCount},
-        {"surveying_project_record", &TgxRosReestrStat::Surveying_Project_RecordCount},
-        {"zones_and_territories_record", &TgxRosReestrStat::Zones_and_territories_recordCount},
-        {"oms_point", &TgxRosReestrStat::Oms_PointCount},
-    };
-    if (kind == Kind::record)
-        for (const auto& [record, counter] : counted)
-            if (name.size() == record.size() && CText(name, record)) {
-                ++(Stat.*counter);
-                return true;
-            }
-    if (name == "spatial_element") {
-        TgxGeometryBounds extent;
-        for (XmlNode ordinates = node.firstChild(); ordinates; ordinates = ordinates.nextSibling())
-            for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
-                const auto x = numberOf(ordinate.child("x")), y = numberOf(ordinate.child("y"));
-                if (x && y)
-                    extent.widen(*x, *y);
-            }
-        const TgxCoordSystem* found =
-            Manager() ? Manager()->UpdateXmlInfoCoordSystem(LastKadNum, extent, info) : nullptr;
-        if (!found) {
-            // Recorded once for each object and system; the total extent covers them too.
-            info.CoordSystemsInfo.SetHasUnknownCRS(LastKadNum, lastCoordSysId_, extent);
-            info.CoordSystemsInfo.AllBounds.MergeBound(extent);
-        }
-        return node.firstChild() ? true : false;
-    }
+    if (kind == Kind::record && countRecord(name, Stat))
+        return true;
+    if (name == "spatial_element")
+        return analyseSpatialElement(node, info);
     if (name == "sk_id") {
         lastCoordSysId_ = node.text();
         if (info.CoordSysDocName.isEmpty())
@@ -712,6 +708,23 @@ bool TgxRosReestrKadPlNew::FullAnalizeNode(XmlNode node, const QString& xpath) {
         return false;
     }
     return false;
+}
+
+bool TgxRosReestrKadPlNew::analyseSpatialElement(XmlNode node, TgxXMLInfo& info) {
+    TgxGeometryBounds extent;
+    for (XmlNode ordinates = node.firstChild(); ordinates; ordinates = ordinates.nextSibling())
+        for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
+            const auto x = numberOf(ordinate.child("x")), y = numberOf(ordinate.child("y"));
+            if (x && y)
+                extent.widen(*x, *y);
+        }
+    const TgxCoordSystem* found = Manager() ? Manager()->UpdateXmlInfoCoordSystem(LastKadNum, extent, info) : nullptr;
+    if (!found) {
+        // Recorded once for each object and system; the total extent covers them too.
+        info.CoordSystemsInfo.SetHasUnknownCRS(LastKadNum, lastCoordSysId_, extent);
+        info.CoordSystemsInfo.AllBounds.MergeBound(extent);
+    }
+    return node.firstChild() ? true : false;
 }
 
 void TgxRosReestrKadPlNew::UpdateStringInfo(NameValueList& lines) {

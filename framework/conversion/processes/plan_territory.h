@@ -69,6 +69,8 @@ public:
 private:
     /// What the analysis reads whole: by the element's kind and name, or its path.
     static bool analysedWhole(XmlNode node, const QString& xpath);
+    /// The analysis of a record's spatial element: its extent, and the coordinate system that it is in.
+    bool analyseSpatialElement(XmlNode node, TgxXMLInfo& info);
 
     QString lastCoordSysId_; // the system of the spatial data last met in the pre-scan
     bool areaHeld_ = false;  // the plan gives the quarter's area, in either spelling

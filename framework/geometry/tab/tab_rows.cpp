@@ -575,6 +575,7 @@ std::vector<int> attributeWidths(const QByteArray& empty, const OGRFeatureDefn& 
 
 /// Writes the attribute file into `file`, a few megabytes at a time: the file of a large table is as large as its
 /// rows' texts padded to their columns' widths, several times the rows in memory.
+// Over 60 lines: the row loop writes each kind of cell in place, as the file of a large table is written in pieces.
 void writeAttributes(PendingFile& file, const QByteArray& empty, const OGRFeatureDefn& columns,
                      const std::vector<TabRow>& rows, const std::vector<int>& widths) {
     const int headerSize = get<quint16>(empty, 8);

@@ -48,6 +48,18 @@ int parentNumber(const TgxTreeElement& element) {
     return element.Parent()->IsRoot() ? 0 : int(element.Parent()->Id());
 }
 
+/// Radio buttons in `box`, one for each text, numbered from 0 in `group` and named by `name` and their number.
+void addRadios(QButtonGroup* group, QGroupBox* box, QBoxLayout* layout, const QString& name,
+               std::initializer_list<const char*> texts) {
+    int id = 0;
+    for (const char* text : texts) {
+        auto* button = new QRadioButton(text, box);
+        button->setObjectName(name + QString::number(id));
+        group->addButton(button, id++);
+        layout->addWidget(button);
+    }
+}
+
 } // namespace
 
 // The address system
@@ -269,6 +281,7 @@ void TAddressForm::DelMnuClick() {
     TreeChange(tree().currentItem());
 }
 
+// Over 60 lines: the checks, the question and the move of a row and its node make one user's step.
 void TAddressForm::PasteMnuClick() {
     if (!list_ || cutId_ == -1)
         return;
@@ -344,6 +357,7 @@ void TAddressForm::DefaultMnuClick() {
 
 // The element
 
+// Over 60 lines: the dialog's widgets, made and laid out in the order in which they show.
 TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     : QDialog(addressForm), addressForm_(addressForm), list_(addressForm->AddressList()) {
     setObjectName("AddressEditForm");
@@ -370,13 +384,7 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     positions->setObjectName("Name2Rgp");
     auto* positionRow = new QHBoxLayout(positions);
     name2Rgp_ = new QButtonGroup(this);
-    const QString positionTexts[] = {"Не выводить", "В начале", "В конце"};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(positionTexts[i], positions);
-        button->setObjectName(QStringLiteral("Name2Rgp%1").arg(i));
-        name2Rgp_->addButton(button, i);
-        positionRow->addWidget(button);
-    }
+    addRadios(name2Rgp_, positions, positionRow, "Name2Rgp", {"Не выводить", "В начале", "В конце"});
     auto* nameLayout = new QVBoxLayout(nameBox);
     nameLayout->addWidget(nameEdt_);
     nameLayout->addWidget(positions);
@@ -397,13 +405,7 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     addTypeGrp_->setObjectName("AddTypeGrp");
     auto* addLayout = new QVBoxLayout(addTypeGrp_);
     addTypes_ = new QButtonGroup(this);
-    const QString addTexts[] = {"На текущий уровень", "Вложить в текущий элемент"};
-    for (int i = 0; i < 2; ++i) {
-        auto* button = new QRadioButton(addTexts[i], addTypeGrp_);
-        button->setObjectName(QStringLiteral("AddTypeGrp%1").arg(i));
-        addTypes_->addButton(button, i);
-        addLayout->addWidget(button);
-    }
+    addRadios(addTypes_, addTypeGrp_, addLayout, "AddTypeGrp", {"На текущий уровень", "Вложить в текущий элемент"});
     closeDialogChk_ = new QCheckBox("Закрывать диалог", this);
     closeDialogChk_->setObjectName("CloseDialogChk");
     editBtn_ = new QPushButton(this);
@@ -429,7 +431,11 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(444);
+    connectFields();
+    SetEditMode(false);
+}
 
+void TAddressEditForm::connectFields() {
     connect(types_, &QButtonGroup::idClicked, this, [this] { TypeRgpClick(); });
     connect(subTypeCmb_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { SubTypeCmbChange(); });
     connect(nameEdt_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -449,7 +455,6 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     connect(addTypes_, &QButtonGroup::idClicked, this, [this] { AddTypeGrpClick(); });
     connect(editBtn_, &QPushButton::clicked, this, &TAddressEditForm::EditBtnClick);
     connect(closeBtn_, &QPushButton::clicked, this, &QDialog::reject);
-    SetEditMode(false);
 }
 
 TAddressEditForm::~TAddressEditForm() = default;

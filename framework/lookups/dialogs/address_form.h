@@ -127,6 +127,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Lets the fields change the element and its sample as the user edits them.
+    void connectFields();
     void ClearFields();
     void fillTypes();
     /// The allowed type of the parent's type at that line, or null.

@@ -54,6 +54,64 @@ const QCollator& russian() {
     return collator;
 }
 
+/// The page of the search: the text to find, its button and the list of what was found.
+QWidget* newFindPage(QWidget* parent, QComboBox*& combo, QListWidget*& list, QPushButton*& button) {
+    auto* findPage = new QWidget(parent);
+    findPage->setObjectName("FindPage");
+    findPage->setWindowTitle("Поиск");
+    auto* findPanel = new QWidget(findPage);
+    findPanel->setObjectName("FindPnl");
+    auto* findLabel = new QLabel("&Найти:", findPanel);
+    findLabel->setObjectName("FindLbl");
+    combo = new QComboBox(findPanel);
+    combo->setObjectName("FindCmb");
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(historyLines);
+    findLabel->setBuddy(combo);
+    button = new QPushButton("Поиск", findPanel);
+    button->setObjectName("FindBtn");
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    list = new QListWidget(findPanel);
+    list->setObjectName("FindLbx");
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findLabel);
+    findRow->addWidget(combo, 1);
+    findRow->addWidget(button);
+    auto* findLayout = new QVBoxLayout(findPanel);
+    findLayout->setContentsMargins(4, 4, 4, 0);
+    findLayout->addLayout(findRow);
+    findLayout->addWidget(list, 1);
+    (new QVBoxLayout(findPage))->addWidget(findPanel);
+    findPage->layout()->setContentsMargins(0, 0, 0, 0);
+    return findPage;
+}
+
+QWidget* newButtonPanel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel) {
+    auto* buttons = new QWidget(parent);
+    buttons->setObjectName("ButtonPnl");
+    auto* line = new QFrame(buttons);
+    line->setObjectName("ButtonBvl");
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    ok = new QPushButton("OK", buttons);
+    ok->setObjectName("OkBtn");
+    ok->setAutoDefault(false);
+    cancel = new QPushButton("Отмена", buttons);
+    cancel->setObjectName("CancelBtn");
+    cancel->setAutoDefault(false);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(ok);
+    buttonRow->addWidget(cancel);
+    auto* buttonLayout = new QVBoxLayout(buttons);
+    buttonLayout->setContentsMargins(8, 0, 8, 8);
+    buttonLayout->addWidget(line);
+    buttonLayout->addLayout(buttonRow);
+    return buttons;
+}
+
 } // namespace
 
 TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
@@ -71,35 +129,8 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     treeLayout->addWidget(tree_);
     formPages_->addWidget(treePage);
 
-    auto* findPage = new QWidget(formPages_);
-    findPage->setObjectName("FindPage");
-    findPage->setWindowTitle("Поиск");
-    auto* findPanel = new QWidget(findPage);
-    findPanel->setObjectName("FindPnl");
-    auto* findLabel = new QLabel("&Найти:", findPanel);
-    findLabel->setObjectName("FindLbl");
-    findCmb_ = new QComboBox(findPanel);
-    findCmb_->setObjectName("FindCmb");
-    findCmb_->setEditable(true);
-    findCmb_->setInsertPolicy(QComboBox::NoInsert);
-    findCmb_->setMaxVisibleItems(historyLines);
-    findLabel->setBuddy(findCmb_);
-    auto* findBtn = new QPushButton("Поиск", findPanel);
-    findBtn->setObjectName("FindBtn");
-    findBtn->setFocusPolicy(Qt::NoFocus);
-    findBtn->setAutoDefault(false);
-    findLbx_ = new QListWidget(findPanel);
-    findLbx_->setObjectName("FindLbx");
-    auto* findRow = new QHBoxLayout;
-    findRow->addWidget(findLabel);
-    findRow->addWidget(findCmb_, 1);
-    findRow->addWidget(findBtn);
-    auto* findLayout = new QVBoxLayout(findPanel);
-    findLayout->setContentsMargins(4, 4, 4, 0);
-    findLayout->addLayout(findRow);
-    findLayout->addWidget(findLbx_, 1);
-    (new QVBoxLayout(findPage))->addWidget(findPanel);
-    findPage->layout()->setContentsMargins(0, 0, 0, 0);
+    QPushButton* findBtn = nullptr;
+    QWidget* findPage = newFindPage(formPages_, findCmb_, findLbx_, findBtn);
     formPages_->addWidget(findPage);
 
     auto* pathPanel = new QWidget(this);
@@ -116,26 +147,8 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({360, 89});
 
-    auto* buttons = new QWidget(this);
-    buttons->setObjectName("ButtonPnl");
-    auto* line = new QFrame(buttons);
-    line->setObjectName("ButtonBvl");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    okBtn_ = new QPushButton("OK", buttons);
-    okBtn_->setObjectName("OkBtn");
-    okBtn_->setAutoDefault(false);
-    auto* cancel = new QPushButton("Отмена", buttons);
-    cancel->setObjectName("CancelBtn");
-    cancel->setAutoDefault(false);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(okBtn_);
-    buttonRow->addWidget(cancel);
-    auto* buttonLayout = new QVBoxLayout(buttons);
-    buttonLayout->setContentsMargins(8, 0, 8, 8);
-    buttonLayout->addWidget(line);
-    buttonLayout->addLayout(buttonRow);
+    QPushButton* cancel = nullptr;
+    QWidget* buttons = newButtonPanel(this, okBtn_, cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -501,6 +501,7 @@ TjzObject* TjzObjects::GetMirrorObject(TjzObject&) {
     return nullptr;
 }
 
+// Over 60 lines: each append mode's handling of a found or a new object shares the one pass over the source.
 void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
                                const TjzObjectAssignCheck& check) {
     std::vector<ObjectPtr> items;

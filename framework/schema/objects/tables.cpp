@@ -531,6 +531,7 @@ void TjzTable::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppe
         SetDetailFields(detail);
 }
 
+// Over 60 lines: each of the table's own parts (title, fields, indices, trees) is merged by a short step in turn.
 void TjzTable::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
     TjzSystemObjectWithGlyph::MergeObject(source, oldNew, mode);
     auto& other = static_cast<TjzTable&>(source);

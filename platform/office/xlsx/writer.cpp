@@ -421,6 +421,7 @@ QByteArray sheetXml(const Sheet& sheet, bool first, SharedStrings& strings, int&
 
 } // namespace
 
+// Over 60 lines: the package's fixed parts, most of its length, are texts that read best where they are packed.
 void Workbook::save(const QString& path) {
     if (sheets_.empty())
         throw EgxCommonException("В книге нет ни одного листа: " + path);

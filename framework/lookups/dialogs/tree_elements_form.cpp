@@ -114,6 +114,7 @@ QWidget* newButtonPanel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
 
 } // namespace
 
+// Over 60 lines: the dialog's pages and panels, laid out and connected in the order in which they show.
 TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TreeElementsForm");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -47,8 +47,9 @@ class Typist:
         self.patterns = {(table.get("XPath"), column.get("Caption")): column.get("Pattern")
                          for table in ElementTree.parse(description).iter("Item")
                          for column in table.iter("Column") if column.get("Pattern")}  # fmt: skip
-        self.table_paths = {table.get("Caption"): table.get("XPath") for table in ElementTree.parse(description).iter("Item")
-                       if table.get("ControlType") in ("ctGrid", "ctChoice")}  # fmt: skip
+        self.table_paths = {table.get("Caption"): table.get("XPath")
+                            for table in ElementTree.parse(description).iter("Item")
+                            if table.get("ControlType") in ("ctGrid", "ctChoice")}  # fmt: skip
         self.serial = 0
         self.small = 0  # the small numbers given out, kept distinct
         self.cells = []  # of the tables

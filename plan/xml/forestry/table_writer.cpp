@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/table_writer.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -398,8 +399,8 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
         // The line of the row's rate: from the classifier for a rate with a code, from the row's own cells for one
         // typed by name, none without a rate.
         const QString rateText = rates ? cellText(section, record, rateCell) : QString();
-        const bool rateCoded = rateText.contains('=');
-        const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
+        const CodeName rate(rateText);
+        const ReportRate line = rate.paired() ? rates->FindReportRate(rate.code()) : ReportRate();
         QStringList closed; ///< containers that their cells left out
         for (const auto& [column, steps, name, branches, container, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
@@ -429,7 +430,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                 continue;
             }
             if (column->value == Value::RateCode || column->value == Value::RateUnit) {
-                const bool own = !rateText.isEmpty() && !rateCoded;
+                const bool own = !rateText.isEmpty() && !rate.paired();
                 const XmlNode written = parent.addChild(name.constData());
                 if (column->value == Value::RateCode) {
                     if (const QString code = own ? cellText(section, record, found) : line.codeLine; !code.isEmpty())

@@ -278,7 +278,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         put(run, *target, row, measure, "Строительство и эксплуатация объекта");
         put(run, *target, row, area, numberText(parcel.area));
         put(run, *target, row, location,
-            parcel.subforestry + '#' + parcel.tract + '#' + quarters.join(',') + '#' + units.join(',') + "#;");
+            locationRecord(parcel.subforestry, parcel.tract, quarters.join(','), units.join(',')));
         put(run, *target, row, kindColumn, kindText);
     }
 }

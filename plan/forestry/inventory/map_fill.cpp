@@ -8,6 +8,7 @@
 #include "framework/core/ui.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/location.h"
 #include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/inventory/units.h"
@@ -177,12 +178,10 @@ PlotLocation plotLocation(const std::vector<Row>& objectRates) {
     QStringList quarters, categories;
     std::vector<std::pair<QString, QStringList>> units;
     for (const Row& row : objectRates) {
-        const QString block = V2S(row.at(plotColumn::location));
-        const QString rest = textAfter(textAfter(block, "#"), "#");
-        const QString quarter = rest.contains('#') ? textBefore(rest, "#") : QString();
-        const QString afterQuarter = textAfter(rest, "#");
-        const QString unit = afterQuarter.contains('#') ? textBefore(afterQuarter, "#") : QString();
-        if (!quarter.isEmpty() && !unit.isEmpty()) {
+        for (const Place& place : ForestLocation::fromCell(V2S(row.at(plotColumn::location))).places) {
+            const QString &quarter = place.quarter, &unit = place.taxationUnit;
+            if (quarter.isEmpty() || unit.isEmpty())
+                continue;
             if (!quarters.contains(quarter))
                 quarters << quarter;
             auto found = std::find_if(units.begin(), units.end(), [&](const auto& q) { return q.first == quarter; });

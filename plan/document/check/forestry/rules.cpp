@@ -10,6 +10,7 @@
 #include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/document/forestry/point_runs.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"
@@ -107,8 +108,9 @@ QString lacksTract(const Table& table, int row, int column) {
     if (location == Location::SubforestryColumn) {
         tract = Trim(table.text(row, column + 1));
     } else if (subforestry.contains('#')) {
-        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
-        subforestry = textBefore(subforestry, "#");
+        const forest::Place place = forest::ForestLocation::firstOf(subforestry);
+        tract = Trim(place.tract);
+        subforestry = place.subforestry;
     } else {
         return {};
     }

@@ -36,8 +36,8 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         setClassifier(written, text, false);
         break;
     case Value::Measure:
-        if (text.contains('=') && textBefore(text, "=") == "0")
-            written.setAttr("name", textAfter(text, "="));
+        if (const CodeName measure(text); measure.paired() && measure.code() == "0")
+            written.setAttr("name", measure.name());
         else
             setClassifier(written, text, false);
         break;
@@ -45,9 +45,9 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         setCodeName(written, text);
         break;
     case Value::ReportRate:
-        if (text.contains('=')) {
-            written.setAttr("id", KlassPart(text, 1));
-            written.setAttr("name", KlassPart(text, 2));
+        if (const CodeName rate(text); rate.paired()) {
+            written.setAttr("id", rate.code());
+            written.setAttr("name", rate.name());
         } else {
             written.setAttr("name", QString(text).replace('$', "\r\n"));
         }
@@ -72,22 +72,23 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
 }
 
 QString namePart(const QString& text) {
-    return text.contains('=') ? textAfter(text, "=") : text;
+    return CodeName(text).nameOrText();
 }
 
 void setClassifier(XmlNode element, const QString& text, bool trimParts) {
-    if (!text.contains('=')) {
+    const CodeName value(text);
+    if (!value.paired()) {
         element.setAttr("name", text);
         return;
     }
-    const QString code = textBefore(text, "="), name = textAfter(text, "=");
-    element.setAttr("id", trimParts ? Trim(code) : code);
-    element.setAttr("name", trimParts ? Trim(name) : name);
+    element.setAttr("id", trimParts ? Trim(value.code()) : value.code());
+    element.setAttr("name", trimParts ? Trim(value.name()) : value.name());
 }
 
 void setCodeName(XmlNode element, const QString& text) {
-    element.setAttr("id", textBefore(text, "="));
-    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
+    const CodeName value(text);
+    element.setAttr("id", value.codeOrText());
+    element.setAttr("name", value.nameOrText());
 }
 
 void textElement(XmlNode parent, const QString& name, const QString& text) {

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/table_writer.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -251,53 +252,22 @@ void UnwrapRow(XmlNode location) {
     }
 }
 
-int CharCount(const QString& text, QChar character) {
-    return int(text.count(character));
-}
-
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
-    if (CharCount(locationText, ';') == 0)
-        return;
-    QStringList records = locationText.split(';');
-    records.removeLast(); // what follows the last ";" is no record
-    const int fieldCount = CharCount(records.front(), '#') + 1;
-    if (fieldCount < 2)
-        return;
     LocationForm form;
     form.prefix = "ns0:";
     form.forestry = ForestryFrom::Subforestry;
     form.writesCuttingArea = false;
-    for (const QString& record : records) {
-        // A record with fewer "#" than the first leaves the fields that find none empty; the last takes the rest.
-        QStringList fields;
-        int from = 0;
-        for (int field = 0; field + 1 < fieldCount; ++field) {
-            const int end = record.indexOf('#', from);
-            fields << (end < 0 ? QString() : record.mid(from, end - from));
-            if (end >= 0)
-                from = end + 1;
-        }
-        fields << record.mid(from);
-        Place place;
-        place.subforestry = fields.value(0);
+    // A text whose first record names no more than the subforestry holds no location.
+    if (!locationText.section(';', 0, 0).contains('#'))
+        return;
+    for (Place& place : ForestLocation::fromCell(locationText).places) {
         if (!place.subforestry.contains('='))
             continue;
-        if (const QString tract = fields.value(1); tract.contains('='))
-            place.tract = tract;
-        place.quarter = fields.value(2);
-        place.taxationUnit = fields.value(3);
+        if (!place.tract.contains('='))
+            place.tract.clear();
+        place.cuttingArea.clear();
         writePlace(run.document, form, place, outNode.addChild(prefix + "row").addChild(prefix + "location"));
     }
-}
-
-void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName) {
-    forestryId.clear();
-    forestryName.clear();
-    if (!text.contains('='))
-        return;
-    const TSubForestry entry = ForestryBySubForestryId(run.document, textBefore(text, "="));
-    forestryId = entry.forestryId;
-    forestryName = entry.forestryName;
 }
 
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
@@ -398,8 +368,8 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
         // The line of the row's rate: from the classifier for a rate with a code, from the row's own cells for one
         // typed by name, none without a rate.
         const QString rateText = rates ? cellText(section, record, rateCell) : QString();
-        const bool rateCoded = rateText.contains('=');
-        const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
+        const CodeName rate(rateText);
+        const ReportRate line = rate.paired() ? rates->FindReportRate(rate.code()) : ReportRate();
         QStringList closed; ///< containers that their cells left out
         for (const auto& [column, steps, name, branches, container, found, also, needs] : resolved) {
             if (column->look.optional && !found && column->value != Value::Container)
@@ -429,7 +399,7 @@ void writeRows(TObjXML& run, const Section& section, std::span<const Column> col
                 continue;
             }
             if (column->value == Value::RateCode || column->value == Value::RateUnit) {
-                const bool own = !rateText.isEmpty() && !rateCoded;
+                const bool own = !rateText.isEmpty() && !rate.paired();
                 const XmlNode written = parent.addChild(name.constData());
                 if (column->value == Value::RateCode) {
                     if (const QString code = own ? cellText(section, record, found) : line.codeLine; !code.isEmpty())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "plan/document/forestry/location.h"
 #include "plan/xml/forestry/cell_forms.h"
 #include "plan/xml/forestry/location_form.h"
 
@@ -198,15 +197,10 @@ void writeLocationCell(const TObjXML& run, const QString& text, const Found& col
 /// Moves the children of the first "row" child into the element itself.
 void UnwrapRow(XmlNode location);
 
-/// How often the character occurs in the text.
-int CharCount(const QString& text, QChar character);
 /// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
 /// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The
-/// first record's fields tell how many each has.
+/// fields are read as ForestLocation reads a cell.
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
-
-/// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
-void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
 
 /// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
 /// is written all the same.

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/taxation_rates.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
@@ -200,7 +201,7 @@ void writeRowForm(TObjXML& run, const Section& section) {
 
 /// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
 double rateValue(const QString& cell) {
-    const QString text = cell.contains('=') ? textAfter(cell, "=") : cell;
+    const QString text = CodeName(cell).nameOrText();
     if (const std::optional<double> value = TryStrToFloat(text))
         return *value;
     if (text == "5А")
@@ -218,9 +219,7 @@ std::vector<TForestList> groupForests(const Section& section, int purposeColumn,
     for (const char* farm : farmWords)
         table.push_back({{}, farm, {}, 0, {}});
     for (int row = 0; row < section.rowCount(); ++row) {
-        QString purpose = rawText(section, row, purposeColumn);
-        if (purpose.contains('='))
-            purpose = textAfter(purpose, "=");
+        const QString purpose = CodeName(rawText(section, row, purposeColumn)).nameOrText();
         const QString farm = rawText(section, row, farmColumn);
         for (int entry = 0; entry < (withPlotFarms ? 12 : 9); ++entry) {
             TForestList& group = table[entry];

@@ -359,7 +359,7 @@ void protectionOfObjects(FillRun& run) {
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(*target);
         const QString hectares = numberText(areaOf(run.source, group.trecs));
-        writeProtection(run, *target, row, name);
+        putProtectionMeasures(run, *target, row, name);
         putNotFirst(run, *target, row, location, GroupLocationRecord(group));
         putNotFirst(run, *target, row, area, hectares);
         putNotFirst(run, *target, row, unit, "059=Гектар");

@@ -3,6 +3,7 @@
 #include "plan/xml/forestry/cell_forms.h"
 #include "plan/xml/forestry/location_form.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -124,6 +125,8 @@ struct TableSpec {
     PlaceSpec place = {};
     /// The cell of a row's report rate, whose line in the rate classifier gives the RateCode and RateUnit columns.
     Look rate = {};
+    /// The rows before each row are whole, so that a long table goes out as it is written.
+    bool streamed = false;
 };
 
 /// The section that the frame opened.
@@ -208,7 +211,11 @@ void noNumber(TObjXML& run, const QString& table, int row, const QString& column
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
-/// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
+/// Writes an element `spec.row` under `section.rows` for each record, with the columns that the version admits;
+/// `finish` completes each row element with what its columns do not hold.
+void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
+                  const std::function<void(int record, XmlNode row)>& finish = {});
+/// The same, of the columns given one by one.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
                std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});
 

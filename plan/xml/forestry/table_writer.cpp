@@ -507,9 +507,10 @@ struct Records {
 } // namespace
 
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
-                  const std::function<void(int record, XmlNode row)>& finish) {
+                  const std::function<void(int record, XmlNode row)>& finish, const std::vector<int>* only) {
     const Records records(run, section, spec);
-    for (int record = 0; record < section.rowCount(); ++record) {
+    for (int at = 0; at < (only ? int(only->size()) : section.rowCount()); ++at) {
+        const int record = only ? (*only)[at] : at;
         if (spec.streamed)
             run.partsDone(section.rows);
         const XmlNode element = section.rows.addChild(spec.row);

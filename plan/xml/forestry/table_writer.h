@@ -211,10 +211,11 @@ void noNumber(TObjXML& run, const QString& table, int row, const QString& column
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
-/// Writes an element `spec.row` under `section.rows` for each record, with the columns that the version admits;
-/// `finish` completes each row element with what its columns do not hold.
+/// Writes an element `spec.row` under `section.rows` for each record, or each of `only`, with the columns that the
+/// version admits; `finish` completes each row element with what its columns do not hold.
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
-                  const std::function<void(int record, XmlNode row)>& finish = {});
+                  const std::function<void(int record, XmlNode row)>& finish = {},
+                  const std::vector<int>* only = nullptr);
 /// The same, of the columns given one by one.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
                std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});

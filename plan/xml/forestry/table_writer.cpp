@@ -487,7 +487,7 @@ struct Records {
     /// The cell's text, or what stands for an empty one; a number or a date that it does not hold is written as typed,
     /// and the run says so.
     QString checked(int record, const Resolved& entry) const {
-        QString cell = text(record, entry.found);
+        QString cell = entry.column->look.asTyped ? rawText(section, record, entry.found) : text(record, entry.found);
         if (cell.isEmpty() && entry.also.index >= 0)
             cell = text(record, entry.also);
         if (cell.isEmpty() && entry.column->fallback)

@@ -58,6 +58,7 @@ struct Look {
     const char* part = "";
     int index = -1;
     bool optional = false; ///< a missing column leaves its element out instead of ending the run
+    bool asTyped = false;  ///< its cells are taken as they stand, not trimmed
 };
 constexpr Look contains(const char* part) {
     return {Find::Contains, part};
@@ -67,6 +68,9 @@ constexpr Look endsWith(const char* part) {
 }
 constexpr Look at(int index) {
     return {Find::Index, "", index};
+}
+constexpr Look typedAt(int index) {
+    return {Find::Index, "", index, false, true};
 }
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};

@@ -43,7 +43,13 @@ QString LocalName(const QString& name);
 
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
-/// The table sections of a child "info", "objects" or "measures" of "general".
+/// The node of the form's description that writes `element` of the file: the one at the same path of local names
+/// below "XMLDocument", as the writer walks it; null for an element that the form does not write.
+XmlNode writerNode(const PrintRun& run, XmlNode element);
+/// A table section, or a text of a use kind, at its place in the template, by the form's control that its writer
+/// writes it from; nothing for an element without a writer or a place.
+void printSection(PrintRun& run, XmlNode element);
+/// The sections of a child "info", "objects" or "measures" of "general", or of a use kind.
 void printTableSections(PrintRun& run, XmlNode group);
 /// The tables of the use kinds in the file; the template's sections of the others are removed.
 void PrintForestUse(PrintRun& run);

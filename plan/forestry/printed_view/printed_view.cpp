@@ -364,10 +364,11 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
         table.cell(row, column + 1).setWidth(widths[column]);
 }
 
-void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
+                   const QString& fileNumber) {
     int titleRow = 1;
-    if (numbered && columns >= 2) {
-        const QString number = "Таблица №" + QString::number(++run.tabNumber);
+    if ((numbered || !fileNumber.isEmpty()) && columns >= 2) {
+        const QString number = "Таблица №" + (fileNumber.isEmpty() ? QString::number(++run.tabNumber) : fileNumber);
         if (numberFits(table, columns, number)) {
             if (columns > 2)
                 table.cell(1, 1).merge(table.cell(1, columns - 1));
@@ -498,7 +499,8 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     }
     fitColumnsToWords(table, 2, width);
     const QString title = sectionTitleOf(run.form, *control);
-    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
+    // The older layout files the number that the user gave the table.
+    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
     writeGap(run, table);
     if (run.newLayout() ? bool(rows.content) : rows.count >= 1)
         PrintTextAroundTable(run, table, title, section, rows.content);
@@ -658,9 +660,10 @@ void printSection(PrintRun& run, XmlNode element) {
     const QString formPath = writer.attr("Source");
     const TComplexControl* control = run.form.ControlByXSDPath(formPath);
     if (control && control->type_ != TControlType::ctGrid) {
-        // A text of the use kind, as its technologies.
+        // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
+        // itself goes into the next one.
         if (std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark))
-            mark->setText(element.text());
+            mark->setText(element.text() + "\r\n");
         return;
     }
     if (run.newLayout() && printGroupedTable(run, element, formPath, bookmark))

@@ -4,6 +4,7 @@
 #include "framework/core/trace.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/forestry/autofill/units.h"
 
 #include <QHash>
@@ -88,7 +89,7 @@ QString TaxationUnitsLocationText(const Document& document, const QString& table
         if (!subforestry.contains('=')) {
             piece = subforestry + " УЛ";
         } else {
-            const TSubForestry forestry = ForestryBySubForestryId(document, textBefore(subforestry, "="));
+            const TSubForestry forestry = forestryOfSubforestry(document, subforestry);
             piece = forestry.forestryName + " ТО, " + textAfter(subforestry, "=") + " УЛ";
         }
         for (const TTract& tract : entry.artracts) {

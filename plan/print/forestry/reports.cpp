@@ -100,7 +100,7 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
         r.quarter = item("quarter", 5 + shift);
         r.taxationunit = item("taxationUnit", 6 + shift);
         r.unitName = item("unitType", 7 + shift);
-        if (!reproduction || r.unitName.contains('='))
+        if (!reproduction || CodeName(r.unitName).paired())
             r.unitName = ClassifierValueText(r.unitName);
         r.value = item("value", 8 + shift);
         if (reproduction)

@@ -3,6 +3,7 @@
 
 #include "plan/print/forestry/taxation.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -49,7 +50,8 @@ QString abbreviationOf(const std::vector<Species>& species, const QString& value
 
 /// The name of a classifier value, only where it has one.
 QString namedOnly(const QString& value) {
-    return value.contains('=') ? ClassifierValueText(value) : QString();
+    const CodeName coded(value);
+    return coded.paired() ? coded.name() : QString();
 }
 
 /// The `count` fields of an item, the last one taking the rest.

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/contract_taxation.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -23,10 +24,10 @@ void WriteContractUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
             continue;
         if (element.hasAttr("name"))
             element = out.parent().insertChild(out.name(), element.nextSibling());
-        const QString code = classifierCode(kind);
-        if (kind.contains('=') && !isBlank(code))
-            element.setAttr("id", code);
-        element.setAttr("name", kind.contains('=') ? classifierName(kind) : kind);
+        const CodeName value(kind);
+        if (value.paired() && !isBlank(value.code()))
+            element.setAttr("id", value.code());
+        element.setAttr("name", value.nameOrText());
     }
 }
 

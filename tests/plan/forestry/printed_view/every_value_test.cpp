@@ -15,16 +15,13 @@ namespace kivo::test {
 namespace {
 
 QString sampleOf(const TempFolder& folder, const QString& version, int alternative) {
-    const QString schema = productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/" + version +
-                                       "/forestDevelopmentProject.xsd");
-    const ProcessResult made = runTool("python3", {sourcePath("tools/schema-sample"), schema,
-                                                   "forestDevelopmentProject", "--alternative", QString::number(alternative),
-                                                   "--set", "serviceInfo/version=" + version});
+    const QString schema =
+        productPath("XSDSchemes/Forest/xsd/forestDevelopmentProject/" + version + "/forestDevelopmentProject.xsd");
+    const ProcessResult made =
+        runTool("python3", {sourcePath("tools/schema-sample"), schema, "forestDevelopmentProject", "--alternative",
+                            QString::number(alternative), "--set", "serviceInfo/version=" + version});
     EXPECT_EQ(made.exitCode, 0) << made.errors.toStdString();
-    // The sample's texts name their element ("ripeAndOverripe 176"): a word longer than a narrow column, which the
-    // paper then breaks where no reading of its text can join the pieces again. Each becomes a short word of its own.
-    static const QRegularExpression named(R"((>|=")[A-Za-z_]+ (\d+)(<|"))");
-    return folder.write("sample.xml", QString::fromUtf8(made.output).replace(named, "\\1з\\2\\3").toUtf8());
+    return folder.write("sample.xml", made.output);
 }
 
 const std::vector<Unprinted>& unprinted() {
@@ -82,7 +79,8 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted, testing::Values(Sample{"4.1", 0}, Sample{"4.2", 1}, Sample{"4.3", 2}, Sample{"4.4", 1},
+INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted,
+                         testing::Values(Sample{"4.1", 0}, Sample{"4.2", 1}, Sample{"4.3", 2}, Sample{"4.4", 1},
                                          Sample{"4.5", 2}, Sample{"4.6", 0}, Sample{"4.7", 1}),
                          [](const auto& info) { return QString(info.param.first).remove('.').toStdString(); });
 

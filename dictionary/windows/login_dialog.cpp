@@ -35,13 +35,6 @@ namespace kivo::dictionary {
 
 namespace {
 
-QLabel* buddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
 // What stands in the password edit while the system's account logs in.
 const QString accountPassword = QString(15, '*');
 

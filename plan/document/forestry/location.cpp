@@ -6,14 +6,12 @@
 #include "plan/document/grid_text/grid_modes.h"
 #include "plan/document/grid_text/grid_text.h"
 
-#include <QMap>
-
 namespace kivo::forest {
 namespace {
 
 constexpr Part cellOrder[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea};
-constexpr std::optional<Part> cellColumns[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
-                                               Part::CuttingArea};
+constexpr std::optional<Part> cellColumnOrder[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
+                                                   Part::CuttingArea};
 
 /// Where a part stands in a cell's record.
 int cellRank(Part part) {
@@ -90,6 +88,10 @@ std::span<const Part> cellParts() {
     return cellOrder;
 }
 
+std::span<const std::optional<Part>> cellColumns() {
+    return cellColumnOrder;
+}
+
 QString& Place::operator[](Part part) {
     switch (part) {
     case Part::Forestry:
@@ -133,10 +135,6 @@ ForestLocation ForestLocation::fromCell(const QString& text, std::span<const std
     return location;
 }
 
-ForestLocation ForestLocation::fromCell(const QString& text) {
-    return fromCell(text, cellColumns);
-}
-
 Place ForestLocation::firstOf(const QString& text) {
     const ForestLocation location = fromCell(Trim(text).endsWith(';') ? text : Trim(text) + ';');
     return location.places.empty() ? Place() : location.places.front();
@@ -170,10 +168,6 @@ QString ForestLocation::cellText(std::span<const std::optional<Part>> parts) con
     return text;
 }
 
-QString ForestLocation::cellText() const {
-    return cellText(cellColumns);
-}
-
 Place ForestLocation::folded() const {
     Place one;
     one.subforestry = "=";
@@ -195,17 +189,11 @@ Place ForestLocation::folded() const {
         one.quarter = stands.front().first;
         one.taxationUnit = stands.front().second;
     } else {
-        QStringList quarters, units;
-        QMap<QString, QStringList> unitsOf;
-        for (const auto& [quarter, unit] : stands) {
-            if (!unitsOf.contains(quarter))
-                quarters << quarter;
-            unitsOf[quarter] << unit;
-        }
-        for (const QString& quarter : quarters)
-            units << quarter + '(' + unitsOf[quarter].join(',') + ')';
-        one.quarter = quarters.join(',');
-        one.taxationUnit = units.join(',');
+        QuarterUnits quarters(false);
+        for (const auto& [quarter, unit] : stands)
+            quarters.add(quarter, unit);
+        one.quarter = quarters.quarters();
+        one.taxationUnit = quarters.units();
     }
     one.cuttingArea = cuttingAreas.join(',');
     return one;
@@ -239,6 +227,30 @@ ForestLocation ForestLocation::unfolded(const Place& place) {
     else
         location.places.front().cuttingArea = place.cuttingArea;
     return location;
+}
+
+void QuarterUnits::add(const QString& quarter, const QString& unit) {
+    if (quarter.isEmpty())
+        return;
+    auto found = std::ranges::find(quarters_, quarter, &std::pair<QString, QStringList>::first);
+    if (found == quarters_.end())
+        found = quarters_.insert(found, {quarter, {}});
+    if (!distinct_ || (!unit.isEmpty() && !found->second.contains(unit)))
+        found->second << unit;
+}
+
+QString QuarterUnits::quarters() const {
+    QStringList list;
+    for (const auto& [quarter, units] : quarters_)
+        list << quarter;
+    return list.join(',');
+}
+
+QString QuarterUnits::units(const char* betweenUnits, const char* betweenQuarters) const {
+    QStringList list;
+    for (const auto& [quarter, units] : quarters_)
+        list << quarter + '(' + units.join(QLatin1String(betweenUnits)) + ')';
+    return list.join(QLatin1String(betweenQuarters));
 }
 
 TSubForestry forestryOfSubforestry(const Document& document, const QString& subforestry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -27,8 +28,9 @@ const char* partName(Part part);
 /// The part that an element's or a column's name names by a part of it ("ns0:subforestry", "row/quarter"); none for
 /// another name. The forestry and the cadastral number are no parts of a cell.
 std::optional<Part> cellPartNamed(QStringView name);
-/// The parts of a location cell of our forms, in the cell's order.
+/// The parts of a location cell of our forms in the cell's order, and the same as the columns of such a cell.
 std::span<const Part> cellParts();
+std::span<const std::optional<Part>> cellColumns();
 
 /// The values of one place, as the form's cells hold them ("code=name" for the references).
 struct Place {
@@ -47,8 +49,7 @@ struct ForestLocation {
 
     /// The records of a cell, their fields in the order of `parts` (a part may stand twice for none: a column that is
     /// left out); a field beyond them is not read, and a text after the last ";" is no record. Fields stay as typed.
-    static ForestLocation fromCell(const QString& text, std::span<const std::optional<Part>> parts);
-    static ForestLocation fromCell(const QString& text);
+    static ForestLocation fromCell(const QString& text, std::span<const std::optional<Part>> parts = cellColumns());
     /// The first place of a cell, which may lack the ";" that closes its one record; an empty place for none.
     static Place firstOf(const QString& text);
     /// The places of parts given one after another, as elements of a nested table: a part that the place at hand
@@ -56,8 +57,7 @@ struct ForestLocation {
     static ForestLocation fromParts(std::span<const std::pair<Part, QString>> parts);
     /// The cell that fromCell() reads back as these places, its fields in the order of `parts`. A ";" or "#" typed
     /// into a field would part it, and becomes "," or "№".
-    QString cellText(std::span<const std::optional<Part>> parts) const;
-    QString cellText() const;
+    QString cellText(std::span<const std::optional<Part>> parts = cellColumns()) const;
 
     /// The one place that the agency's location holds for all of them: the subforestry and tract that the last of
     /// them names ("=" for none), the quarters each once ("12,14"), each quarter's units ("12(3,5),14(1)"; the units
@@ -67,6 +67,22 @@ struct ForestLocation {
     /// The places that folded() made `place` of, one a quarter, each with the subforestry and tract; the cutting
     /// areas go one to each place where they are as many, else all to the first.
     static ForestLocation unfolded(const Place& place);
+};
+
+/// Quarters each once with their taxation units, in the order of first appearance: "12,14" and "12(3,5),14(1)".
+class QuarterUnits {
+public:
+    /// Units each once and none empty, or every unit as it comes.
+    explicit QuarterUnits(bool distinct = true) : distinct_(distinct) {}
+    /// A unit of a quarter; an empty quarter is none.
+    void add(const QString& quarter, const QString& unit);
+    QString quarters() const;
+    /// Each quarter with its units in parentheses.
+    QString units(const char* betweenUnits = ",", const char* betweenQuarters = ",") const;
+
+private:
+    std::vector<std::pair<QString, QStringList>> quarters_;
+    bool distinct_;
 };
 
 /// The forestry, by the document's list, of a subforestry given as "code=name" or by its code alone.

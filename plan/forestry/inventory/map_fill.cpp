@@ -175,28 +175,16 @@ void putPlotDesign(Document& document, const FillResult& result, const std::vect
 } // namespace
 
 PlotLocation plotLocation(const std::vector<Row>& objectRates) {
-    QStringList quarters, categories;
-    std::vector<std::pair<QString, QStringList>> units;
+    QStringList categories;
+    QuarterUnits units;
     for (const Row& row : objectRates) {
-        for (const Place& place : ForestLocation::fromCell(V2S(row.at(plotColumn::location))).places) {
-            const QString &quarter = place.quarter, &unit = place.taxationUnit;
-            if (quarter.isEmpty() || unit.isEmpty())
-                continue;
-            if (!quarters.contains(quarter))
-                quarters << quarter;
-            auto found = std::find_if(units.begin(), units.end(), [&](const auto& q) { return q.first == quarter; });
-            if (found == units.end())
-                found = units.insert(units.end(), {quarter, {}});
-            if (!found->second.contains(unit))
-                found->second << unit;
-        }
+        for (const Place& place : ForestLocation::fromCell(V2S(row.at(plotColumn::location))).places)
+            if (!place.quarter.isEmpty() && !place.taxationUnit.isEmpty())
+                units.add(place.quarter, place.taxationUnit);
         if (const QString category = V2S(row.at(plotColumn::landCategoryName)); !categories.contains(category))
             categories << category;
     }
-    QStringList byQuarter;
-    for (const auto& [quarter, list] : units)
-        byQuarter << quarter + "(" + list.join(',') + ")";
-    return {quarters.join(','), byQuarter.join(','), categories.join("; ")};
+    return {units.quarters(), units.units(), categories.join("; ")};
 }
 
 QString protectionsText(const QStringList& keys) {

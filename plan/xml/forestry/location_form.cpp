@@ -32,20 +32,6 @@ bool foldsLocation(const Document& document, XmlNode out) {
     return location && (forestryOf(document.kind()).developmentProject || forestryOf(document.kind()).plotDesign);
 }
 
-/// A subforestry alone: its forestry before it, empty quarter and taxation units after it, all with its prefix.
-void writeSubforestryAlone(const Document& document, const QString& prefix, const QString& subforestry,
-                           XmlNode location) {
-    LocationForm form;
-    form.prefix = prefix;
-    form.forestry = ForestryFrom::Subforestry;
-    form.forestryId = When::NonEmpty;
-    form.references = Value::RawClassifier;
-    form.writesCuttingArea = false;
-    Place place;
-    place.subforestry = subforestry;
-    writePlace(document, form, place, location);
-}
-
 /// The value that the nested table wrote into a part's element: "id=name" of a reference, the text of another.
 QString writtenValue(Part part, XmlNode element) {
     if (part != Part::Subforestry && part != Part::Tract)
@@ -60,11 +46,19 @@ void foldWritten(const Document& document, XmlNode location) {
         return;
     const std::vector<XmlNode> written = location.children();
     if (written.size() == 1 && cellPartNamed(written[0].name()) == Part::Subforestry) {
+        // Its forestry before it, empty quarter and taxation units after it, all with its prefix.
         const QString name = written[0].name();
-        const QString subforestry =
+        Place place;
+        place.subforestry =
             written[0].hasAttr("id") ? writtenValue(Part::Subforestry, written[0]) : written[0].attr("name");
         location.removeChildren();
-        writeSubforestryAlone(document, name.left(name.indexOf(':') + 1), subforestry, location);
+        writePlace(document,
+                   {.prefix = name.left(name.indexOf(':') + 1),
+                    .forestry = ForestryFrom::Subforestry,
+                    .forestryId = When::NonEmpty,
+                    .references = Value::RawClassifier,
+                    .writesCuttingArea = false},
+                   place, location);
         return;
     }
     if (written.size() < 2)
@@ -112,11 +106,8 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
 }
 
 void writeFolded(const Document& document, const ForestLocation& places, XmlNode location) {
-    LocationForm form;
-    form.prefix = "ns0:";
-    form.forestry = ForestryFrom::Subforestry;
-    form.forestryId = When::NonEmpty;
-    writePlace(document, form, places.folded(), location);
+    writePlace(document, {.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty},
+               places.folded(), location);
 }
 
 void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
@@ -164,12 +155,6 @@ const FamilyNestedLists& forestryLocationLists() {
 QString locationPrefix(const Document& document, const QString& source) {
     const ForestKind* kind = forestKindOfPath(source);
     return kind ? kind->prefixesFor(document.kind().version).rows : QString();
-}
-
-LocationForm locationForm(const Document& document) {
-    LocationForm form;
-    form.prefix = forestryOf(document.kind()).tablePrefix;
-    return form;
 }
 
 } // namespace kivo::forest

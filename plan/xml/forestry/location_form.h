@@ -76,7 +76,4 @@ const FamilyNestedLists& forestryLocationLists();
 /// the format "44", "ct:" in another declaration, "ns1:" in a report, none elsewhere.
 QString locationPrefix(const Document& document, const QString& source);
 
-/// The location form of a document: its kind's prefix of the common types, and its version's parts.
-LocationForm locationForm(const Document& document);
-
 } // namespace kivo::forest

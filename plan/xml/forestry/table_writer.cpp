@@ -302,10 +302,7 @@ void UnwrapRow(XmlNode location) {
 }
 
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
-    LocationForm form;
-    form.prefix = "ns0:";
-    form.forestry = ForestryFrom::Subforestry;
-    form.writesCuttingArea = false;
+    const LocationForm form{.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = false};
     // A text whose first record names no more than the subforestry holds no location.
     if (!locationText.section(';', 0, 0).contains('#'))
         return;

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -404,7 +405,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         const XmlNode id = childByLocalName(element, "id");
         const XmlNode name = childByLocalName(element, "name");
         if (id && name && !hasElementChildren(id) && !hasElementChildren(name)) {
-            control.setText(textOf(id) + '=' + textOf(name));
+            control.setText(CodeName::join(textOf(id), textOf(name)));
             return true;
         }
         refuseElement(context, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));

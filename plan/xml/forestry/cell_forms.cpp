@@ -139,10 +139,6 @@ QString CapitalizeFirst(const QString& text) {
     return UCase(text.left(1)) + LCase(text.mid(1));
 }
 
-QString codeOf(const QString& text) {
-    return CodeName(text).code();
-}
-
 QString objectNumber(const QString& text) {
     QString number = QString(text).replace('\n', ' ');
     if (number.size() <= 50)

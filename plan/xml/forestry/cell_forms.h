@@ -73,8 +73,6 @@ void namedClassifier(XmlNode parent, const QString& name, const QString& text, b
 
 /// The text with its first letter in capitals and the rest in small letters.
 QString CapitalizeFirst(const QString& text);
-/// The code of "code=name" when the "=" follows at least one character; empty otherwise.
-QString codeOf(const QString& text);
 /// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
 /// before its first blank, or its first 50 characters.
 QString objectNumber(const QString& text);

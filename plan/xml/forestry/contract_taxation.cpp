@@ -34,7 +34,7 @@ void WriteContractUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
 void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out) {
     const SectionTable table(run, node.attr("Source"), Pages::All);
     for (int row = 0; row < table.rowCount(); ++row) {
-        textElement(out, "comR:type", codeOf(table.text(row, "type")));
+        textElement(out, "comR:type", CodeName(table.text(row, "type")).code());
         textElement(out, "comR:number", table.text(row, "number"));
         const int dateColumn = table.column("date");
         if (const QString date = table.text(row, dateColumn); !date.isEmpty())
@@ -70,7 +70,7 @@ void WriteTaxObjectsFgis(TObjXML& run, XmlNode node, XmlNode out) {
         const XmlNode object = out.addChild("object");
         const QString key = table.text(row, "number");
         textElement(object, "number", key);
-        textElement(object, "name", codeOf(table.text(row, "name")));
+        textElement(object, "name", CodeName(table.text(row, "name")).code());
         textElement(object, "value", table.text(row, "value"));
         textElement(object, "event", table.text(row, "event"));
         WriteCuttingCoordTable(run, key, object.addChild("coordinateObject"));

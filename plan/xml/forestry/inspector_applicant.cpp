@@ -103,7 +103,7 @@ public:
         dateElement(table_, table_.column("/" + kind_ + "/" + field), parent, name);
     }
     void code(XmlNode parent, const QString& name, const QString& field) const {
-        textElement(parent, name, codeOf(this->field(field)));
+        textElement(parent, name, CodeName(this->field(field)).code());
     }
     QString where(const QString& text) const { return table_.source + ": " + text; }
 

@@ -484,7 +484,7 @@ struct Records {
     /// The cell's text, or what stands for an empty one; a number or a date that it does not hold is written as typed,
     /// and the run says so.
     QString checked(int record, const Resolved& entry) const {
-        QString cell = text(record, entry.found);
+        QString cell = entry.column->look.asTyped ? rawText(section, record, entry.found) : text(record, entry.found);
         if (cell.isEmpty() && entry.also.index >= 0)
             cell = text(record, entry.also);
         if (cell.isEmpty() && entry.column->fallback)
@@ -504,9 +504,10 @@ struct Records {
 } // namespace
 
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
-                  const std::function<void(int record, XmlNode row)>& finish) {
+                  const std::function<void(int record, XmlNode row)>& finish, const std::vector<int>* only) {
     const Records records(run, section, spec);
-    for (int record = 0; record < section.rowCount(); ++record) {
+    for (int at = 0; at < (only ? int(only->size()) : section.rowCount()); ++at) {
+        const int record = only ? (*only)[at] : at;
         if (spec.streamed)
             run.partsDone(section.rows);
         const XmlNode element = section.rows.addChild(spec.row);

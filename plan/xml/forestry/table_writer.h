@@ -58,6 +58,7 @@ struct Look {
     const char* part = "";
     int index = -1;
     bool optional = false; ///< a missing column leaves its element out instead of ending the run
+    bool asTyped = false;  ///< its cells are taken as they stand, not trimmed
 };
 constexpr Look contains(const char* part) {
     return {Find::Contains, part};
@@ -67,6 +68,9 @@ constexpr Look endsWith(const char* part) {
 }
 constexpr Look at(int index) {
     return {Find::Index, "", index};
+}
+constexpr Look typedAt(int index) {
+    return {Find::Index, "", index, false, true};
 }
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};
@@ -211,10 +215,11 @@ void noNumber(TObjXML& run, const QString& table, int row, const QString& column
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
-/// Writes an element `spec.row` under `section.rows` for each record, with the columns that the version admits;
-/// `finish` completes each row element with what its columns do not hold.
+/// Writes an element `spec.row` under `section.rows` for each record, or each of `only`, with the columns that the
+/// version admits; `finish` completes each row element with what its columns do not hold.
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
-                  const std::function<void(int record, XmlNode row)>& finish = {});
+                  const std::function<void(int record, XmlNode row)>& finish = {},
+                  const std::vector<int>* only = nullptr);
 /// The same, of the columns given one by one.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
                std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});

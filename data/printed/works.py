@@ -30,7 +30,9 @@ def title_page(name, reason):
                     "{Client/Person/FamilyName} {Client/Person/FirstName} {Client/Person/Patronymic} {Client/*/Name} "
                     "{Client/ForeignOrganization/Country}"),
                    ("СНИЛС или ИНН", 4, "{Client/Person/SNILS} {Client/*/INN}"), ("ОГРН", 4, "{Client/*/OGRN}"),
-                   ("Адрес, документ, удостоверяющий личность", 6, "{Client/Person/Address} {Client/Person/Document}")),
+                   ("Адрес, документ, удостоверяющий личность", 6, "{Client/Person/Address} {Client/Person/Document}"
+                    " {Client/ForeignOrganization/RegNumber} {Client/ForeignOrganization/RegDate}"
+                    " {Client/ForeignOrganization/Address} {Client/ForeignOrganization/Email}")),
               heading("3. Сведения о кадастровом инженере:"),
               below("Contractor", facts(
                   ("Фамилия, имя, отчество (при наличии)", "{FamilyName} {FirstName} {Patronymic}"),
@@ -56,7 +58,8 @@ def documents(step):
                 ("Реквизиты документа", 7,
                  "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}Chr(10){Document/Desc}"),
                 ("Масштаб, даты создания и обновления карты", 3,
-                 "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateUpdate}"))
+                 "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateCreate} "
+                 "{Document/AdditionalMap/DateUpdate}"))
 
 
 def input_data(*more, source="InputData"):

@@ -25,15 +25,10 @@ const std::vector<Unprinted> unprintedAnywhere = {
     {".*/Area/Formula", "the formula of an area's inaccuracy, worked out from the drawing; paper gives the inaccuracy"},
 };
 
-/// A point of a second contour of an existing part, or of a schema's parcel, is filed with a number that its table of
-/// points does not show.
-const Unprinted secondContourPoint = {".*/Contours/Contour/.*/@Num_?Geopoint",
-                                      "left open: a point number of a further contour that the table of points lacks"};
-
-/// What the map-plan of a zone leaves out.
-const std::vector<Unprinted> unprintedInZonePlans = {
-    {".*/TerritorialZone/PermittedUses/.*", "left open: a territorial zone's permitted uses, a table within the zone"},
-};
+/// What the block of a flat of an apartment house leaves out.
+const Unprinted flatPositionOnPlan = {
+    ".*/Flats/Flat/PositionInObject/Levels/Level/Position/.*",
+    "a flat's block names its floors by number and kind; where the flat lies on a floor's plan is the plan's own"};
 
 /// What the map-plan of a territory leaves out.
 const std::vector<Unprinted> unprintedInTerritoryPlans = {
@@ -76,15 +71,15 @@ struct PrintedKind {
 };
 
 const PrintedKind printedKinds[] = {
-    {"TPBuilding", {0, 1, 2, 3}, {}},
-    {"TPApartHouse", {0, 1, 2, 3}, {}},
-    {"TPExistBuilding", {0, 1, 2, 3}, {secondContourPoint}},
-    {"TPConstruction", {0, 1, 2, 3}, {}},
-    {"TPExistConstruction", {0, 1, 2, 3}, {secondContourPoint}},
-    {"MapPlanZone", {0, 1, 2, 3}, unprintedInZonePlans},
+    {"TPBuilding", {0, 1, 2, 3, 4}, {}},
+    {"TPApartHouse", {0, 1, 2, 3, 4}, {flatPositionOnPlan}},
+    {"TPExistBuilding", {0, 1, 2, 3, 4}, {}},
+    {"TPConstruction", {0, 1, 2, 3, 4}, {}},
+    {"TPExistConstruction", {0, 1, 2, 3, 4}, {}},
+    {"MapPlanZone", {0, 1, 2, 3}, {}},
     {"MapPlanBoundary", {0, 1, 2, 3}, {}},
     {"Territory", {0, 1, 2, 3}, {}},
-    {"SchemeDisp", {0, 1, 2, 3}, {secondContourPoint}},
+    {"SchemeDisp", {0, 1, 2, 3, 4}, {}},
     {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
 };
 
@@ -124,6 +119,9 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         // The registry's code of an absent fixing, and a yes-or-no field, print as their words.
         if (value.path.endsWith("@GeopointZacrep") && value.value == "626003000000")
             return QStringList(parcel_text::noMarking);
+        // A new point's number is printed with its prefix: "н17".
+        if (value.path.contains(QRegularExpression("/@Num_?Geopoint$")))
+            return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");
         // A long name wraps in its narrow cell, beside the lines of the next one: its first words stand together.

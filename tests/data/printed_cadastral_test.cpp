@@ -30,6 +30,14 @@ const Unprinted flatPositionOnPlan = {
     ".*/Flats/Flat/PositionInObject/Levels/Level/Position/.*",
     "a flat's block names its floors by number and kind; where the flat lies on a floor's plan is the plan's own"};
 
+/// What the scheme of a servitude, which files no XML, leaves out of what was typed.
+const std::vector<Unprinted> unprintedInServitudeSchemes = {
+    {".*/Graphic(Data|Tables)/Table/(File|Label)", "a map table, and its column of labels, that the GIS draws"},
+    {".*/GraphicTables/Table/Name", "the legend of a background table, which only a drawing in MapInfo shows"},
+    {".*/Title/Appointment", "the designations of parcels, which only the legend of the preliminary scheme shows"},
+    {".*/Title/DelPrefix", "an option of the print: whether new points keep their prefix"},
+};
+
 /// What the map-plan of a territory leaves out.
 const std::vector<Unprinted> unprintedInTerritoryPlans = {
     {".*/Address/RussianFederation", "the country, the same in every address of the format"},
@@ -81,6 +89,7 @@ const PrintedKind printedKinds[] = {
     {"Territory", {0, 1, 2, 3}, {}},
     {"SchemeDisp", {0, 1, 2, 3, 4}, {}},
     {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
+    {"ServitudeScheme", {0, 1}, unprintedInServitudeSchemes},
 };
 
 class CadastralPrint : public testing::TestWithParam<PrintedKind> {};
@@ -143,9 +152,16 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         if (kind.prepare)
             kind.prepare(filing.document(), round);
         ASSERT_EQ(filing.check().join('\n'), "");
-        const ExportResult exported = filing.write();
-        ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
-        const PrintedValues printed = valuesMissingFromPrint(exported.document, filing.printPdf(), table, forms);
+        // A kind that is only printed shows what was typed into its form.
+        std::vector<XmlValue> values;
+        for (const auto& [path, value] : filler.expected)
+            values.push_back({path, path, value});
+        if (filing.writesXml()) {
+            const ExportResult exported = filing.write();
+            ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
+            values = valuesOfXml(exported.document);
+        }
+        const PrintedValues printed = valuesMissingFromPrint(values, textOfPdf(filing.printPdf()), table, forms);
         std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.missingText(), "");
         std::set<QString> stillUnused;

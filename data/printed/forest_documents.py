@@ -1,6 +1,7 @@
 """The printed forms of the forest reports of report rates and of the cutting-area description: their facts, and the
 tables that the print engine builds from a one-row table behind a table of headings."""
 from .blocks import facts, heading, put_header, rows, title, with_bookmarks
+from .forest_declaration import declarant, signer
 from .form import Form, Section, add
 from .packages import Cell, Mark, Table
 
@@ -64,7 +65,17 @@ def report_forms(kind):
         facts(("Дата отчета", "{date}"), ("Субъект Российской Федерации", "{header/subject}"),
               ("Лесничество", "{header/forestry}"), ("Орган государственной власти", "{header/executiveAuthority}"),
               ("Отчетный период", "с {header/period/begin} по {header/period/end}"),
-              ("Договор", "{header/contract/type} № {header/contract/number} от {header/contract/date}")),
+              ("Муниципальный район", "{header/municipalDistrict}"),
+              ("Договор", "{header/contract/type} № {header/contract/number} от {header/contract/date}"),
+              ("Регистрационный номер договора", "{header/contract/registrationNumber}"),
+              ("Утверждение проекта освоения лесов", "{header/contract/approvingProject} от {header/contract/approvingDate}")),
+        rows("header/contract/usageTypes", ("Виды использования лесов по договору", 17, "{usageType}")),
+        heading("Лесопользователь"),
+        facts(*declarant()),
+        heading("Подписант документа"),
+        signer(),
+        heading("Файлы вложений"),
+        rows("attachments", ("Файл", 1, "{file/name}")),
         heading("Показатели отчета"),
         # The rate table must stand second-last: it joins its headings, and the signer's table comes last.
         built_table(step, style, REPORT_COLUMNS[kind.first.root.name == "forestReproduction"],

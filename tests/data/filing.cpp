@@ -5,7 +5,10 @@
 #include "plan/document/check/check.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/measure.h"
+#include "plan/print/file_route/form_generator.h"
+#include "plan/print/print.h"
 #include "plan/xml/validation/export_check.h"
+#include "platform/office/libre_office.h"
 
 namespace kivo::test {
 namespace {
@@ -138,6 +141,26 @@ void numberNewPoints(Parcel& parcel, const QString& Mt) {
             }
             ring.ordinates.back().Number = ring.ordinates.front().Number;
         }
+}
+
+QString Filing::printPdf() {
+    PrintExtensions extensions;
+    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+    PrintSession session(document(), ui, extensions);
+    session.print();
+    // Nothing but where the files went, or that the file route's editor makes them.
+    EXPECT_THAT(ui.messages.join('\n').toStdString(),
+                testing::MatchesRegex("(Документ готов и записан в|Данные для печати подготовлены)[^\n]+"));
+    const TObjPrint& print = *session.last();
+    QString pdf = print.pdfPath;
+    if (print.route == PrintRoute::File) {
+        const QString generated = generateForm(print.templatePath(print.formName + ".dot"));
+        pdf = ChangeFileExt(generated, ".pdf");
+        office::exportPdf(generated, pdf);
+    }
+    if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
+        copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
+    return pdf;
 }
 
 } // namespace kivo::test

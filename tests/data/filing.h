@@ -18,6 +18,9 @@ public:
     ExportResult write();
     /// What xmllint holds against the written documents, by our schemas and by the registry's where it has one.
     QString complaints(const ExportResult& result) const;
+    /// Prints the first form of the menu as a user does, and gives the PDF. With KIVO_SCREENSHOTS set, the PDF is kept
+    /// there for the eye.
+    QString printPdf();
 
 private:
     QString schemaFile(const char* attribute) const;

@@ -3,7 +3,6 @@
 #include "framework/core/paths.h"
 #include "plan/print/file_route/form_generator.h"
 #include "plan/print/print.h"
-#include "platform/office/libre_office.h"
 #include "tests/data/filing.h"
 #include "tests/support/printed.h"
 
@@ -12,24 +11,9 @@ namespace kivo::test {
 namespace {
 
 /// Prints the first form of the menu, and gives the text of its PDF as pdftotext lays it out, or with `flowing` as it
-/// reads it, cell by cell. With KIVO_SCREENSHOTS set, the PDF is kept there for the eye.
+/// reads it, cell by cell.
 QString printPdf(Filing& filing, bool flowing = false) {
-    PrintExtensions extensions;
-    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
-    PrintSession session(filing.document(), filing.ui, extensions);
-    session.print();
-    // Nothing but where the files went, or that the file route's editor makes them.
-    EXPECT_THAT(filing.ui.messages.join('\n').toStdString(),
-                testing::MatchesRegex("(Документ готов и записан в|Данные для печати подготовлены)[^\n]+"));
-    const TObjPrint& print = *session.last();
-    QString pdf = print.pdfPath;
-    if (print.route == PrintRoute::File) {
-        const QString document = generateForm(print.templatePath(print.formName + ".dot"));
-        pdf = ChangeFileExt(document, ".pdf");
-        office::exportPdf(document, pdf);
-    }
-    if (const QString folder = qEnvironmentVariable("KIVO_SCREENSHOTS"); !folder.isEmpty())
-        copyFile(pdf, joinPath(folder, ExtractFileName(pdf)));
+    const QString pdf = filing.printPdf();
     return flowing ? QString::fromUtf8(runTool("pdftotext", {pdf, "-"}).output) : pdfText(pdf);
 }
 

@@ -1,0 +1,266 @@
+#include "tests/plan/print/printed_values.h"
+
+#include "framework/core/xml.h"
+#include "tests/support/environment.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+namespace kivo::test {
+
+namespace {
+
+/// White space of any kind (no-break and thin blanks too) as one blank, trimmed.
+QString collapsed(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    bool blank = false;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+QString squeezed(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber();
+}
+
+/// Whether `text` holds `needle` with no letter or digit glued to it on a side where the needle has one.
+bool holdsWord(const QString& text, const QString& needle) {
+    const bool wordStart = isWordCharacter(needle.front()), wordEnd = isWordCharacter(needle.back());
+    for (int at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
+        const int end = at + needle.size();
+        const bool startFree = !wordStart || at == 0 || !isWordCharacter(text[at - 1]);
+        const bool endFree = !wordEnd || end == text.size() || !isWordCharacter(text[end]);
+        if (startFree && endFree)
+            return true;
+    }
+    return false;
+}
+
+void addValues(XmlNode element, const QString& path, const QString& where, std::vector<XmlValue>& values) {
+    for (const XmlAttribute& attribute : element.attributes()) {
+        if (attribute.name == "xmlns" || attribute.name.startsWith("xmlns:"))
+            continue;
+        const QString name = "/@" + attribute.name.section(':', -1);
+        if (QString value = collapsed(attribute.value); !value.isEmpty())
+            values.push_back({path + name, where + name, value});
+    }
+    if (QString text = collapsed(element.text()); !text.isEmpty())
+        values.push_back({path, where, text});
+    QMap<QString, int> seen, total;
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
+        ++total[child.localName()];
+    for (XmlNode child = element.firstChild(); child; child = child.nextSibling()) {
+        const QString name = child.localName();
+        const int position = ++seen[name];
+        const QString step = total[name] > 1 ? QString("%1[%2]").arg(name).arg(position) : name;
+        addValues(child, path + '/' + name, where + '/' + step, values);
+    }
+}
+
+const char* const months[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                              "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+
+void addDateForms(const QString& value, QStringList& forms) {
+    static const QRegularExpression date(R"(^(\d{4})-(\d{2})-(\d{2})(T[\d:.]+)?([+-]\d{2}:\d{2}|Z)?$)");
+    const QRegularExpressionMatch match = date.match(value);
+    if (!match.hasMatch())
+        return;
+    const QString day = match.captured(3), month = match.captured(2), year = match.captured(1);
+    forms << day + '.' + month + '.' + year;
+    const int monthIndex = month.toInt() - 1;
+    if (monthIndex >= 0 && monthIndex < 12) {
+        const QString name = QString::fromUtf8(months[monthIndex]);
+        forms << day + ' ' + name + ' ' + year << "«" + day + "» " + name + ' ' + year
+              << QString::number(day.toInt()) + ' ' + name + ' ' + year;
+    }
+}
+
+/// "1 893 012" from "1893012".
+QString grouped(const QString& digits) {
+    QString out;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+void addNumberForms(const QString& value, QStringList& forms) {
+    static const QRegularExpression number(R"(^([+-]?)(\d+)(?:[.,](\d+))?$)");
+    const QRegularExpressionMatch match = number.match(value);
+    if (!match.hasMatch())
+        return;
+    const QString sign = match.captured(1), whole = match.captured(2);
+    QString fraction = match.captured(3);
+    QStringList fractions = {fraction};
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    fractions << fraction << (fraction + "00").left(std::max<int>(2, fraction.size()));
+    QStringList wholes = {whole};
+    if (whole.size() > 3)
+        wholes << grouped(whole);
+    for (const QString& w : wholes) {
+        for (const QString& f : fractions) {
+            if (f.isEmpty()) {
+                forms << sign + w;
+                continue;
+            }
+            forms << sign + w + ',' + f << sign + w + '.' + f;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<XmlValue> valuesOfXml(const QString& xmlFile) {
+    const XmlDocument document = XmlDocument::load(xmlFile);
+    std::vector<XmlValue> values;
+    const XmlNode root = document.root();
+    addValues(root, '/' + root.localName(), '/' + root.localName(), values);
+    return values;
+}
+
+bool PdfText::holds(const QString& form) const {
+    const QString needle = collapsed(form);
+    if (needle.isEmpty())
+        return false;
+    if (holdsWord(flowing, needle) || holdsWord(layout, needle) || holdsWord(joined, needle))
+        return true;
+    const QString tight = squeezed(needle);
+    if (!needle.contains(' ') && tight.size() < 8)
+        return false;
+    return squeezedFlowing.contains(tight) || squeezedLayout.contains(tight);
+}
+
+PdfText textOfPdf(const QString& pdf) {
+    const auto run = [&](const QStringList& options) {
+        const ProcessResult result = runTool("pdftotext", options + QStringList{pdf, "-"});
+        return result.exitCode == 0 ? QString::fromUtf8(result.output) : QString();
+    };
+    const QString flowing = run({}), layout = run({"-layout"});
+    static const QRegularExpression hyphen(R"((\w)-[ \t]*\r?\n\s*(\w))");
+    PdfText text;
+    text.flowing = collapsed(flowing);
+    text.layout = collapsed(layout);
+    text.joined = collapsed(QString(flowing).replace(hyphen, "\\1\\2"));
+    text.squeezedFlowing = squeezed(flowing);
+    text.squeezedLayout = squeezed(layout);
+    return text;
+}
+
+CodeNames classifierNames(const QString& schemaFolder) {
+    CodeNames names;
+    QDirIterator files(schemaFolder, {"*.xsd"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const XmlDocument schema = XmlDocument::load(files.next());
+        for (const pugi::xpath_node& found : schema.raw().select_nodes("//*[local-name()='enumeration']")) {
+            const XmlNode enumeration(found.node());
+            const XmlNode documentation(enumeration.raw().select_node(".//*[local-name()='documentation']").node());
+            const QString code = enumeration.attr("value"), name = collapsed(documentation.text());
+            if (!code.isEmpty() && !name.isEmpty() && !names.contains(code, name))
+                names.insert(code, name);
+        }
+    }
+    return names;
+}
+
+QStringList PrintedForms::of(const XmlValue& value) const {
+    QStringList forms = {value.value};
+    addDateForms(value.value, forms);
+    addNumberForms(value.value, forms);
+    static const QRegularExpression insuranceNumber(R"(^(\d{3})(\d{3})(\d{3})(\d{2})$)");
+    if (value.path.endsWith("SNILS"))
+        forms << QString(value.value).replace(insuranceNumber, "\\1-\\2-\\3 \\4");
+    forms << names.values(value.value);
+    if (more)
+        forms << more(value);
+    forms.removeDuplicates();
+    return forms;
+}
+
+int PrintedValues::namedCount() const {
+    int count = 0;
+    for (const std::vector<XmlValue>& values : named)
+        count += int(values.size());
+    return count;
+}
+
+QString PrintedValues::missingText(int limit) const {
+    QStringList lines;
+    for (const XmlValue& value : missing) {
+        if (lines.size() == limit) {
+            lines << QString("... and %1 more").arg(missing.size() - size_t(limit));
+            break;
+        }
+        lines << value.where + " = " + value.value;
+    }
+    return lines.join('\n');
+}
+
+QString PrintedValues::summary() const {
+    QStringList reasons;
+    for (auto it = named.begin(); it != named.end(); ++it)
+        reasons << QString("%1: %2").arg(it.key()).arg(it.value().size());
+    return QString("values %1, found %2, named %3 (%4), missing %5")
+        .arg(values.size())
+        .arg(found)
+        .arg(namedCount())
+        .arg(reasons.join("; "))
+        .arg(missing.size());
+}
+
+PrintedValues valuesMissingFromPrint(std::vector<XmlValue> values, const PdfText& text,
+                                     const std::vector<Unprinted>& table, const PrintedForms& forms) {
+    PrintedValues result;
+    result.values = std::move(values);
+    std::vector<bool> used(table.size());
+    std::vector<QRegularExpression> patterns;
+    for (const Unprinted& unprinted : table)
+        patterns.emplace_back(QRegularExpression::anchoredPattern(unprinted.path));
+    for (const XmlValue& value : result.values) {
+        const QStringList candidates = forms.of(value);
+        if (std::ranges::any_of(candidates, [&](const QString& form) { return text.holds(form); })) {
+            ++result.found;
+            continue;
+        }
+        const auto entry = std::ranges::find_if(
+            patterns, [&](const QRegularExpression& path) { return path.match(value.path).hasMatch(); });
+        if (entry == patterns.end()) {
+            result.missing.push_back(value);
+            continue;
+        }
+        const size_t index = size_t(entry - patterns.begin());
+        used[index] = true;
+        result.named[table[index].reason].push_back(value);
+    }
+    for (size_t i = 0; i < table.size(); ++i)
+        if (!used[i])
+            result.unused.push_back(table[i]);
+    return result;
+}
+
+PrintedValues valuesMissingFromPrint(const QString& xmlFile, const QString& pdf, const std::vector<Unprinted>& table,
+                                     const PrintedForms& forms) {
+    return valuesMissingFromPrint(valuesOfXml(xmlFile), textOfPdf(pdf), table, forms);
+}
+
+} // namespace kivo::test

@@ -58,9 +58,39 @@ QString sampleOf(const TempFolder& folder, const PrintedKind& each, int alternat
     return folder.write(QString("%1-%2.xml").arg(each.root).arg(alternative), made.output);
 }
 
+/// The names of the codes that the form's lists and the forest classifiers give, and a species' abbreviation.
+CodeNames codeNames(const Document& form) {
+    CodeNames names = classifierNames(productPath("XSDSchemes/Forest/xsd"));
+    const auto add = [&](const ValueDescription& value) {
+        for (int item = 0; item < value.items.size() && item < value.cbValues.size(); ++item)
+            names.insert(value.cbValues[item], value.items[item]);
+        // A list whose items are "code=name" itself.
+        for (const QString& item : value.items)
+            if (item.contains('='))
+                names.insert(item.section('=', 0, 0), item.section('=', 1));
+        if (value.xdoc)
+            for (const ValueList::Item& item : value.xdoc->items())
+                names.insert(item.Code, item.Value);
+    };
+    for (const TComplexControl* control : form.controls()) {
+        add(*control);
+        if (control->XSDgr)
+            for (const TGridRecord& column : control->XSDgr->columns())
+                add(column);
+    }
+    for (const QString& file : listFiles(productPath("XSDSchemes/Forest/xsd"), ".xml")) {
+        const XmlDocument classifier = XmlDocument::load(file);
+        for (const XmlNode& row : classifier.root().children())
+            for (const char* name : {"name", "abbreviation"})
+                if (!row.attr("id").isEmpty() && !row.attr(name).isEmpty())
+                    names.insert(row.attr("id"), row.attr(name));
+    }
+    return names;
+}
+
 /// The forms in which forest documents print a value beyond the common ones: a classifier's code by the name beside
-/// it, a unit by its abbreviation.
-PrintedForms forestForms(const QString& xml) {
+/// it or by the name its list gives, a unit by its abbreviation.
+PrintedForms forestForms(const QString& xml, const Document& form) {
     std::map<QString, QString> names;
     for (const XmlValue& value : valuesOfXml(xml))
         if (value.where.endsWith("/@name"))
@@ -69,7 +99,7 @@ PrintedForms forestForms(const QString& xml) {
     const XmlDocument units = XmlDocument::load(productPath("XSDSchemes/Forest/xsd/unitType.xml"));
     for (const XmlNode& unit : units.root().children())
         abbreviations[unit.attr("name")] = unit.attr("abbreviation");
-    PrintedForms forms;
+    PrintedForms forms{.names = codeNames(form)};
     forms.more = [names, abbreviations](const XmlValue& value) {
         QStringList more;
         // pdftotext joins a word that a line ends at its hyphen.
@@ -79,6 +109,9 @@ PrintedForms forestForms(const QString& xml) {
         if (value.where.endsWith("/@id"))
             if (const auto name = names.find(value.where.chopped(3)); name != names.end())
                 more << name->second;
+        // A perpetual period of use prints as such.
+        if (value.path.endsWith("/usePeriod/perpetual") && value.value == "true")
+            more << QString::fromUtf8("бессрочный");
         // The ticked uses print in small letters after their caption.
         if (value.path.endsWith("/usage/usageType"))
             more << value.value.toLower();
@@ -105,34 +138,48 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
     // The declaration's coordinate objects are placed by the places of its tables.
     const Unprinted objectPlaces = {"/forestDeclaration/locationInformation/row/location/(quarter|taxationUnit)",
                                     "the quarters and allotments of every table in one list; each prints in its row"};
-    const Unprinted reportLines[] = {
+    const Unprinted fixedPeriod = {".*/usePeriod/perpetual", "a period that is not perpetual prints its years, months "
+                                                             "and days"};
+    const std::vector<Unprinted> reportLines = {
         {".*/row/numberLine", "a line prints the number of its rate in the classifier of rates"},
-        {".*/row/reportRate/@name", "the lines of one rate print its name once, on the first"},
+        {".*/row/reportRate/@(id|name)", "the lines of one rate print its name once, on the first"},
         {".*/row/location/cuttingArea", "the table of report rates has no column for a cutting area"}};
     const PrintedKind kinds[] = {
         {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", nullptr, 3,
          {objectPlaces}},
         {"ForestDeclaration44", "forestDeclaration/44/forestDeclaration.xsd", "forestDeclaration", nullptr, 3,
-         {objectPlaces}},
+         {objectPlaces, fixedPeriod}},
         {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction", nullptr, 1,
-         {std::begin(reportLines), std::end(reportLines)}},
-        {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection", nullptr, 1,
-         {std::begin(reportLines), std::end(reportLines)}},
+         reportLines},
+        {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection", nullptr, 1, reportLines},
         {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity", nullptr, 1,
-         {std::begin(reportLines), std::end(reportLines)}},
-        {"ForestTaxationDescriptionCuttingArea", nullptr},
+         reportLines},
+        // Each round takes another kind of applicant.
+        {"ForestTaxationDescriptionCuttingArea",
+         nullptr,
+         nullptr,
+         nullptr,
+         6,
+         {{".*/treeStoreyInfo/treeStoreyResources/(stockForTree|volume)|.*/treeInfo/(TreeResources/.*|volumeWoodCommodity|"
+           "volumeFuelWood)",
+           "the taxation table has no column for a storey's stock per tree and volume, nor for a tree item's stocks and "
+           "volumes of commercial and fuel wood"},
+          {".*/attachExtended/id", "the id that the export gives an attachment"},
+          {".*/attachExtended/file/md5sum", "the checksum that the export computes of an attached file"}}},
         {"ForestPlotDesignDocumentation", nullptr, nullptr, nullptr, 1,
          {{".*/location/forestry/@(id|name)", "a place's forestry: the export takes it from the place's subforestry"}}},
     };
     // A kind's line of the report, by which the lead's note is written.
     QStringList figures;
     const QString only = qEnvironmentVariable("KIVO_FOREST_KIND");
-    for (const PrintedKind& each : kinds)
+    for (const PrintedKind& each : kinds) {
+        if (!only.isEmpty() && only != each.kind)
+            continue;
+        // A reason that names nothing in every layout of the kind no longer holds.
+        std::vector<Unprinted> unused = each.unprinted;
         for (int alternative = 0; alternative < each.alternatives; ++alternative) {
             const std::string where = std::string(each.kind) + " " + (each.version ? each.version : "") +
                                       " alternative " + std::to_string(alternative);
-            if (!only.isEmpty() && only != each.kind)
-                continue;
             // A form that takes no XML is typed in full.
             Filing filing(each.schema ? "ForestDeclaration" : each.kind);
             std::unique_ptr<Document> imported;
@@ -154,15 +201,17 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
                 copyFile(pdf, joinPath(keep, QString("%1-%2.pdf").arg(each.kind).arg(alternative)));
                 copyFile(exported.document, joinPath(keep, QString("%1-%2.xml").arg(each.kind).arg(alternative)));
             }
-            std::vector<Unprinted> table = everyKind;
-            table.insert(table.end(), each.unprinted.begin(), each.unprinted.end());
+            std::vector<Unprinted> table = each.unprinted;
+            table.insert(table.end(), everyKind.begin(), everyKind.end());
             const PrintedValues result =
-                valuesMissingFromPrint(exported.document, pdf, table, forestForms(exported.document));
+                valuesMissingFromPrint(exported.document, pdf, table, forestForms(exported.document, form));
             EXPECT_TRUE(result.missing.empty()) << where << " prints none of\n" << result.missingText();
-            for (const Unprinted& unused : result.unused)
-                ADD_FAILURE() << where << ": nothing is left out for the reason \"" << unused.reason << '"';
+            std::erase_if(unused, [&](const Unprinted& reason) { return result.named.contains(reason.reason); });
             figures << QString::fromStdString(where) + ": " + result.summary();
         }
+        for (const Unprinted& reason : unused)
+            ADD_FAILURE() << each.kind << ": nothing is left out for the reason \"" << reason.reason << '"';
+    }
     std::cout << figures.join('\n').toStdString() << std::endl;
 }
 

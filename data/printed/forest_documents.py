@@ -171,7 +171,9 @@ HARVEST_COLUMNS = [("Хозяйство", 6), ("Площадь, га", 2), ("З�
 # The kinds of use whose objects are made by cutting, with the pages of the form that they tick.
 OBJECT_USES = [("linearObjects", "Линейные объекты"), ("geology", "Геология"),
                ("hydrology", "Водохранилища и гидротехнические сооружения"), ("recreation", "Рекреация"),
-               ("timberProcessing", "Лесоперерабатывающая инфраструктура")]
+               ("timberProcessing", "Лесоперерабатывающая инфраструктура"), ("hunting", "Охотничье хозяйство")]
+# The uses that only the newer layout's form has a page for.
+NEWER_USES = {"hunting": ("ForestDevelopmentProject46",)}
 
 
 def project_forms(kind):
@@ -180,9 +182,11 @@ def project_forms(kind):
     uses = [Section(page=caption, blocks=[
         title(caption, size=11),
         heading("Объем рубок лесных насаждений при создании объектов"),
-        rows(f"forestUse/{use}/volumeCuttings", ("Объект", 8, "{row/object}"),
+        rows(f"forestUse/{use}/volumeCuttings", ("Объект", 6, "{row/object}"), ("Местоположение", 6, "{row/location}"),
              ("Площадь, га", 2, "{row/area}"), ("Запас корневой, м³", 2, "{row/rootVolume}"),
-             ("Запас ликвидный, м³", 2, "{row/liquidVolume}"))]) for use, caption in OBJECT_USES]
+             ("в т. ч. хвойных", 2, "{row/rootConiferVolume}"), ("Запас ликвидный, м³", 2, "{row/liquidVolume}"),
+             ("в т. ч. хвойных", 2, "{row/liquidConiferVolume}"))])
+        for use, caption in OBJECT_USES if use not in NEWER_USES or kind.name in NEWER_USES[use]]
     return [Form("Таксационная характеристика и объем заготовки древесины", kind.name, landscape=True, sections=[
         Section([
             title("Проект освоения лесов"),

@@ -134,6 +134,9 @@ QString printed(Document& form, Ui& ui) {
 
 } // namespace
 
+// The typing of the shipped forms lists every shipped kind for tests that this program does not run.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryKind);
+
 TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
     // The declaration's coordinate objects are placed by the places of its tables.
     const Unprinted objectPlaces = {"/forestDeclaration/locationInformation/row/location/(quarter|taxationUnit)",
@@ -144,6 +147,12 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
         {".*/row/numberLine", "a line prints the number of its rate in the classifier of rates"},
         {".*/row/reportRate/@(id|name)", "the lines of one rate print its name once, on the first"},
         {".*/row/location/cuttingArea", "the table of report rates has no column for a cutting area"}};
+    // The form of a project holds its stands and the volumes of wood that it harvests; the printed view prints the
+    // whole project.
+    const std::vector<Unprinted> project = {
+        {"/forestDevelopmentProject/(?!(averageTaxationRates|woodHarvesting/volumeCuttingsWood)/|forestUse/[^/]+/"
+         "volumeCuttings/(table/)?row/).*",
+         "the printed view prints the whole project; this form its stands and volumes of wood"}};
     const PrintedKind kinds[] = {
         {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", nullptr, 3,
          {objectPlaces}},
@@ -166,6 +175,20 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
            "volumes of commercial and fuel wood"},
           {".*/attachExtended/id", "the id that the export gives an attachment"},
           {".*/attachExtended/file/md5sum", "the checksum that the export computes of an attached file"}}},
+        {"ForestDevelopmentProject", "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.1", 1, project},
+        {"ForestDevelopmentProject", "forestDevelopmentProject/4.2/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.2", 1, project},
+        {"ForestDevelopmentProject", "forestDevelopmentProject/4.3/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.3", 1, project},
+        {"ForestDevelopmentProject", "forestDevelopmentProject/4.4/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.4", 1, project},
+        {"ForestDevelopmentProject", "forestDevelopmentProject/4.5/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.5", 1, project},
+        {"ForestDevelopmentProject46", "forestDevelopmentProject/4.6/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.6", 1, project},
+        {"ForestDevelopmentProject46", "forestDevelopmentProject/4.7/forestDevelopmentProject.xsd",
+         "forestDevelopmentProject", "4.7", 1, project},
         {"ForestPlotDesignDocumentation", nullptr, nullptr, nullptr, 1,
          {{".*/location/forestry/@(id|name)", "a place's forestry: the export takes it from the place's subforestry"}}},
     };

@@ -54,14 +54,14 @@ def objects(step, caption):
     """The objects of a use and the cuttings made for them."""
     return [heading(caption),
             rows(step, ("Объект", 4, "{row/object}"), ("Номер объекта", 3, "{row/objectNumber}"),
-                 ("Мероприятие", 4, "{row/measure}"), ("Лесосека", 2, "{row/location/cuttingArea}"),
+                 ("Мероприятие", 4, "{row/measure}"), ("Лесосека", 3, "{row/location/cuttingArea}"),
                  ("Местоположение", 6, PLACE + OUTSIDE),
                  ("Площадь, га", 3, "{row/area}"), *CUTTING)]
 
 
 def schemes(step, caption):
     return [heading(caption),
-            rows(step, ("Лесосека", 2, "{row/location/cuttingArea}"), ("Местоположение", 8, PLACE + OUTSIDE),
+            rows(step, ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 8, PLACE + OUTSIDE),
                  ("Масштаб", 3, "{row/scale}"), ("Файл схемы", 6, "{row/fileId}"))]
 
 
@@ -86,13 +86,13 @@ def forms(kind):
             heading("Подписант документа"),
             signer(),
             heading("Объём заготовки древесины"),
-            rows("harvestingWood", ("Лесосека", 2, "{row/location/cuttingArea}"), ("Местоположение", 7, PLACE + OUTSIDE),
+            rows("harvestingWood", ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 7, PLACE + OUTSIDE),
                  ("Площадь, га", 3, "{row/area}"), ("Форма рубки", 4, "{row/formCutting}"),
                  ("Вид рубки", 4, "{row/typeCutting}"), ("Хозяйство", 4, "{row/farm}"),
                  ("Порода", 4, "{row/tree}"), ("Объём", 3, "{row/volume}"), ("Ед. изм.", 3, "{row/unitType}")),
             objects("harvestingObject", "Объекты лесной инфраструктуры"),
             heading("Иные виды использования лесов"),
-            rows("otherUsageTypes", ("Лесосека", 2, "{row/location/cuttingArea}"), ("Местоположение", 6, PLACE + OUTSIDE),
+            rows("otherUsageTypes", ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 6, PLACE + OUTSIDE),
                  ("Площадь, га", 3, "{row/area}"), ("Вид ресурса", 4, "{row/resource}"),
                  ("Объём изъятия", 3, "{row/volume}"), ("Ед. изм.", 3, "{row/unitType}"), *CUTTING),
             objects("otherUsageObjects", "Иные объекты"),

@@ -19,8 +19,8 @@ namespace {
 
 /// A printed form of a kind and version, and what it leaves out.
 struct PrintedKind {
-    const char* kind;              // the form description
-    const char* schema;            // whose sample fills the form, below the schema folder; none: the form is typed
+    const char* kind;   // the form description
+    const char* schema; // whose sample fills the form, below the schema folder; none: the form is typed
     const char* root = nullptr;
     const char* version = nullptr; // of a project: the sample's and the form's
     int alternatives = 1;          // the layouts of the choices (a juridical person, a person, an entrepreneur)
@@ -153,84 +153,94 @@ TEST(ForestPrintedForms, ShowEveryValueOfTheirXmlOrSayWhyNot) {
         {"/forestDevelopmentProject/(?!(averageTaxationRates|woodHarvesting/volumeCuttingsWood)/|forestUse/[^/]+/"
          "volumeCuttings/(table/)?row/).*",
          "the printed view prints the whole project; this form its stands and volumes of wood"}};
+    const auto projectOf = [&](const char* kind, const char* version) {
+        static std::vector<std::string> schemas;
+        const std::string& schema =
+            schemas.emplace_back(std::string("forestDevelopmentProject/") + version + "/forestDevelopmentProject.xsd");
+        return PrintedKind{kind, schema.c_str(), "forestDevelopmentProject", version, 1, project};
+    };
     const PrintedKind kinds[] = {
-        {"ForestDeclaration", "forestDeclaration/4.3/forestDeclaration.xsd", "forestDeclaration", nullptr, 3,
+        {"ForestDeclaration",
+         "forestDeclaration/4.3/forestDeclaration.xsd",
+         "forestDeclaration",
+         nullptr,
+         3,
          {objectPlaces}},
-        {"ForestDeclaration44", "forestDeclaration/44/forestDeclaration.xsd", "forestDeclaration", nullptr, 3,
+        {"ForestDeclaration44",
+         "forestDeclaration/44/forestDeclaration.xsd",
+         "forestDeclaration",
+         nullptr,
+         3,
          {objectPlaces, fixedPeriod}},
         {"ForestReproduction", "forestReproduction/3.1/forestReproduction.xsd", "forestReproduction", nullptr, 1,
          reportLines},
         {"ForestProtection", "forestProtection/3.1/forestProtection.xsd", "forestProtection", nullptr, 1, reportLines},
         {"ForestFireSecurity", "forestFireSecurity/3.1/forestFireSecurity.xsd", "forestFireSecurity", nullptr, 1,
          reportLines},
-        // Each round takes another kind of applicant.
+        // Each round types another kind of applicant.
         {"ForestTaxationDescriptionCuttingArea",
          nullptr,
          nullptr,
          nullptr,
          6,
-         {{".*/treeStoreyInfo/treeStoreyResources/(stockForTree|volume)|.*/treeInfo/(TreeResources/.*|volumeWoodCommodity|"
-           "volumeFuelWood)",
+         {{".*/treeStoreyInfo/treeStoreyResources/(stockForTree|volume)|"
+           ".*/treeInfo/(TreeResources/.*|volumeWoodCommodity|volumeFuelWood)",
            "the taxation table has no column for a storey's stock per tree and volume, nor for a tree item's stocks and "
            "volumes of commercial and fuel wood"},
           {".*/attachExtended/id", "the id that the export gives an attachment"},
           {".*/attachExtended/file/md5sum", "the checksum that the export computes of an attached file"}}},
-        {"ForestDevelopmentProject", "forestDevelopmentProject/4.1/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.1", 1, project},
-        {"ForestDevelopmentProject", "forestDevelopmentProject/4.2/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.2", 1, project},
-        {"ForestDevelopmentProject", "forestDevelopmentProject/4.3/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.3", 1, project},
-        {"ForestDevelopmentProject", "forestDevelopmentProject/4.4/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.4", 1, project},
-        {"ForestDevelopmentProject", "forestDevelopmentProject/4.5/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.5", 1, project},
-        {"ForestDevelopmentProject46", "forestDevelopmentProject/4.6/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.6", 1, project},
-        {"ForestDevelopmentProject46", "forestDevelopmentProject/4.7/forestDevelopmentProject.xsd",
-         "forestDevelopmentProject", "4.7", 1, project},
-        {"ForestPlotDesignDocumentation", nullptr, nullptr, nullptr, 1,
+        projectOf("ForestDevelopmentProject", "4.1"),
+        projectOf("ForestDevelopmentProject", "4.2"),
+        projectOf("ForestDevelopmentProject", "4.3"),
+        projectOf("ForestDevelopmentProject", "4.4"),
+        projectOf("ForestDevelopmentProject", "4.5"),
+        projectOf("ForestDevelopmentProject46", "4.6"),
+        projectOf("ForestDevelopmentProject46", "4.7"),
+        {"ForestPlotDesignDocumentation",
+         nullptr,
+         nullptr,
+         nullptr,
+         1,
          {{".*/location/forestry/@(id|name)", "a place's forestry: the export takes it from the place's subforestry"}}},
     };
-    // A kind's line of the report, by which the lead's note is written.
+    // What each print shows of its XML.
     QStringList figures;
-    const QString only = qEnvironmentVariable("KIVO_FOREST_KIND");
     for (const PrintedKind& each : kinds) {
-        if (!only.isEmpty() && only != each.kind)
-            continue;
         // A reason that names nothing in every layout of the kind no longer holds.
         std::vector<Unprinted> unused = each.unprinted;
         for (int alternative = 0; alternative < each.alternatives; ++alternative) {
-            const std::string where = std::string(each.kind) + " " + (each.version ? each.version : "") +
-                                      " alternative " + std::to_string(alternative);
-            // A form that takes no XML is typed in full.
-            Filing filing(each.schema ? "ForestDeclaration" : each.kind);
+            const QString where = QString("%1 %2 alternative %3").arg(each.kind, each.version).arg(alternative);
+            const TempFolder work;
+            ScriptedUi ui;
             std::unique_ptr<Document> imported;
+            std::unique_ptr<Filing> typed;
             if (each.schema) {
-                imported = emptyForm(each.kind, filing.folder, filing.ui);
-                const forest::ImportResult read =
-                    forest::ImportForestXML(*imported, sampleOf(filing.folder, each, alternative));
+                imported = emptyForm(each.kind, work, ui);
+                const forest::ImportResult read = forest::ImportForestXML(*imported, sampleOf(work, each, alternative));
                 ASSERT_TRUE(read.imported) << where << read.messages.join('\n');
             } else {
-                LoadForestrys(filing.document());
-                FormFiller(filing, alternative).fill();
+                // A form that takes no XML is typed in full.
+                typed = std::make_unique<Filing>(each.kind);
+                LoadForestrys(typed->document());
+                FormFiller(*typed, alternative).fill();
             }
-            Document& form = imported ? *imported : filing.document();
-            const ExportResult exported = exportDocument(form, {}, filing.ui);
+            Document& form = imported ? *imported : typed->document();
+            Ui& formUi = typed ? static_cast<Ui&>(typed->ui) : ui;
+            const ExportResult exported = exportDocument(form, {}, formUi);
             ASSERT_TRUE(FileExists(exported.document)) << where << exported.errors.join('\n');
-            const QString pdf = printed(form, filing.ui);
-            ASSERT_TRUE(FileExists(pdf)) << where << filing.ui.messages.join('\n');
-            if (const QString keep = qEnvironmentVariable("KIVO_SCREENSHOTS"); !keep.isEmpty()) {
-                copyFile(pdf, joinPath(keep, QString("%1-%2.pdf").arg(each.kind).arg(alternative)));
-                copyFile(exported.document, joinPath(keep, QString("%1-%2.xml").arg(each.kind).arg(alternative)));
-            }
+            const QString pdf = printed(form, formUi);
+            ASSERT_TRUE(FileExists(pdf)) << where;
+            if (const QString keep = qEnvironmentVariable("KIVO_SCREENSHOTS"); !keep.isEmpty())
+                for (const QString& file : {pdf, exported.document})
+                    copyFile(file,
+                             joinPath(keep, QString(where).replace(' ', '-') + "." + ExtractFileExt(file).mid(1)));
             std::vector<Unprinted> table = each.unprinted;
             table.insert(table.end(), everyKind.begin(), everyKind.end());
             const PrintedValues result =
                 valuesMissingFromPrint(exported.document, pdf, table, forestForms(exported.document, form));
             EXPECT_TRUE(result.missing.empty()) << where << " prints none of\n" << result.missingText();
             std::erase_if(unused, [&](const Unprinted& reason) { return result.named.contains(reason.reason); });
-            figures << QString::fromStdString(where) + ": " + result.summary();
+            figures << where + ": " + result.summary();
         }
         for (const Unprinted& reason : unused)
             ADD_FAILURE() << each.kind << ": nothing is left out for the reason \"" << reason.reason << '"';

@@ -86,12 +86,10 @@ void tellConverted(const QString& file, const TgxConvertManager& manager, const 
         output.out("  " + name + ": " + value);
 }
 
-/// Into the store and the database, whole or not at all: both are written aside, the store's exchange is put in
-/// place to wait for the database, and the database's commit decides it. A sudden end before the commit leaves both
-/// as they were; one after it is finished at the store's next opening with this database.
-bool convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
-                     const ConversionWatch& watch) {
-    std::unique_ptr<TgxConvertManager> intoStore, intoDatabase;
+/// Both conversions, each written aside and held; false, and told, when either failed or was stopped.
+bool convertBothAside(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                      const ConversionWatch& watch, std::unique_ptr<TgxConvertManager>& intoStore,
+                      std::unique_ptr<TgxConvertManager>& intoDatabase) {
     try {
         // A conversion that ended after its database's commit is finished first; without the database's answer the
         // store is left waiting for it, and nothing more is written.
@@ -115,21 +113,18 @@ bool convertIntoBoth(const QString& file, const ExtractTarget& target, const Com
         output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
         return false;
     }
-    if (!intoDatabase)
-        return false;
-    auto& store = static_cast<TgxStoreDestination&>(*intoStore->ActiveDestination);
-    auto& database = static_cast<TgxDatabaseDestination&>(*intoDatabase->ActiveDestination);
-    std::optional<FileExchange> exchange = store.takeHeld();
-    if (!exchange) { // a file without a quarter's rows gave neither anything
-        database.rollbackHeld();
-        tellConverted(file, *intoStore, output);
-        return true;
-    }
+    return intoDatabase != nullptr;
+}
+
+/// Puts the store's exchange in place to wait for the database, then commits the database; false, and told, when
+/// the database did not take the file or may not have.
+bool commitDatabase(FileExchange& exchange, TgxDatabaseDestination& database, const QString& file,
+                    const ExtractTarget& target, const CommandOutput& output) {
     try {
-        exchange->setCondition(database.Held());
-        exchange->write();
+        exchange.setCondition(database.Held());
+        exchange.write();
     } catch (const std::exception& error) {
-        exchange->abandon();
+        exchange.abandon();
         output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
         return false;
     }
@@ -146,11 +141,32 @@ bool convertIntoBoth(const QString& file, const ExtractTarget& target, const Com
             return false;
         }
         if (!*taken) {
-            exchange->abandon();
+            exchange.abandon();
             output.err(Format("%s: %s\n\n%s.", file, errorText(error), untouched(target)));
             return false;
         }
     }
+    return true;
+}
+
+/// Into the store and the database, whole or not at all: both are written aside, the store's exchange is put in
+/// place to wait for the database, and the database's commit decides it. A sudden end before the commit leaves both
+/// as they were; one after it is finished at the store's next opening with this database.
+bool convertIntoBoth(const QString& file, const ExtractTarget& target, const CommandOutput& output,
+                     const ConversionWatch& watch) {
+    std::unique_ptr<TgxConvertManager> intoStore, intoDatabase;
+    if (!convertBothAside(file, target, output, watch, intoStore, intoDatabase))
+        return false;
+    auto& store = static_cast<TgxStoreDestination&>(*intoStore->ActiveDestination);
+    auto& database = static_cast<TgxDatabaseDestination&>(*intoDatabase->ActiveDestination);
+    std::optional<FileExchange> exchange = store.takeHeld();
+    if (!exchange) { // a file without a quarter's rows gave neither anything
+        database.rollbackHeld();
+        tellConverted(file, *intoStore, output);
+        return true;
+    }
+    if (!commitDatabase(*exchange, database, file, target, output))
+        return false;
     try {
         runExchange(*exchange, target.store, store.CommittedQuarter());
     } catch (const std::exception& error) {

@@ -47,7 +47,8 @@ def search_column(sheet, table, caption, words, path, argument):
     fields = sheet.fields
     column = add(table, "Column", SearchString=caption, Prefix=words or None, TableSource=path)
     if path.startswith("#"):
-        column.set("XSDPath", fields.find(sheet.base, argument)[0])
+        # A macro may name a field that the form does not have: the parcel of the graphics that a record describes.
+        column.set("XSDPath", next(iter(fields.find(sheet.base, argument)), f"{sheet.base}/{argument}"))
         return
     owner = fields.owners.get(path)
     if not sheet.repetitions[-1].is_list:

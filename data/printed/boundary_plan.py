@@ -13,6 +13,8 @@ PARTS = [("NewSubParcels", "NewSubParcel", "@Definition", "образуемых"
          ("ExistSubParcels", "ExistSubParcel", "@NumberRecord", "уточняемых")]
 LIMITS = [("Предельный минимальный размер земельного участка (Pмин), м²", "{MinArea/Area}"),
           ("Предельный максимальный размер земельного участка (Pмакс), м²", "{MaxArea/Area}")]
+ENCUMBRANCE = ("{*/Encumbrance/Type} {*/Encumbrance/Name} {*/Encumbrance/AccountNumber} {*/Encumbrance/RegNumbBorder} "
+               "{*/Encumbrance/CadastralNumberRestriction}")
 REALTY = ("Кадастровые или иные номера объектов недвижимости, расположенных на земельном участке", "{ObjectsRealty}")
 ACCESS = ("Земельные участки и земли, посредством которых обеспечивается доступ",
           "{ProvidingPassCadastralNumbers/Numbers} {ProvidingPassCadastralNumbers/Definitions} "
@@ -55,7 +57,7 @@ def parts(step, element, key, adjective, number="", optional=False):
         heading(f"{number}Сведения об {adjective} частях земельного участка"),
         rows(step, ("Учётный номер или обозначение части", 4, name), ("Площадь (P), м²", 3, "{*/Area/Area}"),
              ("Погрешность (ΔP), м²", 3, "{*/Area/Inaccuracy}"),
-             ("Характеристика части", 8, "{*/Encumbrance/Type} {*/Encumbrance/Name} {*/Encumbrance/AccountNumber}"),
+             ("Характеристика части", 8, ENCUMBRANCE),
              ("Основание", 6, "{%s/CodeDocument} {%s/Name} {%s/Series} № {%s/Number} от {%s/Date} {%s/IssueOrgan} "
                               "{%s/Desc}" % (("*/Encumbrance/Documents/Document",) * 7))),
         each(step, below(step, facts(("Характерные точки границы части", name), bold=True),
@@ -95,7 +97,9 @@ def formed_parcels():
                   ("Разрешённое использование по документу",
                    "{LandPermittedUses/Utilization/@ByDoc}"
                    "{LandPermittedUses/PermittedUsesGradReg/PermittedUse/@PermittedUseText}"),
-                  ("Документ о разрешённом использовании", document_of("LandPermittedUses/DocUtilization")),
+                  ("Документ о разрешённом использовании",
+                   document_of("LandPermittedUses/DocUtilization") + " "
+                   + document_of("LandPermittedUses/DocLandPermittedUses")),
                   ("Целевое назначение лесов", "{NaturalObject/ForestUse}"),
                   ("Категория защитных лесов", "{NaturalObject/ProtectiveForest}{NaturalObject/CodeProtectiveForest}"),
                   ("Лесничество, в котором расположен участок", "{NaturalObject/Forestry}"),
@@ -106,7 +110,17 @@ def formed_parcels():
                    "{Area/Area} ± {#ПогрешностьПлощади:Area/Area}"),
                   ("Площади контуров ± величины погрешностей их определения, м²", "{#ПлощадиКонтуров:Area/Area}"),
                   *LIMITS, REALTY, ACCESS, ("Доступ к контурам", "{#ДоступККонтурам:Area/Area}"),
+                  ("Условный номер земельного участка по проекту межевания территории",
+                   "{SurveyingProject/NominalNumber}"),
+                  ("Учётный номер проекта межевания территории", "{SurveyingProject/SurveyProjectNum}"),
+                  ("Реестровый номер границы или наименование территориальной зоны",
+                   "{ZonesAndTerritories/RegNumbBorder} {ZonesAndTerritories/TerritorialZone}"),
                   ("Иные сведения", "{Note}"), numbered=True),
+            heading("Участки и земли, за счёт которых образуется участок при перераспределении"),
+            rows("PrevWithRedistributed",
+                 ("Кадастровый номер участка или номер квартала земель", 9,
+                  "{PrevWithRedistribute/CadastralNumber} {PrevWithRedistribute/CadastralBlock}"),
+                 ("Площадь, включаемая в образуемый участок, м²", 8, "{PrevWithRedistribute/Area/Area}")),
             neighbours(4),
             parts(*PARTS[0], number="5. "))),
     ])
@@ -121,7 +135,6 @@ def changed_parcels():
             facts(("Номер кадастрового квартала", "{CadastralBlock}"), REALTY, ACCESS,
                   ("Участки, исключаемые из состава единого землепользования", "{DeleteEntryParcels}"),
                   ("Преобразуемые участки единого землепользования", "{TransformationEntryParcels}"),
-                  ("Части, границы которых не изменяются", "{InvariableSubParcels}"),
                   ("Иные сведения", "{Note}"), numbered=True),
             heading("Контуры, из которых образуются участки"),
             rows("TransformationContours", ("Учётный номер контура", 17, "{TransformationContour/@NumberRecord}")),
@@ -129,7 +142,11 @@ def changed_parcels():
             rows("TransformationContours/TransformationContour/ProvidingPassCadastralNumbers",
                  ("Учётный номер контура", 3, "{NumberRecord}"), ("Через участок", 5, "{CadastralNumber}"),
                  ("Или через образуемый участок", 5, "{Definition}"), ("Или иное", 4, "{Other}")),
-            [parts(*part) for part in PARTS]), optional=True),
+            [parts(*part) for part in PARTS],
+            heading("Сведения о частях земельного участка, границы которых не изменяются"),
+            rows("InvariableSubParcels", ("Учётный номер части", 4, "{InvariableSubParcel/@NumberRecord}"),
+                 ("Площадь (P), м²", 3, "{*/Area/Area}"), ("Характеристика части", 8, ENCUMBRANCE),
+                 ("Основание", 6, document_of("*/Encumbrance/Documents/Document")))), optional=True),
     ])
 
 
@@ -167,7 +184,9 @@ def related_parcels():
         each("SpecifyRelatedParcels", below(
             "SpecifyRelatedParcel",
             facts(("Кадастровый номер земельного участка", "{@CadastralNumber}"), ("Что уточняется", "{Way}"), bold=True),
-            spatial(LAND, REFINED_POINTS, "@CadastralNumber")), optional=True),
+            spatial(LAND, REFINED_POINTS, "@CadastralNumber"),
+            facts(("Площади контуров ± величины погрешностей их определения, м²", "{#ПлощадиКонтуров:Area/Area}"))),
+            optional=True),
     ])
 
 
@@ -180,10 +199,14 @@ def forms(kind):
     sources = input_data(
         heading("4. Сведения об объектах недвижимости на исходных земельных участках"),
         rows("InputData/ObjectsRealty", COUNTER, ("Кадастровый номер земельного участка", 6, "{*/CadastralNumberParcel}"),
-             ("Кадастровый номер объекта недвижимости", 11, "{*/InnerCadastralNumbers/CadastralNumber}")),
+             ("Кадастровый номер объекта недвижимости", 6, "{*/InnerCadastralNumbers/CadastralNumber}"),
+             ("Ранее присвоенные номера", 5, "{*/OldNumbers}")),
         heading("5. Сведения о частях исходных или уточняемых земельных участков"),
         rows("InputData/SubParcels", COUNTER, ("Кадастровый номер земельного участка", 6, "{*/CadastralNumberParcel}"),
              ("Учётный номер части", 11, "{*/NumberRecord}")))
     return [Form("Межевой план", f"Межевой план ({name.lower()})", [
         title_page("МЕЖЕВОЙ ПЛАН", "{/MP/FormParcels/@Method:stMPMethodText}" if name == "Образование" else "{Reason:stMPMethodText}"),
-        Section(sources), Section(measurements()), subject, conclusion(), boundary_plan_sheets()])]
+        Section(sources), Section(measurements()), subject,
+        conclusion(heading("Абрисы узловых точек"),
+                   rows("NodalPointSchemes", ("Обозначение узловой точки", 17, "{NodalPointScheme/@Definition}"))),
+        boundary_plan_sheets()])]

@@ -40,6 +40,8 @@ def parts(step, key, adjective):
         heading(f"Сведения об {adjective} частях объекта недвижимости"),
         rows(step, ("Учётный номер или обозначение части", 4, name), ("Площадь, м²", 3, "{*/Area}"),
              ("Основная характеристика", 4, "{*/KeyParameterSubObject/@Type} {*/KeyParameterSubObject/@Value}"),
+             ("Расположение в пределах объекта", 6,
+              "{*/PositionInObject/Position/@NumberOnPlan} {*/PositionInObject/Position/Plans} {*/PositionInObject/Levels}"),
              ("Описание местоположения и характеристика части", 8, "{*/Description} {*/Encumbrance}")),
         each(step, below(step, facts(("Характерные точки контура части", name), bold=True),
                          spatial(OBJECT_PART, POINTS, f"*/{key}"))),
@@ -76,6 +78,9 @@ def description(kind):
                   ("Год завершения строительства", "{ExploitationChar/@YearBuilt}"),
                   ("Площадь объекта недвижимости (P), м²", "{Area}"),
                   ("Основная характеристика сооружения и её значение", "{KeyParameters}"), numbered=True),
+            heading("3. Поэтажные планы или план объекта"),
+            rows("Plans", ("Номер этажа", 4, "{Plan/@Number}"), ("Вид этажа", 5, "{Plan/@Type}"),
+                 ("Масштаб", 3, "{Plan/@Scale}"), ("Файл плана", 6, "{Plan/@Name}")),
             parts(f"NewSub{noun}", "@Definition", "образуемых"),
             [parts(f"ExistSub{noun}", "@NumberRecord", "изменяемых")] * exists)),
     ])

@@ -11,6 +11,11 @@ AREA = [("Площадь объекта (P), м²", "{/*/Object/Area/AreaMeter/A
         ("Погрешность определения площади (ΔP), в тех же единицах", "{/*/Object/Area/*/Inaccuracy}")]
 
 
+def document_of(step):
+    """A document's kind, name and particulars on one line."""
+    return "{%s/CodeDocument} {%s/Name} {%s/Series} № {%s/Number} от {%s/Date} {%s/IssueOrgan} {%s/Desc}" % ((step,) * 7)
+
+
 def title_page(name, subject):
     person = "{%s/FamilyName} {%s/FirstName} {%s/Patronymic}"
     return Section([
@@ -18,8 +23,10 @@ def title_page(name, subject):
         title(subject),
         heading("Сведения о заказчике"),
         rows("Title/Clients", ("Фамилия, имя, отчество или полное наименование", 9,
-                               person % (("Client/Person",) * 3) + " {Client/*/Name}"),
-             ("Представитель", 6, "{Client/*/Agent/Appointment} " + person % (("Client/*/Agent",) * 3)),
+                               person % (("Client/Person",) * 3) + " {Client/*/Name} {Client/ForeignOrganization/Country}"),
+             ("Представитель и документ о его полномочиях", 6,
+              "{Client/*/Agent/Appointment} " + person % (("Client/*/Agent",) * 3)
+              + " " + document_of("Client/*/Agent/AttorneyDocument")),
              ("Дата приёмки", 3, "{Client/@Date}")),
         signature(SIGN),
         heading("Сведения об исполнителе"),
@@ -30,12 +37,16 @@ def title_page(name, subject):
             ("Контактный телефон", "{*/Telephone}"),
             ("Почтовый адрес", "{*/Address}"),
             ("Адрес электронной почты", "{*/Email}"),
-            ("Юридическое лицо, работником которого является кадастровый инженер", "{*/Organization/Name}"),
-            ("Представитель исполнителя", "{*/Agent/Appointment} " + person % (("*/Agent",) * 3)))),
+            ("Юридическое лицо, работником которого является кадастровый инженер",
+             "{*/Organization/Name} {*/Organization/CodeOGRN}"),
+            ("Адрес юридического лица", "{*/Organization/AddressOrganization}"),
+            ("Представитель исполнителя", "{*/Agent/Appointment} " + person % (("*/Agent",) * 3)),
+            ("Документ о полномочиях представителя", document_of("*/Agent/AttorneyDocument")))),
         signature(SIGN, stamped=True),
         heading("Сведения о согласовании"),
         rows("Coordinations/ByName", COUNTER, ("Орган или организация", 9, "{Name}"),
              ("Должностное лицо", 8, "{Official/Appointment} " + person % (("Official",) * 3))),
+        rows("Coordinations/Document", COUNTER, ("Согласование в виде письма", 17, document_of("Document"))),
         facts(("Регистрационный номер в государственном фонде данных", "{Title/Information/NumberReg}"),
               ("Дата передачи в фонд", "{Title/Information/DateReg}"),
               ("Орган, принявший карту (план)", "{Title/Information/NameArchive}")),
@@ -50,10 +61,13 @@ def zone():
         below("Object/Zone", facts(
             ("Вид зоны", "{**/CodeZone}"), ("Наименование зоны по документу", "{**/CodeZoneDoc}"),
             ("Описание", "{**/Description}"), ("Кадастровый район", "{**/CadastralDistrict}"),
+            ("Номер зоны", "{**/NumberZone}"), ("Индекс зоны", "{**/Index}"),
+            ("Орган, принявший решение об установлении зоны", "{**/Authority}"),
             ("Учётный номер", "{**/AccountNumber}"),
             ("Местоположение объекта", "{**/Locations/Location/Address} {**/Note}"), *AREA,
             ("Содержание ограничений использования", "{**/ContentRestrictions}"),
-            ("Охраняемый объект", "{**/ProtectedObject}"), numbered=True)),
+            ("Охраняемый объект", "{**/ProtectedObject}"),
+            ("Разрешённое использование", "{**/PermittedUses}"), numbered=True)),
     ])
 
 

@@ -5,8 +5,11 @@ from .drawings import sheet_of
 from .form import Form, Section
 from .works import COUNTER, boundaries, input_data
 
-ADDRESS = "{Address/Region} " + " ".join("{Address/%s/@Type} {Address/%s/@Name}" % (level, level)
-                                          for level in ("District", "City", "Locality", "Street", "Level1"))
+ADDRESS = "{Address/PostalCode} {Address/Region} " + " ".join(
+    "{Address/%s/@Type} {Address/%s/@Name}" % (level, level)
+    for level in ("District", "City", "UrbanDistrict", "SovietVillage", "Locality", "Street", "Level1", "Level2", "Level3",
+                  "Apartment"))
+METHOD = ("Метод определения координат", 4, "GeopointOpred")
 # The element of each subject, in the order of the form's list of subjects.
 SUBJECTS = [("NewParcel", LAND), ("SpecifyParcel/ExistParcel", LAND), ("SpecifyParcel/ExistEZ/ExistEZParcels", LAND),
             ("CadastralErrorParcel/CadastralErrorExistParcel", LAND),
@@ -16,7 +19,8 @@ SUBJECTS = [("NewParcel", LAND), ("SpecifyParcel/ExistParcel", LAND), ("SpecifyP
 
 def note():
     def act(step):
-        return rows(step, ("Документ", 9, "{Name:CodeDocument}"), ("Реквизиты", 9, "№ {Number} от {Date}Chr(10){IssueOrgan}"))
+        return rows(step, ("Документ", 9, "{CodeDocument} {Name}"),
+                    ("Реквизиты", 9, "{Series} № {Number} от {Date}Chr(10){IssueOrgan}Chr(10){Desc}"))
 
     return Section([
         title("КАРТА-ПЛАН ТЕРРИТОРИИ", size=18, padding=300),
@@ -28,7 +32,10 @@ def note():
               heading("2. Сведения о кадастровых инженерах"),
               rows("Contractors", ("Фамилия, имя, отчество", 5, "{*/FamilyName} {*/FirstName} {*/Patronymic}"),
                    ("СНИЛС", 3, "{*/SNILS}"), ("Номер в реестре", 2, "{*/CadastralEngineerRegistryNumber}"),
-                   ("Телефон и адреса", 8, "{*/Telephone}Chr(10){*/Address}Chr(10){*/Email}")),
+                   ("Телефон и адреса", 6, "{*/Telephone}Chr(10){*/Address}Chr(10){*/Email}"),
+                   ("Место работы, саморегулируемая организация, договор", 6,
+                    "{*/Organization/Name} {*/Organization/AddressOrganization}Chr(10){*/SelfRegulatoryOrganization}"
+                    "Chr(10)№ {*/AgreementCadWork/NumberAgreement} от {*/AgreementCadWork/DateAgreement}")),
               heading("3. Основания выполнения комплексных кадастровых работ"), act("UnderlyingDocument"),
               heading("4. Документ об утверждении карты-плана"), act("ApprovalDocument"),
               heading("5. Пояснения к разделам карты-плана"),
@@ -44,16 +51,25 @@ def subject(page, element, object_type):
         element,
         facts(("Обозначение" if is_new else "Кадастровый номер", "{%s}" % key), bold=True),
         heading("1. Сведения о характерных точках"),
-        spatial(object_type, POINTS if is_new else REFINED_POINTS, key),
+        spatial(object_type, (POINTS if is_new else REFINED_POINTS) + [METHOD], key),
         heading("2. Сведения о частях границ"),
         boundaries(object_type, key),
         heading("3. Характеристики"),
         facts(("Вид объекта недвижимости", "{ObjectType}"), ("Кадастровый квартал", "{CadastralBlock}"),
               ("Исходные земельные участки", "{PrevCadastralNumbers}"),
               ("Земельные участки, на которых расположен объект", "{ParentCadastralNumbers}"),
-              ("Адрес или местоположение", ADDRESS + " {Address/Other}"), ("Категория земель", "{Category}"),
+              ("Адрес или местоположение", ADDRESS + " {Address/Other} {Address/Note}"),
+              ("Коды ОКАТО и ОКТМО", "{Address/OKATO} {Address/OKTMO}"), ("Категория земель", "{Category}"),
               ("Разрешённое использование", "{PermittedUse}"), ("Площадь (P), м²", "{Area/Area}"),
-              ("Площадь согласно сведениям ЕГРН (Pкад), м²", "{AreaInGKN}"), *LIMITS, ("Иные сведения", "{Note}"),
+              ("Площадь согласно сведениям ЕГРН (Pкад), м²", "{AreaInGKN}"), *LIMITS,
+              ("Участок общего пользования", "{CommonUse}"),
+              ("Лесничество, лесные кварталы и выделы",
+               "{NaturalObject/Forestry} {NaturalObject/QuarterNumbers} {NaturalObject/TaxationSeparations}"),
+              ("Целевое назначение и категория защитных лесов",
+               "{NaturalObject/ForestUse} {NaturalObject/CodeProtectiveForest}"),
+              ("Виды использования лесов", "{NaturalObject/ForestEncumbrances}"),
+              ("Участки, исключаемые из единого землепользования", "{CompositionEZ/DeleteEntryParcels}"),
+              ("Иные сведения", "{Note}"),
               numbered=True))], page=page)
 
 

@@ -27,8 +27,12 @@ def title_page(name, reason):
               heading("2. Сведения о заказчике кадастровых работ:"),
               rows("Clients",
                    ("Фамилия, имя, отчество или полное наименование", 10,
-                    "{Client/Person/FamilyName} {Client/Person/FirstName} {Client/Person/Patronymic} {Client/*/Name}"),
-                   ("СНИЛС или ИНН", 4, "{Client/Person/SNILS} {Client/*/INN}"), ("ОГРН", 4, "{Client/*/OGRN}")),
+                    "{Client/Person/FamilyName} {Client/Person/FirstName} {Client/Person/Patronymic} {Client/*/Name} "
+                    "{Client/ForeignOrganization/Country}"),
+                   ("СНИЛС или ИНН", 4, "{Client/Person/SNILS} {Client/*/INN}"), ("ОГРН", 4, "{Client/*/OGRN}"),
+                   ("Адрес, документ, удостоверяющий личность", 6, "{Client/Person/Address} {Client/Person/Document}"
+                    " {Client/ForeignOrganization/RegNumber} {Client/ForeignOrganization/RegDate}"
+                    " {Client/ForeignOrganization/Address} {Client/ForeignOrganization/Email}")),
               heading("3. Сведения о кадастровом инженере:"),
               below("Contractor", facts(
                   ("Фамилия, имя, отчество (при наличии)", "{FamilyName} {FirstName} {Patronymic}"),
@@ -50,11 +54,12 @@ def title_page(name, reason):
 
 
 def documents(step):
-    return rows(step, COUNTER, ("Наименование документа", 8, "{Document/Name:Document/CodeDocument}"),
+    return rows(step, COUNTER, ("Наименование документа", 8, "{Document/CodeDocument} {Document/Name}"),
                 ("Реквизиты документа", 7,
                  "{Document/Series} № {Document/Number} от {Document/Date}Chr(10){Document/IssueOrgan}Chr(10){Document/Desc}"),
                 ("Масштаб, даты создания и обновления карты", 3,
-                 "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateUpdate}"))
+                 "{Document/AdditionalMap/Scale} {Document/AdditionalMap/DateMap} {Document/AdditionalMap/DateCreate} "
+                 "{Document/AdditionalMap/DateUpdate}"))
 
 
 def input_data(*more, source="InputData"):
@@ -68,7 +73,11 @@ def input_data(*more, source="InputData"):
              ("Название пункта и тип знака", 5, "{GeodesicBase/PName} {GeodesicBase/PKind}"),
              ("Класс геодезической сети", 3, "{GeodesicBase/PKlass}"),
              ("X, м", 3, "{GeodesicBase/OrdX}"), ("Y, м", 3, "{GeodesicBase/OrdY}"),
-             ("Дата обследования", 3, "{GeodesicBase/ConditionPoint/@AsOfDate}")),
+             ("Дата обследования", 3, "{GeodesicBase/ConditionPoint/@AsOfDate}"),
+             ("Состояние наружного знака, центра и марки", 5,
+              "{GeodesicBase/ConditionPoint/OutdoorPoint/NetworkPoints} {GeodesicBase/ConditionPoint/OutdoorPoint/StateConservation} "
+              "{GeodesicBase/ConditionPoint/CenterPoint/NetworkPoints} {GeodesicBase/ConditionPoint/CenterPoint/StateConservation} "
+              "{GeodesicBase/ConditionPoint/Mark/NetworkPoints} {GeodesicBase/ConditionPoint/Mark/StateConservation}")),
         heading("3. Сведения о средствах измерений"),
         rows(f"{source}/MeansSurvey", COUNTER, ("Наименование прибора", 6, "{MeanSurvey/Name}"),
              ("Сведения об утверждении типа средства измерений", 5,
@@ -78,11 +87,13 @@ def input_data(*more, source="InputData"):
     ]
 
 
-def conclusion():
+def conclusion(*more):
+    """`more` are the kind's own blocks after the list of appendices."""
     return Section([
         title("Заключение кадастрового инженера"),
         line("{Conclusion}"),
         title("Приложения"),
         rows("Appendix", ("№ п/п", 1, "{AppliedFiles/NumberAppendix}"),
              ("Наименование документа", 17, "{AppliedFiles/NameAppendix}")),
+        *more,
     ])

@@ -53,7 +53,29 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     settings_ = new QWidget(this);
     auto* form = new QFormLayout(settings_);
     form->setContentsMargins(0, 0, 0, 0);
+    addFilesRow(*form);
+    addStoreRow(*form);
+    addDatabaseRow(*form);
+    addProjectionRow(*form);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(settings_);
+    layout->addWidget(makeResults(), 1);
+    addProgress(*layout);
+    layout->addLayout(makeButtons());
+
+    // The store of the settings or of the connection's dictionary, when there is one.
+    try {
+        setStore(connection ? GetXMLStoragePath({}, connection) : GetXMLStoragePath({}));
+    } catch (const EgxException& error) {
+        status_->setText(error.message());
+    }
+    setCoordSys({});
+    resize(760, 620);
+    updateControls();
+}
+
+void ConversionWindow::addFilesRow(QFormLayout& form) {
     auto* filesRow = new QHBoxLayout;
     files_ = new QListWidget(settings_);
     files_->setObjectName("FilesList");
@@ -67,8 +89,16 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     fileButtons->addStretch();
     filesRow->addWidget(files_, 1);
     filesRow->addLayout(fileButtons);
-    form->addRow("Выписки:", filesRow);
+    form.addRow("Выписки:", filesRow);
 
+    connect(add, &QPushButton::clicked, this, [this] { chooseFiles(); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        qDeleteAll(files_->selectedItems());
+        updateControls();
+    });
+}
+
+void ConversionWindow::addStoreRow(QFormLayout& form) {
     auto* storeRow = new QHBoxLayout;
     store_ = new QLineEdit(settings_);
     store_->setObjectName("StoreEdit");
@@ -76,8 +106,12 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     QPushButton* storeButton = button("…", "StoreBtn", settings_);
     storeRow->addWidget(store_, 1);
     storeRow->addWidget(storeButton);
-    form->addRow("Хранилище:", storeRow);
+    form.addRow("Хранилище:", storeRow);
 
+    connect(storeButton, &QPushButton::clicked, this, [this] { chooseStore(); });
+}
+
+void ConversionWindow::addDatabaseRow(QFormLayout& form) {
     auto* databaseRow = new QHBoxLayout;
     databaseList_ = new QComboBox(settings_);
     databaseList_->setObjectName("DatabaseList");
@@ -89,8 +123,16 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     database_->setPlaceholderText("не записывать в базу данных");
     databaseRow->addWidget(databaseList_);
     databaseRow->addWidget(database_, 1);
-    form->addRow("База данных:", databaseRow);
+    form.addRow("База данных:", databaseRow);
 
+    connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        // An entry of the list is shown with its passwords masked; its own string is what the conversion uses.
+        database_->setReadOnly(index > 0);
+        database_->setText(index > 0 ? schema::maskConnectionString(databases_[index - 1].second) : QString());
+    });
+}
+
+void ConversionWindow::addProjectionRow(QFormLayout& form) {
     auto* projectionRow = new QHBoxLayout;
     coordSysTitle_ = new QLineEdit(settings_);
     coordSysTitle_->setObjectName("CoordSysEdit");
@@ -100,8 +142,13 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     projectionRow->addWidget(coordSysTitle_, 1);
     projectionRow->addWidget(projection);
     projectionRow->addWidget(noProjection);
-    form->addRow("Проекция хранилища:", projectionRow);
+    form.addRow("Проекция хранилища:", projectionRow);
 
+    connect(projection, &QPushButton::clicked, this, [this] { chooseProjection(); });
+    connect(noProjection, &QPushButton::clicked, this, [this] { setCoordSys({}); });
+}
+
+QWidget* ConversionWindow::makeResults() {
     info_ = new QTreeWidget(this);
     info_->setObjectName("InfoList");
     info_->setHeaderLabels({"Сведение", "Значение"});
@@ -113,7 +160,10 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(info_);
     split->addWidget(log_);
+    return split;
+}
 
+void ConversionWindow::addProgress(QVBoxLayout& layout) {
     file_ = new QLabel(this);
     file_->setObjectName("FileLbl");
     status_ = new QLabel(this);
@@ -122,7 +172,12 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     progress_->setObjectName("ProgressBar");
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    layout.addWidget(file_);
+    layout.addWidget(status_);
+    layout.addWidget(progress_);
+}
 
+QHBoxLayout* ConversionWindow::makeButtons() {
     auto* buttons = new QHBoxLayout;
     convert_ = button("Конвертировать", "ConvertBtn", this);
     cancel_ = button("Отмена", "CancelBtn", this);
@@ -132,40 +187,10 @@ ConversionWindow::ConversionWindow(std::vector<std::pair<QString, QString>> data
     buttons->addWidget(cancel_);
     buttons->addWidget(close_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(settings_);
-    layout->addWidget(split, 1);
-    layout->addWidget(file_);
-    layout->addWidget(status_);
-    layout->addWidget(progress_);
-    layout->addLayout(buttons);
-
-    connect(add, &QPushButton::clicked, this, [this] { chooseFiles(); });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        qDeleteAll(files_->selectedItems());
-        updateControls();
-    });
-    connect(storeButton, &QPushButton::clicked, this, [this] { chooseStore(); });
-    connect(projection, &QPushButton::clicked, this, [this] { chooseProjection(); });
-    connect(noProjection, &QPushButton::clicked, this, [this] { setCoordSys({}); });
-    connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        // An entry of the list is shown with its passwords masked; its own string is what the conversion uses.
-        database_->setReadOnly(index > 0);
-        database_->setText(index > 0 ? schema::maskConnectionString(databases_[index - 1].second) : QString());
-    });
     connect(convert_, &QPushButton::clicked, this, [this] { convert(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
-
-    // The store of the settings or of the connection's dictionary, when there is one.
-    try {
-        setStore(connection ? GetXMLStoragePath({}, connection) : GetXMLStoragePath({}));
-    } catch (const EgxException& error) {
-        status_->setText(error.message());
-    }
-    setCoordSys({});
-    resize(760, 620);
-    updateControls();
+    return buttons;
 }
 
 ConversionWindow::~ConversionWindow() = default;

@@ -11,6 +11,8 @@
 #include <vector>
 
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace kivo::db {
 class TgxConnection;
@@ -61,6 +64,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of the window, each with its connections.
+    void addFilesRow(QFormLayout& form);
+    void addStoreRow(QFormLayout& form);
+    void addDatabaseRow(QFormLayout& form);
+    void addProjectionRow(QFormLayout& form);
+    QWidget* makeResults();
+    void addProgress(QVBoxLayout& layout);
+    QHBoxLayout* makeButtons();
+
     void chooseFiles();
     void chooseStore();
     void chooseProjection();

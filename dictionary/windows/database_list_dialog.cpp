@@ -26,6 +26,25 @@ DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWid
     userLabel->setObjectName("UserNameLbl");
     (new QVBoxLayout(userBox))->addWidget(userLabel);
 
+    QGroupBox* listBox = makeList();
+    auto* close = new QPushButton("&Закрыть", this);
+    close->setObjectName("CloseBtn");
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(userBox);
+    layout->addWidget(listBox, 1);
+    layout->addLayout(closeRow);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Closing saves the list, also by Escape.
+    connect(this, &QDialog::finished, this, [this] { save(); });
+    refresh(list_.Count() > 0 ? list_.ItemIndex() : -1);
+    resize(480, 320);
+}
+
+QGroupBox* DatabaseListDialog::makeList() {
     auto* listBox = new QGroupBox(" Базы данных   ", this);
     listBox->setObjectName("DBListGbx");
     tree_ = new QTreeWidget(listBox);
@@ -53,39 +72,27 @@ DatabaseListDialog::DatabaseListDialog(schema::TDBCustomInformations& list, QWid
     listLayout->addWidget(tree_, 1);
     listLayout->addLayout(buttons);
 
-    auto* close = new QPushButton("&Закрыть", this);
-    close->setObjectName("CloseBtn");
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    closeRow->addWidget(close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(userBox);
-    layout->addWidget(listBox, 1);
-    layout->addLayout(closeRow);
-
     connect(addButton_, &QPushButton::clicked, this, &DatabaseListDialog::AddBtnClick);
     connect(propsButton_, &QPushButton::clicked, this, &DatabaseListDialog::PropsBtnClick);
     connect(delButton_, &QPushButton::clicked, this, &DatabaseListDialog::DelBtnClick);
     connect(upButton_, &QPushButton::clicked, this, [this] { MoveItem(-1); });
     connect(downButton_, &QPushButton::clicked, this, [this] { MoveItem(+1); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    // Closing saves the list, also by Escape.
-    connect(this, &QDialog::finished, this, [this] { save(); });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { UpdateControls(); });
-    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column != 0)
-            return;
-        schema::TDBInfo& info = list_.Items(tree_->indexOfTopLevelItem(item));
-        if (item->text(0).trimmed().isEmpty()) {
-            QMessageBox::information(this, windowTitle(), "Требуется назначить имя БД");
-            const QSignalBlocker blocking(tree_);
-            item->setText(0, info.DBName());
-            return;
-        }
-        info.SetDBName(item->text(0));
-    });
-    refresh(list_.Count() > 0 ? list_.ItemIndex() : -1);
-    resize(480, 320);
+    connect(tree_, &QTreeWidget::itemChanged, this, &DatabaseListDialog::renamed);
+    return listBox;
+}
+
+void DatabaseListDialog::renamed(QTreeWidgetItem* item, int column) {
+    if (column != 0)
+        return;
+    schema::TDBInfo& info = list_.Items(tree_->indexOfTopLevelItem(item));
+    if (item->text(0).trimmed().isEmpty()) {
+        QMessageBox::information(this, windowTitle(), "Требуется назначить имя БД");
+        const QSignalBlocker blocking(tree_);
+        item->setText(0, info.DBName());
+        return;
+    }
+    info.SetDBName(item->text(0));
 }
 
 int DatabaseListDialog::focusedIndex() const {

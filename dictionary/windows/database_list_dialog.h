@@ -6,8 +6,10 @@
 
 #include <memory>
 
+class QGroupBox;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kivo::schema {
 class TDBCustomInformations;
@@ -35,6 +37,10 @@ public:
     bool EditDataBaseInfo(schema::TDBInfo& info);
 
 private:
+    /// The list of databases with its buttons and their connections.
+    QGroupBox* makeList();
+    /// Takes the name the user typed into the list; an empty one is refused.
+    void renamed(QTreeWidgetItem* item, int column);
     void refresh(int focused);
     void save();
     void UpdateControls();

@@ -6,6 +6,7 @@
 #include "framework/database/provider_core.h"
 #include "framework/schema/connect/database_list.h"
 #include "framework/ui/balloon.h"
+#include "framework/ui/icons.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     labFinishHeader->setText("Настройка подключения завершена.");
     labFinish->setText("Можно подключиться к настроенной базе данных.");
 
+    buildProviderChoice();
+    buildProviderParams();
+}
+
+void TEditDBInfoFrm::buildProviderChoice() {
     tsChoiceProvider_ = addSheet("tsChoiceProvider", "Выбор провайдера для подключения",
                                  "На странице вы должны выбрать провайдера и назначить имя базы данных");
     edDBName_ = new QLineEdit(tsChoiceProvider_);
@@ -55,21 +61,18 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     edProviderDescript_->setBackgroundRole(QPalette::Button);
     edProviderDescript_->setFocusPolicy(Qt::NoFocus);
     auto* choice = new QFormLayout(tsChoiceProvider_);
-    auto* nameLabel = new QLabel("&Имя базы данных", tsChoiceProvider_);
-    nameLabel->setObjectName("labDBName");
-    nameLabel->setBuddy(edDBName_);
-    auto* providerLabel = new QLabel("&Провайдер подключения", tsChoiceProvider_);
-    providerLabel->setObjectName("labProviderList");
-    providerLabel->setBuddy(cbProviderList_);
-    choice->addRow(nameLabel, edDBName_);
-    choice->addRow(providerLabel, cbProviderList_);
+    choice->addRow(buddyLabel(tsChoiceProvider_, "labDBName", "&Имя базы данных", edDBName_), edDBName_);
+    choice->addRow(buddyLabel(tsChoiceProvider_, "labProviderList", "&Провайдер подключения", cbProviderList_),
+                   cbProviderList_);
     choice->addRow(edProviderDescript_);
     tsChoiceProvider_->onShow = [this] { tsChoiceProviderShow(); };
     connect(cbProviderList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         if (const ClassDescriptor* chosen = SelectedProviderClass())
             edProviderDescript_->setPlainText(infoOf(*chosen).description);
     });
+}
 
+void TEditDBInfoFrm::buildProviderParams() {
     tsProviderParams_ =
         addSheet("tsProviderParams", "Настройка параметров провайдера", "Требуется указать параметры провайдера.");
     auto* params = new QVBoxLayout(tsProviderParams_);
@@ -87,14 +90,8 @@ TEditDBInfoFrm::TEditDBInfoFrm(QWidget* parent) : TgxDatabaseConfigWizard(parent
     check->setObjectName("btCheckConnection");
     check->setAutoDefault(false);
     auto* credentials = new QFormLayout;
-    auto* userLabel = new QLabel("П&ользователь", tsProviderParams_);
-    userLabel->setObjectName("labUser");
-    userLabel->setBuddy(edUser_);
-    auto* passwordLabel = new QLabel("П&ароль", tsProviderParams_);
-    passwordLabel->setObjectName("labPassword");
-    passwordLabel->setBuddy(edPassword_);
-    credentials->addRow(userLabel, edUser_);
-    credentials->addRow(passwordLabel, edPassword_);
+    credentials->addRow(buddyLabel(tsProviderParams_, "labUser", "П&ользователь", edUser_), edUser_);
+    credentials->addRow(buddyLabel(tsProviderParams_, "labPassword", "П&ароль", edPassword_), edPassword_);
     auto* lastRow = new QHBoxLayout;
     lastRow->addWidget(cbInternalAuth_, 1);
     lastRow->addWidget(check);

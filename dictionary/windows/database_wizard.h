@@ -55,6 +55,10 @@ protected:
     void DoShow() override;
 
 private:
+    // The two pages of its own, each with its connections.
+    void buildProviderChoice();
+    void buildProviderParams();
+
     void tsChoiceProviderShow();
     void tsProviderParamsShow();
     void tsProviderParamsHide();

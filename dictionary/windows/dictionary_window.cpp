@@ -38,6 +38,16 @@ namespace kivo::dictionary {
 
 namespace {
 
+/// A menu command that runs `run` in the context of `owner`.
+template <typename Run>
+QAction* menuCommand(QMenu* menu, QObject* owner, const QString& name, const QString& caption, Run run,
+                     const QKeySequence& keys = {}) {
+    QAction* action = menu->addAction(caption, owner, run);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    return action;
+}
+
 const QString schemaFiles = "Файлы схемы (*.xml);;Все файлы (*)";
 
 QString askFile(QWidget* parent, const QString& caption, bool saving, const QString& filter) {
@@ -91,41 +101,48 @@ DictionaryWindow::~DictionaryWindow() {
 }
 
 void DictionaryWindow::buildMenus() {
-    const auto add = [this](QMenu* menu, const QString& name, const QString& caption, auto run,
-                            const QKeySequence& keys = {}) {
-        QAction* action = menu->addAction(caption, this, run);
-        action->setObjectName(name);
-        action->setShortcut(keys);
-        return action;
-    };
+    buildFileMenu();
+    buildDatabaseMenu();
+    buildViewMenu();
+    buildWindowMenu();
+}
+
+void DictionaryWindow::buildFileMenu() {
     QMenu* file = menuBar()->addMenu("&Файл");
     file->setObjectName("FileMenu");
     file->setToolTipsVisible(true);
-    add(
-        file, "OpenSchemaAction", "&Открыть файл словаря…", [this] { askOpenSchema(); }, QKeySequence("Ctrl+Shift+O"));
-    saveAction_ = add(
-        file, "SaveSchemaAction", "&Сохранить словарь как…", [this] { askSaveSchema(); }, QKeySequence::SaveAs);
-    mergeAction_ = add(file, "MergeSchemaAction", "О&бъединить со словарём…", [this] { askMergeSchema(); });
+    menuCommand(
+        file, this, "OpenSchemaAction", "&Открыть файл словаря…", [this] { askOpenSchema(); },
+        QKeySequence("Ctrl+Shift+O"));
+    saveAction_ = menuCommand(
+        file, this, "SaveSchemaAction", "&Сохранить словарь как…", [this] { askSaveSchema(); }, QKeySequence::SaveAs);
+    mergeAction_ =
+        menuCommand(file, this, "MergeSchemaAction", "О&бъединить со словарём…", [this] { askMergeSchema(); });
     file->addSeparator();
-    generateAction_ = add(file, "GenerateAction", "Создать &базу данных SQLite по словарю…", [this] { askGenerate(); });
-    updateAction_ = add(file, "UpdateAction", "О&бновить открытую базу данных по словарю", [this] {
+    generateAction_ =
+        menuCommand(file, this, "GenerateAction", "Создать &базу данных SQLite по словарю…", [this] { askGenerate(); });
+    updateAction_ = menuCommand(file, this, "UpdateAction", "О&бновить открытую базу данных по словарю", [this] {
         if (QMessageBox::question(this, windowTitle(),
                                   Format("Внести в базу данных различия со словарём «%s»?",
                                          ExtractFileName(currentSchemaFile()))) == QMessageBox::Yes)
             updateDatabase();
     });
+}
 
+void DictionaryWindow::buildDatabaseMenu() {
     QMenu* database = menuBar()->addMenu("&База данных");
     database->setObjectName("DatabaseMenu");
-    connectAction_ = add(
-        database, "ConnectAction", "&Подключиться…", [this] { connectDatabase(); }, QKeySequence::Open);
-    closeAction_ = add(
-        database, "CloseAction", "&Закрыть подключение", [this] { closeDatabase(); }, QKeySequence::Close);
+    connectAction_ = menuCommand(
+        database, this, "ConnectAction", "&Подключиться…", [this] { connectDatabase(); }, QKeySequence::Open);
+    closeAction_ = menuCommand(
+        database, this, "CloseAction", "&Закрыть подключение", [this] { closeDatabase(); }, QKeySequence::Close);
     database->addSeparator();
-    add(database, "ConversionAction", "&Конвертация выписок в хранилище…", [this] { showConversion(); });
+    menuCommand(database, this, "ConversionAction", "&Конвертация выписок в хранилище…", [this] { showConversion(); });
     database->addSeparator();
-    add(database, "QuitAction", "&Выход", [this] { close(); });
+    menuCommand(database, this, "QuitAction", "&Выход", [this] { close(); });
+}
 
+void DictionaryWindow::buildViewMenu() {
     QMenu* view = menuBar()->addMenu("&Вид");
     view->setObjectName("ViewMenu");
     const std::pair<SchemaView, QString> views[] = {{SchemaView::Tables, "&Таблицы"},
@@ -136,22 +153,25 @@ void DictionaryWindow::buildMenus() {
     const char* const names[] = {"TablesAction", "FieldsAction", "RelationsAction", "UsersAction", "RolesAction"};
     int number = 0;
     for (const auto& [kind, caption] : views) {
-        add(
-            view, names[number], caption, [this, kind] { showSchemaView(kind); },
+        menuCommand(
+            view, this, names[number], caption, [this, kind] { showSchemaView(kind); },
             QKeySequence(QString("Ctrl+%1").arg(number + 1)));
         ++number;
     }
+}
 
+void DictionaryWindow::buildWindowMenu() {
     QMenu* windows = menuBar()->addMenu("&Окно");
     windows->setObjectName("WindowMenu");
-    add(windows, "CascadeAction", "&Каскадом", [this] { area_->cascadeSubWindows(); });
-    add(windows, "TileAction", "&Мозаикой", [this] { area_->tileSubWindows(); });
-    add(windows, "ArrangeAction", "&Упорядочить", [this] { manager_->arrange(); });
-    add(
-        windows, "NextWindowAction", "&Следующее окно", [this] { area_->activateNextSubWindow(); },
+    menuCommand(windows, this, "CascadeAction", "&Каскадом", [this] { area_->cascadeSubWindows(); });
+    menuCommand(windows, this, "TileAction", "&Мозаикой", [this] { area_->tileSubWindows(); });
+    menuCommand(windows, this, "ArrangeAction", "&Упорядочить", [this] { manager_->arrange(); });
+    menuCommand(
+        windows, this, "NextWindowAction", "&Следующее окно", [this] { area_->activateNextSubWindow(); },
         QKeySequence("Ctrl+F6"));
-    add(
-        windows, "CloseViewAction", "&Закрыть вид", [this] { manager_->CloseActiveView(); }, QKeySequence("Ctrl+F4"));
+    menuCommand(
+        windows, this, "CloseViewAction", "&Закрыть вид", [this] { manager_->CloseActiveView(); },
+        QKeySequence("Ctrl+F4"));
 }
 
 bool DictionaryWindow::connectDatabase() {

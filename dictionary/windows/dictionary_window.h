@@ -85,6 +85,10 @@ private:
     };
 
     void buildMenus();
+    void buildFileMenu();
+    void buildDatabaseMenu();
+    void buildViewMenu();
+    void buildWindowMenu();
     void updateActions();
     /// Why the logged-in user may not change the open database's structure and rights; empty when he may.
     QString structureRefusal() const;

@@ -81,92 +81,15 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     setWindowTitle("Подключение к базе данных");
     setMinimumWidth(306);
 
-    userEdit_ = new QLineEdit(this);
-    userEdit_->setObjectName("UserEdit");
-    passEdit_ = new QLineEdit(this);
-    passEdit_->setObjectName("PassEdit");
-    passEdit_->setEchoMode(QLineEdit::Password);
-    windowsAuth_ = new QCheckBox("Учетные сведения Windows", this);
-    windowsAuth_->setObjectName("WindowsAuthChk");
-    databaseList_ = new QComboBox(this);
-    databaseList_->setObjectName("DatabaseList");
-    databaseList_->setEditable(false);
-
     auto* form = new QFormLayout;
-    auto* userLabel = new QLabel("&Пользователь:", this);
-    userLabel->setObjectName("UserNameLbl");
-    userLabel->setBuddy(userEdit_);
-    auto* passLabel = new QLabel("П&ароль:", this);
-    passLabel->setObjectName("PasswordLbl");
-    passLabel->setBuddy(passEdit_);
-    auto* databaseLabel = new QLabel("&База данных:", this);
-    databaseLabel->setObjectName("DatabaseLbl");
-    databaseLabel->setBuddy(databaseList_);
-    form->addRow(userLabel, userEdit_);
-    form->addRow(passLabel, passEdit_);
-    form->addRow(windowsAuth_);
-    auto* setup = new QPushButton("…", this);
-    setup->setObjectName("DatabaseSetupBtn");
-    setup->setToolTip("Список баз данных");
-    setup->setAutoDefault(false);
-    setup->setFixedWidth(setup->fontMetrics().horizontalAdvance("…") + 24);
-    auto* databaseRow = new QHBoxLayout;
-    databaseRow->addWidget(databaseList_, 1);
-    databaseRow->addWidget(setup);
-    form->addRow(databaseLabel, databaseRow);
-
-    workspaceList_ = new QListWidget(this);
-    workspaceList_->setObjectName("WorkspaceList");
-    workspaceList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* workspaceLabel = new QLabel("&Рабочая область:", this);
-    workspaceLabel->setObjectName("WorkspaceLbl");
-    workspaceLabel->setBuddy(workspaceList_);
-    auto* workspaceAdd = toolButton(this, "WorkspaceAddBtn", "add", "Добавить рабочую область");
-    workspaceDelete_ = toolButton(this, "WorkspaceDeleteBtn", "delete", "Убрать рабочую область из списка");
-    auto* workspaceButtons = new QVBoxLayout;
-    workspaceButtons->addWidget(workspaceAdd);
-    workspaceButtons->addWidget(workspaceDelete_);
-    workspaceButtons->addStretch();
-    auto* workspaceRow = new QHBoxLayout;
-    workspaceRow->addWidget(workspaceList_, 1);
-    workspaceRow->addLayout(workspaceButtons);
-    form->addRow(workspaceLabel, workspaceRow);
-    openBuildSQL_ = new QCheckBox("Открыть построитель запросов", this);
-    openBuildSQL_->setObjectName("OpenBuildSQLChk");
-    form->addRow(openBuildSQL_);
-    for (QWidget* part : {static_cast<QWidget*>(workspaceLabel), static_cast<QWidget*>(workspaceList_),
-                          static_cast<QWidget*>(workspaceAdd), static_cast<QWidget*>(workspaceDelete_)})
-        part->setVisible(visibleParts & lpWorkspace);
-    openBuildSQL_->setVisible(visibleParts & lpBuildSQL);
-    connect(workspaceAdd, &QToolButton::clicked, this, &LoginDialog::WorkspaceAddBtnClick);
-    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::WorkspaceDeleteBtnClick);
-    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { WorkspaceListClick(); });
-    setup->setVisible(visibleParts & lpDatabase);
-    connect(setup, &QPushButton::clicked, this, &LoginDialog::EditDatabaseList);
-    windowsAuth_->setVisible(visibleParts & lpWindowsAuth);
-    databaseLabel->setVisible(visibleParts & lpDatabase);
-    databaseList_->setVisible(visibleParts & lpDatabase);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName("Buttons");
-    okButton_ = buttons->button(QDialogButtonBox::Ok);
-    okButton_->setObjectName("OkBtn");
-    okButton_->setText("OK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
-    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
-    connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &LoginDialog::reject);
-
+    addAccountRows(*form);
+    addDatabaseRow(*form);
+    addWorkspaceRows(*form);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(makeButtons());
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
-    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { WindowsAuthChkClick(); });
-    connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (isVisible() && index >= 0)
-            list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
-    });
     LoadDBInformations();
     // The workspaces first with the system's account, the password when the user is known, else the user.
     if (windowsAuth_->isChecked() && workspaceList_->isVisibleTo(this))
@@ -176,6 +99,87 @@ LoginDialog::LoginDialog(schema::TDBCustomInformations& list, unsigned visiblePa
     // Only the workspace list may grow; without it the dialog keeps its height.
     if (!(visibleParts & lpWorkspace))
         setFixedHeight(sizeHint().height());
+}
+
+void LoginDialog::addAccountRows(QFormLayout& form) {
+    userEdit_ = new QLineEdit(this);
+    userEdit_->setObjectName("UserEdit");
+    passEdit_ = new QLineEdit(this);
+    passEdit_->setObjectName("PassEdit");
+    passEdit_->setEchoMode(QLineEdit::Password);
+    windowsAuth_ = new QCheckBox("Учетные сведения Windows", this);
+    windowsAuth_->setObjectName("WindowsAuthChk");
+    windowsAuth_->setVisible(visibleParts_ & lpWindowsAuth);
+    form.addRow(buddyLabel(this, "UserNameLbl", "&Пользователь:", userEdit_), userEdit_);
+    form.addRow(buddyLabel(this, "PasswordLbl", "П&ароль:", passEdit_), passEdit_);
+    form.addRow(windowsAuth_);
+    connect(windowsAuth_, &QCheckBox::toggled, this, [this] { WindowsAuthChkClick(); });
+}
+
+void LoginDialog::addDatabaseRow(QFormLayout& form) {
+    databaseList_ = new QComboBox(this);
+    databaseList_->setObjectName("DatabaseList");
+    databaseList_->setEditable(false);
+    QLabel* databaseLabel = buddyLabel(this, "DatabaseLbl", "&База данных:", databaseList_);
+    auto* setup = new QPushButton("…", this);
+    setup->setObjectName("DatabaseSetupBtn");
+    setup->setToolTip("Список баз данных");
+    setup->setAutoDefault(false);
+    setup->setFixedWidth(setup->fontMetrics().horizontalAdvance("…") + 24);
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->addWidget(databaseList_, 1);
+    databaseRow->addWidget(setup);
+    form.addRow(databaseLabel, databaseRow);
+    for (QWidget* part :
+         {static_cast<QWidget*>(databaseLabel), static_cast<QWidget*>(databaseList_), static_cast<QWidget*>(setup)})
+        part->setVisible(visibleParts_ & lpDatabase);
+
+    connect(setup, &QPushButton::clicked, this, &LoginDialog::EditDatabaseList);
+    connect(databaseList_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (isVisible() && index >= 0)
+            list_.SetDefaultDB(&list_.Items(databaseList_->itemData(index).toInt()));
+    });
+}
+
+void LoginDialog::addWorkspaceRows(QFormLayout& form) {
+    workspaceList_ = new QListWidget(this);
+    workspaceList_->setObjectName("WorkspaceList");
+    workspaceList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QLabel* workspaceLabel = buddyLabel(this, "WorkspaceLbl", "&Рабочая область:", workspaceList_);
+    auto* workspaceAdd = toolButton(this, "WorkspaceAddBtn", "add", "Добавить рабочую область");
+    workspaceDelete_ = toolButton(this, "WorkspaceDeleteBtn", "delete", "Убрать рабочую область из списка");
+    auto* workspaceButtons = new QVBoxLayout;
+    workspaceButtons->addWidget(workspaceAdd);
+    workspaceButtons->addWidget(workspaceDelete_);
+    workspaceButtons->addStretch();
+    auto* workspaceRow = new QHBoxLayout;
+    workspaceRow->addWidget(workspaceList_, 1);
+    workspaceRow->addLayout(workspaceButtons);
+    form.addRow(workspaceLabel, workspaceRow);
+    openBuildSQL_ = new QCheckBox("Открыть построитель запросов", this);
+    openBuildSQL_->setObjectName("OpenBuildSQLChk");
+    form.addRow(openBuildSQL_);
+    for (QWidget* part : {static_cast<QWidget*>(workspaceLabel), static_cast<QWidget*>(workspaceList_),
+                          static_cast<QWidget*>(workspaceAdd), static_cast<QWidget*>(workspaceDelete_)})
+        part->setVisible(visibleParts_ & lpWorkspace);
+    openBuildSQL_->setVisible(visibleParts_ & lpBuildSQL);
+
+    connect(workspaceAdd, &QToolButton::clicked, this, &LoginDialog::WorkspaceAddBtnClick);
+    connect(workspaceDelete_, &QToolButton::clicked, this, &LoginDialog::WorkspaceDeleteBtnClick);
+    connect(workspaceList_, &QListWidget::currentRowChanged, this, [this] { WorkspaceListClick(); });
+}
+
+QDialogButtonBox* LoginDialog::makeButtons() {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName("Buttons");
+    okButton_ = buttons->button(QDialogButtonBox::Ok);
+    okButton_->setObjectName("OkBtn");
+    okButton_->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Отмена");
+    connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &LoginDialog::reject);
+    return buttons;
 }
 
 QString LoginDialog::message() const {

@@ -14,6 +14,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -93,6 +95,12 @@ public:
     void WorkspaceDeleteBtnClick();
 
 private:
+    // The rows of the dialog and its buttons, each with its connections.
+    void addAccountRows(QFormLayout& form);
+    void addDatabaseRow(QFormLayout& form);
+    void addWorkspaceRows(QFormLayout& form);
+    QDialogButtonBox* makeButtons();
+
     void LoadDBInformations();
     void SaveDBInformations();
     void UpdateControls();

@@ -5,6 +5,7 @@
 #include "framework/database/provider.h"
 #include "framework/schema/connect/database_list.h"
 #include "framework/ui/balloon.h"
+#include "framework/ui/icons.h"
 #include "framework/ui/qt_ui.h"
 
 #include <QComboBox>
@@ -44,6 +45,17 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     forms_ = new QStackedWidget(page_);
 
     forms_->setObjectName("DBMSPages");
+    forms_->addWidget(makeFilePage());
+    forms_->addWidget(makeServerPage());
+
+    auto* layout = new QFormLayout(page_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addRow(buddyLabel(page_, "DBMSLbl", "&СУБД:", dbms_), dbms_);
+    layout->addRow(forms_);
+    QObject::connect(dbms_, qOverload<int>(&QComboBox::currentIndexChanged), forms_, &QStackedWidget::setCurrentIndex);
+}
+
+QWidget* KivoSQLParams::makeFilePage() {
     auto* sqlite = new QWidget(forms_);
     sqlite->setObjectName("SQLitePage");
     fileName_ = new QLineEdit(sqlite);
@@ -58,12 +70,17 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     fileRow->addWidget(browse);
     auto* sqliteForm = new QFormLayout(sqlite);
     sqliteForm->setContentsMargins(0, 0, 0, 0);
-    auto* fileLabel = new QLabel("&Файл базы данных:", sqlite);
-    fileLabel->setObjectName("FileNameLbl");
-    fileLabel->setBuddy(fileName_);
-    sqliteForm->addRow(fileLabel, fileRow);
-    forms_->addWidget(sqlite);
+    sqliteForm->addRow(buddyLabel(sqlite, "FileNameLbl", "&Файл базы данных:", fileName_), fileRow);
+    QObject::connect(browse, &QPushButton::clicked, page_, [this] {
+        const QString chosen =
+            QtUi().openFile("Файл базы данных", fileName_->text(), "Базы данных SQLite (*.sqlite *.db);;Все файлы (*)");
+        if (!chosen.isEmpty())
+            fileName_->setText(chosen);
+    });
+    return sqlite;
+}
 
+QWidget* KivoSQLParams::makeServerPage() {
     auto* server = new QWidget(forms_);
     server->setObjectName("ServerPage");
     host_ = new QLineEdit(server);
@@ -77,32 +94,11 @@ KivoSQLParams::KivoSQLParams(schema::TjzCustomProvider* provider, bool generate)
     database_->setObjectName("DataBaseEdt");
     auto* serverForm = new QFormLayout(server);
     serverForm->setContentsMargins(0, 0, 0, 0);
-    const auto row = [&](const QString& text, QWidget* field) {
-        auto* label = new QLabel(text, server);
-        label->setObjectName(field->objectName().chopped(3) + "Lbl");
-        label->setBuddy(field);
-        serverForm->addRow(label, field);
-    };
-    row("&Сервер:", host_);
-    row("П&орт:", port_);
-    row("&База данных:", database_);
-    forms_->addWidget(server);
-
-    auto* layout = new QFormLayout(page_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* dbmsLabel = new QLabel("&СУБД:", page_);
-    dbmsLabel->setObjectName("DBMSLbl");
-    dbmsLabel->setBuddy(dbms_);
-    layout->addRow(dbmsLabel, dbms_);
-    layout->addRow(forms_);
-
-    QObject::connect(dbms_, qOverload<int>(&QComboBox::currentIndexChanged), forms_, &QStackedWidget::setCurrentIndex);
-    QObject::connect(browse, &QPushButton::clicked, page_, [this] {
-        const QString chosen =
-            QtUi().openFile("Файл базы данных", fileName_->text(), "Базы данных SQLite (*.sqlite *.db);;Все файлы (*)");
-        if (!chosen.isEmpty())
-            fileName_->setText(chosen);
-    });
+    for (const auto& [text, field] :
+         {std::pair<QString, QWidget*>{"&Сервер:", host_}, std::pair<QString, QWidget*>{"П&орт:", port_},
+          std::pair<QString, QWidget*>{"&База данных:", database_}})
+        serverForm->addRow(buddyLabel(server, field->objectName().chopped(3) + "Lbl", text, field), field);
+    return server;
 }
 
 KivoSQLParams::~KivoSQLParams() {

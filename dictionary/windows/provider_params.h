@@ -39,6 +39,9 @@ public:
     bool CheckForApply(QString& error) override;
 
 private:
+    /// The page of a database file, and the page of a server.
+    QWidget* makeFilePage();
+    QWidget* makeServerPage();
     QString settingsText(const schema::ProviderCredentials* credentials) const;
 
     QPointer<QWidget> page_;

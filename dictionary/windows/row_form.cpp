@@ -36,53 +36,67 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
 
     db::DataSet& rows = model.dataSet();
     QWidget* first = nullptr;
-    for (int c = 0; c < rows.fieldCount(); ++c) {
-        const db::DataField& field = rows.field(c);
-        if (!field.visible)
-            continue;
-        QWidget* editor = lookups::createFieldEditor(rows, c, row, context, page);
-        if (auto* bound = qobject_cast<lookups::BoundEdit*>(editor)) {
-            connect(bound, &lookups::BoundEdit::edited, this, [this, c] { changed(c); });
-        } else {
-            auto* line = new QLineEdit(model.index(row, c).data(Qt::EditRole).toString(), page);
-            line->setReadOnly(!(model.flags(model.index(row, c)) & Qt::ItemIsEditable));
-            // Only what the user typed is written: an untouched value keeps its exact form (line feeds too).
-            connect(line, &QLineEdit::editingFinished, this, [this, line, c] {
-                if (!line->isModified())
-                    return;
-                line->setModified(false);
-                const QModelIndex cell = model_.index(row_, c);
-                try {
-                    if (model_.db::DataSetModel::setData(cell, line->text(), Qt::EditRole))
-                        changed(c);
-                } catch (const EgxException& error) {
-                    // Refused by the column: the line keeps the typed text for the user to mend.
-                    line->setToolTip(error.message());
-                    findChild<QLabel*>("RowFormStatusLbl")->setText(error.message());
-                }
-            });
-            editor = line;
+    for (int c = 0; c < rows.fieldCount(); ++c)
+        if (rows.field(c).visible) {
+            QWidget* editor = addField(*fields, c, context);
+            if (!first)
+                first = editor;
         }
-        // Named after the dictionary's field, whatever case the database gives its column.
-        const QString name = field.tag ? field.tag->GetBaseName() : field.name;
-        editor->setObjectName(name + "Edt");
-        auto* label = new QLabel(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + ":", page);
-        label->setObjectName(name + "Lbl");
-        label->setBuddy(editor);
-        const QString hint = model.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
-        if (!hint.isEmpty()) {
-            label->setToolTip(hint);
-            editor->setToolTip(hint);
-        }
-        fields->addRow(label, editor);
-        if (!first)
-            first = editor;
-    }
     auto* status = new QLabel(this);
     status->setObjectName("RowFormStatusLbl");
     status->setWordWrap(true);
     layout->addWidget(status);
+    layout->addWidget(makeButtons(std::move(save), status));
+    resize(720, std::min(600, 120 + 34 * fields->rowCount()));
+    if (first)
+        first->setFocus();
+}
 
+QWidget* RowForm::addField(QFormLayout& fields, int c, const lookups::EditorContext& context) {
+    QWidget* page = fields.parentWidget();
+    const db::DataField& field = model_.dataSet().field(c);
+    QWidget* editor = lookups::createFieldEditor(model_.dataSet(), c, row_, context, page);
+    if (auto* bound = qobject_cast<lookups::BoundEdit*>(editor))
+        connect(bound, &lookups::BoundEdit::edited, this, [this, c] { changed(c); });
+    else
+        editor = plainLine(c, page);
+    // Named after the dictionary's field, whatever case the database gives its column.
+    const QString name = field.tag ? field.tag->GetBaseName() : field.name;
+    editor->setObjectName(name + "Edt");
+    auto* label = new QLabel(model_.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() + ":", page);
+    label->setObjectName(name + "Lbl");
+    label->setBuddy(editor);
+    const QString hint = model_.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    if (!hint.isEmpty()) {
+        label->setToolTip(hint);
+        editor->setToolTip(hint);
+    }
+    fields.addRow(label, editor);
+    return editor;
+}
+
+QLineEdit* RowForm::plainLine(int c, QWidget* page) {
+    auto* line = new QLineEdit(model_.index(row_, c).data(Qt::EditRole).toString(), page);
+    line->setReadOnly(!(model_.flags(model_.index(row_, c)) & Qt::ItemIsEditable));
+    // Only what the user typed is written: an untouched value keeps its exact form (line feeds too).
+    connect(line, &QLineEdit::editingFinished, this, [this, line, c] {
+        if (!line->isModified())
+            return;
+        line->setModified(false);
+        const QModelIndex cell = model_.index(row_, c);
+        try {
+            if (model_.db::DataSetModel::setData(cell, line->text(), Qt::EditRole))
+                changed(c);
+        } catch (const EgxException& error) {
+            // Refused by the column: the line keeps the typed text for the user to mend.
+            line->setToolTip(error.message());
+            findChild<QLabel*>("RowFormStatusLbl")->setText(error.message());
+        }
+    });
+    return line;
+}
+
+QDialogButtonBox* RowForm::makeButtons(std::function<bool()> save, QLabel* status) {
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName("RowFormButtons");
     QPushButton* saving = buttons->addButton("&Сохранить", QDialogButtonBox::ActionRole);
@@ -92,8 +106,7 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
     QPushButton* closing = buttons->addButton("Закрыть", QDialogButtonBox::RejectRole);
     closing->setObjectName("RowCloseBtn");
     closing->setAutoDefault(false);
-    layout->addWidget(buttons);
-    const auto write = [this, save, status] {
+    const auto write = [this, save = std::move(save), status] {
         commitTyped();
         if (save && save())
             status->setText("Изменения сохранены.");
@@ -102,9 +115,7 @@ RowForm::RowForm(db::DataSetModel& model, int row, const lookups::EditorContext&
     auto* keys = new QShortcut(QKeySequence::Save, this);
     connect(keys, &QShortcut::activated, this, write);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(720, std::min(600, 120 + 34 * fields->rowCount()));
-    if (first)
-        first->setFocus();
+    return buttons;
 }
 
 void RowForm::commitTyped() {

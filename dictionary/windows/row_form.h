@@ -8,6 +8,11 @@
 
 #include <functional>
 
+class QDialogButtonBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+
 namespace kivo::db {
 class DataSetModel;
 } // namespace kivo::db
@@ -32,6 +37,11 @@ public:
     void done(int result) override;
 
 private:
+    /// The editor of a column and its label, added to the form; the editor.
+    QWidget* addField(QFormLayout& fields, int column, const lookups::EditorContext& context);
+    /// A line for a column without an editor of its own, writing what the user types.
+    QLineEdit* plainLine(int column, QWidget* page);
+    QDialogButtonBox* makeButtons(std::function<bool()> save, QLabel* status);
     void changed(int column);
     void commitTyped();
 

@@ -60,6 +60,21 @@ QVBoxLayout* sidePage(WizardSheet* page, const char* pictureName, const char* pa
     return text;
 }
 
+/// The headline of the welcome and finish pages: bold, a third larger.
+QFont headerFont(QFont font) {
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    return font;
+}
+
+QFrame* sunkenLine(QWidget* parent, const char* name) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
 } // namespace
 
 WizardSheet::WizardSheet(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -118,21 +133,35 @@ TgxWizard::TgxWizard(QWidget* parent) : QDialog(parent) {
     pcWiz_->addPage(tsWelcome_);
     pcWiz_->addPage(tsWiz_);
     pcWiz_->addPage(tsFinish_);
+    buildWelcome();
+    buildContentPage();
+    buildFinish();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pcWiz_, 1);
+    layout->addWidget(makeButtons());
+
+    pcWiz_->SetActivePage(tsWelcome_);
+    btnBack_->setEnabled(false);
+    resize(520, 380);
+}
+
+void TgxWizard::buildWelcome() {
     QVBoxLayout* welcome = sidePage(tsWelcome_, "imgWelcomeWaterMark", "panWelcome");
     labWelcomeHeader = label(tsWelcome_, "labWelcomeHeader", {});
     labWelcomeHeader->setAlignment(Qt::AlignHCenter);
-    QFont big = labWelcomeHeader->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    labWelcomeHeader->setFont(big);
+    labWelcomeHeader->setFont(headerFont(labWelcomeHeader->font()));
     labWelcome = label(tsWelcome_, "labWelcome", {});
     welcome->addWidget(labWelcomeHeader);
     welcome->addSpacing(12);
     welcome->addWidget(labWelcome);
     welcome->addStretch();
     welcome->addWidget(label(tsWelcome_, "labContinue", "Для продолжения нажмите «Далее»."));
+}
 
+void TgxWizard::buildContentPage() {
     auto* wiz = new QVBoxLayout(tsWiz_);
     wiz->setContentsMargins(0, 0, 0, 0);
     auto* header = new QWidget(tsWiz_);
@@ -154,36 +183,32 @@ TgxWizard::TgxWizard(QWidget* parent) : QDialog(parent) {
     symbol->setPixmap(icon("wizard-database").pixmap(QSize(40, 40)));
     headerRow->addWidget(symbol);
     wiz->addWidget(header);
-    auto* top = new QFrame(tsWiz_);
-    top->setObjectName("bevTop");
-    top->setFrameShape(QFrame::HLine);
-    top->setFrameShadow(QFrame::Sunken);
-    wiz->addWidget(top);
+    wiz->addWidget(sunkenLine(tsWiz_, "bevTop"));
     pcWizardSheets_ = new TgxPageControlEx("pcWizardSheets", tsWiz_);
     pcWizardSheets_->setFocusPolicy(Qt::NoFocus);
     pcWizardSheets_->setContentsMargins(12, 8, 12, 8);
     wiz->addWidget(pcWizardSheets_, 1);
     tsWiz_->onShow = [this] { tsWizShow(); };
+}
 
+void TgxWizard::buildFinish() {
     QVBoxLayout* finish = sidePage(tsFinish_, "imgCompletionWaterMark", "panWelcomeRight");
     labFinishHeader = label(tsFinish_, "labFinishHeader", {});
-    labFinishHeader->setFont(big);
+    labFinishHeader->setFont(headerFont(labFinishHeader->font()));
     labFinish = label(tsFinish_, "labFinish", {});
     finish->addWidget(labFinishHeader);
     finish->addSpacing(12);
     finish->addWidget(labFinish);
     finish->addStretch();
     finish->addWidget(label(tsFinish_, "labFinishClick", "Для завершения мастера нажмите Готово"));
+}
 
+QWidget* TgxWizard::makeButtons() {
     auto* buttons = new QWidget(this);
     buttons->setObjectName("panButtons");
     auto* buttonsColumn = new QVBoxLayout(buttons);
     buttonsColumn->setContentsMargins(0, 0, 0, 0);
-    auto* separator = new QFrame(buttons);
-    separator->setObjectName("bevSep");
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    buttonsColumn->addWidget(separator);
+    buttonsColumn->addWidget(sunkenLine(buttons, "bevSep"));
     auto* right = new QHBoxLayout;
     right->setObjectName("panButtonsRight");
     right->setContentsMargins(8, 4, 8, 8);
@@ -203,19 +228,10 @@ TgxWizard::TgxWizard(QWidget* parent) : QDialog(parent) {
     right->addWidget(btnCancel_);
     buttonsColumn->addLayout(right);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pcWiz_, 1);
-    layout->addWidget(buttons);
-
     connect(btnNext_, &QPushButton::clicked, this, [this] { btnNextClick(); });
     connect(btnBack_, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    pcWiz_->SetActivePage(tsWelcome_);
-    btnBack_->setEnabled(false);
-    resize(520, 380);
+    return buttons;
 }
 
 WizardSheet* TgxWizard::addSheet(const QString& objectName, const QString& caption, const QString& hint) {

@@ -95,6 +95,12 @@ protected:
     QLabel* labFinish;
 
 private:
+    // The pages and the row of buttons, each with its connections.
+    void buildWelcome();
+    void buildContentPage();
+    void buildFinish();
+    QWidget* makeButtons();
+
     void tsWizShow();
     void setNextCaption();
 

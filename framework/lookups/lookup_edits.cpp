@@ -459,12 +459,14 @@ bool LookupEditBase::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool press = event->type() == QEvent::KeyPress;
+    return lineKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+}
+
+bool LookupEditBase::lineKey(QKeyEvent* key, bool press) {
     if (isKey(key, Qt::Key_Escape, Qt::NoModifier) && droppedDown_) {
         if (press)
             CloseUp(false);
-        event->accept();
+        key->accept();
         return true;
     }
     if (!press)

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
@@ -141,6 +142,8 @@ protected:
     void refreshText();
 
 private:
+    /// The keys of the line: the list's, the dialog's and clearing; true for those it takes.
+    bool lineKey(QKeyEvent* key, bool press);
     void showPopup();
     void choose(const QVariant& key);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
@@ -56,6 +57,13 @@ QToolButton* toolButton(QWidget* parent, const QString& objectName, const QStrin
     button->setFocusPolicy(Qt::TabFocus);
     SetComponentSourceDPI(button);
     return button;
+}
+
+QLabel* buddyLabel(QWidget* parent, const QString& objectName, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setBuddy(buddy);
+    return label;
 }
 
 void SetGlyphFromImageList(const QList<QIcon>& imageList, int index, QIcon& glyph) {

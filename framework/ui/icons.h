@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QStringList>
 
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -13,6 +14,9 @@ QIcon icon(const QString& name);
 
 /// A flat picture button with a hint, which also serves as its accessible name.
 QToolButton* toolButton(QWidget* parent, const QString& objectName, const QString& iconName, const QString& hint);
+
+/// A caption whose shortcut letter moves the focus to its buddy.
+QLabel* buddyLabel(QWidget* parent, const QString& objectName, const QString& text, QWidget* buddy);
 
 /// Replaces the glyph by an opaque copy of one picture of the list; an index outside the list leaves it empty.
 /// For the buttons of the forestry dialogs, which take their pictures from a list; the form's own buttons use

@@ -84,17 +84,6 @@ void TXSDElementObjectCollection::insertCopies(const TXSDElementObjectCollection
 
 // ---- complex content
 
-TXSDComplexDerivation::TXSDComplexDerivation(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent) {}
-
-TXSDComplexDerivation::~TXSDComplexDerivation() = default;
-
-void TXSDComplexDerivation::SetBase(const QString& value) {
-    base_ = value;
-    if (firstBase_.isEmpty())
-        firstBase_ = value;
-}
-
 void TXSDComplexDerivation::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     if (node.hasAttr("base")) {
@@ -109,8 +98,8 @@ void TXSDComplexDerivation::LoadObject(XmlNode node) {
 TXSDCustomObject* TXSDComplexDerivation::GetTypeObj() {
     if (TXSDCustomObject* type = TXSDObject::GetTypeObj())
         return type;
-    if (!base_.isEmpty() && ownerLibrary() && !baseType_)
-        baseType_ = ownerLibrary()->GetTypeByName(base_);
+    if (!base_.current.isEmpty() && ownerLibrary() && !baseType_)
+        baseType_ = ownerLibrary()->GetTypeByName(base_.current);
     return baseType_;
 }
 
@@ -121,12 +110,12 @@ void TXSDComplexContentExtension::InternalAssignTyped() {
     auto* base = dynamic_cast<TXSDComplexType*>(found);
     if (!base)
         throw EgxCommonException(
-            Format("Схема %s: базовый тип %s расширения не является составным.", GetLibraryName(), base_));
+            Format("Схема %s: базовый тип %s расширения не является составным.", GetLibraryName(), base_.current));
     base->AssignTyped();
     if (base->SimpleContent().Has)
-        base_ = base->SimpleContent().Extension().Base;
+        base_.current = base->SimpleContent().Extension().Base;
     if (base->ComplexContent().Has)
-        base_ = base->ComplexContent().Extension().Base();
+        base_.current = base->ComplexContent().Extension().Base();
     Attributes().appendCopies(base->Attributes(), this);
     Collection().insertCopies(base->Collection(), this);
 
@@ -138,19 +127,6 @@ void TXSDComplexContentExtension::InternalAssignTyped() {
     derived->Collection().insertCopies(base->Collection(), this);
 }
 
-TXSDComplexContent::TXSDComplexContent(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDComplexContent::~TXSDComplexContent() = default;
-
-void TXSDComplexContent::LoadObject(XmlNode node) {
-    TXSDObject::LoadObject(node);
-    const QString prefix = GetXS_PREF();
-    if (const XmlNode restriction = node.child(prefix + "restriction"))
-        Restriction().LoadObject(restriction);
-    if (const XmlNode extension = node.child(prefix + "extension"))
-        Extension().LoadObject(extension);
-}
-
 void TXSDComplexContent::InternalAssignTyped() {
     Restriction().AssignTyped();
     Extension().AssignTyped();
@@ -158,34 +134,15 @@ void TXSDComplexContent::InternalAssignTyped() {
 
 // ---- simple content
 
-TXSDSimpleContentExtension::TXSDSimpleContentExtension(TXSDLibrary* library, TXSDCustomObject* parent)
-    : TXSDObject(library, parent) {}
-
-TXSDSimpleContentExtension::~TXSDSimpleContentExtension() = default;
-
 void TXSDSimpleContentExtension::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     Base = GetStringAttribute(node, "base", Base);
     Attributes().LoadObject(node);
 }
 
-TXSDSimpleContent::TXSDSimpleContent(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDSimpleContent::~TXSDSimpleContent() = default;
-
-void TXSDSimpleContent::LoadObject(XmlNode node) {
-    TXSDObject::LoadObject(node);
-    const QString prefix = GetXS_PREF();
-    if (const XmlNode restriction = node.child(prefix + "restriction")) {
-        Restriction().LoadObject(restriction);
-        if (ownerLibrary())
-            ownerLibrary()->TypedObjs().Add(this);
-    }
-    if (const XmlNode extension = node.child(prefix + "extension")) {
-        Extension().LoadObject(extension);
-        if (ownerLibrary())
-            ownerLibrary()->TypedObjs().Add(this);
-    }
+void TXSDSimpleContent::derivationLoaded() {
+    if (ownerLibrary())
+        ownerLibrary()->TypedObjs().Add(this);
 }
 
 void TXSDSimpleContent::InternalAssignTyped() {
@@ -201,10 +158,6 @@ void TXSDSimpleContent::InternalAssignTyped() {
 }
 
 // ---- attribute groups
-
-TXSDAttributeGroup::TXSDAttributeGroup(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDAttributeGroup::~TXSDAttributeGroup() = default;
 
 void TXSDAttributeGroup::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
@@ -233,22 +186,7 @@ void TXSDAttributeGroup::Assign(TXSDCustomObject& source) {
         Attributes().appendCopies(*from, &Attributes());
 }
 
-void TXSDAttributeGroupCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
-        if (CText(child.localName(), QString("attributeGroup")))
-            addLoaded<TXSDAttributeGroup>(child);
-}
-
-TXSDAttributeGroup* TXSDAttributeGroupCollection::GetAttributeGroup(int index) const {
-    return static_cast<TXSDAttributeGroup*>(GetItems(index));
-}
-
 // ---- complex types
-
-TXSDComplexType::TXSDComplexType(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDComplexType::~TXSDComplexType() = default;
 
 void TXSDComplexType::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
@@ -310,23 +248,6 @@ void TXSDComplexType::InternalAssignTyped() {
         Attributes().appendCopies(groups->GetAttributeGroup(index)->Attributes(), &Attributes());
 }
 
-QString TXSDComplexType::NameForSearch() {
-    if (nameForSearch_.isEmpty())
-        nameForSearch_ = Name.contains(':') ? textAfter(Name, ":") : Name;
-    return nameForSearch_;
-}
-
-void TXSDComplexTypeCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
-        if (CText(child.localName(), QString("complexType")))
-            addLoaded<TXSDComplexType>(child);
-}
-
-TXSDComplexType* TXSDComplexTypeCollection::GetComplexType(int index) const {
-    return static_cast<TXSDComplexType*>(GetItems(index));
-}
-
 // ---- keys
 
 void TXSDElementKeyLook::LoadObject(XmlNode node) {
@@ -343,8 +264,6 @@ TXSDElement* TXSDElementKeyLook::Element() const {
 TXSDElementKey::TXSDElementKey(TXSDLibrary* library, TXSDCustomObject* parent)
     : TXSDObject(library, parent), field_(std::make_unique<TXSDElementKeyLook>(library, this)),
       selector_(std::make_unique<TXSDElementKeyLook>(library, this)) {}
-
-TXSDElementKey::~TXSDElementKey() = default;
 
 void TXSDElementKey::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
@@ -367,14 +286,6 @@ void TXSDElementKeyCollection::LoadObject(XmlNode node) {
             Add(std::move(key));
             loaded->LoadObject(child);
         }
-}
-
-void TXSDElementKeyCollection::Assign(TXSDCustomObject& source) {
-    TXSDObject::Assign(source);
-}
-
-TXSDElementKey* TXSDElementKeyCollection::GetElementKey(int index) const {
-    return static_cast<TXSDElementKey*>(GetItems(index));
 }
 
 // ---- lists
@@ -410,64 +321,8 @@ QString TXSDLibraryNameSpaceAliasList::GetNameSpaceByAlias(const QString& alias)
 
 // ---- parts, made on first use
 
-TXSDAttributeCollection& TXSDComplexDerivation::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexDerivation*>(this));
-}
-
-TXSDElementObjectCollection& TXSDComplexDerivation::Collection() const {
-    return collection_.get(ownerLibrary(), const_cast<TXSDComplexDerivation*>(this));
-}
-
-TXSDComplexContentRestriction& TXSDComplexContent::Restriction() const {
-    return restriction_.get(ownerLibrary(), const_cast<TXSDComplexContent*>(this));
-}
-
-TXSDComplexContentExtension& TXSDComplexContent::Extension() const {
-    return extension_.get(ownerLibrary(), const_cast<TXSDComplexContent*>(this));
-}
-
-TXSDAttributeCollection& TXSDSimpleContentExtension::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDSimpleContentExtension*>(this));
-}
-
-TXSDRestriction& TXSDSimpleContent::Restriction() const {
-    return restriction_.get(ownerLibrary(), const_cast<TXSDSimpleContent*>(this));
-}
-
-TXSDSimpleContentExtension& TXSDSimpleContent::Extension() const {
-    return extension_.get(ownerLibrary(), const_cast<TXSDSimpleContent*>(this));
-}
-
-TXSDAttributeCollection& TXSDAttributeGroup::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDAttributeGroup*>(this));
-}
-
 TXSDAttributeGroupCollection& TXSDAttributeGroup::AttributeGroups() const {
-    return attributeGroups_.get(ownerLibrary(), const_cast<TXSDAttributeGroup*>(this));
-}
-
-TXSDElementObjectCollection& TXSDComplexType::Collection() const {
-    return collection_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
-}
-
-TXSDAttributeCollection& TXSDComplexType::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
-}
-
-TXSDComplexContent& TXSDComplexType::ComplexContent() const {
-    return complexContent_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
-}
-
-TXSDSimpleContent& TXSDComplexType::SimpleContent() const {
-    return simpleContent_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
-}
-
-TXSDAttributeGroupCollection& TXSDComplexType::AttributeGroups() const {
-    return attributeGroups_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
-}
-
-TXSDAnnotationCollection& TXSDComplexType::Anotations() const {
-    return annotations_.get(ownerLibrary(), const_cast<TXSDComplexType*>(this));
+    return attributeGroups_.of(this);
 }
 
 } // namespace kivo::xsd

@@ -32,28 +32,24 @@ public:
 
 /// What a derivation of complex content, by restriction or by extension, reads: its base and its own attributes and
 /// content.
-class TXSDComplexDerivation : public TXSDObject {
+class TXSDComplexDerivation : public TXSDAttributed {
 public:
-    TXSDComplexDerivation(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDComplexDerivation() override;
+    using TXSDAttributed::TXSDAttributed;
     void LoadObject(XmlNode node) override;
     /// The object named by the type name; else the library's type named by the base, kept once found.
     TXSDCustomObject* GetTypeObj() override;
 
-    const QString& Base() const { return base_; }
+    const QString& Base() const { return base_.current; }
     /// The first non-empty base ever set also becomes the first base.
-    void SetBase(const QString& value);
-    const QString& FirstBase() const { return firstBase_; }
-    TXSDAttributeCollection& Attributes() const;
-    TXSDElementObjectCollection& Collection() const;
+    void SetBase(const QString& value) { base_.set(value); }
+    const QString& FirstBase() const { return base_.first; }
+    TXSDElementObjectCollection& Collection() const { return collection_.of(this); }
 
 protected:
-    QString base_;
-    QString firstBase_;
+    TXSDBaseName base_;
 
 private:
     TXSDCustomObject* baseType_ = nullptr;
-    Part<TXSDAttributeCollection> attributes_;
     Part<TXSDElementObjectCollection> collection_;
 };
 
@@ -68,108 +64,110 @@ class TXSDComplexContentExtension : public TXSDComplexDerivation {
     KIVO_XSD_CLASS(TXSDComplexContentExtension)
 public:
     using TXSDComplexDerivation::TXSDComplexDerivation;
-    void SetFirstBase(const QString& value) { firstBase_ = value; }
 
 protected:
     void InternalAssignTyped() override;
 };
 
-class TXSDComplexContent : public TXSDObject {
+/// Simple or complex content: its derivation by restriction and its derivation by extension.
+template <typename Restricted, typename Extended>
+class TXSDContent : public TXSDObject {
+public:
+    using TXSDObject::TXSDObject;
+    void LoadObject(XmlNode node) override {
+        TXSDObject::LoadObject(node);
+        const QString prefix = GetXS_PREF();
+        if (const XmlNode restriction = node.child(prefix + "restriction")) {
+            Restriction().LoadObject(restriction);
+            derivationLoaded();
+        }
+        if (const XmlNode extension = node.child(prefix + "extension")) {
+            Extension().LoadObject(extension);
+            derivationLoaded();
+        }
+    }
+    Restricted& Restriction() const { return restriction_.of(this); }
+    Extended& Extension() const { return extension_.of(this); }
+
+protected:
+    /// Called once each derivation has been read.
+    virtual void derivationLoaded() {}
+
+    Part<Restricted> restriction_;
+    Part<Extended> extension_;
+};
+
+class TXSDComplexContent : public TXSDContent<TXSDComplexContentRestriction, TXSDComplexContentExtension> {
     KIVO_XSD_CLASS(TXSDComplexContent)
 public:
-    TXSDComplexContent(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDComplexContent() override;
-    void LoadObject(XmlNode node) override;
-    TXSDComplexContentRestriction& Restriction() const;
-    TXSDComplexContentExtension& Extension() const;
+    using TXSDContent::TXSDContent;
 
 protected:
     void InternalAssignTyped() override;
-
-private:
-    Part<TXSDComplexContentRestriction> restriction_;
-    Part<TXSDComplexContentExtension> extension_;
 };
 
-class TXSDSimpleContentExtension : public TXSDObject {
+class TXSDSimpleContentExtension : public TXSDAttributed {
     KIVO_XSD_CLASS(TXSDSimpleContentExtension)
 public:
-    TXSDSimpleContentExtension(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDSimpleContentExtension() override;
+    using TXSDAttributed::TXSDAttributed;
     void LoadObject(XmlNode node) override;
-    TXSDAttributeCollection& Attributes() const;
     QString Base;
-
-private:
-    Part<TXSDAttributeCollection> attributes_;
 };
 
-class TXSDSimpleContent : public TXSDObject {
+class TXSDSimpleContent : public TXSDContent<TXSDRestriction, TXSDSimpleContentExtension> {
     KIVO_XSD_CLASS(TXSDSimpleContent)
 public:
-    TXSDSimpleContent(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDSimpleContent() override;
-    void LoadObject(XmlNode node) override;
+    using TXSDContent::TXSDContent;
     /// Only a type given to the simple content itself; nothing is looked up.
     TXSDCustomObject* GetTypeObj() override { return nullptr; }
-    TXSDRestriction& Restriction() const;
-    TXSDSimpleContentExtension& Extension() const;
 
 protected:
+    /// A simple content is typed with its library.
+    void derivationLoaded() override;
     void InternalAssignTyped() override;
-
-private:
-    Part<TXSDRestriction> restriction_;
-    Part<TXSDSimpleContentExtension> extension_;
 };
 
 class TXSDAttributeGroupCollection;
 
-class TXSDAttributeGroup : public TXSDObject {
+class TXSDAttributeGroup : public TXSDAttributed {
     KIVO_XSD_CLASS(TXSDAttributeGroup)
 public:
-    TXSDAttributeGroup(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDAttributeGroup() override;
+    using TXSDAttributed::TXSDAttributed;
+    static constexpr const char* Keyword = "attributeGroup";
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
-    TXSDAttributeCollection& Attributes() const;
     TXSDAttributeGroupCollection& AttributeGroups() const;
-    QString Base;
 
 protected:
     void InternalAssignTyped() override;
 
 private:
-    Part<TXSDAttributeCollection> attributes_;
     Part<TXSDAttributeGroupCollection> attributeGroups_;
 };
 
-class TXSDAttributeGroupCollection : public TXSDObjectCollection {
+class TXSDAttributeGroupCollection : public TXSDListOf<TXSDAttributeGroup> {
     KIVO_XSD_CLASS(TXSDAttributeGroupCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
-    TXSDAttributeGroup* GetAttributeGroup(int index) const;
+    using TXSDListOf::TXSDListOf;
+    TXSDAttributeGroup* GetAttributeGroup(int index) const { return item(index); }
 };
 
-class TXSDComplexType : public TXSDObject {
+class TXSDComplexType : public TXSDNamedType {
     KIVO_XSD_CLASS(TXSDComplexType)
 public:
-    TXSDComplexType(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDComplexType() override;
+    using TXSDNamedType::TXSDNamedType;
+    static constexpr const char* Keyword = "complexType";
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
-    bool GetIsTypeObject() const override { return true; }
     QString GetXPathName() const override { return {}; }
-    QString NameForSearch();
 
-    TXSDElementObjectCollection& Collection() const;
-    TXSDAttributeCollection& Attributes() const;
-    TXSDComplexContent& ComplexContent() const;
-    TXSDSimpleContent& SimpleContent() const;
-    TXSDAttributeGroupCollection& AttributeGroups() const;
-    TXSDAnnotationCollection& Anotations() const;
+    TXSDElementObjectCollection& Collection() const { return collection_.of(this); }
+    TXSDAttributeCollection& Attributes() const { return attributes_.of(this); }
+    TXSDComplexContent& ComplexContent() const { return complexContent_.of(this); }
+    TXSDSimpleContent& SimpleContent() const { return simpleContent_.of(this); }
+    TXSDAttributeGroupCollection& AttributeGroups() const { return attributeGroups_.of(this); }
+    TXSDAnnotationCollection& Anotations() const { return annotations_.of(this); }
 
     bool mixed = false;
     bool defaultAttributesApply = false;
@@ -184,15 +182,13 @@ private:
     Part<TXSDComplexContent> complexContent_;
     Part<TXSDSimpleContent> simpleContent_;
     Part<TXSDAttributeGroupCollection> attributeGroups_;
-    QString nameForSearch_;
 };
 
-class TXSDComplexTypeCollection : public TXSDObjectCollection {
+class TXSDComplexTypeCollection : public TXSDListOf<TXSDComplexType> {
     KIVO_XSD_CLASS(TXSDComplexTypeCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
-    TXSDComplexType* GetComplexType(int index) const;
+    using TXSDListOf::TXSDListOf;
+    TXSDComplexType* GetComplexType(int index) const { return item(index); }
 };
 
 class TXSDElementKey;
@@ -214,7 +210,6 @@ class TXSDElementKey : public TXSDObject {
     KIVO_XSD_CLASS(TXSDElementKey)
 public:
     TXSDElementKey(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDElementKey() override;
     void LoadObject(XmlNode node) override;
     QString SelectorPath() const { return selector_->Xpath; }
     QString FieldPath() const { return field_->Xpath; }
@@ -235,8 +230,7 @@ class TXSDElementKeyCollection : public TXSDObjectCollection {
 public:
     using TXSDObjectCollection::TXSDObjectCollection;
     void LoadObject(XmlNode node) override;
-    void Assign(TXSDCustomObject& source) override;
-    TXSDElementKey* GetElementKey(int index) const;
+    TXSDElementKey* GetElementKey(int index) const { return static_cast<TXSDElementKey*>(GetItems(index)); }
 };
 
 /// The objects of a library to type once it is read; each once, none owned.

@@ -394,16 +394,21 @@ TXSDObject* TXSDLibrary::lenientDescent(const QStringList& steps) {
     return found;
 }
 
+TXSDObject* TXSDLibrary::lastTopLevelWithPath(const QString& path) const {
+    TXSDObject* found = nullptr;
+    for (int index = 0; index < elements_->GetCount(); ++index)
+        if (auto* object = dynamic_cast<TXSDObject*>(elements_->GetItems(index)); object && object->GetXPath() == path)
+            found = object;
+    return found;
+}
+
 TXSDObject* TXSDLibrary::exactWalk(const QStringList& steps) {
     QString path;
     TXSDObject* current = nullptr;
     for (const QString& step : steps) {
         path += '/' + step;
         if (!current) {
-            for (int index = 0; index < elements_->GetCount(); ++index)
-                if (auto* object = dynamic_cast<TXSDObject*>(elements_->GetItems(index));
-                    object && object->GetXPath() == path)
-                    current = object;
+            current = lastTopLevelWithPath(path);
         } else if (auto* element = dynamic_cast<TXSDElement*>(current)) {
             TXSDObject* match = firstWithPath(element->ChildElements(), path);
             if (!match)
@@ -479,10 +484,7 @@ TXSDObject* TXSDLibrary::GetXSDElementByXMLNode(XmlNode node, const QString& att
     for (const QString& name : names) {
         path += '/' + name;
         if (!current) {
-            for (int index = 0; index < elements_->GetCount(); ++index)
-                if (auto* object = dynamic_cast<TXSDObject*>(elements_->GetItems(index));
-                    object && object->GetXPath() == path)
-                    current = object;
+            current = lastTopLevelWithPath(path);
             continue;
         }
         auto* element = dynamic_cast<TXSDElement*>(current);

@@ -109,6 +109,8 @@ private:
     TXSDLibrary* root();
     TXSDObject* lenientDescent(const QStringList& steps);
     TXSDObject* exactWalk(const QStringList& steps);
+    /// The last top-level declaration of exactly that path.
+    TXSDObject* lastTopLevelWithPath(const QString& path) const;
 
     QString xsdFileName_;
     bool loaded_ = false;

@@ -222,10 +222,6 @@ TXSDLibrary* TXSDCustomObject::GetLibrary() const {
 
 // ---- TXSDObject
 
-TXSDObject::TXSDObject(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDCustomObject(library, parent) {}
-
-TXSDObject::~TXSDObject() = default;
-
 void TXSDObject::LoadObject(XmlNode node) {
     TXSDCustomObject::LoadObject(node);
     id = GetStringAttribute(node, "id", id);
@@ -265,10 +261,6 @@ TXSDObjectCollection::TXSDObjectCollection(TXSDLibrary* library, TXSDCustomObjec
 
 TXSDObjectCollection::~TXSDObjectCollection() {
     TXSDObjectCollection::Clear();
-}
-
-void TXSDObjectCollection::LoadObject(XmlNode node) {
-    TXSDObject::LoadObject(node);
 }
 
 void TXSDObjectCollection::Afterload() {
@@ -360,11 +352,20 @@ TXSDElement* TXSDElementCollection::GetElementByName(const QString& name) const 
     return static_cast<TXSDElement*>(GetItemByName(name));
 }
 
+// ---- TXSDValued
+
+TXSDDataType TXSDValued::GetInternalDataType() const {
+    if (const TXSDDataType own = TXSDCustomObject::GetInternalDataType(); own != TXSDDataType::vtUnknown)
+        return own;
+    return simpleType_.has() ? simpleType_.made()->GetInternalDataType() : TXSDDataType::vtUnknown;
+}
+
+Variant TXSDValued::GetTextValue(const Variant& value, bool& recoded) const {
+    return displayValue(simpleType_.made() ? simpleType_.made()->madeRestriction() : nullptr, GetInternalDataType(),
+                        value, recoded);
+}
+
 // ---- TXSDElement
-
-TXSDElement::TXSDElement(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDElement::~TXSDElement() = default;
 
 void TXSDElement::SetFixed(const Variant& value) {
     fixed_ = value;
@@ -459,19 +460,8 @@ void TXSDElement::AddSubElements(TXSDElementObjectCollection& collection) {
     }
 }
 
-TXSDDataType TXSDElement::GetInternalDataType() const {
-    if (const TXSDDataType own = TXSDCustomObject::GetInternalDataType(); own != TXSDDataType::vtUnknown)
-        return own;
-    return simpleType_.has() ? simpleType_.made()->GetInternalDataType() : TXSDDataType::vtUnknown;
-}
-
 bool TXSDElement::GetMayHaveValue() const {
     return simpleType_.has() || GetInternalDataType() != TXSDDataType::vtUnknown;
-}
-
-Variant TXSDElement::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(simpleType_.made() ? simpleType_.made()->madeRestriction() : nullptr, GetInternalDataType(),
-                        value, recoded);
 }
 
 TXSDElementObjectCollection& TXSDElement::GetCollection() const {
@@ -488,27 +478,31 @@ TXSDElement* TXSDElement::GetParentXSDElement() const {
 // ---- parts, made on first use
 
 TXSDAnnotation& TXSDObject::annotation() const {
-    return annotation_.get(ownerLibrary(), const_cast<TXSDObject*>(this));
+    return annotation_.of(this);
+}
+
+TXSDAttributeCollection& TXSDAttributed::Attributes() const {
+    return attributes_.of(this);
+}
+
+TXSDSimpleType& TXSDValued::SimpleType() const {
+    return simpleType_.of(this);
 }
 
 TXSDComplexType& TXSDElement::complexType() const {
-    return complexType_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
-}
-
-TXSDSimpleType& TXSDElement::SimpleType() const {
-    return simpleType_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+    return complexType_.of(this);
 }
 
 TXSDElementKeyCollection& TXSDElement::Keys() const {
-    return keys_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+    return keys_.of(this);
 }
 
 TXSDAttributeCollection& TXSDElement::Attributes() const {
-    return attributes_.get(ownerLibrary(), const_cast<TXSDElement*>(this));
+    return attributes_.of(this);
 }
 
 TXSDElementCollection& TXSDElement::ChildElements() const {
-    return childElements_.get(ownerLibrary(), const_cast<TXSDElement*>(this), false); // not owning its items
+    return childElements_.of(this, false); // not owning its items
 }
 
 } // namespace kivo::xsd

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/text.h"
 #include "framework/core/variant.h"
 #include "framework/core/xml.h"
 
@@ -48,25 +49,6 @@ class TXSDLibrary;
 class TXSDAnnotation;
 class TXSDObject;
 class TXSDCustomObject;
-
-/// An owned part of a declaration, made on first use: most declarations never need most of their parts, and a schema
-/// whose named types are copied into every element that uses them holds many declarations.
-template <typename T>
-class Part {
-public:
-    template <typename... More>
-    T& get(TXSDLibrary* library, TXSDCustomObject* parent, More... more) const {
-        if (!object_)
-            object_ = std::make_unique<T>(library, parent, more...);
-        return *object_;
-    }
-    T* made() const { return object_.get(); }
-    /// Made, and read from a file or copied from such a part.
-    bool has() const;
-
-private:
-    mutable std::unique_ptr<T> object_;
-};
 
 // Each class names itself, and makes an empty object of its own class for copies.
 #define KIVO_XSD_CLASS(Class)                                                                                          \
@@ -161,11 +143,33 @@ private:
     TXSDLibrary* sourceLibrary_ = nullptr;
 };
 
+/// An owned part of a declaration, made for its owner on first use: most declarations never need most of their parts,
+/// and a schema whose named types are copied into every element that uses them holds many declarations.
+template <typename T>
+class Part {
+public:
+    template <typename... More>
+    T& of(const TXSDCustomObject* owner, More... more) const {
+        if (!typed_) {
+            auto made = std::make_unique<T>(owner->ownerLibrary(), const_cast<TXSDCustomObject*>(owner), more...);
+            typed_ = made.get();
+            object_ = std::move(made);
+        }
+        return *typed_;
+    }
+    T* made() const { return typed_; }
+    /// Made, and read from a file or copied from such a part.
+    bool has() const { return object_ && object_->Has; }
+
+private:
+    mutable std::unique_ptr<TXSDCustomObject> object_;
+    mutable T* typed_ = nullptr;
+};
+
 /// A declaration with an annotation, a kind and a display value.
 class TXSDObject : public TXSDCustomObject {
 public:
-    TXSDObject(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDObject() override;
+    using TXSDCustomObject::TXSDCustomObject;
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
@@ -188,13 +192,43 @@ private:
     Part<TXSDAnnotation> annotation_;
 };
 
+class TXSDElement;
+class TXSDComplexType;
+class TXSDSimpleType;
+class TXSDAttributeCollection;
+class TXSDElementKeyCollection;
+class TXSDElementObjectCollection;
+
+/// A declaration with attributes of its own.
+class TXSDAttributed : public TXSDObject {
+public:
+    using TXSDObject::TXSDObject;
+    TXSDAttributeCollection& Attributes() const;
+
+protected:
+    Part<TXSDAttributeCollection> attributes_;
+};
+
+/// A declaration whose value may be of a simple type given in place: an element or an attribute.
+class TXSDValued : public TXSDObject {
+public:
+    using TXSDObject::TXSDObject;
+    /// Its own data type; else that of its simple type, when it has one.
+    TXSDDataType GetInternalDataType() const override;
+    Variant GetTextValue(const Variant& value, bool& recoded) const override;
+    using TXSDObject::GetTextValue;
+    TXSDSimpleType& SimpleType() const;
+
+protected:
+    Part<TXSDSimpleType> simpleType_;
+};
+
 /// Schema objects in order; owns them unless made otherwise.
 class TXSDObjectCollection : public TXSDObject {
 public:
     TXSDObjectCollection(TXSDLibrary* library, TXSDCustomObject* parent, bool ownsItems = true);
     ~TXSDObjectCollection() override;
 
-    void LoadObject(XmlNode node) override;
     void Afterload() override;
     bool IsCollection() const override { return true; }
     TXSDObjectType GetObjectType() const override { return TXSDObjectType::otCollection; }
@@ -235,19 +269,25 @@ private:
     bool ownsItems_;
 };
 
-class TXSDElement;
-class TXSDComplexType;
-class TXSDSimpleType;
-class TXSDAttributeCollection;
-class TXSDElementKeyCollection;
-class TXSDElementObjectCollection;
+/// Declarations of one class, each read from a child whose local name is the class's keyword in any letter case.
+template <typename T>
+class TXSDListOf : public TXSDObjectCollection {
+public:
+    using TXSDObjectCollection::TXSDObjectCollection;
+    void LoadObject(XmlNode node) override {
+        TXSDObjectCollection::LoadObject(node);
+        for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
+            if (CText(child.localName(), QString(T::Keyword)))
+                addLoaded<T>(child);
+    }
+    T* item(int index) const { return static_cast<T*>(GetItems(index)); }
+};
 
 /// Elements in order, the child elements of an element among them (which it does not own).
 class TXSDElementCollection : public TXSDObjectCollection {
     KIVO_XSD_CLASS(TXSDElementCollection)
 public:
-    TXSDElementCollection(TXSDLibrary* library, TXSDCustomObject* parent, bool ownsItems = true)
-        : TXSDObjectCollection(library, parent, ownsItems) {}
+    using TXSDObjectCollection::TXSDObjectCollection;
 
     void Assign(TXSDCustomObject& source) override;
     using TXSDObjectCollection::Add;
@@ -258,20 +298,16 @@ public:
 };
 
 /// An element declaration.
-class TXSDElement : public TXSDObject {
+class TXSDElement : public TXSDValued {
     KIVO_XSD_CLASS(TXSDElement)
 public:
-    TXSDElement(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDElement() override;
+    using TXSDValued::TXSDValued;
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
     void Afterload() override;
-    TXSDDataType GetInternalDataType() const override;
     TXSDObjectType GetObjectType() const override { return TXSDObjectType::otElement; }
     bool GetMayHaveValue() const override;
-    Variant GetTextValue(const Variant& value, bool& recoded) const override;
-    using TXSDObject::GetTextValue;
 
     /// The complex type's content model.
     TXSDElementObjectCollection& GetCollection() const;
@@ -279,7 +315,6 @@ public:
     TXSDElement* GetParentXSDElement() const;
 
     TXSDComplexType& complexType() const;
-    TXSDSimpleType& SimpleType() const;
     TXSDElementKeyCollection& Keys() const;
     TXSDAttributeCollection& Attributes() const;
     /// The element children of the own complex type, flattened out of their compositors, in document order.
@@ -304,16 +339,10 @@ private:
 
     Part<TXSDAttributeCollection> attributes_;
     Part<TXSDComplexType> complexType_;
-    Part<TXSDSimpleType> simpleType_;
     Part<TXSDElementKeyCollection> keys_;
     Part<TXSDElementCollection> childElements_;
     Variant fixed_;
     bool isFixed_ = false;
 };
-
-template <typename T>
-bool Part<T>::has() const {
-    return object_ && object_->Has;
-}
 
 } // namespace kivo::xsd

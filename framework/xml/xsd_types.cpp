@@ -10,14 +10,6 @@
 namespace kivo::xsd {
 namespace {
 
-/// Every child whose local name is the keyword in any letter case.
-template <typename Visit>
-void scanChildren(XmlNode node, const QString& keyword, Visit visit) {
-    for (XmlNode child = node.firstChild(); child; child = child.nextSibling())
-        if (CText(child.localName(), keyword))
-            visit(child);
-}
-
 /// All the text below a node.
 QString textContent(XmlNode node) {
     QString text;
@@ -163,11 +155,6 @@ void TXSDAnnotation::SetDocumentation(const QString& value) {
     documentation_ = splitLines(value);
 }
 
-void TXSDAnnotationCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    scanChildren(node, "annotation", [&](XmlNode child) { addLoaded<TXSDAnnotation>(child); });
-}
-
 QString TXSDAnnotationCollection::GetAnnotationText() const {
     QString text;
     for (int index = 0; index < GetCount(); ++index)
@@ -175,40 +162,16 @@ QString TXSDAnnotationCollection::GetAnnotationText() const {
     return text;
 }
 
-TXSDAnnotation* TXSDAnnotationCollection::GetAnnotation(int index) const {
-    return static_cast<TXSDAnnotation*>(GetItems(index));
-}
-
 // ---- enumerations and patterns
 
-void TXSDEnumeration::LoadObject(XmlNode node) {
+void TXSDFacet::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     value = GetVariantAttribute(node, "value", value);
 }
 
-void TXSDPattern::LoadObject(XmlNode node) {
-    TXSDObject::LoadObject(node);
-    value = GetVariantAttribute(node, "value", value);
-}
-
-void TXSDEnumerationCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    scanChildren(node, "enumeration", [&](XmlNode child) { addLoaded<TXSDEnumeration>(child); });
-}
-
-void TXSDEnumerationCollection::Assign(TXSDCustomObject& source) {
+void TXSDFacet::Assign(TXSDCustomObject& source) {
     TXSDObject::Assign(source);
-    auto& enumerations = static_cast<TXSDEnumerationCollection&>(source);
-    for (int index = 0; index < enumerations.GetCount(); ++index) {
-        auto copy = std::make_unique<TXSDEnumeration>(ownerLibrary(), this);
-        copy->Assign(*enumerations.Getenumeration(index));
-        copy->value = enumerations.Getenumeration(index)->value;
-        Add(std::move(copy));
-    }
-}
-
-TXSDEnumeration* TXSDEnumerationCollection::Getenumeration(int index) const {
-    return static_cast<TXSDEnumeration*>(GetItems(index));
+    value = static_cast<TXSDFacet&>(source).value;
 }
 
 int TXSDEnumerationCollection::GetMaxValueLength() {
@@ -225,43 +188,13 @@ bool TXSDEnumerationCollection::HasValue(const QString& value) const {
     return false;
 }
 
-void TXSDPatternCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    scanChildren(node, "pattern", [&](XmlNode child) { addLoaded<TXSDPattern>(child); });
-}
-
-void TXSDPatternCollection::Assign(TXSDCustomObject& source) {
-    TXSDObject::Assign(source);
-    auto& patterns = static_cast<TXSDPatternCollection&>(source);
-    for (int index = 0; index < patterns.GetCount(); ++index) {
-        auto copy = std::make_unique<TXSDPattern>(ownerLibrary(), this);
-        copy->Assign(*patterns.GetPatternItems(index));
-        copy->value = patterns.GetPatternItems(index)->value;
-        Add(std::move(copy));
-    }
-}
-
-TXSDPattern* TXSDPatternCollection::GetPatternItems(int index) const {
-    return static_cast<TXSDPattern*>(GetItems(index));
-}
-
 // ---- restrictions
-
-TXSDRestriction::TXSDRestriction(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDRestriction::~TXSDRestriction() = default;
-
-void TXSDRestriction::setBase(const QString& value) {
-    base_ = value;
-    if (firstBase_.isEmpty())
-        firstBase_ = value;
-}
 
 void TXSDRestriction::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     if (node.hasAttr("base"))
         setBase(node.attr("base"));
-    QString type = Trim(base_);
+    QString type = Trim(base_.current);
     if (ownerLibrary())
         type.remove(ownerLibrary()->GlobalNameSpace + ':');
     setInternalDataType(type.contains(':') ? TXSDDataType::vtUnknown : XSDGetInternalDataType(type));
@@ -296,25 +229,27 @@ void TXSDRestriction::LoadObject(XmlNode node) {
         pattern().LoadObject(node);
 }
 
+namespace {
+
+/// Appends to the owner's facets the value and documentation of each of the source's, made when there is one.
+template <typename Facets>
+void appendFacets(const Facets* source, const Part<Facets>& target, TXSDRestriction* owner) {
+    for (int index = 0; source && index < source->GetCount(); ++index) {
+        const auto& from = *source->item(index);
+        auto copy = std::make_unique<std::remove_cvref_t<decltype(from)>>(owner->ownerLibrary(), owner);
+        copy->value = from.value;
+        copy->annotation().SetDocumentation(normalizedDocumentation(from.annotation().Documentation()));
+        copy->annotation().Has = true;
+        target.of(owner).Add(std::move(copy));
+        target.of(owner).Has = true;
+    }
+}
+
+} // namespace
+
 void TXSDRestriction::appendEnumerationsAndPatterns(TXSDRestriction& source) {
-    for (int index = 0; source.enumeration_.made() && index < source.enumeration_.made()->GetCount(); ++index) {
-        const TXSDEnumeration& from = *source.enumeration_.made()->Getenumeration(index);
-        auto copy = std::make_unique<TXSDEnumeration>(ownerLibrary(), this);
-        copy->value = from.value;
-        copy->annotation().SetDocumentation(normalizedDocumentation(from.annotation().Documentation()));
-        copy->annotation().Has = true;
-        enumeration().Add(std::move(copy));
-        enumeration().Has = true;
-    }
-    for (int index = 0; source.pattern_.made() && index < source.pattern_.made()->GetCount(); ++index) {
-        const TXSDPattern& from = *source.pattern_.made()->GetPatternItems(index);
-        auto copy = std::make_unique<TXSDPattern>(ownerLibrary(), this);
-        copy->value = from.value;
-        copy->annotation().SetDocumentation(normalizedDocumentation(from.annotation().Documentation()));
-        copy->annotation().Has = true;
-        pattern().Add(std::move(copy));
-        pattern().Has = true;
-    }
+    appendFacets(source.enumeration_.made(), enumeration_, this);
+    appendFacets(source.pattern_.made(), pattern_, this);
 }
 
 void TXSDRestriction::inherit(TXSDRestriction& base) {
@@ -329,14 +264,12 @@ void TXSDRestriction::inherit(TXSDRestriction& base) {
         if (boundIsOpen(*own))
             *own = *inherited;
     appendEnumerationsAndPatterns(base);
-    base_ = base.base_;
-    if (firstBase_.isEmpty())
-        firstBase_ = base_;
+    base_.set(base.base_.current);
 }
 
 void TXSDRestriction::InternalAssignTyped() {
-    if (!base_.isEmpty() && ownerLibrary()) {
-        if (TXSDCustomObject* type = ownerLibrary()->GetTypeByName(base_)) {
+    if (!base_.current.isEmpty() && ownerLibrary()) {
+        if (TXSDCustomObject* type = ownerLibrary()->GetTypeByName(base_.current)) {
             type->AssignTyped();
             if (auto* simple = dynamic_cast<TXSDSimpleType*>(type)) {
                 inherit(simple->Restruction());
@@ -345,13 +278,13 @@ void TXSDRestriction::InternalAssignTyped() {
                 if (content.Restriction().Has)
                     inherit(content.Restriction());
                 if (content.Extension().Has)
-                    base_ = content.Extension().Base;
+                    base_.current = content.Extension().Base;
                 Has = true;
             }
         }
     }
     if (Type_().isEmpty())
-        SetTypeName(base_);
+        SetTypeName(base_.current);
 }
 
 void TXSDRestriction::Assign(TXSDCustomObject& source) {
@@ -366,9 +299,9 @@ void TXSDRestriction::Assign(TXSDCustomObject& source) {
     minExclusive = restriction.minExclusive;
     minInclusive = restriction.minInclusive;
     totalDigits = restriction.totalDigits;
-    if (firstBase_.isEmpty())
-        firstBase_ = restriction.firstBase_;
-    setBase(restriction.base_);
+    if (base_.first.isEmpty())
+        base_.first = restriction.base_.first;
+    setBase(restriction.base_.current);
     appendEnumerationsAndPatterns(restriction);
     if (restriction.enumeration_.made() && restriction.enumeration_.made()->GetCount() > 0)
         Has = true;
@@ -379,9 +312,9 @@ TXSDCustomObject* TXSDRestriction::GetTypeObj() {
         return type;
     if (!ownerLibrary())
         return nullptr;
-    TXSDCustomObject* type = base_.isEmpty() ? nullptr : ownerLibrary()->GetTypeByName(base_);
-    if (!type && !firstBase_.isEmpty())
-        type = ownerLibrary()->GetTypeByName(firstBase_);
+    TXSDCustomObject* type = base_.current.isEmpty() ? nullptr : ownerLibrary()->GetTypeByName(base_.current);
+    if (!type && !base_.first.isEmpty())
+        type = ownerLibrary()->GetTypeByName(base_.first);
     return type;
 }
 
@@ -414,10 +347,6 @@ QString TXSDRestriction::GetTypeName() {
 
 // ---- simple types
 
-TXSDSimpleType::TXSDSimpleType(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDSimpleType::~TXSDSimpleType() = default;
-
 void TXSDSimpleType::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
     if (const XmlNode restriction = node.child(GetXS_PREF() + "restriction"))
@@ -448,26 +377,7 @@ Variant TXSDSimpleType::GetTextValue(const Variant& value, bool& recoded) const 
     return displayValue(restriction_.made(), TXSDDataType::vtUnknown, value, recoded);
 }
 
-QString TXSDSimpleType::NameForSearch() {
-    if (nameForSearch_.isEmpty())
-        nameForSearch_ = Name.contains(':') ? textAfter(Name, ":") : Name;
-    return nameForSearch_;
-}
-
-void TXSDSimpleTypeCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    scanChildren(node, "simpleType", [&](XmlNode child) { addLoaded<TXSDSimpleType>(child); });
-}
-
-TXSDSimpleType* TXSDSimpleTypeCollection::GetSimpleType(int index) const {
-    return static_cast<TXSDSimpleType*>(GetItems(index));
-}
-
 // ---- attributes
-
-TXSDAttribute::TXSDAttribute(TXSDLibrary* library, TXSDCustomObject* parent) : TXSDObject(library, parent) {}
-
-TXSDAttribute::~TXSDAttribute() = default;
 
 void TXSDAttribute::LoadObject(XmlNode node) {
     TXSDObject::LoadObject(node);
@@ -515,22 +425,6 @@ void TXSDAttribute::Assign(TXSDCustomObject& source) {
         SimpleType().Assign(*from);
 }
 
-TXSDDataType TXSDAttribute::GetInternalDataType() const {
-    if (const TXSDDataType own = TXSDCustomObject::GetInternalDataType(); own != TXSDDataType::vtUnknown)
-        return own;
-    return simpleType_.has() ? simpleType_.made()->GetInternalDataType() : TXSDDataType::vtUnknown;
-}
-
-Variant TXSDAttribute::GetTextValue(const Variant& value, bool& recoded) const {
-    return displayValue(simpleType_.made() ? simpleType_.made()->madeRestriction() : nullptr, GetInternalDataType(),
-                        value, recoded);
-}
-
-void TXSDAttributeCollection::LoadObject(XmlNode node) {
-    TXSDObjectCollection::LoadObject(node);
-    scanChildren(node, "attribute", [&](XmlNode child) { addLoaded<TXSDAttribute>(child); });
-}
-
 void TXSDAttributeCollection::Assign(TXSDCustomObject& source) {
     TXSDObject::Assign(source);
     appendCopies(static_cast<TXSDAttributeCollection&>(source), this);
@@ -555,26 +449,8 @@ TXSDAttribute* TXSDAttributeCollection::AttributeByName(const QString& name) con
     return nullptr;
 }
 
-TXSDAttribute* TXSDAttributeCollection::GetAttribute(int index) const {
-    return static_cast<TXSDAttribute*>(GetItems(index));
-}
-
-// ---- parts, made on first use
-
-TXSDEnumerationCollection& TXSDRestriction::enumeration() const {
-    return enumeration_.get(ownerLibrary(), const_cast<TXSDRestriction*>(this));
-}
-
-TXSDPatternCollection& TXSDRestriction::pattern() const {
-    return pattern_.get(ownerLibrary(), const_cast<TXSDRestriction*>(this));
-}
-
-TXSDRestriction& TXSDSimpleType::Restruction() const {
-    return restriction_.get(ownerLibrary(), const_cast<TXSDSimpleType*>(this));
-}
-
-TXSDSimpleType& TXSDAttribute::SimpleType() const {
-    return simpleType_.get(ownerLibrary(), const_cast<TXSDAttribute*>(this));
+QString TXSDNamedType::NameForSearch() const {
+    return Name.contains(':') ? textAfter(Name, ":") : Name;
 }
 
 } // namespace kivo::xsd

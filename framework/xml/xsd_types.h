@@ -14,6 +14,7 @@ class TXSDAnnotation : public TXSDCustomObject {
     KIVO_XSD_CLASS(TXSDAnnotation)
 public:
     using TXSDCustomObject::TXSDCustomObject;
+    static constexpr const char* Keyword = "annotation";
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
@@ -29,39 +30,59 @@ private:
     std::optional<QStringList> documentation_;
 };
 
-class TXSDAnnotationCollection : public TXSDObjectCollection {
+class TXSDAnnotationCollection : public TXSDListOf<TXSDAnnotation> {
     KIVO_XSD_CLASS(TXSDAnnotationCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
+    using TXSDListOf::TXSDListOf;
     /// Each annotation's documentation and a line break.
     QString GetAnnotationText() const override;
-    TXSDAnnotation* GetAnnotation(int index) const;
+    TXSDAnnotation* GetAnnotation(int index) const { return item(index); }
 };
 
-class TXSDEnumeration : public TXSDObject {
-    KIVO_XSD_CLASS(TXSDEnumeration)
+/// A facet given by one value: an enumerated value or a pattern.
+class TXSDFacet : public TXSDObject {
 public:
     using TXSDObject::TXSDObject;
-    void LoadObject(XmlNode node) override;
-    Variant value;
-};
-
-class TXSDPattern : public TXSDObject {
-    KIVO_XSD_CLASS(TXSDPattern)
-public:
-    using TXSDObject::TXSDObject;
-    void LoadObject(XmlNode node) override;
-    Variant value;
-};
-
-class TXSDEnumerationCollection : public TXSDObjectCollection {
-    KIVO_XSD_CLASS(TXSDEnumerationCollection)
-public:
-    using TXSDObjectCollection::TXSDObjectCollection;
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
-    TXSDEnumeration* Getenumeration(int index) const;
+    Variant value;
+};
+
+class TXSDEnumeration : public TXSDFacet {
+    KIVO_XSD_CLASS(TXSDEnumeration)
+public:
+    using TXSDFacet::TXSDFacet;
+    static constexpr const char* Keyword = "enumeration";
+};
+
+class TXSDPattern : public TXSDFacet {
+    KIVO_XSD_CLASS(TXSDPattern)
+public:
+    using TXSDFacet::TXSDFacet;
+    static constexpr const char* Keyword = "pattern";
+};
+
+/// Facets of one kind; a copy holds copies of the source's facets.
+template <typename T>
+class TXSDFacetCollection : public TXSDListOf<T> {
+public:
+    using TXSDListOf<T>::TXSDListOf;
+    void Assign(TXSDCustomObject& source) override {
+        TXSDObject::Assign(source);
+        auto& facets = static_cast<TXSDFacetCollection&>(source);
+        for (int index = 0; index < facets.GetCount(); ++index) {
+            auto copy = std::make_unique<T>(this->ownerLibrary(), this);
+            copy->Assign(*facets.item(index));
+            this->Add(std::move(copy));
+        }
+    }
+};
+
+class TXSDEnumerationCollection : public TXSDFacetCollection<TXSDEnumeration> {
+    KIVO_XSD_CLASS(TXSDEnumerationCollection)
+public:
+    using TXSDFacetCollection::TXSDFacetCollection;
+    TXSDEnumeration* Getenumeration(int index) const { return item(index); }
     /// The longest value in characters, as Str writes it.
     int GetMaxValueLength();
     /// Whether some value is exactly this text.
@@ -71,21 +92,29 @@ private:
     int maxLength_ = 0;
 };
 
-class TXSDPatternCollection : public TXSDObjectCollection {
+class TXSDPatternCollection : public TXSDFacetCollection<TXSDPattern> {
     KIVO_XSD_CLASS(TXSDPatternCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
-    void Assign(TXSDCustomObject& source) override;
-    TXSDPattern* GetPatternItems(int index) const;
+    using TXSDFacetCollection::TXSDFacetCollection;
+    TXSDPattern* GetPatternItems(int index) const { return item(index); }
+};
+
+/// The base type a derivation names, and the first non-empty one it ever named.
+struct TXSDBaseName {
+    void set(const QString& value) {
+        current = value;
+        if (first.isEmpty())
+            first = value;
+    }
+    QString current;
+    QString first;
 };
 
 /// A restriction with its facets, held as data: nothing here checks a value against them.
 class TXSDRestriction : public TXSDObject {
     KIVO_XSD_CLASS(TXSDRestriction)
 public:
-    TXSDRestriction(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDRestriction() override;
+    using TXSDObject::TXSDObject;
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
@@ -99,12 +128,12 @@ public:
     /// Its own name, its parent's, or its type object's.
     QString GetTypeName();
 
-    const QString& base() const { return base_; }
-    void setBase(const QString& value);
-    /// The first base that was ever set.
-    const QString& firstBase() const { return firstBase_; }
-    TXSDEnumerationCollection& enumeration() const;
-    TXSDPatternCollection& pattern() const;
+    const QString& base() const { return base_.current; }
+    void setBase(const QString& value) { base_.set(value); }
+    /// The first non-empty base that was ever set.
+    const QString& firstBase() const { return base_.first; }
+    TXSDEnumerationCollection& enumeration() const { return enumeration_.of(this); }
+    TXSDPatternCollection& pattern() const { return pattern_.of(this); }
     const TXSDEnumerationCollection* madeEnumeration() const { return enumeration_.made(); }
 
     int length = 0;
@@ -127,25 +156,31 @@ private:
 
     Part<TXSDEnumerationCollection> enumeration_;
     Part<TXSDPatternCollection> pattern_;
-    QString base_;
-    QString firstBase_;
+    TXSDBaseName base_;
 };
 
-class TXSDSimpleType : public TXSDObject {
+/// A simple or a complex type.
+class TXSDNamedType : public TXSDObject {
+public:
+    using TXSDObject::TXSDObject;
+    bool GetIsTypeObject() const override { return true; }
+    /// The name without its prefix.
+    QString NameForSearch() const;
+};
+
+class TXSDSimpleType : public TXSDNamedType {
     KIVO_XSD_CLASS(TXSDSimpleType)
 public:
-    TXSDSimpleType(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDSimpleType() override;
+    using TXSDNamedType::TXSDNamedType;
+    static constexpr const char* Keyword = "simpleType";
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
-    bool GetIsTypeObject() const override { return true; }
     TXSDDataType GetInternalDataType() const override;
     Variant GetTextValue(const Variant& value, bool& recoded) const override;
     using TXSDObject::GetTextValue;
-    QString NameForSearch();
 
-    TXSDRestriction& Restruction() const;
+    TXSDRestriction& Restruction() const { return restriction_.of(this); }
     const TXSDRestriction* madeRestriction() const { return restriction_.made(); }
 
 protected:
@@ -154,33 +189,27 @@ protected:
 private:
     friend class TXSDAttribute; // which types its own simple type again, whether or not that ran before
     Part<TXSDRestriction> restriction_;
-    QString nameForSearch_;
 };
 
-class TXSDSimpleTypeCollection : public TXSDObjectCollection {
+class TXSDSimpleTypeCollection : public TXSDListOf<TXSDSimpleType> {
     KIVO_XSD_CLASS(TXSDSimpleTypeCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
-    TXSDSimpleType* GetSimpleType(int index) const;
+    using TXSDListOf::TXSDListOf;
+    TXSDSimpleType* GetSimpleType(int index) const { return item(index); }
 };
 
-class TXSDAttribute : public TXSDObject {
+class TXSDAttribute : public TXSDValued {
     KIVO_XSD_CLASS(TXSDAttribute)
 public:
-    TXSDAttribute(TXSDLibrary* library, TXSDCustomObject* parent);
-    ~TXSDAttribute() override;
+    using TXSDValued::TXSDValued;
+    static constexpr const char* Keyword = "attribute";
 
     void LoadObject(XmlNode node) override;
     void Assign(TXSDCustomObject& source) override;
     QString GetXPathName() const override { return '@' + Name; }
-    TXSDDataType GetInternalDataType() const override;
     TXSDObjectType GetObjectType() const override { return TXSDObjectType::otAttribute; }
     bool GetMayHaveValue() const override { return true; }
-    Variant GetTextValue(const Variant& value, bool& recoded) const override;
-    using TXSDObject::GetTextValue;
 
-    TXSDSimpleType& SimpleType() const;
     TXSDRestriction& Restruction() const { return SimpleType().Restruction(); }
 
     TXSDUse use = TXSDUse::xsdOptional;
@@ -189,21 +218,17 @@ public:
 
 protected:
     void InternalAssignTyped() override;
-
-private:
-    Part<TXSDSimpleType> simpleType_;
 };
 
-class TXSDAttributeCollection : public TXSDObjectCollection {
+class TXSDAttributeCollection : public TXSDListOf<TXSDAttribute> {
     KIVO_XSD_CLASS(TXSDAttributeCollection)
 public:
-    using TXSDObjectCollection::TXSDObjectCollection;
-    void LoadObject(XmlNode node) override;
+    using TXSDListOf::TXSDListOf;
     void Assign(TXSDCustomObject& source) override;
     QString GetXPathName() const override { return {}; }
     /// The first attribute of that name in any letter case.
     TXSDAttribute* AttributeByName(const QString& name) const;
-    TXSDAttribute* GetAttribute(int index) const;
+    TXSDAttribute* GetAttribute(int index) const { return item(index); }
     /// Copies of the source's attributes, appended, or put first.
     void appendCopies(const TXSDAttributeCollection& source, TXSDCustomObject* parent, bool atFront = false);
 };

@@ -128,15 +128,98 @@ std::optional<double> typedInaccuracy(const GeometryAttributes& item) {
     return value && *value != 0 ? value : std::nullopt;
 }
 
-AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits) {
-    if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(parcel.attr("Formula"))) {
-        rule.K0 = figures->rule.K0;
-        rule.Mt = figures->rule.Mt;
-        rule.Kv = figures->rule.Kv;
-        rule.method = figures->rule.method;
-    } else if (const std::optional<double> Mt = pointsMeanError(parcel)) {
-        rule.Mt = *Mt;
+namespace {
+
+/// The rule with the method and the figures that a formula gives.
+AreaErrorRule withFigures(AreaErrorRule rule, const AreaErrorFigures& figures) {
+    rule.K0 = figures.rule.K0;
+    rule.Mt = figures.rule.Mt;
+    rule.Kv = figures.rule.Kv;
+    rule.method = figures.rule.method;
+    return rule;
+}
+
+/// What A, Mt and P give to a typed value, when it is not that; whole units or two decimals, as the filer rounded,
+/// and a computed 0 is filed as 1.
+std::optional<double> computedOtherwise(double value, double P, const AreaErrorRule& given, bool wholeUnits) {
+    if (P <= 0)
+        return std::nullopt;
+    double exact = 0;
+    try {
+        exact = CalcAreaTolerance(P, given, false).value;
+    } catch (const EgxException&) {
+        return std::nullopt; // an elongated parcel without K: the settings say so where K is given
     }
+    if (std::abs(value - exact) <= 0.505 || (exact < 0.5 && !differs(value, 1)))
+        return std::nullopt;
+    return wholeUnits ? roundDecimals(exact, 0) : exact;
+}
+
+QString figuresText(const AreaErrorRule& given, double P) {
+    return Format("A = %s, Mt = %s и P = %s", FloatToStr(given.K0), FloatToStr(given.Mt), plainDecimal(P));
+}
+
+/// Where the parcel's formula disagrees with itself, with the points' error or with the parcel's area.
+void formulaDisagreements(QStringList& messages, const QString& name, const QString& formula,
+                          const std::optional<AreaErrorFigures>& figures, std::optional<double> Mt, double area) {
+    if (!figures) {
+        if (!formula.isEmpty())
+            messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P.", name, formula);
+        return;
+    }
+    if (figures->result && figures->area) {
+        const double computed = CalcAreaTolerance(*figures->area, figures->rule, true).value;
+        if (differs(computed, *figures->result))
+            messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
+    }
+    if (Mt && differs(*Mt, figures->rule.Mt))
+        messages << Format("%s: в формуле погрешности Mt = %s, а средняя квадратическая погрешность точек — %s.", name,
+                           plainDecimal(figures->rule.Mt), plainDecimal(*Mt));
+    if (figures->area && area > 0 && differs(std::trunc(area), *figures->area))
+        messages << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
+                           plainDecimal(*figures->area), plainDecimal(area));
+}
+
+/// Where a contour's typed error is not what its figures give for its area. A contour without a formula of its own
+/// is filed with the parcel's figures (`rule`, `formula`), for its own area.
+void contourDisagreements(QStringList& messages, const Parcel& parcel, const QString& name, const AreaErrorRule& rule,
+                          std::optional<double> Mt, const QString& formula, bool parcelHasFigures) {
+    for (const Contour& contour : parcel.contours) {
+        const QString number = Trim(contour.attr("NumberRecord"));
+        const std::optional<double> typedHere = typedInaccuracy(contour);
+        if (!typedHere) {
+            if (parcel.contours.size() > 1)
+                messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
+            continue;
+        }
+        const QString own = Trim(contour.attr("Formula"));
+        const std::optional<AreaErrorFigures> ownFigures = readAreaErrorFormula(own);
+        AreaErrorRule contourRule = rule;
+        if (ownFigures) {
+            contourRule = withFigures(rule, *ownFigures);
+            contourRule.Mt = Mt.value_or(ownFigures->rule.Mt);
+        }
+        double contourArea = contour.number("Area");
+        if (contourArea <= 0 && ownFigures)
+            contourArea = ownFigures->area.value_or(0);
+        const std::optional<double> computed =
+            computedOtherwise(*typedHere, contourArea, contourRule, parcel.contours.size() < 2);
+        if (!computed)
+            continue;
+        const QString given = ownFigures || parcelHasFigures ? Format("формула «%s» даёт", ownFigures ? own : formula)
+                                                             : figuresText(contourRule, contourArea) + " дают";
+        messages << Format("%s: у контура %s погрешность площади %s, а %s для его площади %s.", name, number,
+                           plainDecimal(*typedHere), given, plainDecimal(*computed));
+    }
+}
+
+} // namespace
+
+AreaTolerance parcelAreaError(const Parcel& parcel, double area, AreaErrorRule rule, bool wholeUnits) {
+    if (const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(parcel.attr("Formula")))
+        rule = withFigures(rule, *figures);
+    else if (const std::optional<double> Mt = pointsMeanError(parcel))
+        rule.Mt = *Mt;
     return CalcAreaTolerance(area, rule, wholeUnits);
 }
 
@@ -148,51 +231,12 @@ QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& se
     const QString formula = Trim(parcel.attr("Formula"));
     const std::optional<AreaErrorFigures> figures = readAreaErrorFormula(formula);
     const double area = parcel.number("Area");
-    if (figures) {
-        if (figures->result && figures->area) {
-            const double computed = CalcAreaTolerance(*figures->area, figures->rule, true).value;
-            if (differs(computed, *figures->result))
-                messages << Format("%s: формула погрешности «%s» даёт %s.", name, formula, plainDecimal(computed));
-        }
-        if (Mt && differs(*Mt, figures->rule.Mt))
-            messages << Format("%s: в формуле погрешности Mt = %s, а средняя квадратическая погрешность точек — %s.",
-                               name, plainDecimal(figures->rule.Mt), plainDecimal(*Mt));
-        if (figures->area && area > 0 && differs(std::trunc(area), *figures->area))
-            messages << Format("%s: в формуле погрешности площадь %s, а у участка — %s.", name,
-                               plainDecimal(*figures->area), plainDecimal(area));
-    } else if (!formula.isEmpty()) {
-        messages << Format("%s: формула погрешности «%s» не читается как ∆P=A*Mt*√P.", name, formula);
-    }
+    formulaDisagreements(messages, name, formula, figures, Mt, area);
 
     // What the parcel's own figures give, whatever the formula says its result is.
-    AreaErrorRule rule = settings;
-    if (figures) {
-        rule.K0 = figures->rule.K0;
-        rule.Mt = figures->rule.Mt;
-        rule.Kv = figures->rule.Kv;
-        rule.method = figures->rule.method;
-    }
+    AreaErrorRule rule = figures ? withFigures(settings, *figures) : settings;
     if (Mt)
         rule.Mt = *Mt;
-    // What A, Mt and P give to a typed value, when it is not that; whole units or two decimals, as the filer
-    // rounded, and a computed 0 is filed as 1.
-    const auto computedOtherwise = [&](double value, double P, const AreaErrorRule& given,
-                                       bool wholeUnits) -> std::optional<double> {
-        if (P <= 0)
-            return std::nullopt;
-        double exact = 0;
-        try {
-            exact = CalcAreaTolerance(P, given, false).value;
-        } catch (const EgxException&) {
-            return std::nullopt; // an elongated parcel without K: the settings say so where K is given
-        }
-        if (std::abs(value - exact) <= 0.505 || (exact < 0.5 && !differs(value, 1)))
-            return std::nullopt;
-        return wholeUnits ? roundDecimals(exact, 0) : exact;
-    };
-    const auto figuresText = [](const AreaErrorRule& given, double P) {
-        return Format("A = %s, Mt = %s и P = %s", FloatToStr(given.K0), FloatToStr(given.Mt), plainDecimal(P));
-    };
     const double P = area > 0 ? area : figures ? figures->area.value_or(0) : 0;
     if (typed && figures && figures->result && differs(*typed, *figures->result == 0 ? 1 : *figures->result))
         messages << Format("%s: погрешность площади %s не совпадает с формулой «%s».", name, plainDecimal(*typed),
@@ -200,39 +244,8 @@ QStringList areaErrorDisagreements(const Parcel& parcel, const AreaErrorRule& se
     else if (const std::optional<double> computed = typed ? computedOtherwise(*typed, P, rule, true) : std::nullopt)
         messages << Format("%s: погрешность площади %s, а %s дают %s.", name, plainDecimal(*typed),
                            figuresText(rule, P), plainDecimal(*computed));
-
-    if (!contoursCarryErrors)
-        return messages;
-    for (const Contour& contour : parcel.contours) {
-        const QString number = Trim(contour.attr("NumberRecord"));
-        const std::optional<double> typedHere = typedInaccuracy(contour);
-        if (!typedHere) {
-            if (parcel.contours.size() > 1)
-                messages << Format("%s: у контура %s не указана погрешность площади.", name, number);
-            continue;
-        }
-        // A contour without a formula of its own is filed with the parcel's figures, for its own area.
-        const QString own = Trim(contour.attr("Formula"));
-        const std::optional<AreaErrorFigures> ownFigures = readAreaErrorFormula(own);
-        AreaErrorRule contourRule = rule;
-        if (ownFigures) {
-            contourRule.K0 = ownFigures->rule.K0;
-            contourRule.Kv = ownFigures->rule.Kv;
-            contourRule.method = ownFigures->rule.method;
-            contourRule.Mt = Mt.value_or(ownFigures->rule.Mt);
-        }
-        double contourArea = contour.number("Area");
-        if (contourArea <= 0 && ownFigures)
-            contourArea = ownFigures->area.value_or(0);
-        const std::optional<double> computed =
-            computedOtherwise(*typedHere, contourArea, contourRule, parcel.contours.size() < 2);
-        if (!computed)
-            continue;
-        const QString given = ownFigures || figures ? Format("формула «%s» даёт", ownFigures ? own : formula)
-                                                    : figuresText(contourRule, contourArea) + " дают";
-        messages << Format("%s: у контура %s погрешность площади %s, а %s для его площади %s.", name, number,
-                           plainDecimal(*typedHere), given, plainDecimal(*computed));
-    }
+    if (contoursCarryErrors)
+        contourDisagreements(messages, parcel, name, rule, Mt, formula, figures.has_value());
     return messages;
 }
 

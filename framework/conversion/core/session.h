@@ -97,21 +97,16 @@ public:
     /// The row's key, fetched from the destination the first time.
     TgxXMLProcessSessionItemValue& GetKey();
 
-    TgxXMLProcessSessionItemValue& AddValue(const QString& source, int part, const Variant& value,
+    /// A value of the row, for a part by its number or for a field by its name.
+    template <typename PartOrField>
+    TgxXMLProcessSessionItemValue& AddValue(const QString& source, const PartOrField& key, const Variant& value,
                                             TgxXMLValueDataType type) {
-        return Values.AddValue(source, part, value, type);
+        return Values.AddValue(source, key, value, type);
     }
-    TgxXMLProcessSessionItemValue& AddValue(const QString& source, const QString& field, const Variant& value,
+    template <typename PartOrField>
+    TgxXMLProcessSessionItemValue& SetValue(const QString& source, const PartOrField& key, const Variant& value,
                                             TgxXMLValueDataType type) {
-        return Values.AddValue(source, field, value, type);
-    }
-    TgxXMLProcessSessionItemValue& SetValue(const QString& source, int part, const Variant& value,
-                                            TgxXMLValueDataType type) {
-        return Values.SetValue(source, part, value, type);
-    }
-    TgxXMLProcessSessionItemValue& SetValue(const QString& source, const QString& field, const Variant& value,
-                                            TgxXMLValueDataType type) {
-        return Values.SetValue(source, field, value, type);
+        return Values.SetValue(source, key, value, type);
     }
 
     TgxGeometry Geometry;

@@ -400,32 +400,36 @@ bool TgxRosReestrKadNew::FullAnalizeNode(XmlNode node, const QString&) {
         info.KeyString = KadNum;
         return true;
     }
-    if (CText(name, QString("entity_spatial"))) {
-        QString code = GetValueByXpath(node, "sk_code/code"), systemName = GetValueByXpath(node, "sk_code/value");
-        if (code.isEmpty())
-            code = GetValueByXpath(node, "sk_id");
-        if (systemName.isEmpty())
-            systemName = code;
-        info.CoordSysDocName = systemName;
-        TgxGeometryBounds extent;
-        bool changed = false;
-        for (XmlNode element = node.child("spatials_elements").firstChild(); element; element = element.nextSibling())
-            for (XmlNode ordinates = element.firstChild(); ordinates; ordinates = ordinates.nextSibling())
-                for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
-                    const auto x = eitherNumber(ordinate, "x", "_x"), y = eitherNumber(ordinate, "y", "_y");
-                    if (x && y)
-                        changed |= extent.widen(*x, *y);
-                }
-        const TgxCoordSystem* found = Manager() ? Manager()->UpdateXmlInfoCoordSystem(KadNum, extent, info) : nullptr;
-        if (found) {
-            info.MainGeometry.CoordSystem = found;
-            info.CoordSystemsInfo.SetCoordSystemInfo(code, found, extent);
-        } else if (!systemName.isEmpty()) {
-            info.CoordSystemsInfo.SetCoordSystemInfo(code, nullptr, extent);
-        }
-        return changed;
-    }
+    if (CText(name, QString("entity_spatial")))
+        return readSpatialInfo(node);
     return false;
+}
+
+bool TgxRosReestrKadNew::readSpatialInfo(XmlNode node) {
+    TgxXMLInfo& info = GetXmlInfo();
+    QString code = GetValueByXpath(node, "sk_code/code"), systemName = GetValueByXpath(node, "sk_code/value");
+    if (code.isEmpty())
+        code = GetValueByXpath(node, "sk_id");
+    if (systemName.isEmpty())
+        systemName = code;
+    info.CoordSysDocName = systemName;
+    TgxGeometryBounds extent;
+    bool changed = false;
+    for (XmlNode element = node.child("spatials_elements").firstChild(); element; element = element.nextSibling())
+        for (XmlNode ordinates = element.firstChild(); ordinates; ordinates = ordinates.nextSibling())
+            for (XmlNode ordinate = ordinates.firstChild(); ordinate; ordinate = ordinate.nextSibling()) {
+                const auto x = eitherNumber(ordinate, "x", "_x"), y = eitherNumber(ordinate, "y", "_y");
+                if (x && y)
+                    changed |= extent.widen(*x, *y);
+            }
+    const TgxCoordSystem* found = Manager() ? Manager()->UpdateXmlInfoCoordSystem(KadNum, extent, info) : nullptr;
+    if (found) {
+        info.MainGeometry.CoordSystem = found;
+        info.CoordSystemsInfo.SetCoordSystemInfo(code, found, extent);
+    } else if (!systemName.isEmpty()) {
+        info.CoordSystemsInfo.SetCoordSystemInfo(code, nullptr, extent);
+    }
+    return changed;
 }
 
 void TgxRosReestrKadNew::FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key,

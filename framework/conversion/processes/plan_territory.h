@@ -30,6 +30,8 @@ public:
                                 const QString& parentNumber, const QString& xpath);
 
 private:
+    /// The coordinate system of the object's contours, and their extent; whether there was any point.
+    bool readSpatialInfo(XmlNode node);
     void FillSpatialElementNew(TgxXMLProcessController* session, int tag, const QString& key, XmlNode element,
                                TgxCustomGeometry& ring, TgxXMLProcessSessionItem* objectRow);
 };

@@ -357,7 +357,6 @@ void TAddressForm::DefaultMnuClick() {
 
 // The element
 
-// Over 60 lines: the dialog's widgets, made and laid out in the order in which they show.
 TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     : QDialog(addressForm), addressForm_(addressForm), list_(addressForm->AddressList()) {
     setObjectName("AddressEditForm");
@@ -365,17 +364,40 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     setWindowFlags((windowFlags() | Qt::Tool) & ~Qt::WindowContextHelpButtonHint);
     currentEl_ = std::make_unique<TgxAddressElement>(list_);
 
+    // The parts are made in the order in which they show, which is also the order of the focus.
     typeRgp_ = new QGroupBox("Тип", this);
     typeRgp_->setObjectName("TypeRgp");
     typeLayout_ = new QVBoxLayout(typeRgp_);
     types_ = new QButtonGroup(this);
-
     auto* subTypeBox = new QGroupBox("Подтип", this);
     subTypeBox->setObjectName("SubTypeGbx");
     subTypeCmb_ = new QComboBox(subTypeBox);
     subTypeCmb_->setObjectName("SubTypeCmb");
     (new QVBoxLayout(subTypeBox))->addWidget(subTypeCmb_);
+    QGroupBox* nameBox = makeNameBox();
+    hideElChk_ = new QCheckBox("Скрыть этот элемент в строке адреса", this);
+    hideElChk_->setObjectName("HideElChk");
+    QGroupBox* sampleBox = makeSampleBox();
+    addTypeGrp_ = new QGroupBox("Добавить", this);
+    addTypeGrp_->setObjectName("AddTypeGrp");
+    auto* addLayout = new QVBoxLayout(addTypeGrp_);
+    addTypes_ = new QButtonGroup(this);
+    addRadios(addTypes_, addTypeGrp_, addLayout, "AddTypeGrp", {"На текущий уровень", "Вложить в текущий элемент"});
+    QHBoxLayout* buttons = makeButtons();
 
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{typeRgp_, subTypeBox, nameBox, hideElChk_, sampleBox, addTypeGrp_})
+        layout->addWidget(part);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(444);
+    connectFields();
+    SetEditMode(false);
+}
+
+QGroupBox* TAddressEditForm::makeNameBox() {
     auto* nameBox = new QGroupBox("Название", this);
     nameBox->setObjectName("NameGbx");
     nameEdt_ = new QLineEdit(nameBox);
@@ -388,9 +410,10 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     auto* nameLayout = new QVBoxLayout(nameBox);
     nameLayout->addWidget(nameEdt_);
     nameLayout->addWidget(positions);
+    return nameBox;
+}
 
-    hideElChk_ = new QCheckBox("Скрыть этот элемент в строке адреса", this);
-    hideElChk_->setObjectName("HideElChk");
+QGroupBox* TAddressEditForm::makeSampleBox() {
     auto* sampleBox = new QGroupBox("Адрес", this);
     sampleBox->setObjectName("SampleGbx");
     sampleLbl_ = new QLabel(sampleBox);
@@ -400,12 +423,10 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     sampleLbl_->setToolTip("Щелчок переключает полные и краткие названия");
     sampleLbl_->installEventFilter(this);
     (new QVBoxLayout(sampleBox))->addWidget(sampleLbl_);
+    return sampleBox;
+}
 
-    addTypeGrp_ = new QGroupBox("Добавить", this);
-    addTypeGrp_->setObjectName("AddTypeGrp");
-    auto* addLayout = new QVBoxLayout(addTypeGrp_);
-    addTypes_ = new QButtonGroup(this);
-    addRadios(addTypes_, addTypeGrp_, addLayout, "AddTypeGrp", {"На текущий уровень", "Вложить в текущий элемент"});
+QHBoxLayout* TAddressEditForm::makeButtons() {
     closeDialogChk_ = new QCheckBox("Закрывать диалог", this);
     closeDialogChk_->setObjectName("CloseDialogChk");
     editBtn_ = new QPushButton(this);
@@ -419,20 +440,7 @@ TAddressEditForm::TAddressEditForm(TAddressForm* addressForm)
     buttons->addStretch();
     buttons->addWidget(editBtn_);
     buttons->addWidget(closeBtn_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(typeRgp_);
-    layout->addWidget(subTypeBox);
-    layout->addWidget(nameBox);
-    layout->addWidget(hideElChk_);
-    layout->addWidget(sampleBox);
-    layout->addWidget(addTypeGrp_);
-    layout->addSpacing(10);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(444);
-    connectFields();
-    SetEditMode(false);
+    return buttons;
 }
 
 void TAddressEditForm::connectFields() {

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -128,6 +129,10 @@ protected:
 
 private:
     /// Lets the fields change the element and its sample as the user edits them.
+    // The name with its subtype's place, the sample of the address, and the row of buttons.
+    QGroupBox* makeNameBox();
+    QGroupBox* makeSampleBox();
+    QHBoxLayout* makeButtons();
     void connectFields();
     void ClearFields();
     void fillTypes();

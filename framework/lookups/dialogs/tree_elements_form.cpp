@@ -114,11 +114,33 @@ QWidget* newButtonPanel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
 
 } // namespace
 
-// Over 60 lines: the dialog's pages and panels, laid out and connected in the order in which they show.
 TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     setObjectName("TreeElementsForm");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
+    QPushButton* findBtn = nullptr;
+    QSplitter* splitter = makePages(findBtn);
+    QPushButton* cancel = nullptr;
+    QWidget* buttons = newButtonPanel(this, okBtn_, cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buttons);
+    connectControls(findBtn, cancel);
+
+    // The form sees every key first.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+
+    resize(638, 467);
+    Clear();
+    UpdateCaption();
+}
+
+QSplitter* TTreeElementsForm::makePages(QPushButton*& findBtn) {
     formPages_ = new QStackedWidget(this);
     formPages_->setObjectName("FormPages");
     auto* treePage = new QWidget(formPages_);
@@ -129,10 +151,7 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     treeLayout->setContentsMargins(4, 4, 4, 0);
     treeLayout->addWidget(tree_);
     formPages_->addWidget(treePage);
-
-    QPushButton* findBtn = nullptr;
-    QWidget* findPage = newFindPage(formPages_, findCmb_, findLbx_, findBtn);
-    formPages_->addWidget(findPage);
+    formPages_->addWidget(newFindPage(formPages_, findCmb_, findLbx_, findBtn));
 
     auto* pathPanel = new QWidget(this);
     pathPanel->setObjectName("FindTreePnl");
@@ -147,16 +166,10 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     splitter->addWidget(pathPanel);
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({360, 89});
+    return splitter;
+}
 
-    QPushButton* cancel = nullptr;
-    QWidget* buttons = newButtonPanel(this, okBtn_, cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(splitter, 1);
-    layout->addWidget(buttons);
-
+void TTreeElementsForm::connectControls(QPushButton* findBtn, QPushButton* cancel) {
     connect(okBtn_, &QPushButton::clicked, this, [this] {
         OkBtnClick();
         // The button itself always chooses.
@@ -169,15 +182,6 @@ TTreeElementsForm::TTreeElementsForm(QWidget* parent) : QDialog(parent) {
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDblClick(false); });
     connect(findLbx_, &QListWidget::currentRowChanged, this, [this] { FindLbxClick(); });
     connect(findLbx_, &QListWidget::itemDoubleClicked, this, &TTreeElementsForm::FindLbxDblClick);
-    // The form sees every key first.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    installEventFilter(this);
-    tree_->viewport()->installEventFilter(this);
-
-    resize(638, 467);
-    Clear();
-    UpdateCaption();
 }
 
 void TTreeElementsForm::Clear() {

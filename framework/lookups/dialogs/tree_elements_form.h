@@ -8,6 +8,7 @@
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -75,6 +76,10 @@ protected:
     void setOnLabel(bool value) { onLabel_ = value; }
 
 private:
+    /// The tree and the search pages above the path of the chosen element; the search button is set.
+    QSplitter* makePages(QPushButton*& findBtn);
+    void connectControls(QPushButton* findBtn, QPushButton* cancel);
+
     TgxTreeElements* elements_ = nullptr;
     qint64 currentId_ = -1;
     /// Whether the last press in the tree was on a node's label.

@@ -1,5 +1,6 @@
 #include "plan/document/check/required.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/parcels/plan_geometry.h"
@@ -15,8 +16,10 @@ struct Rule {
     bool matches(const ValueDescription& description, const QString& text) const {
         if (EqualText(Trim(text), value))
             return true;
-        if (description.type_ == TControlType::ctButtonEdit)
-            return text.contains('=') && EqualText(classifierCode(text), value);
+        if (description.type_ == TControlType::ctButtonEdit) {
+            const CodeName picked(text);
+            return picked.paired() && EqualText(picked.code(), value);
+        }
         const int item = GetItemIndexByString(description, text);
         return item >= 0 && EqualText(description.cbValues.value(item), value);
     }

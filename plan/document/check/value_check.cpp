@@ -1,5 +1,6 @@
 #include "plan/document/check/value_check.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/address/address.h"
@@ -101,13 +102,14 @@ void ValueCheck::checkPatterns(const QString& value, bool both, Faults& faults) 
 }
 
 void ValueCheck::checkCode(const QString& value, Faults& faults) const {
-    if (!value.contains('=')) {
+    const CodeName picked(value);
+    if (!picked.paired()) {
         if (!editable_)
             faults.push_back({Format("Некорректный формат строки: %s .", value)});
         return;
     }
     const ValueList* list = value_->xdoc.get();
-    const QString code = classifierCode(value);
+    const QString& code = picked.code();
     const bool shortened = list && list->XSDPath.contains("municipalDistrict") && list->FindItemByCode(code + "000");
     if (list && !shortened && !list->FindItemByCode(code))
         faults.push_back({Format("Код не найден в классификаторе: %s .", code)});
@@ -166,7 +168,7 @@ bool ValueCheck::spoilsGroup(const QString& value, bool required) const {
         checkAddress(value, found);
     else if (kind_ == Kind::Object)
         checkObject(value, found);
-    else if (kind_ == Kind::Klass && !value.isEmpty() && !value.contains('='))
+    else if (kind_ == Kind::Klass && !value.isEmpty() && !CodeName(value).paired())
         return true;
     else
         found =

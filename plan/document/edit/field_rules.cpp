@@ -84,7 +84,7 @@ void applyKladrChoice(TComplexControl& field, const QString& kladr, const QStrin
 QString pickedValue(const ValueList& list, const ValueList::Item& item) {
     // The classifier pads a district's code to the length of a settlement's.
     const bool padded = list.XSDPath.contains("municipalDistrict") && item.Code.endsWith("000");
-    return (padded ? item.Code.chopped(3) : item.Code) + '=' + item.Value;
+    return CodeName::join(padded ? item.Code.chopped(3) : item.Code, item.Value);
 }
 
 ValueList offeredItems(const Document& document, const ValueList& list) {

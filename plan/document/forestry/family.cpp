@@ -1,5 +1,6 @@
 #include "plan/document/forestry/family.h"
 
+#include "framework/core/text.h"
 #include "plan/document/check/rules.h"
 #include "plan/document/defaults/field_prompts.h"
 #include "plan/document/description/forestry/profile.h"
@@ -10,6 +11,21 @@
 #include "plan/document/model/column.h"
 
 namespace kivo {
+namespace {
+
+/// A project's or plot design's contract and, in formats 4.4 and 4.5, its special purpose are written as text.
+bool pickedAsText(const Document& document, XmlNode out) {
+    return EqualText(out.name(), "ns1:contract") ||
+           (EqualText(out.name(), "specialPurpose") && forestryOf(document.kind()).developmentProject &&
+            CText(document.GetVersion(), {"4.4", "4.5"}));
+}
+
+} // namespace
+
+const FamilyNestedLists& forestryNestedLists() {
+    static const FamilyNestedLists rules{.pickedAsText = pickedAsText};
+    return rules;
+}
 
 void registerForestryDocument() {
     familyKinds().add({resolveForestryKind});

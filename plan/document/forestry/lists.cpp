@@ -1,5 +1,6 @@
 #include "plan/document/forestry/lists.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
@@ -99,7 +100,7 @@ QStringList forestriesOfSubject(const Document& document) {
     const RowFile file(listFile(document, "forestry.xml"));
     QStringList forestries;
     for (XmlNode row : file.where("subjectId", subjectCode(document)))
-        forestries << row.attr("id") + '=' + row.attr("name");
+        forestries << CodeName::join(row.attr("id"), row.attr("name"));
     return forestries;
 }
 
@@ -131,19 +132,21 @@ std::vector<QStringList> readPickList(const QString& fileName, XmlNode definitio
 }
 
 QString OkpdByCode(const QString& value, const QString& fileName) {
-    return value.contains('=') ? RowFile(fileName).byId(classifierCode(value), "okpd").attr("okpd") : QString();
+    const CodeName product(value);
+    return product.paired() ? RowFile(fileName).byId(product.code(), "okpd").attr("okpd") : QString();
 }
 
 QString UnitTypeByReportRate(const QString& value, const QString& fileName, bool useName) {
-    if (!value.contains('='))
+    const CodeName reportRate(value);
+    if (!reportRate.paired())
         return {};
     const RowFile rates(fileName);
-    const XmlNode rate = rates.byId(classifierCode(value), "unitTypeId");
+    const XmlNode rate = rates.byId(reportRate.code(), "unitTypeId");
     if (!rate)
         return {};
     const RowFile units(ExtractFilePath(fileName) + ExtractFileName(fileName).replace("reportRate", "unitType"));
     const XmlNode unit = units.byId(rate.attr("unitTypeId"), "abbreviation");
-    return unit ? unit.attr("id") + '=' + unit.attr(useName ? "name" : "abbreviation") : QString();
+    return unit ? CodeName::join(unit.attr("id"), unit.attr(useName ? "name" : "abbreviation")) : QString();
 }
 
 QString LoadReportRates(const TStorage& description, const QString& code, int kind) {

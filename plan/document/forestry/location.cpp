@@ -1,161 +1,46 @@
 #include "plan/document/forestry/location.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
-#include "plan/document/description/forestry/profile.h"
-#include "plan/document/document.h"
-#include "plan/document/edit/nested_list.h"
-#include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
 #include "plan/document/grid_text/grid_text.h"
-#include "plan/document/lists/value_list.h"
 
-#include <QMap>
-
-#include <cstring>
-
-namespace kivo {
+namespace kivo::forest {
 namespace {
 
-struct NamedItem {
-    QString id;
-    QString name;
-};
+constexpr Part cellOrder[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea};
+constexpr std::optional<Part> cellColumnOrder[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
+                                                   Part::CuttingArea};
 
-using PartKind = LocationCells::Kind;
-
-PartKind partKind(const QString& name) {
-    if (name.contains(QLatin1String("subforestry")))
-        return PartKind::Subforestry;
-    if (name.contains(QLatin1String("tract")))
-        return PartKind::Tract;
-    if (name.contains(QLatin1String("quarter")))
-        return PartKind::Quarter;
-    if (name.contains(QLatin1String("taxationUnit")))
-        return PartKind::TaxationUnit;
-    return name.contains(QLatin1String("cuttingArea")) ? PartKind::CuttingArea : PartKind::Other;
+/// Where a part stands in a cell's record.
+int cellRank(Part part) {
+    return int(std::ranges::find(cellOrder, part) - std::begin(cellOrder));
 }
 
-bool isNamedPart(PartKind kind) {
-    return kind == PartKind::Subforestry || kind == PartKind::Tract;
+/// A reference as the agency's location names it: "code=name", the code empty for a text without "=", "=" for none.
+QString reference(const QString& text) {
+    const CodeName value(text);
+    return CodeName::join(value.paired() ? value.code() : QString(), value.nameOrText());
 }
 
-XmlNode addItem(XmlNode out, const char* name, const NamedItem& item) {
-    return out.addChild(name).setAttr("id", item.id).setAttr("name", item.name);
-}
-
-struct Location {
-    NamedItem subforestry, tract;
-    std::vector<std::pair<QString, QString>> stands; ///< quarter and taxation unit
-    QStringList cuttingAreas;                        ///< each once, in the order of the rows
-
-    /// A part: the subforestry and the tract by their attributes, the others by their text.
-    void add(PartKind kind, NamedItem item, const QString& text) {
-        switch (kind) {
-        case PartKind::Subforestry:
-            subforestry = std::move(item);
-            break;
-        case PartKind::Tract:
-            tract = std::move(item);
-            break;
-        case PartKind::Quarter:
-            stands.emplace_back(text, QString());
-            break;
-        case PartKind::TaxationUnit:
-            if (!stands.empty())
-                stands.back().second = text;
-            break;
-        case PartKind::CuttingArea:
-            if (!text.isEmpty() && !cuttingAreas.contains(text))
-                cuttingAreas << text;
-            break;
-        case PartKind::Other:
-            break;
-        }
+/// The units of each quarter, "12(3,5),14(1)", read back in the quarters' order; none where the text is not that.
+std::optional<QStringList> unitsByQuarter(const QStringList& quarters, const QString& units) {
+    QStringList found;
+    qsizetype at = 0;
+    for (const QString& quarter : quarters) {
+        if (at > 0 && (at >= units.size() || units.at(at++) != QLatin1Char(',')))
+            return std::nullopt;
+        if (!QStringView(units).mid(at).startsWith(QString(quarter + '(')))
+            return std::nullopt;
+        at += quarter.size() + 1;
+        const qsizetype close = units.indexOf(')', at);
+        if (close < 0)
+            return std::nullopt;
+        found << units.mid(at, close - at);
+        at = close + 1;
     }
-
-    void read(XmlNode part) {
-        const PartKind kind = partKind(part.name());
-        if (isNamedPart(kind))
-            add(kind, {part.attr("id"), part.attr("name")}, {});
-        else if (kind != PartKind::Other)
-            add(kind, {}, part.text());
-    }
-
-    /// Quarters as "12,14" and their units as "12(3,5),14(1)"; a single stand's unit needs no quarter. The cutting
-    /// areas follow, as "7,8", when a row names one.
-    void writeStands(XmlNode out) const {
-        if (stands.size() == 1) {
-            out.addChild("ns0:quarter", stands.front().first);
-            out.addChild("ns0:taxationUnit", stands.front().second);
-        } else {
-            QStringList quarters, units;
-            QMap<QString, QStringList> unitsOf;
-            for (const auto& [quarter, unit] : stands) {
-                if (!unitsOf.contains(quarter))
-                    quarters << quarter;
-                unitsOf[quarter] << unit;
-            }
-            for (const QString& quarter : quarters)
-                units << quarter + '(' + unitsOf[quarter].join(',') + ')';
-            out.addChild("ns0:quarter", quarters.join(','));
-            out.addChild("ns0:taxationUnit", units.join(','));
-        }
-        if (!cuttingAreas.isEmpty())
-            out.addChild("ns0:cuttingArea", cuttingAreas.join(','));
-    }
-
-    /// One forestry, subforestry, tract, list of quarters and list of stands.
-    void write(const Document& document, XmlNode location) const;
-};
-
-} // namespace
-
-namespace {
-
-/// The forestry of the subforestry with this code, as the document's list names it, on the element.
-void setForestryOf(const Document& document, const QString& subforestryId, XmlNode forestry) {
-    const TSubForestry entry = ForestryBySubForestryId(document, subforestryId);
-    if (!entry.forestryId.isEmpty())
-        forestry.setAttr("id", entry.forestryId);
-    forestry.setAttr("name", entry.forestryName);
-}
-
-} // namespace
-
-void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
-    setForestryOf(document, subforestry.attr("id"), subforestry.parent().insertChild(name, subforestry));
-}
-
-namespace {
-
-/// Folds the rows of a forest location into one forestry, subforestry, tract, list of quarters and list of stands.
-void foldLocation(const Document& document, XmlNode location) {
-    const std::vector<XmlNode> parts = location.children();
-    if (const QString first = parts.size() == 1 ? parts[0].name() : QString();
-        first.contains(QLatin1String("subforestry"))) {
-        const QString prefix = first.left(first.indexOf(':') + 1);
-        insertForestryOf(document, parts[0], prefix + "forestry");
-        location.addChild(prefix + "quarter");
-        location.addChild(prefix + "taxationUnit");
-    }
-    if (parts.size() < 2)
-        return;
-
-    Location folded;
-    for (const XmlNode& part : parts)
-        for (const XmlNode& item : part.name().contains(QLatin1String("row")) ? part.children() : std::vector{part})
-            folded.read(item);
-    location.removeChildren();
-    folded.write(document, location);
-}
-
-void Location::write(const Document& document, XmlNode location) const {
-    setForestryOf(document, subforestry.id, location.addChild("ns0:forestry"));
-    addItem(location, "ns0:subforestry", subforestry);
-    if (!tract.name.isEmpty())
-        addItem(location, "ns0:tract", tract);
-    writeStands(location);
+    return at == units.size() ? std::optional(found) : std::nullopt;
 }
 
 using grid_text::nameOf;
@@ -170,105 +55,210 @@ QString locationPiece(const TVirtualGridCell& cell) {
     return cell.caption.contains("Выд") ? "выд." + cell.text : cell.text;
 }
 
-/// A project's or plot design's location is folded; its contract and, in formats 4.4 and 4.5, its special purpose
-/// are written as text.
-bool pickedAsText(const Document& document, XmlNode out) {
-    return EqualText(out.name(), "ns1:contract") ||
-           (EqualText(out.name(), "specialPurpose") && forestryOf(document.kind()).developmentProject &&
-            CText(document.GetVersion(), {"4.4", "4.5"}));
-}
-
-/// Whether the nested table written into `out` is a location that the document folds.
-bool foldsLocation(const Document& document, XmlNode out) {
-    const char* name = out.raw().name();
-    const bool location = QLatin1String(name).compare(QLatin1String("location"), Qt::CaseInsensitive) == 0 ||
-                          std::strstr(name, ":location");
-    return location && (forestryOf(document.kind()).developmentProject || forestryOf(document.kind()).plotDesign);
-}
-
-void written(const Document& document, XmlNode out) {
-    if (foldsLocation(document, out))
-        foldLocation(document, out);
-}
-
-/// Whether the text reads back as it stands from an element or attribute that holds it.
-bool keptWhole(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isXmlCharacter(c) && !c.isSurrogate(); });
-}
-
 } // namespace
 
-LocationCells::LocationCells(const NestedLayout& layout) {
-    for (const NestedLayout::Placed& placed : layout.placed) {
-        // Each column its own element below the location, its cell written as the nested table writes it as it stands.
-        plain_ = plain_ && placed.steps.isEmpty() && !placed.joinsLastElement && !placed.rowName.isEmpty() &&
-                 !placed.rowName.contains(QLatin1String("row")) && !placed.rowName.contains('@') &&
-                 !EqualText(placed.controlType, "ctDateEdit") && !EqualText(placed.controlType, "ctKlass");
-        columns_.push_back({placed.rowName, partKind(placed.rowName), placed.picked, placed.written});
+const char* partName(Part part) {
+    switch (part) {
+    case Part::Forestry:
+        return "forestry";
+    case Part::Subforestry:
+        return "subforestry";
+    case Part::Tract:
+        return "tract";
+    case Part::Quarter:
+        return "quarter";
+    case Part::TaxationUnit:
+        return "taxationUnit";
+    case Part::CuttingArea:
+        return "cuttingArea";
+    case Part::CadastralNumber:
+        return "cadastralNumber";
     }
+    return "";
 }
 
-bool LocationCells::write(const Document& document, const QString& text, XmlNode location) const {
-    if (!plain_ || location.raw().first_child() || !foldsLocation(document, location))
-        return false;
-    // The records as parseNestedList() reads them: each closed by ";", its cells parted by "#", those beyond the
-    // columns left out.
-    const QString trimmed = Trim(text);
-    std::vector<std::pair<const Column*, QStringView>> cells;
-    for (qsizetype from = 0, end; (end = trimmed.indexOf(';', from)) >= 0; from = end + 1) {
-        const QStringView record = QStringView(trimmed).mid(from, end - from);
-        qsizetype start = 0;
-        for (std::size_t column = 0; column < columns_.size(); ++column) {
-            const qsizetype stop = record.indexOf('#', start);
-            const QStringView value = record.mid(start, stop < 0 ? record.size() - start : stop - start);
-            if (!value.isEmpty() && columns_[column].written) {
-                if (!keptWhole(value))
-                    return false;
-                cells.emplace_back(&columns_[column], value);
-            }
-            if (stop < 0)
-                break;
-            start = stop + 1;
-        }
-    }
-    // One part or none stays as it is written.
-    if (cells.size() < 2) {
-        for (const auto& [column, value] : cells) {
-            const XmlNode element = location.addChild(column->element);
-            if (!column->picked) {
-                element.setText(value.toString());
-                continue;
-            }
-            const qsizetype at = value.indexOf('=');
-            if (at >= 0)
-                element.setAttr("id", value.left(at).toString());
-            element.setAttr("name", (at >= 0 ? value.mid(at + 1) : value).toString());
-        }
-        foldLocation(document, location);
-        return true;
-    }
-    Location folded;
-    for (const auto& [column, value] : cells) {
-        if (!column->picked) {
-            folded.add(column->kind, {}, value.toString());
-            continue;
-        }
-        const qsizetype at = value.indexOf('=');
-        folded.add(column->kind,
-                   {at >= 0 ? value.left(at).toString() : QString(), (at >= 0 ? value.mid(at + 1) : value).toString()},
-                   {});
-    }
-    folded.write(document, location);
-    return true;
+std::optional<Part> cellPartNamed(QStringView name) {
+    for (const Part part : cellOrder)
+        if (name.contains(QLatin1String(partName(part))))
+            return part;
+    return std::nullopt;
 }
 
-const FamilyNestedLists& forestryNestedLists() {
-    static const FamilyNestedLists rules{.pickedAsText = pickedAsText, .written = written};
-    return rules;
+std::span<const Part> cellParts() {
+    return cellOrder;
+}
+
+std::span<const std::optional<Part>> cellColumns() {
+    return cellColumnOrder;
+}
+
+QString& Place::operator[](Part part) {
+    switch (part) {
+    case Part::Forestry:
+        if (!forestry)
+            forestry.emplace();
+        return *forestry;
+    case Part::Subforestry:
+        return subforestry;
+    case Part::Tract:
+        return tract;
+    case Part::Quarter:
+        return quarter;
+    case Part::TaxationUnit:
+        return taxationUnit;
+    case Part::CuttingArea:
+        return cuttingArea;
+    case Part::CadastralNumber:
+        return cadastralNumber;
+    }
+    return cadastralNumber;
+}
+
+const QString& Place::operator[](Part part) const {
+    static const QString none;
+    if (part == Part::Forestry)
+        return forestry ? *forestry : none;
+    return const_cast<Place&>(*this)[part];
+}
+
+ForestLocation ForestLocation::fromCell(const QString& text, std::span<const std::optional<Part>> parts) {
+    ForestLocation location;
+    QStringList records = Trim(text).split(';');
+    records.removeLast(); // what follows the last ";" is no record
+    for (const QString& record : records) {
+        Place& place = location.places.emplace_back();
+        const QStringList fields = record.split('#');
+        for (std::size_t field = 0; field < parts.size() && field < std::size_t(fields.size()); ++field)
+            if (parts[field])
+                place[*parts[field]] = fields[qsizetype(field)];
+    }
+    return location;
+}
+
+Place ForestLocation::firstOf(const QString& text) {
+    const ForestLocation location = fromCell(Trim(text).endsWith(';') ? text : Trim(text) + ';');
+    return location.places.empty() ? Place() : location.places.front();
+}
+
+ForestLocation ForestLocation::fromParts(std::span<const std::pair<Part, QString>> parts) {
+    ForestLocation location;
+    int passed = int(std::size(cellOrder));
+    for (const auto& [part, value] : parts) {
+        const int rank = cellRank(part);
+        if (rank <= passed && rank < int(std::size(cellOrder)))
+            location.places.emplace_back();
+        passed = rank;
+        if (!location.places.empty())
+            location.places.back()[part] = value;
+    }
+    return location;
+}
+
+QString ForestLocation::cellText(std::span<const std::optional<Part>> parts) const {
+    QString text;
+    for (const Place& place : places) {
+        for (std::size_t field = 0; field < parts.size(); ++field) {
+            if (field > 0)
+                text += '#';
+            if (parts[field])
+                text += QString(place[*parts[field]]).replace(';', ',').replace('#', QString::fromUtf8("№"));
+        }
+        text += ';';
+    }
+    return text;
+}
+
+Place ForestLocation::folded() const {
+    Place one;
+    one.subforestry = "=";
+    std::vector<std::pair<QString, QString>> stands; // quarter and taxation units
+    QStringList cuttingAreas;
+    for (const Place& place : places) {
+        if (!place.subforestry.isEmpty())
+            one.subforestry = reference(place.subforestry);
+        if (!place.tract.isEmpty())
+            one.tract = CodeName(place.tract).nameOrText().isEmpty() ? QString() : reference(place.tract);
+        if (!place.quarter.isEmpty())
+            stands.emplace_back(place.quarter, QString());
+        if (!place.taxationUnit.isEmpty() && !stands.empty())
+            stands.back().second = place.taxationUnit;
+        if (!place.cuttingArea.isEmpty() && !cuttingAreas.contains(place.cuttingArea))
+            cuttingAreas << place.cuttingArea;
+    }
+    if (stands.size() == 1) {
+        one.quarter = stands.front().first;
+        one.taxationUnit = stands.front().second;
+    } else {
+        QuarterUnits quarters(false);
+        for (const auto& [quarter, unit] : stands)
+            quarters.add(quarter, unit);
+        one.quarter = quarters.quarters();
+        one.taxationUnit = quarters.units();
+    }
+    one.cuttingArea = cuttingAreas.join(',');
+    return one;
+}
+
+ForestLocation ForestLocation::unfolded(const Place& place) {
+    const QStringList quarters = place.quarter.split(',');
+    const std::optional<QStringList> units =
+        place.quarter.isEmpty() ? std::nullopt : unitsByQuarter(quarters, place.taxationUnit);
+    ForestLocation location;
+    const auto add = [&](const QString& quarter, const QString& unit) {
+        Place& one = location.places.emplace_back();
+        one.subforestry = place.subforestry;
+        one.tract = place.tract;
+        one.quarter = quarter;
+        one.taxationUnit = unit;
+    };
+    if (!units) {
+        add(place.quarter, place.taxationUnit); // a single record's quarter and units as they were typed
+    } else if (quarters.size() == 1) {
+        for (const QString& unit : units->front().split(',')) // the records of one quarter
+            add(quarters.front(), unit);
+    } else {
+        for (qsizetype quarter = 0; quarter < quarters.size(); ++quarter)
+            add(quarters[quarter], (*units)[quarter]);
+    }
+    const QStringList cuttingAreas = place.cuttingArea.split(',');
+    if (cuttingAreas.size() == std::ssize(location.places))
+        for (std::size_t at = 0; at < location.places.size(); ++at)
+            location.places[at].cuttingArea = cuttingAreas[qsizetype(at)];
+    else
+        location.places.front().cuttingArea = place.cuttingArea;
+    return location;
+}
+
+void QuarterUnits::add(const QString& quarter, const QString& unit) {
+    if (quarter.isEmpty())
+        return;
+    auto found = std::ranges::find(quarters_, quarter, &std::pair<QString, QStringList>::first);
+    if (found == quarters_.end())
+        found = quarters_.insert(found, {quarter, {}});
+    if (!distinct_ || (!unit.isEmpty() && !found->second.contains(unit)))
+        found->second << unit;
+}
+
+QString QuarterUnits::quarters() const {
+    QStringList list;
+    for (const auto& [quarter, units] : quarters_)
+        list << quarter;
+    return list.join(',');
+}
+
+QString QuarterUnits::units(const char* betweenUnits, const char* betweenQuarters) const {
+    QStringList list;
+    for (const auto& [quarter, units] : quarters_)
+        list << quarter + '(' + units.join(QLatin1String(betweenUnits)) + ')';
+    return list.join(QLatin1String(betweenQuarters));
+}
+
+TSubForestry forestryOfSubforestry(const Document& document, const QString& subforestry) {
+    return ForestryBySubForestryId(document, Trim(CodeName(subforestry).codeOrText()));
 }
 
 QString forestLocationText(const TVirtualGridXML& cells, int columnCount) {
     return cells.joinText(columnCount, " ", ", ", locationPiece);
 }
 
-} // namespace kivo
+} // namespace kivo::forest

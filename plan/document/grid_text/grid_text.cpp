@@ -2,6 +2,7 @@
 
 #include "framework/core/code_name.h"
 #include "framework/core/dates.h"
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
@@ -114,6 +115,9 @@ TVirtualGridCell grid_text::cellOf(int row, int col, const QString& stored, cons
     } else if (EqualText(type, "ctKlass")) {
         cell.value = classifierCode(stored);
         cell.text = nameOf(stored);
+    } else if (EqualText(type, "ctOpenDialog")) {
+        // The file as the package names it, not the folder on the user's disk that it was picked from.
+        cell.text = ExtractFileName(stored);
     }
     return cell;
 }

@@ -97,7 +97,8 @@ void recalculateDocument(TfrmTPlan& editor) {
     RecalcGeo(editor.document(), editor.ui(), true, [&](const QString& text) { editor.setStatus(text); });
 }
 
-std::vector<EditorCommand> documentCommands() {
+/// The commands that compute and check the document's content, in the menu's order.
+std::vector<EditorCommand> checkingCommands() {
     return {
         {.name = "recalculate",
          .caption = "Пересчет данных",
@@ -129,6 +130,12 @@ std::vector<EditorCommand> documentCommands() {
          .icon = "check",
          .label = "Расчет МДО",
          .isOffered = isValuation},
+    };
+}
+
+/// The commands that make the document's files: its XML and its printed forms.
+std::vector<EditorCommand> outputCommands() {
+    return {
         {.name = "exportXml",
          .caption = "Сформировать XML документ",
          .run = exportXml,
@@ -155,6 +162,12 @@ std::vector<EditorCommand> documentCommands() {
          .caption = "Вывод печатной формы после правки",
          .run = redrawPrintedDocument,
          .isOffered = printsForms},
+    };
+}
+
+/// The forestry tools that fill a form from other sources.
+std::vector<EditorCommand> forestryTools() {
+    return {
         {.name = "printedView",
          .caption = "Показать XML в печатном виде",
          .run = [](TfrmTPlan& editor) { forest_print::showPrintedView(editor.document(), editor.ui()); },
@@ -184,6 +197,13 @@ std::vector<EditorCommand> documentCommands() {
          .run = loadInventoryUnits,
          .isOffered = [](const OpenDocument& opened) { return takesInventoryUnits(*opened.document); }},
     };
+}
+
+std::vector<EditorCommand> documentCommands() {
+    std::vector<EditorCommand> commands = checkingCommands();
+    for (const std::vector<EditorCommand>& part : {outputCommands(), forestryTools()})
+        commands.insert(commands.end(), part.begin(), part.end());
+    return commands;
 }
 
 std::vector<EditorCommand> serviceCommands() {

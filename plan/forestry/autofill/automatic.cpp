@@ -278,7 +278,7 @@ void characteriseObjects(FillRun& run, const QString& path) {
         put(run, *target, row, measure, "Строительство и эксплуатация объекта");
         put(run, *target, row, area, numberText(parcel.area));
         put(run, *target, row, location,
-            parcel.subforestry + '#' + parcel.tract + '#' + quarters.join(',') + '#' + units.join(',') + "#;");
+            locationRecord(parcel.subforestry, parcel.tract, quarters.join(','), units.join(',')));
         put(run, *target, row, kindColumn, kindText);
     }
 }
@@ -359,7 +359,7 @@ void protectionOfObjects(FillRun& run) {
     for (const TtaxUnitsRec& group : groups.groups()) {
         const int row = AppendGridRow(*target);
         const QString hectares = numberText(areaOf(run.source, group.trecs));
-        writeProtection(run, *target, row, name);
+        putProtectionMeasures(run, *target, row, name);
         putNotFirst(run, *target, row, location, GroupLocationRecord(group));
         putNotFirst(run, *target, row, area, hectares);
         putNotFirst(run, *target, row, unit, "059=Гектар");

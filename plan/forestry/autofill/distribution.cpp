@@ -1,5 +1,6 @@
 #include "plan/forestry/autofill/distribution.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "framework/core/ui.h"
@@ -78,9 +79,7 @@ void applyColumnRules(const FillRun& run, int from, Table& target, int row, int 
         case OnLoad::Name: {
             QString text = V2S(sourceCell(source, from, "vydel_code"));
             if (text.isEmpty()) {
-                text = V2S(sourceCell(source, from, "landCategory"));
-                if (text.contains('='))
-                    text = textAfter(text, "=");
+                text = CodeName(V2S(sourceCell(source, from, "landCategory"))).nameOrText();
             }
             if (!text.isEmpty())
                 put(run, target, row, to, text);
@@ -93,8 +92,8 @@ void applyColumnRules(const FillRun& run, int from, Table& target, int row, int 
             QString text = source.text(from, at);
             const TGridRecord& receiving = target.column(to);
             if (isButtonEditor(receiving) && receiving.subtype != ColumnPicker::Klass &&
-                receiving.subtype != ColumnPicker::PopupGrid && text.contains('='))
-                text = textAfter(text, "=");
+                receiving.subtype != ColumnPicker::PopupGrid)
+                text = CodeName(text).nameOrText();
             put(run, target, row, to, text);
             break;
         }

@@ -1,5 +1,6 @@
 #include "plan/forestry/autofill/run.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
@@ -239,9 +240,7 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
         const std::optional<double> value = cellNumber(source, row, area);
         if (!value)
             continue;
-        QString name = source.text(row, purpose);
-        if (name.contains('='))
-            name = textAfter(name, "=");
+        const QString name = CodeName(source.text(row, purpose)).nameOrText();
         const QString kind = source.text(row, category);
         total += *value;
         const QString key = UpperCase(name) + QChar(0x1f) + UpperCase(kind);
@@ -265,7 +264,7 @@ void fillSpecialPurposes(const FillRun& run, Table& target) {
     }
 }
 
-void writeProtection(const FillRun& run, Table& target, int row, const QString& name) {
+void putProtectionMeasures(const FillRun& run, Table& target, int row, const QString& name) {
     put(run, target, row, columnContaining(target, "row/objectProtection"), name);
     put(run, target, row, columnContaining(target, "row/measureProtection"), protectionMeasures);
 }

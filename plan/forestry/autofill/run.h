@@ -76,7 +76,7 @@ void fillFireClasses(const FillRun& run, Table& target, const std::vector<int>& 
 void fillReforestationNeed(const FillRun& run, Table& target, const std::vector<int>& rows, const QString& filter);
 
 /// The protection measures of a group or a unit: name, fixed text, volume in hectares.
-void writeProtection(const FillRun& run, Table& target, int row, const QString& name);
+void putProtectionMeasures(const FillRun& run, Table& target, int row, const QString& name);
 extern const char* const protectionMeasures;
 
 /// The special purposes and protection categories of all rows with their areas, appended to `target`.

@@ -3,6 +3,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/variant.h"
+#include "plan/document/forestry/location.h"
 #include "plan/document/model/table.h"
 
 #include <QHash>
@@ -131,10 +132,11 @@ RowLocations::RowLocations(const Table& source) : source_(source) {
 }
 
 QString RowLocations::operator()(int row) const {
-    QString record;
-    for (int i = 0; i < 4; ++i)
-        record += source_.text(row, columns_[i]) + '#';
-    return record + source_.text(row, columns_[4]) + ';';
+    ForestLocation location;
+    Place& place = location.places.emplace_back();
+    for (std::size_t part = 0; part < cellParts().size(); ++part)
+        place[cellParts()[part]] = source_.text(row, columns_[part]);
+    return location.cellText();
 }
 
 QString RowLocationRecord(const Table& source, int row) {
@@ -142,7 +144,15 @@ QString RowLocationRecord(const Table& source, int row) {
 }
 
 QString GroupLocationRecord(const TtaxUnitsRec& group) {
-    return group.subforestry + '#' + group.tract + '#' + group.quarter + '#' + group.taxationUnit + "#;";
+    return locationRecord(group.subforestry, group.tract, group.quarter, group.taxationUnit);
+}
+
+QString locationRecord(const QString& subforestry, const QString& tract, const QString& quarter,
+                       const QString& taxationUnit) {
+    ForestLocation location;
+    location.places.push_back(
+        {.subforestry = subforestry, .tract = tract, .quarter = quarter, .taxationUnit = taxationUnit});
+    return location.cellText();
 }
 
 double areaOf(const Table& source, const std::vector<int>& rows) {

@@ -92,6 +92,9 @@ private:
 };
 /// A group's location: subforestry#tract#quarters#units#;
 QString GroupLocationRecord(const TtaxUnitsRec& group);
+/// The location cell of one place without a cutting area.
+QString locationRecord(const QString& subforestry, const QString& tract, const QString& quarter,
+                       const QString& taxationUnit);
 
 /// The sum of the numbers in the "row/area" cells of the rows; texts that are no number count nothing.
 double areaOf(const Table& source, const std::vector<int>& rows);

@@ -1,5 +1,6 @@
 #include "plan/forestry/copy_paste/fill_grid.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -64,8 +65,8 @@ QString checked(const TGridRecord& column, const QString& caption, const QString
                        column.subtype == Memo;
     if (plain) {
         bool valid = passesPattern(column, value, lengthFits(column, value));
-        if (valid && column.subtype == Klass)
-            valid = value.contains('=') && column.xdoc && column.xdoc->FindItemByCode(textBefore(value, "="));
+        if (const CodeName picked(value); valid && column.subtype == Klass)
+            valid = picked.paired() && column.xdoc && column.xdoc->FindItemByCode(picked.code());
         return valid ? cell : QString();
     }
     if (column.type_ == TControlType::ctDateEdit)
@@ -75,11 +76,11 @@ QString checked(const TGridRecord& column, const QString& caption, const QString
         for (const char* known : {"Лесничество", "Участковое лесничество", "Урочище", "Квартал", "Выдел",
                                   "Наименование участкового лесничества", "Наименование урочища"})
             named = named || caption.contains(known);
-        const bool valid =
-            named || (value.contains('=') && !isBlank(textBefore(value, "=")) && !isBlank(textAfter(value, "=")));
+        const CodeName picked(value);
+        const bool valid = named || (picked.paired() && !isBlank(picked.code()) && !isBlank(picked.name()));
         if (!passesPattern(column, value, valid))
             return {};
-        const QString name = value.contains('=') ? Trim(textAfter(value, "=")) : value;
+        const QString name = picked.paired() ? Trim(picked.name()) : value;
         if (const char* classifier = classifierOfCaption(caption)) {
             const QString found = classifiers.GetClassifierValue(classifier, name);
             return found.isEmpty() ? cell : found;

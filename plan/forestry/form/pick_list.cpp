@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/ui/edits.h"
@@ -58,7 +59,7 @@ public:
         if (grid_->focusedRow() < 0)
             return std::nullopt;
         const Row& row = rows_[grid_->focusedRow()];
-        return columns_ >= 2 ? V2S(row[0]) + "=" + V2S(row[1]) : V2S(row[0]);
+        return columns_ >= 2 ? CodeName::join(V2S(row[0]), V2S(row[1])) : V2S(row[0]);
     }
 
 private:
@@ -87,7 +88,7 @@ std::optional<QString> GetFromForestKlass(FormContext& form, const ValueDescript
     PickList dialog(form, target, buildNestedColumns(form.document.description(), target.xnode, form.ui));
     const int reportKind = forestryOf(form.document.kind()).reportKind;
     dialog.showItems(readPickList(target.source, target.xnode, target.filtername, filterCode, reportKind),
-                     textBefore(value, "="));
+                     CodeName(value).codeOrText());
     return dialog.run() ? dialog.chosen() : std::nullopt;
 }
 

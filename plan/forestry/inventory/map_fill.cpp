@@ -8,6 +8,7 @@
 #include "framework/core/ui.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/location.h"
 #include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/inventory/units.h"
@@ -174,30 +175,16 @@ void putPlotDesign(Document& document, const FillResult& result, const std::vect
 } // namespace
 
 PlotLocation plotLocation(const std::vector<Row>& objectRates) {
-    QStringList quarters, categories;
-    std::vector<std::pair<QString, QStringList>> units;
+    QStringList categories;
+    QuarterUnits units;
     for (const Row& row : objectRates) {
-        const QString block = V2S(row.at(plotColumn::location));
-        const QString rest = textAfter(textAfter(block, "#"), "#");
-        const QString quarter = rest.contains('#') ? textBefore(rest, "#") : QString();
-        const QString afterQuarter = textAfter(rest, "#");
-        const QString unit = afterQuarter.contains('#') ? textBefore(afterQuarter, "#") : QString();
-        if (!quarter.isEmpty() && !unit.isEmpty()) {
-            if (!quarters.contains(quarter))
-                quarters << quarter;
-            auto found = std::find_if(units.begin(), units.end(), [&](const auto& q) { return q.first == quarter; });
-            if (found == units.end())
-                found = units.insert(units.end(), {quarter, {}});
-            if (!found->second.contains(unit))
-                found->second << unit;
-        }
+        for (const Place& place : ForestLocation::fromCell(V2S(row.at(plotColumn::location))).places)
+            if (!place.quarter.isEmpty() && !place.taxationUnit.isEmpty())
+                units.add(place.quarter, place.taxationUnit);
         if (const QString category = V2S(row.at(plotColumn::landCategoryName)); !categories.contains(category))
             categories << category;
     }
-    QStringList byQuarter;
-    for (const auto& [quarter, list] : units)
-        byQuarter << quarter + "(" + list.join(',') + ")";
-    return {quarters.join(','), byQuarter.join(','), categories.join("; ")};
+    return {units.quarters(), units.units(), categories.join("; ")};
 }
 
 QString protectionsText(const QStringList& keys) {
@@ -212,6 +199,66 @@ QString protectionsText(const QStringList& keys) {
     }
     return result;
 }
+
+namespace {
+
+/// Why the map's units cannot be read in the chosen mode; empty when they can.
+QString modeFault(const QString& mode, const std::vector<LayerRow>& layers, const QString& borderPath,
+                  const MapHost& host) {
+    if (EqualText(mode, mapLayersMode)) {
+        if (std::none_of(layers.begin(), layers.end(), [](const LayerRow& row) { return FileExists(row.path); }))
+            return "Не найдены таблицы выделов.";
+        if (host.gis != TGisType::gtMapInfo && host.gis != TGisType::gtQGIS && host.gis != TGisType::gtDadezu)
+            return "Недозволенная операция для выбранной ГИС.";
+        if (host.gis == TGisType::gtMapInfo && !host.mapInfo)
+            return "Нет активного MapInfo.";
+        return {};
+    }
+    if (EqualText(mode, textSelectionMode)) {
+        if (layers.empty())
+            return "Должно быть указано участковое лесничество в таблицы таксационных выделов.";
+        if (Trim(borderPath).isEmpty())
+            return "Не выбран текстовый файл.";
+        if (!FileExists(Trim(borderPath)))
+            return "Не найден текстовый файл.";
+        return {};
+    }
+    return "Недозволенный тип лесоустроительной карты.";
+}
+
+/// The units of every layer that the border selects; a layer that cannot be opened or intersected gives nothing,
+/// and a unit that cannot be read ends the run.
+FillResult readLayers(const std::vector<LayerRow>& layers, const FillContext& context, const MapKind& kind,
+                      bool textSelection, const MapHost& host, const QString& borderPath) {
+    std::unique_ptr<TaxationUnitSource> source;
+    if (textSelection)
+        source = textExportUnits(Trim(borderPath));
+    else if (host.gis == TGisType::gtMapInfo)
+        source = mapInfoUnits(*host.mapInfo, borderPath);
+    else if (host.gis == TGisType::gtDadezu && host.python)
+        source = axipyUnits(borderPath);
+    else
+        source = directUnits(borderPath);
+    FillResult result;
+    for (const LayerRow& layer : layers) {
+        if (!textSelection && !FileExists(layer.path)) {
+            result.skipped << Format("нет файла слоя \"%s\"", layer.path);
+            continue;
+        }
+        int count = 0;
+        try {
+            count = source->selectUnits(layer.path);
+        } catch (const EgxException& error) {
+            gxPrint(Format("Ошибка пересечения с (%s)", layer.path));
+            result.skipped << Format("слой \"%s\" не прочитан: %s", layer.path, error.message());
+            continue;
+        }
+        readUnits(*source, count, layer, context, kind, !textSelection, result);
+    }
+    return result;
+}
+
+} // namespace
 
 bool takesTaxationMap(const Document& document) {
     return mapKindOf(document).has_value();
@@ -242,27 +289,11 @@ void FillFromTaxationMap(ImportSession& session, Document& document, Ui& ui, con
     const QString totalArea = kind->plotDesign ? controlText(document, plotLocationPath + "/totalArea") : QString();
     std::vector<LayerRow> layers = layerRowsOf(*graphic);
     const QString borderPath = border->text();
-    bool textSelection = false;
-    if (EqualText(gisType->text(), mapLayersMode)) {
-        if (std::none_of(layers.begin(), layers.end(), [](const LayerRow& row) { return FileExists(row.path); }))
-            return ui.Note("Не найдены таблицы выделов.");
-        if (host.gis != TGisType::gtMapInfo && host.gis != TGisType::gtQGIS && host.gis != TGisType::gtDadezu)
-            return ui.Note("Недозволенная операция для выбранной ГИС.");
-        if (host.gis == TGisType::gtMapInfo && !host.mapInfo)
-            return ui.Note("Нет активного MapInfo.");
-    } else if (EqualText(gisType->text(), textSelectionMode)) {
-        if (layers.empty())
-            return ui.Note("Должно быть указано участковое лесничество в таблицы таксационных выделов.");
-        if (Trim(borderPath).isEmpty())
-            return ui.Note("Не выбран текстовый файл.");
-        if (!FileExists(Trim(borderPath)))
-            return ui.Note("Не найден текстовый файл.");
-        textSelection = true;
-        // The export is one selection: read once, with the first row's subforestry and tract.
-        layers.resize(1);
-    } else {
-        return ui.Note("Недозволенный тип лесоустроительной карты.");
-    }
+    if (const QString fault = modeFault(gisType->text(), layers, borderPath, host); !fault.isEmpty())
+        return ui.Note(fault);
+    const bool textSelection = EqualText(gisType->text(), textSelectionMode);
+    if (textSelection)
+        layers.resize(1); // the export is one selection: read once, with the first row's subforestry and tract
 
     const WaitCursor wait(ui);
     const QString schemaFolder = document.description().fSchemaPath;
@@ -271,34 +302,7 @@ void FillFromTaxationMap(ImportSession& session, Document& document, Ui& ui, con
         kind->plotDesign ? CompositionTable::load(standTablePath(schemaFolder, "les_composition")) : CompositionTable();
     const FillContext context{session, ageClasses, documentName, totalArea};
 
-    std::unique_ptr<TaxationUnitSource> source;
-    if (textSelection)
-        source = textExportUnits(Trim(borderPath));
-    else if (host.gis == TGisType::gtMapInfo)
-        source = mapInfoUnits(*host.mapInfo, borderPath);
-    else if (host.gis == TGisType::gtDadezu && host.python)
-        source = axipyUnits(borderPath);
-    else
-        source = directUnits(borderPath);
-
-    FillResult result;
-    for (const LayerRow& layer : layers) {
-        if (!textSelection && !FileExists(layer.path)) {
-            result.skipped << Format("нет файла слоя \"%s\"", layer.path);
-            continue;
-        }
-        // A layer that cannot be opened or intersected gives nothing; a unit that cannot be read ends the run.
-        int count = 0;
-        try {
-            count = source->selectUnits(layer.path);
-        } catch (const EgxException& error) {
-            gxPrint(Format("Ошибка пересечения с (%s)", layer.path));
-            result.skipped << Format("слой \"%s\" не прочитан: %s", layer.path, error.message());
-            continue;
-        }
-        readUnits(*source, count, layer, context, *kind, !textSelection, result);
-    }
-    source.reset();
+    FillResult result = readLayers(layers, context, *kind, textSelection, host, borderPath);
 
     // The whole run succeeded: only now does the document change.
     {

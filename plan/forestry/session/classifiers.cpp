@@ -1,5 +1,6 @@
 #include "plan/forestry/session/classifiers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
@@ -37,8 +38,8 @@ bool passes(const Row& row, const QString& subject) {
 
 QString resultOf(const Row& row, const QString& resultAttribute) {
     if (!resultAttribute.isEmpty())
-        return row.id + "=" + row.node.attr(XmlName(resultAttribute));
-    return row.id + "=" + row.alias.value_or(row.name);
+        return CodeName::join(row.id, row.node.attr(XmlName(resultAttribute)));
+    return CodeName::join(row.id, row.alias.value_or(row.name));
 }
 
 /// Depth-first through the "Item" elements below `node`; the first whose value contains the text.
@@ -47,7 +48,7 @@ QString FindOktmoItem(XmlNode node, const QString& text) {
         if (!EqualText(item.name(), "Item"))
             continue;
         if (containsText(item.attr("Value"), text))
-            return item.attr("Code") + "=" + item.attr("Value");
+            return CodeName::join(item.attr("Code"), item.attr("Value"));
         if (QString found = FindOktmoItem(item, text); !found.isEmpty())
             return found;
     }
@@ -206,9 +207,9 @@ QString ClassifierCache::GetReportRate(const QString& reportRateTypeId, const QS
                        row.id, lineText));
         if (*line != wantedLine)
             continue;
-        lineMatches << row.id + "=" + row.name;
+        lineMatches << CodeName::join(row.id, row.name);
         if (unitTypeId.isEmpty() || row.node.attr("unitTypeId") == unitTypeId)
-            unitMatches << row.id + "=" + row.name;
+            unitMatches << CodeName::join(row.id, row.name);
     }
     if (unitMatches.size() == 1)
         return unitMatches.front();

@@ -1,5 +1,6 @@
 #include "plan/forestry/session/session.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -74,7 +75,7 @@ QString LayerNameByCode(const QString& code) {
 }
 
 QString GetSpeciesGroup(const QString& value) {
-    if (!value.contains('='))
+    if (!CodeName(value).paired())
         return {};
     if (value.startsWith("100"))
         return "Хвойное";

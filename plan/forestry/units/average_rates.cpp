@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -20,10 +21,6 @@ const QString speciesGroups[] = {"Хвойное", "Твердолиственн
 namespace rate {
 constexpr int caption = 1, category = 6, group = 7, species = 8, area = 9, age = 10, bonitet = 11, completeness = 12,
               volume = 13, ripeVolume = 14, growth = 15, composition = 16;
-}
-
-QString afterEquals(const QString& value) {
-    return value.contains('=') ? textAfter(value, "=") : value;
 }
 
 double numberOf(const Table& table, int row, int column) {
@@ -83,12 +80,12 @@ public:
     double figures(int row, double out[6]) const {
         const double area = numberOf(source_, row, c::area);
         out[0] = numberOf(source_, row, c::age);
-        const QString bonitet = afterEquals(source_.text(row, c::bonitet));
+        const QString bonitet = CodeName(source_.text(row, c::bonitet)).nameOrText();
         if (const std::optional<int> number = TryStrToInt(bonitet))
             out[1] = *number;
         else
             out[1] = EqualText(bonitet, "5А") ? 6 : EqualText(bonitet, "5Б") ? 7 : 0;
-        out[2] = TryStrToFloat(afterEquals(source_.text(row, c::completeness))).value_or(0);
+        out[2] = TryStrToFloat(CodeName(source_.text(row, c::completeness)).nameOrText()).value_or(0);
         out[3] = numberOf(source_, row, c::stock);
         out[4] = numberOf(source_, row, c::ripeStock);
         out[5] = numberOf(source_, row, c::growth);
@@ -169,7 +166,7 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
     for (const int row : rows) {
         if (!EqualText(source->text(row, c::landKind), "лесной"))
             continue;
-        const QString category = afterEquals(source->text(row, c::category));
+        const QString category = CodeName(source->text(row, c::category)).nameOrText();
         const QString group = source->text(row, c::speciesGroup);
         for (int g = 0; g < 3; ++g) {
             if (!group.contains(speciesGroups[g]))

@@ -1,5 +1,6 @@
 #include "plan/forestry/units/chosen_items.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
@@ -11,7 +12,7 @@ QHash<QString, QString> itemsOf(const TGridRecord& record) {
     QHash<QString, QString> items;
     const auto add = [&](const QString& code, const QString& text) {
         if (!text.isEmpty() && !items.contains(text))
-            items.insert(text, code + '=' + text);
+            items.insert(text, CodeName::join(code, text));
     };
     // A combo box stores its bare text; a classifier and a pick list store "code=text".
     if (record.xdoc && record.subtype != ColumnPicker::None) {

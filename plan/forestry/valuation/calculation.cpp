@@ -214,13 +214,95 @@ std::vector<StandElement> elementsOf(const DataTable& layer, const gis::Row& row
     return elements;
 }
 
+/// The layer's columns that a stand's rows read.
+struct StandColumns {
+    explicit StandColumns(const DataTable& layer)
+        : kv(layer.column("Kv")), sknr(layer.column("Sknr")), vmr(layer.column("Vmr")), mk(layer.column("Mk")),
+          amz1(layer.column("Amz1")), bon(layer.column("Bon")), skal(layer.column("Skal1")), zk(layer.column("Zk")) {}
+    size_t kv, sknr, vmr, mk, amz1, bon, skal, zk;
+};
+
+/// The piece of a stand that lies in a parcel.
+struct StandPiece {
+    const gis::Row& stand;
+    double area = 0; ///< in hectares
+    const Tract* tract = nullptr;
+    std::vector<StandElement> elements;
+    double stock = 0; ///< of the stand on the piece's area
+    int id = 0;
+};
+
+/// The stand's row of "Lots" for its piece in the parcel.
+std::vector<Variant> lotRecord(GridTable& lots, const StandColumns& c, const StandPiece& piece, const Variant& parcel) {
+    const gis::Row& stand = piece.stand;
+    const ForestCategory category = forestCategory(text(stand, c.mk));
+    std::vector<Variant> record = emptyRecord(lots);
+    put(lots, record, "Parcel_Id", parcel);
+    put(lots, record, "Parcel_Name", QString());
+    put(lots, record, "Id", piece.id);
+    put(lots, record, "Poroda", text(stand, c.vmr));
+    put(lots, record, "Poroda_Full", UnitComposition(piece.elements, text(stand, c.zk)));
+    put(lots, record, "Target_Use_Id", category.targetUse);
+    put(lots, record, "Cat_Protect_Id", category.protective ? whole(stand, c.mk) : 0);
+    put(lots, record, "Kvart_Num", whole(stand, c.kv));
+    put(lots, record, "Vydel_Num", whole(stand, c.sknr));
+    put(lots, record, "Vydel_Area", piece.area);
+    put(lots, record, "Zapas_Vydel", int(Round(piece.stock)));
+    put(lots, record, "Zapas_Edr", 0.0);
+    put(lots, record, "Vozrast", whole(stand, c.amz1));
+    put(lots, record, "Kl_Vozrast", 0);
+    put(lots, record, "Polnota", number(stand, c.skal));
+    put(lots, record, "Bonitet", text(stand, c.bon).left(2));
+    put(lots, record, "Vydel_Code", whole(stand, c.zk));
+    put(lots, record, "LineOb", 0);
+    put(lots, record, "Uroch_Idk", piece.tract ? piece.tract->id : 0);
+    put(lots, record, "Les_Tax", piece.tract ? piece.tract->taxation : 0);
+    put(lots, record, "OZU", 0);
+    return record;
+}
+
+/// The rows of "Lots_structure" for the piece's elements, each valued; returns the timber of them all.
+double addElementRows(GridTable& structure, const StandColumns& c, const StandPiece& piece, const MdoSettings& settings,
+                      ValuationData& data) {
+    const gis::Row& stand = piece.stand;
+    double timber = 0;
+    int element = 0;
+    for (const StandElement& e : piece.elements) {
+        if (!isValidSpeciesCode(e.species))
+            continue;
+        const double stock =
+            roundDecimals(settings.calcStyle == 2 ? piece.stock * e.share / 10 : e.stock * piece.area, 2);
+        timber += stock;
+        std::vector<Variant> row = emptyRecord(structure);
+        put(structure, row, "Lots_Id", piece.id);
+        put(structure, row, "Id", ++element);
+        put(structure, row, "Poroda", e.species.trimmed().left(6));
+        put(structure, row, "Kf", e.share);
+        put(structure, row, "Vozrast", e.age);
+        put(structure, row, "Kl_Vozrast", 0);
+        put(structure, row, "Polnota", number(stand, c.skal));
+        put(structure, row, "Bonitet", text(stand, c.bon).left(2));
+        put(structure, row, "Zapas", int(Round(piece.stock)));
+        put(structure, row, "Zapas_Porod", stock);
+        put(structure, row, "Sorting", 0);
+        put(structure, row, "Storey", TryStrToInt(e.tier).value_or(0));
+        const double height = TryStrToFloat(e.height).value_or(0);
+        put(structure, row, "Height", int(Round(height)));
+        put(structure, row, "DIAMETER", int(Round(TryStrToFloat(e.diameter).value_or(0))));
+        put(structure, row, "MARKETABILITYCLASS", 1);
+        put(structure, row, "KLASS_H", heightClass(height));
+        structure.records.push_back(std::move(row));
+        data.value(structure, structure.records.size() - 1, piece.tract ? piece.tract->taxation : 0,
+                   piece.tract ? piece.tract->region : 0);
+    }
+    return timber;
+}
+
 /// The stands and their elements of every piece of every parcel.
 void overlay(MapInfo& mapInfo, const MdoSettings& settings, ValuationData& data, GridTable& lots,
              GridTable& structure) {
     const DataTable layer(mapInfo, settings.mdoFolder, "Данные/Les_Vydel");
-    const size_t kv = layer.column("Kv"), sknr = layer.column("Sknr"), vmr = layer.column("Vmr"),
-                 mk = layer.column("Mk"), amz1 = layer.column("Amz1"), bon = layer.column("Bon"),
-                 skal = layer.column("Skal1"), zk = layer.column("Zk");
+    const StandColumns columns(layer);
     if (!mapInfo.miIsTableOpen("Участки"))
         throw EgxException("Не открыта таблица участков.");
     const std::shared_ptr<const gis::Table> parcels = mapInfo.attached().Rows("Участки");
@@ -232,79 +314,25 @@ void overlay(MapInfo& mapInfo, const MdoSettings& settings, ValuationData& data,
         if (parcel.geometry.isEmpty())
             continue;
         for (const size_t index : layer.rows().rowsIntersecting(parcel.geometry)) {
-            const gis::Row& stand = layer.rows().rows()[index];
-            const gis::Geometry piece = gis::overlap(parcel.geometry, stand.geometry);
-            const double squareMetres = piece.area();
+            StandPiece piece{layer.rows().rows()[index]};
+            const gis::Geometry overlap = gis::overlap(parcel.geometry, piece.stand.geometry);
+            const double squareMetres = overlap.area();
             if (squareMetres < smallestPiece)
                 continue;
-            const double area = roundDecimals(squareMetres / 10000, 4);
-            const ForestCategory category = forestCategory(text(stand, mk));
-            const Tract* tract = data.tractAt(gis::labelPoint(piece));
-            const int taxation = tract ? tract->taxation : 0;
-            const int region = tract ? tract->region : 0;
-            const std::vector<StandElement> elements = elementsOf(layer, stand);
+            piece.area = roundDecimals(squareMetres / 10000, 4);
+            piece.tract = data.tractAt(gis::labelPoint(overlap));
+            piece.elements = elementsOf(layer, piece.stand);
             // The stand's stock is that of its elements; Tur1H1 and Tur1H2 are the columns that the inventory
             // calls the stock of the first two.
             double perHectare = 0;
-            for (const StandElement& e : elements)
+            for (const StandElement& e : piece.elements)
                 if (isValidSpeciesCode(e.species))
                     perHectare += e.stock;
-            const double standStock = perHectare * area;
-
-            std::vector<Variant> record = emptyRecord(lots);
-            ++standId;
-            put(lots, record, "Parcel_Id", parcelId ? V2I(parcel.values[*parcelId]) : 0);
-            put(lots, record, "Parcel_Name", QString());
-            put(lots, record, "Id", standId);
-            put(lots, record, "Poroda", text(stand, vmr));
-            put(lots, record, "Poroda_Full", UnitComposition(elements, text(stand, zk)));
-            put(lots, record, "Target_Use_Id", category.targetUse);
-            put(lots, record, "Cat_Protect_Id", category.protective ? whole(stand, mk) : 0);
-            put(lots, record, "Kvart_Num", whole(stand, kv));
-            put(lots, record, "Vydel_Num", whole(stand, sknr));
-            put(lots, record, "Vydel_Area", area);
-            put(lots, record, "Zapas_Vydel", int(Round(standStock)));
-            put(lots, record, "Zapas_Edr", 0.0);
-            put(lots, record, "Vozrast", whole(stand, amz1));
-            put(lots, record, "Kl_Vozrast", 0);
-            put(lots, record, "Polnota", number(stand, skal));
-            put(lots, record, "Bonitet", text(stand, bon).left(2));
-            put(lots, record, "Vydel_Code", whole(stand, zk));
-            put(lots, record, "LineOb", 0);
-            put(lots, record, "Uroch_Idk", tract ? tract->id : 0);
-            put(lots, record, "Les_Tax", taxation);
-            put(lots, record, "OZU", 0);
-
-            double timber = 0;
-            int element = 0;
-            for (const StandElement& e : elements) {
-                if (!isValidSpeciesCode(e.species))
-                    continue;
-                const double stock =
-                    roundDecimals(settings.calcStyle == 2 ? standStock * e.share / 10 : e.stock * area, 2);
-                timber += stock;
-                std::vector<Variant> row = emptyRecord(structure);
-                put(structure, row, "Lots_Id", standId);
-                put(structure, row, "Id", ++element);
-                put(structure, row, "Poroda", e.species.trimmed().left(6));
-                put(structure, row, "Kf", e.share);
-                put(structure, row, "Vozrast", e.age);
-                put(structure, row, "Kl_Vozrast", 0);
-                put(structure, row, "Polnota", number(stand, skal));
-                put(structure, row, "Bonitet", text(stand, bon).left(2));
-                put(structure, row, "Zapas", int(Round(standStock)));
-                put(structure, row, "Zapas_Porod", stock);
-                put(structure, row, "Sorting", 0);
-                put(structure, row, "Storey", TryStrToInt(e.tier).value_or(0));
-                const double height = TryStrToFloat(e.height).value_or(0);
-                put(structure, row, "Height", int(Round(height)));
-                put(structure, row, "DIAMETER", int(Round(TryStrToFloat(e.diameter).value_or(0))));
-                put(structure, row, "MARKETABILITYCLASS", 1);
-                put(structure, row, "KLASS_H", heightClass(height));
-                structure.records.push_back(std::move(row));
-                data.value(structure, structure.records.size() - 1, taxation, region);
-            }
-            put(lots, record, "Zapas_Drev", roundDecimals(timber, 2));
+            piece.stock = perHectare * piece.area;
+            piece.id = ++standId;
+            std::vector<Variant> record = lotRecord(lots, columns, piece, parcelId ? V2I(parcel.values[*parcelId]) : 0);
+            put(lots, record, "Zapas_Drev",
+                roundDecimals(addElementRows(structure, columns, piece, settings, data), 2));
             lots.records.push_back(std::move(record));
         }
     }

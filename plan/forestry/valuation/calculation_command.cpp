@@ -119,6 +119,109 @@ void fillSubforestry(Document& document, const QString& folder, const QString& c
         control->setText(names.join("; "));
 }
 
+/// The run's settings from the document, or nothing when one is missing; says which.
+std::optional<MdoSettings> runSettings(const Document& document, Ui& ui, bool recalculation) {
+    const auto value = [&](const char* path) { return document.GetValueByXSDPath(path, true, 0); };
+    MdoSettings settings;
+    settings.mdoFolder = mdoFolder(document);
+    settings.workFolder = folderOf(value("/DovoToGKN/WorkPath"));
+    if (settings.workFolder.isEmpty())
+        settings.workFolder = document.workFolder();
+    settings.mainTreeSpec = value("/DovoToGKN/Title/MainTreeSpec");
+    settings.singleTrees = value("/DovoToGKN/Title/SingleTrees");
+    settings.recalculate = recalculation;
+    if (const TComplexControl* style = document.ControlByXSDPath("/DovoToGKN/Title/CalcStyle")) {
+        const int index = style->itemIndex();
+        if (index < 0 || index >= int(style->items.size())) {
+            ui.Note("Не выбран тип расчета.");
+            return std::nullopt;
+        }
+        settings.calcStyle = index + 1;
+    }
+    if (settings.workFolder.isEmpty() || !DirectoryExists(settings.workFolder)) {
+        ui.Note("Не задана рабочая папка документа: результатам расчета МДО негде лежать.");
+        return std::nullopt;
+    }
+    if (settings.mdoFolder.isEmpty() || !DirectoryExists(settings.mdoFolder)) {
+        ui.Note(Format("Не найдена папка МДО \"%s\".", value("/DovoToGKN/MdoPath")));
+        return std::nullopt;
+    }
+    return settings;
+}
+
+/// Adds the parcel's object from the graphics table to "Участки"; the reason when the parcel has none.
+std::optional<QString> insertParcel(MapInfo& mi, const Parcel& parcel) {
+    const DimmedObject object(mi, "O2");
+    const QString name = parcel.attr("Definition");
+    const QString guid = parcel.attr("Formula").trimmed();
+    if (guid.isEmpty())
+        return "Не найден GUID графики для участка " + name + ".";
+    int found = 0;
+    if (mi.miIsTableOpen("mdoGraphic")) {
+        mi.miCloseTable("SelGraph");
+        mi.miDo("Select * From mdoGraphic Where GUID = %s Into SelGraph NoSelect", mapBasicString(guid));
+        found = mi.miEvalInt("TableInfo(SelGraph,%d)", 8);
+    }
+    if (found < 1)
+        return "Не найдена графика для участка " + name + " GUID:" + guid + ".";
+    mi.miDo("Fetch First From SelGraph");
+    mi.miDo("O2=SelGraph.Obj");
+    bool whole = false;
+    const int id = parcel.attr("CadastralNumber").toInt(&whole);
+    double area = StrToFloatDef(parcel.attr("EZStatus"), 0);
+    if (area == 0)
+        area = StrToFloatDef(parcel.attr("Area"), 0);
+    mi.miDo("Insert Into Участки (Obj, Id, Name, UchArea) Values (O2, %d, %s, %s)", whole ? id : 0,
+            mapBasicString(name), fixedDecimal(area, 4));
+    mi.miDo("Commit Table Участки");
+    return std::nullopt;
+}
+
+/// The table "Участки" of the document's parcels in the work folder, for the valuation program to read.
+void writeParcelsTable(MapInfo& mi, PlanGeometry& geometry, const QString& workFolder, const QString& clause, Ui& ui) {
+    // The table of parcel objects follows the document, also when its parcels came with a data file.
+    writeParcelGraphics(geometry, workFolder, mi);
+    const QString graphics = joinPath(workFolder, "mdoGraphic.tab");
+    if (!mi.miIsTableOpen("mdoGraphic") && FileExists(graphics))
+        mi.miDo("Open Table %s As mdoGraphic", mapBasicString(graphics));
+    mi.miCloseTable("Участки");
+    mi.miDo("Create Table Участки(Id Integer,Name Char(100),UchArea Float) File %s",
+            mapBasicString(joinPath(workFolder, "Участки.tab")));
+    mi.miDo("Create Map For Участки %s", clause);
+    mi.miDo("Set Table Участки FastEdit On");
+    mi.miDo("Set Table Участки UnDo Off");
+    mi.miDo("Set %s", clause);
+    QStringList missing;
+    for (const Parcel& parcel : geometry.parcels)
+        if (const std::optional<QString> reason = insertParcel(mi, parcel))
+            missing << *reason;
+    mi.miCloseTable("SelGraph");
+    if (!missing.isEmpty())
+        ui.Note(missing.join('\n'));
+}
+
+/// The valuation program's result tables, closed so that the next run finds none of this one.
+void closeRunTables(MapInfo& mi) {
+    mi.miCloseTable("temp_Lots");
+    mi.miCloseTable("temp_Lots_structure");
+}
+
+/// Keeps the program's result tables in the work folder; false, with the protocol shown, when it left none.
+bool keepResults(MapInfo& mi, Ui& ui, const QStringList& protocol, const QString& workFolder) {
+    if (!mi.miIsTableOpen("temp_Lots") || !mi.miIsTableOpen("temp_Lots_structure")) {
+        closeRunTables(mi);
+        ui.Note(protocol.isEmpty() ? QString("Расчет МДО не выполнен: программа расчета не оставила результатов.")
+                                   : "Расчет МДО не выполнен.\n" + protocol.join('\n'));
+        return false;
+    }
+    mi.miCloseTable(lotsTable);
+    mi.miCloseTable(lotsStructureTable);
+    mi.miDo("Commit Table temp_Lots As %s", mapBasicString(joinPath(workFolder, "Lots.tab")));
+    mi.miDo("Commit Table temp_Lots_structure As %s", mapBasicString(joinPath(workFolder, "Lots_structure.tab")));
+    closeRunTables(mi);
+    return true;
+}
+
 bool run(const CalculationContext& context, bool recalculation) {
     Document& document = context.document;
     MapInfo& mi = context.mapInfo;
@@ -129,40 +232,15 @@ bool run(const CalculationContext& context, bool recalculation) {
     }
     context.saveDocument();
     context.showMessages({});
-    if (recalculation) {
-        mi.miCloseTable("temp_Lots");
-        mi.miCloseTable("temp_Lots_structure");
-    }
-
-    const auto value = [&](const char* path) { return document.GetValueByXSDPath(path, true, 0); };
-    MdoSettings settings;
-    settings.mdoFolder = mdoFolder(document);
-    settings.workFolder = folderOf(value("/DovoToGKN/WorkPath"));
-    if (settings.workFolder.isEmpty())
-        settings.workFolder = document.workFolder();
-    settings.mainTreeSpec = value("/DovoToGKN/Title/MainTreeSpec");
-    settings.singleTrees = value("/DovoToGKN/Title/SingleTrees");
-    settings.recalculate = recalculation;
-    const QString subforestry = value("/DovoToGKN/Title/UchLeshoz");
-    const bool groupByCategory = EqualText(value("/DovoToGKN/Title/GroupCategoryProtect"), "true");
-
-    if (const TComplexControl* style = document.ControlByXSDPath("/DovoToGKN/Title/CalcStyle")) {
-        const int index = style->itemIndex();
-        if (index < 0 || index >= int(style->items.size())) {
-            ui.Note("Не выбран тип расчета.");
-            return false;
-        }
-        settings.calcStyle = index + 1;
-    }
-    if (settings.workFolder.isEmpty() || !DirectoryExists(settings.workFolder)) {
-        ui.Note("Не задана рабочая папка документа: результатам расчета МДО негде лежать.");
+    if (recalculation)
+        closeRunTables(mi);
+    const QString subforestry = document.GetValueByXSDPath("/DovoToGKN/Title/UchLeshoz", true, 0);
+    const bool groupByCategory =
+        EqualText(document.GetValueByXSDPath("/DovoToGKN/Title/GroupCategoryProtect", true, 0), "true");
+    const std::optional<MdoSettings> settings = runSettings(document, ui, recalculation);
+    if (!settings)
         return false;
-    }
-    if (settings.mdoFolder.isEmpty() || !DirectoryExists(settings.mdoFolder)) {
-        ui.Note(Format("Не найдена папка МДО \"%s\".", value("/DovoToGKN/MdoPath")));
-        return false;
-    }
-    writeLines(mdoSettingsPath(), settings.lines(), TextEncoding::Utf8);
+    writeLines(mdoSettingsPath(), settings->lines(), TextEncoding::Utf8);
 
     PlanGeometry* geometry = document.geometryByName("NewParcel");
     if (!geometry) {
@@ -178,90 +256,29 @@ bool run(const CalculationContext& context, bool recalculation) {
         ui.Note("Не найдено открытое MapInfo.");
         return false;
     }
-
     if (!recalculation) {
-        // The table of parcel objects follows the document, also when its parcels came with a data file.
-        writeParcelGraphics(*geometry, settings.workFolder, mi);
-        const QString graphics = joinPath(settings.workFolder, "mdoGraphic.tab");
-        if (!mi.miIsTableOpen("mdoGraphic") && FileExists(graphics))
-            mi.miDo("Open Table %s As mdoGraphic", mapBasicString(graphics));
-        mi.miCloseTable("Участки");
-        mi.miDo("Create Table Участки(Id Integer,Name Char(100),UchArea Float) File %s",
-                mapBasicString(joinPath(settings.workFolder, "Участки.tab")));
-        mi.miDo("Create Map For Участки %s", *clause);
-        mi.miDo("Set Table Участки FastEdit On");
-        mi.miDo("Set Table Участки UnDo Off");
-        mi.miDo("Set %s", *clause);
-        QStringList missing;
-        for (const Parcel& parcel : geometry->parcels) {
-            const DimmedObject object(mi, "O2");
-            const QString name = parcel.attr("Definition");
-            const QString guid = parcel.attr("Formula").trimmed();
-            if (guid.isEmpty()) {
-                missing << "Не найден GUID графики для участка " + name + ".";
-                continue;
-            }
-            int found = 0;
-            if (mi.miIsTableOpen("mdoGraphic")) {
-                mi.miCloseTable("SelGraph");
-                mi.miDo("Select * From mdoGraphic Where GUID = %s Into SelGraph NoSelect", mapBasicString(guid));
-                found = mi.miEvalInt("TableInfo(SelGraph,%d)", 8);
-            }
-            if (found < 1) {
-                missing << "Не найдена графика для участка " + name + " GUID:" + guid + ".";
-                continue;
-            }
-            mi.miDo("Fetch First From SelGraph");
-            mi.miDo("O2=SelGraph.Obj");
-            bool whole = false;
-            const int id = parcel.attr("CadastralNumber").toInt(&whole);
-            double area = StrToFloatDef(parcel.attr("EZStatus"), 0);
-            if (area == 0)
-                area = StrToFloatDef(parcel.attr("Area"), 0);
-            mi.miDo("Insert Into Участки (Obj, Id, Name, UchArea) Values (O2, %d, %s, %s)", whole ? id : 0,
-                    mapBasicString(name), fixedDecimal(area, 4));
-            mi.miDo("Commit Table Участки");
-        }
-        mi.miCloseTable("SelGraph");
-        if (!missing.isEmpty())
-            ui.Note(missing.join('\n'));
-        fillSubforestry(document, settings.mdoFolder, subforestry, mi);
+        writeParcelsTable(mi, *geometry, settings->workFolder, *clause, ui);
+        fillSubforestry(document, settings->mdoFolder, subforestry, mi);
     }
 
     removeFile(errorLogPath());
-    if (!recalculation) {
-        mi.miCloseTable("temp_Lots");
-        mi.miCloseTable("temp_Lots_structure");
-    }
-    mi.miDo("Run Application %s", mapBasicString(joinPath(settings.mdoFolder, valuationProgram)));
+    if (!recalculation)
+        closeRunTables(mi);
+    mi.miDo("Run Application %s", mapBasicString(joinPath(settings->mdoFolder, valuationProgram)));
 
     const QStringList protocol = protocolLines();
     context.showMessages(protocol);
-    if (!mi.miIsTableOpen("temp_Lots") || !mi.miIsTableOpen("temp_Lots_structure")) {
-        mi.miCloseTable("temp_Lots");
-        mi.miCloseTable("temp_Lots_structure");
-        ui.Note(protocol.isEmpty() ? QString("Расчет МДО не выполнен: программа расчета не оставила результатов.")
-                                   : "Расчет МДО не выполнен.\n" + protocol.join('\n'));
+    if (!keepResults(mi, ui, protocol, settings->workFolder) || !context.control)
         return false;
-    }
-    mi.miCloseTable(lotsTable);
-    mi.miCloseTable(lotsStructureTable);
-    mi.miDo("Commit Table temp_Lots As %s", mapBasicString(joinPath(settings.workFolder, "Lots.tab")));
-    mi.miDo("Commit Table temp_Lots_structure As %s",
-            mapBasicString(joinPath(settings.workFolder, "Lots_structure.tab")));
-    mi.miCloseTable("temp_Lots");
-    mi.miCloseTable("temp_Lots_structure");
-    if (!context.control)
-        return false;
-    context.control->WorkPath = document.workFolder().isEmpty() ? settings.workFolder : document.workFolder();
-    context.control->MdoPath = settings.mdoFolder;
+    context.control->WorkPath = document.workFolder().isEmpty() ? settings->workFolder : document.workFolder();
+    context.control->MdoPath = settings->mdoFolder;
     context.control->GroupCategoryProtect = groupByCategory;
     context.control->Load();
     if (!recalculation)
         ui.Note(Format("Расчет МДО выполнен: выделов в таблице насаждений — %d, таблицы Lots.tab и Lots_structure.tab "
                        "записаны в папку %s.%s\n\nПроверьте насаждения в таблице и выведите оценку кнопкой «Вывод в "
                        "Excel» (меню «Действия» → «Вывод формы в MS Excel»).",
-                       int(context.control->stands().records.size()), settings.workFolder,
+                       int(context.control->stands().records.size()), settings->workFolder,
                        protocol.isEmpty() ? QString() : " Замечания программы расчета - на странице «Сообщения»."));
     return true;
 }

@@ -168,6 +168,13 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
       standModel_(std::make_unique<GridModel>(control_, true)),
       speciesModel_(std::make_unique<GridModel>(control_, false)), stands_(new QTableView), species_(new QTableView) {
     setObjectName("MDO");
+    layOut(recalculate);
+    followDocument();
+    runGuarded(ui, [this] { reload(); });
+}
+
+/// The tool strip above the table of stands and, below it, the species of the current stand.
+void MdoView::layOut(const std::function<void()>& recalculate) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     auto* strip = new QHBoxLayout;
@@ -201,7 +208,10 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
             runGuarded(ui_, recalculate);
     });
     connect(remove, &QToolButton::clicked, this, [this] { runGuarded(ui_, [this] { deleteCurrentStand(); }); });
+}
 
+/// The stand tables follow the document: its parcels, its data file's loading and saving.
+void MdoView::followDocument() {
     control_.onAttached = [this](bool attached) {
         if (!attached)
             return;
@@ -217,7 +227,7 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
     };
 
     // Taking parcels puts their objects into "mdoGraphic", which the calculation reads.
-    document.subscribe(this, [this](const Change& change) {
+    document_.subscribe(this, [this](const Change& change) {
         PlanGeometry* geometry = document_.geometryByName("NewParcel");
         if (change.kind != Change::Kind::Value || !change.control || change.control->geometry() != geometry ||
             !geometry || writingGraphics_ || document_.workFolder().isEmpty())
@@ -228,14 +238,14 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
     views()[&document_] = this;
     // The data file's reader and writer load and save the stand tables; the hooks outlive nothing of this view.
     QPointer<MdoView> self(this);
-    const std::function<void()> loaded = document.afterLoad, saved = document.afterSave;
-    document.afterLoad = [self, loaded] {
+    const std::function<void()> loaded = document_.afterLoad, saved = document_.afterSave;
+    document_.afterLoad = [self, loaded] {
         if (loaded)
             loaded();
         if (self)
             self->reload();
     };
-    document.afterSave = [self, saved] {
+    document_.afterSave = [self, saved] {
         if (saved)
             saved();
         if (self) {
@@ -245,7 +255,6 @@ MdoView::MdoView(Document& document, Ui& ui, MapInfo& mapInfo, std::function<voi
                                "Lots_structure.tab.");
         }
     };
-    runGuarded(ui, [this] { reload(); });
 }
 
 MdoView::~MdoView() {

@@ -30,6 +30,8 @@ public:
     void reload();
 
 private:
+    void layOut(const std::function<void()>& recalculate);
+    void followDocument();
     void prepare();
     void showSpeciesOfCurrentStand();
     void deleteCurrentStand();

@@ -1,5 +1,6 @@
 #include "plan/forestry/workbook/import.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
@@ -109,123 +110,131 @@ public:
             return;
         const QString text = read(row, column, rule.merged);
         const bool skip = isSkip(text);
-        const auto put = [&](Cell value) { cells[size_t(target)] = std::move(value); };
-        const auto putOrDefault = [&](auto make) {
+        if (rule.convert == Convert::Tree || rule.convert == Convert::SpeciesOfUnit) {
             if (!skip)
-                put(make());
-            else if (rule.skipValue)
-                put(QString::fromUtf8(rule.skipValue));
-        };
-        switch (rule.convert) {
-        case Convert::Text:
-            put(text);
-            break;
-        case Convert::OneLineText:
-            put(QString(text).replace("\r\n", " ").replace('\n', ' '));
-            break;
-        case Convert::TextOrSkip:
-            putOrDefault([&] { return text; });
-            break;
-        case Convert::Number:
-        case Convert::RoundedNumber:
-            if (skip)
-                break;
-            if (const std::optional<double> number = TryStrToFloat(text)) {
-                if (possible(*number, row, column, text))
-                    put(rule.convert == Convert::Number ? Cell(text) : Cell(roundDecimals(*number, 2)));
-            } else {
-                notNumeric(row, column, text);
-            }
-            break;
-        case Convert::QuietNumber:
-            if (TryStrToFloat(text))
-                put(text);
-            break;
-        case Convert::Classifier:
-            put(lookUp(rule.classifier, text, row, column));
-            break;
-        case Convert::ClassifierOrSkip:
-            putOrDefault([&] { return lookUp(rule.classifier, text, row, column); });
-            break;
-        case Convert::Containing:
-            putOrDefault([&] { return lookUp(rule.classifier, text, row, column, false); });
-            break;
-        case Convert::ContainingElseText:
-            putOrDefault([&] {
-                const QString value = session_.GetClassifierValue(rule.classifier, text, {}, {}, false);
-                return value.isEmpty() ? text : value;
-            });
-            break;
-        case Convert::Abbreviation:
-            putOrDefault([&] { return lookUp(rule.classifier, text, row, column, true, "abbreviation"); });
-            break;
-        case Convert::Tree:
-        case Convert::SpeciesOfUnit: {
-            if (skip)
-                break;
-            const QString value = species(text, row, column);
-            put(value);
-            const int second = columnOf(rule.second);
-            const QString group = GetSpeciesGroup(value);
-            // A unit's group always follows its species; a cutting's farm only where the sheet gave none.
-            if (second >= 0 && !group.isEmpty() &&
-                (rule.convert == Convert::SpeciesOfUnit || isSkip(Trim(V2S(cells[size_t(second)])))))
-                cells[size_t(second)] = group;
-            break;
-        }
-        case Convert::Capitalised:
-            putOrDefault([&] { return UCaseFirst(text); });
-            break;
-        case Convert::FormOfCutting:
-            putOrDefault([&] { return UCaseFirst(text) + " рубка"; });
-            break;
-        case Convert::ReportFormOfCutting:
-            putOrDefault([&] { return UCaseFirst(text.contains("рубка") ? text : text + " рубка"); });
-            break;
-        case Convert::CuttingType:
-            putOrDefault([&] {
-                const QString wanted = text.contains('=') ? textAfter(text, "=") : text;
-                const QString value = session_.GetClassifierValue("typeCutting", wanted);
-                return value.isEmpty() ? wanted : value;
-            });
-            break;
-        case Convert::Measure:
-        case Convert::ObjectMeasure: {
-            QString value = lookUp(rule.classifier, NormalizeUsageTypeName(text), row, column);
-            if (value.isEmpty() && !text.isEmpty() && NormalizeUsageTypeName(text).isEmpty())
-                session_.AddImportError(Format("%s. Строка %d колонка %d: значения (%s) нет в справочнике \"%s\"",
-                                               sheet_.name(), row, column, text, rule.classifier));
-            if (rule.convert == Convert::ObjectMeasure && value.contains('=') && EqualText(textBefore(value, "="), "0"))
-                value = textAfter(value, "=");
-            put(value);
-            break;
-        }
-        case Convert::LandKind: {
-            const std::optional<double> number = TryStrToFloat(text);
-            put(number && *number != 0 ? "лесной" : "нелесной");
-            break;
-        }
-        case Convert::UnitLocation: {
-            const auto without = [](QString part, const char* word) {
-                return Trim(part.remove(QString::fromUtf8(word), Qt::CaseInsensitive));
-            };
-            if (!text.contains(',')) {
-                put(lookUp("subforestry", without(text, "участковое лесничество"), row, column));
-                break;
-            }
-            put(lookUp("subforestry", without(textBefore(text, ","), "участковое лесничество"), row, column));
-            if (const int second = columnOf(rule.second); second >= 0)
-                cells[size_t(second)] = lookUp("tract", without(textAfter(text, ","), "урочище"), row, column);
-            break;
-        }
-        case Convert::ProtectionCategory:
-            if (EqualText(cellText(sheet_, row, 6), "Защитные леса"))
-                putOrDefault([&] { return lookUp(rule.classifier, text, row, column); });
-            break;
+                putSpecies(rule, row, column, text, target, cells);
+        } else if (rule.convert == Convert::UnitLocation) {
+            putUnitLocation(rule, row, column, text, target, cells);
+        } else if (std::optional<Cell> value = converted(rule, row, column, text, skip)) {
+            cells[size_t(target)] = std::move(*value);
         }
     }
 
 private:
+    /// The cell of a conversion that gives one value; nothing where the cell stays as it was.
+    std::optional<Cell> converted(const ColumnRule& rule, int row, int column, const QString& text, bool skip) {
+        // These conversions take the rule's own value for a skipped cell, or leave the cell without one.
+        const auto orSkip = [&](auto make) -> std::optional<Cell> {
+            if (!skip)
+                return Cell(make());
+            if (rule.skipValue)
+                return Cell(QString::fromUtf8(rule.skipValue));
+            return std::nullopt;
+        };
+        switch (rule.convert) {
+        case Convert::Text:
+            return Cell(text);
+        case Convert::OneLineText:
+            return Cell(QString(text).replace("\r\n", " ").replace('\n', ' '));
+        case Convert::TextOrSkip:
+            return orSkip([&] { return text; });
+        case Convert::Number:
+        case Convert::RoundedNumber:
+            return skip ? std::nullopt : numberCell(rule, row, column, text);
+        case Convert::QuietNumber:
+            return TryStrToFloat(text) ? std::optional<Cell>(Cell(text)) : std::nullopt;
+        case Convert::Classifier:
+            return Cell(lookUp(rule.classifier, text, row, column));
+        case Convert::ClassifierOrSkip:
+            return orSkip([&] { return lookUp(rule.classifier, text, row, column); });
+        case Convert::Containing:
+            return orSkip([&] { return lookUp(rule.classifier, text, row, column, false); });
+        case Convert::ContainingElseText:
+            return orSkip([&] {
+                const QString value = session_.GetClassifierValue(rule.classifier, text, {}, {}, false);
+                return value.isEmpty() ? text : value;
+            });
+        case Convert::Abbreviation:
+            return orSkip([&] { return lookUp(rule.classifier, text, row, column, true, "abbreviation"); });
+        case Convert::Capitalised:
+            return orSkip([&] { return UCaseFirst(text); });
+        case Convert::FormOfCutting:
+            return orSkip([&] { return UCaseFirst(text) + " рубка"; });
+        case Convert::ReportFormOfCutting:
+            return orSkip([&] { return UCaseFirst(text.contains("рубка") ? text : text + " рубка"); });
+        case Convert::CuttingType:
+            return orSkip([&] {
+                const QString wanted = CodeName(text).nameOrText();
+                const QString value = session_.GetClassifierValue("typeCutting", wanted);
+                return value.isEmpty() ? wanted : value;
+            });
+        case Convert::Measure:
+        case Convert::ObjectMeasure:
+            return Cell(measure(rule, row, column, text));
+        case Convert::LandKind: {
+            const std::optional<double> number = TryStrToFloat(text);
+            return Cell(QString(number && *number != 0 ? "лесной" : "нелесной"));
+        }
+        case Convert::ProtectionCategory:
+            if (EqualText(cellText(sheet_, row, 6), "Защитные леса"))
+                return orSkip([&] { return lookUp(rule.classifier, text, row, column); });
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    /// A number as the sheet gives it, or rounded to hundredths; nothing, with the error told, for any other text.
+    std::optional<Cell> numberCell(const ColumnRule& rule, int row, int column, const QString& text) {
+        const std::optional<double> number = TryStrToFloat(text);
+        if (!number) {
+            notNumeric(row, column, text);
+            return std::nullopt;
+        }
+        if (!possible(*number, row, column, text))
+            return std::nullopt;
+        return rule.convert == Convert::Number ? Cell(text) : Cell(roundDecimals(*number, 2));
+    }
+
+    /// A measure from its classifier; an object's measure of code "0" keeps only its name.
+    QString measure(const ColumnRule& rule, int row, int column, const QString& text) {
+        QString value = lookUp(rule.classifier, NormalizeUsageTypeName(text), row, column);
+        if (value.isEmpty() && !text.isEmpty() && NormalizeUsageTypeName(text).isEmpty())
+            session_.AddImportError(Format("%s. Строка %d колонка %d: значения (%s) нет в справочнике \"%s\"",
+                                           sheet_.name(), row, column, text, rule.classifier));
+        if (const CodeName measure(value);
+            rule.convert == Convert::ObjectMeasure && measure.paired() && EqualText(measure.code(), "0"))
+            value = measure.name();
+        return value;
+    }
+
+    /// The species, and its group in the rule's second column.
+    void putSpecies(const ColumnRule& rule, int row, int column, const QString& text, int target, Row& cells) {
+        const QString value = species(text, row, column);
+        cells[size_t(target)] = value;
+        const int second = columnOf(rule.second);
+        const QString group = GetSpeciesGroup(value);
+        // A unit's group always follows its species; a cutting's farm only where the sheet gave none.
+        if (second >= 0 && !group.isEmpty() &&
+            (rule.convert == Convert::SpeciesOfUnit || isSkip(Trim(V2S(cells[size_t(second)])))))
+            cells[size_t(second)] = group;
+    }
+
+    /// "subforestry, tract": the subforestry, and the tract in the rule's second column.
+    void putUnitLocation(const ColumnRule& rule, int row, int column, const QString& text, int target, Row& cells) {
+        const auto without = [](QString part, const char* word) {
+            return Trim(part.remove(QString::fromUtf8(word), Qt::CaseInsensitive));
+        };
+        if (!text.contains(',')) {
+            cells[size_t(target)] = lookUp("subforestry", without(text, "участковое лесничество"), row, column);
+            return;
+        }
+        cells[size_t(target)] =
+            lookUp("subforestry", without(textBefore(text, ","), "участковое лесничество"), row, column);
+        if (const int second = columnOf(rule.second); second >= 0)
+            cells[size_t(second)] = lookUp("tract", without(textAfter(text, ","), "урочище"), row, column);
+    }
+
     ImportSession& session_;
     const xlsx::Sheet& sheet_;
     const Table& table_;
@@ -252,7 +261,7 @@ struct RateLists {
             QString unit;
             for (const TunitType2& candidate : units)
                 if (EqualText(candidate.id, unitId)) {
-                    unit = unitId + "=" + candidate.name;
+                    unit = CodeName::join(unitId, candidate.name);
                     break;
                 }
             if (!unitTypeAbbr.contains(row.attr("id")))
@@ -348,14 +357,114 @@ QString subjectFilterOf(const Document& document) {
     for (const char* path : {"/forestDeclaration/header/subject", "/forestUsageReport/header/subject",
                              "/forestDevelopmentProject/general/subject"})
         if (const TComplexControl* subject = document.ControlByXSDPath(path)) {
-            const QString text = Trim(subject->text());
-            if (!text.contains('='))
+            const CodeName picked(Trim(subject->text()));
+            if (!picked.paired())
                 return {};
-            const QString id = textBefore(text, "=");
+            const QString& id = picked.code();
             return id.startsWith('0') ? id.mid(1) : id;
         }
     return {};
 }
+
+namespace {
+
+/// The sheet columns that a layout reads; on a coordinates sheet numbered by area each stands one further right.
+struct SheetColumns {
+    SheetColumns(const SheetLayout& layout, const xlsx::Sheet& sheet, bool rates) {
+        if (layout.special == SheetSpecial::Coordinates && EqualText(cellText(sheet, 1, 1), "Номер лесосеки"))
+            shift = 1;
+        std::set<int> columns = {1, 3};
+        for (const ColumnRule& rule : layout.rules)
+            if (of(rule) >= 1)
+                columns.insert(of(rule));
+        if (rates)
+            columns.insert(9);
+        read.assign(columns.begin(), columns.end());
+    }
+    int of(const ColumnRule& rule) const { return rule.sheetColumn + shift; }
+
+    int shift = 0;
+    std::vector<int> read;
+};
+
+/// The report rate of a sheet row of a rate-based report, by its line code and unit, with the line and the unit.
+void putRate(ImportSession& session, const xlsx::Sheet& sheet, int row, const RateLists& rates, int reportKind,
+             const SheetReader& reader, Row& cells) {
+    QString code = cellText(sheet, row, 3);
+    while (code.size() < 3)
+        code.prepend('0');
+    const QString unitText = cellText(sheet, row, 9);
+    const QString unitId = unitText.isEmpty() ? QString() : rates.unitByAbbreviation(unitText);
+    const QString rate = session.GetReportRate(QString::number(reportKind), code, unitId);
+    const auto set = [&](const char* path, const QString& value) {
+        if (const int at = reader.columnOf({path, -1}); at >= 0)
+            cells[size_t(at)] = value;
+    };
+    set("reportRate", rate);
+    set("codeLine", code);
+    if (const CodeName coded(rate); coded.paired())
+        set("unitType", rates.unitTypeAbbr.value(coded.code()));
+    if (rate.isEmpty())
+        session.AddImportError(Format("%s. Строка %d: нет строки отчёта с кодом %s", sheet.name(), row, code));
+}
+
+/// The rows that a sheet gives its table, and how many blank ones it passed over.
+struct SheetRows {
+    std::vector<Row> rows;
+    int blankRows = 0;
+};
+
+SheetRows readRows(ImportSession& session, const xlsx::Sheet& sheet, const SheetLayout& layout, int lastRow,
+                   const RateLists* rates, int reportKind, SheetReader& reader, int columnCount) {
+    const SheetColumns columns(layout, sheet, rates != nullptr);
+    SheetRows read;
+    std::vector<Row>& rows = read.rows;
+    bool afterBlank = false;
+    for (int row = layout.firstRow; row <= lastRow; ++row) {
+        if (layout.stop != StopAt::LastRow && cellText(sheet, row, 1).isEmpty())
+            break;
+        if (layout.stop == StopAt::EmptyFirstOrThird && cellText(sheet, row, 3).isEmpty())
+            break;
+        // A blank row between rows of data is no numbered record, and a sheet whose last value lies far below is so
+        // read in the time of its data. In a table without numbers, the coordinates, an empty record parts two
+        // objects: a run of blank rows keeps one.
+        if (reader.blank(row, columns.read)) {
+            if (!layout.numbered && !rows.empty() && !afterBlank)
+                rows.emplace_back(size_t(columnCount), Variant::null());
+            else
+                ++read.blankRows;
+            afterBlank = true;
+            continue;
+        }
+        afterBlank = false;
+        Row cells(size_t(columnCount), Variant::null());
+        if (layout.numbered && !cells.empty())
+            cells[0] = QString::number(rows.size() + 1);
+        if (rates)
+            putRate(session, sheet, row, *rates, reportKind, reader, cells);
+        for (const ColumnRule& rule : layout.rules)
+            if (const int column = columns.of(rule); column >= 1)
+                reader.apply(rule, row, column, cells);
+        rows.push_back(std::move(cells));
+    }
+    return read;
+}
+
+/// The declaration's forestry, from the sheet's fourth row.
+void putDeclarationForestry(ImportSession& session, Document& document, const xlsx::Sheet& sheet) {
+    TComplexControl* forestry = document.ControlByXSDPath("/forestDeclaration/header/forestry");
+    if (!forestry)
+        return;
+    const QString text = cellText(sheet, 4, 1);
+    const QString value = session.GetClassifierValue("forestry", text);
+    if (!value.isEmpty())
+        forestry->setText(value);
+    else if (!text.isEmpty())
+        session.AddImportError(
+            Format("%s. Строка 4 колонка 1: лесничества (%s) нет в справочнике", sheet.name(), text));
+}
+
+} // namespace
 
 void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx::Workbook& book, int number,
                          const xlsx::Workbook& pattern, Ui& ui) {
@@ -383,21 +492,9 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
         return;
     }
 
-    const bool numberedAreas =
-        layout.special == SheetSpecial::Coordinates && EqualText(cellText(sheet, 1, 1), "Номер лесосеки");
-    const auto sheetColumnOf = [&](const ColumnRule& rule) {
-        return layout.special == SheetSpecial::Coordinates ? rule.sheetColumn + (numberedAreas ? 1 : 0)
-                                                           : rule.sheetColumn;
-    };
-    std::set<int> read = {1, 3};
-    for (const ColumnRule& rule : layout.rules)
-        if (sheetColumnOf(rule) >= 1)
-            read.insert(sheetColumnOf(rule));
-    if (rates)
-        read.insert(9);
-    const std::vector<int> columns(read.begin(), read.end());
     const std::optional<xlsx::Range> used = sheet.usedRange();
-    const LastRow last = CheckEmptyRows(sheet, name, used ? used->bottom : 0, columns);
+    const LastRow last =
+        CheckEmptyRows(sheet, name, used ? used->bottom : 0, SheetColumns(layout, sheet, rates.has_value()).read);
     if (!last.message.isEmpty())
         ui.Note(last.message);
 
@@ -405,68 +502,15 @@ void ImportExcelWorkbook(ImportSession& session, Document& document, const xlsx:
     if (!table)
         return;
     SheetReader reader(session, sheet, *table, tablePath);
-    std::vector<Row> rows;
-    int blankRows = 0;
-    bool afterBlank = false;
-    for (int row = layout.firstRow; row <= last.row; ++row) {
-        if (layout.stop != StopAt::LastRow && cellText(sheet, row, 1).isEmpty())
-            break;
-        if (layout.stop == StopAt::EmptyFirstOrThird && cellText(sheet, row, 3).isEmpty())
-            break;
-        // A blank row between rows of data is no numbered record, and a sheet whose last value lies far below is so
-        // read in the time of its data. In a table without numbers, the coordinates, an empty record parts two
-        // objects: a run of blank rows keeps one.
-        if (reader.blank(row, columns)) {
-            if (!layout.numbered && !rows.empty() && !afterBlank)
-                rows.emplace_back(size_t(table->columnCount()), Variant::null());
-            else
-                ++blankRows;
-            afterBlank = true;
-            continue;
-        }
-        afterBlank = false;
-        Row cells(size_t(table->columnCount()), Variant::null());
-        if (layout.numbered && !cells.empty())
-            cells[0] = QString::number(rows.size() + 1);
-        if (rates) {
-            QString code = cellText(sheet, row, 3);
-            while (code.size() < 3)
-                code.prepend('0');
-            const QString unitText = cellText(sheet, row, 9);
-            const QString unitId = unitText.isEmpty() ? QString() : rates->unitByAbbreviation(unitText);
-            const QString rate = session.GetReportRate(QString::number(reportKind), code, unitId);
-            const auto set = [&](const char* path, const QString& value) {
-                if (const int at = reader.columnOf({path, -1}); at >= 0)
-                    cells[size_t(at)] = value;
-            };
-            set("reportRate", rate);
-            set("codeLine", code);
-            if (rate.contains('='))
-                set("unitType", rates->unitTypeAbbr.value(textBefore(rate, "=")));
-            if (rate.isEmpty())
-                session.AddImportError(Format("%s. Строка %d: нет строки отчёта с кодом %s", name, row, code));
-        }
-        for (const ColumnRule& rule : layout.rules)
-            if (const int column = sheetColumnOf(rule); column >= 1)
-                reader.apply(rule, row, column, cells);
-        rows.push_back(std::move(cells));
-    }
-
-    if (blankRows > 0)
-        ui.Note(Format("Лист \"%s\": пропущено пустых строк между строками с данными: %d.", name, blankRows));
+    SheetRows read =
+        readRows(session, sheet, layout, last.row, rates ? &*rates : nullptr, reportKind, reader, table->columnCount());
+    if (read.blankRows > 0)
+        ui.Note(Format("Лист \"%s\": пропущено пустых строк между строками с данными: %d.", name, read.blankRows));
 
     // Read whole: only now does anything of the document change.
     if (layout.special == SheetSpecial::DeclarationForestry)
-        if (TComplexControl* forestry = document.ControlByXSDPath("/forestDeclaration/header/forestry")) {
-            const QString text = cellText(sheet, 4, 1);
-            const QString value = session.GetClassifierValue("forestry", text);
-            if (!value.isEmpty())
-                forestry->setText(value);
-            else if (!text.isEmpty())
-                session.AddImportError(
-                    Format("%s. Строка 4 колонка 1: лесничества (%s) нет в справочнике", name, text));
-        }
-    table->setRows(std::move(rows));
+        putDeclarationForestry(session, document, sheet);
+    table->setRows(std::move(read.rows));
 }
 
 } // namespace kivo::forest

@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/classifiers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
@@ -37,19 +38,19 @@ QString subjectOfSubforestry(const Document& document, const TComplexControl& su
         return {};
     const XmlDocument subjects = loadList(subjectField.source);
     const XmlNode row = rowWhere(subjects, "id", subject);
-    return row ? subject + '=' + row.attr("name") : subject;
+    return row ? CodeName::join(subject, row.attr("name")) : subject;
 }
 
 QString codeWithName(const TComplexControl& field, const QString& code) {
-    if (code.isEmpty() || code.contains('='))
+    if (code.isEmpty() || CodeName(code).paired())
         return code;
     if (field.xdoc)
         if (const ValueList::Item* item = field.xdoc->FindItemByCode(code))
-            return item->Code + '=' + item->Value;
+            return CodeName::join(item->Code, item->Value);
     try {
         const XmlDocument list = loadList(field.source);
         if (const XmlNode row = rowWhere(list, "id", code))
-            return code + '=' + Trim(row.attr("name"));
+            return CodeName::join(code, Trim(row.attr("name")));
     } catch (const EgxException&) {
         // A damaged list leaves the code as the file gave it.
     }
@@ -79,15 +80,16 @@ const PickedValues::Names& PickedValues::namesOf(const TGridRecord& column) {
 QString PickedValues::of(const TGridRecord& column, const QString& value) {
     if (value.isEmpty() || column.source.isEmpty())
         return value;
-    if (value.endsWith('=') && value.count('=') == 1) {
-        const QString code = value.chopped(1);
-        const auto name = namesOf(column).names.constFind(Trim(code));
-        return name == namesOf(column).names.constEnd() || name->isEmpty() ? value : code + '=' + *name;
+    // A code whose name the file left out takes it from the list; a name alone takes its code.
+    if (const CodeName picked(value); picked.paired()) {
+        if (!picked.name().isEmpty())
+            return value;
+        const auto name = namesOf(column).names.constFind(Trim(picked.code()));
+        return name == namesOf(column).names.constEnd() || name->isEmpty() ? value
+                                                                           : CodeName::join(picked.code(), *name);
     }
-    if (value.contains('='))
-        return value;
     const auto code = namesOf(column).codes.constFind(value);
-    return code == namesOf(column).codes.constEnd() ? value : *code + '=' + value;
+    return code == namesOf(column).codes.constEnd() ? value : CodeName::join(*code, value);
 }
 
 } // namespace kivo::forest

@@ -1,3 +1,4 @@
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -84,8 +85,8 @@ void readPurposeRow(const ImportContext& context, const Table& table, XmlNode ro
                             } else if (hasLocalName(cell, "protectionCategory") && cell.hasAttr("name")) {
                                 // The writer leaves out the code "0", which files the category under the valued
                                 // forests.
-                                value = (cell.hasAttr("id") ? attrOf(cell, "id") : QString("0")) + '=' +
-                                        attrOf(cell, "name");
+                                value = CodeName::join(cell.hasAttr("id") ? attrOf(cell, "id") : QString("0"),
+                                                       attrOf(cell, "name"));
                                 putCell(cells, columns.category, value);
                             }
                         }
@@ -138,7 +139,7 @@ bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& con
             putCell(cells, columns.purpose, textOf(findLocal(row, "specialPurpose")));
             if (const XmlNode category = childByLocalName(row, "protectionCategory"))
                 putCell(cells, columns.category,
-                        category.hasAttr("id") ? attrOf(category, "id") + '=' + attrOf(category, "name")
+                        category.hasAttr("id") ? CodeName::join(attrOf(category, "id"), attrOf(category, "name"))
                                                : attrOf(category, "name"));
             putCell(cells, columns.area, textOf(findLocal(row, "area")));
             putCell(cells, columns.percent, textOf(findLocal(row, "percent")));
@@ -188,9 +189,10 @@ public:
     void put(Row& record, int column, const QString& value) const {
         if (column < 0 || column >= columns_)
             return;
-        const QString named = value.endsWith('=') ? picked_.of(table_.column(column), value) : value;
-        if (named.endsWith('=') && !unnamed_.contains(named))
-            unnamed_ << named;
+        const auto unnamed = [](const CodeName& coded) { return coded.paired() && coded.name().isEmpty(); };
+        const QString named = unnamed(CodeName(value)) ? picked_.of(table_.column(column), value) : value;
+        if (const CodeName coded(named); unnamed(coded) && !unnamed_.contains(coded.code()))
+            unnamed_ << coded.code();
         record[column] = Cell(named);
     }
     /// The codes that came without a name, which no list gave one.
@@ -280,92 +282,105 @@ private:
 
 } // namespace
 
+namespace {
+
+/// The rates of a file before 4.6, whose layout names its cells without a prefix: a record a row.
+void readUnprefixedRates(RatesRecords& records, const Table& table, XmlNode element) {
+    const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
+                                                         {"farm", "farm"},
+                                                         {"tree", "tree"},
+                                                         {"area", "row/area"},
+                                                         {"age", "row/age"},
+                                                         {"bonitet", "bonitet"},
+                                                         {"completeness", "completeness"},
+                                                         {"volume", "row/volume"},
+                                                         {"ripeAndOverripe", "row/ripeAndOverripe"},
+                                                         {"growth", "row/growth"},
+                                                         {"composition", "row/composition"}};
+    std::vector<int> columns;
+    for (const auto& [name, part] : cells) {
+        int found = -1;
+        for (int index = 0; index < table.columnCount() && found < 0; ++index)
+            if (table.column(index).XSDPath.contains(QLatin1String(part)))
+                found = index;
+        columns.push_back(found);
+    }
+    int number = 0;
+    for (const XmlNode& row : rowsOf(element, "row")) {
+        Row& record = records.add();
+        records.put(record, 0, QString::number(++number));
+        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+            for (size_t cell = 0; cell < std::size(cells); ++cell)
+                if (columns[cell] >= 0 && hasLocalName(child, cells[cell].first))
+                    records.put(record, columns[cell],
+                                cell == 0 || cell == 2 ? elementValue(child)
+                                : cell == 5            ? rateClass(child, false)
+                                : cell == 6            ? rateClass(child, true)
+                                                       : textOf(child));
+    }
+}
+
+/// The rates by special purpose, each with its farms and total, then the plot's total around its farms.
+void readRatesByPurpose(RatesRecords& records, XmlNode element) {
+    XmlNode purposes, plotFarms, plotTotals;
+    if (const XmlNode tableElement = childByLocalName(element, "table"))
+        for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
+            if (hasLocalName(child, "specialPurposeInfo"))
+                purposes = child;
+            else if (hasLocalName(child, "farmInfo"))
+                plotFarms = child;
+            else if (hasLocalName(child, "resources"))
+                plotTotals = child;
+        }
+    QString purpose;
+    for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
+        // So does a special purpose, the three and any other.
+        purpose.clear();
+        XmlNode totals;
+        const size_t groupRecord = records.records_.size();
+        records.add();
+        for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
+            if (hasLocalName(child, "specialPurpose")) {
+                purpose = textOf(child);
+                records.put(records.records_[groupRecord], 1, purpose);
+            } else if (hasLocalName(child, "resources")) {
+                totals = child;
+            } else if (hasLocalName(child, "farmInfo")) {
+                records.readFarms(child, purpose);
+            }
+        }
+        if (totals) {
+            Row& record = records.add();
+            records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
+            records.ReadTaxationRatesResources(record, totals);
+        }
+    }
+    // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
+    if (plotTotals) {
+        Row& record = records.add();
+        records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
+        records.ReadTaxationRatesResources(record, plotTotals);
+    }
+    if (plotFarms)
+        records.readFarms(plotFarms, purpose);
+    if (plotTotals) {
+        Row& record = records.add();
+        records.put(record, 1, QString::fromUtf8("ВСЕГО"));
+        records.ReadTaxationRatesResources(record, plotTotals);
+    }
+}
+
+} // namespace
+
 bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element) {
     Table* table = control.table();
     if (!table)
         return false;
     RatesRecords records(*table);
     if (context.ImportVersion < QLatin1String("4.6")) {
-        // The old layout names its cells without a prefix.
-        const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
-                                                             {"farm", "farm"},
-                                                             {"tree", "tree"},
-                                                             {"area", "row/area"},
-                                                             {"age", "row/age"},
-                                                             {"bonitet", "bonitet"},
-                                                             {"completeness", "completeness"},
-                                                             {"volume", "row/volume"},
-                                                             {"ripeAndOverripe", "row/ripeAndOverripe"},
-                                                             {"growth", "row/growth"},
-                                                             {"composition", "row/composition"}};
-        std::vector<int> columns;
-        for (const auto& [name, part] : cells) {
-            int found = -1;
-            for (int index = 0; index < table->columnCount() && found < 0; ++index)
-                if (table->column(index).XSDPath.contains(QLatin1String(part)))
-                    found = index;
-            columns.push_back(found);
-        }
-        int number = 0;
-        for (const XmlNode& row : rowsOf(element, "row")) {
-            Row& record = records.add();
-            records.put(record, 0, QString::number(++number));
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                for (size_t cell = 0; cell < std::size(cells); ++cell)
-                    if (columns[cell] >= 0 && hasLocalName(child, cells[cell].first))
-                        records.put(record, columns[cell],
-                                    cell == 0 || cell == 2 ? elementValue(child)
-                                    : cell == 5            ? rateClass(child, false)
-                                    : cell == 6            ? rateClass(child, true)
-                                                           : textOf(child));
-        }
+        readUnprefixedRates(records, *table, element);
     } else {
-        XmlNode purposes, plotFarms, plotTotals;
-        if (const XmlNode tableElement = childByLocalName(element, "table"))
-            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
-                if (hasLocalName(child, "specialPurposeInfo"))
-                    purposes = child;
-                else if (hasLocalName(child, "farmInfo"))
-                    plotFarms = child;
-                else if (hasLocalName(child, "resources"))
-                    plotTotals = child;
-            }
-        QString purpose;
-        for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
-            // So does a special purpose, the three and any other.
-            purpose.clear();
-            XmlNode totals;
-            const size_t groupRecord = records.records_.size();
-            records.add();
-            for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
-                if (hasLocalName(child, "specialPurpose")) {
-                    purpose = textOf(child);
-                    records.put(records.records_[groupRecord], 1, purpose);
-                } else if (hasLocalName(child, "resources")) {
-                    totals = child;
-                } else if (hasLocalName(child, "farmInfo")) {
-                    records.readFarms(child, purpose);
-                }
-            }
-            if (totals) {
-                Row& record = records.add();
-                records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
-                records.ReadTaxationRatesResources(record, totals);
-            }
-        }
-        // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
-        if (plotTotals) {
-            Row& record = records.add();
-            records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
-            records.ReadTaxationRatesResources(record, plotTotals);
-        }
-        if (plotFarms)
-            records.readFarms(plotFarms, purpose);
-        if (plotTotals) {
-            Row& record = records.add();
-            records.put(record, 1, QString::fromUtf8("ВСЕГО"));
-            records.ReadTaxationRatesResources(record, plotTotals);
-        }
+        readRatesByPurpose(records, element);
         const bool perUnit = control.document().settings.checkPol;
         for (const int column : {0, 2, 3, 4, 5})
             if (column < table->columnCount())
@@ -377,7 +392,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
     for (const QString& code : records.unnamed())
         context.messages << QString::fromUtf8("«%1»: код «%2» дан в файле без наименования, которого нет и в "
                                               "справочнике; наименование нужно выбрать в форме.")
-                                .arg(control.Caption, code.chopped(1));
+                                .arg(control.Caption, code);
     table->setRows(std::move(records.records_));
     return any;
 }

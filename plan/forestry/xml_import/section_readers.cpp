@@ -1,5 +1,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -404,7 +405,7 @@ bool readField(ImportContext& context, TComplexControl& control, XmlNode element
         const XmlNode id = childByLocalName(element, "id");
         const XmlNode name = childByLocalName(element, "name");
         if (id && name && !hasElementChildren(id) && !hasElementChildren(name)) {
-            control.setText(textOf(id) + '=' + textOf(name));
+            control.setText(CodeName::join(textOf(id), textOf(name)));
             return true;
         }
         refuseElement(context, element, QString::fromUtf8("ожидалось значение, а не вложенные элементы"));
@@ -619,7 +620,9 @@ NestedCell::NestedCell(const TGridRecord& column) {
             steps.removeFirst(); // the row element
         placed_.push_back({LocalPath(steps.join('/')), EqualText(child.attr("ControlType"), "ctDateEdit")});
         firstSteps_.add(placed_.back().belowRow.firstStep());
+        parts_.push_back(cellPartNamed(steps.join('/')));
     }
+    location_ = std::ranges::count(parts_, Part::Quarter) == 1 && std::ranges::count(parts_, Part::TaxationUnit) == 1;
 }
 
 QString NestedCell::text(XmlNode element) const {
@@ -672,7 +675,14 @@ QString NestedCell::text(XmlNode element) const {
         else
             bytes.resize(start);
     }
-    return bytes.isEmpty() ? QString() : cachedText(bytes.constData(), std::size_t(bytes.size()));
+    if (bytes.isEmpty())
+        return {};
+    // A project files the places of a location folded into one: each comes back as the record it was.
+    if (lifted && location_)
+        return ForestLocation::unfolded(
+                   ForestLocation::fromCell(QString::fromUtf8(bytes.constData(), bytes.size()), parts_).places.front())
+            .cellText(parts_);
+    return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace kivo::forest

@@ -326,8 +326,10 @@ private:
     };
     bool described_ = false;
     std::vector<Placed> placed_;
-    ChildNames firstSteps_;              ///< the first step of each column's path, found in one pass over a row
-    mutable std::vector<XmlNode> found_; ///< what they found in the row at hand
+    std::vector<std::optional<Part>> parts_; ///< of a forest location, each column's part
+    bool location_ = false;                  ///< whether the columns hold a forest location's quarters
+    ChildNames firstSteps_;                  ///< the first step of each column's path, found in one pass over a row
+    mutable std::vector<XmlNode> found_;     ///< what they found in the row at hand
 };
 
 } // namespace kivo::forest

@@ -343,11 +343,39 @@ QString pageBelow(const Document& document, const QString& rootPath, const QStri
     return {};
 }
 
-QString unreadReport(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode root,
-                     const LayoutWalk& walk, QStringList& notRead) {
-    std::map<QString, int> unread;
-    std::vector<QString> order;
-    std::map<QString, QString> pages; // by the path above a value
+/// Counts what the readers left of a file, by the caption of the section or page it stands on, walking the file in
+/// document order as the parser's own walk hands the elements over with their depths. Whether an element holds
+/// further elements is known when the next one comes: one deeper is its first child.
+class UnreadCount final : public pugi::xml_tree_walker {
+public:
+    UnreadCount(const Document& document, const QString& rootPath, const ReadMarks& marks, const LayoutWalk& walk,
+                QStringList& notRead, XmlNode root)
+        : document_(document), rootPath_(rootPath), marks_(marks), walk_(walk), notRead_(notRead) {
+        levels_.push_back({&none_, false, false}); // the root's, above its children at depth 0
+        if (const auto found = walk.captions().find(root.raw().internal_object()); found != walk.captions().end())
+            levels_.front() = {&found->second, true, false};
+    }
+
+    bool for_each(pugi::xml_node& node) override {
+        visit(node, depth());
+        return true;
+    }
+
+    /// The lines that say what was left, once the walk is over.
+    QString report() {
+        settle(-1);
+        QStringList lines;
+        if (unread_.empty()) {
+            lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
+        } else {
+            lines << QString::fromUtf8("Из файла не прочитано:");
+            for (const QString& name : order_)
+                lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread_[name]));
+        }
+        return lines.join('\n');
+    }
+
+private:
     // The caption in force at each depth of the walk, and whether the layout gave it. The layout's sections do not
     // nest, so below one the elements are not looked up; the root's children are known by their own names.
     struct Level {
@@ -355,71 +383,77 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
         bool fromLayout;
         bool anew; ///< the writers make all at this level anew
     };
-    static const QString none;
-    std::deque<QString> partNames;
-    std::vector<Level> levels;
-    const auto count = [&](XmlNode element, const Level& level, bool own, const QString& path) {
-        QString name = *level.caption;
-        if (!own && !level.fromLayout && !level.caption->isEmpty()) {
-            const QString below = path.section('/', 0, -2);
-            auto page = pages.find(below);
-            if (page == pages.end())
-                page = pages.emplace(below, pageBelow(document, rootPath, below)).first;
-            name = !page->second.isEmpty() ? page->second : partCaption(name);
-        }
-        if (name.isEmpty())
-            name = element.localName();
-        if (!unread.contains(name))
-            order.push_back(name);
-        ++unread[name];
-        notRead << path;
-    };
-    // In document order, as the parser's own walk hands the elements over with their depths. Whether an element holds
-    // further elements is known when the next one comes: one deeper is its first child.
-    levels.push_back({&none, false, false}); // the root's, above its children at depth 0
-    if (const auto found = walk.captions().find(root.raw().internal_object()); found != walk.captions().end())
-        levels.front() = {&found->second, true, false};
     struct Pending {
         pugi::xml_node node;
         int depth = -1; ///< none pending while negative
         bool read = false;
         bool own = false;
-    } pending;
-    // The element before the one at `depth` held further elements, or was a value.
-    const auto settle = [&](int depth) {
-        if (pending.depth < 0)
-            return;
-        const XmlNode element(pending.node);
-        const Level& outer = levels[pending.depth];
-        Level& level = levels[pending.depth + 1];
-        if (depth == pending.depth + 1) {
-            level.anew = outer.anew || madeAnewBelow(element);
-        } else if (!pending.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
-                   !madeAnewBeside(marks, element)) {
-            count(element, level, pending.own, localPathOf(element));
-        }
-        pending.depth = -1;
     };
-    const auto visit = [&](const pugi::xml_node& node, int depth) {
+
+    void count(XmlNode element, const Level& level, bool own, const QString& path) {
+        QString name = *level.caption;
+        if (!own && !level.fromLayout && !level.caption->isEmpty()) {
+            const QString below = path.section('/', 0, -2);
+            auto page = pages_.find(below);
+            if (page == pages_.end())
+                page = pages_.emplace(below, pageBelow(document_, rootPath_, below)).first;
+            name = !page->second.isEmpty() ? page->second : partCaption(name);
+        }
+        if (name.isEmpty())
+            name = element.localName();
+        if (!unread_.contains(name))
+            order_.push_back(name);
+        ++unread_[name];
+        notRead_ << path;
+    }
+
+    /// The element before the one at `depth` held further elements, or was a value.
+    void settle(int depth) {
+        if (pending_.depth < 0)
+            return;
+        const XmlNode element(pending_.node);
+        const Level& outer = levels_[pending_.depth];
+        Level& level = levels_[pending_.depth + 1];
+        if (depth == pending_.depth + 1) {
+            level.anew = outer.anew || madeAnewBelow(element);
+        } else if (!pending_.read && !outer.anew && !madeAnewBelow(element) && holdsValue(element) &&
+                   !madeAnewBeside(marks_, element)) {
+            count(element, level, pending_.own, localPathOf(element));
+        }
+        pending_.depth = -1;
+    }
+
+    void visit(const pugi::xml_node& node, int depth) {
         if (node.type() != pugi::node_element)
             return;
         settle(depth);
         const XmlNode element(node);
-        const Level& outer = levels[depth];
+        const Level& outer = levels_[depth];
         Level level = outer;
         bool own = false;
         if (!outer.fromLayout) {
-            if (const auto found = walk.captions().find(node.internal_object()); found != walk.captions().end()) {
+            if (const auto found = walk_.captions().find(node.internal_object()); found != walk_.captions().end()) {
                 level = {&found->second, true, outer.anew};
                 own = true;
             } else if (depth == 0) {
-                level = {&partNames.emplace_back(element.localName()), false, outer.anew};
+                level = {&partNames_.emplace_back(element.localName()), false, outer.anew};
             }
         }
-        // The readers take a reference's id and name; any other attribute of an element read stays behind. A table's
-        // number is read by the table, whose element holds rows.
-        const bool read = marks.contains(element);
-        const bool tookNumber = marks.tookNumber(element);
+        const bool read = marks_.contains(element);
+        countAttributes(element, level, own, read);
+        // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
+        // A level deeper than the next element's is set before it is read again.
+        if (levels_.size() < std::size_t(depth) + 2)
+            levels_.resize(std::size_t(depth) + 2);
+        levels_[std::size_t(depth) + 1] = level;
+        pending_ = {node, depth, read, own};
+    }
+
+    /// The readers take a reference's id and name; any other attribute of an element read stays behind. A table's
+    /// number is read by the table, whose element holds rows.
+    void countAttributes(XmlNode element, const Level& level, bool own, bool read) {
+        const pugi::xml_node node = element.raw();
+        const bool tookNumber = marks_.tookNumber(element);
         if (read && node.first_attribute()) {
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
                  attribute = attribute.next_attribute()) {
@@ -429,37 +463,32 @@ QString unreadReport(const Document& document, const QString& rootPath, const Re
                     !(tookNumber && std::strcmp(name, "number") == 0))
                     count(element, level, own, localPathOf(element) + "/@" + QString::fromUtf8(name));
             }
-            if (marks.leftItsText(element))
+            if (marks_.leftItsText(element))
                 count(element, level, own, localPathOf(element) + "/text()");
         } else if (!read && !tookNumber && *node.attribute("number").value() && hasElementChildren(element)) {
             count(element, level, own, localPathOf(element) + "/@number");
         }
-        // Its own level for what lies below it; whether the writers make that anew is asked only when something does.
-        // A level deeper than the next element's is set before it is read again.
-        if (levels.size() < std::size_t(depth) + 2)
-            levels.resize(std::size_t(depth) + 2);
-        levels[std::size_t(depth) + 1] = level;
-        pending = {node, depth, read, own};
-    };
-    struct Walker final : pugi::xml_tree_walker {
-        explicit Walker(const decltype(visit)& on) : onNode(on) {}
-        bool for_each(pugi::xml_node& node) override {
-            onNode(node, depth());
-            return true;
-        }
-        const decltype(visit)& onNode;
-    } walker(visit);
-    root.raw().traverse(walker);
-    settle(-1);
-    QStringList lines;
-    if (unread.empty()) {
-        lines << QString::fromUtf8("Всё, что содержит файл, прочитано.");
-    } else {
-        lines << QString::fromUtf8("Из файла не прочитано:");
-        for (const QString& name : order)
-            lines << QString::fromUtf8("«%1» — %2").arg(name, values(unread[name]));
     }
-    return lines.join('\n');
+
+    static inline const QString none_;
+    const Document& document_;
+    const QString& rootPath_;
+    const ReadMarks& marks_;
+    const LayoutWalk& walk_;
+    QStringList& notRead_;
+    std::map<QString, int> unread_;
+    std::vector<QString> order_;
+    std::map<QString, QString> pages_; ///< by the path above a value
+    std::deque<QString> partNames_;
+    std::vector<Level> levels_;
+    Pending pending_;
+};
+
+QString unreadReport(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode root,
+                     const LayoutWalk& walk, QStringList& notRead) {
+    UnreadCount counter(document, rootPath, marks, walk, notRead, root);
+    root.raw().traverse(counter);
+    return counter.report();
 }
 
 /// The paths of the controls that the layout writes, nested ones included.
@@ -489,14 +518,74 @@ QString notInAnyFile(const Document& document, XmlNode layout) {
                : QString::fromUtf8("Полей %1 файл не содержит: заполните их в форме.").arg(captions.join(", "));
 }
 
-} // namespace
-
-ImportResult ImportForestXML(Document& document, const QString& fileName) {
-    ImportResult result;
+/// The import of the file into a form of the kind; the kind's root is where the form's sections begin.
+ImportContext importContext(const ForestryProfile& forestry, const QString& fileName) {
     ImportContext context;
     context.file = fileName;
     context.ImportFolder = ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
-    // The kind's row says whether its form reads a file, and its root is where the form's sections begin.
+    context.ImportRootPath = '/' + forestry.row->root + '/';
+    context.ImportDocKind = forestry.declaration ? 1 : forestry.usageReport ? 2 : 0;
+    return context;
+}
+
+QString misdeclared(const XmlDocument& xml) {
+    return QString::fromUtf8("Файл объявлен в кодировке %1, но его текст записан, по всей видимости, в UTF-8: русские "
+                             "буквы прочитаны искажёнными. Исправьте объявление кодировки в первой строке файла и "
+                             "загрузите его снова.")
+        .arg(xml.encoding());
+}
+
+/// Why the file's root is not one that the form takes; empty when it is. The root is known by its namespace and
+/// local name, whatever prefix the file gives it.
+QString wrongRoot(ImportContext& context, XmlNode root, const ForestKind& own, bool projectForm) {
+    if (projectForm && !isForestRoot(root, "forestDevelopmentProject"))
+        return QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(context.file);
+    // A report takes a declaration, and also a file of its own.
+    context.OwnReport = !projectForm && own.importRoot == "forestDeclaration" &&
+                        !isForestRoot(root, "forestDeclaration") && isForestRoot(root, own.root.toUtf8().constData());
+    if (!projectForm && !context.OwnReport && !isForestRoot(root, "forestDeclaration"))
+        return QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(context.file);
+    return {};
+}
+
+/// Fills the form from the file in one batch and says what of the file was left; a reader's failure throws, and
+/// the caller restores the old content.
+QString fillForm(Document& document, ImportContext& context, const ReadMarks& marks, XmlNode root, XmlNode layout,
+                 bool projectForm, QStringList& notRead) {
+    const Document::Batch batch(document);
+    document.ShowEmptyControls();
+    // The texts and pictures around the tables belong to the old content too.
+    for (TComplexControl* control : document.controls())
+        if (control->XSDgr) {
+            control->XSDgr->setElementsBefore({});
+            control->XSDgr->setElementsAfter({});
+        }
+    // The file's version decides the layout, and the writers then write the same one.
+    if (!context.ImportVersion.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
+        document.setValue("/forestDevelopmentProject/version", context.ImportVersion);
+    LayoutWalk walk(document, context);
+    walk.walk(layout, root);
+    if (projectForm)
+        ReadDevelopmentProject(context, document, root);
+    else if (!context.OwnReport)
+        for (const TComplexControl* section : ReadForestDeclaration(context, document, root))
+            walk.markFilled(*section);
+    walk.showFilled();
+    // The locations name their forestries by the subject.
+    LoadForestrys(document);
+    const QString report = unreadReport(document, context.ImportRootPath, marks, root, walk, notRead);
+    if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
+        context.messages << missing;
+    return report;
+}
+
+} // namespace
+
+// One function with its refusals: each of them first awaits the parser's verdict on the file, which the load leaves
+// pending, so that a file that is no XML is always said to be so.
+ImportResult ImportForestXML(Document& document, const QString& fileName) {
+    ImportResult result;
+    // The kind's row says whether its form reads a file.
     const ForestryProfile& forestry = forestryOf(document.kind());
     const ForestKind* own = forestry.row;
     if (!own || own->importRoot.isEmpty()) {
@@ -504,8 +593,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     }
     const bool projectForm = forestry.developmentProject;
-    context.ImportRootPath = '/' + own->root + '/';
-    context.ImportDocKind = forestry.declaration ? 1 : forestry.usageReport ? 2 : 0;
+    ImportContext context = importContext(forestry, fileName);
 
     // Everything about the file is checked before the form changes: a file that is not XML, or not whole, changes
     // nothing.
@@ -532,25 +620,13 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
         return result;
     };
     if (xml.looksMisdeclared())
-        context.messages << QString::fromUtf8("Файл объявлен в кодировке %1, но его текст записан, по всей видимости, "
-                                              "в UTF-8: русские буквы прочитаны искажёнными. Исправьте объявление "
-                                              "кодировки в первой строке файла и загрузите его снова.")
-                                .arg(xml.encoding());
+        context.messages << misdeclared(xml);
     const XmlNode root = xml.root();
-    // The root is known by its namespace and local name, whatever prefix the file gives it.
-    if (projectForm && !isForestRoot(root, "forestDevelopmentProject")) {
-        return refuse(QString::fromUtf8("Файл \"%1\" не является файлом проекта освоения лесов.").arg(fileName));
-    }
-    // A report takes a declaration, and also a file of its own.
-    context.OwnReport = !projectForm && own && own->importRoot == "forestDeclaration" &&
-                        !isForestRoot(root, "forestDeclaration") && isForestRoot(root, own->root.toUtf8().constData());
-    if (!projectForm && !context.OwnReport && !isForestRoot(root, "forestDeclaration")) {
-        return refuse(QString::fromUtf8("Файл \"%1\" не является файлом лесной декларации.").arg(fileName));
-    }
+    if (const QString wrong = wrongRoot(context, root, *own, projectForm); !wrong.isEmpty())
+        return refuse(wrong);
     const XmlNode layout = FindNodeByName(document.description().Xde, "XMLDocument");
-    if (!layout) {
+    if (!layout)
         return refuse(QString::fromUtf8("В описании формы нет раздела XMLDocument."));
-    }
     if (projectForm)
         context.ImportVersion = textOf(findLocal(root, "serviceInfo/version")).trimmed();
 
@@ -561,30 +637,7 @@ ImportResult ImportForestXML(Document& document, const QString& fileName) {
     markRead(childByLocalName(root, "serviceInfo"), true);
     QString report;
     try {
-        const Document::Batch batch(document);
-        document.ShowEmptyControls();
-        // The texts and pictures around the tables belong to the old content too.
-        for (TComplexControl* control : document.controls())
-            if (control->XSDgr) {
-                control->XSDgr->setElementsBefore({});
-                control->XSDgr->setElementsAfter({});
-            }
-        // The file's version decides the layout, and the writers then write the same one.
-        if (!context.ImportVersion.isEmpty() && document.ControlByXSDPath("/forestDevelopmentProject/version"))
-            document.setValue("/forestDevelopmentProject/version", context.ImportVersion);
-        LayoutWalk walk(document, context);
-        walk.walk(layout, root);
-        if (projectForm)
-            ReadDevelopmentProject(context, document, root);
-        else if (!context.OwnReport)
-            for (const TComplexControl* section : ReadForestDeclaration(context, document, root))
-                walk.markFilled(*section);
-        walk.showFilled();
-        // The locations name their forestries by the subject.
-        LoadForestrys(document);
-        report = unreadReport(document, context.ImportRootPath, marks, root, walk, result.notRead);
-        if (const QString missing = notInAnyFile(document, layout); !missing.isEmpty())
-            context.messages << missing;
+        report = fillForm(document, context, marks, root, layout, projectForm, result.notRead);
         xml.awaitVerdict();
     } catch (const EgxException& error) {
         previous.restore(document);

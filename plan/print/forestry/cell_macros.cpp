@@ -16,47 +16,47 @@ namespace kivo {
 namespace {
 
 using Call = CellMacroCall;
+using forest::ForestLocation;
+using forest::Place;
 
 /// "stForestry": the forestry of a subforestry given as "code=name", before its own text.
 QString forestryAndClassifier(const Document& form, const QString& value) {
     if (!value.contains('='))
         return value;
-    return ForestryBySubForestryId(form, classifierCode(value)).forestryName + ',' + ClassifierValueText(value);
+    return forest::forestryOfSubforestry(form, value).forestryName + ',' + ClassifierValueText(value);
 }
 
 void ForestLocationText(const Call& call) {
     if (const int index = call.row.table->columnIndex(call.path); index >= 0)
-        call.text += forestLocationText(TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode));
+        call.text +=
+            forest::forestLocationText(TVirtualGridXML(call.form, call.cell(), call.row.table->column(index).xnode));
 }
 
 void forestry(const Call& call) {
     if (call.cell().contains('='))
-        call.text = ForestryBySubForestryId(call.form, classifierCode(call.cell())).forestryName;
+        call.text = forest::forestryOfSubforestry(call.form, call.cell()).forestryName;
 }
 
-/// The fields of a forest location that a "#" closes: subforestry, tract, quarter, allotment.
-QStringList locationFields(const Call& call) {
-    QStringList fields = call.cell().split('#');
-    fields.removeLast();
-    return fields;
+Place placeOf(const Call& call) {
+    return ForestLocation::firstOf(call.cell());
 }
 
 void forestryAndTract(const Call& call) {
-    const QStringList fields = locationFields(call);
-    if (!fields.value(0).contains('='))
+    const Place place = placeOf(call);
+    if (!place.subforestry.contains('='))
         return;
-    call.text = forestryAndClassifier(call.form, fields[0]);
-    if (!isBlank(fields.value(1)))
-        call.text += ',' + ClassifierValueText(fields[1]);
+    call.text = forestryAndClassifier(call.form, place.subforestry);
+    if (!isBlank(place.tract))
+        call.text += ',' + ClassifierValueText(place.tract);
 }
 
 void forestQuarter(const Call& call) {
-    call.text += locationFields(call).value(2);
+    call.text += placeOf(call).quarter;
 }
 
 void forestAllotment(const Call& call) {
-    if (const QStringList fields = locationFields(call); fields.size() > 3)
-        call.text += call.text.isEmpty() ? fields[3] : '(' + fields[3] + ')';
+    if (const QString units = placeOf(call).taxationUnit; !units.isEmpty())
+        call.text += call.text.isEmpty() ? units : '(' + units + ')';
 }
 
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);

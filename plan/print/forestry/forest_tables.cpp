@@ -144,86 +144,103 @@ private:
 
 } // namespace
 
+namespace {
+
+/// The stands of the grid by category and farm group: category × 3 + group; 9 to 11 stand for any category.
+std::vector<TForestList> categoryLists(const Table& grid) {
+    std::vector<TForestList> lists;
+    for (const QString& category : categories)
+        for (const QString& farm : farms)
+            lists.push_back({category, farm, {}, {}});
+    for (const QString& farm : farms)
+        lists.push_back({{}, farm, {}, {}});
+    for (int record = 0; record < grid.rowCount(); ++record) {
+        if (grid.text(record, 6).isEmpty())
+            continue;
+        const QString category = ClassifierValueText(grid.text(record, 6)), farm = grid.text(record, 7);
+        for (TForestList& list : lists)
+            if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm))
+                list.arrec.push_back(record);
+    }
+    return lists;
+}
+
+/// The lines of category `c` after line `q`, its farm groups `own` each with its stands and total, and the
+/// category's total; returns its last line.
+int writeCategory(CategoryTable& filler, docx::Table table, const TForestList* own, int c, int q) {
+    if (own[0].arrec.empty() && own[1].arrec.empty() && own[2].arrec.empty())
+        return q;
+    Totals category;
+    filler.composition.ClearCompositionRow(1);
+    int n = 2;
+    for (int g = 0; g < 3; ++g)
+        if (own[g].nrec() > 0)
+            n += own[g].nrec() + 2;
+    insertAboveLast(table, n);
+    headerRow(table, q + 1, 9, categories[c] + " леса");
+    table.cell(q + n, 1).setText(categories[c] + " леса всего:");
+    int offset = 0;
+    for (int g = 0; g < 3; ++g) {
+        Totals group;
+        filler.composition.ClearCompositionRow(2);
+        if (own[g].nrec() == 0)
+            continue;
+        headerRow(table, q + offset + 2, 9, farms[g]);
+        for (int j = 0; j < own[g].nrec(); ++j) {
+            filler.writeStand(own[g].arrec[size_t(j)], q + offset + j + 3);
+            filler.count(own[g].arrec[size_t(j)], {&group, &category});
+        }
+        const int total = q + offset + own[g].nrec() + 3;
+        table.cell(total, 1).setText(farms[g] + " итого:");
+        filler.writeTotal(group, total, 2);
+        offset += own[g].nrec() + 2;
+    }
+    filler.writeTotal(category, q + n, 1);
+    return q + n;
+}
+
+/// The whole plot after line `q`: its farm groups of any category and the grand total.
+void writeWholePlot(CategoryTable& filler, docx::Table table, const std::vector<TForestList>& lists, int q) {
+    Totals whole;
+    filler.composition.ClearCompositionRow(1);
+    insertAboveLast(table, 1);
+    headerRow(table, ++q, 9, "Всего на лесном участке");
+    for (int g = 9; g < 12; ++g) {
+        const TForestList& list = lists[size_t(g)];
+        if (list.nrec() == 0)
+            continue;
+        Totals group;
+        filler.composition.ClearCompositionRow(2);
+        insertAboveLast(table, 1);
+        headerRow(table, ++q, 9, list.farm);
+        for (const int record : list.arrec) {
+            insertAboveLast(table, 1);
+            filler.writeStand(record, ++q);
+            filler.count(record, {&group, &whole});
+        }
+        insertAboveLast(table, 1);
+        table.cell(++q, 1).setText(list.farm + " итого:");
+        filler.writeTotal(group, q, 2);
+    }
+    insertAboveLast(table, 1);
+    table.cell(++q, 1).setText("ВСЕГО");
+    filler.writeTotal(whole, q, 1, true);
+    table.deleteRow(table.rowCount());
+}
+
+} // namespace
+
 void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QString& path) {
     const Table* grid = gridAt(print.form, path);
     if (grid && grid->rowCount() > 0 && grid->columnCount() > 16) {
-        std::vector<TForestList> lists;
-        for (const QString& category : categories)
-            for (const QString& farm : farms)
-                lists.push_back({category, farm, {}, {}});
-        for (const QString& farm : farms)
-            lists.push_back({{}, farm, {}, {}});
-        for (int record = 0; record < grid->rowCount(); ++record) {
-            if (grid->text(record, 6).isEmpty())
-                continue;
-            const QString category = ClassifierValueText(grid->text(record, 6)), farm = grid->text(record, 7);
-            for (TForestList& list : lists)
-                if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm))
-                    list.arrec.push_back(record);
-        }
-
+        const std::vector<TForestList> lists = categoryLists(*grid);
         docx::Table table = print.word().bookmark(bookmark).table();
         CategoryTable filler(*grid, table);
         filler.composition.ClearCompositionRow(3);
         int q = 0;
-        for (int c = 0; c < 3; ++c) {
-            const TForestList* own = &lists[size_t(c * 3)];
-            if (own[0].arrec.empty() && own[1].arrec.empty() && own[2].arrec.empty())
-                continue;
-            Totals category;
-            filler.composition.ClearCompositionRow(1);
-            int n = 2;
-            for (int g = 0; g < 3; ++g)
-                if (own[g].nrec() > 0)
-                    n += own[g].nrec() + 2;
-            insertAboveLast(table, n);
-            headerRow(table, q + 1, 9, categories[c] + " леса");
-            table.cell(q + n, 1).setText(categories[c] + " леса всего:");
-            int offset = 0;
-            for (int g = 0; g < 3; ++g) {
-                Totals group;
-                filler.composition.ClearCompositionRow(2);
-                if (own[g].nrec() == 0)
-                    continue;
-                headerRow(table, q + offset + 2, 9, farms[g]);
-                for (int j = 0; j < own[g].nrec(); ++j) {
-                    filler.writeStand(own[g].arrec[size_t(j)], q + offset + j + 3);
-                    filler.count(own[g].arrec[size_t(j)], {&group, &category});
-                }
-                const int total = q + offset + own[g].nrec() + 3;
-                table.cell(total, 1).setText(farms[g] + " итого:");
-                filler.writeTotal(group, total, 2);
-                offset += own[g].nrec() + 2;
-            }
-            q += n;
-            filler.writeTotal(category, q, 1);
-        }
-
-        Totals whole;
-        filler.composition.ClearCompositionRow(1);
-        insertAboveLast(table, 1);
-        headerRow(table, ++q, 9, "Всего на лесном участке");
-        for (int g = 9; g < 12; ++g) {
-            const TForestList& list = lists[size_t(g)];
-            if (list.nrec() == 0)
-                continue;
-            Totals group;
-            filler.composition.ClearCompositionRow(2);
-            insertAboveLast(table, 1);
-            headerRow(table, ++q, 9, list.farm);
-            for (const int record : list.arrec) {
-                insertAboveLast(table, 1);
-                filler.writeStand(record, ++q);
-                filler.count(record, {&group, &whole});
-            }
-            insertAboveLast(table, 1);
-            table.cell(++q, 1).setText(list.farm + " итого:");
-            filler.writeTotal(group, q, 2);
-        }
-        insertAboveLast(table, 1);
-        table.cell(++q, 1).setText("ВСЕГО");
-        filler.writeTotal(whole, q, 1, true);
-        table.deleteRow(table.rowCount());
+        for (int c = 0; c < 3; ++c)
+            q = writeCategory(filler, table, &lists[size_t(c * 3)], c, q);
+        writeWholePlot(filler, table, lists, q);
     }
     InsertTableContent(print, bookmark, path);
     JoinWithPreviousTable(print, bookmark);
@@ -257,95 +274,120 @@ struct Sums {
 
 } // namespace
 
-void FillForestCuttingTable(TObjPrint& print, const QString& bookmark, const QString& path) {
-    const Table* grid = gridAt(print.form, path);
-    if (grid && grid->columnCount() > 6) {
+namespace {
+
+/// The lines of the cutting table: the sums of the grid's cuttings by category, purpose and farm group.
+class CuttingLines {
+public:
+    CuttingLines(const Table& grid, docx::Table table) : grid_(grid), table_(table) {
         // Entry = category × 12 + purpose × 3 + group; 24 to 35 stand for any category.
-        std::vector<TForestList> lists;
         for (const QString& category : {categories[0], categories[1], QString()})
             for (const Purpose& purpose : purposes)
                 for (const QString& farm : farms)
-                    lists.push_back({category, farm, purpose.key, {}});
-        for (int record = 0; record < grid->rowCount(); ++record) {
-            const QString category = ClassifierValueText(grid->text(record, 0));
-            const QString purpose = ClassifierValueText(grid->text(record, 2)), farm = grid->text(record, 3);
-            for (TForestList& list : lists)
+                    lists_.push_back({category, farm, purpose.key, {}});
+        for (int record = 0; record < grid.rowCount(); ++record) {
+            const QString category = ClassifierValueText(grid.text(record, 0));
+            const QString purpose = ClassifierValueText(grid.text(record, 2)), farm = grid.text(record, 3);
+            for (TForestList& list : lists_)
                 if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm) &&
                     purpose.contains(list.cut))
                     list.arrec.push_back(record);
         }
-        auto sumOf = [&](const TForestList& list) {
-            Sums sums;
-            for (const int record : list.arrec) {
-                // A value that is no number adds nothing.
-                sums.area += TryStrToFloat(grid->text(record, 4)).value_or(0);
-                sums.root += TryStrToFloat(grid->text(record, 5)).value_or(0);
-                sums.liquid += TryStrToFloat(grid->text(record, 6)).value_or(0);
-            }
-            return sums;
-        };
+    }
 
-        docx::Table table = print.word().bookmark(bookmark).table();
-        int u = 0;
-        auto figures = [&](const QString& label, const Sums& sums) {
-            ++u;
-            table.cell(u, 1).setText(label);
-            if (sums.area > 0)
-                table.cell(u, 2).setText(FormatFourDecimals(sums.area));
-            if (sums.root > 0)
-                table.cell(u, 3).setText(FloatToStr(sums.root));
-            if (sums.liquid > 0)
-                table.cell(u, 4).setText(FloatToStr(sums.liquid));
-        };
-        Sums grand;
-        for (int c = 0; c < 2; ++c) {
-            int count = 0;
-            for (int p = 0; p < 4; ++p) {
-                int groups = 0;
-                for (int g = 0; g < 3; ++g)
-                    groups += lists[size_t(c * 12 + p * 3 + g)].nrec() > 0 ? 1 : 0;
-                count += groups > 0 ? groups + 2 : 0;
-            }
-            if (count == 0)
-                continue;
-            count += 2;
-            insertAboveLast(table, count + 2);
-            headerRow(table, ++u, 4, categories[c] + " леса");
-            Sums category;
-            for (int p = 0; p < 4; ++p) {
-                const TForestList* entries = &lists[size_t(c * 12 + p * 3)];
-                if (entries[0].arrec.empty() && entries[1].arrec.empty() && entries[2].arrec.empty())
-                    continue;
-                headerRow(table, ++u, 4, purposes[p].heading);
-                Sums purpose;
-                for (int g = 0; g < 3; ++g) {
-                    if (entries[g].arrec.empty())
-                        continue;
-                    const Sums group = sumOf(entries[g]);
-                    figures(farms[g], group);
-                    purpose += group;
-                }
-                figures("Итого:", purpose);
-                category += purpose;
-            }
-            figures(categories[c] + " всего", category);
-            grand += category;
-        }
-        insertAboveLast(table, 23);
-        headerRow(table, ++u, 4, "Всего в защитных и эксплуатационных лесах");
+    /// The lines of category `c`: each purpose with its farm groups and total, and the category's total.
+    Sums writeCategory(int c) {
+        int count = 0;
         for (int p = 0; p < 4; ++p) {
-            headerRow(table, ++u, 4, purposes[p].heading);
+            int groups = 0;
+            for (int g = 0; g < 3; ++g)
+                groups += lists_[size_t(c * 12 + p * 3 + g)].nrec() > 0 ? 1 : 0;
+            count += groups > 0 ? groups + 2 : 0;
+        }
+        if (count == 0)
+            return {};
+        count += 2;
+        insertAboveLast(table_, count + 2);
+        headerRow(table_, ++u_, 4, categories[c] + " леса");
+        Sums category;
+        for (int p = 0; p < 4; ++p) {
+            const TForestList* entries = &lists_[size_t(c * 12 + p * 3)];
+            if (entries[0].arrec.empty() && entries[1].arrec.empty() && entries[2].arrec.empty())
+                continue;
+            headerRow(table_, ++u_, 4, purposes[p].heading);
             Sums purpose;
             for (int g = 0; g < 3; ++g) {
-                const Sums group = sumOf(lists[size_t(24 + p * 3 + g)]);
+                if (entries[g].arrec.empty())
+                    continue;
+                const Sums group = sumOf(entries[g]);
+                figures(farms[g], group);
+                purpose += group;
+            }
+            figures("Итого:", purpose);
+            category += purpose;
+        }
+        figures(categories[c] + " всего", category);
+        return category;
+    }
+
+    /// The lines of both kinds of forest together, each purpose with all its farm groups, and the plot's total.
+    void writeWhole(const Sums& grand) {
+        insertAboveLast(table_, 23);
+        headerRow(table_, ++u_, 4, "Всего в защитных и эксплуатационных лесах");
+        for (int p = 0; p < 4; ++p) {
+            headerRow(table_, ++u_, 4, purposes[p].heading);
+            Sums purpose;
+            for (int g = 0; g < 3; ++g) {
+                const Sums group = sumOf(lists_[size_t(24 + p * 3 + g)]);
                 figures(farms[g], group);
                 purpose += group;
             }
             figures("Итого", purpose);
         }
         figures("Всего на лесном участке:", grand);
-        while (table.rowCount() > u)
-            table.deleteRow(table.rowCount());
+        while (table_.rowCount() > u_)
+            table_.deleteRow(table_.rowCount());
+    }
+
+private:
+    Sums sumOf(const TForestList& list) const {
+        Sums sums;
+        for (const int record : list.arrec) {
+            // A value that is no number adds nothing.
+            sums.area += TryStrToFloat(grid_.text(record, 4)).value_or(0);
+            sums.root += TryStrToFloat(grid_.text(record, 5)).value_or(0);
+            sums.liquid += TryStrToFloat(grid_.text(record, 6)).value_or(0);
+        }
+        return sums;
+    }
+
+    void figures(const QString& label, const Sums& sums) {
+        ++u_;
+        table_.cell(u_, 1).setText(label);
+        if (sums.area > 0)
+            table_.cell(u_, 2).setText(FormatFourDecimals(sums.area));
+        if (sums.root > 0)
+            table_.cell(u_, 3).setText(FloatToStr(sums.root));
+        if (sums.liquid > 0)
+            table_.cell(u_, 4).setText(FloatToStr(sums.liquid));
+    }
+
+    const Table& grid_;
+    docx::Table table_;
+    std::vector<TForestList> lists_;
+    int u_ = 0; ///< the last line written
+};
+
+} // namespace
+
+void FillForestCuttingTable(TObjPrint& print, const QString& bookmark, const QString& path) {
+    const Table* grid = gridAt(print.form, path);
+    if (grid && grid->columnCount() > 6) {
+        CuttingLines lines(*grid, print.word().bookmark(bookmark).table());
+        Sums grand;
+        for (int c = 0; c < 2; ++c)
+            grand += lines.writeCategory(c);
+        lines.writeWhole(grand);
     }
     InsertTableContent(print, bookmark, path);
     JoinWithPreviousTable(print, bookmark);

@@ -100,7 +100,7 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
         r.quarter = item("quarter", 5 + shift);
         r.taxationunit = item("taxationUnit", 6 + shift);
         r.unitName = item("unitType", 7 + shift);
-        if (!reproduction || r.unitName.contains('='))
+        if (!reproduction || CodeName(r.unitName).paired())
             r.unitName = ClassifierValueText(r.unitName);
         r.value = item("value", 8 + shift);
         if (reproduction)
@@ -112,16 +112,12 @@ std::vector<Trr> readRows(const Document& form, const QString& path, bool reprod
 
 } // namespace
 
-void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QString& path) {
-    Document& form = print.form;
-    const ForestKind* kind = forestKindOfPath(path);
-    if (!kind || !kind->rateType || !form.ControlByXSDPath(path))
-        return;
-    const bool reproduction = kind->ratesByTree;
-    const Layout layout = layoutOf(*kind);
-    const QString rateType = QString::number(kind->rateType);
-    const std::vector<Trr> rows = readRows(form, path, reproduction);
+namespace {
 
+/// The report rates of the kind's rate type, each with the rows that name it; a superior rate of the same unit
+/// repeats the own rows of each subordinate rate after it.
+std::vector<Treprod> ratesOf(const Document& form, const QString& rateType, const std::vector<Trr>& rows,
+                             bool reproduction) {
     std::vector<TunitType> units;
     const XmlDocument unitFile = classifier(form, "unitType.xml");
     for (const XmlNode& row : childrenNamed(unitFile.root(), "Row"))
@@ -145,7 +141,6 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
         rate.own = int(rate.arr.size());
         rates.push_back(std::move(rate));
     }
-    // A superior rate of the same unit repeats the own rows of each subordinate rate after it.
     for (size_t e = 0; e < rates.size(); ++e) {
         if (rates[e].own == 0)
             continue;
@@ -153,53 +148,52 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
             if (rates[e].np.startsWith(rates[s].np + '.') && rates[e].unitTypeAbbr == rates[s].unitTypeAbbr)
                 rates[s].arr.insert(rates[s].arr.end(), rates[e].arr.begin(), rates[e].arr.begin() + rates[e].own);
     }
+    return rates;
+}
 
-    int N = 0;
-    for (const Treprod& rate : rates)
-        N += std::max<int>(1, int(rate.arr.size()));
-    docx::Document& word = print.word();
-    docx::Table table = word.bookmark(bookmark).table();
-    if (N > 1)
-        table.addRows(N - 1);
-    int t = 0;
-    for (const Treprod& rate : rates) {
-        if (rate.arr.empty()) {
-            ++t;
-            for (int column = 1; column <= layout.columns; ++column)
-                table.cell(t, column).setText({});
-            table.cell(t, 1).setText(rate.np);
-            table.cell(t, 2).setText(rate.name);
-            table.cell(t, 3).setText(rate.codeLine);
-            table.cell(t, layout.unitColumn).setText(rate.unitTypeAbbr);
-            continue;
-        }
-        for (size_t index = 0; index < rate.arr.size(); ++index) {
-            const Trr& r = rate.arr[index];
-            ++t;
-            const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
-            std::vector<QString> cells = {rate.np, {}, {}};
-            if (index == 0) {
-                // A rate that has only its subordinates' rows keeps its own name.
-                cells[1] = rate.own > 0 ? r.rateText(reproduction) : rate.name;
-                cells[2] = rate.codeLine;
-            }
-            if (reproduction)
-                cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit,
-                                           rate.unitTypeAbbr, r.value, r.note});
-            else
-                cells.insert(cells.end(),
-                             {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, rate.unitTypeAbbr, r.value});
-            for (size_t column = 0; column < cells.size(); ++column)
-                table.cell(t, int(column) + 1).setText(cells[column]);
-        }
-        if (const int n = int(rate.arr.size()); n > 1)
-            for (const int column : {2, 3})
-                table.cell(t - n + 1, column).merge(table.cell(t, column));
+/// The lines of one rate from the line after `t`, one a row of it or one for a rate without rows; returns the last.
+int writeRate(docx::Table table, int t, const Treprod& rate, const Layout& layout, const Document& form,
+              bool reproduction) {
+    if (rate.arr.empty()) {
+        ++t;
+        for (int column = 1; column <= layout.columns; ++column)
+            table.cell(t, column).setText({});
+        table.cell(t, 1).setText(rate.np);
+        table.cell(t, 2).setText(rate.name);
+        table.cell(t, 3).setText(rate.codeLine);
+        table.cell(t, layout.unitColumn).setText(rate.unitTypeAbbr);
+        return t;
     }
-    // Equal line numbers share one cell.
-    for (int first = 1; first <= N;) {
+    for (size_t index = 0; index < rate.arr.size(); ++index) {
+        const Trr& r = rate.arr[index];
+        ++t;
+        const QString forestry = ForestryBySubForestryId(form, r.subforestryId).forestryName;
+        std::vector<QString> cells = {rate.np, {}, {}};
+        if (index == 0) {
+            // A rate that has only its subordinates' rows keeps its own name.
+            cells[1] = rate.own > 0 ? r.rateText(reproduction) : rate.name;
+            cells[2] = rate.codeLine;
+        }
+        if (reproduction)
+            cells.insert(cells.end(), {r.tree, forestry, r.subforestry, r.tract, r.quarter, r.taxationunit,
+                                       rate.unitTypeAbbr, r.value, r.note});
+        else
+            cells.insert(cells.end(),
+                         {forestry, r.subforestry, r.tract, r.quarter, r.taxationunit, rate.unitTypeAbbr, r.value});
+        for (size_t column = 0; column < cells.size(); ++column)
+            table.cell(t, int(column) + 1).setText(cells[column]);
+    }
+    if (const int n = int(rate.arr.size()); n > 1)
+        for (const int column : {2, 3})
+            table.cell(t - n + 1, column).merge(table.cell(t, column));
+    return t;
+}
+
+/// Equal line numbers of the first `lines` lines share one cell.
+void mergeEqualNumbers(docx::Table table, int lines) {
+    for (int first = 1; first <= lines;) {
         int last = first;
-        while (last < N && table.cell(last + 1, 1).plainText() == table.cell(first, 1).plainText())
+        while (last < lines && table.cell(last + 1, 1).plainText() == table.cell(first, 1).plainText())
             ++last;
         if (last > first) {
             for (int row = first + 1; row <= last; ++row)
@@ -208,6 +202,30 @@ void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QStr
         }
         first = last + 1;
     }
+}
+
+} // namespace
+
+void FillForestReportTable(TObjPrint& print, const QString& bookmark, const QString& path) {
+    Document& form = print.form;
+    const ForestKind* kind = forestKindOfPath(path);
+    if (!kind || !kind->rateType || !form.ControlByXSDPath(path))
+        return;
+    const bool reproduction = kind->ratesByTree;
+    const Layout layout = layoutOf(*kind);
+    const std::vector<Treprod> rates =
+        ratesOf(form, QString::number(kind->rateType), readRows(form, path, reproduction), reproduction);
+    int N = 0;
+    for (const Treprod& rate : rates)
+        N += std::max<int>(1, int(rate.arr.size()));
+    docx::Document& word = print.word();
+    docx::Table table = word.bookmark(bookmark).table();
+    if (N > 1)
+        table.addRows(N - 1);
+    int t = 0;
+    for (const Treprod& rate : rates)
+        t = writeRate(table, t, rate, layout, form, reproduction);
+    mergeEqualNumbers(table, N);
     // The report's table is the document's second-last; it joins the one in front of it.
     if (std::vector<docx::Table> tables = word.tables(); tables.size() >= 3)
         tables[tables.size() - 2].joinToPrevious();

@@ -3,6 +3,7 @@
 
 #include "plan/print/forestry/taxation.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
@@ -49,7 +50,8 @@ QString abbreviationOf(const std::vector<Species>& species, const QString& value
 
 /// The name of a classifier value, only where it has one.
 QString namedOnly(const QString& value) {
-    return value.contains('=') ? ClassifierValueText(value) : QString();
+    const CodeName coded(value);
+    return coded.paired() ? coded.name() : QString();
 }
 
 /// The `count` fields of an item, the last one taking the rest.
@@ -117,53 +119,108 @@ int CharCount(const QString& text, QChar character) {
     return int(text.count(character));
 }
 
-void FillTaxationTable(TObjPrint& print, docx::Table table, const QString& path) {
-    Document& form = print.form;
-    const Table* grid = gridAt(form, path);
-    if (!grid)
-        return;
-    const std::vector<Species> species = readSpecies(form.description());
-    if (grid->rowCount() == 0)
-        return;
-    auto cell = [&](int row, const QString& part) { return cellByPathPart(form, path, row, base + part); };
+namespace {
 
-    const QString& quarter = print.fSelQuart;
-    docx::Document& word = print.word();
-    if (!quarter.isEmpty() && word.hasBookmark(quarterMark)) {
-        // The run of digits and commas at the bookmark, such as the list of all quarters, becomes this quarter.
-        const int at = word.bookmark(quarterMark).range().start();
-        const QString text = word.range(at, at + 100).text();
-        int length = 0;
-        while (length < text.size() && QString("0123456789,").contains(text[length]))
-            ++length;
-        if (length < text.size())
-            word.range(at, at + length).setText(quarter);
-    }
+/// The run of digits and commas at the quarter's bookmark, such as the list of all quarters, becomes this quarter.
+void markQuarter(docx::Document& word, const QString& quarter) {
+    if (quarter.isEmpty() || !word.hasBookmark(quarterMark))
+        return;
+    const int at = word.bookmark(quarterMark).range().start();
+    const QString text = word.range(at, at + 100).text();
+    int length = 0;
+    while (length < text.size() && QString("0123456789,").contains(text[length]))
+        ++length;
+    if (length < text.size())
+        word.range(at, at + length).setText(quarter);
+}
 
-    std::vector<int> printed;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const QString number = cell(row, "taxationNumber");
-        if (!quarter.isEmpty() && (!number.contains('(') || !EqualText(Trim(textBefore(number, "(")), quarter)))
-            continue;
-        if (TryStrToFloat(cell(row, "CuttingSquares")).value_or(0) > 0)
-            printed.push_back(row);
+/// The storeys of an allotment's tree items, one line an item: the fields of a storey merged over the lines of its
+/// run of items, the fields of an item on its own line.
+void writeStoreys(docx::Table table, int V, int n, const QString& trees, const std::vector<Species>& species) {
+    const QStringList items = trees.split(';');
+    const int count = CharCount(items.value(0), '#') + 1;
+    std::vector<QStringList> fields;
+    for (int item = 0; item < n; ++item)
+        fields.push_back(fieldsOf(items.value(item), count));
+    auto sameStorey = [&](const QStringList& a, const QStringList& b) {
+        return EqualText(a[0], b[0]) && EqualText(a[1], b[1]);
+    };
+    QStringList previous = {"$$", "$$"};
+    int r = 0;
+    for (int item = 0; item < n; ++item) {
+        const QStringList& f = fields[size_t(item)];
+        if (!sameStorey(f, previous)) {
+            int s = 0;
+            while (item + s + 1 < n && sameStorey(fields[size_t(item + s + 1)], f))
+                ++s;
+            if (s > 0)
+                for (const int column : {4, 5, 6, 12, 13, 14})
+                    table.cell(V + r, column).merge(table.cell(V + r + s, column));
+            table.cell(V + r, 4).setText(f[0]);
+            table.cell(V + r, 5).setText(namedOnly(f[1]));
+            table.cell(V + r, 6).setText(f[2]);
+            table.cell(V + r, 12).setText(namedOnly(f[3]));
+            table.cell(V + r, 13).setText(f[4]);
+            table.cell(V + r, 14).setText(f[5]);
+            previous = QStringList{f[0], f[1]};
+            r = item + s + 1;
+        }
+        const int line = V + item;
+        const std::pair<int, QString> cells[] = {{7, abbreviationOf(species, f.value(8))},
+                                                 {8, f.value(9)},
+                                                 {9, f.value(10)},
+                                                 {10, f.value(11)},
+                                                 {15, f.value(15)},
+                                                 {16, ClassifierValueText(f.value(12))},
+                                                 {17, f.value(16)}};
+        for (const auto& [column, text] : cells)
+            table.cell(line, column).setText(text);
     }
-    auto linesOf = [&](int row) { return std::max(1, CharCount(cell(row, "treesStoreyInfo"), ';')); };
-    for (const int row : printed)
-        table.addRows(linesOf(row) + 1);
-    // The template's row stays the last one: the total of the cutting area.
-    int V = 1;
-    double stockSum = 0, volumeSum = 0;
-    for (const int row : printed) {
+}
+
+/// The allotment's forest activities, each on a line of its own, in its column merged over the allotment's lines.
+void writeActivities(docx::Table table, int V, int n, const QString& activities) {
+    if (n > 1)
+        table.cell(V, 20).merge(table.cell(V + n - 1, 20));
+    if (activities.isEmpty())
+        return;
+    QStringList names = activities.split(';');
+    names.removeLast(); // the text after the last ";"
+    for (QString& name : names) {
+        if (name.endsWith('#'))
+            name.chop(1);
+        name = ClassifierValueText(name);
+    }
+    table.cell(V, 20).setText(names.join('\n'));
+}
+
+/// The totals line below an allotment's lines, or below the cutting area's.
+void writeTotals(docx::Table table, int line, const char* caption, double stock, double volume) {
+    table.cell(line, 1).merge(table.cell(line, 2));
+    table.cell(line, 1).setText(caption);
+    table.cell(line, 13).setText(sumText(stock));
+    table.cell(line, 16).setText(sumText(volume));
+}
+
+/// One allotment of the cutting area, on its lines from `V` and its totals line; returns its stock and volume.
+class AllotmentLines {
+public:
+    AllotmentLines(Document& form, docx::Table table, const QString& path)
+        : form_(form), table_(table), path_(path), species_(readSpecies(form.description())) {}
+
+    QString cell(int row, const QString& part) const { return cellByPathPart(form_, path_, row, base + part); }
+    int linesOf(int row) const { return std::max(1, CharCount(cell(row, "treesStoreyInfo"), ';')); }
+
+    std::pair<double, double> write(int row, int V) {
         const int n = linesOf(row);
         auto mergedOverLines = [&](int column, const QString& text) {
             if (n > 1)
-                table.cell(V, column).merge(table.cell(V + n - 1, column));
-            table.cell(V, column).setText(text);
+                table_.cell(V, column).merge(table_.cell(V + n - 1, column));
+            table_.cell(V, column).setText(text);
         };
         // An allotment number in brackets follows its quarter; a form without the column of the number alone gives
         // the whole number.
-        QString number = ColumnIndexByPathPart(form, path, base + "taxationNumberTavo") >= 0
+        QString number = ColumnIndexByPathPart(form_, path_, base + "taxationNumberTavo") >= 0
                              ? cell(row, "taxationNumberTavo")
                              : cell(row, "taxationNumber");
         if (number.contains('('))
@@ -172,96 +229,72 @@ void FillTaxationTable(TObjPrint& print, docx::Table table, const QString& path)
         mergedOverLines(2, cell(row, "taxationSquare"));
         mergedOverLines(3, cell(row, "CuttingSquares"));
         mergedOverLines(11, ClassifierValueText(cell(row, "Bonitet")));
-        double stock = 0, volume = 0;
-        if (const std::optional<double> value = TryStrToFloat(cell(row, "taxationResources/stock")))
-            stock += *value;
-        if (const std::optional<double> value = TryStrToFloat(cell(row, "taxationResources/volume")))
-            volume += *value;
+        const double stock = TryStrToFloat(cell(row, "taxationResources/stock")).value_or(0);
+        const double volume = TryStrToFloat(cell(row, "taxationResources/volume")).value_or(0);
+        if (const QString trees = cell(row, "treesStoreyInfo"); trees.contains(';')) {
+            writeStoreys(table_, V, n, trees, species_);
+            writeDescriptions(row, V, n);
+        }
+        writeActivities(table_, V, n, cell(row, "forestsActivities"));
+        writeTotals(table_, V + n, "Всего по выделу", stock, volume);
+        return {stock, volume};
+    }
+
+private:
+    /// The numbered additional descriptions, one a line; the allotment's last line takes all that remain.
+    void writeDescriptions(int row, int V, int n) {
+        int k = 0;
+        const std::pair<const char*, QString (*)(const QString&)> descriptions[] = {
+            {"additionalPlantings/one", undergrowthText},
+            {"additionalPlantings/two/landTwo", namedOnly},
+            {"additionalPlantings/three", reliefText},
+            {"additionalPlantings/four/landFour", namedOnly}};
+        for (int index = 0; index < 4; ++index) {
+            const QString value = cell(row, descriptions[index].first);
+            if (value.isEmpty())
+                continue;
+            writeDescription(table_, V + k, k >= n - 1, QString::number(index + 1), descriptions[index].second(value));
+            if (index < 3 && k < n - 1)
+                ++k;
+        }
+    }
+
+    Document& form_;
+    docx::Table table_;
+    const QString& path_;
+    const std::vector<Species> species_;
+};
+
+} // namespace
+
+void FillTaxationTable(TObjPrint& print, docx::Table table, const QString& path) {
+    Document& form = print.form;
+    const Table* grid = gridAt(form, path);
+    if (!grid || grid->rowCount() == 0)
+        return;
+    AllotmentLines allotments(form, table, path);
+    const QString& quarter = print.fSelQuart;
+    markQuarter(print.word(), quarter);
+    std::vector<int> printed;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString number = allotments.cell(row, "taxationNumber");
+        if (!quarter.isEmpty() && (!number.contains('(') || !EqualText(Trim(textBefore(number, "(")), quarter)))
+            continue;
+        if (TryStrToFloat(allotments.cell(row, "CuttingSquares")).value_or(0) > 0)
+            printed.push_back(row);
+    }
+    for (const int row : printed)
+        table.addRows(allotments.linesOf(row) + 1);
+    // The template's row stays the last one: the total of the cutting area.
+    int V = 1;
+    double stockSum = 0, volumeSum = 0;
+    for (const int row : printed) {
+        const auto [stock, volume] = allotments.write(row, V);
         stockSum += stock;
         volumeSum += volume;
-
-        const QString trees = cell(row, "treesStoreyInfo");
-        if (!trees.isEmpty() && trees.contains(';')) {
-            const QStringList items = trees.split(';');
-            const int count = CharCount(items.value(0), '#') + 1;
-            std::vector<QStringList> fields;
-            for (int item = 0; item < n; ++item)
-                fields.push_back(fieldsOf(items.value(item), count));
-            auto sameStorey = [&](const QStringList& a, const QStringList& b) {
-                return EqualText(a[0], b[0]) && EqualText(a[1], b[1]);
-            };
-            QStringList previous = {"$$", "$$"};
-            int r = 0;
-            for (int item = 0; item < n; ++item) {
-                const QStringList& f = fields[size_t(item)];
-                if (!sameStorey(f, previous)) {
-                    int s = 0;
-                    while (item + s + 1 < n && sameStorey(fields[size_t(item + s + 1)], f))
-                        ++s;
-                    if (s > 0)
-                        for (const int column : {4, 5, 6, 12, 13, 14})
-                            table.cell(V + r, column).merge(table.cell(V + r + s, column));
-                    table.cell(V + r, 4).setText(f[0]);
-                    table.cell(V + r, 5).setText(namedOnly(f[1]));
-                    table.cell(V + r, 6).setText(f[2]);
-                    table.cell(V + r, 12).setText(namedOnly(f[3]));
-                    table.cell(V + r, 13).setText(f[4]);
-                    table.cell(V + r, 14).setText(f[5]);
-                    previous = QStringList{f[0], f[1]};
-                    r = item + s + 1;
-                }
-                const int line = V + item;
-                const std::pair<int, QString> cells[] = {{7, abbreviationOf(species, f.value(8))},
-                                                         {8, f.value(9)},
-                                                         {9, f.value(10)},
-                                                         {10, f.value(11)},
-                                                         {15, f.value(15)},
-                                                         {16, ClassifierValueText(f.value(12))},
-                                                         {17, f.value(16)}};
-                for (const auto& [column, text] : cells)
-                    table.cell(line, column).setText(text);
-            }
-
-            int k = 0;
-            const std::pair<const char*, QString (*)(const QString&)> descriptions[] = {
-                {"additionalPlantings/one", undergrowthText},
-                {"additionalPlantings/two/landTwo", namedOnly},
-                {"additionalPlantings/three", reliefText},
-                {"additionalPlantings/four/landFour", namedOnly}};
-            for (int index = 0; index < 4; ++index) {
-                const QString value = cell(row, descriptions[index].first);
-                if (value.isEmpty())
-                    continue;
-                writeDescription(table, V + k, k >= n - 1, QString::number(index + 1),
-                                 descriptions[index].second(value));
-                if (index < 3 && k < n - 1)
-                    ++k;
-            }
-        }
-
-        if (n > 1)
-            table.cell(V, 20).merge(table.cell(V + n - 1, 20));
-        if (const QString activities = cell(row, "forestsActivities"); !activities.isEmpty()) {
-            QStringList names = activities.split(';');
-            names.removeLast(); // the text after the last ";"
-            for (QString& name : names) {
-                if (name.endsWith('#'))
-                    name.chop(1);
-                name = ClassifierValueText(name);
-            }
-            table.cell(V, 20).setText(names.join('\n'));
-        }
-
-        table.cell(V + n, 1).merge(table.cell(V + n, 2));
-        table.cell(V + n, 1).setText("Всего по выделу");
-        table.cell(V + n, 13).setText(sumText(stock));
-        table.cell(V + n, 16).setText(sumText(volume));
-        V += n + 1;
+        V += allotments.linesOf(row) + 1;
     }
-    table.cell(V, 1).merge(table.cell(V, 2));
-    table.cell(V, 1).setText("Итого по лесосеке");
-    table.cell(V, 13).setText(sumText(stockSum));
-    table.cell(V, 16).setText(sumText(volumeSum));
+    writeTotals(table, V, "Итого по лесосеке", stockSum, volumeSum);
     if (table.previous())
         table.joinToPrevious();
 }

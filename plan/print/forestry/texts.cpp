@@ -14,10 +14,6 @@ const TComplexControl* sectionAt(const Document& form, const QString& path) {
     return control && control->XSDgr ? control : nullptr;
 }
 
-QString nameOf(const QString& value) {
-    return ClassifierValueText(value);
-}
-
 } // namespace
 
 int ColumnIndexByPathPart(const Document& form, const QString& sectionPath, const QString& part) {
@@ -82,7 +78,7 @@ QString ForestDocText(const Document& form, const QString& path) {
         auto cell = [&](const char* part) { return cellByPathPart(form, path, row, part); };
         if (!text.isEmpty())
             text += '\n';
-        text += nameOf(cell("contract/type"));
+        text += ClassifierValueText(cell("contract/type"));
         if (const QString number = cell("contract/number"); !number.isEmpty())
             text += " № " + number;
         if (const QString date = cell("contract/date"); !date.isEmpty())
@@ -147,9 +143,9 @@ QString ForestPlaceText(const Document& form, const QString& path) {
     for (const Tlesn& group : groups) {
         if (&group != &groups.front())
             text += '\n';
-        text += genitiveName(nameOf(group.ul)) + " участкового лесничества";
+        text += genitiveName(ClassifierValueText(group.ul)) + " участкового лесничества";
         if (!group.ur.isEmpty())
-            text += ' ' + genitiveName(nameOf(group.ur)) + " урочища";
+            text += ' ' + genitiveName(ClassifierValueText(group.ur)) + " урочища";
         text += " в кварталах №";
         for (const Tquarter& quarter : group.arQ)
             text += ' ' + quarter.q + " (выд. " + quarter.arTu.join(',') + "),";

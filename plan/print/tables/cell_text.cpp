@@ -1,6 +1,7 @@
 #include "plan/print/tables/cell_text.h"
 
 #include "framework/core/numbers.h"
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/print/form_values.h"
@@ -49,7 +50,9 @@ QString classifierPart(const QString& style, const QString& value) {
 
 QString pickerValue(const CellRow& row, const Policy& policy, const TGridRecord& column, const QString& style) {
     const QString text = row.table->text(row.row, column.index);
-    if (column.subtype == ColumnPicker::Kladr || column.subtype == ColumnPicker::File)
+    if (column.subtype == ColumnPicker::File)
+        return ExtractFileName(text); // as the package names the file, without the user's folder
+    if (column.subtype == ColumnPicker::Kladr)
         return text;
     if (policy.itemStyles && (EqualText(style, "stKlass") || familyCellStyle(style)))
         return styleClassifier(row.form, style, text);

@@ -7,24 +7,51 @@
 
 namespace kivo::forest {
 
-XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when) {
-    const bool empty = text.isEmpty();
+namespace {
+
+/// The forms whose element stands also for an empty cell, and holds what the cell gives.
+std::optional<XmlNode> writtenAlways(XmlNode parent, const XmlName& element, const QString& text, Value value) {
     switch (value) {
     case Value::Number:
         return parent.addChild(element, text);
     case Value::Dash:
-        return parent.addChild(element, empty ? QStringLiteral("-") : text);
+        return parent.addChild(element, text.isEmpty() ? QStringLiteral("-") : text);
     case Value::Decimal4: {
         const std::optional<double> number = TryStrToFloat(text);
         return parent.addChild(element, number ? fixedDecimal(*number, 4) : text);
     }
+    case Value::General: {
+        const XmlNode written = parent.addChild(element);
+        if (const std::optional<double> number = TryStrToFloat(text))
+            written.setText(FloatToStr(*number));
+        return written;
+    }
     case Value::Container:
         return parent.addChild(element);
     default:
-        break;
+        return std::nullopt;
     }
+}
+
+void setReportRate(XmlNode written, const QString& text) {
+    if (const CodeName rate(text); rate.paired()) {
+        written.setAttr("id", rate.code());
+        written.setAttr("name", rate.name());
+    } else {
+        written.setAttr("name", QString(text).replace('$', "\r\n"));
+    }
+}
+
+} // namespace
+
+XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when) {
+    if (const std::optional<XmlNode> written = writtenAlways(parent, element, text, value))
+        return *written;
+    const bool empty = text.isEmpty();
     if (empty && when == When::NonEmpty)
         return {};
+    if (value == Value::Named)
+        return parent.addChild(element).setAttr("name", namePart(text));
     const XmlNode written = parent.addChild(element);
     if (empty)
         return written;
@@ -36,8 +63,8 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         setClassifier(written, text, false);
         break;
     case Value::Measure:
-        if (text.contains('=') && textBefore(text, "=") == "0")
-            written.setAttr("name", textAfter(text, "="));
+        if (const CodeName measure(text); measure.paired() && measure.code() == "0")
+            written.setAttr("name", measure.name());
         else
             setClassifier(written, text, false);
         break;
@@ -45,12 +72,7 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         setCodeName(written, text);
         break;
     case Value::ReportRate:
-        if (text.contains('=')) {
-            written.setAttr("id", KlassPart(text, 1));
-            written.setAttr("name", KlassPart(text, 2));
-        } else {
-            written.setAttr("name", QString(text).replace('$', "\r\n"));
-        }
+        setReportRate(written, text);
         break;
     case Value::NamePart:
         written.setText(namePart(text));
@@ -72,22 +94,23 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
 }
 
 QString namePart(const QString& text) {
-    return text.contains('=') ? textAfter(text, "=") : text;
+    return CodeName(text).nameOrText();
 }
 
 void setClassifier(XmlNode element, const QString& text, bool trimParts) {
-    if (!text.contains('=')) {
+    const CodeName value(text);
+    if (!value.paired()) {
         element.setAttr("name", text);
         return;
     }
-    const QString code = textBefore(text, "="), name = textAfter(text, "=");
-    element.setAttr("id", trimParts ? Trim(code) : code);
-    element.setAttr("name", trimParts ? Trim(name) : name);
+    element.setAttr("id", trimParts ? Trim(value.code()) : value.code());
+    element.setAttr("name", trimParts ? Trim(value.name()) : value.name());
 }
 
 void setCodeName(XmlNode element, const QString& text) {
-    element.setAttr("id", textBefore(text, "="));
-    element.setAttr("name", text.contains('=') ? textAfter(text, "=") : text);
+    const CodeName value(text);
+    element.setAttr("id", value.codeOrText());
+    element.setAttr("name", value.nameOrText());
 }
 
 void textElement(XmlNode parent, const QString& name, const QString& text) {
@@ -114,10 +137,6 @@ void namedClassifier(XmlNode parent, const QString& name, const QString& text, b
 
 QString CapitalizeFirst(const QString& text) {
     return UCase(text.left(1)) + LCase(text.mid(1));
-}
-
-QString codeOf(const QString& text) {
-    return CodeName(text).code();
 }
 
 QString objectNumber(const QString& text) {

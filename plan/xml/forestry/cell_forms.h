@@ -21,11 +21,20 @@ enum class Value {
     Measure,       ///< as RawClassifier, but the code "0" is not written
     CodeName,      ///< id and name; without "=" both hold the whole text
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    Named,         ///< the same as the attribute name; with Always an empty cell gives an empty name
+    General,       ///< always an element: the number in the general form, or nothing where the cell holds none
+    Date,          ///< a date typed as day.month.year, in the schema's form; one that is no date as typed, and named
+    File,          ///< a file's path, without the work folder where it begins with it
     Purpose,       ///< the same, and as the attributes id and name too, as the older projects have it: the name
                    ///< also without a code; a document that is no project gets NamePart
     Location,      ///< a nested location, written by the column's description
     Unwrapped,     ///< the same, its row element lifted into the location
     Nested,        ///< an element always; a nested table in it when the column has a description
+    Places,        ///< a list of the cell's records "subforestry#tract#quarter#units;": a row with a location for each
+                   ///< whose subforestry has a code; with Always the list stands also without the column or its
+                   ///< description, with NonEmpty only where the column has a description
+    PlaceAreas,    ///< a list of the cell's records, each a row with its location and its area: the record's own area
+                   ///< field, else the cell that `also` names
     Place,         ///< a location from the row's own columns below the column's part, in the table's location form
     Container,     ///< an element that only holds the next ones; with NonEmpty, only when its key cell is filled
     ReportRate,    ///< a line's rate: "code=name" as id and name as they stand; a name alone, "$" a line break
@@ -64,8 +73,6 @@ void namedClassifier(XmlNode parent, const QString& name, const QString& text, b
 
 /// The text with its first letter in capitals and the rest in small letters.
 QString CapitalizeFirst(const QString& text);
-/// The code of "code=name" when the "=" follows at least one character; empty otherwise.
-QString codeOf(const QString& text);
 /// The text of an object's number: line feeds become blanks, and a text longer than 50 characters keeps the part
 /// before its first blank, or its first 50 characters.
 QString objectNumber(const QString& text);

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/contract_taxation.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -23,17 +24,17 @@ void WriteContractUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
             continue;
         if (element.hasAttr("name"))
             element = out.parent().insertChild(out.name(), element.nextSibling());
-        const QString code = classifierCode(kind);
-        if (kind.contains('=') && !isBlank(code))
-            element.setAttr("id", code);
-        element.setAttr("name", kind.contains('=') ? classifierName(kind) : kind);
+        const CodeName value(kind);
+        if (value.paired() && !isBlank(value.code()))
+            element.setAttr("id", value.code());
+        element.setAttr("name", value.nameOrText());
     }
 }
 
 void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out) {
     const SectionTable table(run, node.attr("Source"), Pages::All);
     for (int row = 0; row < table.rowCount(); ++row) {
-        textElement(out, "comR:type", codeOf(table.text(row, "type")));
+        textElement(out, "comR:type", CodeName(table.text(row, "type")).code());
         textElement(out, "comR:number", table.text(row, "number"));
         const int dateColumn = table.column("date");
         if (const QString date = table.text(row, dateColumn); !date.isEmpty())
@@ -69,7 +70,7 @@ void WriteTaxObjectsFgis(TObjXML& run, XmlNode node, XmlNode out) {
         const XmlNode object = out.addChild("object");
         const QString key = table.text(row, "number");
         textElement(object, "number", key);
-        textElement(object, "name", codeOf(table.text(row, "name")));
+        textElement(object, "name", CodeName(table.text(row, "name")).code());
         textElement(object, "value", table.text(row, "value"));
         textElement(object, "event", table.text(row, "event"));
         WriteCuttingCoordTable(run, key, object.addChild("coordinateObject"));

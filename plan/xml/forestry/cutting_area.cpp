@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/cutting_area.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -48,8 +49,8 @@ QString valueAt(const QStringList& values, int index) {
 
 /// The id of "id=name", only when the value has "=".
 void idElement(XmlNode parent, const char* name, const QString& value) {
-    if (value.contains('='))
-        parent.addChild(name, textBefore(value, "="));
+    if (const CodeName coded(value); coded.paired())
+        parent.addChild(name, coded.code());
 }
 
 void stockElements(XmlNode parent, const QStringList& values, int first) {
@@ -83,8 +84,8 @@ void writeStoreys(XmlNode out, const QString& cell) {
         tree.addChild("height", valueAt(record, 10));
         tree.addChild("diameter", valueAt(record, 11));
         const XmlNode marketability = tree.addChild("marketabilityClass");
-        if (valueAt(record, 12).contains('='))
-            marketability.setText(textBefore(valueAt(record, 12), "="));
+        if (const CodeName marketabilityClass(valueAt(record, 12)); marketabilityClass.paired())
+            marketability.setText(marketabilityClass.code());
         stockElements(tree.addChild("TreeResources"), record, 13);
         tree.addChild("volumeWoodCommodity", valueAt(record, 17));
         tree.addChild("volumeFuelWood", valueAt(record, 18));
@@ -102,10 +103,9 @@ void writePlantings(const SectionTable& table, int row, XmlNode out) {
         one.addChild("undergrowthSquare", valueAt(values, 4));
     }
     const XmlNode two = out.addChild("two");
-    if (const QString land = table.text(row, "taxationDescription/additionalPlantings/two/landTwo");
-        land.contains('=')) {
+    if (const CodeName land(table.text(row, "taxationDescription/additionalPlantings/two/landTwo")); land.paired()) {
         two.addChild("Two", "2");
-        two.addChild("landTwo", textBefore(land, "="));
+        two.addChild("landTwo", land.code());
     }
     const XmlNode three = out.addChild("three");
     if (const QString cell = table.text(row, "/taxationDescription/additionalPlantings/three"); cell.contains(';')) {
@@ -116,10 +116,9 @@ void writePlantings(const SectionTable& table, int row, XmlNode out) {
         textElement(three, "reliefDirection", valueAt(values, 2));
     }
     const XmlNode four = out.addChild("four");
-    if (const QString land = table.text(row, "taxationDescription/additionalPlantings/four/landFour");
-        land.contains('=')) {
+    if (const CodeName land(table.text(row, "taxationDescription/additionalPlantings/four/landFour")); land.paired()) {
         four.addChild("Four", "4");
-        four.addChild("landFour", textBefore(land, "="));
+        four.addChild("landFour", land.code());
     }
 }
 
@@ -129,8 +128,8 @@ void writeActivities(const QString& cell, XmlNode out) {
     const QStringList items = cell.split(';');
     for (int index = 0; index + 1 < items.size(); ++index) {
         const XmlNode activity = out.addChild("forestActivities").addChild("forestryActivities");
-        if (items[index].contains('='))
-            activity.setText(textBefore(items[index], "="));
+        if (const CodeName kind(items[index]); kind.paired())
+            activity.setText(kind.code());
     }
 }
 
@@ -144,8 +143,8 @@ void WriteCuttingCoordTable(TObjXML& run, const QString& key, XmlNode parent) {
         throw EgxException(Format("В таблице «%s» меньше %d столбцов.",
                                   tableCaption(run.control(coordTable), coordTable), Latitude + 1));
     const XmlNode code = parent.addChild("CsCode");
-    if (const QString system = run.text(coordSystem); system.contains('='))
-        code.setText(textBefore(system, "="));
+    if (const CodeName system(run.text(coordSystem)); system.paired())
+        code.setText(system.code());
     const XmlNode binding = parent.addChild("binding");
     const XmlNode explication = parent.addChild("explication");
     bool selected = false;
@@ -192,8 +191,8 @@ void WriteTaxationDescriptionsFgis(TObjXML& run, XmlNode node, XmlNode out) {
         description.addChild("CuttingSquares", table.number(row, cutting) ? table.text(row, cutting) : "0");
         if (const QString bonitet = table.text(row, "taxationDescription/Bonitet"); !bonitet.isEmpty()) {
             const XmlNode element = description.addChild("Bonitet");
-            if (bonitet.contains('='))
-                element.setText(textBefore(bonitet, "="));
+            if (const CodeName coded(bonitet); coded.paired())
+                element.setText(coded.code());
         }
         const QString resources = "taxationDescription/taxationResources/";
         const int stockEnd = LastPartString(run.document, table.source, resources + "stock");

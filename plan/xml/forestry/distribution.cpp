@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/distribution.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/xml/forestry/grouping.h"
 
@@ -47,9 +48,10 @@ void WriteLandTotals(const Numbers& numbers, const Rows& rows, XmlNode resources
 } // namespace
 
 QString ProtectionGroupCaption(const QString& category, const QString& version) {
-    if (!category.contains('='))
+    const CodeName coded(category);
+    if (!coded.paired())
         return {};
-    const QString code = textBefore(category, "=");
+    const QString& code = coded.code();
     QString caption = "4) ценные леса";
     if (code == "1")
         caption = "1) леса, расположенные на особо охраняемых природных территориях";
@@ -100,9 +102,10 @@ void WriteDSP(TObjXML& run, XmlNode node, XmlNode out) {
             for (const Group& category : groupBy(group.rows, [&](int row) { return categories[row]; })) {
                 const XmlNode categoryRow = categoryInfo.addChild("ns6:row");
                 const XmlNode element = categoryRow.addChild("ns6:protectionCategory");
-                if (textBefore(category.key, "=") != "0")
-                    element.setAttr("id", textBefore(category.key, "="));
-                element.setAttr("name", textAfter(category.key, "="));
+                const CodeName coded(category.key);
+                if (coded.codeOrText() != "0")
+                    element.setAttr("id", coded.codeOrText());
+                element.setAttr("name", coded.name());
                 writeShare(categoryRow, shares, category.rows);
             }
             writeShare(groupRow, shares, group.rows);
@@ -124,7 +127,8 @@ void WriteLandDistribution(TObjXML& run, XmlNode node, XmlNode out) {
     const Found category = findColumn(run, section, "row/protectionCategory");
     const auto name = [&](int row, const Found& column) {
         const QString text = cellText(section, row, column);
-        return text.contains('=') ? Trim(namePart(text)) : text;
+        const CodeName coded(text);
+        return coded.paired() ? Trim(coded.name()) : text;
     };
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);

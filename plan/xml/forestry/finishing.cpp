@@ -5,10 +5,10 @@
 #include "framework/core/trace.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
-#include "plan/document/forestry/location.h"
 #include "plan/xml/finishing/finishing_passes.h"
 #include "plan/xml/finishing/namespaces.h"
 #include "plan/xml/forestry/family.h"
+#include "plan/xml/forestry/location_form.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,7 +152,7 @@ void InsertMissingNodes(const Document& document, XmlNode element) {
     // A location of the newer tables is prefixed, and its forestry takes the prefix of its subforestry.
     const QString own = QString::fromUtf8(subforestry.name());
     const QString prefix = local ? own.left(own.indexOf(':') + 1) : forestryOf(document.kind()).tablePrefix;
-    insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
+    forest::insertForestryOf(document, XmlNode(subforestry), prefix + "forestry");
 }
 
 /// Newer projects call a location given as text "position", in the project's own namespace.

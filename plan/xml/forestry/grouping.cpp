@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/grouping.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
@@ -33,7 +34,8 @@ Rows allRows(const Section& section) {
 
 QString nameKey(const QString& cell) {
     const QString key = Trim(cell);
-    return key.contains('=') ? Trim(textAfter(key, "=")) : key;
+    const CodeName coded(key);
+    return coded.paired() ? Trim(coded.name()) : key;
 }
 
 std::optional<double> Numbers::tryCell(int row, int column) const {

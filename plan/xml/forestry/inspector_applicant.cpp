@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/inspector_applicant.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/xml/forestry/section_table.h"
@@ -36,11 +37,12 @@ void addIfNotEmpty(XmlNode parent, const QString& name, const QString& text) {
 }
 
 void typedDocument(XmlNode parent, const QString& value) {
-    if (codeOf(value).isEmpty())
+    const CodeName kind(value);
+    if (kind.code().isEmpty())
         return;
     const XmlNode type = parent.addChild("doc:typesIdentityDoc");
-    type.addChild("doc:code", codeOf(value));
-    type.addChild("doc:value", textAfter(value, "="));
+    type.addChild("doc:code", kind.code());
+    type.addChild("doc:value", kind.name());
 }
 
 void notaryName(XmlNode parent, Parts& parts) {
@@ -101,7 +103,7 @@ public:
         dateElement(table_, table_.column("/" + kind_ + "/" + field), parent, name);
     }
     void code(XmlNode parent, const QString& name, const QString& field) const {
-        textElement(parent, name, codeOf(this->field(field)));
+        textElement(parent, name, CodeName(this->field(field)).code());
     }
     QString where(const QString& text) const { return table_.source + ": " + text; }
 

@@ -6,75 +6,78 @@
 #include "plan/document/document.h"
 #include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/grid_text/grid_text.h"
+
+#include "framework/core/code_name.h"
+
+#include <cstring>
 
 namespace kivo::forest {
 namespace {
 
-constexpr Part cellOrder[] = {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit, Part::CuttingArea};
-
 /// The forestry of a subforestry, by the subforestry's code (all of a text without "="), as the list names it; both
-/// attributes empty when the list lacks it.
-void writeForestryOf(const Document& document, const QString& subforestry, XmlNode forestry) {
-    const QString code = subforestry.contains('=') ? textBefore(subforestry, "=") : subforestry;
-    const TSubForestry entry = ForestryBySubForestryId(document, Trim(code));
-    forestry.setAttr("id", entry.forestryId);
+/// attributes empty when the list lacks it, or the id left out with `id` NonEmpty.
+void writeForestryOf(const Document& document, const QString& subforestry, XmlNode forestry, When id = When::Always) {
+    const TSubForestry entry = forestryOfSubforestry(document, subforestry);
+    if (id == When::Always || !entry.forestryId.isEmpty())
+        forestry.setAttr("id", entry.forestryId);
     forestry.setAttr("name", entry.forestryName);
 }
 
+/// Whether the nested table written into `out` is a location that the document folds.
+bool foldsLocation(const Document& document, XmlNode out) {
+    const char* name = out.raw().name();
+    const bool location = QLatin1String(name).compare(QLatin1String("location"), Qt::CaseInsensitive) == 0 ||
+                          std::strstr(name, ":location");
+    return location && (forestryOf(document.kind()).developmentProject || forestryOf(document.kind()).plotDesign);
+}
+
+/// The value that the nested table wrote into a part's element: "id=name" of a reference, the text of another.
+QString writtenValue(Part part, XmlNode element) {
+    if (part != Part::Subforestry && part != Part::Tract)
+        return element.text();
+    return CodeName::join(element.attr("id"), element.attr("name"));
+}
+
+/// Folds the places that the nested table wrote into a location; a subforestry alone gets its forestry and empty
+/// quarter and taxation units; one other part, or none, stays as it is.
+void foldWritten(const Document& document, XmlNode location) {
+    if (!foldsLocation(document, location))
+        return;
+    const std::vector<XmlNode> written = location.children();
+    if (written.size() == 1 && cellPartNamed(written[0].name()) == Part::Subforestry) {
+        // Its forestry before it, empty quarter and taxation units after it, all with its prefix.
+        const QString name = written[0].name();
+        Place place;
+        place.subforestry =
+            written[0].hasAttr("id") ? writtenValue(Part::Subforestry, written[0]) : written[0].attr("name");
+        location.removeChildren();
+        writePlace(document,
+                   {.prefix = name.left(name.indexOf(':') + 1),
+                    .forestry = ForestryFrom::Subforestry,
+                    .forestryId = When::NonEmpty,
+                    .references = Value::RawClassifier,
+                    .writesCuttingArea = false},
+                   place, location);
+        return;
+    }
+    if (written.size() < 2)
+        return;
+    std::vector<std::pair<Part, QString>> parts;
+    for (const XmlNode& each : written)
+        for (const XmlNode& element : each.name().contains(QLatin1String("row")) ? each.children() : std::vector{each})
+            if (const std::optional<Part> part = cellPartNamed(element.name()))
+                parts.emplace_back(*part, writtenValue(*part, element));
+    location.removeChildren();
+    writeFolded(document, ForestLocation::fromParts(parts), location);
+}
+
+/// Whether the text reads back as it stands from an element or attribute that holds it.
+bool keptWhole(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isXmlCharacter(c) && !c.isSurrogate(); });
+}
+
 } // namespace
-
-const char* partName(Part part) {
-    switch (part) {
-    case Part::Forestry:
-        return "forestry";
-    case Part::Subforestry:
-        return "subforestry";
-    case Part::Tract:
-        return "tract";
-    case Part::Quarter:
-        return "quarter";
-    case Part::TaxationUnit:
-        return "taxationUnit";
-    case Part::CuttingArea:
-        return "cuttingArea";
-    case Part::CadastralNumber:
-        return "cadastralNumber";
-    }
-    return "";
-}
-
-std::span<const Part> cellParts() {
-    return cellOrder;
-}
-
-QString& Place::operator[](Part part) {
-    switch (part) {
-    case Part::Forestry:
-        if (!forestry)
-            forestry.emplace();
-        return *forestry;
-    case Part::Subforestry:
-        return subforestry;
-    case Part::Tract:
-        return tract;
-    case Part::Quarter:
-        return quarter;
-    case Part::TaxationUnit:
-        return taxationUnit;
-    case Part::CuttingArea:
-        return cuttingArea;
-    case Part::CadastralNumber:
-        return cadastralNumber;
-    }
-    return cadastralNumber;
-}
-
-const QString& Place::operator[](Part part) const {
-    static const QString none;
-    if (part == Part::Forestry)
-        return forestry ? *forestry : none;
-    return const_cast<Place&>(*this)[part];
-}
 
 bool writePlace(const Document& document, const LocationForm& form, const Place& place, XmlNode location) {
     const auto named = [&](Part part) { return form.prefix + partName(part); };
@@ -89,7 +92,7 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
     else if (hasForestry)
         writeForm(location, named(Part::Forestry), *place.forestry, form.references, When::Always);
     else if (form.forestry == ForestryFrom::Subforestry && !place.subforestry.isEmpty())
-        writeForestryOf(document, place.subforestry, location.addChild(named(Part::Forestry)));
+        writeForestryOf(document, place.subforestry, location.addChild(named(Part::Forestry)), form.forestryId);
     if (place.noSubforestry && !place.subforestry.isEmpty())
         location.addChild(named(Part::Subforestry)).setAttr("name", "");
     else
@@ -102,25 +105,56 @@ bool writePlace(const Document& document, const LocationForm& form, const Place&
     return true;
 }
 
-std::vector<Place> cellPlaces(const QString& text) {
-    std::vector<Place> places;
-    for (const QStringList& fields : parseNestedList(text, int(std::size(cellOrder)))) {
-        Place& place = places.emplace_back();
-        for (size_t part = 0; part < std::size(cellOrder); ++part)
-            place[cellOrder[part]] = Trim(fields.value(int(part)));
+void writeFolded(const Document& document, const ForestLocation& places, XmlNode location) {
+    writePlace(document, {.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .forestryId = When::NonEmpty},
+               places.folded(), location);
+}
+
+void insertForestryOf(const Document& document, XmlNode subforestry, const XmlName& name) {
+    writeForestryOf(document, subforestry.attr("id"), subforestry.parent().insertChild(name, subforestry),
+                    When::NonEmpty);
+}
+
+LocationCells::LocationCells(const NestedLayout& layout) {
+    for (const NestedLayout::Placed& placed : layout.placed) {
+        // Each column its own element below the location, its cell written as the nested table writes it as it
+        // stands, the subforestry and the tract picked from their lists.
+        const std::optional<Part> part = cellPartNamed(placed.rowName);
+        plain_ = plain_ && placed.steps.isEmpty() && !placed.joinsLastElement && !placed.rowName.isEmpty() &&
+                 !placed.rowName.contains(QLatin1String("row")) && !placed.rowName.contains('@') &&
+                 !EqualText(placed.controlType, "ctDateEdit") && !EqualText(placed.controlType, "ctKlass") &&
+                 (placed.picked || (part != Part::Subforestry && part != Part::Tract));
+        parts_.push_back(placed.written ? part : std::nullopt);
     }
-    return places;
+}
+
+bool LocationCells::write(const Document& document, const QString& text, XmlNode location) const {
+    if (!plain_ || location.raw().first_child() || !foldsLocation(document, location))
+        return false;
+    const ForestLocation places = ForestLocation::fromCell(text, parts_);
+    int filled = 0;
+    for (const Place& place : places.places)
+        for (const std::optional<Part>& part : parts_)
+            if (part && !place[*part].isEmpty()) {
+                if (!keptWhole(place[*part]))
+                    return false;
+                ++filled;
+            }
+    // One part or none is written as the nested table writes it.
+    if (filled < 2)
+        return false;
+    writeFolded(document, places, location);
+    return true;
+}
+
+const FamilyNestedLists& forestryLocationLists() {
+    static const FamilyNestedLists rules{.written = foldWritten};
+    return rules;
 }
 
 QString locationPrefix(const Document& document, const QString& source) {
     const ForestKind* kind = forestKindOfPath(source);
     return kind ? kind->prefixesFor(document.kind().version).rows : QString();
-}
-
-LocationForm locationForm(const Document& document) {
-    LocationForm form;
-    form.prefix = forestryOf(document.kind()).tablePrefix;
-    return form;
 }
 
 } // namespace kivo::forest

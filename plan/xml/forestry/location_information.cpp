@@ -80,46 +80,12 @@ QHash<QString, double> harvestedAreas(TObjXML& run) {
     return sums;
 }
 
-/// A quarter with its taxation units, in order of first appearance.
-struct TlesTax {
-    QString Quart;
-    QStringList Tax;
-};
-
-/// The quarters of a declaration's tables.
-struct Quarters {
-    std::vector<TlesTax> list;
-
-    void add(const QString& quarter, const QString& unit) {
-        if (quarter.isEmpty())
-            return;
-        auto found =
-            std::find_if(list.begin(), list.end(), [&](const TlesTax& entry) { return entry.Quart == quarter; });
-        if (found == list.end())
-            found = list.insert(list.end(), {quarter, {}});
-        if (!unit.isEmpty() && !found->Tax.contains(unit))
-            found->Tax << unit;
-    }
-    QString quarterText() const {
-        QStringList quarters;
-        for (const TlesTax& entry : list)
-            quarters << entry.Quart;
-        return quarters.join(',');
-    }
-    QString unitText() const {
-        QStringList parts;
-        for (const TlesTax& entry : list)
-            parts << entry.Quart + '(' + entry.Tax.join(", ") + ')';
-        return parts.join("; ");
-    }
-};
-
 /// The whole declaration's place: the header's forestry, the first subforestry and tract of its tables, and all their
 /// quarters with their taxation units.
 Place declarationPlace(TObjXML& run) {
     Place place;
     place.forestry = headerForestry(run, "/forestDeclaration/header/forestry");
-    Quarters quarters;
+    QuarterUnits quarters;
     for (const DeclarationTable each : declarationTables) {
         const SectionTable table(run, declarationTablePath(each), Pages::All);
         if (table.rowCount() == 0)
@@ -133,8 +99,8 @@ Place declarationPlace(TObjXML& run) {
         for (int row = 0; row < table.rowCount(); ++row)
             quarters.add(table.text(row, quarter), table.text(row, unit));
     }
-    place.quarter = quarters.quarterText();
-    place.taxationUnit = quarters.list.empty() ? QString() : quarters.unitText();
+    place.quarter = quarters.quarters();
+    place.taxationUnit = quarters.units(", ", "; ");
     return place;
 }
 
@@ -156,17 +122,13 @@ Place reforestationPlace(TObjXML& run) {
 
 void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
     const KindProfile& kind = run.document.kind();
-    LocationForm form;
     if (forestryOf(kind).declaration) {
         // The whole declaration's cutting area is kept empty: its objects have their own.
-        form.prefix = declarationPrefix(run);
-        form.cuttingAreaWhen = When::Always;
-        writePlace(run.document, form, declarationPlace(run), row.addChild("location"));
+        writePlace(run.document, {.prefix = declarationPrefix(run), .cuttingAreaWhen = When::Always},
+                   declarationPlace(run), row.addChild("location"));
     } else if (kind.kind == "ForestReforestation") {
-        form.prefix = "ct:";
-        form.quarters = When::NonEmpty;
-        form.writesCuttingArea = false;
-        writePlace(run.document, form, reforestationPlace(run), row.addChild("location"));
+        writePlace(run.document, {.prefix = "ct:", .quarters = When::NonEmpty, .writesCuttingArea = false},
+                   reforestationPlace(run), row.addChild("location"));
     }
 }
 

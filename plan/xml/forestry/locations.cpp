@@ -25,18 +25,14 @@ struct CellLocation {
           cuttingArea(findColumn(run, section, maybe("cuttingArea"))) {}
 
     void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
-        LocationForm form;
-        form.prefix = "ns0:";
-        form.forestry = ForestryFrom::Subforestry;
-        form.writesCuttingArea = bool(cuttingArea);
-        Place place;
-        place.subforestry = cellText(section, row, subforestry);
-        place.tract = cellText(section, row, tract);
-        place.quarter = cellText(section, row, quarter);
-        place.taxationUnit = cellText(section, row, taxationUnit);
-        if (cuttingArea)
-            place.cuttingArea = cellText(section, row, cuttingArea);
-        writePlace(run.document, form, place, location);
+        const Place place{.subforestry = cellText(section, row, subforestry),
+                          .tract = cellText(section, row, tract),
+                          .quarter = cellText(section, row, quarter),
+                          .taxationUnit = cellText(section, row, taxationUnit),
+                          .cuttingArea = cellText(section, row, cuttingArea)};
+        writePlace(run.document,
+                   {.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = bool(cuttingArea)},
+                   place, location);
     }
 };
 
@@ -180,10 +176,8 @@ void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
                 category = column("protectionCategory"), total = column("totalArea");
     const TComplexControl* forestry =
         run.document.ControlByXSDPath(QString(plotRoot) + "/descriptionLocation/location/forestry");
-    LocationForm placeForm;
-    placeForm.prefix = "ns0:";
-    placeForm.forestry = ForestryFrom::Subforestry;
-    placeForm.references = Value::RawClassifier;
+    const LocationForm placeForm{
+        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .references = Value::RawClassifier};
 
     for (int row = 0; row < section.rowCount(); ++row) {
         const XmlNode element = section.rows.addChild("row");
@@ -194,8 +188,7 @@ void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
             place.forestry = Trim(forestry->text());
         place.quarter = cellText(section, row, quarter);
         place.taxationUnit = cellText(section, row, unit);
-        if (cutting)
-            place.cuttingArea = cellText(section, row, cutting);
+        place.cuttingArea = cellText(section, row, cutting);
         writePlace(run.document, placeForm, place, element.addChild("ns3:location"));
 
         setCodeAndName(element.addChild("ns3:specialPurpose"), cellText(section, row, purpose));

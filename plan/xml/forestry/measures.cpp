@@ -42,70 +42,53 @@ Names prefixed(const char* prefix, const QStringList& names) {
     return result;
 }
 
-/// Sums of the columns from `first` on over the rows, one element each; zeros when `numbers` is null.
-void writeSums(const Numbers* numbers, const Rows& rows, const Names& names, int first, XmlNode resources) {
-    for (int index = 0; index < int(names.size()); ++index) {
-        if (numbers)
-            addNumber(resources, names[index].constData(), numbers->sum(rows, first + index));
-        else
-            resources.addChild(names[index].constData(), "0");
-    }
-}
-
 /// The quantities of a grouped measure's resources blocks: their element, their children's names, their first column.
 struct Quantities {
     const char* resources;
     Names names;
     int first;
+
+    /// The block of the sums over the rows under `parent`; zeros when `numbers` is null.
+    void sums(const Numbers* numbers, const Rows& rows, XmlNode parent) const {
+        const XmlNode block = parent.addChild(resources);
+        for (int index = 0; index < int(names.size()); ++index)
+            if (numbers)
+                addNumber(block, names[index].constData(), numbers->sum(rows, first + index));
+            else
+                block.addChild(names[index].constData(), "0");
+    }
+
+    /// A record's own quantities: an empty cell stays empty, as the schema's texts allow, where a sum would make it 0.
+    void own(const Numbers& numbers, int row, XmlNode block) const {
+        for (int index = 0; index < int(names.size()); ++index)
+            if (numbers.blank(row, first + index))
+                block.addChild(names[index].constData());
+            else
+                addNumber(block, names[index].constData(), numbers.cell(row, first + index));
+    }
+
+    /// The empty table: zeros in all, and one group of zeros with the key given.
+    void emptyTable(XmlNode table, const char* info, const char* keyElement, const char* key, const char* list) const {
+        sums(nullptr, {}, table);
+        const XmlNode row = table.addChild(info).addChild(QString(info).section(':', 0, 0) + ":row");
+        sums(nullptr, {}, row);
+        row.addChild(keyElement, key);
+        row.addChild(list);
+    }
 };
 
-template <const Quantities& quantities>
-void zeroResources(XmlNode parent) {
-    writeSums(nullptr, {}, quantities.names, 0, parent.addChild(quantities.resources));
-}
-template <const Quantities& quantities>
-void totals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    writeSums(&numbers, rows, quantities.names, quantities.first, resources);
-}
-/// A record's own quantities: an empty cell stays empty, as the schema's texts allow, where a sum would make it 0.
-template <const Quantities& quantities>
-void rowResources(const Numbers& numbers, int row, XmlNode resources) {
-    for (int index = 0; index < int(quantities.names.size()); ++index) {
-        const char* name = quantities.names[index].constData();
-        if (numbers.blank(row, quantities.first + index))
-            resources.addChild(name);
-        else
-            addNumber(resources, name, numbers.cell(row, quantities.first + index));
-    }
-}
-
-/// The empty table of a grouped measure: zeros in all, and one group of zeros with the key given.
-template <const Quantities& quantities>
-void emptyTable(XmlNode table, const char* info, const char* keyElement, const char* key, const char* list) {
-    zeroResources<quantities>(table);
-    const XmlNode row = table.addChild(info).addChild(QString(info).section(':', 0, 0) + ":row");
-    zeroResources<quantities>(row);
-    row.addChild(keyElement, key);
-    row.addChild(list);
-}
-
-Names preventionNames() {
-    QStringList measures;
-    for (const char* measure : preventionMeasures)
-        measures << measure << QString(measure) + "Annual";
-    return prefixed("ns9:", measures);
-}
-
-// The blocks of the grouped prevention: its fourteen quantities in the columns from 2 on.
-const Quantities prevention{"ns9:resources", preventionNames(), 2};
-constexpr auto WritePreventionZeroResources = &zeroResources<prevention>;
-constexpr auto WritePreventionTotals = &totals<prevention>;
-constexpr auto WritePreventionRowResources = &rowResources<prevention>;
-
-void WritePreventionEmpty(XmlNode table) {
-    emptyTable<prevention>(table, "ns9:specialPurposeInfo", "ns9:specialPurpose", "Эксплуатационные леса",
-                           "ns9:locationInfo");
-}
+/// A measure grouped by one key: the sums of all records, then for each key, in the order of its first record, a row
+/// with its sums, its key and the list of its records, each a row of its own quantities.
+struct Grouped {
+    const Quantities& quantities;
+    const char* groups; ///< the list of the groups, whose prefix their rows share
+    Look key;           ///< the cell whose name part groups the records
+    const char* keyElement;
+    const char* records; ///< a group's list of its records
+    int last;            ///< the last column that the grid must have
+    int named;           ///< a group whose records all leave this column empty or "-" lists none; -1 for none
+    TableSpec record;    ///< a record's row, whose container of the quantities' element takes its own
+};
 
 /// A group whose records all leave the column empty or "-" lists none of them.
 bool namesOne(const Section& section, const Rows& rows, int column) {
@@ -115,41 +98,52 @@ bool namesOne(const Section& section, const Rows& rows, int column) {
     return false;
 }
 
-/// The row's location from the untrimmed cell of a fixed column, by the description of the column with `part`.
-void writeFixedLocation(TObjXML& run, const Section& section, int row, int column, const Found& described,
-                        const QString& element, XmlNode parent) {
-    const QString text = rawText(section, row, column);
-    if (described.column && described.column->xnode && !text.isEmpty())
-        writeLocationCell(run, text, described, parent.addChild(element));
-}
-
-void writePreventionGroups(TObjXML& run, const Section& section) {
-    const Found purpose = findColumn(run, section, "/prevention/row/specialPurpose");
-    const Found place = findColumn(run, section, maybe("/prevention/row/location"));
-    findColumn(run, section, at(15));
+void writeGroups(TObjXML& run, const Section& section, const Grouped& spec) {
+    const Found key = findColumn(run, section, spec.key);
+    findColumn(run, section, at(spec.last));
     const Numbers numbers(run, section);
     const Rows rows = allRows(section);
-    WritePreventionTotals(numbers, rows, section.rows.addChild("ns9:resources"));
-    const XmlNode purposes = section.rows.addChild("ns9:specialPurposeInfo");
-    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
-        const XmlNode row = purposes.addChild("ns9:row");
-        WritePreventionTotals(numbers, group.rows, row.addChild("ns9:resources"));
-        row.addChild("ns9:specialPurpose", group.key);
-        const XmlNode places = row.addChild("ns9:locationInfo");
-        for (const int record : group.rows) {
-            const XmlNode item = places.addChild("ns9:row");
-            writeFixedLocation(run, section, record, 1, place, "ns9:location", item);
-            WritePreventionRowResources(numbers, record, item.addChild("ns9:resources"));
-        }
+    spec.quantities.sums(&numbers, rows, section.rows);
+    const XmlNode groups = section.rows.addChild(spec.groups);
+    const QString row = QString(spec.groups).section(':', 0, 0) + ":row";
+    const auto own = [&](int record, XmlNode item) {
+        spec.quantities.own(numbers, record, item.child(spec.quantities.resources));
+    };
+    for (const Group& group : groupBy(rows, [&](int record) { return nameKey(cellText(section, record, key)); })) {
+        const XmlNode element = groups.addChild(row);
+        spec.quantities.sums(&numbers, group.rows, element);
+        element.addChild(spec.keyElement, group.key);
+        Section records = section;
+        records.rows = element.addChild(spec.records);
+        if (spec.named < 0 || namesOne(section, group.rows, spec.named))
+            writeRecords(run, records, spec.record, own, &group.rows);
     }
 }
 
-// Sanitary and recreational measures.
-// The blocks of the grouped measures: area and volumes in the columns 3 to 6.
+Names preventionNames() {
+    QStringList measures;
+    for (const char* measure : preventionMeasures)
+        measures << measure << QString(measure) + "Annual";
+    return prefixed("ns9:", measures);
+}
+
+// The grouped prevention: its fourteen quantities in the columns from 2 on, by special purpose.
+const Quantities prevention{"ns9:resources", preventionNames(), 2};
+constexpr Column preventionRecord[] = {
+    {"ns9:location", typedAt(1), Value::Location, filled},
+    {"ns9:resources", {}, Value::Container},
+};
+const Grouped preventionGroups{prevention,
+                               "ns9:specialPurposeInfo",
+                               contains("/prevention/row/specialPurpose"),
+                               "ns9:specialPurpose",
+                               "ns9:locationInfo",
+                               15,
+                               -1,
+                               {{}, preventionRecord, "ns9:row"}};
+
+// Sanitary and recreational measures: area and volumes in the columns 3 to 6, by special purpose.
 const Quantities sanitary{"ns10:resources", prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"}), 3};
-constexpr auto WriteSanitaryRecreationalZeroResources = &zeroResources<sanitary>;
-constexpr auto WriteSanitaryRecreationalTotals = &totals<sanitary>;
-constexpr auto WriteSanitaryRecreationalRowResources = &rowResources<sanitary>;
 
 constexpr Column sanitaryRowColumns[] = {
     {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
@@ -163,50 +157,31 @@ constexpr Column sanitaryRowColumns[] = {
     {"rationale", contains("row/rationale"), Value::Text, filled},
 };
 
-void WriteSanitaryRecreationalEmpty(XmlNode table) {
-    emptyTable<sanitary>(table, "ns10:specialPurposeInfo", "ns10:specialPurpose", "Эксплуатационные леса",
-                         "ns10:sanritaryRecreationalMeasureInfo");
-}
+constexpr Column sanitaryRecord[] = {
+    {"ns10:sanritaryRecreationalMeasure", typedAt(0), Value::RawClassifier},
+    {"ns10:location", typedAt(2), Value::Location, filled},
+    {"ns10:resources", {}, Value::Container},
+    {"ns10:year", contains("row/year"), Value::Number},
+    {"ns10:rationale", contains("row/rationale")},
+};
+const Grouped sanitaryGroups{sanitary,
+                             "ns10:specialPurposeInfo",
+                             contains("row/specialPurpose"),
+                             "ns10:specialPurpose",
+                             "ns10:sanritaryRecreationalMeasureInfo",
+                             6,
+                             0,
+                             {{}, sanitaryRecord, "ns10:row"}};
 
-void writeSanitaryGroups(TObjXML& run, const Section& section) {
-    const Found purpose = findColumn(run, section, "row/specialPurpose");
-    const Found year = findColumn(run, section, "row/year"), rationale = findColumn(run, section, "row/rationale");
-    const Found place = findColumn(run, section, maybe("row/location"));
-    findColumn(run, section, at(6));
-    const Numbers numbers(run, section);
-    const Rows rows = allRows(section);
-    WriteSanitaryRecreationalTotals(numbers, rows, section.rows.addChild("ns10:resources"));
-    const XmlNode purposes = section.rows.addChild("ns10:specialPurposeInfo");
-    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, purpose)); })) {
-        const XmlNode row = purposes.addChild("ns10:row");
-        WriteSanitaryRecreationalTotals(numbers, group.rows, row.addChild("ns10:resources"));
-        row.addChild("ns10:specialPurpose", group.key);
-        const XmlNode measures = row.addChild("ns10:sanritaryRecreationalMeasureInfo");
-        if (!namesOne(section, group.rows, 0))
-            continue;
-        for (const int record : group.rows) {
-            const XmlNode item = measures.addChild("ns10:row");
-            const XmlNode measure = item.addChild("ns10:sanritaryRecreationalMeasure");
-            if (const QString text = rawText(section, record, 0); !text.isEmpty())
-                setClassifier(measure, text, false);
-            writeFixedLocation(run, section, record, 2, place, "ns10:location", item);
-            WriteSanitaryRecreationalRowResources(numbers, record, item.addChild("ns10:resources"));
-            writeValue(run, item, "ns10:year", cellText(section, record, year), Value::Number, When::Always, year);
-            item.addChild("ns10:rationale", cellText(section, record, rationale));
-        }
-    }
-}
-
-// Forest care.
-// The blocks of forest care: area and annual area in the columns 2 and 3.
+// Forest care: area and annual area in the columns 2 and 3, by farm.
 const Quantities care{"ns12:resources", prefixed("ns12:", {"area", "annualArea"}), 2};
-constexpr auto WriteAreaForestCareZeroResources = &zeroResources<care>;
-constexpr auto WriteAreaForestCareTotals = &totals<care>;
-constexpr auto WriteAreaForestCareRowResources = &rowResources<care>;
-
-void WriteAreaForestCareEmpty(XmlNode table) {
-    emptyTable<care>(table, "ns12:farmInfo", "ns12:farm", "Хвойное", "ns12:treeInfo");
-}
+constexpr Column careRecord[] = {
+    {"ns12:tree", typedAt(1), Value::RawClassifier},
+    {"ns12:typeCare", contains("row/typeCare")},
+    {"ns12:resources", {}, Value::Container},
+};
+const Grouped careGroups{
+    care, "ns12:farmInfo", contains("row/farm"), "ns12:farm", "ns12:treeInfo", 3, 1, {{}, careRecord, "ns12:row"}};
 
 // Reforestation by method, in the agency's order.
 constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
@@ -299,9 +274,10 @@ void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return WritePreventionEmpty(section.rows);
+        return prevention.emptyTable(section.rows, "ns9:specialPurposeInfo", "ns9:specialPurpose",
+                                     "Эксплуатационные леса", "ns9:locationInfo");
     if (isFrom(run, "4.6"))
-        writePreventionGroups(run, section);
+        writeGroups(run, section, preventionGroups);
     else
         writeRows(run, section, preventionRowColumns);
 }
@@ -311,9 +287,10 @@ void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) 
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return WriteSanitaryRecreationalEmpty(section.rows);
+        return sanitary.emptyTable(section.rows, "ns10:specialPurposeInfo", "ns10:specialPurpose",
+                                   "Эксплуатационные леса", "ns10:sanritaryRecreationalMeasureInfo");
     if (isFrom(run, "4.6"))
-        return writeSanitaryGroups(run, section);
+        return writeGroups(run, section, sanitaryGroups);
     std::vector<Column> columns(std::begin(sanitaryRowColumns), std::end(sanitaryRowColumns));
     // A project of 4.4 and 4.5 names the special purpose without its code.
     if (isProject(run) && isOneOf(run, {"4.4", "4.5"}))
@@ -326,29 +303,8 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return WriteAreaForestCareEmpty(section.rows);
-    const Found farm = findColumn(run, section, "row/farm"), care = findColumn(run, section, "row/typeCare");
-    findColumn(run, section, at(3));
-    const Numbers numbers(run, section);
-    const Rows rows = allRows(section);
-    WriteAreaForestCareTotals(numbers, rows, section.rows.addChild("ns12:resources"));
-    const XmlNode farms = section.rows.addChild("ns12:farmInfo");
-    for (const Group& group : groupBy(rows, [&](int row) { return nameKey(cellText(section, row, farm)); })) {
-        const XmlNode row = farms.addChild("ns12:row");
-        WriteAreaForestCareTotals(numbers, group.rows, row.addChild("ns12:resources"));
-        row.addChild("ns12:farm", group.key);
-        const XmlNode trees = row.addChild("ns12:treeInfo");
-        if (!namesOne(section, group.rows, 1))
-            continue;
-        for (const int record : group.rows) {
-            const XmlNode item = trees.addChild("ns12:row");
-            const XmlNode tree = item.addChild("ns12:tree");
-            if (const QString text = rawText(section, record, 1); !text.isEmpty())
-                setClassifier(tree, text, false);
-            item.addChild("ns12:typeCare", cellText(section, record, care));
-            WriteAreaForestCareRowResources(numbers, record, item.addChild("ns12:resources"));
-        }
-    }
+        return care.emptyTable(section.rows, "ns12:farmInfo", "ns12:farm", "Хвойное", "ns12:treeInfo");
+    writeGroups(run, section, careGroups);
 }
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {

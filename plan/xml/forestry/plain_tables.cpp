@@ -208,6 +208,22 @@ constexpr Column locationMeasureColumns[] = {
     {"year", contains("row/year"), text, filled},
 };
 
+// From "4.6" the objects go into groups by their type, each place in a list of its own.
+constexpr Column objectsByTypeColumns[] = {
+    {"ns15:object", endsWith("object"), raw, filled},
+    {"ns15:areaObject", contains("area"), text, filled},
+    {"ns15:locationInfo", {}, Value::Container},
+    {"ns15:locationInfo/ns15:row", {}, Value::Container},
+    {"ns15:locationInfo/ns15:row/ns15:location", contains("location"), location},
+    {"ns15:locationInfo/ns15:row/ns15:area", contains("area"), text, filled},
+    {"ns15:locationInfo/ns15:row/ns15:length", contains("length"), Value::Number},
+    {"ns15:locationInfo/ns15:row/ns15:measure", contains("measure"), Value::Measure, filled},
+    {"ns15:locationInfo/ns15:row/ns15:characteristic", contains("characteristic")},
+    {"ns15:locationInfo/ns15:row/ns15:year", maybe("year")},
+};
+constexpr TableSpec objectsByType{
+    {TableForm::Always, "ns3:", false, true}, objectsByTypeColumns, "ns15:row", objectPrefixes};
+
 constexpr ObjectGroup groups[] = {
     {"ns15:existingObjects", "ns15:forestInfrastructure", "Существующий объект лесной инфраструктуры"},
     {"ns15:existingObjects", "ns15:nonforestInfrastructure",
@@ -248,41 +264,23 @@ const TableSpec surveyWork{ns3, surveyWorkColumns};
 const TableSpec locationMeasure{ns3, locationMeasureColumns};
 
 void WriteObjectsForestType(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::Always, "ns3:", false, true});
+    const Section section = openSection(run, node, out, objectsByType.entry);
     if (section.stopped)
         return;
     const Found type = findColumn(run, section, contains("objectType"), objectPrefixes);
-    const Found object = findColumn(run, section, endsWith("object"));
-    const Found area = findColumn(run, section, contains("area"), objectPrefixes);
-    const Found place = findColumn(run, section, contains("location"), objectPrefixes);
-    const Found length = findColumn(run, section, contains("length"), objectPrefixes);
-    const Found measure = findColumn(run, section, contains("measure"), objectPrefixes);
-    const Found characteristic = findColumn(run, section, contains("characteristic"), objectPrefixes);
-    const Found year = findColumn(run, section, maybe("year"), objectPrefixes);
-
     XmlNode groupElement;
     for (const ObjectGroup& group : groups) {
         if (!groupElement || groupElement.name() != group.element)
             groupElement = section.rows.addChild(group.element);
-        const XmlNode kind = groupElement.addChild(group.kind);
-        const bool first = &group == &groups[0];
-        for (int row = 0; row < section.rowCount(); ++row) {
-            const QString typeText = cellText(section, row, type);
-            if (!(EqualText(typeText, group.type) || (first && typeText.isEmpty())))
-                continue;
-            const XmlNode item = kind.addChild("ns15:row");
-            writeValue(run, item, "ns15:object", cellText(section, row, object), raw, filled, object);
-            writeValue(run, item, "ns15:areaObject", cellText(section, row, area), text, filled, area);
-            const XmlNode placeRow = item.addChild("ns15:locationInfo").addChild("ns15:row");
-            writeValue(run, placeRow, "ns15:location", cellText(section, row, place), location, always, place);
-            writeValue(run, placeRow, "ns15:area", cellText(section, row, area), text, filled, area);
-            writeValue(run, placeRow, "ns15:length", cellText(section, row, length), Value::Number, always, length);
-            writeValue(run, placeRow, "ns15:measure", cellText(section, row, measure), Value::Measure, filled, measure);
-            writeValue(run, placeRow, "ns15:characteristic", cellText(section, row, characteristic), text, always,
-                       characteristic);
-            if (year)
-                writeValue(run, placeRow, "ns15:year", cellText(section, row, year), text, always, year);
-        }
+        Section kind = section;
+        kind.rows = groupElement.addChild(group.kind);
+        // A record that names no type is an existing object of forest infrastructure.
+        std::vector<int> records;
+        for (int row = 0; row < section.rowCount(); ++row)
+            if (const QString typed = cellText(section, row, type);
+                EqualText(typed, group.type) || (&group == &groups[0] && typed.isEmpty()))
+                records.push_back(row);
+        writeRecords(run, kind, objectsByType, {}, &records);
     }
 }
 

@@ -16,165 +16,139 @@ namespace kivo::forest {
 namespace {
 
 constexpr Entry plainRows{TableForm::None, "", true, false};
+constexpr auto always = When::Always;
+constexpr auto filled = When::NonEmpty;
 constexpr auto splitVersion = "4.4";
 
-/// A column by its number; a grid without it ends the run with a message naming the table and the column.
-Found byNumber(const TObjXML& run, const Section& section, int number) {
-    return findColumn(run, section, at(number));
-}
+// The usage types by location of the plot and its designed use: from "4.4" each row lists its places.
+constexpr Column usageColumns[] = {
+    {"ns8:usageType", at(1), Value::Named},
+    {"ns8:locationInfo", maybe("location"), Value::Places, filled},
+};
+constexpr TableSpec usage{plainRows, usageColumns, "ns8:row"};
+// Before it, the plot's use is the first row's location and a list of usage types, and its designed use a row each.
+constexpr Column plotUsageColumns[] = {{"ns8:usageType", at(1), Value::Named}};
+constexpr TableSpec plotUsage{plainRows, plotUsageColumns, "ns8:row"};
+constexpr Column designedUseColumns[] = {
+    {"ns3:location", at(0), Value::Location},
+    {"ns3:usageType", at(1), Value::Named},
+};
+constexpr TableSpec designedUse{plainRows, designedUseColumns};
 
-/// The usage type as the attribute name alone: the cell's name part, also for an empty cell.
-void writeUsageType(XmlNode parent, const QString& element, const QString& cell) {
-    parent.addChild(element).setAttr("name", namePart(cell));
-}
-
-/// A location cell, when the table has a location column with its description.
-void writeLocationOf(const TObjXML& run, XmlNode parent, const QString& element, const QString& text,
-                     const Found& location) {
-    if (location && location.column->xnode)
-        writeLocationCell(run, text, location, parent.addChild(element));
-}
-
-/// The per-row location list of the later layout, into an element that is always written.
-void writeLocationList(const TObjXML& run, XmlNode parent, const QString& prefix, const QString& text,
-                       const Found& location) {
-    const XmlNode list = parent.addChild(prefix + "locationInfo");
-    if (location && location.column->xnode)
-        writeRecordPlaces(run, text, prefix, list);
-}
-
-/// A date typed as day.month.year, as the schema writes it; an empty cell gives an empty element, and a text that is no
-/// date is written as typed and reported.
-QString dateCell(TObjXML& run, const Section& section, int row, int column) {
-    const QString text = Trim(rawText(section, row, column));
-    if (!text.isEmpty() && !parseDate(text).isValid())
-        run.AddError(Format("В таблице «%s» в строке %d столбца %d не дата: «%s».", section.caption(), row + 1,
-                            column + 1, text));
-    return DateToXSD(text);
-}
-
-/// The usage types by location of the plot and its designed use share their layouts.
-void writeUsage(TObjXML& run, XmlNode node, XmlNode out, bool plotUsage) {
-    const Section section = openSection(run, node, out, plainRows);
-    if (section.stopped)
-        return;
-    const Found location = findColumn(run, section, maybe("location"));
-    const bool later = isFrom(run, splitVersion);
-    if (later) {
-        for (int row = 0; row < section.rowCount(); ++row) {
-            const XmlNode element = section.rows.addChild("ns8:row");
-            writeUsageType(element, "ns8:usageType", cellText(section, row, byNumber(run, section, 1)));
-            if (location && location.column->xnode)
-                writeRecordPlaces(run, cellText(section, row, byNumber(run, section, 0)),
-                                  "ns8:", element.addChild("ns8:locationInfo"));
-        }
-        return;
-    }
-    if (plotUsage) {
-        writeLocationOf(run, section.rows, "ns8:location", cellText(section, 0, byNumber(run, section, 0)), location);
-        const XmlNode info = section.rows.addChild("ns8:usageTypeInfo");
-        for (int row = 0; row < section.rowCount(); ++row)
-            writeUsageType(info.addChild("ns8:row"), "ns8:usageType",
-                           cellText(section, row, byNumber(run, section, 1)));
-        return;
-    }
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        writeLocationOf(run, element, "ns3:location", cellText(section, row, byNumber(run, section, 0)), location);
-        writeUsageType(element, "ns3:usageType", cellText(section, row, byNumber(run, section, 1)));
-    }
-}
+constexpr Column encumbranceColumns[] = {
+    {"ns13:usageType", at(2), Value::Named, always, since("4.4")},
+    {"ns13:solution", at(1), Value::Text, always, since("4.4")},
+    {"ns13:date", at(3), Value::Date, always, since("4.4")},
+    {"ns13:locationInfo", maybe("location"), Value::Places, always, since("4.4")},
+    {"ns3:location", at(0), Value::Location, always, before("4.4")},
+    {"ns3:solution", at(1), Value::Text, always, before("4.4")},
+    {"ns3:usageType", at(2), Value::Named, always, before("4.4")},
+    {"ns3:date", at(3), Value::Date, always, before("4.4")},
+};
+constexpr TableSpec encumbrances{plainRows, encumbranceColumns, "ns13:row"};
+constexpr TableSpec oldEncumbrances{plainRows, encumbranceColumns};
 
 } // namespace
 
 void WriteTPU(TObjXML& run, XmlNode node, XmlNode out) {
-    writeUsage(run, node, out, true);
+    Section section = openSection(run, node, out, plainRows);
+    if (section.stopped)
+        return;
+    if (isFrom(run, splitVersion))
+        return writeRecords(run, section, usage);
+    const Found location = findColumn(run, section, at(0));
+    writeValue(run, section.rows, "ns8:location", cellText(section, 0, location), Value::Location, always, location);
+    section.rows = section.rows.addChild("ns8:usageTypeInfo");
+    writeRecords(run, section, plotUsage);
 }
 
 void WriteDesigningUsePDLU(TObjXML& run, XmlNode node, XmlNode out) {
-    writeUsage(run, node, out, false);
+    writeTable(run, node, out, isFrom(run, splitVersion) ? usage : designedUse);
 }
 
 void WriteEncumbrancesPDLU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, plainRows);
-    if (section.stopped)
-        return;
-    const Found location = findColumn(run, section, maybe("location"));
-    const bool later = isFrom(run, splitVersion);
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const QString place = cellText(section, row, byNumber(run, section, 0)),
-                      solution = cellText(section, row, byNumber(run, section, 1)),
-                      usage = cellText(section, row, byNumber(run, section, 2)), date = dateCell(run, section, row, 3);
-        if (later) {
-            const XmlNode element = section.rows.addChild("ns13:row");
-            writeUsageType(element, "ns13:usageType", usage);
-            element.addChild("ns13:solution", solution);
-            element.addChild("ns13:date", date);
-            writeLocationList(run, element, "ns13:", place, location);
-        } else {
-            const XmlNode element = section.rows.addChild("row");
-            writeLocationOf(run, element, "ns3:location", place, location);
-            element.addChild("ns3:solution", solution);
-            writeUsageType(element, "ns3:usageType", usage);
-            element.addChild("ns3:date", date);
-        }
-    }
+    writeTable(run, node, out, isFrom(run, splitVersion) ? encumbrances : oldEncumbrances);
 }
 
 namespace {
 
-/// The columns of the objects' taxation grid; the taxation ones must stand before the storey and tree ones, as
-/// "row/volume", "row/tree" and "row/area" are found inside their paths too.
-struct TaxationColumns {
-    Found object, objectArea, cadastralNumber, location, locationText;
-    Found keys[7]; // location, special purpose, protection category, farm, tree, land, bonitet
-    Found area, volume;
-    Found storey, composition, completeness, age, storeyVolume;
-    Found tree, coefficient, diameter, height, marketability, treeVolume;
+// The objects' taxation grid, folded into objects, taxation rows, storeys and trees: a table of columns each. The
+// taxation ones must stand before the storey and tree ones, as "row/volume", "row/tree" and "row/area" are found inside
+// their paths too.
+constexpr Column objectColumns[] = {
+    {"ns11:object", contains("row/object"), Value::Named},
+    {"ns11:area", contains("row/area"), Value::General},
+    {"ns11:cadastralNumber", contains("row/cadastralNumber"), Value::Text, filled},
+};
+/// The first seven tell a taxation row from the one before: location, special purpose, protection category, farm, tree,
+/// land and bonitet. Without a location column the taxation rows have no location, and its key is empty.
+constexpr Column taxationColumns[] = {
+    {"ns11:location", maybe("row/location"), Value::Location},
+    {"ns11:specialPurpose", contains("row/specialPurpose"), Value::Named},
+    {"ns11:protectionCategory", contains("row/protectionCategory"), Value::Named, filled},
+    {"ns11:farm", contains("row/farm"), Value::Text, filled},
+    {"ns11:tree", contains("row/tree"), Value::Named, filled},
+    {"ns11:nameLand", contains("row/nameLand"), Value::Named},
+    {"ns11:bonitet", contains("row/bonitet"), Value::Named, filled},
+    {"ns11:area", contains("row/area")},
+    {"ns11:volume", contains("row/volume")},
+};
+constexpr int keyCount = 7, protectionKey = 2, treeKey = 4, taxationVolume = 8;
+/// The four after the storey's own carry on from the storey row before where they are empty.
+constexpr Column storeyColumns[] = {
+    {"ns11:treeStorey", contains("treeStoreyInfo/row/treeStorey")},
+    {"ns11:composition", contains("treeStoreyInfo/row/composition")},
+    {"ns11:completeness", contains("treeStoreyInfo/row/completeness"), Value::Named},
+    {"ns11:age", contains("treeStoreyInfo/row/age")},
+    {"ns11:volume", contains("treeStoreyInfo/row/volume")},
+};
+constexpr Column treeColumns[] = {
+    {"ns11:tree", contains("treeInfo/row/tree"), Value::Named},
+    {"ns11:coefficient", contains("treeInfo/row/coefficient")},
+    {"ns11:diameter", contains("treeInfo/row/diameter")},
+    {"ns11:height", contains("treeInfo/row/height")},
+    {"ns11:marketabilityClass", contains("treeInfo/row/marketabilityClass")},
+    {"ns11:volume", contains("treeInfo/row/volume")},
+};
 
-    TaxationColumns(const TObjXML& run, const Section& section) {
-        const auto find = [&](const char* part) { return findColumn(run, section, part); };
-        object = find("row/object");
-        objectArea = find("row/area");
-        cadastralNumber = find("row/cadastralNumber");
-        location = findColumn(run, section, maybe("location"));
-        // Without a location column the taxation rows have no location, and its key is empty.
-        locationText = findColumn(run, section, maybe("row/location"));
-        keys[0] = locationText;
-        const char* parts[] = {"row/specialPurpose", "row/protectionCategory", "row/farm",
-                               "row/tree",           "row/nameLand",           "row/bonitet"};
-        for (int key = 1; key < 7; ++key)
-            keys[key] = find(parts[key - 1]);
-        area = find("row/area");
-        volume = find("row/volume");
-        storey = find("treeStoreyInfo/row/treeStorey");
-        composition = find("treeStoreyInfo/row/composition");
-        completeness = find("treeStoreyInfo/row/completeness");
-        age = find("treeStoreyInfo/row/age");
-        storeyVolume = find("treeStoreyInfo/row/volume");
-        tree = find("treeInfo/row/tree");
-        coefficient = find("treeInfo/row/coefficient");
-        diameter = find("treeInfo/row/diameter");
-        height = find("treeInfo/row/height");
-        marketability = find("treeInfo/row/marketabilityClass");
-        treeVolume = find("treeInfo/row/volume");
+/// One level of the fold: its columns, found once.
+struct Level {
+    std::span<const Column> columns;
+    std::vector<Found> found;
+
+    Level(const TObjXML& run, const Section& section, std::span<const Column> columns) : columns(columns) {
+        for (const Column& column : columns)
+            found.push_back(findColumn(run, section, column.look));
+    }
+
+    std::vector<QString> texts(const Section& section, int row) const {
+        std::vector<QString> texts;
+        for (const Found& column : found)
+            texts.push_back(cellText(section, row, column));
+        return texts;
+    }
+
+    void write(TObjXML& run, XmlNode element, const std::vector<QString>& texts) const {
+        for (std::size_t at = 0; at < columns.size(); ++at)
+            writeValue(run, element, columns[at].element, texts[at], columns[at].value, columns[at].when, found[at]);
+    }
+};
+
+class TaxationFold {
+public:
+    TaxationFold(TObjXML& run, const Section& section)
+        : run_(run), section_(section), objects_(run, section, objectColumns), taxation_(run, section, taxationColumns),
+          storeys_(run, section, storeyColumns), trees_(run, section, treeColumns) {
         // "row/tree" and "row/volume" lie inside the storey and tree paths too: found there, they would write a
         // storey's figures as the taxation row's.
-        const int storeyColumns[] = {storey.index, storeyVolume.index, tree.index, treeVolume.index};
-        for (const Found& taxation : {keys[4], volume})
-            if (section.rowCount() > 0 && std::find(std::begin(storeyColumns), std::end(storeyColumns),
-                                                    taxation.index) != std::end(storeyColumns))
+        const int storeyColumns[] = {storeys_.found[0].index, storeys_.found[4].index, trees_.found[0].index,
+                                     trees_.found[5].index};
+        for (const int taxation : {taxation_.found[treeKey].index, taxation_.found[taxationVolume].index})
+            if (section.rowCount() > 0 && std::ranges::find(storeyColumns, taxation) != std::end(storeyColumns))
                 throw EgxException(Format("В таблице «%s» столбцы таксационных показателей должны стоять перед "
                                           "столбцами ярусов и пород; XML не сформирован.",
                                           section.caption()));
     }
-};
-
-constexpr int protectionKey = 2;
-
-class TaxationFold {
-public:
-    TaxationFold(const TObjXML& run, const Section& section) : run_(run), section_(section), columns_(run, section) {}
 
     void write() {
         for (int row = 0; row < section_.rowCount(); ++row)
@@ -182,126 +156,81 @@ public:
     }
 
 private:
-    QString cell(int row, const Found& column) const { return cellText(section_, row, column); }
+    QString cell(int row, const Level& level, int column) const { return cellText(section_, row, level.found[column]); }
 
     void take(int row) {
-        const QString object = namePart(cell(row, columns_.object));
+        const QString object = namePart(cell(row, objects_, 0));
         // The first record always opens an object, so that no record is left without one.
         if (!objectOpen_ || (!object.isEmpty() && object != object_)) {
             objectOpen_ = true;
             object_ = object;
             openObject(row);
-            for (int key = 0; key < 7; ++key)
-                keys_[key] = cell(row, columns_.keys[key]);
-            storey_ = cell(row, columns_.storey);
-            storeyValues_ = storeyValues(row);
+            keys_ = taxation_.texts(section_, row);
+            storey_ = cell(row, storeys_, 0);
+            storeyValues_ = storeys_.texts(section_, row);
             openTaxation(row);
             openStorey(row, false);
-            tree_ = namePart(cell(row, columns_.tree));
-            writeTree(row);
-            return;
+            return writeTree(row);
         }
-        QString keys[7];
+        const std::vector<QString> keys = taxation_.texts(section_, row);
         bool counted = false, changed = false;
-        for (int key = 0; key < 7; ++key) {
-            keys[key] = cell(row, columns_.keys[key]);
+        for (int key = 0; key < keyCount; ++key) {
             counted = counted || (key != protectionKey && !keys[key].isEmpty());
             changed = changed || keys[key] != keys_[key];
         }
-        const QString storey = cell(row, columns_.storey);
+        const QString storey = cell(row, storeys_, 0);
         const bool newStorey = !storey.isEmpty() && storey != storey_;
         if (counted && (newStorey || changed)) {
             storey_ = storey;
-            for (int key = 0; key < 7; ++key)
-                keys_[key] = keys[key];
+            keys_ = keys;
             openTaxation(row);
             openStorey(row, true);
         } else if (newStorey) {
             storey_ = storey;
             openStorey(row, true);
-        } else if (const QString tree = namePart(cell(row, columns_.tree)); tree != tree_) {
-            tree_ = tree;
-            writeTree(row);
-            return;
-        } else {
+        } else if (namePart(cell(row, trees_, 0)) == tree_) {
             return;
         }
-        tree_ = namePart(cell(row, columns_.tree));
         writeTree(row);
     }
 
     void openObject(int row) {
         run_.partsDone(section_.rows); // the objects before are whole
         const XmlNode element = section_.rows.addChild("ns11:row");
-        element.addChild("ns11:object").setAttr("name", object_);
-        const XmlNode area = element.addChild("ns11:area");
-        if (const std::optional<double> value = TryStrToFloat(cell(row, columns_.objectArea)))
-            area.setText(number(*value));
-        if (const QString text = cell(row, columns_.cadastralNumber); !text.isEmpty())
-            element.addChild("ns11:cadastralNumber", text);
+        objects_.write(run_, element, objects_.texts(section_, row));
         rates_ = element.addChild("ns11:taxationRatesInfo");
-    }
-
-    void writeNamed(XmlNode parent, const char* element, const QString& text, bool always) {
-        if (always || !text.isEmpty())
-            parent.addChild(element).setAttr("name", namePart(text));
     }
 
     void openTaxation(int row) {
         const XmlNode element = rates_.addChild("ns11:row");
-        if (columns_.location && columns_.location.column->xnode)
-            writeLocationCell(run_, cell(row, columns_.locationText), columns_.location,
-                              element.addChild("ns11:location"));
-        writeNamed(element, "ns11:specialPurpose", cell(row, columns_.keys[1]), true);
-        writeNamed(element, "ns11:protectionCategory", cell(row, columns_.keys[2]), false);
-        if (const QString farm = cell(row, columns_.keys[3]); !farm.isEmpty())
-            element.addChild("ns11:farm", farm);
-        writeNamed(element, "ns11:tree", cell(row, columns_.keys[4]), false);
-        writeNamed(element, "ns11:nameLand", cell(row, columns_.keys[5]), true);
-        writeNamed(element, "ns11:bonitet", cell(row, columns_.keys[6]), false);
-        element.addChild("ns11:area", cell(row, columns_.area));
-        element.addChild("ns11:volume", cell(row, columns_.volume));
-        storeys_ = element.addChild("ns11:treeStoreyInfo");
-    }
-
-    std::array<QString, 4> storeyValues(int row) const {
-        return {cell(row, columns_.composition), namePart(cell(row, columns_.completeness)), cell(row, columns_.age),
-                cell(row, columns_.storeyVolume)};
+        taxation_.write(run_, element, taxation_.texts(section_, row));
+        storeyRows_ = element.addChild("ns11:treeStoreyInfo");
     }
 
     /// A storey row; `carried` fills its empty values from the storey row before.
     void openStorey(int row, bool carried) {
-        const std::array<QString, 4> values = storeyValues(row);
-        for (int value = 0; value < 4; ++value)
+        const std::vector<QString> values = storeys_.texts(section_, row);
+        storeyValues_[0] = values[0];
+        for (std::size_t value = 1; value < values.size(); ++value)
             if (!carried || !values[value].isEmpty())
                 storeyValues_[value] = values[value];
-        const XmlNode element = storeys_.addChild("ns11:row");
-        element.addChild("ns11:treeStorey", cell(row, columns_.storey));
-        element.addChild("ns11:composition", storeyValues_[0]);
-        element.addChild("ns11:completeness").setAttr("name", storeyValues_[1]);
-        element.addChild("ns11:age", storeyValues_[2]);
-        element.addChild("ns11:volume", storeyValues_[3]);
-        trees_ = element.addChild("ns11:treeInfo");
+        const XmlNode element = storeyRows_.addChild("ns11:row");
+        storeys_.write(run_, element, storeyValues_);
+        treeRows_ = element.addChild("ns11:treeInfo");
     }
 
     void writeTree(int row) {
-        const XmlNode element = trees_.addChild("ns11:row");
-        element.addChild("ns11:tree").setAttr("name", namePart(cell(row, columns_.tree)));
-        element.addChild("ns11:coefficient", cell(row, columns_.coefficient));
-        element.addChild("ns11:diameter", cell(row, columns_.diameter));
-        element.addChild("ns11:height", cell(row, columns_.height));
-        element.addChild("ns11:marketabilityClass", cell(row, columns_.marketability));
-        element.addChild("ns11:volume", cell(row, columns_.treeVolume));
+        tree_ = namePart(cell(row, trees_, 0));
+        trees_.write(run_, treeRows_.addChild("ns11:row"), trees_.texts(section_, row));
     }
 
-    const TObjXML& run_;
+    TObjXML& run_;
     const Section& section_;
-    const TaxationColumns columns_;
+    const Level objects_, taxation_, storeys_, trees_;
     bool objectOpen_ = false;
     QString object_, storey_, tree_;
-    QString keys_[7];
-    std::array<QString, 4> storeyValues_;
-    XmlNode rates_, storeys_, trees_;
+    std::vector<QString> keys_, storeyValues_;
+    XmlNode rates_, storeyRows_, treeRows_;
 };
 
 } // namespace
@@ -361,12 +290,23 @@ struct Boundaries {
     }
 };
 
-/// The file's path without the work folder, when it begins with it.
-QString withoutWorkFolder(const QString& path, const QString& workFolder) {
-    if (!workFolder.isEmpty() && path.startsWith(workFolder, Qt::CaseInsensitive))
-        return path.mid(workFolder.size());
-    return path;
-}
+// The layout plan: each row with the explication of its object's boundary, which the coordinate table holds.
+constexpr Column layoutColumns[] = {
+    {"ns10:location", at(0), Value::Location, filled},         {"ns10:area", at(1)},
+    {"ns10:usageType", contains("usageType"), Value::Named},   {"ns10:purposeProvision", contains("purposeProvision")},
+    {"ns10:object", contains("object"), Value::Named, filled}, {"ns10:specialMarks", contains("specialMarks")},
+    {"ns10:fileID", contains("fileID"), Value::File},          {"ns10:scale", contains("scale")},
+    {"ns10:coordinateSystem", contains("coordinateSystem")},
+};
+constexpr TableSpec layoutPlan{plainRows, layoutColumns, "ns10:row", {}, {}, {}, true};
+
+// The objects of the plot, each with its places and the area of each.
+constexpr Column objectsColumns[] = {
+    {"object", at(0), Value::Named},
+    {"areaObject", at(1)},
+    {"locationInfo", {Find::Index, "", 2, true}, Value::PlaceAreas, always, any, nullptr, at(1)},
+};
+constexpr TableSpec objects{plainRows, objectsColumns};
 
 } // namespace
 
@@ -382,73 +322,14 @@ void WriteLayoutPlanPDLU(TObjXML& run, XmlNode node, XmlNode out) {
     const Boundaries boundaries(run);
     if (section.rowCount() == 0)
         return;
-    const auto find = [&](const char* part) { return findColumn(run, section, part); };
-    const Found location = findColumn(run, section, maybe("location")), usage = find("usageType"),
-                purpose = find("purposeProvision"), object = find("object"), marks = find("specialMarks"),
-                file = find("fileID"), scale = find("scale"), system = find("coordinateSystem");
-    for (int row = 0; row < section.rowCount(); ++row) {
-        run.partsDone(section.rows); // the rows before are whole
-        const XmlNode element = section.rows.addChild("ns10:row");
-        if (const QString place = cellText(section, row, byNumber(run, section, 0)); !place.isEmpty())
-            writeLocationOf(run, element, "ns10:location", place, location);
-        element.addChild("ns10:area", cellText(section, row, byNumber(run, section, 1)));
-        writeUsageType(element, "ns10:usageType", cellText(section, row, usage));
-        element.addChild("ns10:purposeProvision", cellText(section, row, purpose));
-        const QString name = namePart(cellText(section, row, object));
-        if (!cellText(section, row, object).isEmpty())
-            element.addChild("ns10:object").setAttr("name", name);
-        element.addChild("ns10:specialMarks", cellText(section, row, marks));
-        element.addChild("ns10:fileID", withoutWorkFolder(cellText(section, row, file), run.WorkPath));
-        element.addChild("ns10:scale", cellText(section, row, scale));
-        element.addChild("ns10:coordinateSystem", cellText(section, row, system));
-        boundaries.explicate(name, element.addChild("ns10:explicationInfo"));
-    }
+    const Found object = findColumn(run, section, "object");
+    writeRecords(run, section, layoutPlan, [&](int record, XmlNode row) {
+        boundaries.explicate(namePart(cellText(section, record, object)), row.addChild("ns10:explicationInfo"));
+    });
 }
-
-namespace {
-
-/// The place of the area among the fields of a location entry, when the location column has an area of its own.
-int areaFieldOf(XmlNode locationColumn) {
-    const std::vector<XmlNode> fields = locationColumn.children();
-    for (int field = 0; field < int(fields.size()); ++field)
-        if (fields[field].attr("XPath").endsWith("/area"))
-            return field;
-    return -1;
-}
-
-} // namespace
 
 void WriteObjectsPDLU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, plainRows);
-    if (section.stopped)
-        return;
-    const Found location = findColumn(run, section, maybe("location"));
-    const bool located = location && location.column->xnode;
-    const int areaField = located ? areaFieldOf(location.column->xnode) : -1;
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        writeUsageType(element, "object", cellText(section, row, byNumber(run, section, 0)));
-        const QString objectArea = cellText(section, row, byNumber(run, section, 1));
-        element.addChild("areaObject", objectArea);
-        if (!located)
-            continue;
-        const XmlNode list = element.addChild("locationInfo");
-        QString rest = cellText(section, row, byNumber(run, section, 2));
-        for (qsizetype end = rest.indexOf(';'); end >= 0; end = rest.indexOf(';')) {
-            const QString entry = rest.left(end + 1);
-            rest = rest.mid(end + 1);
-            const XmlNode entryRow = list.addChild("row");
-            writeLocationCell(run, entry, location, entryRow.addChild("location"));
-            const QString bare = entry.left(entry.size() - 1);
-            if (areaField >= 0) {
-                // A typed entry closes every field with "#", so its area is the field of the area's own column.
-                const QString area = Trim(bare.section('#', areaField, areaField));
-                entryRow.addChild("area", area.isEmpty() ? objectArea : area);
-            } else {
-                entryRow.addChild("area", bare.contains('#') ? bare.mid(bare.lastIndexOf('#') + 1) : objectArea);
-            }
-        }
-    }
+    writeTable(run, node, out, objects);
 }
 
 } // namespace kivo::forest

@@ -143,14 +143,14 @@ void WriteCommodityStructurePDLU(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteATR2Empty(XmlNode out) {
-    WriteATR2ZeroResources(out);
+    writeZeroRates(out, atr2Rates);
     const XmlNode row = out.addChild("ns6:specialPurposeInfo").addChild("ns6:row");
     row.addChild("ns6:specialPurpose", "Эксплуатационные леса");
-    WriteATR2ZeroResources(row);
+    writeZeroRates(row, atr2Rates);
     const XmlNode stand = row.addChild("ns6:farmInfo").addChild("ns6:row");
     stand.addChild("ns6:farm", "Хвойное");
     stand.addChild("ns6:tree", "-");
-    WriteATR2ZeroResources(stand);
+    writeZeroRates(stand, atr2Rates);
 }
 
 void WriteATR2(TObjXML& run, XmlNode node, XmlNode out) {
@@ -188,7 +188,7 @@ void WriteATR2(TObjXML& run, XmlNode node, XmlNode out) {
                 const XmlNode stand = farms.addChild("ns6:row");
                 stand.addChild("ns6:farm", forests[entry].farm);
                 stand.addChild("ns6:tree").setAttr("name", namePart(rawText(section, record, 2)));
-                WriteATR2RowResources(section, record, stand.addChild("ns6:resources"));
+                writeRowRates(section, record, atr2Rates.cells, stand.addChild("ns6:resources"));
             }
     }
 }

@@ -71,12 +71,6 @@ std::optional<double> SectionTable::number(int row, int column) const {
     return value;
 }
 
-QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry) {
-    QString id, name;
-    GetForestryOfSubForestry(run, subforestry, id, name);
-    return id + '=' + name;
-}
-
 std::optional<QString> headerForestry(const TObjXML& run, const QString& path) {
     if (!run.control(path))
         return std::nullopt;

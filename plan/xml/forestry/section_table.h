@@ -55,9 +55,6 @@ private:
     int rows_ = 0;
 };
 
-/// The forestry of a subforestry "code=name" as "id=name"; "=" when the text has no "=" or the forestry list lacks it.
-QString forestryOfSubforestry(const TObjXML& run, const QString& subforestry);
-
 /// Where the forestry of a forest row comes from.
 struct ForestrySource {
     /// The header's classifier text, written whenever the header control exists.

@@ -1,5 +1,7 @@
 #include "plan/xml/forestry/table_writer.h"
 
+#include "framework/core/code_name.h"
+#include "framework/core/dates.h"
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
@@ -224,6 +226,17 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const Q
             UnwrapRow(location);
         return location;
     }
+    if (value == Value::Places) {
+        const bool described = column.column && column.column->xnode;
+        if (!described && when == When::NonEmpty)
+            return {};
+        const XmlNode list = parent.addChild(element);
+        if (described)
+            writeRecordPlaces(run, text, QString::fromUtf8(element.utf8()).section(':', 0, 0) + ':', list);
+        return list;
+    }
+    if (value == Value::File && !run.WorkPath.isEmpty() && text.startsWith(run.WorkPath, Qt::CaseInsensitive))
+        return writeForm(parent, element, text.mid(run.WorkPath.size()), Value::Text, when);
     // A plot design's special purpose is a plain text in every version.
     if (value == Value::Purpose && !isProject(run))
         value = Value::NamePart;
@@ -240,6 +253,43 @@ void writeLocationCell(const TObjXML& run, const QString& text, const Found& col
         run.writeNested(text, column.column->xnode, element, false);
 }
 
+namespace {
+
+/// The place of the area among the fields of a location record, when the location column has an area of its own.
+int areaFieldOf(XmlNode locationColumn) {
+    const std::vector<XmlNode> fields = locationColumn.children();
+    for (int field = 0; field < int(fields.size()); ++field)
+        if (fields[field].attr("XPath").endsWith("/area"))
+            return field;
+    return -1;
+}
+
+/// A list of location records with an area each, as `element` under `parent`.
+void writePlaceAreas(const TObjXML& run, const QString& text, const QString& otherArea, const Found& column,
+                     XmlNode parent, const XmlName& element) {
+    if (!column.column || !column.column->xnode)
+        return;
+    const int areaField = areaFieldOf(column.column->xnode);
+    const XmlNode list = parent.addChild(element);
+    QString rest = text;
+    for (qsizetype end = rest.indexOf(';'); end >= 0; end = rest.indexOf(';')) {
+        const QString record = rest.left(end + 1);
+        rest = rest.mid(end + 1);
+        const XmlNode row = list.addChild("row");
+        writeLocationCell(run, record, column, row.addChild("location"));
+        const QString bare = record.left(record.size() - 1);
+        if (areaField >= 0) {
+            // A typed record closes every field with "#", so its area is the field of the area's own column.
+            const QString area = Trim(bare.section('#', areaField, areaField));
+            row.addChild("area", area.isEmpty() ? otherArea : area);
+        } else {
+            row.addChild("area", bare.contains('#') ? bare.mid(bare.lastIndexOf('#') + 1) : otherArea);
+        }
+    }
+}
+
+} // namespace
+
 void UnwrapRow(XmlNode location) {
     for (const XmlNode& child : location.children()) {
         if (child.name() != "row" && !child.name().contains(":row"))
@@ -251,59 +301,25 @@ void UnwrapRow(XmlNode location) {
     }
 }
 
-int CharCount(const QString& text, QChar character) {
-    return int(text.count(character));
-}
-
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
-    if (CharCount(locationText, ';') == 0)
+    const LocationForm form{.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = false};
+    // A text whose first record names no more than the subforestry holds no location.
+    if (!locationText.section(';', 0, 0).contains('#'))
         return;
-    QStringList records = locationText.split(';');
-    records.removeLast(); // what follows the last ";" is no record
-    const int fieldCount = CharCount(records.front(), '#') + 1;
-    if (fieldCount < 2)
-        return;
-    LocationForm form;
-    form.prefix = "ns0:";
-    form.forestry = ForestryFrom::Subforestry;
-    form.writesCuttingArea = false;
-    for (const QString& record : records) {
-        // A record with fewer "#" than the first leaves the fields that find none empty; the last takes the rest.
-        QStringList fields;
-        int from = 0;
-        for (int field = 0; field + 1 < fieldCount; ++field) {
-            const int end = record.indexOf('#', from);
-            fields << (end < 0 ? QString() : record.mid(from, end - from));
-            if (end >= 0)
-                from = end + 1;
-        }
-        fields << record.mid(from);
-        Place place;
-        place.subforestry = fields.value(0);
+    for (Place& place : ForestLocation::fromCell(locationText).places) {
         if (!place.subforestry.contains('='))
             continue;
-        if (const QString tract = fields.value(1); tract.contains('='))
-            place.tract = tract;
-        place.quarter = fields.value(2);
-        place.taxationUnit = fields.value(3);
+        if (!place.tract.contains('='))
+            place.tract.clear();
+        place.cuttingArea.clear();
         writePlace(run.document, form, place, outNode.addChild(prefix + "row").addChild(prefix + "location"));
     }
-}
-
-void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName) {
-    forestryId.clear();
-    forestryName.clear();
-    if (!text.contains('='))
-        return;
-    const TSubForestry entry = ForestryBySubForestryId(run.document, textBefore(text, "="));
-    forestryId = entry.forestryId;
-    forestryName = entry.forestryName;
 }
 
 void writeTable(TObjXML& run, XmlNode node, XmlNode out, const TableSpec& spec) {
     const Section section = openSection(run, node, out, spec.entry);
     if (!section.stopped)
-        writeRows(run, section, spec.columns, spec.row, spec.prefixes, spec.place, spec.rate);
+        writeRecords(run, section, spec);
 }
 
 namespace {
@@ -352,107 +368,158 @@ struct PlaceColumns {
     }
 };
 
+/// A column of a flat section, found once for the section.
+struct Resolved {
+    const Column* column;
+    QByteArray name;                  ///< the element, as the tree spells names
+    std::vector<QByteArray> branches; ///< the containers, as the tree spells names
+    QString container;                ///< their path
+    Found found, also, needs;
+};
+
+bool isSet(const Look& look) {
+    return (look.part && *look.part) || look.find == Find::Index;
+}
+
+/// The rows of a section with their columns found, and the report rates where a row has a rate.
+struct Records {
+    TObjXML& run;
+    const Section& section;
+    const TableSpec& spec;
+    std::vector<Resolved> columns;
+    std::optional<PlaceColumns> places;
+    Found rateCell;
+    const ReportRates* rates = nullptr;
+
+    Found find(const Look& look) const { return findColumn(run, section, look, spec.prefixes); }
+    QString text(int record, const Found& column) const { return cellText(section, record, column); }
+
+    Records(TObjXML& run, const Section& section, const TableSpec& spec) : run(run), section(section), spec(spec) {
+        const QString version = formatVersion(run);
+        for (const Column& column : spec.columns) {
+            if (!column.versions.admits(version))
+                continue;
+            const QStringList steps = QString(column.element).split('/');
+            Resolved& entry = columns.emplace_back(Resolved{&column, steps.last().toUtf8(), {}, {}, {}, {}, {}});
+            for (qsizetype step = 0; step + 1 < steps.size(); ++step)
+                entry.branches.push_back(steps[step].toUtf8());
+            entry.container = steps.mid(0, steps.size() - 1).join('/');
+            if (column.value == Value::Place)
+                places.emplace(run, section, spec.place);
+            else if (column.value != Value::Container || column.when == When::NonEmpty) {
+                // A column that another cell opens is needed only where that cell is filled.
+                Look look = column.look;
+                look.optional = look.optional || isSet(column.needs);
+                entry.found = find(look);
+            }
+            if (isSet(column.also))
+                entry.also = find(column.also);
+            if (isSet(column.needs))
+                entry.needs = find(column.needs);
+        }
+        rateCell = isSet(spec.rate) ? find(spec.rate) : Found();
+        rates = rateCell ? &reportRates(run) : nullptr;
+    }
+
+    void write(int record, XmlNode element) const {
+        // The line of the row's rate: from the classifier for a rate with a code, from the row's own cells for one
+        // typed by name, none without a rate.
+        const CodeName rate(rates ? text(record, rateCell) : QString());
+        const ReportRate line = rate.paired() ? rates->FindReportRate(rate.code()) : ReportRate();
+        QStringList closed; ///< containers that their cells left out
+        for (const Resolved& entry : columns) {
+            const Column& column = *entry.column;
+            const bool listed =
+                column.value == Value::Container || (column.value == Value::Places && column.when == When::Always);
+            if ((column.look.optional && !entry.found && !listed) || closed.contains(entry.container))
+                continue;
+            if (!writeColumn(record, entry, element, rate, line))
+                closed << QString(column.element);
+        }
+    }
+
+    /// One column of a record; false when it leaves out a container.
+    bool writeColumn(int record, const Resolved& entry, XmlNode element, const CodeName& rate,
+                     const ReportRate& line) const {
+        const Column& column = *entry.column;
+        if (isSet(column.needs)) {
+            if (text(record, entry.needs).isEmpty())
+                return false;
+            if (!entry.found && !column.look.optional && column.value != Value::Container)
+                find(column.look); // ends the run, naming the column
+        }
+        XmlNode parent = element;
+        for (std::size_t step = 0; step < entry.branches.size() && parent; ++step)
+            parent = parent.child(entry.branches[step].constData());
+        if (!parent)
+            parent = element;
+        const XmlName name = entry.name.constData();
+        if (column.value == Value::Place)
+            places->write(run, section, record, parent.addChild(name));
+        else if (column.value == Value::Container && column.when == When::NonEmpty &&
+                 text(record, entry.found).isEmpty() && text(record, entry.also).isEmpty())
+            return false;
+        else if (column.value == Value::RateCode || column.value == Value::RateUnit)
+            writeRate(record, entry, parent.addChild(name), rate, line);
+        else if (column.value == Value::PlaceAreas)
+            writePlaceAreas(run, text(record, entry.found), text(record, entry.also), entry.found, parent, name);
+        else
+            writeValue(run, parent, name, checked(record, entry), column.value, column.when, entry.found);
+        return true;
+    }
+
+    void writeRate(int record, const Resolved& entry, XmlNode written, const CodeName& rate,
+                   const ReportRate& line) const {
+        const bool own = !rate.paired() && !rate.nameOrText().isEmpty();
+        if (entry.column->value == Value::RateCode) {
+            if (const QString code = own ? text(record, entry.found) : line.codeLine; !code.isEmpty())
+                written.setText(code);
+            return;
+        }
+        if (!own && !line.unitTypeId.isEmpty())
+            written.setAttr("id", line.unitTypeId);
+        written.setAttr("name", own ? text(record, entry.found) : line.unitName);
+    }
+
+    /// The cell's text, or what stands for an empty one; a number or a date that it does not hold is written as typed,
+    /// and the run says so.
+    QString checked(int record, const Resolved& entry) const {
+        QString cell = entry.column->look.asTyped ? rawText(section, record, entry.found) : text(record, entry.found);
+        if (cell.isEmpty() && entry.also.index >= 0)
+            cell = text(record, entry.also);
+        if (cell.isEmpty() && entry.column->fallback)
+            cell = entry.column->fallback;
+        const Value value = entry.column->value;
+        if (value == Value::Decimal4 && !cell.isEmpty() && !TryStrToFloat(cell))
+            run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",
+                                section.caption(), record + 1,
+                                entry.found.column ? columnCaption(*entry.found.column) : QString(), cell));
+        if (value == Value::Date && !cell.isEmpty() && !parseDate(cell).isValid())
+            run.AddError(Format("В таблице «%s» в строке %d столбца %d не дата: «%s».", section.caption(), record + 1,
+                                entry.found.index + 1, cell));
+        return value == Value::Date ? DateToXSD(cell) : cell;
+    }
+};
+
 } // namespace
+
+void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
+                  const std::function<void(int record, XmlNode row)>& finish, const std::vector<int>* only) {
+    const Records records(run, section, spec);
+    for (int at = 0; at < (only ? int(only->size()) : section.rowCount()); ++at) {
+        const int record = only ? (*only)[at] : at;
+        if (spec.streamed)
+            run.partsDone(section.rows);
+        const XmlNode element = section.rows.addChild(spec.row);
+        records.write(record, element);
+        if (finish)
+            finish(record, element);
+    }
+}
 
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row,
                std::span<const char* const> prefixes, const PlaceSpec& place, const Look& rate) {
-    const QString version = formatVersion(run);
-    struct Resolved {
-        const Column* column;
-        QStringList steps;                ///< containers, then the element
-        QByteArray name;                  ///< the element, as the tree spells names
-        std::vector<QByteArray> branches; ///< the containers, as the tree spells names
-        QString container;                ///< their path
-        Found found, also, needs;
-    };
-    std::vector<Resolved> resolved;
-    std::optional<PlaceColumns> places;
-    for (const Column& column : columns) {
-        if (!column.versions.admits(version))
-            continue;
-        Resolved& entry =
-            resolved.emplace_back(Resolved{&column, QString(column.element).split('/'), {}, {}, {}, {}, {}, {}});
-        entry.name = entry.steps.last().toUtf8();
-        for (qsizetype step = 0; step + 1 < entry.steps.size(); ++step)
-            entry.branches.push_back(entry.steps[step].toUtf8());
-        entry.container = entry.steps.mid(0, entry.steps.size() - 1).join('/');
-        if (column.value == Value::Place)
-            places.emplace(run, section, place);
-        else if (column.value != Value::Container || column.when == When::NonEmpty) {
-            // A column that another cell opens is needed only where that cell is filled.
-            Look look = column.look;
-            look.optional = look.optional || (column.needs.part && *column.needs.part);
-            entry.found = findColumn(run, section, look, prefixes);
-        }
-        if (column.also.part && *column.also.part)
-            entry.also = findColumn(run, section, column.also, prefixes);
-        if (column.needs.part && *column.needs.part)
-            entry.needs = findColumn(run, section, column.needs, prefixes);
-    }
-
-    const Found rateCell = rate.part && *rate.part ? findColumn(run, section, rate, prefixes) : Found();
-    const ReportRates* rates = rateCell ? &reportRates(run) : nullptr;
-
-    for (int record = 0; record < section.rowCount(); ++record) {
-        const XmlNode element = section.rows.addChild(row);
-        // The line of the row's rate: from the classifier for a rate with a code, from the row's own cells for one
-        // typed by name, none without a rate.
-        const QString rateText = rates ? cellText(section, record, rateCell) : QString();
-        const bool rateCoded = rateText.contains('=');
-        const ReportRate line = rateCoded ? rates->FindReportRate(KlassPart(rateText, 1)) : ReportRate();
-        QStringList closed; ///< containers that their cells left out
-        for (const auto& [column, steps, name, branches, container, found, also, needs] : resolved) {
-            if (column->look.optional && !found && column->value != Value::Container)
-                continue;
-            if (!closed.isEmpty() && closed.contains(container))
-                continue;
-            if (column->needs.part && *column->needs.part) {
-                if (cellText(section, record, needs).isEmpty()) {
-                    closed << QString(column->element);
-                    continue;
-                }
-                if (!found && !column->look.optional && column->value != Value::Container)
-                    findColumn(run, section, column->look, prefixes); // ends the run, naming the column
-            }
-            XmlNode parent = element;
-            for (std::size_t step = 0; step < branches.size() && parent; ++step)
-                parent = parent.child(branches[step].constData());
-            if (!parent)
-                parent = element;
-            if (column->value == Value::Place) {
-                places->write(run, section, record, parent.addChild(name.constData()));
-                continue;
-            }
-            if (column->value == Value::Container && column->when == When::NonEmpty &&
-                cellText(section, record, found).isEmpty() && cellText(section, record, also).isEmpty()) {
-                closed << QString(column->element);
-                continue;
-            }
-            if (column->value == Value::RateCode || column->value == Value::RateUnit) {
-                const bool own = !rateText.isEmpty() && !rateCoded;
-                const XmlNode written = parent.addChild(name.constData());
-                if (column->value == Value::RateCode) {
-                    if (const QString code = own ? cellText(section, record, found) : line.codeLine; !code.isEmpty())
-                        written.setText(code);
-                    continue;
-                }
-                if (!own && !line.unitTypeId.isEmpty())
-                    written.setAttr("id", line.unitTypeId);
-                written.setAttr("name", own ? cellText(section, record, found) : line.unitName);
-                continue;
-            }
-            QString text = cellText(section, record, found);
-            if (text.isEmpty() && also.index >= 0)
-                text = cellText(section, record, also);
-            if (text.isEmpty() && column->fallback)
-                text = column->fallback;
-            if (column->value == Value::Decimal4 && !text.isEmpty() && !TryStrToFloat(text))
-                run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",
-                                    section.caption(), record + 1,
-                                    found.column ? columnCaption(*found.column) : QString(), text));
-            writeValue(run, parent, name.constData(), text, column->value, column->when, found);
-        }
-    }
+    writeRecords(run, section, {{}, columns, row, prefixes, place, rate});
 }
 
 void noNumber(TObjXML& run, const QString& table, int row, const QString& column, const QString& text) {

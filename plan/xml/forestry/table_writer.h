@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plan/document/forestry/location.h"
 #include "plan/xml/forestry/cell_forms.h"
 #include "plan/xml/forestry/location_form.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -58,6 +58,7 @@ struct Look {
     const char* part = "";
     int index = -1;
     bool optional = false; ///< a missing column leaves its element out instead of ending the run
+    bool asTyped = false;  ///< its cells are taken as they stand, not trimmed
 };
 constexpr Look contains(const char* part) {
     return {Find::Contains, part};
@@ -67,6 +68,9 @@ constexpr Look endsWith(const char* part) {
 }
 constexpr Look at(int index) {
     return {Find::Index, "", index};
+}
+constexpr Look typedAt(int index) {
+    return {Find::Index, "", index, false, true};
 }
 constexpr Look maybe(const char* part) {
     return {Find::Contains, part, -1, true};
@@ -125,6 +129,8 @@ struct TableSpec {
     PlaceSpec place = {};
     /// The cell of a row's report rate, whose line in the rate classifier gives the RateCode and RateUnit columns.
     Look rate = {};
+    /// The rows before each row are whole, so that a long table goes out as it is written.
+    bool streamed = false;
 };
 
 /// The section that the frame opened.
@@ -198,15 +204,10 @@ void writeLocationCell(const TObjXML& run, const QString& text, const Found& col
 /// Moves the children of the first "row" child into the element itself.
 void UnwrapRow(XmlNode location);
 
-/// How often the character occurs in the text.
-int CharCount(const QString& text, QChar character);
 /// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
 /// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The
-/// first record's fields tell how many each has.
+/// fields are read as ForestLocation reads a cell.
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode);
-
-/// The forestry that a subforestry "id=name" belongs to; both empty without "=" or for an unknown subforestry.
-void GetForestryOfSubForestry(const TObjXML& run, const QString& text, QString& forestryId, QString& forestryName);
 
 /// Records that a filled number cell holds no number, naming the table and the column by their captions; the document
 /// is written all the same.
@@ -214,7 +215,12 @@ void noNumber(TObjXML& run, const QString& table, int row, const QString& column
 
 /// Runs a flat section.
 void writeTable(TObjXML& run, XmlNode descNode, XmlNode outNode, const TableSpec& spec);
-/// Writes an element `row` under `section.rows` for each record, with the columns that the version admits.
+/// Writes an element `spec.row` under `section.rows` for each record, or each of `only`, with the columns that the
+/// version admits; `finish` completes each row element with what its columns do not hold.
+void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
+                  const std::function<void(int record, XmlNode row)>& finish = {},
+                  const std::vector<int>* only = nullptr);
+/// The same, of the columns given one by one.
 void writeRows(TObjXML& run, const Section& section, std::span<const Column> columns, const char* row = "row",
                std::span<const char* const> prefixes = {}, const PlaceSpec& place = {}, const Look& rate = {});
 

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/taxation_rates.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
@@ -28,16 +29,37 @@ XmlNode addText(XmlNode parent, const char* name, const QString& text) {
     return element;
 }
 
-/// Everything of a taxation block but its area, from one record.
-void writeRatesAfterArea(const Section& section, int row, XmlNode resources) {
-    addText(resources, "ns7:age", rawText(section, row, 10));
-    setRated(resources.addChild("ns7:bonitet"), rawText(section, row, 11));
-    setRated(resources.addChild("ns7:completeness"), rawText(section, row, 12));
-    addText(resources, "ns7:volume", rawText(section, row, 13));
-    addText(resources, "ns7:ripeAndOverripe", rawText(section, row, 14));
-    addText(resources, "ns7:growth", rawText(section, row, 15));
-    addText(resources, "ns7:composition", rawText(section, row, 16));
+constexpr RateCell atrCells[] = {
+    {"ns7:area", 9, Rated::Text, "0"},           {"ns7:age", 10, Rated::Text, "0"},
+    {"ns7:bonitet", 11, Rated::Classifier, "-"}, {"ns7:completeness", 12, Rated::Classifier, "-"},
+    {"ns7:volume", 13, Rated::Text, "0"},        {"ns7:ripeAndOverripe", 14, Rated::Text, "0"},
+    {"ns7:growth", 15, Rated::Text, "0"},        {"ns7:composition", 16, Rated::Text, "-"},
+};
+constexpr RateCell atr2Cells[] = {
+    {"ns6:composition", 3, Rated::Composition, "-"},
+    {"ns6:age", 4, Rated::Text, "0"},
+    {"ns6:bonitet", 5, Rated::Classifier, "-"},
+    {"ns6:completeness", 6, Rated::Classifier, "-"},
+    {"ns6:middle", 7, Rated::Text, "0"},
+    {"ns6:ripening", 8, Rated::Text, "0"},
+    {"ns6:ripeAndOverripe", 9, Rated::Text, "0"},
+};
+
+} // namespace
+
+void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources) {
+    for (const RateCell& cell : cells) {
+        const QString text = rawText(section, row, cell.column);
+        if (cell.form == Rated::Classifier)
+            setRated(resources.addChild(cell.element), text);
+        else if (cell.form == Rated::Composition)
+            resources.addChild(cell.element, Trim(text).isEmpty() ? QString("-") : Trim(text));
+        else
+            addText(resources, cell.element, text);
+    }
 }
+
+namespace {
 
 /// A block of the grid's own rows: the row that names a special purpose or a farm, and the row after it that closes
 /// the block with its sums, captioned with the name and " всего:" (a special purpose) or " итого:" (a farm).
@@ -87,13 +109,13 @@ const QString farmTotal = QString::fromUtf8(" итого:");
 void writeTreeRow(const Section& section, int row, XmlNode trees) {
     const XmlNode item = trees.addChild("ns7:row");
     setClassifier(item.addChild("ns7:tree"), rawText(section, row, 8), true);
-    WriteATRRowResources(section, row, item.addChild("ns7:resources"));
+    writeRowRates(section, row, atrCells, item.addChild("ns7:resources"));
 }
 
 void writeFarmBlock(const Section& section, const Block& block, XmlNode farms) {
     const XmlNode row = farms.addChild("ns7:row");
     row.addChild("ns7:farm", rawText(section, block.caption, 1));
-    WriteATRRowResources(section, block.total, row.addChild("ns7:resources"));
+    writeRowRates(section, block.total, atrCells, row.addChild("ns7:resources"));
     const XmlNode trees = row.addChild("ns7:treeInfo");
     for (int record = block.caption + 1; record < block.total; ++record)
         writeTreeRow(section, record, trees);
@@ -105,13 +127,13 @@ void writeByTotalRows(const Section& section, int plotRow) {
     const TotalRows totals(section);
     const XmlNode plot = section.rows.addChild("ns7:resources");
     if (plotRow >= 0)
-        WriteATRRowResources(section, plotRow, plot);
+        writeRowRates(section, plotRow, atrCells, plot);
     const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
     if (plotRow >= 0)
         for (const Block& purpose : totals.blocks(0, plotRow, purposeTotal)) {
             const XmlNode row = purposes.addChild("ns7:row");
             row.addChild("ns7:specialPurpose", rawText(section, purpose.caption, 1));
-            WriteATRRowResources(section, purpose.total, row.addChild("ns7:resources"));
+            writeRowRates(section, purpose.total, atrCells, row.addChild("ns7:resources"));
             const XmlNode farms = row.addChild("ns7:farmInfo");
             for (const Block& farm : totals.blocks(purpose.caption + 1, purpose.total, farmTotal))
                 writeFarmBlock(section, farm, farms);
@@ -153,14 +175,14 @@ void writeByGroups(const Section& section, const Numbers& numbers) {
 }
 
 void WriteATREmpty(XmlNode table) {
-    WriteATRZeroResources(table);
+    writeZeroRates(table, atrRates);
     const XmlNode row = table.addChild("ns7:specialPurposeInfo").addChild("ns7:row");
     row.addChild("ns7:specialPurpose", "Эксплуатационные леса");
-    WriteATRZeroResources(row);
+    writeZeroRates(row, atrRates);
     for (const XmlNode farms : {row.addChild("ns7:farmInfo"), table.addChild("ns7:farmInfo")}) {
         const XmlNode farm = farms.addChild("ns7:row");
         farm.addChild("ns7:farm", "Хвойное");
-        WriteATRZeroResources(farm);
+        writeZeroRates(farm, atrRates);
         farm.addChild("ns7:treeInfo");
     }
 }
@@ -200,7 +222,7 @@ void writeRowForm(TObjXML& run, const Section& section) {
 
 /// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
 double rateValue(const QString& cell) {
-    const QString text = cell.contains('=') ? textAfter(cell, "=") : cell;
+    const QString text = CodeName(cell).nameOrText();
     if (const std::optional<double> value = TryStrToFloat(text))
         return *value;
     if (text == "5А")
@@ -210,6 +232,18 @@ double rateValue(const QString& cell) {
 
 } // namespace
 
+const RateBlock atrRates{"ns7:resources", atrCells};
+const RateBlock atr2Rates{"ns6:resources", atr2Cells};
+
+void writeZeroRates(XmlNode parent, const RateBlock& block) {
+    const XmlNode resources = parent.addChild(block.resources);
+    for (const RateCell& cell : block.cells)
+        if (cell.form == Rated::Classifier)
+            resources.addChild(cell.element).setAttr("name", cell.zero);
+        else
+            resources.addChild(cell.element, cell.zero);
+}
+
 std::vector<TForestList> groupForests(const Section& section, int purposeColumn, int farmColumn, bool withPlotFarms) {
     std::vector<TForestList> table;
     for (const char* purpose : purposeWords)
@@ -218,9 +252,7 @@ std::vector<TForestList> groupForests(const Section& section, int purposeColumn,
     for (const char* farm : farmWords)
         table.push_back({{}, farm, {}, 0, {}});
     for (int row = 0; row < section.rowCount(); ++row) {
-        QString purpose = rawText(section, row, purposeColumn);
-        if (purpose.contains('='))
-            purpose = textAfter(purpose, "=");
+        const QString purpose = CodeName(rawText(section, row, purposeColumn)).nameOrText();
         const QString farm = rawText(section, row, farmColumn);
         for (int entry = 0; entry < (withPlotFarms ? 12 : 9); ++entry) {
             TForestList& group = table[entry];
@@ -240,39 +272,10 @@ Rows purposeRows(const std::vector<TForestList>& table, int k) {
     return rows;
 }
 
-void WriteATRRowResources(const Section& section, int row, XmlNode resources) {
-    addText(resources, "ns7:area", rawText(section, row, 9));
-    writeRatesAfterArea(section, row, resources);
-}
-
 void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
     addNumber(resources, "ns7:area", numbers.sum(rows, 9));
-    if (rows.empty())
-        return;
-    writeRatesAfterArea(section, rows.front(), resources);
-}
-
-void WriteATRZeroResources(XmlNode parent) {
-    const XmlNode resources = parent.addChild("ns7:resources");
-    resources.addChild("ns7:area", "0");
-    resources.addChild("ns7:age", "0");
-    resources.addChild("ns7:bonitet").setAttr("name", "-");
-    resources.addChild("ns7:completeness").setAttr("name", "-");
-    resources.addChild("ns7:volume", "0");
-    resources.addChild("ns7:ripeAndOverripe", "0");
-    resources.addChild("ns7:growth", "0");
-    resources.addChild("ns7:composition", "-");
-}
-
-void WriteATR2RowResources(const Section& section, int row, XmlNode resources) {
-    const QString composition = Trim(rawText(section, row, 3));
-    resources.addChild("ns6:composition", composition.isEmpty() ? "-" : composition);
-    addText(resources, "ns6:age", rawText(section, row, 4));
-    setRated(resources.addChild("ns6:bonitet"), rawText(section, row, 5));
-    setRated(resources.addChild("ns6:completeness"), rawText(section, row, 6));
-    addText(resources, "ns6:middle", rawText(section, row, 7));
-    addText(resources, "ns6:ripening", rawText(section, row, 8));
-    addText(resources, "ns6:ripeAndOverripe", rawText(section, row, 9));
+    if (!rows.empty())
+        writeRowRates(section, rows.front(), std::span(atrCells).subspan(1), resources);
 }
 
 void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode resources) {
@@ -294,17 +297,6 @@ void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode r
     addRounded(resources, "ns6:ripeAndOverripe", sums[5] / n, 2);
 }
 
-void WriteATR2ZeroResources(XmlNode parent) {
-    const XmlNode resources = parent.addChild("ns6:resources");
-    resources.addChild("ns6:composition", "-");
-    resources.addChild("ns6:age", "0");
-    resources.addChild("ns6:bonitet").setAttr("name", "-");
-    resources.addChild("ns6:completeness").setAttr("name", "-");
-    resources.addChild("ns6:middle", "0");
-    resources.addChild("ns6:ripening", "0");
-    resources.addChild("ns6:ripeAndOverripe", "0");
-}
-
 void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns4:", true, true, true});
     if (section.stopped)
@@ -315,7 +307,7 @@ void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
         return writeRowForm(run, section);
     // A table without records, written for the texts around it: the totals of nothing and no groups.
     if (section.rowCount() == 0) {
-        WriteATRZeroResources(section.rows);
+        writeZeroRates(section.rows, atrRates);
         section.rows.addChild("ns7:specialPurposeInfo");
         section.rows.addChild("ns7:farmInfo");
         return;

@@ -23,19 +23,38 @@ std::vector<TForestList> groupForests(const Section& section, int purposeColumn,
 /// The records of special purpose group k, its three farms one after another.
 Rows purposeRows(const std::vector<TForestList>& table, int k);
 
-// The block of the average taxation rates: area, age, bonitet, completeness, volume, ripe and overripe, growth,
-// composition, from the columns 9 to 16.
-void WriteATRRowResources(const Section& section, int row, XmlNode resources);
-/// The area summed, the rest from the set's first record.
-void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources);
-void WriteATRZeroResources(XmlNode parent);
+/// How an element of a block of taxation rates takes its cell, as it stands.
+enum class Rated {
+    Text,        ///< the text; an empty cell gives an empty element
+    Classifier,  ///< "code=name" as id and name, trimmed; "-" as name for an empty cell
+    Composition, ///< the trimmed text, "-" for an empty cell
+};
+/// One element of a block of taxation rates: its column, its form, and its text in a block of nothing.
+struct RateCell {
+    const char* element;
+    int column;
+    Rated form;
+    const char* zero;
+};
+/// A block of taxation rates: its element and its cells in the agency's order.
+struct RateBlock {
+    const char* resources;
+    std::span<const RateCell> cells;
+};
+/// The average taxation rates of a project (area, age, bonitet, completeness, volume, ripe and overripe, growth,
+/// composition, from the columns 9 to 16), and a plot's resources by special purpose, farm and tree (composition, age,
+/// bonitet, completeness, middle, ripening, ripe and overripe, from the columns 3 to 9).
+extern const RateBlock atrRates, atr2Rates;
 
-// The block of resources by special purpose, farm and tree: composition, age, bonitet, completeness, middle, ripening,
-// ripe and overripe, from the columns 3 to 9.
-void WriteATR2RowResources(const Section& section, int row, XmlNode resources);
-/// Plain averages over the set.
+/// Cells of a block, of one record, into `resources`.
+void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources);
+/// The block of nothing, its element under `parent`: zeros, and "-" for names and the composition.
+void writeZeroRates(XmlNode parent, const RateBlock& block);
+
+/// The project's block of a set of stands: the area summed, the rest from the set's first record.
+void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources);
+/// The plot's block of a set of stands: plain averages over the set.
 void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode resources);
-void WriteATR2ZeroResources(XmlNode parent);
 
 /// "stATR": the stands as rows, from "4.6" as a table by special purpose, farm and tree.
 void WriteATR(TObjXML& run, XmlNode descNode, XmlNode outNode);

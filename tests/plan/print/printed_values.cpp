@@ -55,15 +55,19 @@ bool holdsWord(const QString& text, const QString& needle) {
 }
 
 void addValues(XmlNode element, const QString& path, const QString& where, std::vector<XmlValue>& values) {
+    QMap<QString, QString> attributes;
+    std::vector<QString> order; // the file's own
     for (const XmlAttribute& attribute : element.attributes()) {
         if (attribute.name == "xmlns" || attribute.name.startsWith("xmlns:"))
             continue;
-        const QString name = "/@" + attribute.name.section(':', -1);
-        if (QString value = collapsed(attribute.value); !value.isEmpty())
-            values.push_back({path + name, where + name, value});
+        order.push_back(attribute.name.section(':', -1));
+        attributes[order.back()] = collapsed(attribute.value);
     }
+    for (const QString& name : order)
+        if (!attributes[name].isEmpty())
+            values.push_back({path + "/@" + name, where + "/@" + name, attributes[name], attributes});
     if (QString text = collapsed(element.text()); !text.isEmpty())
-        values.push_back({path, where, text});
+        values.push_back({path, where, text, attributes});
     QMap<QString, int> seen, total;
     for (XmlNode child = element.firstChild(); child; child = child.nextSibling())
         ++total[child.localName()];
@@ -148,7 +152,10 @@ bool PdfText::holds(const QString& form) const {
     const QString tight = squeezed(needle);
     if (!needle.contains(' ') && tight.size() < 8)
         return false;
-    return squeezedFlowing.contains(tight) || squeezedLayout.contains(tight);
+    // pdftotext itself drops the hyphen of a word that a line's end split where the word had one ("Ф-" "33").
+    return squeezedFlowing.contains(tight) || squeezedLayout.contains(tight) ||
+           (tight.contains('-') &&
+            squeezedFlowing.contains(QRegularExpression(QRegularExpression::escape(tight).replace("\\-", "-?"))));
 }
 
 PdfText textOfPdf(const QString& pdf) {
@@ -184,6 +191,9 @@ CodeNames classifierNames(const QString& schemaFolder) {
 }
 
 QStringList PrintedForms::of(const XmlValue& value) const {
+    if (instead)
+        if (QStringList forms = instead(value); !forms.isEmpty())
+            return forms;
     QStringList forms = {value.value};
     addDateForms(value.value, forms);
     addNumberForms(value.value, forms);

@@ -22,6 +22,9 @@ struct XmlValue {
     QString where;
     /// Trimmed, with inner runs of white space as one blank.
     QString value;
+    /// The attributes of its element (of the element that holds it, for an attribute), by local name: for a value
+    /// that the print joins with another, as a point's prefix with its number.
+    QMap<QString, QString> attributes;
 };
 
 /// Every non-empty element text and attribute value of the file, in document order; namespace declarations are not
@@ -49,10 +52,12 @@ CodeNames classifierNames(const QString& schemaFolder);
 /// The forms in which a print may show a value: the value itself; a date (yyyy-mm-dd, with or without a time) as
 /// dd.mm.yyyy and as "30 декабря 2026"; a number with a comma or a point, without trailing zeros, with two decimals,
 /// with its thousands grouped; an insurance number (SNILS) as 123-456-789 01; a code by its names; and what `more` adds
-/// for the value (a kind's own forms, as a Boolean printed as "Да").
+/// for the value (a kind's own forms, as a Boolean printed as "Да"). Where `instead` gives forms for a value, only
+/// those are looked for.
 struct PrintedForms {
     CodeNames names;
     std::function<QStringList(const XmlValue&)> more;
+    std::function<QStringList(const XmlValue&)> instead;
 
     QStringList of(const XmlValue& value) const;
 };

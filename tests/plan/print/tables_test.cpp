@@ -111,6 +111,9 @@ TEST(QftTable, MacrosReadOtherFieldsAndTheGeometry) {
     const docx::Document printed = form.print();
     EXPECT_EQ(tableText(printed.table(1)), "DR=Ö4|Северное,Луговое,Бор|12|5|50:1");
     EXPECT_EQ(tableText(printed.table(2)), "|Номер\r№50:1/Площадь|4");
+    // A location of records closed by ";", the last field too, prints its first.
+    form.setRows("/t", {{"чзу1", "7=Луговое#3=Бор#12#5;7=Луговое#3=Бор#14#6;"}});
+    EXPECT_EQ(tableText(form.print().table(1)), "DR=Ö4|Северное,Луговое,Бор|12|5|50:1");
 }
 
 TEST(RecordTables, RowsOfAllRecordsShareOneTable) {

@@ -186,7 +186,7 @@ TEST(ForestGroups, AveragesOfStandsRoundHalfToEvenAndNameTheBonitetClass) {
               "<ns6:completeness name='0.8'/><ns6:middle>0</ns6:middle><ns6:ripening>1.5</ns6:ripening>"
               "<ns6:ripeAndOverripe>1.5</ns6:ripeAndOverripe></r>");
     const XmlDocument own("r");
-    forest::WriteATR2RowResources(section, 1, own.root());
+    forest::writeRowRates(section, 1, forest::atr2Rates.cells, own.root());
     EXPECT_THAT(own.root().markup().replace('"', '\''),
                 HasText("<ns6:composition>-</ns6:composition><ns6:age>45</ns6:age><ns6:bonitet name='5Б'/>"));
 }

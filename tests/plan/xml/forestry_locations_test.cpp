@@ -50,8 +50,9 @@ TEST(ForestLocations, ALocationCellIsFoldedFromItsCellsAsFromTheElementsOfItsNes
                              "<Column Caption='Лесосека' XPath='%s/cuttingArea' ControlType='ctTextEdit'/></Column>",
                              path, path, path, path, path, path)));
     const NestedLayout layout(form[root + "/measures/prevention"].table()->column(0).xnode);
-    const LocationCells cells(layout);
-    // Each text as the nested table writes and folds it, and whether the cells may be folded straight.
+    const forest::LocationCells cells(layout);
+    // Each text as the nested table writes and folds it, and whether the cells are folded straight: a cell of fewer
+    // than two parts, or with a character that XML cannot hold, is left to the nested table.
     const struct {
         QString text;
         bool folded;
@@ -59,24 +60,25 @@ TEST(ForestLocations, ALocationCellIsFoldedFromItsCellsAsFromTheElementsOfItsNes
         {"12=Северное#3=Бор#5#1,2#;", true},
         {"12=Северное#3=Бор#5#1#7;12=Северное#3=Бор#5#2#7;9=Дальнее##6#4#8;", true},
         {"12=Северное#=Бор#5#1;Северное#Бор#6##;", true},
-        {"12=Северное#;", true},
+        {"12=Северное#;", false},
         {"12=Северное#3=Бор;", true},
-        {"##5#;", true},
+        {"##5#;", false},
         {"###3#;#3=Бор##4#;", true},
         {"12=Северное#3=Бор#5#1#7#лишнее#;хвост", true},
-        {"12=Северное#3=Бор#5#1", true},
-        {"", true},
+        {"12=Северное#3=Бор#5#1", false},
+        {"", false},
         {QString("12=Север") + QChar(1) + "ное#3=Бор#5#1;", false},
         {QString("12=Северное#3=Бор#5#1") + QChar(0xD83C) + QChar(0xDF32) + ";", false},
     };
     for (const auto& [text, folded] : cases) {
         const XmlDocument straight("ns9:location"), written("ns9:location");
         EXPECT_EQ(cells.write(*form, text, straight.root()), folded) << text;
-        TVirtualGridXML(*form, text, layout, written.root(), false, {}, QString());
-        if (folded)
-            EXPECT_EQ(straight.root().markup(), written.root().markup()) << text;
-        else
+        if (!folded) {
             EXPECT_FALSE(straight.root().firstChild()) << text;
+            TVirtualGridXML(*form, text, layout, straight.root(), false, {}, QString());
+        }
+        TVirtualGridXML(*form, text, layout, written.root(), false, {}, QString());
+        EXPECT_EQ(straight.root().markup(), written.root().markup()) << text;
     }
     const XmlDocument stands("location");
     cells.write(*form, cases[1].text, stands.root());
@@ -193,13 +195,18 @@ TEST(ForestLocations, ALocationTextGivesARowForEachRecordWithASubforestryCode) {
         {"12=Северное;", ""},
         {"12=Северное#15;", "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
                             "name='Северное'/><ns0:quarter/><ns0:taxationUnit/></location></row>"},
-        {"12=Северное#3=Бор#5#1;12=Северное#8;", "<row><location><ns0:forestry id='7' name='Лесное'/>"
-                                                 "<ns0:subforestry id='12' name='Северное'/><ns0:tract id='3' "
-                                                 "name='Бор'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit>1"
-                                                 "</ns0:taxationUnit></location></row><row><location>"
-                                                 "<ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' "
-                                                 "name='Северное'/><ns0:quarter/><ns0:taxationUnit>8"
-                                                 "</ns0:taxationUnit></location></row>"},
+        // A short record's fields are read in their order, as the form shows them: the second is the tract.
+        {"12=Северное#3=Бор#5#1;12=Северное#8=Ключи;",
+         "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' name='Северное'/><ns0:tract "
+         "id='3' name='Бор'/><ns0:quarter>5</ns0:quarter><ns0:taxationUnit>1</ns0:taxationUnit></location></row>"
+         "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' name='Северное'/><ns0:tract "
+         "id='8' name='Ключи'/><ns0:quarter/><ns0:taxationUnit/></location></row>"},
+        // A record of more fields than the first keeps its units to themselves.
+        {"12=Северное##5#1;12=Северное##6#2#7;",
+         "<row><location><ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' name='Северное'/>"
+         "<ns0:quarter>5</ns0:quarter><ns0:taxationUnit>1</ns0:taxationUnit></location></row><row><location>"
+         "<ns0:forestry id='7' name='Лесное'/><ns0:subforestry id='12' name='Северное'/><ns0:quarter>6</ns0:quarter>"
+         "<ns0:taxationUnit>2</ns0:taxationUnit></location></row>"},
     };
     for (const auto& [text, written] : cases) {
         TObjXML run(*form, form.ui, {});

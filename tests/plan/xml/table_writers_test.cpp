@@ -144,7 +144,8 @@ TEST(NestedTable, FoldsAForestLocationAndPrintsIt) {
               "<ns0:quarter>12,14</ns0:quarter><ns0:taxationUnit>12(3,5),14(1)</ns0:taxationUnit></location>");
 
     const TVirtualGridXML cells(*form, text, description.root());
-    EXPECT_EQ(forestLocationText(cells), "участковое лесничество: Северное кв.12 выд.3, кв.14 выд.1, кв.12 выд.5");
+    EXPECT_EQ(forest::forestLocationText(cells),
+              "участковое лесничество: Северное кв.12 выд.3, кв.14 выд.1, кв.12 выд.5");
     EXPECT_EQ(cells.GetPrintText(2), "12=Северное\n12\n14\n12");
     EXPECT_EQ(cells.Get(1, 2), "1");
 }

@@ -2,6 +2,7 @@
 // and lists that it knows and gives nothing for others.
 
 #include "plan/document/check/rules.h"
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
@@ -9,6 +10,7 @@
 #include "plan/document/forestry/extension.h"
 #include "plan/document/forestry/family.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/location.h"
 #include "plan/document/forestry/point_runs.h"
 #include "plan/document/forestry/user_checks.h"
 #include "plan/document/lists/value_list.h"
@@ -106,8 +108,9 @@ QString lacksTract(const Table& table, int row, int column) {
     if (location == Location::SubforestryColumn) {
         tract = Trim(table.text(row, column + 1));
     } else if (subforestry.contains('#')) {
-        tract = subforestry.count('#') > 1 ? subforestry.section('#', 1, 1) : QString();
-        subforestry = textBefore(subforestry, "#");
+        const forest::Place place = forest::ForestLocation::firstOf(subforestry);
+        tract = Trim(place.tract);
+        subforestry = place.subforestry;
     } else {
         return {};
     }
@@ -228,7 +231,7 @@ QString rateLineOverridden(const Table& table, int row, int column) {
         return {};
     const int rateColumn = GridColumnIndexByPathPart(table.owner(), "row/reportRate");
     const QString rate = rateColumn < 0 ? QString() : Trim(table.text(row, rateColumn));
-    if (!rate.contains('='))
+    if (!CodeName(rate).paired())
         return {};
     QString filed;
     if (code) {
@@ -237,11 +240,12 @@ QString rateLineOverridden(const Table& table, int row, int column) {
             return {};
     } else {
         filed = UnitTypeByReportRate(rate, table.column(rateColumn).source, true);
-        const QString abbreviation = UnitTypeByReportRate(rate, table.column(rateColumn).source, false);
-        if (EqualText(typed, filed) || EqualText(typed, textAfter(filed, "=")) ||
-            EqualText(typed, textAfter(abbreviation, "=")) || typed == textBefore(filed, "="))
+        const CodeName unit(filed);
+        const CodeName abbreviation(UnitTypeByReportRate(rate, table.column(rateColumn).source, false));
+        if (EqualText(typed, filed) || EqualText(typed, unit.name()) || EqualText(typed, abbreviation.name()) ||
+            typed == unit.codeOrText())
             return {};
-        filed = textAfter(filed, "=");
+        filed = unit.name();
     }
     return Format("%s: показатель из классификатора записывает %s «%s», это значение будет потеряно. Выберите "
                   "показатель заново или очистите ячейку.",
@@ -273,7 +277,7 @@ struct Runs {
 
 /// An object's name as the layout plan and the coordinate table are matched: in any case, a classifier's by its name.
 QString objectKey(const QString& name) {
-    return LowerCase(Trim(name.contains('=') ? textAfter(name, "=") : name));
+    return LowerCase(Trim(CodeName(name).nameOrText()));
 }
 
 /// The check takes a table's cells row by row from the first, so the runs are found once for each check of a table,

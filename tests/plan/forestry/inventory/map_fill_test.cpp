@@ -376,6 +376,8 @@ TEST(StandDescriptors, TheLocationOfAPlotListsQuartersAndUnitsOnce) {
     EXPECT_EQ(location.quarters, "1,11");
     EXPECT_EQ(location.unitsByQuarter, "1(3,5),11(3)");
     EXPECT_EQ(location.landCategories, "лесной; болото; ");
+    // Every record of a location cell counts, not its first alone.
+    EXPECT_EQ(plotLocation({row("a#b#1#3#;a#b#2#4#;", "лесной")}).unitsByQuarter, "1(3),2(4)");
 }
 
 TEST(StandTables, TheShippedTablesLoadAndAMissingOneIsNamed) {

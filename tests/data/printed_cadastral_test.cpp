@@ -1,0 +1,165 @@
+// The cadastral documents other than the boundary plan, fully filled, filed and printed: every value of their XML is
+// on paper, or the kind's table below says why not.
+
+#include "framework/core/paths.h"
+#include "tests/data/form_filler.h"
+#include "tests/plan/print/printed_values.h"
+
+#include <iostream>
+
+namespace kivo::test {
+namespace {
+
+/// What no paper form of a cadastral document shows.
+const std::vector<Unprinted> unprintedAnywhere = {
+    {".*/@GUID", "the package's technical id"},
+    {".*/@(NameSoftware|VersionSoftware)", "the program that wrote the file"},
+    {"(/[A-Za-z]+|.*/eDocument)/@Version", "the version of the format"},
+    {".*/(SpelementUnit/@TypeUnit|Spelement_Unit/@Type_Unit)",
+     "the kind of a contour's element: a point in all of them"},
+    {".*Ordinate/@PointPref", "the prefix of a new point, printed joined to its number (н1)"},
+    {".*/@(CsCode|CsId|Cs_Id|EntSys|Ent_Sys)", "the id of the system of coordinates, which the print names"},
+    {".*/Unit", "the unit of an area, which the print names in the caption (м², га)"},
+    {".*/KLADR", "the address's classifier code; the print gives the address in words"},
+    {".*/AppliedFile/@(Name|Kind)", "the name and kind of a file of the package; paper lists the document itself"},
+    {".*/Area/Formula", "the formula of an area's inaccuracy, worked out from the drawing; paper gives the inaccuracy"},
+};
+
+/// A point of a second contour of an existing part, or of a schema's parcel, is filed with a number that its table of
+/// points does not show.
+const Unprinted secondContourPoint = {".*/Contours/Contour/.*/@Num_?Geopoint",
+                                      "left open: a point number of a further contour that the table of points lacks"};
+
+/// What the map-plan of a zone leaves out.
+const std::vector<Unprinted> unprintedInZonePlans = {
+    {".*/TerritorialZone/PermittedUses/.*", "left open: a territorial zone's permitted uses, a table within the zone"},
+};
+
+/// What the map-plan of a territory leaves out.
+const std::vector<Unprinted> unprintedInTerritoryPlans = {
+    {".*/Address/RussianFederation", "the country, the same in every address of the format"},
+    {".*/NaturalObject/Kind", "the kind of natural object, always a forest, which the facts of its forest imply"},
+    {".*/CompositionEZ/InsertEntryParcels/.*", "left open: the entry parcels that join a unified land tenure"},
+};
+
+/// The map-plan of a territory writes the contours of the first parcel for whichever subject its page gives; the
+/// parcel is made that subject's, as drawing it in the GIS does.
+void drawTerritorySubject(Document& document, int round) {
+    static const struct {
+        const char* key;
+        const char* attribute;
+        const char* type;
+    } subjects[] = {
+        {"/MapPlanTerritory/NewParcel/@Definition", "Definition", "Земельный участок"},
+        {"/MapPlanTerritory/SpecifyParcel/ExistParcel/@CadastralNumber", "CadastralNumber", "Земельный участок"},
+        {"/MapPlanTerritory/SpecifyParcel/ExistEZ/ExistEZParcels/@CadastralNumber", "CadastralNumber",
+         "Земельный участок"},
+        {"/MapPlanTerritory/CadastralErrorParcel/CadastralErrorExistParcel/@CadastralNumber", "CadastralNumber",
+         "Земельный участок"},
+        {"/MapPlanTerritory/CadastralErrorParcel/CadastralErrorExistEZ/CadastralErrorEZ/@CadastralNumber",
+         "CadastralNumber", "Земельный участок"},
+        {"/MapPlanTerritory/ObjectRealty/@CadastralNumber", "CadastralNumber", "ОКС"},
+        {"/MapPlanTerritory/CadastralErrorObjectRealty/@CadastralNumber", "CadastralNumber", "ОКС"},
+    };
+    const auto& subject = subjects[size_t(round / roundsInSet) % std::size(subjects)];
+    Parcel& parcel = document.geometryByName(newParcelsControl)->parcels.front();
+    parcel.setAttr("ObjectType", subject.type);
+    parcel.setAttr(subject.attribute, document.GetValueByXSDPath(subject.key, true));
+}
+
+/// A kind, the rounds of the filler that together reach each of its alternatives, and what its print leaves out.
+struct PrintedKind {
+    const char* schema;
+    std::vector<int> rounds;
+    std::vector<Unprinted> unprinted;
+    void (*prepare)(Document&, int round) = nullptr;
+};
+
+const PrintedKind printedKinds[] = {
+    {"TPBuilding", {0, 1, 2, 3}, {}},
+    {"TPApartHouse", {0, 1, 2, 3}, {}},
+    {"TPExistBuilding", {0, 1, 2, 3}, {secondContourPoint}},
+    {"TPConstruction", {0, 1, 2, 3}, {}},
+    {"TPExistConstruction", {0, 1, 2, 3}, {secondContourPoint}},
+    {"MapPlanZone", {0, 1, 2, 3}, unprintedInZonePlans},
+    {"MapPlanBoundary", {0, 1, 2, 3}, {}},
+    {"Territory", {0, 1, 2, 3}, {}},
+    {"SchemeDisp", {0, 1, 2, 3}, {secondContourPoint}},
+    {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
+};
+
+class CadastralPrint : public testing::TestWithParam<PrintedKind> {};
+
+/// The folder of the kind's schemas, whose enumerations name the codes that the print gives by their names.
+QString schemaFolder(const QString& schema) {
+    const QString description = DocumentKinds::shipped().bySchema(schema + ".xml").value().file;
+    return productPath("XSDSchemes/" + pathBelow(ExtractFilePath(description), "Apps64"));
+}
+
+/// The names that the form's own classifiers give their codes, as the print shows a picked code.
+void addFormClassifiers(const Document& document, CodeNames& names) {
+    const auto add = [&](const ValueDescription& field) {
+        if (field.keyword == "ctKlass" && field.xdoc)
+            for (const auto& item : field.xdoc->items())
+                if (!names.contains(item.Code, item.Value))
+                    names.insert(item.Code, item.Value);
+    };
+    for (const TComplexControl* control : document.controls()) {
+        add(*control);
+        if (control->XSDgr)
+            for (int column = 0; column < control->table()->columnCount(); ++column)
+                add(control->table()->column(column));
+    }
+}
+
+} // namespace
+
+TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
+    const PrintedKind& kind = GetParam();
+    std::vector<Unprinted> table = kind.unprinted;
+    table.insert(table.end(), unprintedAnywhere.begin(), unprintedAnywhere.end());
+    PrintedForms forms;
+    forms.names = classifierNames(schemaFolder(kind.schema));
+    forms.more = [&names = forms.names](const XmlValue& value) {
+        // The registry's code of an absent fixing, and a yes-or-no field, print as their words.
+        if (value.path.endsWith("@GeopointZacrep") && value.value == "626003000000")
+            return QStringList(parcel_text::noMarking);
+        if (value.value == "true" || value.value == "false")
+            return QStringList(value.value == "true" ? "Да" : "Нет");
+        // A long name wraps in its narrow cell, beside the lines of the next one: its first words stand together.
+        QStringList openings;
+        for (const QString& name : names.values(value.value))
+            if (const QStringList words = name.split(' '); words.size() > 8)
+                openings << words.mid(0, 4).join(' ');
+        return openings;
+    };
+    std::set<QString> unused; // of the kind's own entries; the shared ones need not meet every kind
+    for (const Unprinted& entry : kind.unprinted)
+        unused.insert(entry.path);
+    for (const int round : kind.rounds) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Filing filing(kind.schema);
+        FormFiller filler(filing, round);
+        filler.fill();
+        addFormClassifiers(filing.document(), forms.names);
+        if (kind.prepare)
+            kind.prepare(filing.document(), round);
+        ASSERT_EQ(filing.check().join('\n'), "");
+        const ExportResult exported = filing.write();
+        ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
+        const PrintedValues printed = valuesMissingFromPrint(exported.document, filing.printPdf(), table, forms);
+        std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
+        EXPECT_EQ(printed.missingText(), "");
+        std::set<QString> stillUnused;
+        for (const Unprinted& entry : printed.unused)
+            if (unused.contains(entry.path))
+                stillUnused.insert(entry.path);
+        unused = stillUnused;
+    }
+    EXPECT_EQ(QStringList(unused.begin(), unused.end()).join('\n'), "") << "reasons that name no value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CadastralPrint, testing::ValuesIn(printedKinds),
+                         [](const auto& test) { return std::string(test.param.schema); });
+
+} // namespace kivo::test

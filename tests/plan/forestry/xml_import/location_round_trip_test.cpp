@@ -1,0 +1,92 @@
+#include "plan/document/forestry/location.h"
+#include "plan/document/grid_text/grid_text.h"
+#include "tests/plan/forestry/xml_import/round_trip.h"
+
+// A location cell of a project goes out folded into the agency's one location and comes back as the records it was.
+
+namespace kivo::test {
+namespace {
+
+using forest::ForestLocation;
+using forest::Place;
+
+const QString prevention = "/forestDevelopmentProject/measures/prevention";
+
+/// The cell of one record, its subforestry and tract those of `known`.
+QString record(const Place& known, bool tract, const char* quarter, const char* units, const char* cuttingArea) {
+    return QString("%1#%2#%3#%4#%5;")
+        .arg(known.subforestry, tract ? known.tract : QString(), quarter, units, cuttingArea);
+}
+
+TEST(ForestLocationRoundTrip, CellsOfOneTwoAndThreeRecordsComeBackAsTheyWentAndPrintAlike) {
+    Example example("ForestDevelopmentProject46");
+    LoadForestrys(example.document());
+    Table& table = *example.document().ControlByXSDPath(prevention)->table();
+    const int location = table.columnIndex(prevention + "/row/location");
+    ASSERT_GE(location, 0);
+    ASSERT_GT(table.rowCount(), 0);
+    const Place known = ForestLocation::firstOf(table.text(0, location));
+    ASSERT_TRUE(known.subforestry.contains('=') && known.tract.contains('=')) << table.text(0, location).toStdString();
+
+    const QString cells[] = {
+        record(known, true, "5", "1,2", ""),
+        record(known, false, "5", "1", "7"),
+        record(known, true, "5", "1,2", "") + record(known, true, "6", "4", ""),
+        record(known, true, "5", "1", "7") + record(known, true, "6", "4", "8"),
+        record(known, false, "5", "1", "") + record(known, false, "6", "4", "") + record(known, false, "9", "2,3", ""),
+        record(known, true, "5", "1", "7") + record(known, true, "6", "4", "8") + record(known, true, "9", "2,3", "9"),
+    };
+    std::vector<Row> rows(std::size(cells), table.rows().front());
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        rows[at][location] = Cell(cells[at]);
+    table.setRows(rows);
+    const ExportResult written = exportDocument(example.document(), {}, example.ui);
+    ASSERT_TRUE(FileExists(written.document)) << written.errors.join('\n').toStdString();
+    // The agency's location holds every record in one place: quarters "5,6", units "5(1),6(4)".
+    const XmlDocument file = XmlDocument::load(written.document);
+    EXPECT_EQ(file.root().select("//*[local-name()='prevention']//*[local-name()='location']").size(), rows.size());
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*form, written.document).imported);
+    const Table& read = *form->ControlByXSDPath(prevention)->table();
+    ASSERT_EQ(read.rowCount(), int(rows.size()));
+    const XmlNode description = table.column(location).xnode;
+    for (int at = 0; at < read.rowCount(); ++at) {
+        const QString cell = read.text(at, read.columnIndex(prevention + "/row/location"));
+        EXPECT_EQ(cell, cells[at]);
+        EXPECT_EQ(forest::forestLocationText(TVirtualGridXML(*form, cell, description)),
+                  forest::forestLocationText(TVirtualGridXML(example.document(), cells[at], description)))
+            << cells[at].toStdString();
+    }
+}
+
+TEST(ForestLocationRoundTrip, AFoldedPlaceUnfoldsIntoTheRecordsThatFoldIntoIt) {
+    // Each cell as a user types it, and the cell that the folded place gives back where the folding loses the records.
+    const struct {
+        const char* cell;
+        const char* back;
+    } cases[] = {
+        {"1=С#2=Б#5#1,2#;", nullptr},
+        {"1=С#2=Б#5#1#7;1=С#2=Б#6#4#8;", nullptr},
+        {"1=С##5#1#;1=С##6#4#;1=С##9#2,3#;", nullptr},
+        {"1=С#2=Б#5,6#1#;", nullptr},
+        {"1=С#2=Б#5#1#;1=С#2=Б#5#3#;", nullptr},
+        {"1=С#2=Б#5#1#7;1=С#2=Б#6#4#7;", "1=С#2=Б#5#1#7;1=С#2=Б#6#4#;"},
+        {"1=С#2=Б#5#1,2#;1=С#2=Б#5#3#;", "1=С#2=Б#5#1#;1=С#2=Б#5#2#;1=С#2=Б#5#3#;"},
+        {"С#2=Б#5#1#;", "=С#2=Б#5#1#;"},
+    };
+    for (const auto& [cell, back] : cases) {
+        const Place folded = ForestLocation::fromCell(QString::fromUtf8(cell)).folded();
+        const ForestLocation unfolded = ForestLocation::unfolded(folded);
+        EXPECT_EQ(unfolded.cellText(), QString::fromUtf8(back ? back : cell)) << cell;
+        const Place again = unfolded.folded();
+        EXPECT_EQ(std::tuple(again.subforestry, again.tract, again.quarter, again.taxationUnit, again.cuttingArea),
+                  std::tuple(folded.subforestry, folded.tract, folded.quarter, folded.taxationUnit, folded.cuttingArea))
+            << cell << ": the agency's location stays as it was";
+    }
+}
+
+} // namespace
+} // namespace kivo::test

@@ -29,14 +29,24 @@ GENERAL = [
     ("Воспроизводство лесов", ["Лесовосстановление1", "ПлановыеОбъемы1", "ЕжегодныеОбъемы1",
                                "ВыделаЛесовосстановление1", "ВыделаУход1", "ВидыУходаЗаЛесами1", "ОхранаПрироды1"]),
 ]
-# The tables of the use kinds that have any, in the order in which the project's XML holds them, which numbers them;
-# the three of agriculture begin with a Latin "C".
+# The places of the use kinds' tables and texts, in the order in which the project's XML holds them, which numbers
+# the tables; one place serves an element that the formats renamed. The three of agriculture begin with a Latin "C".
 USE_TABLES = {
     "woodHarvesting": ["ОбъемЗаготовкиДревесины1", "ВыделаЗаготовкиДревесины1"],
+    "resinHarvesting": ["ЖивицаТехнологии1", "ЖивицаОбъемы1", "ЖивицаРасположение1"],
+    "nonTimberResourcesHarvesting": ["НедревесныеТехнологии1", "НедревесныеОбъемы1", "НедревесныеРасположение1"],
+    "foodForestrResourcesHarvesting": ["ПищевыеХарактеристики1", "ПищевыеТехнологии1", "ПищевыеОбъемы1",
+                                       "ПищевыеРасположение1"],
+    "hunting": ["ОхотаОбъекты1", "ОхотаОбъемы1", "ОхотаМероприятия1"],
     "agriculture": ["CХТехнологии1", "CХОбъемы1", "CХРасположение1"],
+    "fishing": ["РыболовствоРаботы1", "РыболовствоОбъекты1"],
     "researchActivities": ["НаукаРаботы1", "НаукаОбъемы1"],
     "recreation": ["РекреацияВедомость1", "РекреацияОкс1", "РекреацияНеОкс1", "РекреацияОбъем1"],
+    "forestPlantations": ["ПлантацииРаботы1", "ПлантацииРасположение1"],
+    "forestNurseries": ["ПитомникиРаботы1", "ПитомникиРасположение1"],
+    "plantGrowing": ["РастенияРаботы1", "РастенияОбъемы1"],
     "geology": ["ГеологияРаботы1", "ГеологияОбъекты1", "ГеологияОбъем1", "ГеологияРекультивация1"],
+    "hydrology": ["ГидроРаботы1", "ГидроОбъекты1", "ГидроОбъемы1"],
     "linearObjects": ["ЛинейкаХарактеристики1", "ЛинейкаОбъекты1", "ЛинейкаОбъемы1"],
     "timberProcessing": ["ЛесопереработкаХарактеристики1", "ЛесопереработкаОбъекты1", "ЛесопереработкаОбъемы1"],
     "surveyWork": ["ИзысканияОбъемы1"],

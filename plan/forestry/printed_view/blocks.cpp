@@ -10,12 +10,15 @@
 namespace kivo::forest_print {
 namespace {
 
-// Elements are known by their local names, whatever prefix a file binds to the agency's namespaces.
+// Elements are known by their own local names, as their writers write them, whatever prefix a file binds to the
+// agency's namespaces.
 bool named(XmlNode node, const char* name) {
     return EqualText(LocalName(node.name()), name);
 }
-bool contains(XmlNode node, const char* text) {
-    return LocalName(node.name()).contains(QLatin1String(text));
+
+// The value of a leaf: a classifier's name, or the text.
+QString valueOf(XmlNode element) {
+    return element.hasAttr("name") ? element.attr("name") : element.text();
 }
 
 void addRow(docx::Table& table, const QString& label, const QString& value) {
@@ -46,22 +49,38 @@ void printContract(PrintRun& run, XmlNode contract) {
                                       : QStringList{"Вид документа", "Номер", "Дата"};
     for (int column = 0; column < captions.size(); ++column)
         table.cell(1, column + 1).setText(captions[column]);
-    for (XmlNode part : contract.children()) {
-        const QString text = part.hasAttr("name") ? part.attr("name") : part.text();
-        if (contains(part, "type"))
-            table.cell(2, 1).setText(text);
-        else if (contains(part, "number"))
-            table.cell(2, 2).setText(text);
-        else if (wide && contains(part, "registrationNumber"))
-            table.cell(2, 4).setText(text);
-        else if (contains(part, "date"))
-            table.cell(2, 3).setText(FormatXMLDate(text));
-        else if (wide && contains(part, "registrationDate"))
-            table.cell(2, 5).setText(FormatXMLDate(text));
-    }
+    // The columns by the elements that the contract's writer writes; the registration of the newer formats has two
+    // more.
+    const struct {
+        const char* element;
+        int column;
+        bool date;
+    } columns[] = {{"type", 1, false},
+                   {"number", 2, false},
+                   {"date", 3, true},
+                   {"registrationNumber", 4, false},
+                   {"registrationDate", 5, true}};
+    for (XmlNode part : contract.children())
+        for (const auto& [element, column, date] : columns)
+            if (named(part, element) && column <= captions.size())
+                table.cell(2, column).setText(date ? FormatXMLDate(part.text()) : valueOf(part));
 }
 
-// Every paragraph of the introduction, in order.
+// The pictures that the rows of a block of texts name, as files of the work folder.
+QStringList rowPictures(PrintRun& run, XmlNode block) {
+    QStringList files;
+    for (XmlNode row : block.children())
+        if (named(row, "row"))
+            for (XmlNode image : row.children())
+                if (named(image, "image"))
+                    for (XmlNode name : image.children())
+                        if (named(name, "name"))
+                            if (const QString file = pictureFile(run, name.text()); !file.isEmpty())
+                                files << file;
+    return files;
+}
+
+// Every paragraph of the introduction, in order, after its pictures.
 void printIntroduction(PrintRun& run, XmlNode introduction) {
     std::optional<docx::Bookmark> mark = run.word.findBookmark("Введение1");
     if (!mark)
@@ -70,10 +89,13 @@ void printIntroduction(PrintRun& run, XmlNode introduction) {
     for (XmlNode row : introduction.children())
         if (named(row, "row"))
             for (XmlNode text : row.children())
-                if (contains(text, "text"))
+                if (named(text, "text"))
                     paragraphs << text.text();
     if (!paragraphs.isEmpty())
         mark->setText(paragraphs.join("\r\n"));
+    const QStringList pictures = rowPictures(run, introduction);
+    for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture)
+        mark->addPicture(*picture);
 }
 
 void PrintPreamble(PrintRun& run) {
@@ -112,53 +134,63 @@ XmlNode childByLocal(XmlNode parent, const char* name) {
     return {};
 }
 
-// A person's kind, then its names, numbers and document, one a line.
+// The kinds of person that a partner's writer chooses among, with the words that head their text.
+const std::pair<const char*, const char*> personKinds[] = {{"juridicalPerson", "Юридическое лицо"},
+                                                           {"physicalPerson", "Физическое лицо"},
+                                                           {"individualEntrepreneur", "Индивидуальный предприниматель"}};
+
+// A person's kind, then its names, numbers and document, one a line, in the order of the file. The address and the
+// contacts have rows of their own.
 QString personText(const QString& kind, XmlNode person) {
-    const bool juridical = kind == "Юридическое лицо";
     QString text = kind;
     for (XmlNode part : person.children()) {
-        if (contains(part, "inn"))
+        if (named(part, "address") || named(part, "contactInformation"))
+            continue;
+        if (named(part, "inn")) {
             text += "\nИНН " + part.text();
-        else if (contains(part, "identity_document")) {
+        } else if (named(part, "identity_document")) {
             text += "\nДокумент, удостоверяющий личность";
             for (XmlNode detail : part.children())
-                text += (contains(detail, "number") ? "\n№ " : "\n") + detail.text();
-        } else if ((juridical && contains(part, "name")) ||
-                   (!juridical &&
-                    (contains(part, "first_name") || contains(part, "last_name") || contains(part, "patronimic_name"))))
-            text += '\n' + part.text();
+                text += (named(detail, "number") ? "\n№ " : "\n") + valueOf(detail);
+        } else {
+            text += '\n' + valueOf(part);
+        }
     }
     return text;
 }
 
-QString partnerText(XmlNode partner) {
-    QString text;
-    for (XmlNode person : partner.children()) {
-        if (contains(person, "juridicalPerson"))
-            text = personText("Юридическое лицо", person);
-        else if (contains(person, "physicalPerson"))
-            text = personText("Физическое лицо", person);
-        else if (contains(person, "individualEntrepreneur"))
-            text = personText("Индивидуальный предприниматель", person);
-    }
-    return text;
+// The rows of a partner: who it is, then the address and the contacts that the newer formats give inside it.
+std::vector<std::pair<QString, QString>> partnerRows(const QString& label, XmlNode partner) {
+    std::vector<std::pair<QString, QString>> rows;
+    for (XmlNode person : partner.children())
+        for (const auto& [element, kind] : personKinds)
+            if (named(person, element)) {
+                rows.emplace_back(label, personText(kind, person));
+                for (XmlNode detail : person.children())
+                    if (named(detail, "address"))
+                        rows.emplace_back("Адрес юридического или физического лица", detail.text());
+                    else if (named(detail, "contactInformation"))
+                        rows.emplace_back("Контактная информация", detail.text());
+            }
+    return rows;
 }
 
+// A term of use in the newer formats: perpetual, or years, months and days; a file that gives both has both printed.
 QString termText(XmlNode period) {
+    bool perpetual = false;
     int years = 0, months = 0, days = 0;
     for (XmlNode part : period.children()) {
-        const QString name = LocalName(part.name());
-        if ((name == "perpetual" || name == "unlimited") && EqualText(part.text(), "true"))
-            return "бессрочный";
+        if ((named(part, "perpetual") || named(part, "unlimited")) && EqualText(part.text().trimmed(), "true"))
+            perpetual = true;
         bool whole = false;
         const int number = part.text().toInt(&whole);
         if (!whole)
             continue;
-        if (name == "amountYears" || name == "years")
+        if (named(part, "amountYears") || named(part, "years"))
             years = number;
-        else if (name == "amountMonths" || name == "months")
+        else if (named(part, "amountMonths") || named(part, "months"))
             months = number;
-        else if (name == "amountDays" || name == "days")
+        else if (named(part, "amountDays") || named(part, "days"))
             days = number;
     }
     QString text;
@@ -168,19 +200,20 @@ QString termText(XmlNode period) {
         text += QString::number(months) + " месяцев ";
     if (days > 0)
         text += QString::number(days) + " дней ";
-    return text.trimmed();
+    text = text.trimmed();
+    return perpetual ? (text.isEmpty() ? QString("бессрочный") : "бессрочный\n" + text) : text;
 }
 
+// The title document: its kind, then its number and date, a line each.
 QString titleDocumentText(XmlNode contract) {
     QString text;
     for (XmlNode part : contract.children()) {
-        const QString value = part.hasAttr("name") ? part.attr("name") : part.text();
-        if (contains(part, "type"))
-            text = value;
-        else if (contains(part, "number"))
-            text += '\n' + value;
-        else if (contains(part, "date"))
-            text += '\n' + FormatXMLDate(value);
+        if (named(part, "type"))
+            text = valueOf(part);
+        else if (named(part, "number"))
+            text += '\n' + valueOf(part);
+        else if (named(part, "date"))
+            text += '\n' + FormatXMLDate(part.text());
     }
     return text;
 }
@@ -247,14 +280,8 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
     std::vector<std::pair<QString, QString>> rows;
     for (XmlNode part : developer.children()) {
         if (named(part, "partner")) {
-            rows.emplace_back("Разработчик", partnerText(part));
-            for (XmlNode person : part.children())
-                for (XmlNode detail : person.children()) {
-                    if (named(detail, "address"))
-                        rows.emplace_back("Адрес", detail.text());
-                    else if (named(detail, "contactInformation"))
-                        rows.emplace_back("Контактная информация", detail.text());
-                }
+            for (auto& row : partnerRows("Разработчик", part))
+                rows.push_back(std::move(row));
         } else if (named(part, "partnerList")) {
             for (XmlNode row : part.children())
                 if (const XmlNode partner = childByLocal(row, "partner"))
@@ -274,24 +301,110 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
             keepTogether(table, 0);
         }
     for (XmlNode signer : developer.children())
-        if (contains(signer, "signerData"))
+        if (named(signer, "signerData"))
             PrintSignerDataTable(run, signer);
+}
+
+const QString userLabel = QStringLiteral("Сведения о лице, использующем лесной участок");
+
+// The rows of a user of a list of people, each with its own plot and contract.
+void printListedUser(docx::Table& table, XmlNode row) {
+    for (XmlNode part : row.children()) {
+        if (named(part, "partner")) {
+            addRow(table, userLabel, personText("Физическое лицо", part));
+            for (XmlNode detail : part.children())
+                if (named(detail, "address"))
+                    addRow(table, "Адрес юридического или физического лица", detail.text());
+                else if (named(detail, "contactInformation"))
+                    addRow(table, "Контактная информация", detail.text());
+        } else if (named(part, "usageType")) {
+            addRow(table, "Описание видов использования лесов", part.text());
+        } else if (named(part, "contract")) {
+            addRow(table, "Описание правоустанавливающего документа", titleDocumentText(part));
+        } else if (named(part, "cadastralNumber")) {
+            addRow(table, "Кадастровый номер", part.text());
+        } else if (named(part, "position")) {
+            addRow(table, "Описание местоположения лесного участка", part.text());
+        }
+    }
 }
 
 // Gives the user's own signer, which is printed after the developer's, under the same heading.
 XmlNode printForestUser(docx::Table& table, XmlNode user) {
     XmlNode signer;
     for (XmlNode part : user.children()) {
-        if (contains(part, "partner"))
-            addRow(table, "Сведения о лице, использующем лесной участок", partnerText(part));
-        else if (contains(part, "address"))
+        if (named(part, "partner"))
+            for (const auto& [label, value] : partnerRows(userLabel, part))
+                addRow(table, label, value);
+        else if (named(part, "partnerList"))
+            for (XmlNode row : part.children())
+                printListedUser(table, row);
+        else if (named(part, "address"))
             addRow(table, "Адрес юридического или физического лица", part.text());
-        else if (contains(part, "contactInformation"))
+        else if (named(part, "contactInformation"))
             addRow(table, "Контактная информация", part.text());
-        else if (contains(part, "signerData"))
+        else if (named(part, "signerData"))
             signer = part;
     }
     return signer;
+}
+
+// The rows of the general information that hold one value each, by the element that its writer writes.
+const std::pair<const char*, const char*> generalRows[] = {
+    {"address", "Адрес юридического или физического лица"},
+    {"contactInformation", "Контактная информация"},
+    {"usageType", "Описание видов использования лесов"},
+    {"regulations", "Перечень законодательных и иных нормативно-правовых актов, нормативно-технических, "
+                    "методических и проектных документов, на основе которых разработан проект освоения лесов"},
+    {"yearForestManagement", "Год последнего лесоустройства"},
+};
+
+// The paragraphs of a block of texts that the form writes as rows ("comments"), a line each.
+QString rowTexts(XmlNode block) {
+    QStringList texts;
+    for (XmlNode row : block.children())
+        if (named(row, "row"))
+            for (XmlNode text : row.children())
+                if (named(text, "text"))
+                    texts << text.text();
+    return texts.join('\n');
+}
+
+void printGeneralChild(PrintRun& run, docx::Table& table, XmlNode child, XmlNode& userSigner) {
+    for (const auto& [element, label] : generalRows)
+        if (named(child, element)) {
+            addRow(table, label, child.text());
+            return;
+        }
+    if (named(child, "partner")) {
+        for (const auto& [label, value] : partnerRows(userLabel, child))
+            addRow(table, label, value);
+    } else if (named(child, "usePeriod")) {
+        run.newLayout() ? addRow(table, "Срок использования", termText(child))
+                        : addRow(table, "Срок использования, лет", child.text());
+    } else if (named(child, "developer")) {
+        printDeveloper(run, child);
+    } else if (named(child, "info") || named(child, "objects") || named(child, "measures")) {
+        printTableSections(run, child);
+    } else if (named(child, "validityPeriod")) {
+        addRow(table, "Срок действия проекта освоения лесов", FormatXMLDate(child.text()));
+    } else if (named(child, "forestUser")) {
+        userSigner = printForestUser(table, child);
+    } else if (named(child, "executiveAuthority")) {
+        addRow(table, "Сведения об органе государственной власти или органе местного самоуправления",
+               child.attr("name"));
+    } else if (named(child, "contract")) {
+        addRow(table, "Описание правоустанавливающего документа", titleDocumentText(child));
+    } else if (named(child, "comments")) {
+        // Headed as the form heads the texts that it writes there.
+        const XmlNode writer = writerNode(run, child);
+        const TComplexControl* control = writer ? run.form.ControlByXSDPath(writer.attr("Source")) : nullptr;
+        addRow(table, control && !control->Caption.isEmpty() ? control->Caption : QString("Примечания"),
+               rowTexts(child));
+        const QStringList pictures = rowPictures(run, child);
+        for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture)
+            table.cell(table.rowCount(), 2).addPicture(*picture);
+    }
 }
 
 void PrintGeneralSection(PrintRun& run) {
@@ -302,39 +415,8 @@ void PrintGeneralSection(PrintRun& run) {
         if (!table)
             continue;
         XmlNode userSigner;
-        for (XmlNode child : general.children()) {
-            if (contains(child, "partner"))
-                addRow(*table, "Сведения о лице, использующем лесной участок", partnerText(child));
-            else if (contains(child, "address"))
-                addRow(*table, "Адрес юридического или физического лица", child.text());
-            else if (contains(child, "contactInformation"))
-                addRow(*table, "Контактная информация", child.text());
-            else if (contains(child, "usageType"))
-                addRow(*table, "Описание видов использования лесов", child.text());
-            else if (contains(child, "usePeriod"))
-                run.newLayout() ? addRow(*table, "Срок использования", termText(child))
-                                : addRow(*table, "Срок использования, лет", child.text());
-            else if (contains(child, "developer"))
-                printDeveloper(run, child);
-            else if (contains(child, "info") || contains(child, "objects") || contains(child, "measures"))
-                printTableSections(run, child);
-            else if (contains(child, "regulations"))
-                addRow(*table,
-                       "Перечень законодательных и иных нормативно-правовых актов, нормативно-технических, "
-                       "методических и проектных документов, на основе которых разработан проект освоения лесов",
-                       child.text());
-            else if (contains(child, "yearForestManagement"))
-                addRow(*table, "Год последнего лесоустройства", child.text());
-            else if (contains(child, "validityPeriod"))
-                addRow(*table, "Срок действия проекта освоения лесов", FormatXMLDate(child.text()));
-            else if (contains(child, "forestUser"))
-                userSigner = printForestUser(*table, child);
-            else if (contains(child, "executiveAuthority"))
-                addRow(*table, "Сведения об органе государственной власти или органе местного самоуправления",
-                       child.attr("name"));
-            else if (contains(child, "contract"))
-                addRow(*table, "Описание правоустанавливающего документа", titleDocumentText(child));
-        }
+        for (XmlNode child : general.children())
+            printGeneralChild(run, *table, child, userSigner);
         if (userSigner)
             PrintSignerDataTable(run, userSigner, "Подписывает за лицо, использующее лесной участок");
         if (table->rowCount() > 1)

@@ -364,10 +364,11 @@ void fitColumnsToWords(docx::Table& table, int row, int columns) {
         table.cell(row, column + 1).setWidth(widths[column]);
 }
 
-void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered) {
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
+                   const QString& fileNumber) {
     int titleRow = 1;
-    if (numbered && columns >= 2) {
-        const QString number = "Таблица №" + QString::number(++run.tabNumber);
+    if ((numbered || !fileNumber.isEmpty()) && columns >= 2) {
+        const QString number = "Таблица №" + (fileNumber.isEmpty() ? QString::number(++run.tabNumber) : fileNumber);
         if (numberFits(table, columns, number)) {
             if (columns > 2)
                 table.cell(1, 1).merge(table.cell(1, columns - 1));
@@ -498,7 +499,8 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     }
     fitColumnsToWords(table, 2, width);
     const QString title = sectionTitleOf(run.form, *control);
-    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty());
+    // The older layout files the number that the user gave the table.
+    printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
     writeGap(run, table);
     if (run.newLayout() ? bool(rows.content) : rows.count >= 1)
         PrintTextAroundTable(run, table, title, section, rows.content);
@@ -506,128 +508,112 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
 
 namespace {
 
-struct Section {
-    const char* element;
-    const char* formPath;
-    const char* bookmark;
+// The template's place of each section, by the path of local names of its element below the root. Elements that
+// the formats renamed share their place; a section without a place is not printed.
+const std::pair<const char*, const char*> sectionBookmarks[] = {
+    {"general/info/listQuartersTaxationUnit", "ПереченьВыделов1"},
+    {"general/info/distributionSpecialPurpose", "Распределение1"},
+    {"general/info/averageTaxationRates", "ЛесныеВыдела1"},
+    {"general/info/speciallyProtectedNaturalAreas", "ОсобоОхраняемые1"},
+    {"general/info/contamination", "Загрязнения1"},
+    {"general/info/rarePlantsAnimals", "РедкиеЖивотные1"},
+    {"general/info/surveys", "Изыскания1"},
+    {"general/info/encumbrances", "Обременения1"},
+    {"general/objects/locationObject", "ОбъектыХарактеристика1"},
+    {"general/objects/volumeCuttings", "ОбъектыОбъем1"},
+    {"general/measures/characteristicFireClasses", "КлассыПожароопасности1"},
+    {"general/measures/characteristicWaterObjects", "ВодныеОбъекты1"},
+    {"general/measures/designedFirePrevention", "ПожарноеОбустройство1"},
+    {"general/measures/fireEquipment", "ПожарнаяТехника1"},
+    {"general/measures/prevention", "ЗащитаЛесов1"},
+    {"general/measures/fociHarmfulOrganisms", "ВредныеОрганизмы1"},
+    {"general/measures/damageDeath", "ГибельЛесов1"},
+    {"general/measures/sanitaryRecreationalMeasures", "СанитарныеМероприятия1"},
+    {"general/measures/zonesRadioactiveContamination", "МероприятияРадио1"},
+    {"general/measures/listTaxationUnitRadioactiveZone", "ВыделаРадио1"},
+    {"general/measures/areaNeedReforestation", "Лесовосстановление1"},
+    {"general/measures/reforestationPlan", "ПлановыеОбъемы1"},
+    {"general/measures/reforestationPlan/forLandCategory", "ПлановыеОбъемы1"},
+    {"general/measures/reforestationPlan/averageAnnualVolumes", "ЕжегодныеОбъемы1"},
+    {"general/measures/listReforestation", "ВыделаЛесовосстановление1"},
+    {"general/measures/listForestCare", "ВыделаУход1"},
+    {"general/measures/areaForestCare", "ВидыУходаЗаЛесами1"},
+    {"general/measures/listProtection", "ОхранаПрироды1"},
+    {"forestUse/woodHarvesting/volumeCuttingsWood", "ОбъемЗаготовкиДревесины1"},
+    {"forestUse/woodHarvesting/locationCuttingsWood", "ВыделаЗаготовкиДревесины1"},
+    {"forestUse/resinHarvesting/technologies", "ЖивицаТехнологии1"},
+    {"forestUse/resinHarvesting/volumeResourceResin", "ЖивицаОбъемы1"},
+    {"forestUse/resinHarvesting/locationResourceResin", "ЖивицаРасположение1"},
+    {"forestUse/nonTimberResourcesHarvesting/technologies", "НедревесныеТехнологии1"},
+    {"forestUse/nonTimberResourcesHarvesting/volumeResource", "НедревесныеОбъемы1"},
+    {"forestUse/nonTimberResourcesHarvesting/locationResource", "НедревесныеРасположение1"},
+    {"forestUse/foodForestrResourcesHarvesting/characteristics", "ПищевыеХарактеристики1"},
+    {"forestUse/foodForestrResourcesHarvesting/technologies", "ПищевыеТехнологии1"},
+    {"forestUse/foodForestrResourcesHarvesting/volumeResource", "ПищевыеОбъемы1"},
+    {"forestUse/foodForestrResourcesHarvesting/locationResource", "ПищевыеРасположение1"},
+    {"forestUse/hunting/locationObject", "ОхотаОбъекты1"},
+    {"forestUse/hunting/volumeCuttings", "ОхотаОбъемы1"},
+    {"forestUse/hunting/locationMeasure", "ОхотаМероприятия1"},
+    {"forestUse/hunting/volumeMeasure", "ОхотаМероприятия1"},
+    // The three places of agriculture begin with a Latin "C"; from 4.6 on its locations are written as
+    // "volumeMeasure".
+    {"forestUse/agriculture/technologies", "CХТехнологии1"},
+    {"forestUse/agriculture/locationResource", "CХРасположение1"},
+    {"forestUse/agriculture/volumeMeasure", "CХРасположение1"},
+    {"forestUse/agriculture/volumeResource", "CХОбъемы1"},
+    {"forestUse/fishing/characteristicsWork", "РыболовствоРаботы1"},
+    {"forestUse/fishing/locationObject", "РыболовствоОбъекты1"},
+    {"forestUse/researchActivities/characteristicsWork", "НаукаРаботы1"},
+    {"forestUse/researchActivities/locationMeasure", "НаукаОбъемы1"},
+    {"forestUse/researchActivities/volumeMeasure", "НаукаОбъемы1"},
+    {"forestUse/recreation/treeRegister", "РекреацияВедомость1"},
+    {"forestUse/recreation/locationCapitalObject", "РекреацияОкс1"},
+    {"forestUse/recreation/locationNonCapitalObject", "РекреацияНеОкс1"},
+    {"forestUse/recreation/volumeCuttings", "РекреацияОбъем1"},
+    {"forestUse/forestPlantations/characteristicsWork", "ПлантацииРаботы1"},
+    {"forestUse/forestPlantations/locationWork", "ПлантацииРасположение1"},
+    {"forestUse/forestNurseries/characteristicsWork", "ПитомникиРаботы1"},
+    {"forestUse/forestNurseries/locationWork", "ПитомникиРасположение1"},
+    {"forestUse/plantGrowing/characteristicsWork", "РастенияРаботы1"},
+    {"forestUse/plantGrowing/locationMeasure", "РастенияОбъемы1"},
+    {"forestUse/plantGrowing/volumeMeasure", "РастенияОбъемы1"},
+    {"forestUse/geology/characteristicsWork", "ГеологияРаботы1"},
+    {"forestUse/geology/locationObject", "ГеологияОбъекты1"},
+    {"forestUse/geology/volumeCuttings", "ГеологияОбъем1"},
+    {"forestUse/geology/locationMeasure", "ГеологияРекультивация1"},
+    {"forestUse/hydrology/characteristicsWork", "ГидроРаботы1"},
+    {"forestUse/hydrology/locationObject", "ГидроОбъекты1"},
+    {"forestUse/hydrology/volumeCuttings", "ГидроОбъемы1"},
+    {"forestUse/linearObjects/characteristicsWork", "ЛинейкаХарактеристики1"},
+    {"forestUse/linearObjects/locationObject", "ЛинейкаОбъекты1"},
+    {"forestUse/linearObjects/volumeCuttings", "ЛинейкаОбъемы1"},
+    {"forestUse/timberProcessing/characteristicsWork", "ЛесопереработкаХарактеристики1"},
+    {"forestUse/timberProcessing/locationObject", "ЛесопереработкаОбъекты1"},
+    {"forestUse/timberProcessing/volumeCuttings", "ЛесопереработкаОбъемы1"},
+    {"forestUse/surveyWork/characteristicsWork", "ИзысканияОбъемы1"},
 };
 
-const Section infoSections[] = {
-    {"listQuartersTaxationUnit", "/forestDevelopmentProject/listQuartersTaxationUnit", "ПереченьВыделов1"},
-    {"distributionSpecialPurpose", "/forestDevelopmentProject/distributionSpecialPurpose", "Распределение1"},
-    {"averageTaxationRates", "/forestDevelopmentProject/averageTaxationRates", "ЛесныеВыдела1"},
-    {"speciallyProtectedNaturalAreas", "/forestDevelopmentProject/speciallyProtectedNaturalAreas", "ОсобоОхраняемые1"},
-    {"contamination", "/forestDevelopmentProject/contamination", "Загрязнения1"},
-    {"rarePlantsAnimals", "/forestDevelopmentProject/rarePlantsAnimals", "РедкиеЖивотные1"},
-    {"surveys", "/forestDevelopmentProject/surveys", "Изыскания1"},
-    {"encumbrances", "/forestDevelopmentProject/encumbrances", "Обременения1"},
-};
-const Section objectSections[] = {
-    {"locationObject", "/forestDevelopmentProject/objects/locationObject", "ОбъектыХарактеристика1"},
-    {"volumeCuttings", "/forestDevelopmentProject/objects/volumeCuttings", "ОбъектыОбъем1"},
-};
-const Section measureSections[] = {
-    {"characteristicFireClasses", "/forestDevelopmentProject/measures/characteristicFireClasses",
-     "КлассыПожароопасности1"},
-    {"characteristicWaterObjects", "/forestDevelopmentProject/measures/characteristicWaterObjects", "ВодныеОбъекты1"},
-    {"designedFirePrevention", "/forestDevelopmentProject/measures/designedFirePrevention", "ПожарноеОбустройство1"},
-    {"fireEquipment", "/forestDevelopmentProject/measures/fireEquipment", "ПожарнаяТехника1"},
-    {"prevention", "/forestDevelopmentProject/measures/prevention", "ЗащитаЛесов1"},
-    {"fociHarmfulOrganisms", "/forestDevelopmentProject/measures/fociHarmfulOrganisms", "ВредныеОрганизмы1"},
-    {"damageDeath", "/forestDevelopmentProject/measures/damageDeath", "ГибельЛесов1"},
-    {"sanitaryRecreationalMeasures", "/forestDevelopmentProject/measures/sanitaryRecreationalMeasures",
-     "СанитарныеМероприятия1"},
-    {"zonesRadioactiveContamination", "/forestDevelopmentProject/measures/zonesRadioactiveContamination",
-     "МероприятияРадио1"},
-    {"listTaxationUnitRadioactiveZone", "/forestDevelopmentProject/measures/listTaxationUnitRadioactiveZone",
-     "ВыделаРадио1"},
-    {"areaNeedReforestation", "/forestDevelopmentProject/measures/areaNeedReforestation", "Лесовосстановление1"},
-    {"reforestationPlan", "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory", "ПлановыеОбъемы1"},
-    {"listReforestation", "/forestDevelopmentProject/measures/listReforestation", "ВыделаЛесовосстановление1"},
-    {"listForestCare", "/forestDevelopmentProject/measures/listForestCare", "ВыделаУход1"},
-    {"areaForestCare", "/forestDevelopmentProject/measures/areaForestCare", "ВидыУходаЗаЛесами1"},
-    {"listProtection", "/forestDevelopmentProject/measures/listProtection", "ОхранаПрироды1"},
-};
+// The use kinds in the order of the usage-type list of the form, whose captions name their sections.
+const char* const useKinds[] = {"woodHarvesting",     "resinHarvesting",   "nonTimberResourcesHarvesting",
+                                "foodForestrResourcesHarvesting", "hunting", "agriculture",
+                                "fishing",            "researchActivities", "recreation",
+                                "forestPlantations",  "forestNurseries",   "plantGrowing",
+                                "geology",            "hydrology",         "linearObjects",
+                                "timberProcessing",   "surveyWork"};
 
-struct UseKind {
-    const char* element;
-    std::vector<Section> tables;
-};
-
-// In the order of the usage-type list of the form.
-const UseKind useKinds[] = {
-    {"woodHarvesting",
-     {{"volumeCuttingsWood", "/forestDevelopmentProject/woodHarvesting/volumeCuttingsWood", "ОбъемЗаготовкиДревесины1"},
-      {"locationCuttingsWood", "/forestDevelopmentProject/woodHarvesting/locationCuttings",
-       "ВыделаЗаготовкиДревесины1"}}},
-    {"resinHarvesting", {}},
-    {"nonTimberResourcesHarvesting", {}},
-    {"foodForestrResourcesHarvesting", {}},
-    {"hunting", {}},
-    // From 4.6 on the locations of agricultural resources are written as "volumeMeasure".
-    {"agriculture",
-     {{"locationResource", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"},
-      {"volumeResource", "/forestDevelopmentProject/agriculture/volumeResource", "CХОбъемы1"},
-      {"volumeMeasure", "/forestDevelopmentProject/agriculture/locationResource", "CХРасположение1"}}},
-    {"fishing", {}},
-    {"researchActivities",
-     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/researchActivities/characteristicsWork",
-       "НаукаРаботы1"},
-      {"volumeMeasure", "/forestDevelopmentProject/researchActivities/volumeMeasure", "НаукаОбъемы1"}}},
-    {"recreation",
-     {{"treeRegister", "/forestDevelopmentProject/forestUse/recreation/treeRegister", "РекреацияВедомость1"},
-      {"locationCapitalObject", "/forestDevelopmentProject/forestUse/recreation/locationCapitalObject",
-       "РекреацияОкс1"},
-      {"locationNonCapitalObject", "/forestDevelopmentProject/forestUse/recreation/locationNonCapitalObject",
-       "РекреацияНеОкс1"},
-      {"volumeCuttings", "/forestDevelopmentProject/forestUse/recreation/volumeCuttings", "РекреацияОбъем1"}}},
-    {"forestPlantations", {}},
-    {"forestNurseries", {}},
-    {"plantGrowing", {}},
-    {"geology",
-     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/geology/characteristicsWork", "ГеологияРаботы1"},
-      {"locationObject", "/forestDevelopmentProject/forestUse/geology/locationObject", "ГеологияОбъекты1"},
-      {"volumeCuttings", "/forestDevelopmentProject/forestUse/geology/volumeCuttings", "ГеологияОбъем1"},
-      {"locationMeasure", "/forestDevelopmentProject/forestUse/geology/locationMeasure", "ГеологияРекультивация1"}}},
-    {"hydrology", {}},
-    {"linearObjects",
-     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/linearObjects/characteristicsWork",
-       "ЛинейкаХарактеристики1"},
-      {"locationObject", "/forestDevelopmentProject/forestUse/linearObjects/locationObject", "ЛинейкаОбъекты1"},
-      {"volumeCuttings", "/forestDevelopmentProject/forestUse/linearObjects/volumeCuttings", "ЛинейкаОбъемы1"}}},
-    {"timberProcessing",
-     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/timberProcessing/characteristicsWork",
-       "ЛесопереработкаХарактеристики1"},
-      {"locationObject", "/forestDevelopmentProject/forestUse/timberProcessing/locationObject",
-       "ЛесопереработкаОбъекты1"},
-      {"volumeCuttings", "/forestDevelopmentProject/forestUse/timberProcessing/volumeCuttings",
-       "ЛесопереработкаОбъемы1"}}},
-    {"surveyWork",
-     {{"characteristicsWork", "/forestDevelopmentProject/forestUse/surveyWork/characteristicsWork",
-       "ИзысканияОбъемы1"}}},
-};
-
-template <class Sections>
-void dispatch(PrintRun& run, XmlNode element, const Sections& sections) {
-    for (const Section& section : sections)
-        if (isSection(element, section.element)) {
-            if (run.newLayout() && printGroupedTable(run, element, section.formPath, section.bookmark))
-                return;
-            PrintGridTable(run, element, section.formPath, section.bookmark);
-            return;
-        }
+// The path of local names of an element below the root.
+QString pathBelowRoot(const PrintRun& run, XmlNode element) {
+    QStringList steps;
+    for (XmlNode node = element; node && !(node == run.root); node = node.parent())
+        steps.prepend(LocalName(node.name()));
+    return steps.join('/');
 }
 
-// In the older layout the planned and the yearly volumes are two tables.
-void printReforestationPlan(PrintRun& run, XmlNode plan) {
-    for (XmlNode part : plan.children()) {
-        if (isSection(part, "forLandCategory"))
-            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory",
-                           "ПлановыеОбъемы1");
-        else if (isSection(part, "averageAnnualVolumes"))
-            PrintGridTable(run, part, "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes",
-                           "ЕжегодныеОбъемы1");
-    }
+const char* bookmarkOf(const QString& path) {
+    for (const auto& [element, bookmark] : sectionBookmarks)
+        if (path == QLatin1String(element))
+            return bookmark;
+    return nullptr;
 }
 
 void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
@@ -640,35 +626,57 @@ void removeUseKind(PrintRun& run, const QStringList& captions, int index) {
         run.word.section(mark->range().sectionNumber()).remove();
 }
 
-// The tables of one use kind; a kind without tables prints nothing into its section.
-void PrintForestUseKind(PrintRun& run, XmlNode kind, const UseKind& use) {
-    for (XmlNode element : kind.children()) {
-        if (QLatin1String(use.element) == QLatin1String("agriculture") && isSection(element, "technologies")) {
-            if (std::optional<docx::Bookmark> mark = run.word.findBookmark("CХТехнологии1"))
-                mark->setText(element.text());
-            continue;
-        }
-        dispatch(run, element, use.tables);
-    }
-}
-
 } // namespace
 
-void printTableSections(PrintRun& run, XmlNode group) {
-    for (XmlNode section : group.children()) {
-        if (isSection(group, "info"))
-            dispatch(run, section, infoSections);
-        else if (isSection(group, "objects"))
-            dispatch(run, section, objectSections);
-        else if (isSection(section, "reforestationPlan") && !run.newLayout())
-            printReforestationPlan(run, section);
-        else
-            dispatch(run, section, measureSections);
+XmlNode writerNode(const PrintRun& run, XmlNode element) {
+    XmlNode node = FindNodeByName(run.form.description().Xde, "XMLDocument");
+    for (const QString& step : pathBelowRoot(run, element).split('/', Qt::SkipEmptyParts)) {
+        XmlNode next;
+        for (XmlNode child : node.children())
+            if (child.name() == step) {
+                next = child;
+                break;
+            }
+        if (!next)
+            return {};
+        node = next;
     }
+    return node;
+}
+
+void printSection(PrintRun& run, XmlNode element) {
+    const XmlNode writer = writerNode(run, element);
+    if (!writer)
+        return;
+    // A node without a source of its own groups the sections below it (the older reforestation plan).
+    if (!writer.hasAttr("Source")) {
+        for (XmlNode part : element.children())
+            printSection(run, part);
+        return;
+    }
+    const char* bookmark = bookmarkOf(pathBelowRoot(run, element));
+    if (!bookmark)
+        return;
+    const QString formPath = writer.attr("Source");
+    const TComplexControl* control = run.form.ControlByXSDPath(formPath);
+    if (control && control->type_ != TControlType::ctGrid) {
+        // A text of the use kind, as its technologies, in a paragraph of its own: what a table after it puts before
+        // itself goes into the next one.
+        if (std::optional<docx::Bookmark> mark = run.word.findBookmark(bookmark))
+            mark->setText(element.text() + "\r\n");
+        return;
+    }
+    if (run.newLayout() && printGroupedTable(run, element, formPath, bookmark))
+        return;
+    PrintGridTable(run, element, formPath, bookmark);
+}
+
+void printTableSections(PrintRun& run, XmlNode group) {
+    for (XmlNode section : group.children())
+        printSection(run, section);
 }
 
 void PrintForestUse(PrintRun& run) {
-    const XmlNode root = run.root;
     const TComplexControl* usage = run.form.ControlByXSDPath("/forestDevelopmentProject/usageType");
     if (!usage || !usage->oss)
         return;
@@ -676,29 +684,27 @@ void PrintForestUse(PrintRun& run) {
     for (const TSelectSection::Section& row : usage->oss->sections)
         captions << row.Title;
     bool any = false;
-    for (XmlNode forestUse : root.children()) {
+    for (XmlNode forestUse : run.root.children()) {
         if (!named(forestUse, "forestUse"))
             continue;
         any = true;
         for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index) {
             XmlNode kind;
             for (XmlNode child : forestUse.children())
-                if (LocalName(child.name()) == QLatin1String(useKinds[index].element)) {
+                if (LocalName(child.name()) == QLatin1String(useKinds[index])) {
                     kind = child;
                     break;
                 }
-            if (!kind) {
+            if (kind)
+                printTableSections(run, kind);
+            else
                 removeUseKind(run, captions, index);
-                continue;
-            }
-            PrintForestUseKind(run, kind, useKinds[index]);
         }
     }
     if (!any)
         for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index)
             removeUseKind(run, captions, index);
 }
-
 namespace {
 
 const QString earlierViewsFolder = QStringLiteral("Прежние печатные виды");

@@ -43,7 +43,13 @@ QString LocalName(const QString& name);
 
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);
-/// The table sections of a child "info", "objects" or "measures" of "general".
+/// The node of the form's description that writes `element` of the file: the one at the same path of local names
+/// below "XMLDocument", as the writer walks it; null for an element that the form does not write.
+XmlNode writerNode(const PrintRun& run, XmlNode element);
+/// A table section, or a text of a use kind, at its place in the template, by the form's control that its writer
+/// writes it from; nothing for an element without a writer or a place.
+void printSection(PrintRun& run, XmlNode element);
+/// The sections of a child "info", "objects" or "measures" of "general", or of a use kind.
 void printTableSections(PrintRun& run, XmlNode group);
 /// The tables of the use kinds in the file; the template's sections of the others are removed.
 void PrintForestUse(PrintRun& run);
@@ -66,11 +72,15 @@ void keepTogether(docx::Table& table, int headRows);
 /// the room from columns with room to spare, so that no word breaks where the table is wide enough; in a table too
 /// narrow for all, only the longest words break.
 void fitColumnsToWords(docx::Table& table, int row, int columns);
-/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right; where the
-/// last column is too narrow for the number, it takes a row of its own above the title. The number, title and header
-/// repeat on every page and stay with the first row of figures.
-void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered);
+/// Row 1 of a table: the title over the columns, and of a numbered table the next "Таблица №" at the right, or the
+/// number that the file gives the table; where the last column is too narrow for the number, it takes a row of its own
+/// above the title. The number, title and header repeat on every page and stay with the first row of figures.
+void printTitleRow(PrintRun& run, docx::Table& table, const QString& title, int columns, bool numbered,
+                   const QString& fileNumber = {});
 
+/// The file of a picture that the file names, in the work folder; empty for one that is not there, and for a name that
+/// would leave the folder, which is reported.
+QString pictureFile(PrintRun& run, const QString& name);
 /// The texts and pictures of a section before and after its table: in the new layout those of its content element,
 /// in the older one those that the file's "documentStructure" gives for the section.
 void PrintTextAroundTable(PrintRun& run, docx::Table& table, const QString& title, XmlNode section, XmlNode content);

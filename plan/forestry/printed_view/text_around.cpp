@@ -12,18 +12,6 @@ bool named(XmlNode node, const char* name) {
     return EqualText(LocalName(node.name()), name);
 }
 
-// A picture of the work folder; a name that would leave it is reported and skipped.
-QString pictureFile(PrintRun& run, const QString& name) {
-    const QString clean = QDir::cleanPath(QString(name).replace('\\', '/'));
-    if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == ".." || clean.startsWith("../") ||
-        clean.contains(':')) {
-        run.messages << "Рисунок «" + name + "» пропущен: он должен лежать в рабочей папке.";
-        return {};
-    }
-    const QString file = run.workFolder + clean;
-    return FileExists(file) ? file : QString();
-}
-
 template <class Write>
 void eachItem(PrintRun& run, XmlNode row, Write write) {
     for (XmlNode item : row.children()) {
@@ -69,6 +57,17 @@ void printBlock(PrintRun& run, docx::Table& table, const QString& title, XmlNode
 }
 
 } // namespace
+
+QString pictureFile(PrintRun& run, const QString& name) {
+    const QString clean = QDir::cleanPath(QString(name).replace('\\', '/'));
+    if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == ".." || clean.startsWith("../") ||
+        clean.contains(':')) {
+        run.messages << "Рисунок «" + name + "» пропущен: он должен лежать в рабочей папке.";
+        return {};
+    }
+    const QString file = run.workFolder + clean;
+    return FileExists(file) ? file : QString();
+}
 
 void PrintTextAroundTable(PrintRun& run, docx::Table& table, const QString& title, XmlNode section, XmlNode content) {
     std::vector<XmlNode> blocks;

@@ -66,15 +66,6 @@ struct Quantities {
             else
                 addNumber(block, names[index].constData(), numbers.cell(row, first + index));
     }
-
-    /// The empty table: zeros in all, and one group of zeros with the key given.
-    void emptyTable(XmlNode table, const char* info, const char* keyElement, const char* key, const char* list) const {
-        sums(nullptr, {}, table);
-        const XmlNode row = table.addChild(info).addChild(QString(info).section(':', 0, 0) + ":row");
-        sums(nullptr, {}, row);
-        row.addChild(keyElement, key);
-        row.addChild(list);
-    }
 };
 
 /// A measure grouped by one key: the sums of all records, then for each key, in the order of its first record, a row
@@ -84,10 +75,20 @@ struct Grouped {
     const char* groups; ///< the list of the groups, whose prefix their rows share
     Look key;           ///< the cell whose name part groups the records
     const char* keyElement;
-    const char* records; ///< a group's list of its records
-    int last;            ///< the last column that the grid must have
-    int named;           ///< a group whose records all leave this column empty or "-" lists none; -1 for none
-    TableSpec record;    ///< a record's row, whose container of the quantities' element takes its own
+    const char* records;  ///< a group's list of its records
+    int last;             ///< the last column that the grid must have
+    int named;            ///< a group whose records all leave this column empty or "-" lists none; -1 for none
+    TableSpec record;     ///< a record's row, whose container of the quantities' element takes its own
+    const char* emptyKey; ///< the key of the one group of zeros that an empty table holds
+
+    /// The empty table: zeros in all, and one group of zeros.
+    void emptyTable(XmlNode table) const {
+        quantities.sums(nullptr, {}, table);
+        const XmlNode row = table.addChild(groups).addChild(QString(groups).section(':', 0, 0) + ":row");
+        quantities.sums(nullptr, {}, row);
+        row.addChild(keyElement, emptyKey);
+        row.addChild(records);
+    }
 };
 
 /// A group whose records all leave the column empty or "-" lists none of them.
@@ -140,7 +141,8 @@ const Grouped preventionGroups{prevention,
                                "ns9:locationInfo",
                                15,
                                -1,
-                               {{}, preventionRecord, "ns9:row"}};
+                               {{}, preventionRecord, "ns9:row"},
+                               "Эксплуатационные леса"};
 
 // Sanitary and recreational measures: area and volumes in the columns 3 to 6, by special purpose.
 const Quantities sanitary{"ns10:resources", prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"}), 3};
@@ -171,7 +173,8 @@ const Grouped sanitaryGroups{sanitary,
                              "ns10:sanritaryRecreationalMeasureInfo",
                              6,
                              0,
-                             {{}, sanitaryRecord, "ns10:row"}};
+                             {{}, sanitaryRecord, "ns10:row"},
+                             "Эксплуатационные леса"};
 
 // Forest care: area and annual area in the columns 2 and 3, by farm.
 const Quantities care{"ns12:resources", prefixed("ns12:", {"area", "annualArea"}), 2};
@@ -181,7 +184,8 @@ constexpr Column careRecord[] = {
     {"ns12:resources", {}, Value::Container},
 };
 const Grouped careGroups{
-    care, "ns12:farmInfo", contains("row/farm"), "ns12:farm", "ns12:treeInfo", 3, 1, {{}, careRecord, "ns12:row"}};
+    care,     "ns12:farmInfo", contains("row/farm"), "ns12:farm", "ns12:treeInfo", 3, 1, {{}, careRecord, "ns12:row"},
+    "Хвойное"};
 
 // Reforestation by method, in the agency's order.
 constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
@@ -269,42 +273,37 @@ QStringList reforestationQuantities() {
     return names;
 }
 
-void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
+namespace {
+
+/// A grouped measure: its empty table while unticked and empty tables are asked for, its groups from "4.6" (in every
+/// version where it has no rows `before`), before it the rows.
+void writeMeasure(TObjXML& run, XmlNode node, XmlNode out, const Grouped& spec, std::span<const Column> before) {
     const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return prevention.emptyTable(section.rows, "ns9:specialPurposeInfo", "ns9:specialPurpose",
-                                     "Эксплуатационные леса", "ns9:locationInfo");
-    if (isFrom(run, "4.6"))
-        writeGroups(run, section, preventionGroups);
-    else
-        writeRows(run, section, preventionRowColumns);
+        return spec.emptyTable(section.rows);
+    if (before.empty() || isFrom(run, "4.6"))
+        return writeGroups(run, section, spec);
+    writeRows(run, section, before);
+}
+
+} // namespace
+
+void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
+    writeMeasure(run, node, out, preventionGroups, preventionRowColumns);
 }
 
 void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return sanitary.emptyTable(section.rows, "ns10:specialPurposeInfo", "ns10:specialPurpose",
-                                   "Эксплуатационные леса", "ns10:sanritaryRecreationalMeasureInfo");
-    if (isFrom(run, "4.6"))
-        return writeGroups(run, section, sanitaryGroups);
     std::vector<Column> columns(std::begin(sanitaryRowColumns), std::end(sanitaryRowColumns));
     // A project of 4.4 and 4.5 names the special purpose without its code.
     if (isProject(run) && isOneOf(run, {"4.4", "4.5"}))
         columns[1].value = Value::NamePart;
-    writeRows(run, section, columns);
+    writeMeasure(run, node, out, sanitaryGroups, columns);
 }
 
 void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return care.emptyTable(section.rows, "ns12:farmInfo", "ns12:farm", "Хвойное", "ns12:treeInfo");
-    writeGroups(run, section, careGroups);
+    writeMeasure(run, node, out, careGroups, {});
 }
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {

@@ -147,7 +147,7 @@ bool PdfText::holds(const QString& form) const {
     const QString needle = collapsed(form);
     if (needle.isEmpty())
         return false;
-    if (holdsWord(flowing, needle) || holdsWord(layout, needle) || holdsWord(joined, needle))
+    if (holdsWord(flowing, needle) || holdsWord(layout, needle) || holdsWord(joined, needle) || holdsWord(raw, needle))
         return true;
     const QString tight = squeezed(needle);
     if (!needle.contains(' ') && tight.size() < 8)
@@ -169,7 +169,11 @@ PdfText textOfPdf(const QString& pdf) {
     text.flowing = collapsed(flowing);
     text.layout = collapsed(layout);
     text.joined = collapsed(QString(flowing).replace(hyphen, "\\1\\2"));
-    text.squeezedFlowing = squeezed(flowing);
+    // The cells of a row whose texts wrap interleave line by line in the other two readings; the order drawn keeps
+    // each cell's lines together, so that a wrapped value is found whole in it.
+    const QString raw = run({"-raw"});
+    text.raw = collapsed(raw);
+    text.squeezedFlowing = squeezed(flowing) + '\n' + squeezed(raw);
     text.squeezedLayout = squeezed(layout);
     return text;
 }

@@ -36,7 +36,9 @@ struct PdfText {
     QString flowing;                         ///< as it reads, cell by cell, with white space as one blank
     QString layout;                          ///< as laid out on the page (-layout), the same
     QString joined;                          ///< `flowing` with a word hyphenated at a line's end made whole again
-    QString squeezedFlowing, squeezedLayout; ///< without any white space: words wrapped in a narrow cell joined
+    QString squeezedFlowing, squeezedLayout; ///< without any white space: words wrapped in a narrow cell joined;
+                                             ///< the first with the order drawn after it
+    QString raw; ///< in the order drawn (-raw), which keeps a cell's lines together where a row's cells interleave
 
     /// Whether some form holds `form` as a whole word (nothing letter or digit right before or after it); a text of
     /// several words or of eight characters and more also where a narrow cell wrapped it.

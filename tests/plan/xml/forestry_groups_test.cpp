@@ -248,6 +248,19 @@ TEST(ForestGroups, AGroupListsItsMeasuresAndTreesWhenOneOfItsOwnRecordsNamesOne)
     EXPECT_EQ(form.values("/R/S/ns5:table/ns12:resources/ns12:area"), "6.5");
 }
 
+TEST(ForestGroups, AnUntickedGroupedMeasureGivesItsEmptyTableWithItsOneGroupOfZeros) {
+    const std::pair<const char*, const char*> measures[] = {
+        {"stPrevention", "<ns9:specialPurpose>Эксплуатационные леса</ns9:specialPurpose><ns9:locationInfo/>"},
+        {"stSanitaryRecreationalMeasures", "<ns10:specialPurpose>Эксплуатационные леса</ns10:specialPurpose>"
+                                           "<ns10:sanritaryRecreationalMeasureInfo/>"},
+        {"stAreaForestCare", "<ns12:farm>Хвойное</ns12:farm><ns12:treeInfo/>"},
+    };
+    Forest form({}, projectTable(root + "/other", positional(16)));
+    form->settings.checkEmpty = true;
+    for (const auto& [style, group] : measures)
+        EXPECT_THAT(form.table(styled(style, root + "/other")), HasText(group)) << style;
+}
+
 TEST(ForestGroups, FireClassesSumTheirAreasWeighTheMiddleClassAndGiveShares) {
     const QString path = root + "/protection/characteristicFireClasses";
     QStringList specifications{"location:row/location"};

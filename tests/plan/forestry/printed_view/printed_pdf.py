@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Reads the PDF of a forest development project's printed view with pdftotext and holds it against the project's XML.
 
-- every value of every table row of the XML is on the paper (dates as dd.mm.yyyy), but for the use kinds whose
-  sections have headings only; a cell's text may wrap over lines,
+- every value of every table row of the XML is on the paper (dates as dd.mm.yyyy); a cell's text may wrap over lines,
   and a narrow column may break a word, so a value counts as found when its words, or pieces of them, follow one
   another in the text within a few lines;
 - the tables are numbered "Таблица №1" to "Таблица №n" without a gap, each number on one line; a number may come
-  again only at the top of a page, where a long table repeats its title row;
+  again only at the top of a page, where a long table repeats its title row; a file of the older formats that gives
+  its tables numbers has each printed with its own number instead;
 - in a file of format 4.6 or later each grouped table shows its groups with their "Итого" rows, and there are as
   many "ВСЕГО:" rows as grouped tables;
 - no use kind that the file lacks has a heading, in the text or in the contents; each one it has is in the contents;
@@ -40,9 +40,6 @@ GROUPED = ["distributionSpecialPurpose", "averageTaxationRates", "volumeCuttings
            "prevention", "sanitaryRecreationalMeasures", "areaForestCare", "reforestationPlan"]
 # Rows that say where things stand in the file, not what it holds.
 NOT_PRINTED = {"documentStructure", "attachments", "serviceInfo"}
-# The use kinds whose sections the print keeps under their headings without tables.
-HEADINGS_ONLY = {"resinHarvesting", "nonTimberResourcesHarvesting", "foodForestrResourcesHarvesting", "hunting",
-                 "fishing", "forestPlantations", "forestNurseries", "plantGrowing", "hydrology"}
 LINES_OF_A_CELL = 12
 # The sums of the whole plot that a table element holds beside its rows, printed as rows of their own.
 PLOT_SUMS = {"amount", "percent"}
@@ -89,7 +86,7 @@ def row_values(root):
     rows = []
 
     def walk(element, path):
-        if local(element) in NOT_PRINTED or (path.endswith("/forestUse") and local(element) in HEADINGS_ONLY):
+        if local(element) in NOT_PRINTED:
             return
         sums = local(element) in PLOT_SUMS and path.endswith("/table")
         path = f"{path}/{local(element)}"
@@ -161,17 +158,23 @@ def row_together(words, row):
                for at in anchor[2])
 
 
-def table_numbers(pages):
+def table_numbers(pages, given):
+    """`given`: the numbers that the file gives its tables, each of which is printed as it stands."""
+    text = "\n".join(pages)
+    for number in given:
+        check(re.search(r"Таблица\s+№\s*" + re.escape(number) + r"(?!\S)", text), f"no «Таблица №{number}»")
     expected = 1
     for page, text in enumerate(pages, 1):
         # A number too wide for its cell wraps: "Таблица" ends a line and its "№" begins a later one.
         check(not re.search(r"Таблица[ \t]*$", text, re.MULTILINE), f"page {page}: a table's number breaks over lines")
         for place, number in enumerate(int(found) for found in re.findall(r"Таблица\s+№\s*(\d+)", text)):
+            if given:
+                break
             if place == 0 and number == expected - 1:
                 continue  # the title row repeated over a page break
             check(number == expected, f"page {page}: Таблица №{number} where №{expected} was due")
             expected = number + 1
-    check(expected > 1, "no table is numbered")
+    check(expected > 1 or given, "no table is numbered")
 
 
 def contents(pages):
@@ -212,7 +215,7 @@ def main(xml_file, pdf):
             check(words.find(value), f"{where}: «{value}» is not in the print")
         check(row_together(words, row), f"{row[0][1].rsplit('/', 1)[0]}: the values of a row are not printed together: "
               + ", ".join(value for value, _ in row))
-    table_numbers(pages)
+    table_numbers(pages, [element.get("number").strip() for element in root.iter() if element.get("number", "").strip()])
 
     version = next((item.text or "" for info in root if local(info) == "serviceInfo" for item in info
                     if "version" in local(item)), "")

@@ -61,12 +61,17 @@ TEST(ForestPrintedView, PrintsEveryTableOfTheExampleInBothLayouts) {
         ASSERT_TRUE(FileExists(view.docx)) << version;
         EXPECT_EQ(ExtractFilePath(view.docx), example.document().workFolder());
         const QString text = docx::Document::load(view.docx).text();
-        EXPECT_TRUE(text.contains("Таблица №1")) << version;
+        // The newer layout numbers its tables in the order printed; the older one files the numbers that the form
+        // gives them.
+        const std::vector<XmlNode> given = XmlDocument::load(file).root().select("//*[@number]");
+        EXPECT_EQ(given.empty(), QString(version) >= "4.6") << version;
+        for (const XmlNode& section : given)
+            EXPECT_TRUE(text.contains("Таблица №" + section.attr("number"))) << version << " " << section.path();
         static const QRegularExpression numbers("Таблица №(\\d+)");
         int expected = 1;
-        for (QRegularExpressionMatchIterator match = numbers.globalMatch(text); match.hasNext();)
+        for (QRegularExpressionMatchIterator match = numbers.globalMatch(text); given.empty() && match.hasNext();)
             EXPECT_EQ(match.next().captured(1).toInt(), expected++) << version;
-        EXPECT_GT(expected, 5) << version;
+        EXPECT_GT(expected + int(given.size()), 5) << version;
         for (const QString& value : rowValues(file))
             EXPECT_TRUE(text.contains(value) || text.contains(forest_print::FormatXMLDate(value)))
                 << kind << " " << version << ": " << value.toStdString();

@@ -2,6 +2,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/measures.h"
 
 // The readers of a project's measures that group their rows: fire classes, prevention, sanitary and recreational
 // measures, reforestation and forest care.
@@ -88,9 +89,9 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             measures.push_back({(measure + suffix).toUtf8(), found});
         }
     }
-    const auto putMeasures = [&](Row& cells, XmlNode holder, bool byLocalName) {
+    const auto putMeasures = [&](Row& cells, XmlNode holder) {
         for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const char* name = byLocalName ? localNameOf(child) : child.raw().name();
+            const char* name = localNameOf(child);
             for (const Measure& measure : measures)
                 if (measure.column >= 0 && sameName(name, measure.element.constData())) {
                     cells[measure.column] = Cell(textOf(child));
@@ -98,21 +99,12 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
                 }
         }
     };
-    const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    const int location = columnContaining(*table, "row/location");
     const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
-        // The old layout's rows hold the place and the volumes themselves.
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                if (hasLocalName(child, "specialPurpose") && purpose >= 0)
-                    cells[purpose] = Cell(elementValue(child));
-                else if (hasLocalName(child, "location") && place)
-                    cells[location] = Cell(place->text(child));
-            }
-            putMeasures(cells, row, true);
-        }
+        // The old layout's rows hold the place and the volumes themselves, as the writer's rows put them.
+        read = readPlaces(*table, writerPlaces(*table, preventionRows(), {}, context.ImportVersion), element);
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
         forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
             Row& cells = read.emplace_back(table->columnCount());
@@ -121,7 +113,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
                 cells[location] = Cell(place->text(cell));
             if (const XmlNode resources = childByLocalName(row, "resources"))
-                putMeasures(cells, resources, true);
+                putMeasures(cells, resources);
         });
     }
     return storeRows(*table, std::move(read));
@@ -141,16 +133,7 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                                    {"businessVolume", columnContaining(*table, "businessVolume")}};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
-        read = readOldRows(*table, element,
-                           {{"sanritaryRecreationalMeasure", measure, OldCell::Classifier},
-                            {"specialPurpose", purpose},
-                            {"location", location, OldCell::Place},
-                            {"area", amounts[0].second},
-                            {"volume", amounts[1].second},
-                            {"liquidVolume", amounts[2].second},
-                            {"businessVolume", amounts[3].second},
-                            {"year", year},
-                            {"rationale", rationale}});
+        read = readPlaces(*table, writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion), element);
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
         forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
                           [&](const QString& specialPurpose, XmlNode row) {

@@ -281,26 +281,15 @@ void TAddressForm::DelMnuClick() {
     TreeChange(tree().currentItem());
 }
 
-// Over 60 lines: the checks, the question and the move of a row and its node make one user's step.
 void TAddressForm::PasteMnuClick() {
     if (!list_ || cutId_ == -1)
         return;
     QtUi ui;
     auto* marked = static_cast<TgxAddressElement*>(list_->FindElement(cutId_));
     TgxAddressElement* target = current();
-    for (const TgxTreeElement* up = target; up; up = up->Parent())
-        if (up == marked)
-            return ui.Note("Нельзя переместить элемент внутрь самого себя.", DialogType::Error);
+    if (const QString why = pasteRefusal(marked, target); !why.isEmpty())
+        return ui.Note(why, DialogType::Error);
     const int targetId = target ? int(target->Id()) : 0;
-    if (!marked)
-        return ui.Note(Format("Элемент с номером [%d] не найден.", cutId_), DialogType::Error);
-    const TgxAddressType* targetType = target ? target->AddressType() : list_->AdrTypeList().FindType(0);
-    if (!targetType || !targetType->FindType(marked->TypeId())) {
-        const TgxAddressType* markedType = marked->AddressType();
-        return ui.Note(Format("Элемент [%s] нельзя вставлять в [%s].", markedType ? markedType->Name() : QString(),
-                              targetType ? targetType->Name() : QString()),
-                       DialogType::Error);
-    }
     const QString question =
         target ? Format("Переместить элемент [%s] внутрь элемента [%s]?", list_->GetElementString(cutId_),
                         list_->GetElementString(targetId))
@@ -317,35 +306,49 @@ void TAddressForm::PasteMnuClick() {
     } catch (const EgxException& error) {
         return ui.Note(refusal(error), DialogType::Error);
     }
-    const int movedId = cutId_;
-    list_->Move(movedId, targetId);
-    QTreeWidgetItem* moved = nullptr;
+    list_->Move(cutId_, targetId);
+    moveNode(markedNode, targetNode, marked);
+    SetCutId(-1);
+}
+
+QString TAddressForm::pasteRefusal(TgxAddressElement* marked, TgxAddressElement* target) const {
+    for (const TgxTreeElement* up = target; up; up = up->Parent())
+        if (up == marked)
+            return "Нельзя переместить элемент внутрь самого себя.";
+    if (!marked)
+        return Format("Элемент с номером [%d] не найден.", cutId_);
+    const TgxAddressType* targetType = target ? target->AddressType() : list_->AdrTypeList().FindType(0);
+    if (!targetType || !targetType->FindType(marked->TypeId())) {
+        const TgxAddressType* markedType = marked->AddressType();
+        return Format("Элемент [%s] нельзя вставлять в [%s].", markedType ? markedType->Name() : QString(),
+                      targetType ? targetType->Name() : QString());
+    }
+    return {};
+}
+
+void TAddressForm::moveNode(QTreeWidgetItem* markedNode, QTreeWidgetItem* targetNode, TgxAddressElement* marked) {
     {
         const QSignalBlocker blocking(&tree());
-        if (target) {
+        if (targetNode) {
             delete markedNode;
             qDeleteAll(targetNode->takeChildren());
             // Opened afresh, the target's branch is built from the list.
             auto* stub = new QTreeWidgetItem(targetNode, {QStringLiteral("-1")});
             stub->setData(0, Qt::UserRole, QVariant::fromValue(qint64(-1)));
             targetNode->setExpanded(false);
-        } else {
-            QTreeWidgetItem* parentNode = markedNode->parent();
-            if (parentNode)
-                tree().addTopLevelItem(parentNode->takeChild(parentNode->indexOfChild(markedNode)));
+        } else if (QTreeWidgetItem* parentNode = markedNode->parent()) {
+            tree().addTopLevelItem(parentNode->takeChild(parentNode->indexOfChild(markedNode)));
         }
     }
-    if (target) {
+    if (targetNode) {
         targetNode->setExpanded(true);
         TreeExpandingEvent(targetNode);
         targetNode->sortChildren(0, Qt::AscendingOrder);
-        moved = FindNode(&tree(), marked);
+        tree().setCurrentItem(FindNode(&tree(), marked));
     } else {
         tree().sortItems(0, Qt::AscendingOrder);
-        moved = markedNode;
+        tree().setCurrentItem(markedNode);
     }
-    tree().setCurrentItem(moved);
-    SetCutId(-1);
 }
 
 void TAddressForm::DefaultMnuClick() {

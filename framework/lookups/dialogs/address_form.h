@@ -74,6 +74,10 @@ private:
     /// The element's row and those below it, depth first.
     void collectRows(int id, std::vector<int>& rows) const;
     TgxAddressElement* current() const;
+    /// Why the cut element may not go into the target (null for the top level); empty when it may.
+    QString pasteRefusal(TgxAddressElement* marked, TgxAddressElement* target) const;
+    /// Moves the cut element's node below the target's (null for the top level) and makes it the current one.
+    void moveNode(QTreeWidgetItem* markedNode, QTreeWidgetItem* targetNode, TgxAddressElement* marked);
 
     TgxAddressList* list_ = nullptr;
     int cutId_ = -1;

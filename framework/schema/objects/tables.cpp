@@ -531,22 +531,39 @@ void TjzTable::AssignObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppe
         SetDetailFields(detail);
 }
 
-// Over 60 lines: each of the table's own parts (title, fields, indices, trees) is merged by a short step in turn.
 void TjzTable::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
     TjzSystemObjectWithGlyph::MergeObject(source, oldNew, mode);
     auto& other = static_cast<TjzTable&>(source);
-    const auto edit = [this] {
-        if (ObjectStatus() != TjzObjectStatus::osEdit && ObjectStatus() != TjzObjectStatus::osNew)
-            Edit();
-    };
     if (Title() != other.Title()) {
-        edit();
+        editForMerge();
         SetTitle(other.Title());
     }
     if (Hint() != other.Hint()) {
-        edit();
+        editForMerge();
         SetHint(other.Hint());
     }
+    mergeFields(other, oldNew, mode);
+    mergeIndices(other, oldNew, mode);
+    if (const QString tree = other.TreeFields();
+        !tree.isEmpty() && FieldCount() == other.FieldCount() && tree != TreeFields()) {
+        editForMerge();
+        SetTreeFields(tree);
+    }
+    if (const QString detail = other.DetailFields();
+        !detail.isEmpty() && FieldCount() == other.FieldCount() && detail != DetailFields()) {
+        editForMerge();
+        SetDetailFields(detail);
+    }
+    if (ObjectStatus() == TjzObjectStatus::osEdit)
+        Post();
+}
+
+void TjzTable::editForMerge() {
+    if (ObjectStatus() != TjzObjectStatus::osEdit && ObjectStatus() != TjzObjectStatus::osNew)
+        Edit();
+}
+
+void TjzTable::mergeFields(TjzTable& other, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
     for (int i = 0; i < other.fields_->GetCount(); ++i) {
         TjzField* field = other.fields_->GetItem(i);
         if (!field)
@@ -557,13 +574,16 @@ void TjzTable::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppen
                 oldNew->Add(*field, *own);
             continue;
         }
-        edit();
+        editForMerge();
         ObjectPtr made = fields_->GetNewObject(field->ObjectMode());
         made->AssignObject(*field, oldNew, mode, {});
         fields_->Add(*made);
         if (oldNew)
             oldNew->Add(*field, *made);
     }
+}
+
+void TjzTable::mergeIndices(TjzTable& other, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
     for (int i = 0; i < other.indices_->GetCount(); ++i) {
         TjzIndex* index = other.indices_->GetItem(i);
         if (!index)
@@ -572,7 +592,7 @@ void TjzTable::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppen
             own->MergeObject(*index, oldNew, mode);
             continue;
         }
-        edit();
+        editForMerge();
         ObjectPtr made = indices_->GetNewObject(index->ObjectMode());
         try {
             made->AssignObject(*index, oldNew, mode, {});
@@ -584,18 +604,6 @@ void TjzTable::MergeObject(TjzObject& source, TjzOldNewObjects* oldNew, TjzAppen
                 oldNew->ErrorString() << "TjzTable.MergeObject: " + error.message();
         }
     }
-    if (const QString tree = other.TreeFields();
-        !tree.isEmpty() && FieldCount() == other.FieldCount() && tree != TreeFields()) {
-        edit();
-        SetTreeFields(tree);
-    }
-    if (const QString detail = other.DetailFields();
-        !detail.isEmpty() && FieldCount() == other.FieldCount() && detail != DetailFields()) {
-        edit();
-        SetDetailFields(detail);
-    }
-    if (ObjectStatus() == TjzObjectStatus::osEdit)
-        Post();
 }
 
 // The collection.

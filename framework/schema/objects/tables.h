@@ -100,6 +100,10 @@ private:
     void setFieldVisible(QStringList& list, const QString& propertyName, const TjzField* field, bool visible);
     QString listSQL(const QStringList& list) const;
     void fullNameChanged();
+    // The steps of a merge: the table is put in edit at its first change; its fields, then its indices.
+    void editForMerge();
+    void mergeFields(TjzTable& other, TjzOldNewObjects* oldNew, TjzAppendMode mode);
+    void mergeIndices(TjzTable& other, TjzOldNewObjects* oldNew, TjzAppendMode mode);
 
     bool logged_ = false;
     QString outerSourceName_;

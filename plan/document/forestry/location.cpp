@@ -2,6 +2,7 @@
 
 #include "framework/core/code_name.h"
 #include "framework/core/text.h"
+#include "plan/document/edit/nested_list.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/grid_text/grid_modes.h"
 #include "plan/document/grid_text/grid_text.h"
@@ -123,12 +124,9 @@ const QString& Place::operator[](Part part) const {
 
 ForestLocation ForestLocation::fromCell(const QString& text, std::span<const std::optional<Part>> parts) {
     ForestLocation location;
-    QStringList records = Trim(text).split(';');
-    records.removeLast(); // what follows the last ";" is no record
-    for (const QString& record : records) {
+    for (const QStringList& fields : parseNestedList(text, int(parts.size()))) {
         Place& place = location.places.emplace_back();
-        const QStringList fields = record.split('#');
-        for (std::size_t field = 0; field < parts.size() && field < std::size_t(fields.size()); ++field)
+        for (std::size_t field = 0; field < parts.size(); ++field)
             if (parts[field])
                 place[*parts[field]] = fields[qsizetype(field)];
     }
@@ -155,17 +153,13 @@ ForestLocation ForestLocation::fromParts(std::span<const std::pair<Part, QString
 }
 
 QString ForestLocation::cellText(std::span<const std::optional<Part>> parts) const {
-    QString text;
+    std::vector<QStringList> records;
     for (const Place& place : places) {
-        for (std::size_t field = 0; field < parts.size(); ++field) {
-            if (field > 0)
-                text += '#';
-            if (parts[field])
-                text += QString(place[*parts[field]]).replace(';', ',').replace('#', QString::fromUtf8("№"));
-        }
-        text += ';';
+        QStringList& fields = records.emplace_back();
+        for (const std::optional<Part>& part : parts)
+            fields << (part ? QString(place[*part]).replace(';', ',').replace('#', QString::fromUtf8("№")) : QString());
     }
-    return text;
+    return writeNestedList(records);
 }
 
 Place ForestLocation::folded() const {

@@ -201,47 +201,53 @@ void volumesOfCuttings(FillRun& run, const QString& path, bool forestLand) {
     }
 }
 
-/// Steps 11 and 13: the existing plots that the objects cross, then the projected parcels with their units.
-void characteriseObjects(FillRun& run, const QString& path) {
-    Table* target = askTable(run, path);
-    if (!target)
-        return;
+const QString objectKind = "Проектируемый объект, не связанный с созданием лесной инфраструктуры";
+
+/// The columns of the objects' table that their characteristics fill.
+struct ObjectColumns {
+    explicit ObjectColumns(const Table& target)
+        : kind(std::max(0, columnEndingWith(target, "objectType"))), location(columnEndingWith(target, "/location")),
+          object(columnEndingWith(target, "object")), characteristic(columnEndingWith(target, "characteristic")),
+          measure(columnEndingWith(target, "row/measure")), area(columnEndingWith(target, "area")) {}
+    /// Our tables give the kind of object a column of its own; the first column holds the object.
+    int kind;
+    int location, object, characteristic, measure, area;
+};
+
+/// Step 11: the existing plots that the objects cross, a row each.
+void characteriseExistingPlots(FillRun& run, Table& target, const ObjectColumns& columns) {
     const Table& source = run.source;
     const RowLocations locations(source);
-    const QString kindText = "Проектируемый объект, не связанный с созданием лесной инфраструктуры";
-    // Our tables give the kind of object a column of its own; the first column holds the object.
-    int kindColumn = columnEndingWith(*target, "objectType");
-    if (kindColumn < 0)
-        kindColumn = 0;
-    const int location = columnEndingWith(*target, "/location"), object = columnEndingWith(*target, "object");
-    const int characteristic = columnEndingWith(*target, "characteristic");
-    const int measure = columnEndingWith(*target, "row/measure"), area = columnEndingWith(*target, "area");
     const int code = columnEndingWith(source, "vydel_code"), areaFrom = columnContaining(source, "row/area");
     for (int from = 0; from < source.rowCount(); ++from) {
         const qint64 land = landCode(source, from).toLongLong();
         if (land < 2000 || land > 9999 || notPlots.contains(QString::number(land)))
             continue;
-        const int row = AppendGridRow(*target);
-        put(run, *target, row, kindColumn, kindText);
-        put(run, *target, row, location, locations(from));
+        const int row = AppendGridRow(target);
+        put(run, target, row, columns.kind, objectKind);
+        put(run, target, row, columns.location, locations(from));
         if (code >= 0)
-            put(run, *target, row, object, source.text(from, code));
-        put(run, *target, row, characteristic, "Существующий участок");
-        put(run, *target, row, measure, "Пересечение с арендуемым участком");
+            put(run, target, row, columns.object, source.text(from, code));
+        put(run, target, row, columns.characteristic, "Существующий участок");
+        put(run, target, row, columns.measure, "Пересечение с арендуемым участком");
         if (areaFrom >= 0)
-            put(run, *target, row, area, source.cell(from, areaFrom));
+            put(run, target, row, columns.area, source.cell(from, areaFrom));
     }
+}
 
-    /// A projected parcel: its rows' quarters and units, repeats kept, and their area.
-    struct TsumParcel {
-        QString parcel_id, subforestry, tract;
-        double area = 0;
-        std::vector<std::pair<QString, QString>> taxar;
-        int taxcnt() const { return int(taxar.size()); }
-    };
+/// A projected parcel: its rows' quarters and units, repeats kept, and their area.
+struct TsumParcel {
+    QString parcel_id, subforestry, tract;
+    double area = 0;
+    std::vector<std::pair<QString, QString>> taxar;
+    int taxcnt() const { return int(taxar.size()); }
+};
+
+/// The projected parcels of the source by parcel, subforestry and tract, in the order of first appearance.
+std::vector<TsumParcel> projectedParcels(const Table& source) {
     std::vector<TsumParcel> parcels;
     QHash<QString, size_t> index;
-    const int id = columnContaining(source, "row/parcel_id");
+    const int id = columnContaining(source, "row/parcel_id"), areaFrom = columnContaining(source, "row/area");
     const int subforestry = columnContaining(source, "location/subforestry");
     const int tract = columnContaining(source, "location/tract");
     const int quarter = columnContaining(source, "location/quarter");
@@ -258,7 +264,12 @@ void characteriseObjects(FillRun& run, const QString& path) {
         parcel.area += cellNumber(source, from, areaFrom).value_or(0);
         parcel.taxar.emplace_back(source.text(from, quarter), source.text(from, unit));
     }
-    for (TsumParcel& parcel : parcels) {
+    return parcels;
+}
+
+/// Step 13: the projected parcels, a row each with their quarters and units in order.
+void characteriseProjectedParcels(FillRun& run, Table& target, const ObjectColumns& columns) {
+    for (TsumParcel& parcel : projectedParcels(run.source)) {
         std::stable_sort(parcel.taxar.begin(), parcel.taxar.end());
         QStringList quarters, units;
         for (size_t i = 0; i < size_t(parcel.taxcnt()); ++i) {
@@ -272,15 +283,25 @@ void characteriseObjects(FillRun& run, const QString& path) {
         }
         for (QString& entry : units)
             entry += ')';
-        const int row = AppendGridRow(*target);
-        put(run, *target, row, object, parcel.parcel_id);
-        put(run, *target, row, characteristic, "Проектируемый участок");
-        put(run, *target, row, measure, "Строительство и эксплуатация объекта");
-        put(run, *target, row, area, numberText(parcel.area));
-        put(run, *target, row, location,
+        const int row = AppendGridRow(target);
+        put(run, target, row, columns.object, parcel.parcel_id);
+        put(run, target, row, columns.characteristic, "Проектируемый участок");
+        put(run, target, row, columns.measure, "Строительство и эксплуатация объекта");
+        put(run, target, row, columns.area, numberText(parcel.area));
+        put(run, target, row, columns.location,
             locationRecord(parcel.subforestry, parcel.tract, quarters.join(','), units.join(',')));
-        put(run, *target, row, kindColumn, kindText);
+        put(run, target, row, columns.kind, objectKind);
     }
+}
+
+/// Steps 11 and 13: the existing plots that the objects cross, then the projected parcels with their units.
+void characteriseObjects(FillRun& run, const QString& path) {
+    Table* target = askTable(run, path);
+    if (!target)
+        return;
+    const ObjectColumns columns(*target);
+    characteriseExistingPlots(run, *target, columns);
+    characteriseProjectedParcels(run, *target, columns);
 }
 
 // Step 9.

@@ -121,7 +121,8 @@ public:
     }
 
 private:
-    /// The cell of a conversion that gives one value; nothing where the cell stays as it was.
+    /// The cell of a conversion that gives one value; nothing where the cell stays as it was. One case a conversion
+    /// of the sheets' rules, so that all of them read in one place.
     std::optional<Cell> converted(const ColumnRule& rule, int row, int column, const QString& text, bool skip) {
         // These conversions take the rule's own value for a skipped cell, or leave the cell without one.
         const auto orSkip = [&](auto make) -> std::optional<Cell> {

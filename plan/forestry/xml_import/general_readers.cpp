@@ -39,6 +39,49 @@ void putShare(Row& cells, const PurposeColumns& columns, XmlNode resources) {
     }
 }
 
+/// The records of the protective forests' categories, and the shares that they hold together.
+struct ProtectiveCategories {
+    std::vector<Row> rows;
+    double area = 0, percent = 0;
+};
+
+/// The groups of the protective forests, told by their categories alone: a record a category. A group whose name is
+/// not the one that its categories give stays counted as not read.
+void readProtectiveGroups(const ImportContext& context, const Table& table, XmlNode groups,
+                          const PurposeColumns& columns, const QString& purpose, ProtectiveCategories& categories) {
+    for (const XmlNode& group : rowsOf(groups, "row")) {
+        XmlNode groupName;
+        bool groupAgrees = true;
+        for (const XmlNode& part : group.children()) {
+            if (hasLocalName(part, "group"))
+                groupName = part;
+            if (!hasLocalName(part, "protectionCategoryInfo"))
+                continue;
+            for (const XmlNode& category : rowsOf(part, "row")) {
+                Row& cells = categories.rows.emplace_back(table.columnCount());
+                putCell(cells, columns.purpose, purpose);
+                QString value;
+                for (XmlNode cell = category.firstChild(); cell; cell = cell.nextSibling()) {
+                    if (hasLocalName(cell, "resources")) {
+                        putShare(cells, columns, cell);
+                        categories.area += shareOf(cell, "area");
+                        categories.percent += shareOf(cell, "percent");
+                    } else if (hasLocalName(cell, "protectionCategory") && cell.hasAttr("name")) {
+                        // The writer leaves out the code "0", which files the category under the valued forests.
+                        value = CodeName::join(cell.hasAttr("id") ? attrOf(cell, "id") : QString("0"),
+                                               attrOf(cell, "name"));
+                        putCell(cells, columns.category, value);
+                    }
+                }
+                groupAgrees = groupAgrees && groupName &&
+                              groupName.text().trimmed() == ProtectionGroupCaption(value, context.ImportVersion);
+            }
+        }
+        if (groupName && groupAgrees)
+            markRead(groupName);
+    }
+}
+
 /// One special purpose of the newer layout. Its writer makes one record of any purpose but the protective forests,
 /// which it tells by their categories, each category's group found anew from the category's code; what the protective
 /// forests hold beyond their categories is one record more. What the writer cannot give back stays counted as not
@@ -50,8 +93,7 @@ void readPurposeRow(const ImportContext& context, const Table& table, XmlNode ro
     QString purpose;
     bool isProtective = false;
     XmlNode ownShare;
-    std::vector<Row> categories;
-    double categoriesArea = 0, categoriesPercent = 0;
+    ProtectiveCategories categories;
     for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
         if (hasLocalName(child, "specialPurpose")) {
             const QString text = child.text().trimmed();
@@ -64,56 +106,23 @@ void readPurposeRow(const ImportContext& context, const Table& table, XmlNode ro
         } else if (hasLocalName(child, "resources")) {
             ownShare = child;
         } else if (hasLocalName(child, "groupInfo") && isProtective) {
-            // The protective forests are told by their categories alone.
-            for (const XmlNode& group : rowsOf(child, "row")) {
-                XmlNode groupName;
-                bool groupAgrees = true;
-                for (const XmlNode& part : group.children()) {
-                    if (hasLocalName(part, "group"))
-                        groupName = part;
-                    if (!hasLocalName(part, "protectionCategoryInfo"))
-                        continue;
-                    for (const XmlNode& category : rowsOf(part, "row")) {
-                        Row& cells = categories.emplace_back(table.columnCount());
-                        putCell(cells, columns.purpose, purpose);
-                        QString value;
-                        for (XmlNode cell = category.firstChild(); cell; cell = cell.nextSibling()) {
-                            if (hasLocalName(cell, "resources")) {
-                                putShare(cells, columns, cell);
-                                categoriesArea += shareOf(cell, "area");
-                                categoriesPercent += shareOf(cell, "percent");
-                            } else if (hasLocalName(cell, "protectionCategory") && cell.hasAttr("name")) {
-                                // The writer leaves out the code "0", which files the category under the valued
-                                // forests.
-                                value = CodeName::join(cell.hasAttr("id") ? attrOf(cell, "id") : QString("0"),
-                                                       attrOf(cell, "name"));
-                                putCell(cells, columns.category, value);
-                            }
-                        }
-                        groupAgrees =
-                            groupAgrees && groupName &&
-                            groupName.text().trimmed() == ProtectionGroupCaption(value, context.ImportVersion);
-                    }
-                }
-                if (groupName && groupAgrees)
-                    markRead(groupName);
-            }
+            readProtectiveGroups(context, table, child, columns, purpose, categories);
         }
     }
-    if (!isProtective || categories.empty()) {
+    if (!isProtective || categories.rows.empty()) {
         Row& cells = read.emplace_back(table.columnCount());
         putCell(cells, columns.purpose, purpose);
         if (ownShare)
             putShare(cells, columns, ownShare);
         return;
     }
-    for (Row& cells : categories)
+    for (Row& cells : categories.rows)
         read.push_back(std::move(cells));
     if (!ownShare)
         return;
     // What the purpose holds beyond its categories is a record of its own, without a category.
-    const double area = roundDecimals(shareOf(ownShare, "area") - categoriesArea, 6),
-                 percent = shareOf(ownShare, "percent") - categoriesPercent;
+    const double area = roundDecimals(shareOf(ownShare, "area") - categories.area, 6),
+                 percent = shareOf(ownShare, "percent") - categories.percent;
     constexpr double none = 1e-9;
     if (area > none && percent > none) {
         Row& cells = read.emplace_back(table.columnCount());

@@ -65,16 +65,17 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     return storeRows(*table, std::move(read));
 }
 
-bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
-    Table* table = control.table();
-    if (!table)
-        return false;
-    // Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
-    struct Measure {
-        QByteArray element;
-        int column;
-    };
-    std::vector<Measure> measures;
+namespace {
+
+/// A prevention measure's volume or annual volume, by its element's name, and its column.
+struct PreventionMeasure {
+    QByteArray element;
+    int column;
+};
+
+/// Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
+std::vector<PreventionMeasure> preventionMeasures(const Table& table) {
+    std::vector<PreventionMeasure> measures;
     for (const char* name : {"treatmentTtrees", "pesticideApplication", "fertilizerUse", "improvingConditions",
                              "habitatProtection", "sowing", "useFeromones", "usePheromones"}) {
         const QString measure = QString::fromUtf8(name);
@@ -83,22 +84,34 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
                                                            : measure;
         for (const auto& [suffix, column] :
              {std::pair{QString(), QString("/volume")}, std::pair{QString("Annual"), QString("/annualVolume")}}) {
-            int found = columnContaining(*table, measure + column);
+            int found = columnContaining(table, measure + column);
             if (found < 0)
-                found = columnContaining(*table, other + column);
+                found = columnContaining(table, other + column);
             measures.push_back({(measure + suffix).toUtf8(), found});
         }
     }
-    const auto putMeasures = [&](Row& cells, XmlNode holder) {
-        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const char* name = localNameOf(child);
-            for (const Measure& measure : measures)
-                if (measure.column >= 0 && sameName(name, measure.element.constData())) {
-                    cells[measure.column] = Cell(textOf(child));
-                    break;
-                }
-        }
-    };
+    return measures;
+}
+
+/// The measures' values among the holder's children, each into its column.
+void putMeasures(Row& cells, XmlNode holder, const std::vector<PreventionMeasure>& measures) {
+    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
+        const char* name = localNameOf(child);
+        for (const PreventionMeasure& measure : measures)
+            if (measure.column >= 0 && sameName(name, measure.element.constData())) {
+                cells[measure.column] = Cell(textOf(child));
+                break;
+            }
+    }
+}
+
+} // namespace
+
+bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const std::vector<PreventionMeasure> measures = preventionMeasures(*table);
     const int location = columnContaining(*table, "row/location");
     const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
@@ -113,7 +126,7 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
             if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
                 cells[location] = Cell(place->text(cell));
             if (const XmlNode resources = childByLocalName(row, "resources"))
-                putMeasures(cells, resources);
+                putMeasures(cells, resources, measures);
         });
     }
     return storeRows(*table, std::move(read));

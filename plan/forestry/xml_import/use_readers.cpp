@@ -107,6 +107,47 @@ bool readHarvesting(const ImportContext& context, TComplexControl& control, XmlN
     return records.store();
 }
 
+/// The group values of a cutting as a harvesting record repeats them; each holds from where it is read until the next
+/// of its name replaces it.
+struct CuttingGroup {
+    QString purpose, type, form;
+};
+
+/// A record of each farm row of the cutting, its farm and its resources.
+void readFarmRows(HarvestRecords& records, XmlNode farms, const CuttingGroup& group) {
+    for (const XmlNode& farmRow : rowsOf(farms, "row")) {
+        Row& record = records.add();
+        records.put(record, "specialPurpose", group.purpose);
+        records.put(record, "typeCutting", group.type);
+        records.put(record, "formCutting", group.form);
+        for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
+            if (hasLocalName(cell, "farm"))
+                records.put(record, cell, true);
+            else if (hasLocalName(cell, "resources"))
+                for (XmlNode value = cell.firstChild(); value; value = value.nextSibling())
+                    if (!hasLocalName(value, "farm"))
+                        records.put(record, value, true);
+        }
+    }
+}
+
+/// The cuttings of a special purpose's row, each with its farms.
+void readPurposeCuttings(HarvestRecords& records, XmlNode cuttings, CuttingGroup& group,
+                         std::set<std::pair<QString, QString>>& cuttingsRead) {
+    for (const XmlNode& typeRow : rowsOf(cuttings, "row")) {
+        cuttingsRead.emplace(findLocal(typeRow, "typeCutting").text().trimmed(),
+                             findLocal(typeRow, "formCutting").text().trimmed());
+        for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
+            if (hasLocalName(item, "typeCutting"))
+                group.type = textOf(item);
+            else if (hasLocalName(item, "formCutting"))
+                group.form = textOf(item);
+            else if (hasLocalName(item, "farmInfo"))
+                readFarmRows(records, item, group);
+        }
+    }
+}
+
 } // namespace
 
 bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -118,8 +159,7 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
                                             {"rootVolume", "rootVolume"},
                                             {"liquidVolume", "liquidVolume"}};
     return readHarvesting(context, control, element, cells, [&](HarvestRecords& records) {
-        // The group values hold from where they are read until the next of their name replaces them.
-        QString purpose, type, form;
+        CuttingGroup group;
         // The table's own list of cuttings repeats those of the special purposes: a row of it is taken as read when
         // a special purpose read holds its cutting, and else named with the rest that was not read.
         std::set<std::pair<QString, QString>> cuttingsRead;
@@ -135,37 +175,13 @@ bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, Xm
                     if (hasLocalName(part, "specialPurpose")) {
                         // The writer gives one of the three captions to any text that holds its word, and any
                         // other text its own name; a text it would give back otherwise stays counted as not read.
-                        purpose = part.text().trimmed();
-                        if (const QString caption = specialPurposeCaption(purpose);
-                            caption.isEmpty() ? purpose == nameKey(purpose) : caption == purpose)
+                        group.purpose = part.text().trimmed();
+                        if (const QString caption = specialPurposeCaption(group.purpose);
+                            caption.isEmpty() ? group.purpose == nameKey(group.purpose) : caption == group.purpose)
                             markRead(part);
-                    } else if (hasLocalName(part, "typeCuttingInfo"))
-                        for (const XmlNode& typeRow : rowsOf(part, "row")) {
-                            cuttingsRead.emplace(findLocal(typeRow, "typeCutting").text().trimmed(),
-                                                 findLocal(typeRow, "formCutting").text().trimmed());
-                            for (XmlNode item = typeRow.firstChild(); item; item = item.nextSibling()) {
-                                if (hasLocalName(item, "typeCutting"))
-                                    type = textOf(item);
-                                else if (hasLocalName(item, "formCutting"))
-                                    form = textOf(item);
-                                else if (hasLocalName(item, "farmInfo"))
-                                    for (const XmlNode& farmRow : rowsOf(item, "row")) {
-                                        Row& record = records.add();
-                                        records.put(record, "specialPurpose", purpose);
-                                        records.put(record, "typeCutting", type);
-                                        records.put(record, "formCutting", form);
-                                        for (XmlNode cell = farmRow.firstChild(); cell; cell = cell.nextSibling()) {
-                                            if (hasLocalName(cell, "farm"))
-                                                records.put(record, cell, true);
-                                            else if (hasLocalName(cell, "resources"))
-                                                for (XmlNode value = cell.firstChild(); value;
-                                                     value = value.nextSibling())
-                                                    if (!hasLocalName(value, "farm"))
-                                                        records.put(record, value, true);
-                                        }
-                                    }
-                            }
-                        }
+                    } else if (hasLocalName(part, "typeCuttingInfo")) {
+                        readPurposeCuttings(records, part, group, cuttingsRead);
+                    }
                 }
             }
         }

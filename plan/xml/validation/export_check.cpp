@@ -251,6 +251,46 @@ const TComplexControl* unchosenFormat(const Document& document) {
     return nullptr;
 }
 
+/// A document that no schema of its format takes: the field that chooses the format when none is chosen.
+CheckFinding noFormatFinding(const Document& document) {
+    const TComplexControl* chooser = unchosenFormat(document);
+    return {const_cast<TComplexControl*>(chooser),
+            {},
+            chooser ? "не выбрано: от него зависит, по какой схеме проверяется документ"
+                    : "документ не соответствует схеме своего формата",
+            chooser ? CombineStr(chooser->currentpage, " → ", chooser->Caption) : QString()};
+}
+
+/// The entry that holds the told path itself, given the one found for it; null when none does. A table that lacks
+/// its rows is named as a whole, not by its first column.
+const Entry* exactEntry(const std::vector<Entry>& entries, const Told& what, const Entry* entry) {
+    const bool exact = entry && (entry->path.compare(what.path, Qt::CaseInsensitive) == 0 ||
+                                 entry->path.startsWith(what.path + '/', Qt::CaseInsensitive));
+    if (!exact)
+        return movedEntry(entries, what.path);
+    if (entry->column >= 0 && what.missing && startsWithPath(entry->control->XSDPath, what.reporter))
+        if (const auto table = std::ranges::find_if(
+                entries, [&](const Entry& one) { return one.control == entry->control && one.column < 0; });
+            table != entries.end())
+            return &*table;
+    return entry;
+}
+
+/// A missing element that no control holds: the one neighbour to fill, or the list of them to fill one of.
+CheckFinding neighboursFinding(const std::vector<const Entry*>& near, const Told& what) {
+    QStringList captions;
+    for (const Entry* one : near)
+        captions << "«" + one->control->Caption + "»";
+    const QString page = near.front()->control->currentpage;
+    const bool onePage = std::ranges::all_of(near, [&](const Entry* one) { return one->control->currentpage == page; });
+    return {near.front()->control,
+            {},
+            near.size() == 1 ? "не заполнено" : "нужно заполнить хотя бы одно из: " + captions.join(", "),
+            near.size() == 1 ? placeOf(*near.front(), what.numbered)
+            : onePage        ? page
+                             : QString()};
+}
+
 } // namespace
 
 std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, const std::vector<SchemaFinding>& found) {
@@ -266,47 +306,19 @@ std::vector<CheckFinding> schemaFindingsByCaption(const Document& document, cons
     };
     for (const SchemaFinding& finding : found) {
         if (finding.message.contains("No matching global declaration")) {
-            const TComplexControl* chooser = unchosenFormat(document);
-            add({const_cast<TComplexControl*>(chooser),
-                 {},
-                 chooser ? "не выбрано: от него зависит, по какой схеме "
-                           "проверяется документ"
-                         : "документ не соответствует схеме своего формата",
-                 chooser ? CombineStr(chooser->currentpage, " → ", chooser->Caption) : QString()});
+            add(noFormatFinding(document));
             continue;
         }
         const std::optional<Told> what = told(finding);
         if (!what)
             continue;
         const Entry* entry = entryFor(entries, what->path);
-        bool exact = entry && (entry->path.compare(what->path, Qt::CaseInsensitive) == 0 ||
-                               entry->path.startsWith(what->path + '/', Qt::CaseInsensitive));
-        // A table that lacks its rows is named as a whole, not by its first column.
-        if (exact && entry->column >= 0 && what->missing && startsWithPath(entry->control->XSDPath, what->reporter))
-            if (const auto table = std::ranges::find_if(
-                    entries, [&](const Entry& one) { return one.control == entry->control && one.column < 0; });
-                table != entries.end())
-                entry = &*table;
-        if (!exact)
-            if (const Entry* other = movedEntry(entries, what->path))
-                entry = other, exact = true;
-        if (entry && exact) {
-            add({entry->control, {}, what->words, placeOf(*entry, what->numbered)});
+        if (const Entry* exact = exactEntry(entries, *what, entry)) {
+            add({exact->control, {}, what->words, placeOf(*exact, what->numbered)});
             continue;
         }
         if (const std::vector<const Entry*> near = neighbours(entries, what->path); what->missing && !near.empty()) {
-            QStringList captions;
-            for (const Entry* one : near)
-                captions << "«" + one->control->Caption + "»";
-            const QString page = near.front()->control->currentpage;
-            const bool onePage =
-                std::ranges::all_of(near, [&](const Entry* one) { return one->control->currentpage == page; });
-            add({near.front()->control,
-                 {},
-                 near.size() == 1 ? "не заполнено" : "нужно заполнить хотя бы одно из: " + captions.join(", "),
-                 near.size() == 1 ? placeOf(*near.front(), what->numbered)
-                 : onePage        ? page
-                                  : QString()});
+            add(neighboursFinding(near, *what));
             continue;
         }
         const QString documentation = rules ? rules->documentation(what->path) : QString();

@@ -14,6 +14,7 @@ std::vector<ForestPrefixes> byFormat44(bool inRows) {
 /// The reports bind the agency's common types to "ns1:" in every version.
 const std::vector<ForestPrefixes> reportPrefixes = {{"", "ns1:", "ns1:", "ns1:", "ns1:"}};
 
+// The family's table of kinds, a row a kind: it is as long as the rows it holds.
 std::deque<ForestKind>& rows() {
     using P = ForestryProfile;
     static std::deque<ForestKind> kinds = [] {

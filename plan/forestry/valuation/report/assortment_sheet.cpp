@@ -159,6 +159,49 @@ private:
     std::vector<int> speciesRows_;
 };
 
+/// The species table's fields that the first storey of a stand adds to its rank.
+struct SpeciesFields {
+    explicit SpeciesFields(const GridTable& species)
+        : storey(species.field("Storey")), stock(species.field("Zapas_Porod")),
+          code(species.field("Poroda")), volumes{species.field("DREV_KRUP"), species.field("DREV_SRED"),
+                                                 species.field("DREV_MELK"), species.field("DREV_DROVA"),
+                                                 species.field("DREV_OTHOD")},
+          prices{species.field("PRICE_KRUP"), species.field("PRICE_SRED"), species.field("PRICE_MELK"),
+                 species.field("PRICE_DROVA")} {}
+    std::optional<size_t> storey, stock, code;
+    std::optional<size_t> volumes[5];
+    std::optional<size_t> prices[4];
+};
+
+/// Adds the volumes of the stand's first-storey species `rows` to the rank, a species once with its prices.
+void addFirstStorey(TRazryad& rank, const GridTable& species, const std::vector<size_t>& rows,
+                    const SpeciesFields& fields) {
+    for (const size_t row : rows) {
+        if (V2I(species.value(row, fields.storey)) != 1 || !(V2D(species.value(row, fields.stock)) > 0))
+            continue;
+        const QString poroda = V2S(species.value(row, fields.code));
+        double volume[5];
+        for (int at = 0; at < 5; ++at)
+            volume[at] = V2I(species.value(row, fields.volumes[at]));
+        TPoroda* entry = nullptr;
+        for (TPoroda& known : rank.arPor)
+            if (known.poroda == poroda)
+                entry = &known;
+        if (!entry) {
+            entry = &rank.arPor.emplace_back(TPoroda{.poroda = poroda,
+                                                     .pkrup = V2D(species.value(row, fields.prices[0])),
+                                                     .psred = V2D(species.value(row, fields.prices[1])),
+                                                     .pmelk = V2D(species.value(row, fields.prices[2])),
+                                                     .pdrova = V2D(species.value(row, fields.prices[3]))});
+        }
+        entry->krup += volume[0];
+        entry->sred += volume[1];
+        entry->melk += volume[2];
+        entry->drova += volume[3];
+        entry->othody += volume[4];
+    }
+}
+
 } // namespace
 
 std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& species, bool groupCategoryProtect,
@@ -166,13 +209,7 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
     const auto parcelField = stands.field("Parcel_Id"), use = stands.field("Target_Use_Id"),
                category = stands.field("Cat_Protect_Id"), id = stands.field("Id"), tax = stands.field("Les_Tax"),
                composition = stands.field("Poroda_Full"), stock = stands.field("Zapas_Drev");
-    const auto storey = species.field("Storey"), speciesStock = species.field("Zapas_Porod"),
-               code = species.field("Poroda");
-    const std::optional<size_t> volumes[] = {species.field("DREV_KRUP"), species.field("DREV_SRED"),
-                                             species.field("DREV_MELK"), species.field("DREV_DROVA"),
-                                             species.field("DREV_OTHOD")};
-    const std::optional<size_t> prices[] = {species.field("PRICE_KRUP"), species.field("PRICE_SRED"),
-                                            species.field("PRICE_MELK"), species.field("PRICE_DROVA")};
+    const SpeciesFields fields(species);
     const auto speciesOf = speciesByStand(species);
 
     std::vector<TCelIsp> arCelIsp;
@@ -197,31 +234,8 @@ std::vector<TCelIsp> groupAssortments(const GridTable& stands, const GridTable& 
             const int taxation = V2I(stands.value(stand, tax));
             TRazryad& rank = findOrAppend(
                 group.arRazr, [&](const TRazryad& r) { return r.Les_tax == taxation; }, TRazryad{taxation, {}});
-            const auto rows = speciesOf.find(V2I(stands.value(stand, id)));
-            for (const size_t row : rows == speciesOf.end() ? std::vector<size_t>() : rows->second) {
-                if (V2I(species.value(row, storey)) != 1 || !(V2D(species.value(row, speciesStock)) > 0))
-                    continue;
-                const QString poroda = V2S(species.value(row, code));
-                double volume[5];
-                for (int at = 0; at < 5; ++at)
-                    volume[at] = V2I(species.value(row, volumes[at]));
-                TPoroda* entry = nullptr;
-                for (TPoroda& known : rank.arPor)
-                    if (known.poroda == poroda)
-                        entry = &known;
-                if (!entry) {
-                    entry = &rank.arPor.emplace_back(TPoroda{.poroda = poroda,
-                                                             .pkrup = V2D(species.value(row, prices[0])),
-                                                             .psred = V2D(species.value(row, prices[1])),
-                                                             .pmelk = V2D(species.value(row, prices[2])),
-                                                             .pdrova = V2D(species.value(row, prices[3]))});
-                }
-                entry->krup += volume[0];
-                entry->sred += volume[1];
-                entry->melk += volume[2];
-                entry->drova += volume[3];
-                entry->othody += volume[4];
-            }
+            if (const auto rows = speciesOf.find(V2I(stands.value(stand, id))); rows != speciesOf.end())
+                addFirstStorey(rank, species, rows->second, fields);
         }
         progress.Next();
     }

@@ -10,12 +10,6 @@
 namespace kivo::forest_print {
 namespace {
 
-// Elements are known by their own local names, as their writers write them, whatever prefix a file binds to the
-// agency's namespaces.
-bool named(XmlNode node, const char* name) {
-    return EqualText(LocalName(node.name()), name);
-}
-
 // The value of a leaf: a classifier's name, or the text.
 QString valueOf(XmlNode element) {
     return element.hasAttr("name") ? element.attr("name") : element.text();
@@ -135,9 +129,10 @@ XmlNode childByLocal(XmlNode parent, const char* name) {
 }
 
 // The kinds of person that a partner's writer chooses among, with the words that head their text.
-const std::pair<const char*, const char*> personKinds[] = {{"juridicalPerson", "Юридическое лицо"},
-                                                           {"physicalPerson", "Физическое лицо"},
-                                                           {"individualEntrepreneur", "Индивидуальный предприниматель"}};
+const std::pair<const char*, const char*> personKinds[] = {
+    {"juridicalPerson", "Юридическое лицо"},
+    {"physicalPerson", "Физическое лицо"},
+    {"individualEntrepreneur", "Индивидуальный предприниматель"}};
 
 // A person's kind, then its names, numbers and document, one a line, in the order of the file. The address and the
 // contacts have rows of their own.

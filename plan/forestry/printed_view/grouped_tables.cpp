@@ -29,7 +29,7 @@ struct Total {
 };
 
 struct GroupedTable {
-    const char* section; ///< the section element's name contains it
+    const char* section; ///< the section element's own name
     std::vector<const char*> headers;
     std::vector<Level> levels; ///< outermost first; the last one is the leaf
     std::vector<Cell> figures; ///< the children of a "resources" element, each in its column
@@ -115,14 +115,8 @@ const std::vector<GroupedTable>& groupedTables() {
     return tables;
 }
 
-bool contains(XmlNode node, const char* text) {
-    return LocalName(node.name()).contains(QLatin1String(text));
-}
-bool isNamed(XmlNode node, const char* name) {
-    return LocalName(node.name()) == QLatin1String(name);
-}
-bool isNamed(XmlNode node, const QString& name) {
-    return LocalName(node.name()) == name;
+bool namedAs(XmlNode node, const QString& name) {
+    return named(node, name.toUtf8().constData());
 }
 
 QString valueOf(XmlNode element) {
@@ -142,12 +136,12 @@ public:
         for (XmlNode child : element.children()) {
             if (const int next = levelOf(kind, child, level); next >= 0) {
                 for (XmlNode row : child.children())
-                    if (contains(row, "row"))
+                    if (named(row, "row"))
                         count +=
                             next + 1 == static_cast<int>(kind.levels.size()) ? 1 : 2 + reserve(kind, row, next + 1);
             } else if (level == 0) {
                 for (const Total& total : kind.totals)
-                    count += isNamed(child, total.element) ? 1 : 0;
+                    count += named(child, total.element) ? 1 : 0;
             }
         }
         return count;
@@ -157,7 +151,7 @@ public:
         int totalRow = lastRow - static_cast<int>(kind_.totals.size()) + 1;
         for (const Total& total : kind_.totals)
             for (XmlNode child : element.children())
-                if (isNamed(child, total.element)) {
+                if (named(child, total.element)) {
                     table_.cell(totalRow, 1).setText(total.label);
                     writeFigures(child, totalRow);
                     ++totalRow;
@@ -176,7 +170,7 @@ public:
                 groupHeading(++row_, "По лесному участку в целом");
             }
             for (XmlNode row : child.children())
-                if (contains(row, "row"))
+                if (named(row, "row"))
                     renderRow(row, level);
         }
     }
@@ -204,7 +198,7 @@ private:
     // The level whose container this child is, searched from `from` on; -1 for none.
     static int levelOf(const GroupedTable& kind, XmlNode child, int from) {
         for (int level = from; level < static_cast<int>(kind.levels.size()); ++level)
-            if (contains(child, kind.levels[level].container))
+            if (named(child, kind.levels[level].container))
                 return level;
         return -1;
     }
@@ -213,7 +207,7 @@ private:
         for (XmlNode child : element.children())
             if (const int level = levelOf(kind_, child, from); level >= 0)
                 for (XmlNode row : child.children())
-                    if (contains(row, "row"))
+                    if (named(row, "row"))
                         renderRow(row, level);
     }
 
@@ -221,7 +215,7 @@ private:
         QStringList parts;
         for (const char* name : level.label)
             for (XmlNode child : row.children())
-                if (isNamed(child, name)) {
+                if (named(child, name)) {
                     parts << valueOf(child);
                     break;
                 }
@@ -236,7 +230,7 @@ private:
         if (level + 1 == static_cast<int>(kind_.levels.size())) {
             for (const Cell& cell : description.cells)
                 for (XmlNode child : row.children())
-                    if (isNamed(child, cell.element)) {
+                    if (namedAs(child, cell.element)) {
                         table_.cell(current, cell.column).setText(valueOf(child));
                         break;
                     }
@@ -256,7 +250,7 @@ private:
     static XmlNode resources(XmlNode row) {
         XmlNode found;
         for (XmlNode child : row.children())
-            if (isNamed(child, "resources"))
+            if (named(child, "resources"))
                 found = child;
         return found;
     }
@@ -264,7 +258,7 @@ private:
     void writeFigures(XmlNode element, int row) {
         for (XmlNode child : element.children())
             for (const Cell& cell : kind_.figures)
-                if (isNamed(child, cell.element)) {
+                if (namedAs(child, cell.element)) {
                     table_.cell(row, cell.column).setText(valueOf(child));
                     break;
                 }
@@ -284,7 +278,7 @@ QString locationLabel(XmlNode location) {
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark) {
     const GroupedTable* kind = nullptr;
     for (const GroupedTable& candidate : groupedTables())
-        if (contains(section, candidate.section))
+        if (named(section, candidate.section))
             kind = &candidate;
     if (!kind)
         return false;
@@ -295,9 +289,9 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     XmlNode content;
     int reserved = 0;
     for (XmlNode child : section.children())
-        if (contains(child, "content") && !contains(child, "table"))
+        if (named(child, "content"))
             content = child;
-        else if (contains(child, "table")) {
+        else if (named(child, "table")) {
             tables.push_back(child);
             reserved += Renderer::reserve(*kind, child, 0);
         }

@@ -27,18 +27,6 @@ namespace {
 
 const QString templateName = QStringLiteral("ПроверкаПОЛ.dot");
 
-// Elements are known by their local names, whatever prefix a file binds to the agency's namespaces.
-bool named(XmlNode node, const char* name) {
-    return EqualText(LocalName(node.name()), name);
-}
-bool contains(XmlNode node, const char* text) {
-    return LocalName(node.name()).contains(QLatin1String(text));
-}
-// A section is known by its element's name without its prefix.
-bool isSection(XmlNode node, const char* name) {
-    return LocalName(node.name()) == QLatin1String(name);
-}
-
 // The style by which the form's description writes the section at `path`, which tells its rows.
 QString styleOf(const Document& form, const QString& path) {
     const XmlNode layout = FindNodeByName(form.description().Xde, "XMLDocument");
@@ -73,7 +61,7 @@ std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& c
                          sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
     // The fire classes' writer runs a column table of its own, which alone says where the second fifth class of 4.1
     // and 4.2 lies and which columns a version has.
-    const bool fireClasses = isSection(section, "characteristicFireClasses");
+    const bool fireClasses = named(section, "characteristicFireClasses");
     std::vector<forest::CellPlace> places;
     if (const Table* table = control.table())
         places = fireClasses
@@ -203,53 +191,63 @@ const forest::ObjectGroup* objectGroupOf(XmlNode group, XmlNode kind) {
     return nullptr;
 }
 
-// The rows of a section: in the older layout its own "row" children, in the new one those of its "table" child,
-// infrastructure objects with their location rows, or rows wrapped one level deeper.
+// A row of a printed table: a row element of the section, and of an infrastructure object's place the object.
+struct PrintedRow {
+    XmlNode element;
+    std::optional<QString> object; ///< the type that put the object into its group, and its name
+};
+
+// The rows of a table element of the newer layout: its own, each place of its infrastructure objects in their groups,
+// or rows wrapped one level deeper.
+void collectRows(XmlNode table, std::vector<PrintedRow>& rows) {
+    for (XmlNode item : table.children()) {
+        if (named(item, "row")) {
+            rows.push_back({item});
+            continue;
+        }
+        for (XmlNode kind : item.children())
+            if (const forest::ObjectGroup* group = objectGroupOf(item, kind))
+                for (XmlNode object : kind.children()) {
+                    if (!named(object, "row"))
+                        continue;
+                    QString description;
+                    for (XmlNode part : object.children())
+                        if (named(part, "object"))
+                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
+                        else if (named(part, "locationInfo"))
+                            for (XmlNode place : part.children())
+                                if (named(place, "row"))
+                                    rows.push_back({place, description});
+                }
+    }
+    if (rows.empty())
+        for (XmlNode wrapper : table.children())
+            for (XmlNode row : wrapper.children())
+                if (named(row, "row"))
+                    rows.push_back({row});
+}
+
+// The rows of a section: in the older layout its own "row" children, in the new one those of its "table" child.
 struct Rows {
-    XmlNode source;
+    std::vector<PrintedRow> rows;
     XmlNode table; ///< the new layout's table element
     XmlNode content;
-    int count = 0;
 };
 
 Rows findRows(const PrintRun& run, XmlNode section) {
-    Rows rows;
-    if (!run.newLayout()) {
-        rows.source = section;
-        for (XmlNode child : section.children())
-            rows.count += named(child, "row") ? 1 : 0;
-        return rows;
-    }
+    Rows found;
     for (XmlNode child : section.children()) {
-        if (contains(child, "table")) {
-            rows.source = child;
-            rows.table = child;
-            for (XmlNode item : child.children()) {
-                if (contains(item, "row")) {
-                    ++rows.count;
-                } else {
-                    for (XmlNode kind : item.children())
-                        if (objectGroupOf(item, kind))
-                            for (XmlNode object : kind.children())
-                                if (contains(object, "row"))
-                                    for (XmlNode info : object.children())
-                                        if (contains(info, "locationInfo"))
-                                            for (XmlNode row : info.children())
-                                                rows.count += contains(row, "row") ? 1 : 0;
-                }
-            }
-            if (rows.count == 0)
-                for (XmlNode wrapper : child.children())
-                    for (XmlNode row : wrapper.children())
-                        if (contains(row, "row")) {
-                            rows.source = wrapper;
-                            ++rows.count;
-                        }
-        } else if (contains(child, "content")) {
-            rows.content = child;
+        if (!run.newLayout()) {
+            if (named(child, "row"))
+                found.rows.push_back({child});
+        } else if (named(child, "table")) {
+            found.table = child;
+            collectRows(child, found.rows);
+        } else if (named(child, "content")) {
+            found.content = child;
         }
     }
-    return rows;
+    return found;
 }
 
 void writeGap(PrintRun& run, const docx::Table& table) {
@@ -412,7 +410,7 @@ QString fileVersion(XmlNode root) {
     for (XmlNode info : root.children())
         if (named(info, "serviceInfo"))
             for (XmlNode child : info.children())
-                if (contains(child, "version")) {
+                if (named(child, "version")) {
                     version = child.text();
                     break;
                 }
@@ -424,6 +422,10 @@ QString FormatXMLDate(const QString& text) {
     if (date.size() >= 10 && date[4] == '-' && date[7] == '-')
         return date.mid(8, 2) + '.' + date.mid(5, 2) + '.' + date.left(4);
     return text;
+}
+
+bool named(XmlNode node, const char* name) {
+    return forest::hasLocalName(node, name);
 }
 
 QString LocalName(const QString& name) {
@@ -447,12 +449,12 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     std::vector<std::pair<XmlNode, QString>> totals;
     if (rows.table)
         for (XmlNode child : rows.table.children()) {
-            if (LocalName(child.name()) == "amount")
+            if (named(child, "amount"))
                 totals.emplace_back(child, "ВСЕГО:");
-            else if (LocalName(child.name()) == "percent")
+            else if (named(child, "percent"))
                 totals.emplace_back(child, "Процент");
         }
-    const int dataRows = rows.count + static_cast<int>(totals.size());
+    const int dataRows = static_cast<int>(rows.rows.size() + totals.size());
     docx::Table table = mark->range().addTable(dataRows >= 1 ? dataRows + 2 : 3, width);
     table.setBorders(true, true);
     table.setFont({.size = 8});
@@ -465,33 +467,10 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     }
     table.setHeaderRows(2);
     int row = 0;
-    for (XmlNode item : rows.source.children()) {
-        if (contains(item, "row")) {
-            FillGridRow(table, item, ++row + 2, columns);
-        } else {
-            // Each object is described by the type that put it into its group.
-            for (XmlNode kind : item.children()) {
-                const forest::ObjectGroup* group = objectGroupOf(item, kind);
-                if (!group)
-                    continue;
-                for (XmlNode object : kind.children()) {
-                    if (!contains(object, "row"))
-                        continue;
-                    QString description;
-                    for (XmlNode part : object.children()) {
-                        if (contains(part, "object")) {
-                            description = QString::fromUtf8(group->type) + '\n' + part.attr("name");
-                        } else if (contains(part, "locationInfo")) {
-                            for (XmlNode location : part.children())
-                                if (contains(location, "row")) {
-                                    FillGridRow(table, location, ++row + 2, columns);
-                                    table.cell(row + 2, 1).setText(description);
-                                }
-                        }
-                    }
-                }
-            }
-        }
+    for (const PrintedRow& printed : rows.rows) {
+        FillGridRow(table, printed.element, ++row + 2, columns);
+        if (printed.object)
+            table.cell(row + 2, 1).setText(*printed.object);
     }
     for (const auto& [total, label] : totals) {
         FillGridRow(table, total, ++row + 2, columns);
@@ -502,7 +481,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
     // The older layout files the number that the user gave the table.
     printTitleRow(run, table, title, width, !control->NumberTable.isEmpty(), section.attr("number").trimmed());
     writeGap(run, table);
-    if (run.newLayout() ? bool(rows.content) : rows.count >= 1)
+    if (run.newLayout() ? bool(rows.content) : !rows.rows.empty())
         PrintTextAroundTable(run, table, title, section, rows.content);
 }
 
@@ -594,12 +573,23 @@ const std::pair<const char*, const char*> sectionBookmarks[] = {
 };
 
 // The use kinds in the order of the usage-type list of the form, whose captions name their sections.
-const char* const useKinds[] = {"woodHarvesting",     "resinHarvesting",   "nonTimberResourcesHarvesting",
-                                "foodForestrResourcesHarvesting", "hunting", "agriculture",
-                                "fishing",            "researchActivities", "recreation",
-                                "forestPlantations",  "forestNurseries",   "plantGrowing",
-                                "geology",            "hydrology",         "linearObjects",
-                                "timberProcessing",   "surveyWork"};
+const char* const useKinds[] = {"woodHarvesting",
+                                "resinHarvesting",
+                                "nonTimberResourcesHarvesting",
+                                "foodForestrResourcesHarvesting",
+                                "hunting",
+                                "agriculture",
+                                "fishing",
+                                "researchActivities",
+                                "recreation",
+                                "forestPlantations",
+                                "forestNurseries",
+                                "plantGrowing",
+                                "geology",
+                                "hydrology",
+                                "linearObjects",
+                                "timberProcessing",
+                                "surveyWork"};
 
 // The path of local names of an element below the root.
 QString pathBelowRoot(const PrintRun& run, XmlNode element) {

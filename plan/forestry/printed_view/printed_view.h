@@ -40,6 +40,9 @@ QString fileVersion(XmlNode root);
 QString FormatXMLDate(const QString& text);
 /// The text after the first ":", or the whole name.
 QString LocalName(const QString& name);
+/// Whether the element's own local name is `name`, Latin letters in any case: as its writer writes it and its reader
+/// reads it, whatever prefix the file binds to the agency's namespaces.
+bool named(XmlNode node, const char* name);
 
 /// Fills the template's bookmarks from the file. The blocks in order: preamble, general information, use kinds.
 void printBlocks(PrintRun& run);

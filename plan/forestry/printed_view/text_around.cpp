@@ -8,10 +8,6 @@
 namespace kivo::forest_print {
 namespace {
 
-bool named(XmlNode node, const char* name) {
-    return EqualText(LocalName(node.name()), name);
-}
-
 template <class Write>
 void eachItem(PrintRun& run, XmlNode row, Write write) {
     for (XmlNode item : row.children()) {

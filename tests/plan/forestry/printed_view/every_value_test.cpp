@@ -27,8 +27,6 @@ QString sampleOf(const TempFolder& folder, const QString& version, int alternati
 const std::vector<Unprinted>& unprinted() {
     static const std::vector<Unprinted> table = {
         {"/forestDevelopmentProject/serviceInfo/.*", "the file's service block: its maker, format and id"},
-        // A classifier's value is printed by its name, which stands beside the code in the same element.
-        {".*/@id", "a classifier's code, printed as its name"},
         {".*/row/image/(id|name)", "a picture's file, printed as the picture"},
     };
     return table;
@@ -39,8 +37,10 @@ const std::vector<Unprinted>& unprinted() {
 using Sample = std::pair<const char*, int>;
 class EveryValuePrinted : public testing::TestWithParam<Sample> {};
 
-// A perpetual term is printed in words.
-QStringList termForms(const XmlValue& value) {
+// A classifier's code is printed as the name beside it; a perpetual term in words.
+QStringList printedAs(const XmlValue& value) {
+    if (value.path.endsWith("/@id") && !value.attributes.value("name").isEmpty())
+        return {value.attributes.value("name")};
     if ((value.path.endsWith("/usePeriod/unlimited") || value.path.endsWith("/usePeriod/perpetual")) &&
         value.value == "true")
         return {"бессрочный"};
@@ -69,14 +69,9 @@ TEST_P(EveryValuePrinted, FromTheSampleOfItsSchema) {
         forest_print::MakePol(exported.document, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));
     ASSERT_TRUE(FileExists(view.pdf)) << view.messages.join('\n').toStdString();
     EXPECT_EQ(docx::Document::load(view.docx).pictures().size(), pictures.size());
-    const PrintedValues printed = valuesMissingFromPrint(exported.document, view.pdf, unprinted(), {.more = termForms});
+    const PrintedValues printed = valuesMissingFromPrint(exported.document, view.pdf, unprinted(), {.more = printedAs});
     std::cout << version.toStdString() << ": " << printed.summary().toStdString() << "\n";
     EXPECT_TRUE(printed.missing.empty()) << printed.missingText().toStdString();
-    if (const QByteArray keep = qgetenv("KIVO_KEEP_PRINT"); !keep.isEmpty()) {
-        copyFile(exported.document, QString::fromUtf8(keep) + "/export" + version + ".xml");
-        copyFile(view.pdf, QString::fromUtf8(keep) + "/print" + version + ".pdf");
-        copyFile(view.docx, QString::fromUtf8(keep) + "/print" + version + ".docx");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EveryValuePrinted,

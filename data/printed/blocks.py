@@ -35,9 +35,14 @@ def with_bookmarks(sheet, text):
     content = []
     for words, path, style in found:
         mark = sheet.new_mark(re.sub(r"\W", "", path.rsplit("/")[-1]))
-        if not style and not path.startswith("#"):
+        macro = {}
+        if path.startswith("#") and style:
+            # A record's macro, of the field that it names, as a table of records prints it.
+            argument = next(iter(sheet.fields.find(sheet.base, style)), f"{sheet.base}/{style}")
+            macro, style = {"TableSource": path, "XSDPath": argument}, "stRecordMacro"
+        elif not style and not path.startswith("#"):
             style = "stSNILS" if path.endswith("SNILS") else BOOKMARK_STYLES.get(sheet.fields.type(path))
-        add(sheet.bookmarks, "Bookmark", MarkName=mark.name, Source=path, StyleSource=style or None)
+        add(sheet.bookmarks, "Bookmark", MarkName=mark.name, Source=path, StyleSource=style or None, **macro)
         content += [words, mark]
     return content + [tail]
 

@@ -61,7 +61,9 @@ def parts(step, element, key, adjective, number="", optional=False):
              ("Основание", 6, "{%s/CodeDocument} {%s/Name} {%s/Series} № {%s/Number} от {%s/Date} {%s/IssueOrgan} "
                               "{%s/Desc}" % (("*/Encumbrance/Documents/Document",) * 7))),
         each(step, below(step, facts(("Характерные точки границы части", name), bold=True),
-                         spatial(LAND_PART, POINTS, f"{element}/{key}")), optional=optional),
+                         spatial(LAND_PART, POINTS, f"{element}/{key}"),
+                         facts(("Площади контуров части ± величины погрешностей их определения, м²",
+                                "{#ПлощадиКонтуровЧасти:%s/%s}" % (element, key)))), optional=optional),
     ]
 
 
@@ -144,9 +146,7 @@ def changed_parcels():
                  ("Или через образуемый участок", 5, "{Definition}"), ("Или иное", 4, "{Other}")),
             [parts(*part) for part in PARTS],
             heading("Сведения о частях земельного участка, границы которых не изменяются"),
-            rows("InvariableSubParcels", ("Учётный номер части", 4, "{InvariableSubParcel/@NumberRecord}"),
-                 ("Площадь (P), м²", 3, "{*/Area/Area}"), ("Характеристика части", 8, ENCUMBRANCE),
-                 ("Основание", 6, document_of("*/Encumbrance/Documents/Document")))), optional=True),
+            invariable_parts()), optional=True),
     ])
 
 
@@ -166,6 +166,8 @@ def refined_parcel():
                      "{Area/Area} ± {Area/Inaccuracy}"),
                     ("Формула, применённая для расчёта погрешности определения площади", "{Area/Formula}"),
                     ("Площадь земельного участка согласно сведениям ЕГРН (Pкад), м²", "{AreaInGKN}"),
+                    ("Оценка расхождения P и Pкад (|P − Pкад|), м²", "{AreaInGKN:stAreaDifference}"),
+                    ("Площади контуров ± величины погрешностей их определения, м²", "{#ПлощадиКонтуров:Area/Area}"),
                     *LIMITS, (REALTY[0], "{ObjectsRealty:stObjectRealty}"), ("Иные сведения", "{Note}"), numbered=True),
               neighbours(4)),
     ])
@@ -174,8 +176,16 @@ def refined_parcel():
 def parts_of(base, number):
     """A section for the new parts of a single parcel and one for the refined; each only when there are any."""
     parcel = facts(("Кадастровый номер земельного участка", "{%s}" % number), bold=True)
-    return [Section([title("Сведения о частях земельного участка"), below(base, parcel, parts(*part, optional=True))])
+    unchanged = [heading("Сведения о частях земельного участка, границы которых не изменяются"), invariable_parts()]
+    return [Section([title("Сведения о частях земельного участка"),
+                     below(base, parcel, parts(*part, optional=True), unchanged if part is PARTS[-1] else [])])
             for part in PARTS]
+
+
+def invariable_parts():
+    return rows("InvariableSubParcels", ("Учётный номер части", 4, "{InvariableSubParcel/@NumberRecord}"),
+                ("Площадь (P), м²", 3, "{*/Area/Area}"), ("Характеристика части", 8, ENCUMBRANCE),
+                ("Основание", 6, document_of("*/Encumbrance/Documents/Document")))
 
 
 def related_parcels():

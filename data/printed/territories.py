@@ -53,6 +53,14 @@ def title_page(name, subject):
     ])
 
 
+def permitted_uses(sheet):
+    """A territorial zone's uses are a table within the zone, which a description of a territory does not have."""
+    if sheet.fields.find(sheet.base, "Object/Zone/TerritorialZone/PermittedUses"):
+        sheet.write([heading("Разрешённое использование территориальной зоны"),
+                     rows("Object/Zone", ("Виды разрешённого использования и предельные размеры участков", 17,
+                                          "{TerritorialZone/PermittedUses}"))])
+
+
 def zone():
     return Section([
         title("Основания для проведения работ и исходные данные"),
@@ -66,8 +74,8 @@ def zone():
             ("Учётный номер", "{**/AccountNumber}"),
             ("Местоположение объекта", "{**/Locations/Location/Address} {**/Note}"), *AREA,
             ("Содержание ограничений использования", "{**/ContentRestrictions}"),
-            ("Охраняемый объект", "{**/ProtectedObject}"),
-            ("Разрешённое использование", "{**/PermittedUses}"), numbered=True)),
+            ("Охраняемый объект", "{**/ProtectedObject}"), numbered=True)),
+        permitted_uses,
     ])
 
 

@@ -19,9 +19,9 @@ const std::vector<Unprinted> unprintedInBoundaryPlans = {
     {".*/@TypeUnit", "a spatial unit's kind, a point in every row"},
     {".*/@PointPref", "a new point's prefix, printed with its number (н1)"},
     {".*Area/Unit", "an area's unit, m² in the captions"},
-    {".*/AppliedFile(PDF)?/@Name|/MP/(SchemeGeodesicPlotting|SchemeDisposition|DiagramParcelsSubParcels|"
-     "AgreementDocument)/@Name",
-     "an attached file's name; the paper names the document"},
+    {".*/AppliedFile(PDF)?/@(Name|Kind)|/MP/(SchemeGeodesicPlotting|SchemeDisposition|DiagramParcelsSubParcels|"
+     "AgreementDocument)/@(Name|Kind)",
+     "an attached file's name and kind; the paper names the document"},
     {".*/Address/KLADR", "an address's code; the address is printed"},
     {".*/NaturalObject/Kind", "a natural object's kind, a forest in every file"},
 };
@@ -67,6 +67,8 @@ TEST_P(BoundaryPlanPrint, ShowsEveryValueThatItsXmlHolds) {
     EXPECT_EQ(lines.join('\n'), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BoundaryPlanPrint, testing::Values("MPFormParcels_v06", "MPFormParcels_v08"));
+INSTANTIATE_TEST_SUITE_P(Versions, BoundaryPlanPrint,
+                         testing::Values("MPFormParcels_v06", "MPFormParcels_v08", "MPSpecifyParcels_v06",
+                                         "MPSpecifyParcels_v08", "MPSubParcels_v06", "MPSubParcels_v08"));
 
 } // namespace kivo::test

@@ -125,6 +125,8 @@ private:
             return round_ % 2 == 1;
         if (column.keyword == "ctCheckBox")
             return true;
+        if (column.keyword == "ctColorComboBox") // a colour is kept as its number
+            return QString::number(0x0000FF << round_ % 3 * 8);
         if (column.XSDPath.endsWith("/PermittedUses/Kind")) // the first row cannot be an ancillary use
             return column.items[round_ % 2];
         if (column.XSDPath.endsWith("/AssignationCode")) // premises have a kind of dwelling, or may be common property

@@ -25,14 +25,17 @@ const std::vector<Unprinted> unprintedAnywhere = {
     {".*/Area/Formula", "the formula of an area's inaccuracy, worked out from the drawing; paper gives the inaccuracy"},
 };
 
-/// A point of a second contour of an existing part, or of a schema's parcel, is filed with a number that its table of
-/// points does not show.
-const Unprinted secondContourPoint = {".*/Contours/Contour/.*/@Num_?Geopoint",
-                                      "left open: a point number of a further contour that the table of points lacks"};
+/// What the block of a flat of an apartment house leaves out.
+const Unprinted flatPositionOnPlan = {
+    ".*/Flats/Flat/PositionInObject/Levels/Level/Position/.*",
+    "a flat's block names its floors by number and kind; where the flat lies on a floor's plan is the plan's own"};
 
-/// What the map-plan of a zone leaves out.
-const std::vector<Unprinted> unprintedInZonePlans = {
-    {".*/TerritorialZone/PermittedUses/.*", "left open: a territorial zone's permitted uses, a table within the zone"},
+/// What the scheme of a servitude, which files no XML, leaves out of what was typed.
+const std::vector<Unprinted> unprintedInServitudeSchemes = {
+    {".*/Graphic(Data|Tables)/Table/(File|Label)", "a map table, and its column of labels, that the GIS draws"},
+    {".*/GraphicTables/Table/Name", "the legend of a background table, which only a drawing in MapInfo shows"},
+    {".*/Title/Appointment", "the designations of parcels, which only the legend of the preliminary scheme shows"},
+    {".*/Title/DelPrefix", "an option of the print: whether new points keep their prefix"},
 };
 
 /// What the map-plan of a territory leaves out.
@@ -76,16 +79,17 @@ struct PrintedKind {
 };
 
 const PrintedKind printedKinds[] = {
-    {"TPBuilding", {0, 1, 2, 3}, {}},
-    {"TPApartHouse", {0, 1, 2, 3}, {}},
-    {"TPExistBuilding", {0, 1, 2, 3}, {secondContourPoint}},
-    {"TPConstruction", {0, 1, 2, 3}, {}},
-    {"TPExistConstruction", {0, 1, 2, 3}, {secondContourPoint}},
-    {"MapPlanZone", {0, 1, 2, 3}, unprintedInZonePlans},
+    {"TPBuilding", {0, 1, 2, 3, 4}, {}},
+    {"TPApartHouse", {0, 1, 2, 3, 4}, {flatPositionOnPlan}},
+    {"TPExistBuilding", {0, 1, 2, 3, 4}, {}},
+    {"TPConstruction", {0, 1, 2, 3, 4}, {}},
+    {"TPExistConstruction", {0, 1, 2, 3, 4}, {}},
+    {"MapPlanZone", {0, 1, 2, 3}, {}},
     {"MapPlanBoundary", {0, 1, 2, 3}, {}},
     {"Territory", {0, 1, 2, 3}, {}},
-    {"SchemeDisp", {0, 1, 2, 3}, {secondContourPoint}},
+    {"SchemeDisp", {0, 1, 2, 3, 4}, {}},
     {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
+    {"ServitudeScheme", {0, 1}, unprintedInServitudeSchemes},
 };
 
 class CadastralPrint : public testing::TestWithParam<PrintedKind> {};
@@ -124,6 +128,9 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         // The registry's code of an absent fixing, and a yes-or-no field, print as their words.
         if (value.path.endsWith("@GeopointZacrep") && value.value == "626003000000")
             return QStringList(parcel_text::noMarking);
+        // A new point's number is printed with its prefix: "н17".
+        if (value.path.contains(QRegularExpression("/@Num_?Geopoint$")))
+            return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");
         // A long name wraps in its narrow cell, beside the lines of the next one: its first words stand together.
@@ -145,9 +152,16 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         if (kind.prepare)
             kind.prepare(filing.document(), round);
         ASSERT_EQ(filing.check().join('\n'), "");
-        const ExportResult exported = filing.write();
-        ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
-        const PrintedValues printed = valuesMissingFromPrint(exported.document, filing.printPdf(), table, forms);
+        // A kind that is only printed shows what was typed into its form.
+        std::vector<XmlValue> values;
+        for (const auto& [path, value] : filler.expected)
+            values.push_back({path, path, value});
+        if (filing.writesXml()) {
+            const ExportResult exported = filing.write();
+            ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
+            values = valuesOfXml(exported.document);
+        }
+        const PrintedValues printed = valuesMissingFromPrint(values, textOfPdf(filing.printPdf()), table, forms);
         std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.missingText(), "");
         std::set<QString> stillUnused;

@@ -677,11 +677,13 @@ QString NestedCell::text(XmlNode element) const {
     }
     if (bytes.isEmpty())
         return {};
-    // A project files the places of a location folded into one: each comes back as the record it was.
-    if (lifted && location_)
-        return ForestLocation::unfolded(
-                   ForestLocation::fromCell(QString::fromUtf8(bytes.constData(), bytes.size()), parts_).places.front())
-            .cellText(parts_);
+    // A project files the places of a location folded into one: each comes back as the record it was, unless the
+    // record holds more than the parts of a place.
+    if (lifted && location_) {
+        const QString record = QString::fromUtf8(bytes.constData(), bytes.size());
+        if (const ForestLocation one = ForestLocation::fromCell(record, parts_); one.cellText(parts_) == record)
+            return ForestLocation::unfolded(one.places.front()).cellText(parts_);
+    }
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 

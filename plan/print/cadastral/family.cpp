@@ -24,6 +24,7 @@ void registerCadastral() {
     registerCadastralXml();
     familyCellMacros().add(cadastralCellMacros());
     familyTableStyles().add(cadastralTableStyles());
+    familyValueStyles().add(cadastralValueStyles());
 }
 
 } // namespace kivo

@@ -89,8 +89,7 @@ QString filedInaccuracy(const Document& form, XmlNode column) {
 }
 
 /// One line for each contour of a parcel of several: its designation, and what the text of the contour gives.
-QString contourLines(const Document& form, XmlNode column, QString (*text)(const Document&, const Contour&)) {
-    const Parcel* parcel = measuredArea(form, column).parcel;
+QString contourLines(const Document& form, const Parcel* parcel, QString (*text)(const Document&, const Contour&)) {
     if (!parcel || parcel->contours.size() < 2)
         return {};
     const QString owner = parcel->attr("Definition", parcel->attr("CadastralNumber"));
@@ -167,6 +166,19 @@ QString controlValue(const TComplexControl& control, XmlNode column) {
     }
 }
 
+/// The part of a parcel that a row of a table of parts describes, by the designation in the column at `path`.
+const Parcel* partOfRow(const Document& form, const Table& section, int row, const QString& path) {
+    const int index = section.columnIndex(path);
+    const QString key = index < 0 ? QString() : Trim(section.text(row, index));
+    const PlanGeometry* geometry = form.geometryByName(newParcelsControl);
+    if (!geometry || key.isEmpty())
+        return nullptr;
+    for (const Parcel& parcel : geometry->parcels)
+        if (parcel.attr("ObjectType") == parcel_text::landParcelPart && Trim(parcel.attr("Definition")) == key)
+            return &parcel;
+    return nullptr;
+}
+
 } // namespace
 
 void SearchColumn::read(XmlNode column) {
@@ -191,14 +203,16 @@ QString recordValue(const Document& form, const SearchColumn& column) {
     if (column.source == "#ПогрешностьПлощади")
         return filedInaccuracy(form, element);
     if (column.source == "#ПлощадиКонтуров")
-        return contourLines(form, element, contourArea);
+        return contourLines(form, measuredArea(form, element).parcel, contourArea);
     if (column.source == "#ДоступККонтурам")
-        return contourLines(form, element, contourAccess);
+        return contourLines(form, measuredArea(form, element).parcel, contourAccess);
     const TComplexControl* control = form.ControlByXSDPath(column.source);
     return control ? controlValue(*control, element) : QString();
 }
 
 QString sectionRowValue(const Document& form, const SearchColumn& column, const Table& section, int row) {
+    if (column.source == "#ПлощадиКонтуровЧасти")
+        return contourLines(form, partOfRow(form, section, row, column.path), contourArea);
     if (!column.element.hasAttr("TableColumn"))
         return Trim(comboText(form, column.source));
     static constexpr struct {

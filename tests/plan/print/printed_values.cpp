@@ -147,15 +147,16 @@ bool PdfText::holds(const QString& form) const {
     const QString needle = collapsed(form);
     if (needle.isEmpty())
         return false;
-    if (holdsWord(flowing, needle) || holdsWord(layout, needle) || holdsWord(joined, needle) || holdsWord(raw, needle))
+    if (holdsWord(flowing, needle) || holdsWord(layout, needle) || holdsWord(raw, needle) || holdsWord(joined, needle))
         return true;
     const QString tight = squeezed(needle);
     if (!needle.contains(' ') && tight.size() < 8)
         return false;
+    if (squeezedFlowing.contains(tight) || squeezedLayout.contains(tight) || squeezedRaw.contains(tight))
+        return true;
     // pdftotext itself drops the hyphen of a word that a line's end split where the word had one ("Ф-" "33").
-    return squeezedFlowing.contains(tight) || squeezedLayout.contains(tight) ||
-           (tight.contains('-') &&
-            squeezedFlowing.contains(QRegularExpression(QRegularExpression::escape(tight).replace("\\-", "-?"))));
+    const QRegularExpression hyphenDropped(QRegularExpression::escape(tight).replace("\\-", "-?"));
+    return tight.contains('-') && (squeezedFlowing.contains(hyphenDropped) || squeezedRaw.contains(hyphenDropped));
 }
 
 PdfText textOfPdf(const QString& pdf) {
@@ -163,18 +164,16 @@ PdfText textOfPdf(const QString& pdf) {
         const ProcessResult result = runTool("pdftotext", options + QStringList{pdf, "-"});
         return result.exitCode == 0 ? QString::fromUtf8(result.output) : QString();
     };
-    const QString flowing = run({}), layout = run({"-layout"});
+    const QString flowing = run({}), layout = run({"-layout"}), raw = run({"-raw"});
     static const QRegularExpression hyphen(R"((\w)-[ \t]*\r?\n\s*(\w))");
     PdfText text;
     text.flowing = collapsed(flowing);
     text.layout = collapsed(layout);
-    text.joined = collapsed(QString(flowing).replace(hyphen, "\\1\\2"));
-    // The cells of a row whose texts wrap interleave line by line in the other two readings; the order drawn keeps
-    // each cell's lines together, so that a wrapped value is found whole in it.
-    const QString raw = run({"-raw"});
     text.raw = collapsed(raw);
-    text.squeezedFlowing = squeezed(flowing) + '\n' + squeezed(raw);
+    text.joined = collapsed(QString(flowing).replace(hyphen, "\\1\\2"));
+    text.squeezedFlowing = squeezed(flowing);
     text.squeezedLayout = squeezed(layout);
+    text.squeezedRaw = squeezed(raw);
     return text;
 }
 

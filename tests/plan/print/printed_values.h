@@ -33,12 +33,12 @@ std::vector<XmlValue> valuesOfXml(const QString& xmlFile);
 
 /// The text of a PDF in the forms that pdftotext gives it, in which a value is looked for.
 struct PdfText {
-    QString flowing;                         ///< as it reads, cell by cell, with white space as one blank
-    QString layout;                          ///< as laid out on the page (-layout), the same
-    QString joined;                          ///< `flowing` with a word hyphenated at a line's end made whole again
-    QString squeezedFlowing, squeezedLayout; ///< without any white space: words wrapped in a narrow cell joined;
-                                             ///< the first with the order drawn after it
-    QString raw; ///< in the order drawn (-raw), which keeps a cell's lines together where a row's cells interleave
+    QString flowing; ///< as it reads, with white space as one blank
+    QString layout;  ///< as laid out on the page (-layout), the same
+    QString raw;     ///< in the order the PDF draws it (-raw): a cell whole, where the others interleave a row's cells
+    QString joined;  ///< `flowing` with a word hyphenated at a line's end made whole again
+    /// Without any white space: words wrapped in a narrow cell joined.
+    QString squeezedFlowing, squeezedLayout, squeezedRaw;
 
     /// Whether some form holds `form` as a whole word (nothing letter or digit right before or after it); a text of
     /// several words or of eight characters and more also where a narrow cell wrapped it.

@@ -1,5 +1,6 @@
 #include "plan/document/forestry/location.h"
 #include "plan/document/grid_text/grid_text.h"
+#include "plan/forestry/xml_import/section_readers.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 
 // A location cell of a project goes out folded into the agency's one location and comes back as the records it was.
@@ -86,6 +87,21 @@ TEST(ForestLocationRoundTrip, AFoldedPlaceUnfoldsIntoTheRecordsThatFoldIntoIt) {
                   std::tuple(folded.subforestry, folded.tract, folded.quarter, folded.taxationUnit, folded.cuttingArea))
             << cell << ": the agency's location stays as it was";
     }
+}
+
+TEST(ForestLocationRoundTrip, AFoldedPlaceThatHoldsMoreThanItsPartsStaysOneRecord) {
+    const XmlDocument description =
+        XmlDocument::parse("<Column XPath='/p/row/location'><Column XPath='/p/row/location/subforestry'/><Column "
+                           "XPath='/p/row/location/quarter'/><Column XPath='/p/row/location/taxationUnit'/><Column "
+                           "XPath='/p/row/location/area'/></Column>");
+    TGridRecord column;
+    column.xnode = description.root();
+    const forest::NestedCell cell(column);
+    const QString parts = "<subforestry id='1' name='С'/><quarter>5,6</quarter><taxationUnit>5(1),6(2)</taxationUnit>";
+    EXPECT_EQ(cell.text(XmlDocument::parse(("<location>" + parts + "</location>").toUtf8()).root()),
+              QString::fromUtf8("1=С#5#1#;1=С#6#2#;"));
+    EXPECT_EQ(cell.text(XmlDocument::parse(("<location>" + parts + "<area>3</area></location>").toUtf8()).root()),
+              QString::fromUtf8("1=С#5,6#5(1),6(2)#3;"));
 }
 
 } // namespace

@@ -215,6 +215,9 @@ private:
     friend class TjzObject;
     friend class TjzCustomSchema;
     friend class TjzExtendedProperties;
+    /// The steps of appending one object: merged into its mirror, or added as a copy.
+    void mergeIntoMirror(TjzObject& mirror, TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode);
+    void appendCopy(TjzObject& object, TjzOldNewObjects* oldNew);
     /// An item's logged property changed: the indexes follow.
     void itemChanged(TjzObject& object, const QString& name, const Variant& oldValue, const Variant& newValue);
     void indexAdd(TjzObject& object);

@@ -501,7 +501,22 @@ TjzObject* TjzObjects::GetMirrorObject(TjzObject&) {
     return nullptr;
 }
 
-// Over 60 lines: each append mode's handling of a found or a new object shares the one pass over the source.
+namespace {
+
+/// Tells that the object was not appended: in the debug log and the error lines of `oldNew`.
+void tellNotAppended(TjzCustomSchema* schema, TjzOldNewObjects* oldNew, const TjzObject& object,
+                     const QString& message) {
+    const QString line =
+        Format("Объект %s \"%s\" не добавлен: %s", object.GetKeyClassName(), object.GetBaseName(), message);
+    gxPrint(message);
+    if (schema)
+        schema->Debug().Print(line, TjzDebugElementType::detError, &object);
+    if (oldNew)
+        oldNew->ErrorString() << line;
+}
+
+} // namespace
+
 void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, TjzAppendMode mode,
                                const TjzObjectAssignCheck& check) {
     std::vector<ObjectPtr> items;
@@ -511,16 +526,6 @@ void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, Tjz
     const bool posting = !items.empty() && ObjectStatus() == TjzObjectStatus::osNormal;
     if (posting)
         Edit();
-    TjzCustomSchema* schema = GetSchema();
-    const auto failed = [&](const TjzObject& object, const QString& message) {
-        const QString line =
-            Format("Объект %s \"%s\" не добавлен: %s", object.GetKeyClassName(), object.GetBaseName(), message);
-        gxPrint(message);
-        if (schema)
-            schema->Debug().Print(line, TjzDebugElementType::detError, &object);
-        if (oldNew)
-            oldNew->ErrorString() << line;
-    };
     try {
         for (const ObjectPtr& item : items) {
             TjzObject& object = *item;
@@ -533,46 +538,10 @@ void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, Tjz
                 continue;
             if (mode == TjzAppendMode::oaIntersect)
                 if (TjzObject* mirror = GetMirrorObject(object)) {
-                    try {
-                        mirror->Edit();
-                        if (oldNew)
-                            oldNew->Add(object, *mirror);
-                        mirror->MergeObject(object, oldNew, mode);
-                    } catch (const EgxException& error) {
-                        failed(object, error.message());
-                    }
+                    mergeIntoMirror(*mirror, object, oldNew, mode);
                     continue;
                 }
-            ObjectPtr added = GetNewObject(object.ObjectMode());
-            if (oldNew)
-                oldNew->Add(object, *added);
-            try {
-                added->Edit();
-                for (TjzObjects* child : added->ChildObjects())
-                    child->Clear();
-                gxPrint("Не найден!!! добавляю");
-                if (added->ObjectStatus() != TjzObjectStatus::osNormal)
-                    added->AssignObject(object, oldNew, TjzAppendMode::oaIntersect, {});
-            } catch (const EgxException& error) {
-                if (schema)
-                    schema->Debug().PrintFmt("Ошибка добавления объекта. %s", TjzDebugElementType::detError, nullptr,
-                                             error.message());
-                if (oldNew)
-                    oldNew->ErrorString() << Format("Объект %s \"%s\" не добавлен: %s", object.GetKeyClassName(),
-                                                    object.GetBaseName(), error.message());
-                continue;
-            }
-            try {
-                Add(*added);
-                added->Post();
-            } catch (const EgxException& error) {
-                // The object stays out of the collection, and the merge names it.
-                editCash_.Delete(*added);
-                editSet_.remove(added.get());
-                dropPending(*added);
-                added->removeParent(*this);
-                failed(object, error.message());
-            }
+            appendCopy(object, oldNew);
         }
     } catch (...) {
         if (posting)
@@ -581,6 +550,51 @@ void TjzObjects::AppendObjects(TjzObjects& source, TjzOldNewObjects* oldNew, Tjz
     }
     if (posting)
         Post();
+}
+
+void TjzObjects::mergeIntoMirror(TjzObject& mirror, TjzObject& object, TjzOldNewObjects* oldNew, TjzAppendMode mode) {
+    try {
+        mirror.Edit();
+        if (oldNew)
+            oldNew->Add(object, mirror);
+        mirror.MergeObject(object, oldNew, mode);
+    } catch (const EgxException& error) {
+        tellNotAppended(GetSchema(), oldNew, object, error.message());
+    }
+}
+
+void TjzObjects::appendCopy(TjzObject& object, TjzOldNewObjects* oldNew) {
+    TjzCustomSchema* schema = GetSchema();
+    ObjectPtr added = GetNewObject(object.ObjectMode());
+    if (oldNew)
+        oldNew->Add(object, *added);
+    try {
+        added->Edit();
+        for (TjzObjects* child : added->ChildObjects())
+            child->Clear();
+        gxPrint("Не найден!!! добавляю");
+        if (added->ObjectStatus() != TjzObjectStatus::osNormal)
+            added->AssignObject(object, oldNew, TjzAppendMode::oaIntersect, {});
+    } catch (const EgxException& error) {
+        if (schema)
+            schema->Debug().PrintFmt("Ошибка добавления объекта. %s", TjzDebugElementType::detError, nullptr,
+                                     error.message());
+        if (oldNew)
+            oldNew->ErrorString() << Format("Объект %s \"%s\" не добавлен: %s", object.GetKeyClassName(),
+                                            object.GetBaseName(), error.message());
+        return;
+    }
+    try {
+        Add(*added);
+        added->Post();
+    } catch (const EgxException& error) {
+        // The object stays out of the collection, and the merge names it.
+        editCash_.Delete(*added);
+        editSet_.remove(added.get());
+        dropPending(*added);
+        added->removeParent(*this);
+        tellNotAppended(schema, oldNew, object, error.message());
+    }
 }
 
 // Hooks

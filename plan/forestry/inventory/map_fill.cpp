@@ -1,5 +1,6 @@
 #include "plan/forestry/inventory/map_fill.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/numbers.h"
@@ -18,6 +19,14 @@
 
 namespace kivo::forest {
 namespace {
+
+/// The land category and, after ", ", the protection category of a category key; each "code=name".
+std::pair<QString, std::optional<QString>> categoryParts(const QString& key) {
+    const int comma = key.indexOf(',');
+    if (comma < 0)
+        return {key, std::nullopt};
+    return {key.left(comma), textAfter(key, ", ")};
+}
 
 /// Where a kind keeps what the fill reads and writes.
 struct MapKind {
@@ -90,10 +99,10 @@ std::vector<Row> landDistribution(const std::vector<CategoryEntry>& categories, 
                     sums[n] += unit.area;
         }
         Row row(plotColumn::landCount, Variant::null());
-        const int comma = entry.key.indexOf(',');
-        row[0] = comma < 0 ? entry.key : entry.key.left(comma);
-        if (comma >= 0)
-            row[1] = textAfter(entry.key, ", ");
+        const auto [category, protection] = categoryParts(entry.key);
+        row[0] = category;
+        if (protection)
+            row[1] = *protection;
         const double forest = sums[0] + sums[1] + sums[2] + sums[3];
         const double other = sums[4] + sums[5] + sums[6] + sums[7];
         const auto put = [&](int column, double value) {
@@ -188,16 +197,12 @@ PlotLocation plotLocation(const std::vector<Row>& objectRates) {
 }
 
 QString protectionsText(const QStringList& keys) {
-    QString result;
-    for (const QChar c : keys.join("; ")) {
-        if (c != '=') {
-            result += c;
-            continue;
-        }
-        while (!result.isEmpty() && result.back().isDigit())
-            result.chop(1);
+    QStringList texts;
+    for (const QString& key : keys) {
+        const auto [category, protection] = categoryParts(key);
+        texts << CodeName(category).nameOrText() + (protection ? ", " + CodeName(*protection).nameOrText() : QString());
     }
-    return result;
+    return texts.join("; ");
 }
 
 namespace {

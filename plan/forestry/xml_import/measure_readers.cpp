@@ -2,6 +2,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/measures.h"
 
 // The readers of a project's measures that group their rows: fire classes, prevention, sanitary and recreational
 // measures, reforestation and forest care.
@@ -111,21 +112,12 @@ bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode el
     if (!table)
         return false;
     const std::vector<PreventionMeasure> measures = preventionMeasures(*table);
-    const int purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location");
+    const int location = columnContaining(*table, "row/location");
     const std::optional<NestedCell> place = nestedAt(*table, location);
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
-        // The old layout's rows hold the place and the volumes themselves.
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                if (hasLocalName(child, "specialPurpose") && purpose >= 0)
-                    cells[purpose] = Cell(elementValue(child));
-                else if (hasLocalName(child, "location") && place)
-                    cells[location] = Cell(place->text(child));
-            }
-            putMeasures(cells, row, measures);
-        }
+        // The old layout's rows hold the place and the volumes themselves, as the writer's rows put them.
+        read = readPlaces(*table, writerPlaces(*table, preventionRows(), {}, context.ImportVersion), element);
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
         forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
             Row& cells = read.emplace_back(table->columnCount());
@@ -154,16 +146,7 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
                                                    {"businessVolume", columnContaining(*table, "businessVolume")}};
     std::vector<Row> read;
     if (context.ImportVersion < QLatin1String("4.6")) {
-        read = readOldRows(*table, element,
-                           {{"sanritaryRecreationalMeasure", measure, OldCell::Classifier},
-                            {"specialPurpose", purpose},
-                            {"location", location, OldCell::Place},
-                            {"area", amounts[0].second},
-                            {"volume", amounts[1].second},
-                            {"liquidVolume", amounts[2].second},
-                            {"businessVolume", amounts[3].second},
-                            {"year", year},
-                            {"rationale", rationale}});
+        read = readPlaces(*table, writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion), element);
     } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
         forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
                           [&](const QString& specialPurpose, XmlNode row) {

@@ -51,12 +51,20 @@ const FlatStyle flatStyles[] = {
     {"stLocationMeasure", &locationMeasure},
 };
 
-/// Other names of one element: a location given as text is called "position" in a project from 4.4 on, and a term of
-/// use is written by a declaration's names too.
+/// Other names of one element: a location given as text is called "position" in a project from 4.4 on, a term of use
+/// is written by a declaration's names too, and the pheromones of a prevention were once spelt otherwise.
 constexpr std::pair<const char*, const char*> otherNames[] = {
-    {"location", "position"},   {"unlimited", "perpetual"}, {"years", "amountYears"},
-    {"months", "amountMonths"}, {"days", "amountDays"},     {"perpetual", "unlimited"},
-    {"amountYears", "years"},   {"amountMonths", "months"}, {"amountDays", "days"},
+    {"location", "position"},
+    {"unlimited", "perpetual"},
+    {"years", "amountYears"},
+    {"months", "amountMonths"},
+    {"days", "amountDays"},
+    {"perpetual", "unlimited"},
+    {"amountYears", "years"},
+    {"amountMonths", "months"},
+    {"amountDays", "days"},
+    {"usePheromones", "useFeromones"},
+    {"usePheromonesAnnual", "useFeromonesAnnual"},
 };
 
 /// A cell's element in a row, under its own name or another of it; `first` is what the path's first step found in
@@ -545,6 +553,38 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     return found != std::end(flatStyles) && readWriterTable(context, control, *found->spec, style, element, filled);
 }
 
+std::vector<Row> readPlaces(const Table& table, std::vector<CellPlace> places, XmlNode section, const char* rowName) {
+    struct Reading {
+        LocalPath element;
+        int column;
+        Value form;
+        std::optional<NestedCell> nested;
+    };
+    std::vector<Reading> readings;
+    for (CellPlace& place : places) {
+        Reading& reading = readings.emplace_back(std::move(place.element), place.column, place.form);
+        if (place.form == Value::Location || place.form == Value::Unwrapped)
+            reading.nested.emplace(table.column(place.column));
+    }
+    ChildNames firstSteps;
+    for (const Reading& reading : readings)
+        firstSteps.add(reading.element.firstStep());
+    std::vector<XmlNode> inRow;
+    std::vector<Row> read;
+    for (const XmlNode& row : rowsOf(section, QString::fromUtf8(rowName))) {
+        Row cells(table.columnCount());
+        firstSteps.find(row, inRow);
+        for (std::size_t at = 0; at < readings.size(); ++at) {
+            const Reading& reading = readings[at];
+            const XmlNode cell = cellElementFrom(row, inRow[at], reading.element);
+            if (cell && cells[reading.column].isNothing())
+                cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
+        }
+        read.push_back(std::move(cells));
+    }
+    return read;
+}
+
 bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
                      XmlNode element, bool& filled) {
     const auto own = std::ranges::find_if(flatStyles, [&](const FlatStyle& flat) { return flat.spec == &spec; });
@@ -562,34 +602,8 @@ bool readWriterTable(ImportContext& context, TComplexControl& control, const Tab
             return true;
         }
     }
-    struct Reading {
-        LocalPath element;
-        int column;
-        Value form;
-        std::optional<NestedCell> nested;
-    };
-    std::vector<Reading> readings;
-    for (CellPlace& place : cellPlaces(*table, control.XSDPath, style, context.ImportVersion)) {
-        Reading& reading = readings.emplace_back(std::move(place.element), place.column, place.form);
-        if (place.form == Value::Location || place.form == Value::Unwrapped)
-            reading.nested.emplace(table->column(place.column));
-    }
-    ChildNames firstSteps;
-    for (const Reading& reading : readings)
-        firstSteps.add(reading.element.firstStep());
-    std::vector<XmlNode> inRow;
-    std::vector<Row> read;
-    for (const XmlNode& row : rowsOf(element, QString::fromUtf8(spec.row))) {
-        Row cells(table->columnCount());
-        firstSteps.find(row, inRow);
-        for (std::size_t at = 0; at < readings.size(); ++at) {
-            const Reading& reading = readings[at];
-            const XmlNode cell = cellElementFrom(row, inRow[at], reading.element);
-            if (cell && cells[reading.column].isNothing())
-                cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
-        }
-        read.push_back(std::move(cells));
-    }
+    std::vector<Row> read =
+        readPlaces(*table, cellPlaces(*table, control.XSDPath, style, context.ImportVersion), element, spec.row);
     if (read.empty())
         return true;
     table->setRows(std::move(read));

@@ -117,6 +117,9 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
 /// prefixes in turn.
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
                                     std::span<const char* const> prefixes, const QString& version);
+/// The records of a section's rows (below its "table" where it has one), each cell from the element at its place.
+std::vector<Row> readPlaces(const Table& table, std::vector<CellPlace> places, XmlNode section,
+                            const char* rowName = "row");
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
 /// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of

@@ -221,19 +221,23 @@ void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
     }
 }
 
+constexpr Column reforestationRecordColumns[] = {
+    {"ns11:landCategory", contains("landCategory"), Value::RawClassifier, filled},
+    {"ns11:resources", {}, Value::Container},
+};
+constexpr TableSpec reforestationRecord{{}, reforestationRecordColumns, "ns11:row"};
+
+/// A record's volumes by method: each cell as typed where it holds a number, which the sums take.
 void writeReforestationTable(TObjXML& run, const Section& section) {
-    const Found category = findColumn(run, section, "landCategory");
     std::vector<Found> methods;
     for (const char* method : reforestationMethods)
         methods.push_back(findColumn(run, section, contains(qPrintable("row/" + QString(method)))));
     const Numbers numbers(run, section);
     std::vector<double> sums(methods.size());
-    const XmlNode categories = section.rows.addChild("ns11:landCategoryInfo");
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode item = categories.addChild("ns11:row");
-        writeValue(run, item, "ns11:landCategory", cellText(section, row, category), Value::RawClassifier, filled,
-                   category);
-        const XmlNode resources = item.addChild("ns11:resources");
+    Section categories = section;
+    categories.rows = section.rows.addChild("ns11:landCategoryInfo");
+    writeRecords(run, categories, reforestationRecord, [&](int row, XmlNode item) {
+        const XmlNode resources = item.child("ns11:resources");
         for (size_t index = 0; index < methods.size(); ++index) {
             const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index]);
             if (const std::optional<double> value = numbers.tryCell(row, methods[index].index)) {
@@ -241,7 +245,7 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
                 sums[index] += *value;
             }
         }
-    }
+    });
     const XmlNode volumes = section.rows.addChild("ns11:volumes");
     for (size_t index = 0; index < methods.size(); ++index)
         addNumber(volumes, QString("ns11:") + reforestationMethods[index], sums[index]);
@@ -265,6 +269,12 @@ QStringList sanitaryQuantities() {
 }
 QStringList careQuantities() {
     return localNames(care);
+}
+std::span<const Column> preventionRows() {
+    return preventionRowColumns;
+}
+std::span<const Column> sanitaryRows() {
+    return sanitaryRowColumns;
 }
 QStringList reforestationQuantities() {
     QStringList names;

@@ -4,10 +4,14 @@
 
 #include <QStringList>
 
+#include <span>
+
 // Measures of a forest project: protection, sanitary and recreational measures, forest care and reforestation, as rows
 // in the older versions and summed by groups from "4.6".
 
 namespace kivo::forest {
+
+struct Column;
 
 /// "stPrevention": fourteen quantities of protection measures by special purpose and location.
 void WritePrevention(TObjXML& run, XmlNode descNode, XmlNode outNode);
@@ -25,5 +29,10 @@ QStringList preventionQuantities();
 QStringList sanitaryQuantities();
 QStringList careQuantities();
 QStringList reforestationQuantities();
+
+/// The rows of the prevention and of the sanitary and recreational measures before "4.6", which the reader of their
+/// files walks as well.
+std::span<const Column> preventionRows();
+std::span<const Column> sanitaryRows();
 
 } // namespace kivo::forest

@@ -216,6 +216,14 @@ void WritePlantingRowResources(const Numbers& numbers, int row, XmlNode resource
     writePlanting(resources, [&](int column) { return number(numbers.cell(row, column)); });
 }
 
+/// A record's place, composition and own figures.
+constexpr Column plantingRecordColumns[] = {
+    {"ns4:location", typedAt(2), Value::Location, When::NonEmpty},
+    {"ns4:composition", at(3)},
+    {"ns4:resources", {}, Value::Container},
+};
+constexpr TableSpec plantingRecord{{}, plantingRecordColumns, "ns4:row"};
+
 } // namespace
 
 void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
@@ -223,8 +231,7 @@ void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     const Found purpose = findColumn(run, section, "row/specialPurpose"),
-                category = findColumn(run, section, "row/protectionCategory"),
-                location = findColumn(run, section, maybe("row/location"));
+                category = findColumn(run, section, "row/protectionCategory");
     findColumn(run, section, at(13));
     const Numbers numbers(run, section);
     const Rows all = allRows(section);
@@ -238,6 +245,9 @@ void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
         return pairKey(nameKey(cellText(section, row, purpose)), nameKey(cellText(section, row, category)));
     };
     const XmlNode purposes = out.addChild("ns4:specialPurposeInfo");
+    const auto own = [&](int record, XmlNode place) {
+        WritePlantingRowResources(numbers, record, place.child("ns4:resources"));
+    };
     for (const Group& group : groupBy(named, key, false)) {
         const int first = group.rows.front();
         const XmlNode row = purposes.addChild("ns4:row");
@@ -245,14 +255,9 @@ void WritePlantingCharacteristics(TObjXML& run, XmlNode node, XmlNode out) {
         if (const QString text = nameKey(cellText(section, first, category)); !text.isEmpty())
             row.addChild("ns4:protectionCategory", text);
         WritePlantingTotals(numbers, group.rows, row.addChild("ns4:resources"));
-        const XmlNode locations = row.addChild("ns4:locationInfo");
-        for (const int record : group.rows) {
-            const XmlNode place = locations.addChild("ns4:row");
-            if (const QString text = rawText(section, record, 2); !text.isEmpty() && location && location.column->xnode)
-                writeLocationCell(run, text, location, place.addChild("ns4:location"));
-            place.addChild("ns4:composition", cellText(section, record, Found{3}));
-            WritePlantingRowResources(numbers, record, place.addChild("ns4:resources"));
-        }
+        Section locations = section;
+        locations.rows = row.addChild("ns4:locationInfo");
+        writeRecords(run, locations, plantingRecord, own, &group.rows);
     }
 }
 

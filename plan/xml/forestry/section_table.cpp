@@ -46,13 +46,6 @@ int SectionTable::optionalColumn(const QString& part) const {
     return found >= 1 ? found : -1;
 }
 
-int SectionTable::ColumnIndexByXSDPath(const QString& path) const {
-    const int found = table ? table->columnIndex(path) : -1;
-    if (found < 0)
-        missing(path);
-    return found;
-}
-
 QString SectionTable::text(int row, int column) const {
     return table && column >= 0 ? Trim(table->text(row, column)) : QString();
 }
@@ -100,12 +93,8 @@ LocationForm locationForm(const SectionTable& table, const ForestrySource& fores
     return form;
 }
 
-bool isFormat44(const TObjXML& run) {
-    return run.document.kind().version == "44";
-}
-
 QString declarationPrefix(const TObjXML& run) {
-    return isFormat44(run) ? "ns1:" : "ct:";
+    return run.document.kind().version == "44" ? "ns1:" : "ct:";
 }
 
 QString declarationPrefix(const TObjXML& run, const QString& source) {

@@ -30,8 +30,6 @@ public:
     int column(const QString& part) const;
     /// The same, but -1 when there is none, or when it is the table's first column: such a column is optional.
     int optionalColumn(const QString& part) const;
-    /// The column whose path equals `path`. Throws when there is none.
-    int ColumnIndexByXSDPath(const QString& path) const;
 
     /// The cell as text, trimmed; empty for a missing column (-1).
     QString text(int row, int column) const;
@@ -76,7 +74,5 @@ LocationForm locationForm(const SectionTable& table, const ForestrySource& fores
 QString declarationPrefix(const TObjXML& run, const QString& source);
 /// "ns1:" in a declaration of the format "44", otherwise "ct:".
 QString declarationPrefix(const TObjXML& run);
-/// Whether the document is a declaration of the format "44".
-bool isFormat44(const TObjXML& run);
 
 } // namespace kivo::forest

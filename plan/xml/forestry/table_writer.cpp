@@ -23,6 +23,12 @@ bool isAmong(const QString& version, std::initializer_list<const char*> versions
     return false;
 }
 
+/// The column whose whole path is the table's own path, "/" and `part`, Latin letters in any case; -1 when there
+/// is none.
+int GridColumnIndexExact(const Table& table, const QString& part) {
+    return table.columnIndex(table.owner().XSDPath + '/' + part);
+}
+
 int findIndex(const TObjXML& run, const Section& section, Find find, const QString& part) {
     if (find == Find::Path)
         return GridColumnIndexExact(*section.table, part);
@@ -171,10 +177,6 @@ Found findColumn(const TObjXML& run, const Section& section, const char* part) {
     return findColumn(run, section, contains(part));
 }
 
-int GridColumnIndexExact(const Table& table, const QString& part) {
-    return table.columnIndex(table.owner().XSDPath + '/' + part);
-}
-
 int lookUp(const Table& table, const Look& look, std::span<const char* const> prefixes) {
     if (look.find == Find::Index)
         return look.index < table.columnCount() ? look.index : -1;
@@ -207,6 +209,22 @@ QString rawText(const Section& section, int row, const Found& column) {
 QString rawText(const Section& section, int row, int column) {
     return column < 0 ? QString() : section.table->text(row, column);
 }
+
+namespace {
+
+/// Moves the children of the first "row" child into the element itself.
+void UnwrapRow(XmlNode location) {
+    for (const XmlNode& child : location.children()) {
+        if (child.name() != "row" && !child.name().contains(":row"))
+            continue;
+        for (const XmlNode& part : child.children())
+            location.addCopy(part);
+        child.remove();
+        return;
+    }
+}
+
+} // namespace
 
 XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
                    const Found& column) {
@@ -289,17 +307,6 @@ void writePlaceAreas(const TObjXML& run, const QString& text, const QString& oth
 }
 
 } // namespace
-
-void UnwrapRow(XmlNode location) {
-    for (const XmlNode& child : location.children()) {
-        if (child.name() != "row" && !child.name().contains(":row"))
-            continue;
-        for (const XmlNode& part : child.children())
-            location.addCopy(part);
-        child.remove();
-        return;
-    }
-}
 
 void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QString& prefix, XmlNode outNode) {
     const LocationForm form{.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = false};

@@ -182,9 +182,6 @@ Found findColumn(const TObjXML& run, const Section& section, const Look& look,
                  std::span<const char* const> prefixes = {});
 /// The same by the part alone.
 Found findColumn(const TObjXML& run, const Section& section, const char* part);
-/// The column whose whole path is the table's own path, "/" and `part`, Latin letters in any case; -1 when there is
-/// none.
-int GridColumnIndexExact(const Table& table, const QString& part);
 /// The column that a look-up finds in a table, by the same rules, for those that read what the writers wrote:
 /// containment of the part in the exact case, the whole path below the table's own, an ending in Latin letters of any
 /// case, or a position; each prefix tried in turn. -1 when there is none.
@@ -201,8 +198,6 @@ XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const Q
 
 /// Writes a nested location into `element` by the column's description; the forest location is then merged.
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element);
-/// Moves the children of the first "row" child into the element itself.
-void UnwrapRow(XmlNode location);
 
 /// Writes a location text, records of "subforestry#tract#quarter#units" each closed by ";", as a row element
 /// `prefix` + "row" with its `prefix` + "location" under `outNode` for each record whose subforestry has a code. The

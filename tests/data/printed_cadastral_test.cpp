@@ -135,8 +135,10 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         // The registry's code of an absent fixing, and a yes-or-no field, print as their words.
         if (value.path.endsWith("@GeopointZacrep") && value.value == "626003000000")
             return QStringList(parcel_text::noMarking);
-        // A new point's number is printed with its prefix: "н17".
-        if (value.path.contains(QRegularExpression("/@Num_?Geopoint$")))
+        // A new point's number is printed with its prefix: "н17"; a schema of parcels has new points alone.
+        if (value.path.endsWith("/@NumGeopoint") && !value.attributes.value("PointPref").isEmpty())
+            return QStringList(value.attributes.value("PointPref") + value.value);
+        if (value.path.endsWith("/NewOrdinate/@Num_Geopoint"))
             return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");

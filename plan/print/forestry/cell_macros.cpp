@@ -63,9 +63,11 @@ void forestAllotment(const Call& call) {
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);
 
 constexpr CellMacro macros[] = {
-    // Any forest document: the parts of a forest location.
-    {"#ForestLocation", wordGrid, ForestLocationText}, {"#ТерЛес", wordGrid, forestry},
-    {"#ForestLes", wordGrid, forestryAndTract},        {"#ForestKv", wordGrid, forestQuarter},
+    // Any forest document: the parts of a forest location; a table of records words its nested places too.
+    {"#ForestLocation", wordGrid | in(CellBranch::RecordRows), ForestLocationText},
+    {"#ТерЛес", wordGrid, forestry},
+    {"#ForestLes", wordGrid, forestryAndTract},
+    {"#ForestKv", wordGrid, forestQuarter},
     {"#ForestTu", wordGrid, forestAllotment},
 };
 

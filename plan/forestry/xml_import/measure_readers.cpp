@@ -97,44 +97,31 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     Table* table = control.table();
     if (!table)
         return false;
-    const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
-              purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
-              year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
-    const std::pair<const char*, int> amounts[] = {{"area", columnContaining(*table, "area")},
-                                                   {"volume", columnContaining(*table, "volume")},
-                                                   {"liquidVolume", columnContaining(*table, "liquidVolume")},
-                                                   {"businessVolume", columnContaining(*table, "businessVolume")}};
+    // The writer's rows place every cell in the row of the old layout; from 4.6 the special purpose is its group's,
+    // and the area and volumes lie in the row's resources.
+    std::vector<CellPlace> places = writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion), figures;
+    if (context.ImportVersion < QLatin1String("4.6"))
+        return storeRows(*table, PlaceReader(*table, std::move(places)).rows(element));
+    const QStringList quantities = sanitaryQuantities();
+    int purpose = -1;
+    for (auto place = places.begin(); place != places.end();)
+        if (place->element.text() == "specialPurpose")
+            purpose = place->column, ++place;
+        else if (quantities.contains(place->element.text()))
+            figures.push_back(std::move(*place)), place = places.erase(place);
+        else
+            ++place;
+    const PlaceReader record(*table, std::move(places)), amounts(*table, std::move(figures));
     std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        read = PlaceReader(*table, writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion)).rows(element);
-    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+    if (const XmlNode tableElement = childByLocalName(element, "table"))
         forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
                           [&](const QString& specialPurpose, XmlNode row) {
                               Row& cells = read.emplace_back(table->columnCount());
                               putCell(cells, purpose, specialPurpose);
-                              for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-                                  const char* name = localNameOf(part);
-                                  if (sameName(name, "sanritaryRecreationalMeasure"))
-                                      putCell(cells, measure, classifierOf(part));
-                                  else if (sameName(name, "location") && place)
-                                      cells[location] = Cell(place->text(part));
-                                  else if (sameName(name, "year"))
-                                      putCell(cells, year, textOf(part));
-                                  else if (sameName(name, "rationale"))
-                                      putCell(cells, rationale, textOf(part));
-                                  else if (sameName(name, "resources"))
-                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
-                                          const char* local = localNameOf(value);
-                                          for (const auto& [amount, index] : amounts)
-                                              if (sameName(local, amount)) {
-                                                  putCell(cells, index, textOf(value));
-                                                  break;
-                                              }
-                                      }
-                              }
+                              record.read(row, cells);
+                              if (const XmlNode resources = childByLocalName(row, "resources"))
+                                  amounts.read(resources, cells);
                           });
-    }
     return storeRows(*table, std::move(read));
 }
 

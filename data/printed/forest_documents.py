@@ -2,6 +2,7 @@
 tables that the print engine builds from a one-row table behind a table of headings."""
 from .blocks import facts, heading, put_header, rows, title, with_bookmarks
 from .forest_declaration import declarant, signer
+from .forest_plot_design import with_place_names
 from .form import Form, Section, add
 from .packages import Cell, Mark, Table
 
@@ -182,10 +183,10 @@ def project_forms(kind):
     uses = [Section(page=caption, blocks=[
         title(caption, size=11),
         heading("Объем рубок лесных насаждений при создании объектов"),
-        rows(f"forestUse/{use}/volumeCuttings", ("Объект", 6, "{row/object}"), ("Местоположение", 6, "{row/location}"),
+        with_place_names(rows(f"forestUse/{use}/volumeCuttings", ("Объект", 6, "{row/object}"), ("Местоположение", 6, "{row/location}"),
              ("Площадь, га", 2, "{row/area}"), ("Запас корневой, м³", 2, "{row/rootVolume}"),
              ("в т. ч. хвойных", 2, "{row/rootConiferVolume}"), ("Запас ликвидный, м³", 2, "{row/liquidVolume}"),
-             ("в т. ч. хвойных", 2, "{row/liquidConiferVolume}"))])
+             ("в т. ч. хвойных", 2, "{row/liquidConiferVolume}")))])
         for use, caption in OBJECT_USES if use not in NEWER_USES or kind.name in NEWER_USES[use]]
     return [Form("Таксационная характеристика и объем заготовки древесины", kind.name, landscape=True, sections=[
         Section([

@@ -34,6 +34,20 @@ def developer():
                   ("Контактная информация", both("contactInformation")))]
 
 
+def with_place_names(block):
+    """A table whose nested places print as words ("участковое лесничество: …, урочище …, кв. …"), not as the codes and
+    names that their cells hold."""
+    def write(sheet):
+        count = len(sheet.tables)
+        block(sheet)
+        for table in sheet.tables[count:]:
+            for item in table.iter():
+                source = item.get("Source", "")
+                if item.tag.startswith("Item") and source.endswith("/location") and sheet.fields.type(source) == "ctGrid":
+                    item.attrib.update(Source="#ForestLocation", XSDPath=source)
+    return write
+
+
 def weight(column):
     """A nested table and a name get room to keep their words whole; a number needs little."""
     kind = column.get("ControlType", "ctTextEdit")
@@ -61,7 +75,7 @@ def every_table(*skipped):
                 if parts[-1] and sum(weight for _, weight, _ in parts[-1]) + column[1] > WIDEST:
                     parts.append([])
                 parts[-1].append(column)
-            sheet.write([rows(path, *part) for part in parts])
+            sheet.write([with_place_names(rows(path, *part)) for part in parts])
     return write
 
 

@@ -21,8 +21,8 @@ const std::vector<Unprinted> unprintedInBoundaryPlans = {
     {".*Area/Unit", "an area's unit, m² in the captions"},
     {".*/AppliedFile(PDF)?/@(Name|Kind)|/MP/(SchemeGeodesicPlotting|SchemeDisposition|DiagramParcelsSubParcels|"
      "AgreementDocument)/@(Name|Kind)",
-     "an attached file's name and kind; the paper names the document"},
-    {".*/Address/KLADR", "an address's code; the address is printed"},
+     "an attached file's name and kind: the paper names the document"},
+    {".*/Address/KLADR", "an address's code: the address is printed as text"},
     {".*/NaturalObject/Kind", "a natural object's kind, a forest in every file"},
 };
 
@@ -58,6 +58,7 @@ TEST_P(BoundaryPlanPrint, ShowsEveryValueThatItsXmlHolds) {
         const PrintedValues printed = valuesMissingFromPrint(exported.document, pdf, unprintedInBoundaryPlans,
                                                              PrintedForms{names, {}, pointDesignation});
         std::cout << schema().toStdString() << " round " << round << ": " << printed.summary().toStdString() << '\n';
+        EXPECT_EQ(printed.stored.join('\n'), "") << "printed as stored";
         for (const XmlValue& value : printed.missing)
             missing.try_emplace(value.path, QString("%1 = %2 (round %3)").arg(value.where, value.value).arg(round));
     }

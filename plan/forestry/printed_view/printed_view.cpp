@@ -9,6 +9,7 @@
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/document/lookup.h"
+#include "plan/forestry/xml_import/project_sections.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/print/context.h"
 #include "plan/xml/forestry/fire_classes.h"
@@ -577,25 +578,6 @@ const std::pair<const char*, const char*> sectionBookmarks[] = {
     {"forestUse/surveyWork/characteristicsWork", "ИзысканияОбъемы1"},
 };
 
-// The use kinds in the order of the usage-type list of the form, whose captions name their sections.
-const char* const useKinds[] = {"woodHarvesting",
-                                "resinHarvesting",
-                                "nonTimberResourcesHarvesting",
-                                "foodForestrResourcesHarvesting",
-                                "hunting",
-                                "agriculture",
-                                "fishing",
-                                "researchActivities",
-                                "recreation",
-                                "forestPlantations",
-                                "forestNurseries",
-                                "plantGrowing",
-                                "geology",
-                                "hydrology",
-                                "linearObjects",
-                                "timberProcessing",
-                                "surveyWork"};
-
 // The path of local names of an element below the root.
 QString pathBelowRoot(const PrintRun& run, XmlNode element) {
     QStringList steps;
@@ -683,10 +665,10 @@ void PrintForestUse(PrintRun& run) {
         if (!named(forestUse, "forestUse"))
             continue;
         any = true;
-        for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index) {
+        for (int index = 0; index < static_cast<int>(std::size(forest::ForestUseKinds)); ++index) {
             XmlNode kind;
             for (XmlNode child : forestUse.children())
-                if (LocalName(child.name()) == QLatin1String(useKinds[index])) {
+                if (LocalName(child.name()) == QLatin1String(forest::ForestUseKinds[index])) {
                     kind = child;
                     break;
                 }
@@ -697,7 +679,7 @@ void PrintForestUse(PrintRun& run) {
         }
     }
     if (!any)
-        for (int index = 0; index < static_cast<int>(std::size(useKinds)); ++index)
+        for (int index = 0; index < static_cast<int>(std::size(forest::ForestUseKinds)); ++index)
             removeUseKind(run, captions, index);
 }
 namespace {

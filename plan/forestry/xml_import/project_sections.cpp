@@ -188,27 +188,6 @@ constexpr GroupSection measuresSections[] = {
 
 // The forest use.
 
-/// The kinds of forest use, in the order of the form's list of them.
-constexpr const char* ForestUseKinds[] = {
-    "woodHarvesting",
-    "resinHarvesting",
-    "nonTimberResourcesHarvesting",
-    "foodForestrResourcesHarvesting",
-    "hunting",
-    "agriculture",
-    "fishing",
-    "researchActivities",
-    "recreation",
-    "forestPlantations",
-    "forestNurseries",
-    "plantGrowing",
-    "geology",
-    "hydrology",
-    "linearObjects",
-    "timberProcessing",
-    "surveyWork",
-};
-
 /// The agricultural resources' places: a plain grid in the older form, the writer's column table in the newer one,
 /// where the file calls the section "volumeMeasure".
 bool ReadLocationResource(SectionRead& at) {

@@ -16,6 +16,27 @@ class TComplexControl;
 
 namespace kivo::forest {
 
+/// The kinds of forest use, in the order of the form's list of them.
+inline constexpr const char* ForestUseKinds[] = {
+    "woodHarvesting",
+    "resinHarvesting",
+    "nonTimberResourcesHarvesting",
+    "foodForestrResourcesHarvesting",
+    "hunting",
+    "agriculture",
+    "fishing",
+    "researchActivities",
+    "recreation",
+    "forestPlantations",
+    "forestNurseries",
+    "plantGrowing",
+    "geology",
+    "hydrology",
+    "linearObjects",
+    "timberProcessing",
+    "surveyWork",
+};
+
 /// One section of the file as the walk meets it: the control that the layout names for it, the style in which its
 /// writer wrote it, and its element.
 struct SectionRead {

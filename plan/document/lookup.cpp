@@ -65,10 +65,6 @@ XmlNode FindNodeByXSDPath(XmlNode root, const QString& path) {
     return findByAttribute(root, "XSDPath", path);
 }
 
-XmlNode FindNodeByCode(XmlNode root, const QString& code) {
-    return findByAttribute(root, "Code", code);
-}
-
 XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute) {
     const XmlName name(attribute);
     if (root.hasAttr(name))

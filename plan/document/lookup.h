@@ -17,9 +17,6 @@ struct TGridRecord;
 XmlNode FindNodeByName(XmlNode root, const QString& name);
 XmlNode FindNodeByXPath(XmlNode root, const QString& path);
 XmlNode FindNodeByXSDPath(XmlNode root, const QString& path);
-/// The classifier element whose attribute "Code" is the code; for the forestry tools, since the check of a cell
-/// looks codes up in the loaded list instead.
-XmlNode FindNodeByCode(XmlNode root, const QString& code);
 /// `root` itself or its first descendant that has the attribute.
 XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute);
 /// The first element whose path of names, starting with `root`'s, is exactly this: "/Package/Designer/Interface".

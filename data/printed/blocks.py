@@ -130,12 +130,19 @@ def put_data_row(sheet, columns):
     return sheet.put(Table(weights, [[Cell([], "left" if weight > sum(weights) / 3 else "center") for weight in weights]]))
 
 
+def is_row_printable(sheet, text, source):
+    """As is_printable, where a row's macro counts only when the row has its cell."""
+    found = [(path, argument) for _, path, argument in values(sheet, text, source)[0]]
+    return "{" not in text or any(not (path.startswith("#") and argument) or sheet.fields.find(source, argument)
+                                  for path, argument in found)
+
+
 def rows(step, *columns):
     """A row for each row of a table section; a column is (caption, weight, text), with paths below the section's.
-    Here "{a:b}" prints b where a is empty."""
+    Here "{a:b}" prints b where a is empty, and "{#Macro:b}" what the macro makes of the row's cell at b."""
     def write(sheet):
         for source in sheet.fields.find(sheet.base, step):
-            shown = [column for column in columns if is_printable(sheet, column[2], source)]
+            shown = [column for column in columns if is_row_printable(sheet, column[2], source)]
             table = add(sheet.tables, "Table", Bookmark=put_data_row(sheet, shown), Comment=sheet.fields.nodes[source].get("Caption"))
             if sheet.repetitions:
                 table.attrib.update(Style="VirtualGridTable", Source=sheet.repetitions[0].path, TableSource=source, Combine="false")
@@ -146,6 +153,10 @@ def rows(step, *columns):
             for number, (_, _, text) in enumerate(shown, 1):
                 column = add(table, "Column", Number=number)
                 for index, (words, path, fallback) in enumerate(values(sheet, text, source)[0], 1):
+                    if path.startswith("#") and fallback:  # a macro of the row's cell at the path
+                        argument = next(iter(sheet.fields.find(source, fallback)), None)
+                        add(column, f"Item{index}", Source=path, XSDPath=argument, Prefix=words.lstrip() or None)
+                        continue
                     paths = [path] + (sheet.fields.find(source, fallback) if fallback else [])
                     is_coded = any(each != NUMBER and sheet.fields.type(each) in ("ctKlass", "ctPopupGrid") for each in paths)
                     add(column, f"Item{index}", Source=path, AlterSource1=paths[1] if fallback else None,

@@ -19,7 +19,16 @@ def declarant():
             ("Документ, удостоверяющий личность",
              each("{{{0}/identity_document/name}} {{{0}/identity_document/series}} {{{0}/identity_document/number}}",
                   PERSONS)),
-            ("Адрес", each("{{{}/address}}")), ("Контактная информация", each("{{{}/contactInformation}}"))]
+            ("Адрес", each("{{{}/address}}")), ("Контактная информация", each("{{{}/contactInformation}}")),
+            ("Телефон", "{%s/phone}" % PARTNER)]
+
+
+def signer():
+    """The facts of the document's signer."""
+    return facts(("Фамилия, имя, отчество", "{%s/last_name} {%s/first_name} {%s/patronimic_name}" % ((SIGNER,) * 3)),
+                 ("Должность", "{%s/post}" % SIGNER), ("Телефон", "{%s/phone}" % SIGNER),
+                 ("Документ, подтверждающий полномочия", "{%s/basisAuthority} № {%s/number} от {%s/date}" % ((SIGNER,) * 3)),
+                 ("Организация", "{header/signerData/organization}"), ("Дата подписания", "{header/signerData/date}"))
 
 
 def location(step):
@@ -33,9 +42,31 @@ def location(step):
     return write
 
 
+PLACE = "{row/location/subforestry} {row/location/tract} кв. {row/location/quarter} выд. {row/location/taxationUnit}"
+# A plot outside the forest fund is placed by its cadastral number; the format 4.3 has none.
+OUTSIDE = " {row/location/cadastralNumber}"
+CUTTING = [("Площадь рубки, га", 3, "{row/cutting/area}"), ("Форма рубки", 3, "{row/cutting/formCutting}"),
+           ("Вид рубки", 3, "{row/cutting/typeCutting}"), ("Хозяйство", 3, "{row/cutting/farm}"),
+           ("Порода", 3, "{row/cutting/tree}"), ("Объём рубки", 3, "{row/cutting/volume}")]
+
+
+def objects(step, caption):
+    """The objects of a use and the cuttings made for them."""
+    return [heading(caption),
+            rows(step, ("Объект", 4, "{row/object}"), ("Номер объекта", 3, "{row/objectNumber}"),
+                 ("Мероприятие", 4, "{row/measure}"), ("Лесосека", 3, "{row/location/cuttingArea}"),
+                 ("Местоположение", 6, PLACE + OUTSIDE),
+                 ("Площадь, га", 3, "{row/area}"), *CUTTING)]
+
+
+def schemes(step, caption):
+    return [heading(caption),
+            rows(step, ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 8, PLACE + OUTSIDE),
+                 ("Масштаб", 3, "{row/scale}"), ("Файл схемы", 6, "{row/fileId}"))]
+
+
 def forms(kind):
-    place = "{row/location/subforestry} {row/location/tract} кв. {row/location/quarter} выд. {row/location/taxationUnit}"
-    return [Form("Лесная декларация", "ЛеснаяДекларация" + kind.name.removeprefix("ForestDeclaration"), [
+    return [Form("Лесная декларация", "ЛеснаяДекларация" + kind.name.removeprefix("ForestDeclaration"), landscape=True, sections=[
         Section([
             title("Лесная декларация"),
             facts(("Номер декларации", "{number}"), ("Дата декларации", "{date}"),
@@ -50,16 +81,25 @@ def forms(kind):
             heading("Лесопользователь"),
             facts(*declarant()),
             rows("header/usageTypes", ("Виды использования лесов", 17, "{row/usageType}")),
+            facts(("Срок использования лесов", "{usePeriod:stUsePeriod}")),
+            rows("usePeriod", ("Лет", 2, "{amountYears}"), ("Месяцев", 2, "{amountMonths}"), ("Дней", 2, "{amountDays}")),
             heading("Подписант документа"),
-            facts(("Фамилия, имя, отчество", "{%s/last_name} {%s/first_name} {%s/patronimic_name}" % ((SIGNER,) * 3)),
-                  ("Должность", "{%s/post}" % SIGNER), ("Телефон", "{%s/phone}" % SIGNER),
-                  ("Документ, подтверждающий полномочия", "{%s/basisAuthority} № {%s/number} от {%s/date}" % ((SIGNER,) * 3)),
-                  ("Организация", "{header/signerData/organization}"), ("Дата подписания", "{header/signerData/date}")),
+            signer(),
             heading("Объём заготовки древесины"),
-            rows("harvestingWood", ("Лесосека", 2, "{row/location/cuttingArea}"), ("Местоположение", 7, place),
+            rows("harvestingWood", ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 7, PLACE + OUTSIDE),
                  ("Площадь, га", 3, "{row/area}"), ("Форма рубки", 4, "{row/formCutting}"),
                  ("Вид рубки", 4, "{row/typeCutting}"), ("Хозяйство", 4, "{row/farm}"),
-                 ("Порода", 4, "{row/tree}"), ("Объём", 3, "{row/volume}")),
+                 ("Порода", 4, "{row/tree}"), ("Объём", 3, "{row/volume}"), ("Ед. изм.", 3, "{row/unitType}")),
+            objects("harvestingObject", "Объекты лесной инфраструктуры"),
+            heading("Иные виды использования лесов"),
+            rows("otherUsageTypes", ("Лесосека", 3, "{row/location/cuttingArea}"), ("Местоположение", 6, PLACE + OUTSIDE),
+                 ("Площадь, га", 3, "{row/area}"), ("Вид ресурса", 4, "{row/resource}"),
+                 ("Объём изъятия", 3, "{row/volume}"), ("Ед. изм.", 3, "{row/unitType}"), *CUTTING),
+            objects("otherUsageObjects", "Иные объекты"),
+            schemes("schemeHarvestingWood", "Схемы мест заготовки древесины"),
+            schemes("schemeObject", "Схемы размещения объектов"),
+            heading("Файлы вложений"),
+            rows("attachments", ("Файл", 1, "{file/name}")),
             heading("Сведения о расположении лесосек и объектов"),
             location("coordTable")]),
     ])]

@@ -1,6 +1,8 @@
 """The printed forms of the forest reports of report rates and of the cutting-area description: their facts, and the
 tables that the print engine builds from a one-row table behind a table of headings."""
 from .blocks import facts, heading, put_header, rows, title, with_bookmarks
+from .forest_declaration import declarant, signer
+from .forest_plot_design import with_place_names
 from .form import Form, Section, add
 from .packages import Cell, Mark, Table
 
@@ -64,7 +66,17 @@ def report_forms(kind):
         facts(("Дата отчета", "{date}"), ("Субъект Российской Федерации", "{header/subject}"),
               ("Лесничество", "{header/forestry}"), ("Орган государственной власти", "{header/executiveAuthority}"),
               ("Отчетный период", "с {header/period/begin} по {header/period/end}"),
-              ("Договор", "{header/contract/type} № {header/contract/number} от {header/contract/date}")),
+              ("Муниципальный район", "{header/municipalDistrict}"),
+              ("Договор", "{header/contract/type} № {header/contract/number} от {header/contract/date}"),
+              ("Регистрационный номер договора", "{header/contract/registrationNumber}"),
+              ("Утверждение проекта освоения лесов", "{header/contract/approvingProject} от {header/contract/approvingDate}")),
+        rows("header/contract/usageTypes", ("Виды использования лесов по договору", 17, "{usageType}")),
+        heading("Лесопользователь"),
+        facts(*declarant()),
+        heading("Подписант документа"),
+        signer(),
+        heading("Файлы вложений"),
+        rows("attachments", ("Файл", 1, "{file/name}")),
         heading("Показатели отчета"),
         # The rate table must stand second-last: it joins its headings, and the signer's table comes last.
         built_table(step, style, REPORT_COLUMNS[kind.first.root.name == "forestReproduction"],
@@ -79,19 +91,74 @@ TAXATION_COLUMNS = [("Номер выдела", 2), ("Площадь выдел�
                     ("Объем, м³", 2), ("№", 1), ("Дополнительные сведения", 5), ("Мероприятия", 4)]
 
 
+# The applicant of a cutting-area description, whichever kind of person it is; the kinds not chosen print nothing.
+PEOPLE = ("privatePerson", "Businessman", "ForeignPrivatePerson", "ForeignBusinessman")
+ORGANIZATIONS = ("Organization", "ForeignOrganization")
+
+
+def of(kinds, *steps):
+    return " ".join("{applicant/%s/%s}" % (kind, step) for kind in kinds for step in steps)
+
+
+def applicant():
+    people = lambda *steps: of(PEOPLE, *steps)
+    return facts(("Наименование", of(ORGANIZATIONS[:1], "name") + " " + of(ORGANIZATIONS[1:], "fullname") + " " +
+                  of(("personSubjectRussianFederation", "personMunicipality", "personForeignState"), "name")),
+                 ("Фамилия, имя, отчество", of(PEOPLE[:1], "name/last", "name/first", "name/middle") + " " +
+                  of(PEOPLE[1:], "last", "first", "middle")),
+                 ("Дата и место рождения", people("birthDate", "birthPlace")),
+                 ("Гражданство", people("citizenship") + " " + of(ORGANIZATIONS[1:], "country")),
+                 ("СНИЛС", people("snils")),
+                 ("Документ, удостоверяющий личность",
+                  people(*("personDocumentIdentity/" + step for step in
+                           ("typesIdentityDoc", "series", "number", "issueName", "issueDate", "issueCode")))),
+                 ("Регистрация", of(ORGANIZATIONS[1:], "regNumber", "regDate", "regName")),
+                 ("ИНН", people("inn") + " " + of(ORGANIZATIONS, "inn")),
+                 ("ОГРН", of(ORGANIZATIONS[:1], "ogrn") + " " + of(("Businessman", "ForeignBusinessman"), "ogrnip")),
+                 ("Адрес", of(ORGANIZATIONS, "address")),
+                 ("Электронная почта", people("email") + " " + of(ORGANIZATIONS, "email")),
+                 ("Телефон", people("phone") + " " + of(ORGANIZATIONS, "phone")),
+                 ("Перевод на русский язык", of(PEOPLE[2:] + ORGANIZATIONS[1:], "translationRussian")),
+                 ("Примечание", of(("personRussianFederation", "personUnionState"), "note")))
+
+
 def cutting_area_forms(kind):
+    inspector = "inspector/employee"
     return [Form("Таксационное описание лесосеки", kind.name, landscape=True, sections=[Section([
         title("Таксационное описание лесосеки"),
         facts(("Номер описания", "{number}"), ("Дата описания", "{date}"),
-              ("Договор", "{contract:stForestDoc}"), ("Система координат", "{coordSystem:stKlass}")),
+              ("Договор", "{contract:stForestDoc}"), ("Регистрационный номер договора", "{contract/registrationNumber}"),
+              ("Срок использования лесов", "{usePeriod:stUsePeriod}"), ("Система координат", "{coordSystem:stKlass}")),
         run_line("Лесосека № ", "{cuttingArea}"),
         heading("Таксационная характеристика выделов лесосеки"),
         built_table("taxationDescriptions", "stTol", TAXATION_COLUMNS),
+        heading("Выделы лесосеки"),
+        rows("taxationDescriptions", ("Номер выдела", 3, "{taxationDescription/taxationNumber}"),
+             ("Преобладающая порода", 4, "{taxationDescription/discriptionTree}"),
+             ("Возраст преобладающей породы", 3, "{taxationDescription/ageMainTree}"),
+             ("Запас на 1 га, м³", 3, "{taxationDescription/taxationResources/stockOnHectare}"),
+             ("Запас на дерево, м³", 3, "{taxationDescription/taxationResources/stockForTree}")),
+        heading("Срок использования лесов"),
+        rows("usePeriod", ("Лет", 1, "{amountYears}"), ("Месяцев", 1, "{amountMonths}"), ("Дней", 1, "{amountDays}")),
+        heading("Объекты таксации"),
+        rows("taxObjects", ("Номер", 2, "{object/number}"), ("Объект", 5, "{object/name}"),
+             ("Значение", 3, "{object/value}"), ("Мероприятие", 5, "{object/event}")),
+        heading("Координаты лесосеки"),
+        rows("coordTable", ("Объект", 3, "{row/name}"), ("Точка", 2, "{row/numberPoint}"),
+             ("Направление", 3, "{row/direction}"), ("Длина, м", 2, "{row/length}"), ("Примечание", 4, "{row/note}"),
+             ("Долгота", 3, "{row/longitude}"), ("Широта", 3, "{row/latitude}")),
+        heading("Заявитель"),
+        applicant(),
         heading("Должностное лицо"),
-        facts(("Должность", "{inspector/employee/post}"),
-              ("Фамилия, имя, отчество", "{inspector/employee/fullName/last} {inspector/employee/fullName/first} "
-                                         "{inspector/employee/fullName/middle}"),
-              ("Дата осмотра", "{inspector/inspector/date}")),
+        facts(("Должность", "{%s/post}" % inspector),
+              ("Фамилия, имя, отчество", "{%s/fullName/last} {%s/fullName/first} {%s/fullName/middle}" % ((inspector,) * 3)),
+              ("Документ, подтверждающий полномочия",
+               "{%s/basisAuthority} № {%s/number} от {%s/date}" % ((inspector,) * 3)),
+              ("Телефон", "{%s/phone}" % inspector), ("Организация", "{inspector/organization}"),
+              ("Реестровый номер", "{inspector/registerNumber}"), ("Дата осмотра", "{inspector/inspector/date}")),
+        heading("Вложения"),
+        rows("attachExtended", ("Описание", 5, "{attachExtended/desc}"), ("Файл", 5, "{attachExtended/file}"),
+             ("Масштаб", 2, "{attachExtended/scale}")),
     ])])]
 
 
@@ -105,7 +172,9 @@ HARVEST_COLUMNS = [("Хозяйство", 6), ("Площадь, га", 2), ("З�
 # The kinds of use whose objects are made by cutting, with the pages of the form that they tick.
 OBJECT_USES = [("linearObjects", "Линейные объекты"), ("geology", "Геология"),
                ("hydrology", "Водохранилища и гидротехнические сооружения"), ("recreation", "Рекреация"),
-               ("timberProcessing", "Лесоперерабатывающая инфраструктура")]
+               ("timberProcessing", "Лесоперерабатывающая инфраструктура"), ("hunting", "Охотничье хозяйство")]
+# The uses that only the newer layout's form has a page for.
+NEWER_USES = {"hunting": ("ForestDevelopmentProject46",)}
 
 
 def project_forms(kind):
@@ -114,9 +183,11 @@ def project_forms(kind):
     uses = [Section(page=caption, blocks=[
         title(caption, size=11),
         heading("Объем рубок лесных насаждений при создании объектов"),
-        rows(f"forestUse/{use}/volumeCuttings", ("Объект", 8, "{row/object}"),
+        with_place_names(rows(f"forestUse/{use}/volumeCuttings", ("Объект", 6, "{row/object}"), ("Местоположение", 6, "{row/location}"),
              ("Площадь, га", 2, "{row/area}"), ("Запас корневой, м³", 2, "{row/rootVolume}"),
-             ("Запас ликвидный, м³", 2, "{row/liquidVolume}"))]) for use, caption in OBJECT_USES]
+             ("в т. ч. хвойных", 2, "{row/rootConiferVolume}"), ("Запас ликвидный, м³", 2, "{row/liquidVolume}"),
+             ("в т. ч. хвойных", 2, "{row/liquidConiferVolume}")))])
+        for use, caption in OBJECT_USES if use not in NEWER_USES or kind.name in NEWER_USES[use]]
     return [Form("Таксационная характеристика и объем заготовки древесины", kind.name, landscape=True, sections=[
         Section([
             title("Проект освоения лесов"),

@@ -30,7 +30,7 @@ def title_page(name, reason):
                     "{Client/Person/FamilyName} {Client/Person/FirstName} {Client/Person/Patronymic} {Client/*/Name} "
                     "{Client/ForeignOrganization/Country}"),
                    ("СНИЛС или ИНН", 4, "{Client/Person/SNILS} {Client/*/INN}"), ("ОГРН", 4, "{Client/*/OGRN}"),
-                   ("Адрес, документ, удостоверяющий личность", 6, "{Client/Person/Address} {Client/Person/Document}"
+                   ("Адрес, документ, удостоверяющий личность", 6, "{#АдресТекстом:Client/Person/Address} {#ТаблицаТекстом:Client/Person/Document}"
                     " {Client/ForeignOrganization/RegNumber} {Client/ForeignOrganization/RegDate}"
                     " {Client/ForeignOrganization/Address} {Client/ForeignOrganization/Email}")),
               heading("3. Сведения о кадастровом инженере:"),

@@ -21,8 +21,8 @@ const std::vector<Unprinted> unprintedInBoundaryPlans = {
     {".*Area/Unit", "an area's unit, m² in the captions"},
     {".*/AppliedFile(PDF)?/@(Name|Kind)|/MP/(SchemeGeodesicPlotting|SchemeDisposition|DiagramParcelsSubParcels|"
      "AgreementDocument)/@(Name|Kind)",
-     "an attached file's name and kind; the paper names the document"},
-    {".*/Address/KLADR", "an address's code; the address is printed"},
+     "an attached file's name and kind: the paper names the document"},
+    {".*/Address/KLADR", "an address's code: the address is printed as text"},
     {".*/NaturalObject/Kind", "a natural object's kind, a forest in every file"},
 };
 

@@ -143,9 +143,9 @@ void numberNewPoints(Parcel& parcel, const QString& Mt) {
         }
 }
 
-QString Filing::printPdf() {
+QString Filing::printPdf(int form) {
     PrintExtensions extensions;
-    extensions.chooseForm = [](const QStringList&) { return PrintMenuChoice{.index = 0, .startEditor = false}; };
+    extensions.chooseForm = [form](const QStringList&) { return PrintMenuChoice{.index = form, .startEditor = false}; };
     PrintSession session(document(), ui, extensions);
     session.print();
     // Nothing but where the files went, or that the file route's editor makes them.

@@ -18,9 +18,9 @@ public:
     ExportResult write();
     /// What xmllint holds against the written documents, by our schemas and by the registry's where it has one.
     QString complaints(const ExportResult& result) const;
-    /// Prints the first form of the menu as a user does, and gives the PDF. With KIVO_SCREENSHOTS set, the PDF is kept
-    /// there for the eye.
-    QString printPdf();
+    /// Prints a form of the menu, the first by default, as a user does, and gives the PDF. With KIVO_SCREENSHOTS set,
+    /// the PDF is kept there for the eye.
+    QString printPdf(int form = 0);
 
 private:
     QString schemaFile(const char* attribute) const;

@@ -69,7 +69,7 @@ private:
              QStringList{"Текст" + letters, "Id" + n, n, "10" + n, "50:99:0010203:" + n, "50:99:001" + n, ":ЗУ" + n,
                          "1:" + n, "100000" + n, "1000000" + n, "10000000" + n, "100000000" + n, "50-11-" + n,
                          "mail" + n + "@example.org", "50.99.2." + n, "50.99.0010203." + n,
-                         n.left(2) + '.' + n.right(1), "50:" + n.right(2)})
+                         n.left(2) + '.' + n.right(1), "50:" + n.right(2), n + "=Текст" + letters})
             if (pattern.match(text).hasMatch())
                 return text;
         ADD_FAILURE() << "no value fits " << field.XSDPath;

@@ -38,6 +38,11 @@ const std::vector<Unprinted> unprintedInServitudeSchemes = {
     {".*/Title/DelPrefix", "an option of the print: whether new points keep their prefix"},
 };
 
+/// The catalogue of coordinates of a schema of parcels lists the points of its parcels, and nothing else.
+const std::vector<Unprinted> unprintedInCatalogues = {
+    {"(?!.*/(Ordinate|NewOrdinate)/@(X|Y|Num_Geopoint)$).*", "the catalogue lists the points alone"},
+};
+
 /// What the map-plan of a territory leaves out.
 const std::vector<Unprinted> unprintedInTerritoryPlans = {
     {".*/Address/RussianFederation", "the country, the same in every address of the format"},
@@ -76,6 +81,7 @@ struct PrintedKind {
     std::vector<int> rounds;
     std::vector<Unprinted> unprinted;
     void (*prepare)(Document&, int round) = nullptr;
+    int form = 0; ///< in the print menu
 };
 
 const PrintedKind printedKinds[] = {
@@ -88,6 +94,7 @@ const PrintedKind printedKinds[] = {
     {"MapPlanBoundary", {0, 1, 2, 3}, {}},
     {"Territory", {0, 1, 2, 3}, {}},
     {"SchemeDisp", {0, 1, 2, 3, 4}, {}},
+    {"SchemeDisp", {0, 2}, unprintedInCatalogues, nullptr, 1},
     {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
     {"ServitudeScheme", {0, 1}, unprintedInServitudeSchemes},
 };
@@ -128,8 +135,10 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         // The registry's code of an absent fixing, and a yes-or-no field, print as their words.
         if (value.path.endsWith("@GeopointZacrep") && value.value == "626003000000")
             return QStringList(parcel_text::noMarking);
-        // A new point's number is printed with its prefix: "н17".
-        if (value.path.contains(QRegularExpression("/@Num_?Geopoint$")))
+        // A new point's number is printed with its prefix: "н17"; a schema of parcels has new points alone.
+        if (value.path.endsWith("/@NumGeopoint") && !value.attributes.value("PointPref").isEmpty())
+            return QStringList(value.attributes.value("PointPref") + value.value);
+        if (value.path.endsWith("/NewOrdinate/@Num_Geopoint"))
             return QStringList("н" + value.value);
         if (value.value == "true" || value.value == "false")
             return QStringList(value.value == "true" ? "Да" : "Нет");
@@ -161,7 +170,8 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
             ASSERT_EQ(filing.complaints(exported), "") << exported.errors.join('\n');
             values = valuesOfXml(exported.document);
         }
-        const PrintedValues printed = valuesMissingFromPrint(values, textOfPdf(filing.printPdf()), table, forms);
+        const PrintedValues printed =
+            valuesMissingFromPrint(values, textOfPdf(filing.printPdf(kind.form)), table, forms);
         std::cout << kind.schema << " round " << round << ": " << printed.summary().toStdString() << '\n';
         EXPECT_EQ(printed.missingText(), "");
         std::set<QString> stillUnused;
@@ -173,7 +183,9 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
     EXPECT_EQ(QStringList(unused.begin(), unused.end()).join('\n'), "") << "reasons that name no value";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CadastralPrint, testing::ValuesIn(printedKinds),
-                         [](const auto& test) { return std::string(test.param.schema); });
+INSTANTIATE_TEST_SUITE_P(Kinds, CadastralPrint, testing::ValuesIn(printedKinds), [](const auto& test) {
+    const int form = test.param.form;
+    return std::string(test.param.schema) + (form ? "Form" + std::to_string(form + 1) : "");
+});
 
 } // namespace kivo::test

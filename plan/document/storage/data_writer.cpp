@@ -46,7 +46,8 @@ void writeElements(const std::vector<TrecElem>& elements, const char* name, XmlN
 void writeSection(const TComplexControl& section, XmlNode element) {
     if (section.type_ == ctChoice)
         element.setAttr("ItemIndex", section.value()).setAttr("Text", section.text());
-    if (section.IsNumberedTable)
+    // A table that the form does not number keeps the number that a file gave it.
+    if (section.IsNumberedTable || !section.XSDgr->NumText().isEmpty())
         element.setAttr("Number", section.XSDgr->NumText());
     writeElements(section.XSDgr->frecArrayBefore(), "Before", element);
     for (const Table& table : section.XSDgr->tables()) {

@@ -57,6 +57,25 @@ std::vector<int> rowsOrAll(const Table& table, const std::vector<int>& selected)
     return all;
 }
 
+namespace {
+
+/// The group's quarters each once, "12,14", and their units, "12(3,5),14".
+void spellQuarters(TtaxUnitsRec& group) {
+    for (size_t i = 0; i < group.tqs.size(); ++i) {
+        const TlesQuarter& entry = group.tqs[i];
+        if (i > 0) {
+            group.quarter += ',';
+            group.taxationUnit += ',';
+        }
+        group.quarter += entry.quarter;
+        group.taxationUnit += entry.quarter;
+        if (!entry.tunits.isEmpty())
+            group.taxationUnit += '(' + entry.tunits.join(',') + ')';
+    }
+}
+
+} // namespace
+
 TtaxUnits::TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter) : fFilter(filter) {
     int compare = -1;
     QString wanted = filter;
@@ -109,19 +128,8 @@ TtaxUnits::TtaxUnits(const Table& source, const std::vector<int>& rows, const QS
             group.tqs[size_t(*quarterFound)].tunits << u;
         }
     }
-    for (TtaxUnitsRec& group : fList) {
-        for (size_t i = 0; i < group.tqs.size(); ++i) {
-            const TlesQuarter& entry = group.tqs[i];
-            if (i > 0) {
-                group.quarter += ',';
-                group.taxationUnit += ',';
-            }
-            group.quarter += entry.quarter;
-            group.taxationUnit += entry.quarter;
-            if (!entry.tunits.isEmpty())
-                group.taxationUnit += '(' + entry.tunits.join(',') + ')';
-        }
-    }
+    for (TtaxUnitsRec& group : fList)
+        spellQuarters(group);
 }
 
 RowLocations::RowLocations(const Table& source) : source_(source) {

@@ -246,10 +246,7 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
     std::vector<forest::CellPlace> places;
     if (const Table* signers = control->table())
         places = forest::cellPlaces(*signers, control->XSDPath, {}, run.xmlVer);
-    docx::Table table = mark->range().addTable(3, columns);
-    table.setBorders(true, true);
-    table.setFont({.size = 8});
-    table.setPadding(1, 1);
+    docx::Table table = addViewTable(*mark, 3, columns);
     for (const TGridRecord& column : control->XSDgr->columns()) {
         table.cell(2, column.index + 1).setText(column.Caption);
         if (const QString value = signerValue(signer, column, places); !value.isEmpty())
@@ -285,10 +282,7 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
     }
     if (!rows.empty())
         if (const std::optional<docx::Bookmark> mark = run.word.findBookmark("Разработчик1")) {
-            docx::Table table = mark->range().addTable(int(rows.size()), 2);
-            table.setBorders(true, true);
-            table.setFont({.size = 8});
-            table.setPadding(1, 1);
+            docx::Table table = addViewTable(*mark, int(rows.size()), 2);
             for (int row = 0; row < int(rows.size()); ++row) {
                 table.cell(row + 1, 1).setText(rows[row].first);
                 table.cell(row + 1, 2).setText(rows[row].second);

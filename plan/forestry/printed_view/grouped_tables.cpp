@@ -301,10 +301,7 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
         return true;
     }
     const int columns = static_cast<int>(kind->headers.size());
-    docx::Table table = mark->range().addTable(reserved + 2, columns);
-    table.setBorders(true, true);
-    table.setFont({.size = 8});
-    table.setPadding(1, 1);
+    docx::Table table = addViewTable(*mark, reserved + 2, columns);
     for (int column = 0; column < columns; ++column)
         table.cell(2, column + 1).setText(kind->headers[column]);
     table.setHeaderRows(2);
@@ -314,8 +311,7 @@ bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, 
     fitColumnsToWords(table, 2, columns);
     const QString title = sectionTitleOf(run.form, *control);
     printTitleRow(run, table, title, columns, true);
-    const int end = table.range().end();
-    run.word.range(end, end).insertAfter("\r\n\r\n");
+    writeGap(run, table);
     if (content)
         PrintTextAroundTable(run, table, title, section, content);
     return true;

@@ -250,12 +250,20 @@ Rows findRows(const PrintRun& run, XmlNode section) {
     return found;
 }
 
+} // namespace
+
+docx::Table addViewTable(const docx::Bookmark& mark, int rows, int columns) {
+    docx::Table table = mark.range().addTable(rows, columns);
+    table.setBorders(true, true);
+    table.setFont({.size = 8});
+    table.setPadding(1, 1);
+    return table;
+}
+
 void writeGap(PrintRun& run, const docx::Table& table) {
     const int end = table.range().end();
     run.word.range(end, end).insertAfter("\r\n\r\n");
 }
-
-} // namespace
 
 QString sectionTitleOf(const Document& form, const TComplexControl& control) {
     // The tables of a use kind share its section, whose caption is the kind's heading above them already.
@@ -455,10 +463,7 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
                 totals.emplace_back(child, "Процент");
         }
     const int dataRows = static_cast<int>(rows.rows.size() + totals.size());
-    docx::Table table = mark->range().addTable(dataRows >= 1 ? dataRows + 2 : 3, width);
-    table.setBorders(true, true);
-    table.setFont({.size = 8});
-    table.setPadding(1, 1);
+    docx::Table table = addViewTable(*mark, dataRows >= 1 ? dataRows + 2 : 3, width);
     int position = 0;
     for (const Column& column : columns) {
         if (column.forestry)

@@ -68,6 +68,10 @@ QString LocationText(XmlNode location);
 QString locationLabel(XmlNode location);
 /// The caption of a grid on the form; without one, that of its group, or else of its page.
 QString sectionTitleOf(const Document& form, const TComplexControl& control);
+/// A new table at the bookmark, as the view makes its tables: single borders, 8 points, a point of padding.
+docx::Table addViewTable(const docx::Bookmark& mark, int rows, int columns);
+/// Two empty paragraphs after the table, which part it from what follows.
+void writeGap(PrintRun& run, const docx::Table& table);
 /// Keeps a table where it is read: the paragraph above it (the section's heading, or the gap after it) and its first
 /// `headRows` rows go with the rows after them, and no row breaks over a page.
 void keepTogether(docx::Table& table, int headRows);

@@ -65,70 +65,31 @@ bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& cont
     return storeRows(*table, std::move(read));
 }
 
-namespace {
-
-/// A prevention measure's volume or annual volume, by its element's name, and its column.
-struct PreventionMeasure {
-    QByteArray element;
-    int column;
-};
-
-/// Each measure's volume and annual volume; the pheromones were once spelt otherwise, and both are read.
-std::vector<PreventionMeasure> preventionMeasures(const Table& table) {
-    std::vector<PreventionMeasure> measures;
-    for (const char* name : {"treatmentTtrees", "pesticideApplication", "fertilizerUse", "improvingConditions",
-                             "habitatProtection", "sowing", "useFeromones", "usePheromones"}) {
-        const QString measure = QString::fromUtf8(name);
-        const QString other = measure == "useFeromones"    ? QString("usePheromones")
-                              : measure == "usePheromones" ? QString("useFeromones")
-                                                           : measure;
-        for (const auto& [suffix, column] :
-             {std::pair{QString(), QString("/volume")}, std::pair{QString("Annual"), QString("/annualVolume")}}) {
-            int found = columnContaining(table, measure + column);
-            if (found < 0)
-                found = columnContaining(table, other + column);
-            measures.push_back({(measure + suffix).toUtf8(), found});
-        }
-    }
-    return measures;
-}
-
-/// The measures' values among the holder's children, each into its column.
-void putMeasures(Row& cells, XmlNode holder, const std::vector<PreventionMeasure>& measures) {
-    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-        const char* name = localNameOf(child);
-        for (const PreventionMeasure& measure : measures)
-            if (measure.column >= 0 && sameName(name, measure.element.constData())) {
-                cells[measure.column] = Cell(textOf(child));
-                break;
-            }
-    }
-}
-
-} // namespace
-
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
     Table* table = control.table();
     if (!table)
         return false;
-    const std::vector<PreventionMeasure> measures = preventionMeasures(*table);
-    const int location = columnContaining(*table, "row/location");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
+    // The writer's rows place the special purpose, the location and the volumes: all in the row of the old layout;
+    // from 4.6 the purpose in its group, the location in each row and the volumes in the row's resources.
+    std::vector<CellPlace> places = writerPlaces(*table, preventionRows(), {}, context.ImportVersion), located;
+    if (context.ImportVersion < QLatin1String("4.6"))
+        return storeRows(*table, PlaceReader(*table, std::move(places)).rows(element));
+    const auto location = std::ranges::find(places, Value::Location, &CellPlace::form);
+    if (location != places.end()) {
+        located.push_back(std::move(*location));
+        places.erase(location);
+    }
+    const PlaceReader place(*table, std::move(located)), volumes(*table, std::move(places));
     std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        // The old layout's rows hold the place and the volumes themselves, as the writer's rows put them.
-        read = readPlaces(*table, writerPlaces(*table, preventionRows(), {}, context.ImportVersion), element);
-    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+    if (const XmlNode tableElement = childByLocalName(element, "table"))
         forEachPurposeRow(tableElement, "locationInfo", [&](const QString& specialPurpose, XmlNode row) {
             Row& cells = read.emplace_back(table->columnCount());
             if (table->columnCount() > 0 && row.firstChild())
                 cells[0] = Cell(specialPurpose);
-            if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
-                cells[location] = Cell(place->text(cell));
+            place.read(row, cells);
             if (const XmlNode resources = childByLocalName(row, "resources"))
-                putMeasures(cells, resources, measures);
+                volumes.read(resources, cells);
         });
-    }
     return storeRows(*table, std::move(read));
 }
 
@@ -136,44 +97,31 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     Table* table = control.table();
     if (!table)
         return false;
-    const int measure = columnContaining(*table, "sanritaryRecreationalMeasure"),
-              purpose = columnContaining(*table, "specialPurpose"), location = columnContaining(*table, "row/location"),
-              year = columnContaining(*table, "year"), rationale = columnContaining(*table, "rationale");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
-    const std::pair<const char*, int> amounts[] = {{"area", columnContaining(*table, "area")},
-                                                   {"volume", columnContaining(*table, "volume")},
-                                                   {"liquidVolume", columnContaining(*table, "liquidVolume")},
-                                                   {"businessVolume", columnContaining(*table, "businessVolume")}};
+    // The writer's rows place every cell in the row of the old layout; from 4.6 the special purpose is its group's,
+    // and the area and volumes lie in the row's resources.
+    std::vector<CellPlace> places = writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion), figures;
+    if (context.ImportVersion < QLatin1String("4.6"))
+        return storeRows(*table, PlaceReader(*table, std::move(places)).rows(element));
+    const QStringList quantities = sanitaryQuantities();
+    int purpose = -1;
+    for (auto place = places.begin(); place != places.end();)
+        if (place->element.text() == "specialPurpose")
+            purpose = place->column, ++place;
+        else if (quantities.contains(place->element.text()))
+            figures.push_back(std::move(*place)), place = places.erase(place);
+        else
+            ++place;
+    const PlaceReader record(*table, std::move(places)), amounts(*table, std::move(figures));
     std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        read = readPlaces(*table, writerPlaces(*table, sanitaryRows(), {}, context.ImportVersion), element);
-    } else if (const XmlNode tableElement = childByLocalName(element, "table")) {
+    if (const XmlNode tableElement = childByLocalName(element, "table"))
         forEachPurposeRow(tableElement, "sanritaryRecreationalMeasureInfo",
                           [&](const QString& specialPurpose, XmlNode row) {
                               Row& cells = read.emplace_back(table->columnCount());
                               putCell(cells, purpose, specialPurpose);
-                              for (XmlNode part = row.firstChild(); part; part = part.nextSibling()) {
-                                  const char* name = localNameOf(part);
-                                  if (sameName(name, "sanritaryRecreationalMeasure"))
-                                      putCell(cells, measure, classifierOf(part));
-                                  else if (sameName(name, "location") && place)
-                                      cells[location] = Cell(place->text(part));
-                                  else if (sameName(name, "year"))
-                                      putCell(cells, year, textOf(part));
-                                  else if (sameName(name, "rationale"))
-                                      putCell(cells, rationale, textOf(part));
-                                  else if (sameName(name, "resources"))
-                                      for (XmlNode value = part.firstChild(); value; value = value.nextSibling()) {
-                                          const char* local = localNameOf(value);
-                                          for (const auto& [amount, index] : amounts)
-                                              if (sameName(local, amount)) {
-                                                  putCell(cells, index, textOf(value));
-                                                  break;
-                                              }
-                                      }
-                              }
+                              record.read(row, cells);
+                              if (const XmlNode resources = childByLocalName(row, "resources"))
+                                  amounts.read(resources, cells);
                           });
-    }
     return storeRows(*table, std::move(read));
 }
 

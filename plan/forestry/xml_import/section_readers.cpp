@@ -553,36 +553,30 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
     return found != std::end(flatStyles) && readWriterTable(context, control, *found->spec, style, element, filled);
 }
 
-std::vector<Row> readPlaces(const Table& table, std::vector<CellPlace> places, XmlNode section, const char* rowName) {
-    struct Reading {
-        LocalPath element;
-        int column;
-        Value form;
-        std::optional<NestedCell> nested;
-    };
-    std::vector<Reading> readings;
+PlaceReader::PlaceReader(const Table& table, std::vector<CellPlace> places) : table_(table) {
     for (CellPlace& place : places) {
-        Reading& reading = readings.emplace_back(std::move(place.element), place.column, place.form);
+        Reading& reading = readings_.emplace_back(std::move(place.element), place.column, place.form);
         if (place.form == Value::Location || place.form == Value::Unwrapped)
             reading.nested.emplace(table.column(place.column));
+        firstSteps_.add(reading.element.firstStep());
     }
-    ChildNames firstSteps;
-    for (const Reading& reading : readings)
-        firstSteps.add(reading.element.firstStep());
-    std::vector<XmlNode> inRow;
-    std::vector<Row> read;
-    for (const XmlNode& row : rowsOf(section, QString::fromUtf8(rowName))) {
-        Row cells(table.columnCount());
-        firstSteps.find(row, inRow);
-        for (std::size_t at = 0; at < readings.size(); ++at) {
-            const Reading& reading = readings[at];
-            const XmlNode cell = cellElementFrom(row, inRow[at], reading.element);
-            if (cell && cells[reading.column].isNothing())
-                cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
-        }
-        read.push_back(std::move(cells));
+}
+
+void PlaceReader::read(XmlNode row, Row& cells) const {
+    firstSteps_.find(row, inRow_);
+    for (std::size_t at = 0; at < readings_.size(); ++at) {
+        const Reading& reading = readings_[at];
+        const XmlNode cell = cellElementFrom(row, inRow_[at], reading.element);
+        if (cell && cells[reading.column].isNothing())
+            cells[reading.column] = cellValue(reading.nested ? &*reading.nested : nullptr, reading.form, cell);
     }
-    return read;
+}
+
+std::vector<Row> PlaceReader::rows(XmlNode section, const char* rowName) const {
+    std::vector<Row> records;
+    for (const XmlNode& row : rowsOf(section, QString::fromUtf8(rowName)))
+        read(row, records.emplace_back(table_.columnCount()));
+    return records;
 }
 
 bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
@@ -603,7 +597,7 @@ bool readWriterTable(ImportContext& context, TComplexControl& control, const Tab
         }
     }
     std::vector<Row> read =
-        readPlaces(*table, cellPlaces(*table, control.XSDPath, style, context.ImportVersion), element, spec.row);
+        PlaceReader(*table, cellPlaces(*table, control.XSDPath, style, context.ImportVersion)).rows(element, spec.row);
     if (read.empty())
         return true;
     table->setRows(std::move(read));

@@ -117,9 +117,6 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
 /// prefixes in turn.
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
                                     std::span<const char* const> prefixes, const QString& version);
-/// The records of a section's rows (below its "table" where it has one), each cell from the element at its place.
-std::vector<Row> readPlaces(const Table& table, std::vector<CellPlace> places, XmlNode section,
-                            const char* rowName = "row");
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
 /// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of
@@ -333,6 +330,28 @@ private:
     bool location_ = false;                  ///< whether the columns hold a forest location's quarters
     ChildNames firstSteps_;                  ///< the first step of each column's path, found in one pass over a row
     mutable std::vector<XmlNode> found_;     ///< what they found in the row at hand
+};
+
+/// The cells of a record from the elements at their places below a row, each place looked up once for the section.
+class PlaceReader {
+public:
+    PlaceReader(const Table& table, std::vector<CellPlace> places);
+    /// Fills the cells that are still empty from the elements below `row`.
+    void read(XmlNode row, Row& cells) const;
+    /// A record for each of a section's rows (below its "table" where it has one).
+    std::vector<Row> rows(XmlNode section, const char* rowName = "row") const;
+
+private:
+    struct Reading {
+        LocalPath element;
+        int column;
+        Value form;
+        std::optional<NestedCell> nested;
+    };
+    const Table& table_;
+    std::vector<Reading> readings_;
+    ChildNames firstSteps_;
+    mutable std::vector<XmlNode> inRow_;
 };
 
 } // namespace kivo::forest

@@ -113,12 +113,15 @@ public:
 
 private:
     /// A numbered table's own number: the attribute "number" of its element, in a project of the layout before 4.6
-    /// and in a declaration's or report's table. A table of the file without one has none.
+    /// and in a declaration's or report's table. A table of the file without one has none. A table that the form
+    /// does not number (the average annual volumes of the older layout) keeps the number that its element carries
+    /// beside it, and is numbered no further: the section numbers of the form stay those of earlier files.
     void readTableNumber(TComplexControl& control, XmlNode element) {
-        if (!control.XSDgr || !control.IsNumberedTable ||
-            (!context_.ImportVersion.isEmpty() && context_.ImportVersion >= "4.6"))
+        if (!control.XSDgr || (!context_.ImportVersion.isEmpty() && context_.ImportVersion >= "4.6"))
             return;
         const pugi::xml_attribute number = element.raw().attribute("number");
+        if (!control.IsNumberedTable && !(number && control.XSDPath.contains("forestDevelopmentProject")))
+            return;
         control.XSDgr->setNumText(number ? cachedText(number.value(), std::strlen(number.value())) : QString());
         if (number)
             markNumberRead(element);

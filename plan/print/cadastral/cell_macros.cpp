@@ -2,6 +2,7 @@
 
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/address/address.h"
 #include "plan/document/grid_text/grid_text.h"
 #include "plan/print/cadastral/family.h"
 #include "plan/print/form_values.h"
@@ -57,15 +58,32 @@ void constructionPartParameter(const Call& call) {
         call, [&](const QString& kind, const QString& value) { call.text = ClassifierValueText(kind) + ": " + value; });
 }
 
+/// "#АдресТекстом": the address kept in the cell at "XSDPath", as a person reads it.
+void addressText(const Call& call) {
+    if (const QString stored = Trim(call.cell()); !stored.isEmpty())
+        call.text += TPlanAddress(call.form.description().fSchemaPath).GetStructAdr(stored, 0);
+}
+
+/// "#ТаблицаТекстом": the nested table kept in the cell at "XSDPath" as its cells are shown, rows parted by commas.
+void nestedTableText(const Call& call) {
+    const Table& table = *call.row.table;
+    const int index = table.columnIndex(call.path);
+    if (const QString stored = call.cell(); index >= 0 && !stored.isEmpty())
+        call.text += TVirtualGridXML(call.form, stored, table.column(index).xnode).GetPrintText2();
+}
+
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);
 constexpr unsigned records = in(CellBranch::RecordRows);
 constexpr unsigned oneRow = in(CellBranch::FileOneRow) | in(CellBranch::WordOneRow);
+constexpr unsigned ofRows = ~oneRow; // every branch whose cells come from a table's row
 
 constexpr CellMacro macros[] = {
     {"#ОценкаРасхожденияMapPlanTerritory", oneRow, areaDiscrepancy},
     {"#ТаблицаОКС2", wordGrid, realtyNumbers},
     {"#ПлощадьЧастиСооружения", records, constructionPartArea},
     {"#ХарактеристикаЧастиСооружения", records, constructionPartParameter},
+    {"#АдресТекстом", ofRows, addressText},
+    {"#ТаблицаТекстом", ofRows, nestedTableText},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // branches of the table filling that know it, and the function below that composes the cell; a style is one row of
 // `styles`. Keep the rows of one document kind in one block, so that several can be added at once.
 
+#include "framework/core/code_name.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
@@ -21,7 +22,7 @@ using forest::Place;
 
 /// "stForestry": the forestry of a subforestry given as "code=name", before its own text.
 QString forestryAndClassifier(const Document& form, const QString& value) {
-    if (!value.contains('='))
+    if (!CodeName(value).paired())
         return value;
     return forest::forestryOfSubforestry(form, value).forestryName + ',' + ClassifierValueText(value);
 }
@@ -33,7 +34,7 @@ void ForestLocationText(const Call& call) {
 }
 
 void forestry(const Call& call) {
-    if (call.cell().contains('='))
+    if (CodeName(call.cell()).paired())
         call.text = forest::forestryOfSubforestry(call.form, call.cell()).forestryName;
 }
 
@@ -43,7 +44,7 @@ Place placeOf(const Call& call) {
 
 void forestryAndTract(const Call& call) {
     const Place place = placeOf(call);
-    if (!place.subforestry.contains('='))
+    if (!CodeName(place.subforestry).paired())
         return;
     call.text = forestryAndClassifier(call.form, place.subforestry);
     if (!isBlank(place.tract))
@@ -62,9 +63,11 @@ void forestAllotment(const Call& call) {
 constexpr unsigned wordGrid = in(CellBranch::WordGrid);
 
 constexpr CellMacro macros[] = {
-    // Any forest document: the parts of a forest location.
-    {"#ForestLocation", wordGrid, ForestLocationText}, {"#ТерЛес", wordGrid, forestry},
-    {"#ForestLes", wordGrid, forestryAndTract},        {"#ForestKv", wordGrid, forestQuarter},
+    // Any forest document: the parts of a forest location; a table of records words its nested places too.
+    {"#ForestLocation", wordGrid | in(CellBranch::RecordRows), ForestLocationText},
+    {"#ТерЛес", wordGrid, forestry},
+    {"#ForestLes", wordGrid, forestryAndTract},
+    {"#ForestKv", wordGrid, forestQuarter},
     {"#ForestTu", wordGrid, forestAllotment},
 };
 

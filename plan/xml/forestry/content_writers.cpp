@@ -43,8 +43,9 @@ void WriteSectionContent(TObjXML& run, const QString& path, XmlNode out, const Q
 }
 
 void WriteTableNumber(const TObjXML& run, const TComplexControl& section, XmlNode out) {
-    // The tree register of a recreation is the one numbered table that the older formats give no number.
-    if (!section.IsNumberedTable || !section.XSDgr || !section.XSDPath.contains("forestDevelopmentProject") ||
+    // The tree register of a recreation is the one numbered table that the older formats give no number. A table that
+    // the form does not number files the number that it kept from a file.
+    if (!section.XSDgr || !section.XSDPath.contains("forestDevelopmentProject") ||
         !(run.document.GetVersion() < "4.6") || section.XSDPath.endsWith("/treeRegister"))
         return;
     if (const QString number = Trim(section.XSDgr->NumText()); !number.isEmpty())

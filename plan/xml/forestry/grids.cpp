@@ -32,13 +32,17 @@ XmlNode openForestTable(TObjXML& run, const TComplexControl& control, XmlNode ou
 }
 
 XmlNode openTable(TObjXML& run, const TComplexControl& section, XmlNode out) {
-    if (!section.IsNumberedTable || !section.XSDPath.contains("forestDevelopmentProject"))
+    if (!section.XSDPath.contains("forestDevelopmentProject"))
         return out;
+    // The older layout numbers a table in its element; a table that the form does not number writes the number that
+    // a file gave it.
     if (run.document.GetVersion() < "4.6") {
-        if (run.isTicked(&section))
+        if (!section.IsNumberedTable || run.isTicked(&section))
             WriteTableNumber(run, section, out);
         return out;
     }
+    if (!section.IsNumberedTable)
+        return out;
     return run.isTicked(&section) ? openForestTable(run, section, out) : XmlNode();
 }
 

@@ -1,5 +1,6 @@
 #include "plan/xml/forestry/locations.h"
 
+#include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
@@ -40,13 +41,14 @@ constexpr Entry numberedAlways{TableForm::Always, "ns4:", true, false};
 
 /// Code and name as they stand; the code only when there is one.
 void setCodeAndName(XmlNode element, const QString& text) {
-    if (!text.contains('=')) {
+    const CodeName value(text);
+    if (!value.paired()) {
         element.setAttr("name", text);
         return;
     }
-    if (!textBefore(text, "=").isEmpty())
-        element.setAttr("id", textBefore(text, "="));
-    element.setAttr("name", textAfter(text, "="));
+    if (!value.code().isEmpty())
+        element.setAttr("id", value.code());
+    element.setAttr("name", value.name());
 }
 
 constexpr auto projectRoot = "/forestDevelopmentProject";
@@ -184,7 +186,7 @@ void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
         // A subforestry without a code stands in the forestry of the plot's header.
         Place place;
         place.subforestry = cellText(section, row, subforestry);
-        if (!place.subforestry.contains('=') && forestry)
+        if (!CodeName(place.subforestry).paired() && forestry)
             place.forestry = Trim(forestry->text());
         place.quarter = cellText(section, row, quarter);
         place.taxationUnit = cellText(section, row, unit);

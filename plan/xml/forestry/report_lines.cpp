@@ -115,8 +115,9 @@ constexpr Column treeLineColumns[] = {
 constexpr TableSpec plainLines{rowsOnly, rateLineColumns, "row", {}, ratePlace, contains("reportRate")};
 constexpr TableSpec treeLines{rowsOnly, treeLineColumns, "row", {}, ratePlace, contains("reportRate")};
 
-/// The lines of the report of rates whose root the source begins with.
-void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
+} // namespace
+
+void WriteRateLines(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
     const TableSpec* lines = rateLines(source);
     if (!lines)
@@ -132,8 +133,6 @@ void writeRateReport(TObjXML& run, XmlNode node, XmlNode out) {
     reportRates(run);
     writeTable(run, node, out, *lines);
 }
-
-} // namespace
 
 const TableSpec* rateLines(const QString& source) {
     const ForestKind* kind = forestKindOfPath(source);
@@ -151,32 +150,16 @@ void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 const TableSpec& usageReportTable(UsageReportTable table, const TComplexControl& control) {
-    switch (table) {
-    case UsageReportTable::WoodHarvesting:
+    if (table == UsageReportTable::WoodHarvesting)
         return woodHarvesting;
-    case UsageReportTable::NotWoodHarvesting:
+    if (table == UsageReportTable::NotWoodHarvesting)
         return notWoodHarvesting;
-    case UsageReportTable::Measure:
-        break;
-    }
     return GridColumnIndexByPathPart(control, cuttingPath) >= 0 ? measureInCutting : measureInRow;
 }
 
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.control(node.attr("Source"));
     writeTable(run, node, out, control ? usageReportTable(UsageReportTable::Measure, *control) : measureInRow);
-}
-
-void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out);
-}
-
-void WriteProtection(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out);
-}
-
-void WriteFireSecurity(TObjXML& run, XmlNode node, XmlNode out) {
-    writeRateReport(run, node, out);
 }
 
 } // namespace kivo::forest

@@ -27,9 +27,8 @@ void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out);
 /// The rows of a report's lines at `source`, by the report of rates whose root it begins with; null for any other.
 const TableSpec* rateLines(const QString& source);
 
-/// "stReproduction", "stProtection", "stFireSecurity": one "row" per report line.
-void WriteReproduction(TObjXML& run, XmlNode node, XmlNode out);
-void WriteProtection(TObjXML& run, XmlNode node, XmlNode out);
-void WriteFireSecurity(TObjXML& run, XmlNode node, XmlNode out);
+/// "stReproduction", "stProtection", "stFireSecurity": one "row" per line of the report of rates whose root the
+/// source begins with.
+void WriteRateLines(TObjXML& run, XmlNode node, XmlNode out);
 
 } // namespace kivo::forest

@@ -314,9 +314,9 @@ void writeRecordPlaces(const TObjXML& run, const QString& locationText, const QS
     if (!locationText.section(';', 0, 0).contains('#'))
         return;
     for (Place& place : ForestLocation::fromCell(locationText).places) {
-        if (!place.subforestry.contains('='))
+        if (!CodeName(place.subforestry).paired())
             continue;
-        if (!place.tract.contains('='))
+        if (!CodeName(place.tract).paired())
             place.tract.clear();
         place.cuttingArea.clear();
         writePlace(run.document, form, place, outNode.addChild(prefix + "row").addChild(prefix + "location"));

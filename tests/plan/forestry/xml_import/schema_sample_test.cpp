@@ -505,6 +505,18 @@ std::map<QString, QString> tableNumbers(const QString& file) {
     return numbers;
 }
 
+/// The numbers of `a` that `b` lacks or holds otherwise, and those that only `b` has.
+std::string numbersDiffer(const std::map<QString, QString>& a, const std::map<QString, QString>& b) {
+    QStringList lines;
+    for (const auto& [path, number] : a)
+        if (const auto other = b.find(path); other == b.end() || other->second != number)
+            lines << path + "=" + number + " | " + (other == b.end() ? QString("-") : other->second);
+    for (const auto& [path, number] : b)
+        if (!a.contains(path))
+            lines << path + "=- | " + number;
+    return lines.join('\n').toStdString();
+}
+
 XmlNode firstLocal(const XmlDocument& document, const QString& path) {
     QStringList steps;
     for (const QString& step : path.split('/'))
@@ -553,14 +565,17 @@ TEST(ForestXmlImport, AnOlderProjectKeepsItsTableNumbersAndWritesNoValueItWasNot
         const ExportResult exported = exportDocument(*form, {}, ui);
         ASSERT_FALSE(exported.document.isEmpty()) << where;
 
-        // Every number comes back, but that of the average annual volumes, a table that our form does not number:
-        // the message names it.
-        std::map<QString, QString> numbers = tableNumbers(file);
+        // Every number comes back, also that of the average annual volumes, a table that our form does not number,
+        // and it stays in the data file.
+        const std::map<QString, QString> numbers = tableNumbers(file);
         const QString annual = "general/measures/reforestationPlan/averageAnnualVolumes";
         EXPECT_EQ(numbers.size(), 66u) << where;
-        EXPECT_TRUE(imported.notRead.contains(annual + "/@number")) << where;
-        numbers.erase(annual);
-        EXPECT_EQ(tableNumbers(exported.document), numbers) << where;
+        EXPECT_FALSE(imported.notRead.contains(annual + "/@number")) << where;
+        EXPECT_EQ(numbersDiffer(tableNumbers(exported.document), numbers), "") << where;
+        const QString saved = work.write("saved.xml", WriteToXML(*form));
+        std::unique_ptr<Document> reopened = emptyForm("ForestDevelopmentProject", work, ui);
+        LoadFromXML(*reopened, saved, ui, DataRole::Sample);
+        EXPECT_EQ(numbersDiffer(tableNumbers(exportDocument(*reopened, {}, ui).document), numbers), "") << where;
 
         // The quantities that the file did not give are not filed: the schema names the first that it misses (its
         // checker stops at the first fault of a row), and nothing else.

@@ -59,7 +59,7 @@ TEST(MadeUpKind, ARateReportNeedsOnlyItsRowAndItsData) {
     const XmlDocument pick = XmlDocument::parse("<Item><Column XPath='id'/></Item>");
     EXPECT_EQ(readPickList(rates, pick.root(), {}, {}, forestryOf(kind).reportKind), std::vector<QStringList>{{"7"}});
     form.rows(lines, {{"1", "7=Посадка", "", "", "", "11=Лесное", "", "5", "", "3"}});
-    EXPECT_EQ(form.write(forest::WriteProtection, "<n Source='" + lines + "'/>"),
+    EXPECT_EQ(form.write(forest::WriteRateLines, "<n Source='" + lines + "'/>"),
               "<row><numberLine>1</numberLine><reportRate id='7' name='Посадка'/><codeLine>101</codeLine>"
               "<location><ns1:forestry id='1' name='Северное'/><ns1:subforestry id='11' name='Лесное'/>"
               "<ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location><unitType id='2' name='Гектар'/>"
@@ -93,7 +93,7 @@ TEST(MadeUpKind, ARateReportThatTakesFilesReadsItsOwnBack) {
     const std::unique_ptr<ForestForm> filled = trialForm();
     filled->rows(lines, {{"1", "7=Посадка", "", "", "", "11=Лесное", "", "5", "", "3"},
                          {"2", "7=Посадка", "", "", "", "11=Лесное", "Урочище", "6", "2", "4.5"}});
-    const QString written = filled->write(forest::WriteProtection, node);
+    const QString written = filled->write(forest::WriteRateLines, node);
     const QString file = filled->folder.write(
         "trial.xml",
         ("<forestTrialRates xmlns:ns1='urn:common'><lines>" + written + "</lines></forestTrialRates>").toUtf8());
@@ -105,7 +105,7 @@ TEST(MadeUpKind, ARateReportThatTakesFilesReadsItsOwnBack) {
     // The file holds no header, so the forestries are named again by the subject typed after the import.
     (*empty)->setValue("/forestTrialRates/header/subject", "50=Московская");
     LoadForestrys(**empty);
-    EXPECT_EQ(empty->write(forest::WriteProtection, node), written);
+    EXPECT_EQ(empty->write(forest::WriteRateLines, node), written);
 }
 
 TEST(MadeUpKind, RowsAreFoundByTheRootOfAPath) {

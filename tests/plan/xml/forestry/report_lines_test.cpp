@@ -135,7 +135,7 @@ TEST(RateReports, LinesAreCompletedFromTheClassifier) {
                              {"2", "Своя$строка", "55", "штука", "", "true", "11"},
                              {"3", "8=Без единицы", "", "", "", "", "", "", "", "", "4", "примечание"}});
     EXPECT_EQ(
-        form.write(WriteReproduction, Format("<n Source='%s'/>", reproduction)),
+        form.write(WriteRateLines, Format("<n Source='%s'/>", reproduction)),
         "<row><numberLine>1</numberLine><reportRate id='7' name='Посадка'/><codeLine>101</codeLine>"
         "<tree id='2' name='Сосна'/><location><ns1:forestry id='1' name='Северное'/>"
         "<ns1:subforestry id='11' name='Лесное'/><ns1:quarter>5</ns1:quarter><ns1:taxationUnit/></location>"
@@ -154,8 +154,7 @@ TEST(RateReports, LinesAreCompletedFromTheClassifier) {
         RateReport report(root, kind);
         report.classifiers();
         report.rows(root, {{"1", "7=Посадка", "", "", "", "", "11"}});
-        report.write(kind == QString("Forest/Reports/ForestFireSecurity.xml") ? WriteFireSecurity : WriteProtection,
-                     Format("<n Source='%s'/>", root));
+        report.write(WriteRateLines, Format("<n Source='%s'/>", root));
         EXPECT_EQ(report.values("row/location/ns1:forestry/@*"), forestry);
         EXPECT_EQ(report.names("row/*"), "numberLine reportRate codeLine location unitType value");
     }
@@ -163,14 +162,14 @@ TEST(RateReports, LinesAreCompletedFromTheClassifier) {
 
 TEST(RateReports, AMissingOrDamagedClassifierEndsTheRunNamingTheFile) {
     RateReport form;
-    EXPECT_TRUE(form.failure(WriteReproduction, Format("<n Source='%s'/>", reproduction))
-                    .contains("XSDSchemes/reportRate.xml\""));
+    EXPECT_TRUE(
+        form.failure(WriteRateLines, Format("<n Source='%s'/>", reproduction)).contains("XSDSchemes/reportRate.xml\""));
     form.classifiers("<R><Row");
-    const QString damaged = form.failure(WriteReproduction, Format("<n Source='%s'/>", reproduction));
+    const QString damaged = form.failure(WriteRateLines, Format("<n Source='%s'/>", reproduction));
     EXPECT_TRUE(damaged.startsWith("Файл классификатора \"")) << damaged;
     EXPECT_TRUE(damaged.contains("reportRate.xml\" поврежден")) << damaged;
     // A form without the table reads no classifier.
-    EXPECT_EQ(form.failure(WriteReproduction, "<n Source='/forestReproduction/other'/>"), "");
+    EXPECT_EQ(form.failure(WriteRateLines, "<n Source='/forestReproduction/other'/>"), "");
 }
 
 TEST(RateReports, TheClassifiersAreReadOnceInARun) {
@@ -179,10 +178,10 @@ TEST(RateReports, TheClassifiersAreReadOnceInARun) {
     form.rows(reproduction, {{"1", "7=Посадка"}});
     TObjXML run(*form, form.ui, {});
     const QString node = Format("<n Source='%s'/>", reproduction);
-    const QString first = form.write(run, WriteReproduction, node);
+    const QString first = form.write(run, WriteRateLines, node);
     form.classifiers("<R/>");
-    EXPECT_EQ(form.write(run, WriteReproduction, node), first);
-    EXPECT_NE(form.write(WriteReproduction, node), first);
+    EXPECT_EQ(form.write(run, WriteRateLines, node), first);
+    EXPECT_NE(form.write(WriteRateLines, node), first);
 }
 
 } // namespace

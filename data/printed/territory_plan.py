@@ -1,9 +1,11 @@
 """The map-plan of a territory: an explanatory note, and a section for the subject that the form has ticked."""
-from .blocks import LAND, OBJECT, below, facts, heading, rows, signature, spatial, title
+import re
+
+from .blocks import LAND, OBJECT, below, facts, heading, put_data_row, rows, signature, spatial, title
 from .boundary_plan import LIMITS, POINTS, REFINED_POINTS
 from .drawings import sheet_of
-from .form import Form, Section
-from .works import COUNTER, boundaries, input_data
+from .form import Form, Section, add
+from .works import COUNTER, ERROR, MARKING, POINT, X, Y, boundaries, input_data
 
 ADDRESS = "{Address/PostalCode} {Address/Region} " + " ".join(
     "{Address/%s/@Type} {Address/%s/@Name}" % (level, level)
@@ -15,6 +17,34 @@ SUBJECTS = [("NewParcel", LAND), ("SpecifyParcel/ExistParcel", LAND), ("SpecifyP
             ("CadastralErrorParcel/CadastralErrorExistParcel", LAND),
             ("CadastralErrorParcel/CadastralErrorExistEZ/CadastralErrorEZ", LAND),
             ("ObjectRealty", OBJECT), ("CadastralErrorObjectRealty", OBJECT)]
+
+
+ENTRIES = [COUNTER, ("Обозначение или кадастровый номер", 4, ""), ("Статус", 3, ""), ("Вид участка", 4, ""),
+           ("Кадастровый квартал", 4, ""), ("Площадь (P), м²", 3, ""), ("Погрешность (ΔP), м²", 3, "")]
+# The element of each subject whose parcels of the graphics enter its unified land tenure, and whether only the
+# registered ones do.
+TENURES = {"SpecifyParcel/ExistEZ/ExistEZParcels": False,
+           "CadastralErrorParcel/CadastralErrorExistEZ/CadastralErrorEZ": True}
+
+
+def entry_parcels(registered_only):
+    """The parcels of the graphics that enter the unified land tenure, and the points of each one's first contour.
+    New parcels enter it only while the group of its composition is ticked."""
+    def write(sheet):
+        fields = sheet.fields
+        common = {"Source": fields.named("NewParcel"), "Registered": "" if registered_only else None,
+                  "Group": next(iter(fields.find(sheet.base, "CompositionEZ/DeleteEntryParcels")), None)}
+        heading("4. Сведения об участках, входящих в единое землепользование")(sheet)
+        add(sheet.tables, "Table", Style="EntryParcelsTable", Bookmark=put_data_row(sheet, ENTRIES),
+            Comment="Участки единого землепользования", **common)
+        points = [POINT, X, Y, ERROR, MARKING]
+        heading("5. Сведения о характерных точках границ участков, входящих в единое землепользование")(sheet)
+        table = add(sheet.tables, "Table", Style="EntryParcelsTable", DataType="Points",
+                    Bookmark=put_data_row(sheet, points), Comment="Точки участков единого землепользования",
+                    Axes=next(p for p in fields.nodes if re.search("/Cs_?Type$", p)), **common)
+        for number, (_, _, source) in enumerate(points, 1):
+            add(add(table, "Column", Number=number), "Item1", Source=source)
+    return write
 
 
 def note():
@@ -70,7 +100,8 @@ def subject(page, element, object_type):
               ("Виды использования лесов", "{NaturalObject/ForestEncumbrances}"),
               ("Участки, исключаемые из единого землепользования", "{CompositionEZ/DeleteEntryParcels}"),
               ("Иные сведения", "{Note}"),
-              numbered=True))], page=page)
+              numbered=True),
+        [entry_parcels(TENURES[element])] if element in TENURES else [])], page=page)
 
 
 def forms(kind):

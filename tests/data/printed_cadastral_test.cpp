@@ -47,7 +47,6 @@ const std::vector<Unprinted> unprintedInCatalogues = {
 const std::vector<Unprinted> unprintedInTerritoryPlans = {
     {".*/Address/RussianFederation", "the country, the same in every address of the format"},
     {".*/NaturalObject/Kind", "the kind of natural object, always a forest, which the facts of its forest imply"},
-    {".*/CompositionEZ/InsertEntryParcels/.*", "left open: the entry parcels that join a unified land tenure"},
 };
 
 /// The map-plan of a territory writes the contours of the first parcel for whichever subject its page gives; the
@@ -181,6 +180,40 @@ TEST_P(CadastralPrint, ShowsEveryValueThatItsXmlHolds) {
         unused = stillUnused;
     }
     EXPECT_EQ(QStringList(unused.begin(), unused.end()).join('\n'), "") << "reasons that name no value";
+}
+
+/// The unified land tenure of a map-plan of a territory takes in every parcel of the graphics: the new ones while its
+/// composition is ticked, the registered ones always, each with what its XML gives it.
+TEST(TerritoryPrint, ListsEveryParcelThatEntersTheTenure) {
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "composition ticked" : "composition not ticked");
+        Filing filing("MapPlanTerritory");
+        const int tenureRound = 8; // whose subject is the tenure being specified
+        FormFiller(filing, tenureRound).fill();
+        Document& document = filing.document();
+        drawTerritorySubject(document, tenureRound);
+        std::vector<Parcel>& parcels = document.geometryByName(newParcelsControl)->parcels;
+        Parcel conditional = parcels.front();
+        for (const auto& [name, value] :
+             {std::pair("CadastralNumber", ""), std::pair("Definition", ":ЗУ7"), std::pair("EZType", "условный"),
+              std::pair("EZBlock", "50:99:0010778"), std::pair("Area", "7070")})
+            conditional.setAttr(name, value);
+        conditional.contours.front().rings.front().ordinates.front().at.y += 0.77;
+        Parcel registered = parcels.front();
+        registered.setAttr("EZStatus", parcel_text::statusExisting);
+        registered.setAttr("CadastralNumber", "50:99:0010777:70");
+        parcels.push_back(conditional);
+        parcels.push_back(registered);
+        const TComplexControl* composition = document.ControlByXSDPath(
+            "/MapPlanTerritory/SpecifyParcel/ExistEZ/ExistEZParcels/CompositionEZ/DeleteEntryParcels");
+        ASSERT_TRUE(composition);
+        document.GroupByIndex(composition->GroupNumber)->setChecked(ticked);
+
+        const PdfText text = textOfPdf(filing.printPdf());
+        EXPECT_TRUE(text.holds("50:99:0010777:70"));
+        for (const char* shown : {":ЗУ7", "Условный участок (04)", "50:99:0010778", "7070", "475200.77"})
+            EXPECT_EQ(text.holds(shown), ticked) << shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CadastralPrint, testing::ValuesIn(printedKinds), [](const auto& test) {

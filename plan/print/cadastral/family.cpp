@@ -2,6 +2,7 @@
 
 #include "plan/document/description/cadastral/profile.h"
 #include "plan/document/description/kind_profile.h"
+#include "plan/print/cadastral/entry_parcels_table.h"
 #include "plan/print/cadastral/flats_table.h"
 #include "plan/print/styles.h"
 #include "plan/xml/cadastral/family.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr TableStyle tableStyles[] = {
     {"SpecialTable", "Специальная таблица: ", FillFlatsTable},
+    {"EntryParcelsTable", "Участки единого землепользования: ", FillEntryParcelsTable},
 };
 
 } // namespace

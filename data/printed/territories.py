@@ -58,7 +58,7 @@ def permitted_uses(sheet):
     if sheet.fields.find(sheet.base, "Object/Zone/TerritorialZone/PermittedUses"):
         sheet.write([heading("Разрешённое использование территориальной зоны"),
                      rows("Object/Zone", ("Виды разрешённого использования и предельные размеры участков", 17,
-                                          "{TerritorialZone/PermittedUses}"))])
+                                          "{#ТаблицаТекстом:TerritorialZone/PermittedUses}"))])
 
 
 def zone():

@@ -19,7 +19,7 @@ SUBJECTS = [("NewParcel", LAND), ("SpecifyParcel/ExistParcel", LAND), ("SpecifyP
             ("ObjectRealty", OBJECT), ("CadastralErrorObjectRealty", OBJECT)]
 
 
-ENTRIES = [COUNTER, ("Обозначение или кадастровый номер", 4, ""), ("Статус", 3, ""), ("Вид участка", 4, ""),
+ENTRIES = [COUNTER, ("Обозначение или кадастровый номер", 4.5, ""), ("Статус", 4, ""), ("Вид участка", 4, ""),
            ("Кадастровый квартал", 4, ""), ("Площадь (P), м²", 3, ""), ("Погрешность (ΔP), м²", 3, "")]
 # The element of each subject whose parcels of the graphics enter its unified land tenure, and whether only the
 # registered ones do.

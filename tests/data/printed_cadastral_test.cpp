@@ -94,7 +94,7 @@ const PrintedKind printedKinds[] = {
     {"Territory", {0, 1, 2, 3}, {}},
     {"SchemeDisp", {0, 1, 2, 3, 4}, {}},
     {"SchemeDisp", {0, 2}, unprintedInCatalogues, nullptr, 1},
-    {"MapPlanTerritory", {0, 4, 8, 12, 16, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
+    {"MapPlanTerritory", {0, 4, 8, 9, 12, 16, 17, 20, 24}, unprintedInTerritoryPlans, drawTerritorySubject},
     {"ServitudeScheme", {0, 1}, unprintedInServitudeSchemes},
 };
 

@@ -46,14 +46,19 @@ std::optional<QStringList> unitsByQuarter(const QStringList& quarters, const QSt
 
 using grid_text::nameOf;
 
+// The shipped captions begin with a capital ("Участковое лесничество", "Урочище"), so a caption is matched without
+// regard to case; otherwise the print would show the coded value "G_U9901=Сосновское" as it is stored.
 QString locationPiece(const TVirtualGridCell& cell) {
-    if (cell.caption.contains("участк"))
+    const auto has = [&](const char* part) {
+        return cell.caption.contains(QString::fromUtf8(part), Qt::CaseInsensitive);
+    };
+    if (has("участк"))
         return "участковое лесничество: " + nameOf(cell.text);
-    if (cell.caption.contains("уроч"))
+    if (has("уроч"))
         return "урочище " + nameOf(cell.text);
-    if (cell.caption.contains("Кварт"))
+    if (has("кварт"))
         return "кв." + cell.text;
-    return cell.caption.contains("Выд") ? "выд." + cell.text : cell.text;
+    return has("выд") ? "выд." + cell.text : cell.text;
 }
 
 } // namespace

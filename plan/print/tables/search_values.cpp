@@ -157,8 +157,15 @@ QString controlValue(const TComplexControl& control, XmlNode column) {
         return Trim(control.text());
     case ctButtonEdit:
         return pickerValue(control, column.attr("Style"));
-    case ctGrid:
-        return firstRowValue(control.table(), column.attr("ColSource"));
+    case ctGrid: {
+        // A classifier's cell keeps "code=name", and a nested table's its record; the print shows them as read.
+        const Table* table = control.table();
+        const QString value = firstRowValue(table, column.attr("ColSource"));
+        const int index = table ? table->columnIndex(column.attr("ColSource")) : -1;
+        if (index >= 0 && table->column(index).subtype == ColumnPicker::Grid && !value.isEmpty())
+            return TVirtualGridXML(control.document(), value, table->column(index).xnode).GetPrintText2();
+        return EqualText(column.attr("Style"), "stKlass") ? classifierName(value) : value;
+    }
     case ctChoice:
         return choiceValue(control, column);
     default:

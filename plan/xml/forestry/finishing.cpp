@@ -80,6 +80,14 @@ bool isGroupList(XmlNode element) {
            (named("specialPurposeInfo") || named("farmInfo") || named("typeCuttingInfo"));
 }
 
+/// A quantity of a grouped measure's block (prevention, sanitary measures, reforestation, forest care): the schema asks
+/// for each, and one that nobody typed is filed empty rather than dropped or made a 0.
+bool isGroupedQuantity(XmlNode element) {
+    const pugi::xml_node parent = element.raw().parent();
+    return isNamed(parent, "ns9:resources") || isNamed(parent, "ns10:resources") || isNamed(parent, "ns11:resources") ||
+           isNamed(parent, "ns11:volumes") || isNamed(parent, "ns12:resources");
+}
+
 bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
     const ForestryProfile& kind = forestryOf(document.kind());
     const bool project = kind.developmentProject;
@@ -88,7 +96,7 @@ bool keepsEmpty(const Document& document, XmlNode element, bool listed) {
         return !(project && name == "attachments" && !document.TestVersion("/forestDevelopmentProject/attachments"));
     const QString version = document.GetVersion();
     // The groups of a grouped table, which its schema asks for even when the table has no records.
-    if (project && isGroupList(element))
+    if (project && (isGroupList(element) || isGroupedQuantity(element)))
         return true;
     if (project && EqualText(name, "documentStructure") && version != "4.1")
         return element.parent().children(name).size() == 1;

@@ -3,6 +3,8 @@
 #include "framework/core/text.h"
 #include "plan/xml/forestry/grouping.h"
 
+#include <algorithm>
+
 namespace kivo::forest {
 namespace {
 
@@ -48,23 +50,29 @@ struct Quantities {
     Names names;
     int first;
 
-    /// The block of the sums over the rows under `parent`; zeros when `numbers` is null.
+    /// The block of the sums over the rows under `parent`; zeros when `numbers` is null. A quantity that every row
+    /// leaves empty has no sum and stays empty, as the schema's texts allow.
     void sums(const Numbers* numbers, const Rows& rows, XmlNode parent) const {
         const XmlNode block = parent.addChild(resources);
         for (int index = 0; index < int(names.size()); ++index)
-            if (numbers)
-                addNumber(block, names[index].constData(), numbers->sum(rows, first + index));
-            else
+            if (!numbers)
                 block.addChild(names[index].constData(), "0");
+            else if (std::ranges::all_of(rows, [&](int row) { return numbers->blank(row, first + index); }))
+                block.addChild(names[index].constData());
+            else
+                addNumber(block, names[index].constData(), numbers->sum(rows, first + index));
     }
 
-    /// A record's own quantities: an empty cell stays empty, as the schema's texts allow, where a sum would make it 0.
-    void own(const Numbers& numbers, int row, XmlNode block) const {
+    /// A record's own quantities as typed: an empty cell stays empty and a text that is no number stays that text, as
+    /// the schema's texts allow; only the sums take it for 0, and say so.
+    void own(const Section& section, const Numbers& numbers, int row, XmlNode block) const {
         for (int index = 0; index < int(names.size()); ++index)
             if (numbers.blank(row, first + index))
                 block.addChild(names[index].constData());
+            else if (const std::optional<double> value = numbers.tryCell(row, first + index))
+                addNumber(block, names[index].constData(), *value);
             else
-                addNumber(block, names[index].constData(), numbers.cell(row, first + index));
+                block.addChild(names[index].constData(), Trim(rawText(section, row, first + index)));
     }
 };
 
@@ -108,7 +116,7 @@ void writeGroups(TObjXML& run, const Section& section, const Grouped& spec) {
     const XmlNode groups = section.rows.addChild(spec.groups);
     const QString row = QString(spec.groups).section(':', 0, 0) + ":row";
     const auto own = [&](int record, XmlNode item) {
-        spec.quantities.own(numbers, record, item.child(spec.quantities.resources));
+        spec.quantities.own(section, numbers, record, item.child(spec.quantities.resources));
     };
     for (const Group& group : groupBy(rows, [&](int record) { return nameKey(cellText(section, record, key)); })) {
         const XmlNode element = groups.addChild(row);

@@ -268,6 +268,9 @@ PrintedValues valuesMissingFromPrint(std::vector<XmlValue> values, const PdfText
     for (size_t i = 0; i < table.size(); ++i)
         if (!used[i])
             result.unused.push_back(table[i]);
+    static const QRegularExpression storedForm(R"(\d{6,}=\S+|#\d{6,}#+)");
+    for (QRegularExpressionMatchIterator it = storedForm.globalMatch(text.raw); it.hasNext();)
+        result.stored << it.next().captured();
     return result;
 }
 

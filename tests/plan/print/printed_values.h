@@ -81,6 +81,9 @@ struct PrintedValues {
     std::vector<XmlValue> missing;
     /// Entries of the table that name no missing value: a reason that no longer holds.
     std::vector<Unprinted> unused;
+    /// What the print shows as the form stores it, not as a person reads it: a classifier's "code=name", an
+    /// address's "#code###…".
+    QStringList stored;
 
     int namedCount() const;
     /// One line a dropped value, "where = value", at most `limit` lines.

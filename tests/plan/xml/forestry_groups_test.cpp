@@ -242,7 +242,8 @@ TEST(ForestGroups, AGroupListsItsMeasuresAndTreesWhenOneOfItsOwnRecordsNamesOne)
 
     form.table(styled("stAreaForestCare", care));
     EXPECT_EQ(form.values("//ns12:farmInfo/ns12:row/ns12:farm"), "- Хвойное хвойное");
-    EXPECT_EQ(form.values("//ns12:farmInfo/ns12:row[2]/ns12:treeInfo/ns12:row/ns12:resources/ns12:area"), "0 1");
+    // A record's own "x" is filed as typed; only the sums take it for 0, and say so.
+    EXPECT_EQ(form.values("//ns12:farmInfo/ns12:row[2]/ns12:treeInfo/ns12:row/ns12:resources/ns12:area"), "x 1");
     EXPECT_EQ(form.values("//ns12:tree/@id | //ns12:tree/@name"), " 2   Ель");
     EXPECT_EQ(form.names("//ns12:farmInfo/ns12:row[3]/ns12:treeInfo/*"), "");
     EXPECT_EQ(form.values("/R/S/ns5:table/ns12:resources/ns12:area"), "6.5");

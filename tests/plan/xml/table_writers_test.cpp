@@ -147,6 +147,13 @@ TEST(NestedTable, FoldsAForestLocationAndPrintsIt) {
     EXPECT_EQ(forest::forestLocationText(cells),
               "участковое лесничество: Северное кв.12 выд.3, кв.14 выд.1, кв.12 выд.5");
     EXPECT_EQ(cells.GetPrintText(2), "12=Северное\n12\n14\n12");
+    // The shipped forms' captions begin with a capital: the names are printed, not the coded values.
+    const XmlDocument shipped = XmlDocument::parse(
+        "<C XPath='/l'><Column XPath='/l/subforestry' Caption='Участковое лесничество' ControlType='ctPopupGrid'/>"
+        "<Column XPath='/l/tract' Caption='Урочище' ControlType='ctPopupGrid'/><Column XPath='/l/quarter' "
+        "Caption='Квартал'/></C>");
+    EXPECT_EQ(forest::forestLocationText(TVirtualGridXML(*form, "12=Северное#G_U9901=Сосновское#5#;", shipped.root())),
+              "участковое лесничество: Северное урочище Сосновское кв.5");
     EXPECT_EQ(cells.Get(1, 2), "1");
 }
 

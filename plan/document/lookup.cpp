@@ -65,10 +65,6 @@ XmlNode FindNodeByXSDPath(XmlNode root, const QString& path) {
     return findByAttribute(root, "XSDPath", path);
 }
 
-XmlNode FindNodeByCode(XmlNode root, const QString& code) {
-    return findByAttribute(root, "Code", code);
-}
-
 XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute) {
     const XmlName name(attribute);
     if (root.hasAttr(name))
@@ -100,12 +96,8 @@ QString LastXPathPart(const QString& path) {
     return slash < 0 ? QString() : path.mid(slash);
 }
 
-const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part) {
-    return columnContaining(document.ControlByXSDPath(sectionPath), part);
-}
-
 int GridColumnIndexByPathPart(const Document& document, const QString& sectionPath, const QString& part) {
-    return indexOf(GridColumnByPathPart(document, sectionPath, part));
+    return indexOf(columnContaining(document.ControlByXSDPath(sectionPath), part));
 }
 
 int GridColumnIndexByPathPart(const TComplexControl& section, const QString& part) {

@@ -11,15 +11,11 @@ namespace kivo {
 
 class Document;
 class TComplexControl;
-struct TGridRecord;
 
 /// Each finds the first descendant of `root` in document order, or a null node; `root` itself is not tested.
 XmlNode FindNodeByName(XmlNode root, const QString& name);
 XmlNode FindNodeByXPath(XmlNode root, const QString& path);
 XmlNode FindNodeByXSDPath(XmlNode root, const QString& path);
-/// The classifier element whose attribute "Code" is the code; for the forestry tools, since the check of a cell
-/// looks codes up in the loaded list instead.
-XmlNode FindNodeByCode(XmlNode root, const QString& code);
 /// `root` itself or its first descendant that has the attribute.
 XmlNode FindNodeWithAttribute(XmlNode root, const QString& attribute);
 /// The first element whose path of names, starting with `root`'s, is exactly this: "/Package/Designer/Interface".
@@ -37,9 +33,8 @@ bool IsNodeRequired(XmlNode element);
 /// The tail of a path from its last "/", which is included; empty when there is no "/".
 QString LastXPathPart(const QString& path);
 
-/// The first column of the section whose path contains `part`; null when there is no such column or section.
-const TGridRecord* GridColumnByPathPart(const Document& document, const QString& sectionPath, const QString& part);
-/// That column's index, or -1.
+/// The index of the first column of the section whose path contains `part`, or -1 when there is no such column or
+/// section.
 int GridColumnIndexByPathPart(const Document& document, const QString& sectionPath, const QString& part);
 int GridColumnIndexByPathPart(const TComplexControl& section, const QString& part);
 /// The index of the first column of the section whose path ends with `ending`, or -1.

@@ -139,7 +139,6 @@ void Form::PageChange(int page) {
         return;
     commitEdits();
     PageControl1->setCurrentIndex(page);
-    Q_EMIT pageChanged(page);
 }
 
 void Form::turnPage(int step) {

@@ -48,9 +48,6 @@ public:
     /// Whether a classifier, a nested table or the long-text editor is open: the editor must not close under it.
     static bool isPickerOpen();
 
-Q_SIGNALS:
-    void pageChanged(int page);
-
 private:
     void DrawForm();
     void addPage(const QString& caption, QWidget* page);

@@ -53,10 +53,7 @@ QString createStatement(const schema::TjzTable& table, db::Dbms dbms) {
 }
 
 bool hasTable(db::Connection& connection, const QString& name) {
-    for (const QString& table : connection.database().tables())
-        if (table.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return connection.database().tables().contains(name, Qt::CaseInsensitive);
 }
 
 } // namespace

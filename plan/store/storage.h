@@ -70,7 +70,6 @@ public:
 
     /// The key of the converted file, or the number of a quarter known only from the table of quarters.
     QString KeyKadNum() const;
-    bool IsMyKadNum(const QString& number) const { return number == KeyKadNum(); }
 
     /// The first name given to a layer's table; empty when there is none.
     QString GetMapinfoQuery(TgxRosreestrStorageLayer layer) const;

@@ -52,10 +52,6 @@ QString pythonColor(int color) {
     return Format("(%d, %d, %d)", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-void AddQgisLines(QStringList& script, const std::vector<DrawnLine>& lines, const char* variable) {
-    script << Format("layers.addLines(%s, %s)", variable, pythonList(lines));
-}
-
 void AddQgisPoints(QStringList& script, const std::vector<DrawnPoint>& points, const char* variable) {
     script << Format("layers.addPoints(%s, %s)", variable, pythonList(points));
 }
@@ -70,7 +66,7 @@ public:
     QgisLayerWriter(QStringList& script, const EditorSettings& settings) : script_(script), settings_(settings) {}
 
     void addLines(DrawingLayer layer, const std::vector<DrawnLine>& lines) override {
-        AddQgisLines(script_, lines, variableOf(layer));
+        script_ << Format("layers.addLines(%s, %s)", variableOf(layer), pythonList(lines));
     }
     void addPoints(DrawingLayer layer, const std::vector<DrawnPoint>& points) override {
         AddQgisPoints(script_, points, variableOf(layer));

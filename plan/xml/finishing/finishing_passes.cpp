@@ -25,10 +25,9 @@ bool startsWithText(pugi::xml_node element) {
 }
 
 bool hasAttributes(pugi::xml_node element) {
-    for (const pugi::xml_attribute attribute : element.attributes())
-        if (!isNamespaceDeclaration(attribute))
-            return true;
-    return false;
+    const auto attributes = element.attributes();
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [](pugi::xml_attribute a) { return !isNamespaceDeclaration(a); });
 }
 
 using NameSet = std::unordered_set<std::string>;
@@ -259,10 +258,6 @@ void RemoveEmptyNodes(const Document& document, XmlNode root, const ConstantSour
 void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
                     const KeptWhole& keptWhole) {
     RemoveEmptyNodes(document, root, &constant, keptWhole);
-}
-
-void finishSecondDocument(const Document& document, XmlNode root) {
-    RemoveEmptyNodes(document, root, nullptr, {});
 }
 
 } // namespace kivo

@@ -25,9 +25,6 @@ using ConstantSource = std::function<QString(const QString& xpath)>;
 void finishDocument(const Document& document, XmlNode root, const ConstantSource& constant,
                     const KeptWhole& keptWhole = {});
 
-/// The accompanying document only loses its empty elements.
-void finishSecondDocument(const Document& document, XmlNode root);
-
 /// The same passes told part by part, for a document that is written out while it is built: each part comes out as
 /// finishDocument() would leave it in the whole document. Whole children of an element are finished a run at a time,
 /// the element is opened (its name and attributes made final to be written out before the rest of its content) once

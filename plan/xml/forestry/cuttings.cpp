@@ -87,7 +87,7 @@ void writeGroupedCuttings(TObjXML& run, const Section& section) {
         const XmlNode places = purposeRow.addChild("ns14:locationInfo");
         for (const int row : group.rows) {
             const XmlNode item = places.addChild("ns14:row");
-            writeValue(run, item, "ns14:location", rawText(section, row, place), Value::Location, When::Always, place);
+            writeCell(run, item, "ns14:location", rawText(section, row, place), Value::Location, When::Always, place);
             const XmlNode treeElement = item.addChild("ns14:tree");
             if (const QString text = cellText(section, row, tree); text.isEmpty())
                 treeElement.setAttr("name", "");

@@ -126,7 +126,7 @@ void WriteLQTU(TObjXML& run, XmlNode node, XmlNode out) {
     for (int row = 0; row < section.rowCount(); ++row) {
         const XmlNode element = section.rows.addChild("row");
         location.write(run, section, row, element.addChild("ns4:location"));
-        writeValue(run, element, "area", cellText(section, row, area), Value::Dash, always, area);
+        writeCell(run, element, "area", cellText(section, row, area), Value::Dash, always, area);
     }
 }
 
@@ -140,10 +140,10 @@ void WriteContamination(TObjXML& run, XmlNode node, XmlNode out) {
     for (int row = 0; row < section.rowCount(); ++row) {
         const XmlNode element = section.rows.addChild("row");
         location.write(run, section, row, element.addChild("ns4:location"));
-        writeValue(run, element, "ns4:area", cellText(section, row, area), Value::Text, always, area);
-        writeValue(run, element, "ns4:typeContamination", cellText(section, row, type), Value::Text, always, type);
-        writeValue(run, element, "ns4:unitType", cellText(section, row, unit), Value::Classifier, always, unit);
-        writeValue(run, element, "ns4:volume", cellText(section, row, volume), Value::Text, always, volume);
+        writeCell(run, element, "ns4:area", cellText(section, row, area), Value::Text, always, area);
+        writeCell(run, element, "ns4:typeContamination", cellText(section, row, type), Value::Text, always, type);
+        writeCell(run, element, "ns4:unitType", cellText(section, row, unit), Value::Classifier, always, unit);
+        writeCell(run, element, "ns4:volume", cellText(section, row, volume), Value::Text, always, volume);
     }
 }
 

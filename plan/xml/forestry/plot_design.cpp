@@ -57,7 +57,7 @@ void WriteTPU(TObjXML& run, XmlNode node, XmlNode out) {
     if (isFrom(run, splitVersion))
         return writeRecords(run, section, usage);
     const Found location = findColumn(run, section, at(0));
-    writeValue(run, section.rows, "ns8:location", cellText(section, 0, location), Value::Location, always, location);
+    writeCell(run, section.rows, "ns8:location", cellText(section, 0, location), Value::Location, always, location);
     section.rows = section.rows.addChild("ns8:usageTypeInfo");
     writeRecords(run, section, plotUsage);
 }
@@ -130,7 +130,7 @@ struct Level {
 
     void write(TObjXML& run, XmlNode element, const std::vector<QString>& texts) const {
         for (std::size_t at = 0; at < columns.size(); ++at)
-            writeValue(run, element, columns[at].element, texts[at], columns[at].value, columns[at].when, found[at]);
+            writeCell(run, element, columns[at].element, texts[at], columns[at].value, columns[at].when, found[at]);
     }
 };
 

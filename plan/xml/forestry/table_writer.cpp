@@ -226,8 +226,8 @@ void UnwrapRow(XmlNode location) {
 
 } // namespace
 
-XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
-                   const Found& column) {
+XmlNode writeCell(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
+                  const Found& column) {
     const bool empty = text.isEmpty();
     if (value == Value::Nested) {
         const XmlNode nested = parent.addChild(element);
@@ -471,7 +471,7 @@ struct Records {
         else if (column.value == Value::PlaceAreas)
             writePlaceAreas(run, text(record, entry.found), text(record, entry.also), entry.found, parent, name);
         else
-            writeValue(run, parent, name, checked(record, entry), column.value, column.when, entry.found);
+            writeCell(run, parent, name, checked(record, entry), column.value, column.when, entry.found);
         return true;
     }
 

@@ -193,8 +193,8 @@ QString rawText(const Section& section, int row, const Found& column);
 QString rawText(const Section& section, int row, int column);
 
 /// Writes the element of a value form for one cell. Returns the element, or a null node when none was written.
-XmlNode writeValue(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
-                   const Found& column);
+XmlNode writeCell(TObjXML& run, XmlNode parent, const XmlName& element, const QString& text, Value value, When when,
+                  const Found& column);
 
 /// Writes a nested location into `element` by the column's description; the forest location is then merged.
 void writeLocationCell(const TObjXML& run, const QString& text, const Found& column, XmlNode element);

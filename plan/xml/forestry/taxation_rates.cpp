@@ -212,11 +212,11 @@ void writeRowForm(TObjXML& run, const Section& section) {
         if (text.isEmpty())
             continue;
         const XmlNode element = section.rows.addChild("row");
-        writeValue(run, element, "specialPurpose", purposeForm == Value::Purpose ? Trim(text) : Trim(namePart(text)),
-                   purposeForm, When::NonEmpty, purpose);
+        writeCell(run, element, "specialPurpose", purposeForm == Value::Purpose ? Trim(text) : Trim(namePart(text)),
+                  purposeForm, When::NonEmpty, purpose);
         for (size_t index = 0; index < found.size(); ++index)
-            writeValue(run, element, rowFormColumns[index].element, cellText(section, row, found[index]),
-                       rowFormColumns[index].value, rowFormColumns[index].when, found[index]);
+            writeCell(run, element, rowFormColumns[index].element, cellText(section, row, found[index]),
+                      rowFormColumns[index].value, rowFormColumns[index].when, found[index]);
     }
 }
 

@@ -633,6 +633,24 @@ NestedCell::NestedCell(const TGridRecord& column) {
     location_ = std::ranges::count(parts_, Part::Quarter) == 1 && std::ranges::count(parts_, Part::TaxationUnit) == 1;
 }
 
+namespace {
+
+/// A ";" or "#" inside a field would split or shift the nested record: from `from` on they become "," and "№".
+void escapeFieldBytes(QVarLengthArray<char, 256>& bytes, int from) {
+    for (int index = from; index < bytes.size(); ++index)
+        if (bytes[index] == ';') {
+            bytes[index] = ',';
+        } else if (bytes[index] == '#') {
+            static const char numberSign[] = "№";
+            bytes[index] = numberSign[0];
+            bytes.insert(index + 1, numberSign[1]);
+            bytes.insert(index + 2, numberSign[2]);
+            index += 2;
+        }
+}
+
+} // namespace
+
 QString NestedCell::text(XmlNode element) const {
     if (!described_)
         return {};
@@ -665,17 +683,7 @@ QString NestedCell::text(XmlNode element) const {
                 const QByteArray utf8 = value.toUtf8();
                 bytes.append(utf8.constData(), int(utf8.size()));
             }
-            // A ";" or "#" inside a field would split or shift the nested record.
-            for (int index = valueAt; index < bytes.size(); ++index)
-                if (bytes[index] == ';') {
-                    bytes[index] = ',';
-                } else if (bytes[index] == '#') {
-                    static const char numberSign[] = "№";
-                    bytes[index] = numberSign[0];
-                    bytes.insert(index + 1, numberSign[1]);
-                    bytes.insert(index + 2, numberSign[2]);
-                    index += 2;
-                }
+            escapeFieldBytes(bytes, valueAt);
             any = any || bytes.size() > valueAt;
         }
         if (any)

@@ -276,38 +276,38 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     return true;
 }
 
-bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element) {
-    (void)context;
-    Table* table = control.table();
-    if (!table)
-        return false;
-    // The look-ups of "Row/..." in Latin letters of any case, as the form's paths spell "row"; the object by the ending
-    // of its path, so that the object type standing first does not take it.
-    const auto containing = [&](const QString& part) {
-        for (int column = 0; column < table->columnCount(); ++column)
-            if (table->column(column).XSDPath.contains(part, Qt::CaseInsensitive))
-                return column;
-        return -1;
-    };
-    int object = -1;
-    for (int column = 0; column < table->columnCount() && object < 0; ++column)
-        if (table->column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
-            object = column;
-    const int type = containing("Row/objectType"), location = containing("Row/location"),
-              measure = containing("Row/measure");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
-    // The plain values of a flat row, and the fewer of a grouped object's place, each column found once.
+namespace {
+
+/// The columns of a project's table of objects, each found once: the look-ups of "Row/..." in Latin letters of any
+/// case, as the form's paths spell "row"; the object by the ending of its path, so that the object type standing first
+/// does not take it.
+struct ObjectColumns {
+    /// A plain value and its column.
     struct Plain {
         const char* field;
         int column;
     };
-    std::vector<Plain> flatValues, placeValues;
-    for (const char* field :
-         {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume", "liquidConiferVolume"})
-        flatValues.push_back({field, containing(QString::fromUtf8(field))});
-    for (const char* field : {"area", "length", "characteristic", "year"})
-        placeValues.push_back({field, containing(QString::fromUtf8(field))});
-    const auto read = [&](Row& cells, XmlNode child, const std::vector<Plain>& plain) {
+
+    explicit ObjectColumns(Table& table) : table(table) {
+        for (int column = 0; column < table.columnCount() && object < 0; ++column)
+            if (table.column(column).XSDPath.endsWith("object", Qt::CaseInsensitive))
+                object = column;
+        for (const char* field : {"area", "length", "characteristic", "rootVolume", "rootConiferVolume", "liquidVolume",
+                                  "liquidConiferVolume"})
+            flatValues.push_back({field, containing(QString::fromUtf8(field))});
+        for (const char* field : {"area", "length", "characteristic", "year"})
+            placeValues.push_back({field, containing(QString::fromUtf8(field))});
+    }
+
+    int containing(const QString& part) const {
+        for (int column = 0; column < table.columnCount(); ++column)
+            if (table.column(column).XSDPath.contains(part, Qt::CaseInsensitive))
+                return column;
+        return -1;
+    }
+
+    /// A value of a row or of a place into its cell.
+    void read(Row& cells, XmlNode child, const std::vector<Plain>& plain) const {
         const char* name = localNameOf(child);
         if (sameName(name, "location")) {
             if (place)
@@ -321,11 +321,59 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
                     return;
                 }
         }
-    };
+    }
+
+    Table& table;
+    int object = -1;
+    const int type = containing("Row/objectType"), location = containing("Row/location"),
+              measure = containing("Row/measure");
+    const std::optional<NestedCell> place = nestedAt(table, location);
+    /// The plain values of a flat row, and the fewer of a grouped object's place.
+    std::vector<Plain> flatValues, placeValues;
+};
+
+/// The records of one group of objects (existing 0, projected 1) of the newer layout: a record a place of an object,
+/// with the type that the group and the kind of infrastructure give.
+void readObjectGroup(const ObjectColumns& columns, XmlNode group, int existingOrProjected, std::vector<Row>& records) {
     static const char* const types[] = {"Существующий объект лесной инфраструктуры",
                                         "Существующий объект, не связанный с созданием лесной инфраструктуры",
                                         "Проектируемый объект лесной инфраструктуры",
                                         "Проектируемый объект, не связанный с созданием лесной инфраструктуры"};
+    for (XmlNode kind = group.firstChild(); kind; kind = kind.nextSibling()) {
+        const int nonforest = hasLocalName(kind, "forestInfrastructure")      ? 0
+                              : hasLocalName(kind, "nonforestInfrastructure") ? 1
+                                                                              : -1;
+        if (nonforest < 0)
+            continue;
+        for (const XmlNode& objectRow : rowsOf(kind, "row")) {
+            QString current;
+            for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
+                // The object's area is the sum of its places'.
+                if (hasLocalName(part, "areaObject"))
+                    markRead(part);
+                if (hasLocalName(part, "object"))
+                    current = classifierOf(part);
+                else if (hasLocalName(part, "locationInfo"))
+                    for (const XmlNode& place : rowsOf(part, "row")) {
+                        Row& cells = records.emplace_back(columns.table.columnCount());
+                        putCell(cells, columns.type, QString::fromUtf8(types[2 * existingOrProjected + nonforest]));
+                        putCell(cells, columns.object, current);
+                        for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
+                            columns.read(cells, cell, columns.placeValues);
+                    }
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNode element) {
+    (void)context;
+    Table* table = control.table();
+    if (!table)
+        return false;
+    const ObjectColumns columns(*table);
     std::vector<Row> records;
     const XmlNode container = rowContainer(element);
     for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
@@ -334,38 +382,14 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
             Row& cells = records.emplace_back(table->columnCount());
             for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
                 if (hasLocalName(cell, "object"))
-                    putCell(cells, object, classifierOf(cell));
+                    putCell(cells, columns.object, classifierOf(cell));
                 else
-                    read(cells, cell, flatValues);
-            continue;
-        }
-        const int group = EqualText(name, "existingObjects") ? 0 : EqualText(name, "projectedObjects") ? 1 : -1;
-        if (group < 0)
-            continue;
-        for (XmlNode kind = child.firstChild(); kind; kind = kind.nextSibling()) {
-            const int nonforest = hasLocalName(kind, "forestInfrastructure")      ? 0
-                                  : hasLocalName(kind, "nonforestInfrastructure") ? 1
-                                                                                  : -1;
-            if (nonforest < 0)
-                continue;
-            for (const XmlNode& objectRow : rowsOf(kind, "row")) {
-                QString current;
-                for (XmlNode part = objectRow.firstChild(); part; part = part.nextSibling()) {
-                    // The object's area is the sum of its places'.
-                    if (hasLocalName(part, "areaObject"))
-                        markRead(part);
-                    if (hasLocalName(part, "object"))
-                        current = classifierOf(part);
-                    else if (hasLocalName(part, "locationInfo"))
-                        for (const XmlNode& place : rowsOf(part, "row")) {
-                            Row& cells = records.emplace_back(table->columnCount());
-                            putCell(cells, type, QString::fromUtf8(types[2 * group + nonforest]));
-                            putCell(cells, object, current);
-                            for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
-                                read(cells, cell, placeValues);
-                        }
-                }
-            }
+                    columns.read(cells, cell, columns.flatValues);
+        } else if (const int group = EqualText(name, "existingObjects")    ? 0
+                                     : EqualText(name, "projectedObjects") ? 1
+                                                                           : -1;
+                   group >= 0) {
+            readObjectGroup(columns, child, group, records);
         }
     }
     const bool any = !records.empty();

@@ -465,6 +465,23 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                 const ProcessResult valid =
                     runTool("xmllint", {"--noout", "--schema", joinPath(agency, one.schema), exported.document});
                 EXPECT_EQ(valid.exitCode, 0) << where << " exported: " << valid.errors.left(2000).toStdString();
+            } else if (QString(one.root) == "forestDevelopmentProject") {
+                // A project is judged by the schema of its version. What its schema then refuses is, by the local
+                // names of the elements, what the form cannot hold: in the layout of 4.6 the lists of users and of
+                // developers (the second alternative) give each row's contract a kind of its own, which the form
+                // has no place for, and a developer of several persons, which it cannot hold at all; a picture
+                // whose name has no extension is written without one.
+                const bool lists = alternative == 1 && QString(one.form) == "ForestDevelopmentProject46";
+                const ProcessResult valid =
+                    runTool("xmllint", {"--noout", "--schema", xsd(one.schema), exported.document});
+                std::set<QString> refused;
+                static const QRegularExpression element("Element '\\{[^}]*\\}([^']+)'");
+                for (const QString& line : QString::fromUtf8(valid.errors).split('\n'))
+                    if (const QRegularExpressionMatch match = element.match(line); match.hasMatch())
+                        refused.insert(match.captured(1));
+                EXPECT_EQ(QStringList(refused.begin(), refused.end()).join(' '),
+                          lists ? "image number yearForestManagement" : "")
+                    << where << " exported: " << valid.errors.left(2000).toStdString();
             }
             // Every value the form took comes out again; what does not is what the import counts as not read, or
             // a file that is not beside the sample, which a message of its own names.

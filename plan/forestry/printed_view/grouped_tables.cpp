@@ -44,7 +44,8 @@ std::vector<Cell> figuresFrom(int first, const QStringList& elements) {
     return figures;
 }
 
-// Built on first use, after the writers' own tables.
+// Built on first use, after the writers' own tables. Over 60 lines: it is a table, a row a grouped table of the
+// project.
 const std::vector<GroupedTable>& groupedTables() {
     static const std::vector<GroupedTable> tables = {
         {"distributionSpecialPurpose",

@@ -7,9 +7,6 @@
 #include "plan/xml/forestry/cuttings.h"
 #include "plan/xml/forestry/grouping.h"
 
-#include <cstring>
-#include <set>
-
 // The readers of a project's forest use that group their rows: wood harvesting, the forest user and the objects of
 // forest infrastructure.
 

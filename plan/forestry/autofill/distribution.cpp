@@ -1,4 +1,4 @@
-#include "plan/forestry/autofill/distribution.h"
+#include "plan/forestry/autofill/automatic.h"
 
 #include "framework/core/code_name.h"
 #include "framework/core/text.h"

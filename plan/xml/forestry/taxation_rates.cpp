@@ -181,7 +181,7 @@ void writeByGroups(const Section& section, const Numbers& numbers, const Taxatio
 }
 
 /// A block of the grid's own rows: the row that names a special purpose or a farm, and the row after it that closes
-/// the block with its sums, captioned with the name and " всего:" (a special purpose) or " итого:" (a farm).
+/// the block with its sums.
 struct Block {
     int caption;
     int total;
@@ -193,16 +193,16 @@ public:
 
     QString caption(int row) const { return Trim(rawText(section_, row, 1)); }
 
-    /// The blocks that lie between the rows `first` and `last` (`last` left out), in the grid's order: each caption
-    /// with the first row after it that closes it. Any name is a block, not only the three special purposes and
-    /// farms that a table made from the map holds.
-    std::vector<Block> blocks(int first, int last, const QString& closing) const {
+    /// The blocks of a level that lie between the rows `first` and `last` (`last` left out), in the grid's order:
+    /// each caption with the first row after it that closes it. Any name is a block, not only the three special
+    /// purposes and farms that a table made from the map holds.
+    std::vector<Block> blocks(int first, int last, const RateLevel& level) const {
         std::vector<Block> found;
         for (int row = first; row < last; ++row) {
             const QString name = caption(row);
             if (name.isEmpty() || closes(name))
                 continue;
-            const QString total = name + closing;
+            const QString total = name + QString::fromUtf8(level.closing);
             for (int end = row + 1; end < last; ++end)
                 if (EqualText(caption(end), total)) {
                     found.push_back({row, end});
@@ -215,27 +215,36 @@ public:
 
 private:
     static bool closes(const QString& name) {
-        return name.endsWith(QString::fromUtf8(" всего:")) || name.endsWith(QString::fromUtf8(" итого:")) ||
-               EqualText(name, "ВСЕГО") || EqualText(name, "Всего на лесном участке");
+        return std::ranges::any_of(
+                   rateLevels,
+                   [&](const RateLevel& level) { return name.endsWith(QString::fromUtf8(level.closing)); }) ||
+               EqualText(name, lastCaption) || EqualText(name, plotCaption);
     }
 
     const Section& section_;
 };
 
-const QString purposeTotal = QString::fromUtf8(" всего:");
-const QString farmTotal = QString::fromUtf8(" итого:");
-
-void writeFarmBlock(const Section& section, const Block& block, XmlNode farms) {
-    const XmlNode row = farms.addChild("ns7:row");
-    row.addChild("ns7:farm", rawText(section, block.caption, 1));
-    writeRowRates(section, block.total, projectRates.cells, row.addChild("ns7:resources"));
-    const XmlNode trees = row.addChild("ns7:treeInfo");
-    for (int record = block.caption + 1; record < block.total; ++record)
-        writeStand(section, projectRates, record, {}, trees.addChild("ns7:row"));
+/// The blocks of a level between the rows `first` and `last`, each a row with its caption, its sums and what lies
+/// between them.
+void writeBlocks(const Section& section, const TotalRows& totals, int first, int last, std::size_t level,
+                 XmlNode list) {
+    for (const Block& block : totals.blocks(first, last, rateLevels[level])) {
+        const XmlNode row = list.addChild("ns7:row");
+        row.addChild(named(projectRates, rateLevels[level].key), rawText(section, block.caption, 1));
+        writeRowRates(section, block.total, projectRates.cells, row.addChild("ns7:resources"));
+        if (level + 1 < std::size(rateLevels)) {
+            const XmlNode below = row.addChild(named(projectRates, rateLevels[level + 1].list));
+            writeBlocks(section, totals, block.caption + 1, block.total, level + 1, below);
+            continue;
+        }
+        const XmlNode trees = row.addChild("ns7:treeInfo");
+        for (int record = block.caption + 1; record < block.total; ++record)
+            writeStand(section, projectRates, record, {}, trees.addChild("ns7:row"));
+    }
 }
 
-/// The rates as the grid holds them with their own sums (a table read back from a file): the special purposes
-/// before the plot's total, each with its farms, then the farms of the whole plot after it.
+/// The rates as the grid holds them with their own sums: the special purposes before the plot's row, each with its
+/// farms, then the farms of the whole plot after it.
 void writeByTotalRows(const Section& section, int plotRow) {
     const TotalRows totals(section);
     const XmlNode plot = section.rows.addChild("ns7:resources");
@@ -243,17 +252,8 @@ void writeByTotalRows(const Section& section, int plotRow) {
         writeRowRates(section, plotRow, projectRates.cells, plot);
     const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
     if (plotRow >= 0)
-        for (const Block& purpose : totals.blocks(0, plotRow, purposeTotal)) {
-            const XmlNode row = purposes.addChild("ns7:row");
-            row.addChild("ns7:specialPurpose", rawText(section, purpose.caption, 1));
-            writeRowRates(section, purpose.total, projectRates.cells, row.addChild("ns7:resources"));
-            const XmlNode farms = row.addChild("ns7:farmInfo");
-            for (const Block& farm : totals.blocks(purpose.caption + 1, purpose.total, farmTotal))
-                writeFarmBlock(section, farm, farms);
-        }
-    const XmlNode farms = section.rows.addChild("ns7:farmInfo");
-    for (const Block& farm : totals.blocks(plotRow + 1, section.rowCount(), farmTotal))
-        writeFarmBlock(section, farm, farms);
+        writeBlocks(section, totals, 0, plotRow, 0, purposes);
+    writeBlocks(section, totals, plotRow + 1, section.rowCount(), 1, section.rows.addChild("ns7:farmInfo"));
 }
 
 constexpr RateCell projectCells[] = {
@@ -300,8 +300,13 @@ void writeRowForm(TObjXML& run, const Section& section) {
 
 } // namespace
 
+const RateLevel rateLevels[2] = {{"specialPurposeInfo", "specialPurpose", " всего:"}, {"farmInfo", "farm", " итого:"}};
 const TaxationRates projectRates{"ns7:", 6, 7, 8, projectCells, true, true, Value::Classifier};
 const TaxationRates plotRates{"ns6:", 0, 1, 2, plotCells, false, false, Value::Named};
+
+std::span<const Column> ratesRows() {
+    return rowFormColumns;
+}
 
 void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources) {
     for (const RateCell& cell : cells)
@@ -344,9 +349,9 @@ void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
     int plotRow = -1;
     for (int row = 0; row < section.rowCount(); ++row) {
         const QString text = Trim(rawText(section, row, 1));
-        if (EqualText(text, "ВСЕГО"))
+        if (EqualText(text, lastCaption))
             return writeByTotalRows(section, plotRow);
-        if (EqualText(text, "Всего на лесном участке"))
+        if (EqualText(text, plotCaption))
             plotRow = row;
     }
     writeByGroups(section, numbers, projectRates, section.rows);

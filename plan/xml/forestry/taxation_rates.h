@@ -49,6 +49,23 @@ struct TaxationRates {
 /// middle, ripening, ripe and overripe, from the columns 3 to 9).
 extern const TaxationRates projectRates, plotRates;
 
+/// A level of the project's rates as a grid holds them with their own sums (a table read back from a file): the list
+/// of its rows, the key whose text captions the first row of a block, and the words after the key that caption the
+/// block's last row, which holds its sums. What lies between the two is the level below, or a farm's stands.
+struct RateLevel {
+    const char* list;
+    const char* key;
+    const char* closing;
+};
+/// The special purposes, then the farms of a special purpose or of the whole plot.
+extern const RateLevel rateLevels[2];
+/// The caption of the plot's row of sums, which the farms of the whole plot follow, and of the row that closes them.
+constexpr const char* plotCaption = "Всего на лесном участке";
+constexpr const char* lastCaption = "ВСЕГО";
+
+/// The columns of the project's rates before "4.6", a row for each stand.
+std::span<const Column> ratesRows();
+
 /// Cells of a block, of one record, into `resources`.
 void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources);
 /// The block of a set of stands into `resources`; a set of none holds only its sums.

@@ -49,6 +49,7 @@ enum class Value {
 enum class When {
     Always,   ///< in every row; its text or attributes only for a filled cell
     NonEmpty, ///< only for a filled cell
+    Named,    ///< in every row, and a classifier form names an empty cell with an empty name
 };
 
 /// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the

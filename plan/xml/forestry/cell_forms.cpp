@@ -77,6 +77,9 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
     case Value::NamePart:
         written.setText(namePart(text));
         break;
+    case Value::TrimmedName:
+        written.setText(Trim(namePart(text)));
+        break;
     case Value::Purpose:
         written.setText(namePart(text));
         setClassifier(written, text, false);

@@ -21,6 +21,7 @@ enum class Value {
     Measure,       ///< as RawClassifier, but the code "0" is not written
     CodeName,      ///< id and name; without "=" both hold the whole text
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    TrimmedName,   ///< the same, trimmed again
     Named,         ///< the same as the attribute name; with Always an empty cell gives an empty name
     General,       ///< always an element: the number in the general form, or nothing where the cell holds none
     Date,          ///< a date typed as day.month.year, in the schema's form; one that is no date as typed, and named

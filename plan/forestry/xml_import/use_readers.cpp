@@ -223,8 +223,7 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     Document& document = control.document();
     const QString root = context.ImportRootPath;
     if (const XmlNode list = childByLocalName(element, "partnerList")) {
-        control.setText(
-            QString::fromUtf8("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"));
+        control.setText(QString::fromUtf8(userList));
         TComplexControl* users = document.ControlByXSDPath(root + "partnerList");
         Table* table = users ? users->table() : nullptr;
         if (!table)
@@ -236,12 +235,11 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     const XmlNode partner = childByLocalName(element, "partner");
     if (!partner)
         return false;
-    control.setText(QString::fromUtf8("Лесопользователь"));
+    control.setText(QString::fromUtf8(singleUser));
     if (TComplexControl* choice = document.ControlByXSDPath(root + "general/partner"))
         ReadPartner(*choice, partner);
-    // Address and contacts are the form's own fields beside the choice.
     for (XmlNode kind = partner.firstChild(); kind; kind = kind.nextSibling())
-        for (const char* field : {"address", "contactInformation"})
+        for (const char* field : userDetails)
             if (const XmlNode value = childByLocalName(kind, field))
                 if (TComplexControl* memo = document.ControlByXSDPath(root + "general/" + field))
                     memo->setText(textOf(value));

@@ -30,8 +30,6 @@ void setCodeAndName(XmlNode element, const QString& text) {
 
 constexpr auto projectRoot = "/forestDevelopmentProject";
 constexpr auto plotRoot = "/forestPlotDesignDocumentation";
-constexpr auto singleUser = "Лесопользователь";
-constexpr auto userList = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)";
 
 // A forest user of the list, in the agency's order.
 constexpr Column userColumns[] = {
@@ -61,17 +59,14 @@ void writeSingleUser(TObjXML& run, XmlNode node, XmlNode out) {
     const QString general = QString(projectRoot) + "/general/";
     const XmlNode partner = out.addChild("ns1:partner");
     writeChoiceFrom(run, node, general + "partner", partner);
-    const QString address = memoText(run, general + "address"),
-                  contacts = memoText(run, general + "contactInformation");
-    if (const XmlNode kind = partner.firstChild()) {
-        if (!address.isEmpty())
-            kind.addChild("ns0:address", address);
-        if (!contacts.isEmpty())
-            kind.addChild("ns0:contactInformation", contacts);
-    } else if (!address.isEmpty() || !contacts.isEmpty()) {
+    bool lost = false;
+    for (const char* detail : userDetails)
+        if (const QString text = memoText(run, general + detail); !text.isEmpty() && partner.firstChild())
+            partner.firstChild().addChild(QString("ns0:") + detail, text);
+        else
+            lost = lost || !text.isEmpty();
+    if (lost)
         run.AddError("Не выбран вид лесопользователя: его адрес и контактная информация не записаны в XML.");
-    }
-
     writeSigners(run, node, out.addChild("ns1:signerData"));
 }
 

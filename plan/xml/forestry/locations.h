@@ -17,6 +17,12 @@ inline constexpr SectionWriter WriteEPA = with<writeFlat, &especiallyProtectiveA
 void WriteSelectSectionText(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stDSP2": the plot's location with its special purpose, protection category and total area.
 void WriteDSP2(TObjXML& run, XmlNode descNode, XmlNode outNode);
+/// The kinds of forest user that the form offers, by their texts.
+inline constexpr auto singleUser = "Лесопользователь";
+inline constexpr auto userList = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)";
+/// What the form keeps of a single user in fields of its own below "general", beside the choice of its kind: each is
+/// written into the chosen kind, under its own name.
+inline constexpr const char* userDetails[] = {"address", "contactInformation"};
 /// The rows of the list of forest users.
 extern const TableSpec forestUsers;
 /// "stForestUser": one forest user with the signers, or the list of forest users.

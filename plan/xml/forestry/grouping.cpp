@@ -278,6 +278,10 @@ private:
                 shared += sum(figure, rows);
         for (const Sum& figure : sums.figures) {
             const int column = isSet(figure.look) ? found(figure.look).index : -1;
+            if (sums.single && rows.size() == 1) {
+                block.addChild(figure.element, rawText(section_, rows.front(), column));
+                continue;
+            }
             switch (sums.typed ? Figure::Typed : figure.figure) {
             case Figure::Sum: {
                 const double value = sum(figure, rows);
@@ -307,8 +311,13 @@ private:
                     block.addChild(figure.element, Trim(rawText(section_, rows.front(), column)));
                 break;
             case Figure::Fixed:
-                block.addChild(figure.element, figure.text);
+                writeForm(block, figure.element, figure.text, figure.value, When::Always);
                 break;
+            case Figure::First: {
+                const QString cell = cellText(section_, rows.front(), found(figure.look));
+                writeForm(block, figure.element, figure.shown ? figure.shown(cell) : cell, figure.value, When::Always);
+                break;
+            }
             case Figure::Total:
                 addNumber(block, figure.element, total);
                 break;

@@ -96,7 +96,8 @@ enum class Figure {
     Filled,    ///< the sum, or an empty element where every record leaves the column blank
     Typed,     ///< of a row a record: its cell as typed, an empty element for a blank one and a text that is no
                ///< number as it stands (only a sum takes it for 0)
-    Fixed,     ///< the text `text`, whatever the records hold
+    Fixed,     ///< the text `text`, whatever the records hold, in the form `value`
+    First,     ///< the cell of the first record, as `shown` makes it, in the form `value` (a unit of the group)
     Total,     ///< the sum of the block's Sum figures
     Middle,    ///< the mean of the block's Sum figures' places (1, 2, ...) weighed by their sums, rounded to whole; 0
                ///< where they sum to 0
@@ -109,14 +110,17 @@ struct Sum {
     Look look = {}; ///< the column summed; none for a figure of the others
     Figure figure = Figure::Sum;
     int decimals = 0;
-    const char* text = nullptr; ///< of a Fixed figure
+    const char* text = nullptr;                      ///< of a Fixed figure
+    Value value = Value::Text;                       ///< of a Fixed or a First figure
+    QString (*shown)(const QString& cell) = nullptr; ///< of a First figure: what it is made of, where not the cell
 };
 
 /// A block of figures: its element, or none where they stand in the row itself.
 struct Sums {
     const char* block = nullptr;
     std::span<const Sum> figures = {};
-    bool typed = false; ///< of a row a record: each figure is its cell as typed (Typed)
+    bool typed = false;  ///< of a row a record: each figure is its cell as typed (Typed)
+    bool single = false; ///< a row of one record writes each figure as its cell stands, blanks and all
 };
 
 enum class SumsAt {

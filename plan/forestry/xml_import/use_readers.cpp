@@ -4,6 +4,7 @@
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/grouping.h"
+#include "plan/xml/forestry/locations.h"
 
 #include <cstring>
 #include <set>
@@ -222,44 +223,23 @@ bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode el
     Document& document = control.document();
     const QString root = context.ImportRootPath;
     if (const XmlNode list = childByLocalName(element, "partnerList")) {
-        control.setText(
-            QString::fromUtf8("Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)"));
+        control.setText(QString::fromUtf8(userList));
         TComplexControl* users = document.ControlByXSDPath(root + "partnerList");
         Table* table = users ? users->table() : nullptr;
         if (!table)
             return true;
-        // Each column by the ending of its path below the row, the user's own fields below "partner".
-        std::vector<std::pair<int, LocalPath>> columns;
-        const QString base = users->XSDPath + "/row/";
-        for (int column = 0; column < table->columnCount(); ++column)
-            if (const QString& path = table->column(column).XSDPath; path.startsWith(base))
-                columns.emplace_back(column, LocalPath(path.mid(base.size())));
-        std::vector<Row> read;
-        for (const XmlNode& row : rowsOf(list, "row")) {
-            Row& cells = read.emplace_back(table->columnCount());
-            const XmlNode partner = childByLocalName(row, "partner");
-            for (const auto& [column, part] : columns) {
-                XmlNode cell = part.find(row);
-                if (!cell && partner)
-                    cell = part.find(partner);
-                if (cell && hasElementChildren(cell))
-                    cells[column] = Cell(nestedCellText(table->column(column), cell));
-                else if (cell)
-                    cells[column] = Cell(elementValue(cell));
-            }
-        }
-        table->setRows(std::move(read));
+        table->setRows(
+            PlaceReader(*table, writerPlaces(*table, forestUsers.columns, {}, context.ImportVersion)).rows(list));
         return true;
     }
     const XmlNode partner = childByLocalName(element, "partner");
     if (!partner)
         return false;
-    control.setText(QString::fromUtf8("Лесопользователь"));
+    control.setText(QString::fromUtf8(singleUser));
     if (TComplexControl* choice = document.ControlByXSDPath(root + "general/partner"))
         ReadPartner(*choice, partner);
-    // Address and contacts are the form's own fields beside the choice.
     for (XmlNode kind = partner.firstChild(); kind; kind = kind.nextSibling())
-        for (const char* field : {"address", "contactInformation"})
+        for (const char* field : userDetails)
             if (const XmlNode value = childByLocalName(kind, field))
                 if (TComplexControl* memo = document.ControlByXSDPath(root + "general/" + field))
                     memo->setText(textOf(value));

@@ -348,7 +348,7 @@ struct PlaceColumns {
             outside = flag;
         if (spec.noSubforestry)
             noSubforestry = findColumn(run, section, spec.noSubforestry);
-        form.prefix = locationPrefix(run.document, section.path);
+        form.prefix = spec.prefix ? QString(spec.prefix) : locationPrefix(run.document, section.path);
         form.forestry = spec.forestry;
         form.cuttingArea = spec.cuttingArea;
         form.cuttingAreaWhen = spec.cuttingAreaWhen;
@@ -511,6 +511,38 @@ struct Records {
 };
 
 } // namespace
+
+namespace {
+
+QString documentRoot(const TObjXML& run) {
+    return isProject(run) ? "/forestDevelopmentProject" : "/forestPlotDesignDocumentation";
+}
+
+const Source& takenSource(const TObjXML& run, std::span<const Source> sources) {
+    for (const Source& source : sources.first(sources.size() - 1)) {
+        const TComplexControl* control = run.control(documentRoot(run) + source.path);
+        if (control && (!source.ticked || run.isTicked(control)) &&
+            (!source.filled || (control->table() && control->table()->rowCount() > 0)))
+            return source;
+    }
+    return sources.back();
+}
+
+} // namespace
+
+QString sourcePath(const TObjXML& run, std::span<const Source> sources) {
+    return documentRoot(run) + takenSource(run, sources).path;
+}
+
+std::optional<QString> sourceText(const TObjXML& run, std::span<const Source> sources) {
+    const Source& source = takenSource(run, sources);
+    const TComplexControl* control = run.control(documentRoot(run) + source.path);
+    if (!control || !isSet(source.cell))
+        return control ? std::optional(control->text()) : std::nullopt;
+    const Table* table = control->table();
+    const int column = table ? lookUp(*table, source.cell) : -1;
+    return column < 0 ? std::nullopt : std::optional(table->text(0, column));
+}
 
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
                   const std::function<void(int record, XmlNode row)>& finish, const std::vector<int>* only) {

@@ -101,6 +101,7 @@ struct PlaceSpec {
     Value cuttingArea = Value::Text;             ///< the cutting area's form, where the table has the column
     When cuttingAreaWhen = When::NonEmpty;
     const char* noSubforestry = nullptr; ///< the flag column that writes the subforestry with an empty name
+    const char* prefix = nullptr;        ///< of the location's parts, where it is not the document's own
 };
 
 /// When the table form applies, and which of the frame's checks a writer makes.
@@ -133,6 +134,20 @@ struct TableSpec {
     /// The rows before each row are whole, so that a long table goes out as it is written.
     bool streamed = false;
 };
+
+/// One of the places that a section takes its record or its value from, tried in their order: the first whose
+/// conditions hold is taken, the last whatever it holds.
+struct Source {
+    const char* path;    ///< of the control, below the document's root
+    bool ticked = false; ///< taken only while its section is ticked
+    bool filled = false; ///< taken only while its table has records
+    Look cell = {};      ///< a value of a table: its first record's cell in this column; else the control's text
+};
+
+/// The path of the source taken.
+QString sourcePath(const TObjXML& run, std::span<const Source> sources);
+/// The value of the source taken; none where its control, or its column, is missing.
+std::optional<QString> sourceText(const TObjXML& run, std::span<const Source> sources);
 
 /// The section that the frame opened.
 struct Section {

@@ -125,69 +125,34 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     return storeRows(*table, std::move(read));
 }
 
-namespace {
-
-constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
-
-/// The columns of the six volumes of a reforestation row, each found once for the section.
-struct VolumeColumns {
-    explicit VolumeColumns(const Table* table) {
-        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
-            columns[volume] = table ? columnContaining(*table, reforestationVolumes[volume]) : -1;
-    }
-    int columns[std::size(reforestationVolumes)];
-};
-
-/// The six volumes of a reforestation row, by their names, into the columns that hold them.
-void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool byLocalName) {
-    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-        const char* name = byLocalName ? localNameOf(child) : child.raw().name();
-        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
-            if (sameName(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
-                cells[volumes.columns[volume]] = Cell(textOf(child));
-    }
-}
-
-} // namespace
-
 bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element) {
     Table* table = control.table();
     if (!table)
         return false;
-    const int category = columnContaining(*table, "landCategory");
-    const VolumeColumns volumeColumns(table);
+    // Read by its writer's columns: from 4.6 a record's volumes lie in its resources, and the average annual volumes in
+    // a table of their own.
+    const QString& version = context.ImportVersion;
+    const std::span<const Column> rows = reforestationRows(), methods = rows.subspan(1);
+    if (version < QLatin1String("4.6"))
+        return storeRows(*table, PlaceReader(*table, writerPlaces(*table, rows, {}, version)).rows(element));
+    const PlaceReader category(*table, writerPlaces(*table, rows.first(1), {}, version)),
+        volumes(*table, writerPlaces(*table, methods, {}, version));
+    const XmlNode container = rowContainer(element);
     std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                if (hasLocalName(child, "landCategory") && category >= 0)
-                    cells[category] =
-                        Cell(Trim(child.attr("id")).isEmpty() ? attrOf(child, "name") : classifierOf(child));
-            putVolumes(volumeColumns, cells, row, true);
-        }
-    } else {
-        const XmlNode container = rowContainer(element);
-        TComplexControl* volumes = control.document().ControlByXSDPath(
-            context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
-        Table* volumesTable = volumes ? volumes->table() : nullptr;
-        const VolumeColumns annualColumns(volumesTable);
-        std::vector<Row> annual;
-        for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "landCategoryInfo")) {
-                for (const XmlNode& row : rowsOf(child, "row")) {
-                    Row& cells = read.emplace_back(table->columnCount());
-                    if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
-                        cells[category] = Cell(classifierOf(item));
-                    if (const XmlNode resources = childByLocalName(row, "resources"))
-                        putVolumes(volumeColumns, cells, resources, true);
-                }
-            } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
-                putVolumes(annualColumns, annual.emplace_back(volumesTable->columnCount()), child, true);
-            }
-        }
-        if (volumesTable)
-            volumesTable->setRows(std::move(annual));
+    for (const XmlNode& row : groupRows(container, "landCategoryInfo")) {
+        Row& cells = read.emplace_back(table->columnCount());
+        category.read(row, cells);
+        if (const XmlNode resources = childByLocalName(row, "resources"))
+            volumes.read(resources, cells);
+    }
+    TComplexControl* averages =
+        control.document().ControlByXSDPath(context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
+    if (Table* annual = averages ? averages->table() : nullptr) {
+        std::vector<Row> given;
+        if (const XmlNode volumesGiven = childByLocalName(container, "averageAnnualVolumes"))
+            PlaceReader(*annual, writerPlaces(*annual, methods, {}, version))
+                .read(volumesGiven, given.emplace_back(annual->columnCount()));
+        annual->setRows(std::move(given));
     }
     return storeRows(*table, std::move(read));
 }

@@ -136,12 +136,22 @@ constexpr Level careLevels[] = {
 };
 constexpr Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
 
-// Reforestation by method, in the agency's order.
-constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
+// Reforestation by land category and method, the methods in the agency's order: the older versions' rows, and from
+// "4.6" each record's category and, in its resources, its volumes by method, as the average annual volumes are.
+constexpr Column reforestationRowColumns[] = {
+    {"landCategory", contains("landCategory"), Value::RawClassifier, filled},
+    {"synthetic", contains("row/synthetic"), Value::Text, filled},
+    {"sowing", contains("row/sowing"), Value::Text, filled},
+    {"landing", contains("row/landing"), Value::Text, filled},
+    {"combined", contains("row/combined"), Value::Text, filled},
+    {"natural", contains("row/natural"), Value::Text, filled},
+    {"total", contains("row/total"), Value::Text, filled},
+};
+constexpr std::span<const Column> reforestationMethods = std::span(reforestationRowColumns).subspan<1>();
 
 void writeZeroVolumes(XmlNode parent, const QString& prefix) {
-    for (const char* method : reforestationMethods)
-        parent.addChild(prefix + method, "0");
+    for (const Column& method : reforestationMethods)
+        parent.addChild(prefix + method.element, "0");
 }
 
 void WriteReforestationPlanZeroVolumes(XmlNode parent) {
@@ -163,10 +173,10 @@ void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
         return;
     if (averages.rowCount() == 0)
         return writeZeroVolumes(out, {});
-    for (const char* method : reforestationMethods) {
-        const Found column = findColumn(run, averages, contains(qPrintable("row/" + QString(method))));
+    for (const Column& method : reforestationMethods) {
+        const Found column = findColumn(run, averages, method.look);
         if (const QString text = cellText(averages, 0, column); !text.isEmpty())
-            out.addChild(method, text);
+            out.addChild(method.element, text);
     }
 }
 
@@ -179,8 +189,8 @@ constexpr TableSpec reforestationRecord{{}, reforestationRecordColumns, "ns11:ro
 /// A record's volumes by method: each cell as typed where it holds a number, which the sums take.
 void writeReforestationTable(TObjXML& run, const Section& section) {
     std::vector<Found> methods;
-    for (const char* method : reforestationMethods)
-        methods.push_back(findColumn(run, section, contains(qPrintable("row/" + QString(method)))));
+    for (const Column& method : reforestationMethods)
+        methods.push_back(findColumn(run, section, method.look));
     const Numbers numbers(run, section);
     std::vector<double> sums(methods.size());
     Section categories = section;
@@ -188,7 +198,7 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
     writeRecords(run, categories, reforestationRecord, [&](int row, XmlNode item) {
         const XmlNode resources = item.child("ns11:resources");
         for (size_t index = 0; index < methods.size(); ++index) {
-            const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index]);
+            const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index].element);
             if (const std::optional<double> value = numbers.tryCell(row, methods[index].index)) {
                 element.setText(cellText(section, row, methods[index]));
                 sums[index] += *value;
@@ -197,7 +207,7 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
     });
     const XmlNode volumes = section.rows.addChild("ns11:volumes");
     for (size_t index = 0; index < methods.size(); ++index)
-        addNumber(volumes, QString("ns11:") + reforestationMethods[index], sums[index]);
+        addNumber(volumes, QString("ns11:") + reforestationMethods[index].element, sums[index]);
     writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
 }
 
@@ -227,9 +237,12 @@ std::span<const Column> sanitaryRows() {
 }
 QStringList reforestationQuantities() {
     QStringList names;
-    for (const char* method : reforestationMethods)
-        names << method;
+    for (const Column& method : reforestationMethods)
+        names << method.element;
     return names;
+}
+std::span<const Column> reforestationRows() {
+    return reforestationRowColumns;
 }
 
 constexpr Entry measureEntry{TableForm::Numbered, "ns5:", true, true, true};
@@ -259,16 +272,7 @@ void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
         return WriteReforestationPlanEmpty(section.rows);
     if (isFrom(run, "4.6"))
         return writeReforestationTable(run, section);
-    static constexpr Column columns[] = {
-        {"landCategory", contains("landCategory"), Value::RawClassifier, filled},
-        {"synthetic", contains("row/synthetic"), Value::Text, filled},
-        {"sowing", contains("row/sowing"), Value::Text, filled},
-        {"landing", contains("row/landing"), Value::Text, filled},
-        {"combined", contains("row/combined"), Value::Text, filled},
-        {"natural", contains("row/natural"), Value::Text, filled},
-        {"total", contains("row/total"), Value::Text, filled},
-    };
-    writeRows(run, section, columns);
+    writeRows(run, section, reforestationRowColumns);
 }
 
 } // namespace kivo::forest

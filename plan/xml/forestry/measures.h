@@ -34,5 +34,8 @@ QStringList reforestationQuantities();
 /// files walks as well.
 std::span<const Column> preventionRows();
 std::span<const Column> sanitaryRows();
+/// The rows of the reforestation plan before "4.6": its land category, then its volumes by method, whose columns the
+/// newer versions' records and average annual volumes take as well.
+std::span<const Column> reforestationRows();
 
 } // namespace kivo::forest

@@ -1,7 +1,9 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/measures.h"
 
 // The readers of a project's measures that group their rows: fire classes, prevention, sanitary and recreational
@@ -10,59 +12,7 @@
 namespace kivo::forest {
 
 bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element) {
-    Table* table = control.table();
-    if (!table)
-        return false;
-    const int location = columnContaining(*table, "row/location");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
-    std::vector<std::pair<const char*, int>> values;
-    for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
-                             "areaFireClasses_V", "middleClass"})
-        values.emplace_back(part, columnContaining(*table, part));
-    // The formats 4.1 and 4.2 file the fifth class twice: the second goes into a column of its own.
-    values.emplace_back("areaFireClasses_V", columnContaining(*table, "areaFireClasses_V2"));
-    int area = -1;
-    for (int column = 0; column < table->columnCount() && area < 0; ++column)
-        if (EqualText(table->column(column).XSDPath,
-                      "/forestDevelopmentProject/measures/characteristicFireClasses/row/area"))
-            area = column;
-    values.emplace_back("area", area);
-    const auto putValues = [&](Row& cells, XmlNode holder) {
-        std::vector<bool> taken(values.size());
-        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const char* local = localNameOf(child);
-            for (size_t at = 0; at < values.size(); ++at)
-                if (const auto& [name, column] = values[at]; column >= 0 && !taken[at] && sameName(local, name)) {
-                    cells[column] = Cell(textOf(child));
-                    taken[at] = true;
-                    break;
-                }
-        }
-    };
-    std::vector<Row> read;
-    const XmlNode tableElement = childByLocalName(element, "table");
-    const bool grouped = context.ImportVersion >= QLatin1String("4.6") && tableElement;
-    std::vector<XmlNode> rows;
-    if (grouped) {
-        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
-            if (hasLocalName(group, "locationInfo"))
-                for (const XmlNode& row : rowsOf(group, "row"))
-                    rows.push_back(row);
-    } else {
-        rows = rowsOf(element, "row");
-    }
-    for (const XmlNode& row : rows) {
-        Row& cells = read.emplace_back(table->columnCount());
-        if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
-            cells[location] = Cell(place->text(cell));
-        if (grouped) {
-            if (const XmlNode amount = childByLocalName(row, "amount"))
-                putValues(cells, amount);
-        } else {
-            putValues(cells, row);
-        }
-    }
-    return storeRows(*table, std::move(read));
+    return readGrouping(context, control, element, fireClassGroups, fireClassColumns(false));
 }
 
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {

@@ -9,7 +9,7 @@
 
 // The frame that every forest section writer shares: where its table comes from, when it writes nothing, the numbered
 // table's wrapper, and the forms in which a cell becomes XML. A flat section is a constexpr table of columns that
-// writeTable() runs; a grouped one opens its section here and writes its own tree.
+// writeTable() runs; a grouped one is a declaration of levels of keys and sums that writeGrouped() runs (grouping.h).
 
 namespace kivo::forest {
 

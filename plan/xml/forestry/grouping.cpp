@@ -161,6 +161,8 @@ public:
         }
         for (const Sums& sums : spec_.after)
             writeSums(sums, rows, section_.rows);
+        if (spec_.finish)
+            spec_.finish(run_, section_.rows, false);
     }
 
     /// The empty table: zeros in every sum, and the one row of the empty key where there is one.
@@ -185,6 +187,8 @@ public:
         }
         for (const Sums& sums : spec_.after)
             writeZeros(sums, section_.rows);
+        if (spec_.finish)
+            spec_.finish(run_, section_.rows, true);
     }
 
 private:
@@ -282,7 +286,7 @@ private:
                 block.addChild(figure.element, rawText(section_, rows.front(), column));
                 continue;
             }
-            switch (sums.typed ? Figure::Typed : figure.figure) {
+            switch (sums.typed ? Figure::Typed : sums.parsed ? Figure::Parsed : figure.figure) {
             case Figure::Sum: {
                 const double value = sum(figure, rows);
                 total += value;
@@ -309,6 +313,12 @@ private:
                     addNumber(block, figure.element, *value);
                 else
                     block.addChild(figure.element, Trim(rawText(section_, rows.front(), column)));
+                break;
+            case Figure::Parsed:
+                if (numbers_.tryCell(rows.front(), column))
+                    block.addChild(figure.element, cellText(section_, rows.front(), found(figure.look)));
+                else
+                    block.addChild(figure.element);
                 break;
             case Figure::Fixed:
                 writeForm(block, figure.element, figure.text, figure.value, When::Always);

@@ -96,6 +96,7 @@ enum class Figure {
     Filled,    ///< the sum, or an empty element where every record leaves the column blank
     Typed,     ///< of a row a record: its cell as typed, an empty element for a blank one and a text that is no
                ///< number as it stands (only a sum takes it for 0)
+    Parsed,    ///< of a row a record: its trimmed cell where it holds a number, else an empty element
     Fixed,     ///< the text `text`, whatever the records hold, in the form `value`
     First,     ///< the cell of the first record, as `shown` makes it, in the form `value` (a unit of the group)
     Total,     ///< the sum of the block's Sum figures
@@ -121,6 +122,7 @@ struct Sums {
     std::span<const Sum> figures = {};
     bool typed = false;  ///< of a row a record: each figure is its cell as typed (Typed)
     bool single = false; ///< a row of one record writes each figure as its cell stands, blanks and all
+    bool parsed = false; ///< of a row a record: each figure is its cell where it holds a number (Parsed)
 };
 
 enum class SumsAt {
@@ -159,6 +161,9 @@ struct Grouping {
     /// asked for: zeros in all its sums and fixed figures as they are. Null: such a section writes its records.
     const char* emptyKey = nullptr;
     bool emptyTable = false; ///< an unticked section writes its empty table (without a row where there is no key)
+    /// Writes what the section's table holds after its totals that its records do not make (another table's figures),
+    /// or that in the empty table.
+    void (*finish)(TObjXML& run, XmlNode table, bool empty) = nullptr;
 };
 
 /// Writes the grouped section under `section.rows`.

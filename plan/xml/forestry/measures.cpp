@@ -154,17 +154,11 @@ void writeZeroVolumes(XmlNode parent, const QString& prefix) {
         parent.addChild(prefix + method.element, "0");
 }
 
-void WriteReforestationPlanZeroVolumes(XmlNode parent) {
-    writeZeroVolumes(parent, "ns11:");
-}
-
-void WriteReforestationPlanEmpty(XmlNode table) {
-    table.addChild("ns11:landCategoryInfo");
-    WriteReforestationPlanZeroVolumes(table.addChild("ns11:volumes"));
-    WriteReforestationPlanZeroVolumes(table.addChild("ns11:averageAnnualVolumes"));
-}
-
-void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
+/// The average annual volumes by method, of a table of their own, after the plan's totals.
+void writeAverageAnnualVolumes(TObjXML& run, XmlNode table, bool empty) {
+    const XmlNode out = table.addChild("ns11:averageAnnualVolumes");
+    if (empty)
+        return writeZeroVolumes(out, "ns11:");
     Section averages;
     averages.path = "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes";
     averages.control = run.document.ControlByXSDPath(averages.path);
@@ -180,36 +174,23 @@ void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
     }
 }
 
-constexpr Column reforestationRecordColumns[] = {
+// From "4.6" a record a land category, its volumes by method in its resources as typed where they hold numbers, and
+// their sums after all records.
+constexpr Sum reforestationVolumes[] = {
+    {"ns11:synthetic", contains("row/synthetic")}, {"ns11:sowing", contains("row/sowing")},
+    {"ns11:landing", contains("row/landing")},     {"ns11:combined", contains("row/combined")},
+    {"ns11:natural", contains("row/natural")},     {"ns11:total", contains("row/total")},
+};
+constexpr Column reforestationRecord[] = {
     {"ns11:landCategory", contains("landCategory"), Value::RawClassifier, filled},
     {"ns11:resources", {}, Value::Container},
 };
-constexpr TableSpec reforestationRecord{{}, reforestationRecordColumns, "ns11:row"};
-
-/// A record's volumes by method: each cell as typed where it holds a number, which the sums take.
-void writeReforestationTable(TObjXML& run, const Section& section) {
-    std::vector<Found> methods;
-    for (const Column& method : reforestationMethods)
-        methods.push_back(findColumn(run, section, method.look));
-    const Numbers numbers(run, section);
-    std::vector<double> sums(methods.size());
-    Section categories = section;
-    categories.rows = section.rows.addChild("ns11:landCategoryInfo");
-    writeRecords(run, categories, reforestationRecord, [&](int row, XmlNode item) {
-        const XmlNode resources = item.child("ns11:resources");
-        for (size_t index = 0; index < methods.size(); ++index) {
-            const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index].element);
-            if (const std::optional<double> value = numbers.tryCell(row, methods[index].index)) {
-                element.setText(cellText(section, row, methods[index]));
-                sums[index] += *value;
-            }
-        }
-    });
-    const XmlNode volumes = section.rows.addChild("ns11:volumes");
-    for (size_t index = 0; index < methods.size(); ++index)
-        addNumber(volumes, QString("ns11:") + reforestationMethods[index].element, sums[index]);
-    writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
-}
+constexpr Level reforestationLevels[] = {{.list = "ns11:landCategoryInfo",
+                                          .row = "ns11:row",
+                                          .keys = reforestationRecord,
+                                          .sums = {"ns11:resources", reforestationVolumes, false, false, true},
+                                          .eachRecord = true}};
+constexpr Sums reforestationTotals[] = {{"ns11:volumes", reforestationVolumes}};
 
 QStringList localNames(std::span<const Sum> figures) {
     QStringList names;
@@ -244,6 +225,10 @@ QStringList reforestationQuantities() {
 std::span<const Column> reforestationRows() {
     return reforestationRowColumns;
 }
+const Grouping reforestationGroups{.levels = reforestationLevels,
+                                   .after = reforestationTotals,
+                                   .emptyTable = true,
+                                   .finish = writeAverageAnnualVolumes};
 
 constexpr Entry measureEntry{TableForm::Numbered, "ns5:", true, true, true};
 
@@ -264,15 +249,8 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section =
-        openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return WriteReforestationPlanEmpty(section.rows);
-    if (isFrom(run, "4.6"))
-        return writeReforestationTable(run, section);
-    writeRows(run, section, reforestationRowColumns);
+    writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true},
+                 reforestationGroups, reforestationRowColumns);
 }
 
 } // namespace kivo::forest

@@ -98,5 +98,31 @@ TEST(ForestXmlImport, EveryVersionsMeasuresComeBackAsTheyWereFiled) {
     }
 }
 
+// An unticked reforestation plan, while empty tables are asked for, is its frame of zeros, and holds no record when it
+// is read back.
+TEST(ForestXmlImport, AnUntickedReforestationPlanIsItsFrameOfZerosAndComesBackEmpty) {
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    LoadForestrys(document);
+    const QString plan = "/forestDevelopmentProject/measures/reforestationPlan/forLandCategory";
+    document.GroupByIndex(document.ControlByXSDPath(plan)->GroupNumber)->setChecked(false);
+    document.settings.checkEmpty = true;
+    const ExportResult filed = exportDocument(document, {}, example.ui);
+    ASSERT_EQ(filed.errors.join('\n'), "");
+    QString zeros;
+    for (const char* method : {"synthetic", "sowing", "landing", "combined", "natural", "total"})
+        zeros += QString("<ns11:%1>0</ns11:%1>").arg(method);
+    EXPECT_THAT(measure(canonical(filed.document), "reforestationPlan"),
+                HasText("<ns11:landCategoryInfo/><ns11:volumes>" + zeros +
+                        "</ns11:volumes><ns11:averageAnnualVolumes>" + zeros +
+                        "</ns11:averageAnnualVolumes></ns5:table>"));
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*form, filed.document).imported);
+    EXPECT_EQ(form->ControlByXSDPath(plan)->table()->rowCount(), 0);
+}
+
 } // namespace
 } // namespace kivo::test

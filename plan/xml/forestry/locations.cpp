@@ -13,23 +13,9 @@
 namespace kivo::forest {
 namespace {
 
-constexpr auto always = When::Always;
 constexpr auto filled = When::NonEmpty;
 
-/// Code and name as they stand; the code only when there is one.
-void setCodeAndName(XmlNode element, const QString& text) {
-    const CodeName value(text);
-    if (!value.paired()) {
-        element.setAttr("name", text);
-        return;
-    }
-    if (!value.code().isEmpty())
-        element.setAttr("id", value.code());
-    element.setAttr("name", value.name());
-}
-
 constexpr auto projectRoot = "/forestDevelopmentProject";
-constexpr auto plotRoot = "/forestPlotDesignDocumentation";
 
 // A forest user of the list, in the agency's order.
 constexpr Column userColumns[] = {
@@ -103,8 +89,25 @@ constexpr Column protectiveAreaColumns[] = {
     {"ns3:area", at(2)},
 };
 
+// The plot's location with its purpose: a subforestry without a code stands in the forestry of the plot's header.
+// The table's own name holds "taxationUnit": its columns are found by the endings of their paths.
+constexpr Column plotUnitColumns[] = {
+    {"ns3:location", {}, Value::Place},
+    {"ns3:specialPurpose", endsWith("specialPurpose"), Value::OwnCode, When::Named},
+    {"ns3:protectionCategory", endsWith("protectionCategory"), Value::OwnCode, filled},
+    {"ns3:totalArea", endsWith("totalArea"), Value::Text, When::Number},
+};
+constexpr PlaceSpec plotPlace{.headerForestry = "descriptionLocation/location/forestry",
+                              .forestry = ForestryFrom::Subforestry,
+                              .prefix = "ns0:",
+                              .references = Value::RawClassifier,
+                              .headerForUncoded = true,
+                              .tract = false,
+                              .find = Find::EndsWith};
+
 } // namespace
 
+const TableSpec plotUnits{{TableForm::None, "", true, true}, plotUnitColumns, "row", {}, plotPlace};
 const TableSpec quartersTaxationUnits{numberedAlways, quarterColumns, "row", {}, cellPlace};
 const TableSpec contamination{numberedAlways, contaminationColumns, "row", {}, cellPlace};
 const TableSpec especiallyProtectiveAreas{{TableForm::None, "", true, false}, protectiveAreaColumns};
@@ -120,39 +123,6 @@ void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out) {
             chosen << control->oss->sections[row].Title;
     if (!chosen.isEmpty())
         out.setText(chosen.join("; "));
-}
-
-void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::None, "", true, true});
-    if (section.stopped)
-        return;
-    const auto column = [&](const char* ending) { return findColumn(run, section, endsWith(ending)); };
-    const Found subforestry = column("subforestry"), quarter = column("quarter"), unit = column("taxationUnit"),
-                cutting = column("cuttingArea"), purpose = column("specialPurpose"),
-                category = column("protectionCategory"), total = column("totalArea");
-    const TComplexControl* forestry =
-        run.document.ControlByXSDPath(QString(plotRoot) + "/descriptionLocation/location/forestry");
-    const LocationForm placeForm{
-        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .references = Value::RawClassifier};
-
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        // A subforestry without a code stands in the forestry of the plot's header.
-        Place place;
-        place.subforestry = cellText(section, row, subforestry);
-        if (!CodeName(place.subforestry).paired() && forestry)
-            place.forestry = Trim(forestry->text());
-        place.quarter = cellText(section, row, quarter);
-        place.taxationUnit = cellText(section, row, unit);
-        place.cuttingArea = cellText(section, row, cutting);
-        writePlace(run.document, placeForm, place, element.addChild("ns3:location"));
-
-        setCodeAndName(element.addChild("ns3:specialPurpose"), cellText(section, row, purpose));
-        if (const QString text = cellText(section, row, category); !text.isEmpty())
-            setCodeAndName(element.addChild("ns3:protectionCategory"), text);
-        if (const QString text = cellText(section, row, total); TryStrToFloat(text))
-            element.addChild("ns3:totalArea", text);
-    }
 }
 
 void WriteForestUser(TObjXML& run, XmlNode node, XmlNode out) {

@@ -16,7 +16,8 @@ inline constexpr SectionWriter WriteEPA = with<writeFlat, &especiallyProtectiveA
 /// "stSelectSectionText": the ticked items of a section choice, joined by "; ", as the element's text.
 void WriteSelectSectionText(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stDSP2": the plot's location with its special purpose, protection category and total area.
-void WriteDSP2(TObjXML& run, XmlNode descNode, XmlNode outNode);
+extern const TableSpec plotUnits;
+inline constexpr SectionWriter WriteDSP2 = with<writeFlat, &plotUnits>;
 /// The kinds of forest user that the form offers, by their texts.
 inline constexpr auto singleUser = "Лесопользователь";
 inline constexpr auto userList = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)";

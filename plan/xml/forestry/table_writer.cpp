@@ -337,12 +337,15 @@ struct PlaceColumns {
     Found outside, noSubforestry;
     LocationForm form;
     std::optional<QString> header;
+    bool headerForUncoded;
 
-    PlaceColumns(const TObjXML& run, const Section& section, const PlaceSpec& spec) {
+    PlaceColumns(const TObjXML& run, const Section& section, const PlaceSpec& spec)
+        : headerForUncoded(spec.headerForUncoded) {
         for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit})
-            parts[std::size_t(part)] = findColumn(run, section, partName(part));
+            if (part != Part::Tract || spec.tract)
+                parts[std::size_t(part)] = findColumn(run, section, Look{spec.find, partName(part)});
         for (const Part part : {Part::CuttingArea, Part::CadastralNumber})
-            parts[std::size_t(part)] = findColumn(run, section, maybe(partName(part)));
+            parts[std::size_t(part)] = findColumn(run, section, Look{spec.find, partName(part), -1, true});
         // A flag in the table's first column is none: that column numbers the rows.
         if (const Found flag = findColumn(run, section, maybe("noForest")); flag.index >= 1)
             outside = flag;
@@ -352,6 +355,7 @@ struct PlaceColumns {
         form.forestry = spec.forestry;
         form.cuttingArea = spec.cuttingArea;
         form.cuttingAreaWhen = spec.cuttingAreaWhen;
+        form.references = spec.references;
         if (spec.headerForestry) {
             const QString path = '/' + section.path.section('/', 1, 1) + '/' + spec.headerForestry;
             if (run.control(path))
@@ -367,9 +371,10 @@ struct PlaceColumns {
         Place place;
         place.outsideForest = flag(section, row, outside);
         place.noSubforestry = flag(section, row, noSubforestry);
-        place.forestry = header;
         for (const Part part : cellParts())
             place[part] = cellText(section, row, parts[std::size_t(part)]);
+        if (!headerForUncoded || !CodeName(place.subforestry).paired())
+            place.forestry = header;
         place.cadastralNumber = cellText(section, row, parts[std::size_t(Part::CadastralNumber)]);
         writePlace(run.document, form, place, location);
     }

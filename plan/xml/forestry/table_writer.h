@@ -102,6 +102,10 @@ struct PlaceSpec {
     When cuttingAreaWhen = When::NonEmpty;
     const char* noSubforestry = nullptr; ///< the flag column that writes the subforestry with an empty name
     const char* prefix = nullptr;        ///< of the location's parts, where it is not the document's own
+    Value references = Value::CodeName;  ///< the form of the forestry, the subforestry and the tract
+    bool headerForUncoded = false;       ///< the header forestry only for a subforestry without a code
+    bool tract = true;                   ///< whether the table has a tract column
+    Find find = Find::Contains;          ///< how the columns of the parts are found by their names
 };
 
 /// When the table form applies, and which of the frame's checks a writer makes.

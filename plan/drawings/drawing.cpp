@@ -1,5 +1,7 @@
 #include "plan/drawings/drawing.h"
 
+#include "framework/core/errors.h"
+#include "framework/core/files.h"
 #include "framework/core/numbers.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
@@ -38,6 +40,23 @@ QString ShortCadNumber(const QString& number, const EditorSettings& settings) {
         return number;
     const QString trimmed = Trim(number);
     return trimmed.mid(std::max<int>(0, trimmed.lastIndexOf(':')));
+}
+
+std::optional<QStringList> readOrTell(Ui& ui, const QString& path) {
+    try {
+        return readLines(path);
+    } catch (const EgxCommonException&) {
+        ui.Note("Ошибка чтения файла " + path + ".");
+        return {};
+    }
+}
+
+QString drawingUiFolder() {
+    return productPath("UI") + "/";
+}
+
+QString drawingIconsFolder() {
+    return productPath("icons/drawing") + "/";
 }
 
 QString drawingPicturePath(const TObjPrint& print, const QString& title) {

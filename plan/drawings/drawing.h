@@ -57,6 +57,13 @@ int SwapRedBlue(int color);
 /// ":123" for "86:10:0101001:123" when the settings ask for short numbers.
 QString ShortCadNumber(const QString& number, const EditorSettings& settings);
 
+/// The folders of the drawing windows' forms and of their tool icons, each ending with "/".
+QString drawingUiFolder();
+QString drawingIconsFolder();
+
+/// The lines of a text file; nothing, after telling the user, when it cannot be read.
+std::optional<QStringList> readOrTell(Ui& ui, const QString& path);
+
 /// "<work folder><title>.bmp".
 QString drawingPicturePath(const TObjPrint& print, const QString& title);
 

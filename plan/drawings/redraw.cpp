@@ -12,16 +12,6 @@ namespace kivo {
 
 namespace {
 
-/// Tells the user of a failure.
-std::optional<QStringList> readOrTell(TObjPrint& print, const QString& path) {
-    try {
-        return readLines(path);
-    } catch (const EgxCommonException&) {
-        print.ui.Note("Ошибка чтения файла " + path + ".");
-        return {};
-    }
-}
-
 struct SavedPicture {
     QString title;
     QSizeF points;
@@ -34,7 +24,7 @@ std::optional<std::vector<SavedPicture>> saveWindows(TObjPrint& print, DrawingBa
         const QString sideFile = sideFilePath(print, window.title);
         if (!FileExists(sideFile))
             continue;
-        const std::optional<QStringList> lines = readOrTell(print, sideFile);
+        const std::optional<QStringList> lines = readOrTell(print.ui, sideFile);
         if (!lines)
             return {};
         const DrawingSize size{StrToFloatDef(lines->value(0), 0), StrToFloatDef(lines->value(1), 0)};
@@ -90,7 +80,7 @@ void updateDocument(TObjPrint& print, const std::vector<SavedPicture>& saved, bo
 } // namespace
 
 void RedrawReport(TObjPrint& print) {
-    const std::optional<QStringList> module = readOrTell(print, GetTempPath2() + "Module.txt");
+    const std::optional<QStringList> module = readOrTell(print.ui, GetTempPath2() + "Module.txt");
     if (!module)
         return;
     print.fModuleName = module->value(0);

@@ -101,10 +101,6 @@ void removeTableFiles(const QString& tab) {
         removeFile(table.absoluteDir().filePath(table.completeBaseName() + '.' + extension));
 }
 
-bool showsQuarters(const Drawing& drawing) {
-    return drawing.showsQuarters();
-}
-
 /// A plan that specifies parcels has tables of the points and boundary parts that cease to exist.
 bool hasLiquidated(const Drawing& drawing) {
     return drawing.showsLiquidated() && !drawing.existing.parcels.empty();
@@ -144,7 +140,7 @@ void addTables(QStringList& script, const Drawing& drawing, QStringList& files) 
         writeLiquidated(existing, points, writer);
     if (drawing.showsExistingParcels())
         writeExistingParcels(existing, writer);
-    if (showsQuarters(drawing))
+    if (drawing.showsQuarters())
         writeQuarters(quarters, writer);
     script << commits;
 }
@@ -168,7 +164,7 @@ QString shownLayers(const Drawing& drawing) {
         layers << "drawing.liquidatedLineLayers(tliql)";
     if (drawing.showsExistingParcels())
         layers << "drawing.existingLayers(texist)";
-    if (showsQuarters(drawing))
+    if (drawing.showsQuarters())
         layers << "drawing.quarterLayers(tquart)";
     return layers.join(" + ");
 }

@@ -102,8 +102,14 @@ QString AxInsertPoints(PointRegister& points, const Parcel& area) {
     return Format("drawing.insertPoints(tnewp, 0, %s)", pythonList(points.take(area, std::nullopt)));
 }
 
-QString GetIconsFolder() {
-    return productPath("icons/drawing") + "/";
+/// What the page of both GIS takes after its style: its file, the values of "Data.txt", the stamp and the legend.
+QString pageArguments(const TObjPrint& print, const QStringList& values) {
+    const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
+    QStringList quoted;
+    for (const QString& value : values)
+        quoted << pythonString(value);
+    return Format("%s, [%s], %s, %s", pythonString(print.WorkPath + "Отчет.pdf"), quoted.join(", "),
+                  pythonString(print.stampPath), pythonString(FileExists(legend) ? legend : QString()));
 }
 
 /// The saved workspace that the drawings start from; empty when the settings ask for none or its file is gone.
@@ -149,21 +155,15 @@ public:
 private:
     /// The page of this drawing, with the values, the stamp and the legend of this print.
     void AddDadezuReportScript(QStringList& script, const SchemeVariant& variant, const QStringList& values) {
-        const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
-        QStringList quoted;
-        for (const QString& value : values)
-            quoted << pythonString(value);
         script << Format("forest_scheme_report = forest_scheme.SchemeReport(scheme.Scheme(map_wnd, layr, %s, %s, "
-                         "%s, %s), %d, %s, [%s], %s, %s)",
-                         pythonString(print.WorkPath), pythonString(productPath("UI") + "/"),
-                         FloatToStr(variant.axWidth), FloatToStr(variant.axHeight), variant.reportStyle,
-                         pythonString(print.WorkPath + "Отчет.pdf"), quoted.join(", "), pythonString(print.stampPath),
-                         pythonString(FileExists(legend) ? legend : QString()));
+                         "%s, %s), %d, %s)",
+                         pythonString(print.WorkPath), pythonString(drawingUiFolder()), FloatToStr(variant.axWidth),
+                         FloatToStr(variant.axHeight), variant.reportStyle, pageArguments(print, values));
     }
 
     static void AddDadezuToolButtons(QStringList& script) {
         script << Format("forest_scheme_buttons = forest_scheme.addToolButtons(forest_scheme_report, %s)",
-                         pythonString(GetIconsFolder()));
+                         pythonString(drawingIconsFolder()));
     }
 };
 
@@ -202,18 +202,13 @@ public:
             map->addLayer("Лесосеки");
         else
             map.emplace(MiMapWindow::open(mi, "Лесосеки"));
-        for (const char* clause : {"Layer Лесосеки Display Global", "Layer Лесосеки Global Brush BrushLes1",
-                                   "Layer Лесосеки Global Pen PenLes1"})
-            map->set(clause);
+        map->setOutline("Лесосеки", "PenLes1", "BrushLes1");
         if (variant.outline && !scheme.fromParcels) {
             map->addLayer("Привязки");
-            map->set("Layer Привязки Display Global");
-            map->set("Layer Привязки Global Line PenBinding");
+            map->setGlobalStyle("Привязки", {"Line PenBinding"});
         }
-        map->addLayer("Точки");
-        map->set("Layer Точки Display Graphic");
-        map->set("Layer Точки Label Line Simple Position Above Right Font FontNew With Number Visibility On Auto On "
-                 "Overlap On Offset 3");
+        map->addGraphicLayer("Точки");
+        map->setLabels("Точки", "FontNew");
         const QString caption = window.attr("Caption");
         map->arrange(centimetres(intAttribute(window, "Width"), intAttribute(window, "Height")), caption, "Точки");
         RunMapBasicApp(print, mi, host.isExternal,
@@ -290,15 +285,9 @@ private:
             return;
         const QString picture = drawingPicturePath(print, caption);
         map.savePicture(picture);
-        const QString legend = print.form.description().fSchemaPath + "Шаблоны/УсловныеОбозначенияЛес.tif";
-        QStringList quoted;
-        for (const QString& value : values)
-            quoted << pythonString(value);
-        host.runScript(
-            {"from gxDadezu import forest_scheme",
-             Format("forest_scheme.writeMapPicturePage(%d, %s, [%s], %s, %s, %s, %d)", variant.reportStyle,
-                    pythonString(print.WorkPath + "Отчет.pdf"), quoted.join(", "), pythonString(print.stampPath),
-                    pythonString(FileExists(legend) ? legend : QString()), pythonString(picture), map.scale())});
+        host.runScript({"from gxDadezu import forest_scheme",
+                        Format("forest_scheme.writeMapPicturePage(%d, %s, %s, %d)", variant.reportStyle,
+                               pageArguments(print, values), pythonString(picture), map.scale())});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/quoting.h"
+#include "plan/drawings/drawing.h"
 
 #include <QRegularExpression>
 
@@ -96,13 +97,8 @@ void MiAddWorkspaceLayers(MiMapWindow& window, const QString& path, Ui& ui) {
         return addFolder(window, ExtractFilePath(path));
     if (!FileExists(path))
         return;
-    QStringList lines;
-    try {
-        lines = readLines(path);
-    } catch (const EgxCommonException&) {
-        return ui.Note("Ошибка чтения файла " + path + ".");
-    }
-    WorkspaceReader(window, ExtractFilePath(path)).read(lines);
+    if (const std::optional<QStringList> lines = readOrTell(ui, path))
+        WorkspaceReader(window, ExtractFilePath(path)).read(*lines);
 }
 
 } // namespace kivo

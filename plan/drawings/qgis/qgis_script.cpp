@@ -1,6 +1,5 @@
 #include "plan/drawings/qgis/qgis_script.h"
 
-#include "framework/core/paths.h"
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
 #include "plan/drawings/python_data.h"
@@ -136,14 +135,6 @@ void addTabFiles(QStringList& script, const Drawing& drawing) {
     }
 }
 
-QString QgisUiFolder() {
-    return productPath("UI") + "/";
-}
-
-QString QgisIconsFolder() {
-    return productPath("icons/drawing") + "/";
-}
-
 QString pythonHeader(const SheetHeader& header) {
     QStringList lines;
     for (const QString& line : header.description)
@@ -161,8 +152,8 @@ void AddRepWndClass(QStringList& script, const Drawing& drawing, DrawingKind kin
            << Format("    kind=%d, caption=%s, width=%d, height=%d, tabName='%s',", static_cast<int>(kind),
                      pythonString(drawing.caption), drawing.width, drawing.height, tabName)
            << Format("    workPath=%s,", pythonString(drawing.print.WorkPath))
-           << Format("    uiFolder=%s,", pythonString(QgisUiFolder()))
-           << Format("    iconsFolder=%s,", pythonString(QgisIconsFolder()))
+           << Format("    uiFolder=%s,", pythonString(drawingUiFolder()))
+           << Format("    iconsFolder=%s,", pythonString(drawingIconsFolder()))
            << Format("    header=%s,", pythonHeader(GetLayoutHeader(form, drawing.caption)))
            << Format("    offersPreview=%s))", olderLayout ? "False" : "True")
            << Format("mapScale = %s.chooseScale()", window)

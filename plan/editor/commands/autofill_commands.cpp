@@ -2,8 +2,6 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/forestry/autofill/automatic.h"
-#include "plan/forestry/autofill/distribution.h"
-#include "plan/forestry/autofill/inventory.h"
 #include "plan/forestry/autofill/units.h"
 #include "plan/form/form.h"
 #include "plan/form/sections/section_view.h"

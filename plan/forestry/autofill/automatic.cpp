@@ -240,7 +240,6 @@ struct TsumParcel {
     QString parcel_id, subforestry, tract;
     double area = 0;
     std::vector<std::pair<QString, QString>> taxar;
-    int taxcnt() const { return int(taxar.size()); }
 };
 
 /// The projected parcels of the source by parcel, subforestry and tract, in the order of first appearance.
@@ -272,7 +271,7 @@ void characteriseProjectedParcels(FillRun& run, Table& target, const ObjectColum
     for (TsumParcel& parcel : projectedParcels(run.source)) {
         std::stable_sort(parcel.taxar.begin(), parcel.taxar.end());
         QStringList quarters, units;
-        for (size_t i = 0; i < size_t(parcel.taxcnt()); ++i) {
+        for (size_t i = 0; i < parcel.taxar.size(); ++i) {
             const auto& [q, u] = parcel.taxar[i];
             if (i == 0 || q != parcel.taxar[i - 1].first) {
                 quarters << q;

@@ -1,4 +1,4 @@
-#include "plan/forestry/autofill/distribution.h"
+#include "plan/forestry/autofill/automatic.h"
 
 #include "framework/core/code_name.h"
 #include "framework/core/text.h"
@@ -112,27 +112,20 @@ std::vector<int> distributeRows(const FillRun& run, Table& target) {
             location = column;
     std::vector<int> added;
     gxPrint(location >= 0 ? "l4" : "not l4");
-    if (location >= 0) {
-        const RowLocations locations(source);
-        for (const int from : run.selected) {
-            gxPrint(Format("запись в исходной %d", from));
-            const int row = AppendGridRow(target);
-            added.push_back(row);
-            put(run, target, row, location, locations(from));
-            applyColumnRules(run, from, target, row, int(added.size()));
-        }
-        return added;
-    }
+    // A table without a location cell takes the parts of the location into columns of their own.
     static const std::pair<const char*, const char*> parts[] = {{"location/subforestry", "location/subforestry"},
                                                                 {"location/tract", "location/tract"},
                                                                 {"location/quarter", "location/quarter"},
                                                                 {"location/taxationUnit", "location/taxationUnit"},
                                                                 {"location/cuttingArea", "row/cuttingArea"}};
+    const RowLocations locations(source);
     for (const int from : run.selected) {
         gxPrint(Format("запись в исходной %d", from));
         const int row = AppendGridRow(target);
         added.push_back(row);
-        for (int column = 0; column < target.columnCount(); ++column)
+        if (location >= 0)
+            put(run, target, row, location, locations(from));
+        for (int column = 0; location < 0 && column < target.columnCount(); ++column)
             for (const auto& [to, part] : parts)
                 if (target.column(column).XSDPath.contains(to)) {
                     put(run, target, row, columnContaining(target, to),

@@ -1,4 +1,4 @@
-#include "plan/forestry/autofill/inventory.h"
+#include "plan/forestry/autofill/automatic.h"
 
 #include "framework/core/text.h"
 #include "framework/core/ui.h"

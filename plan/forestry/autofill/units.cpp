@@ -76,7 +76,7 @@ void spellQuarters(TtaxUnitsRec& group) {
 
 } // namespace
 
-TtaxUnits::TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter) : fFilter(filter) {
+TtaxUnits::TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter) {
     int compare = -1;
     QString wanted = filter;
     if (filter.contains('#')) {

@@ -39,7 +39,6 @@ QString landCode(const Table& source, int row);
 struct TlesQuarter {
     QString quarter;
     QStringList tunits;
-    int tunitscnt() const { return int(tunits.size()); }
 };
 
 /// One subforestry and tract with the rows that lie in them.
@@ -50,10 +49,7 @@ struct TtaxUnitsRec {
     QString taxationUnit;   ///< each quarter with its units: "12(3,5),14(1)"
     std::vector<int> trecs; ///< the rows, in the order in which they were read
     std::vector<TlesQuarter> tqs;
-    int tcnt() const { return int(trecs.size()); }
-    int tq() const { return int(tqs.size()); }
 };
-using PtaxUnitsRec = const TtaxUnitsRec*;
 
 /// The groups of the given rows of the table of all units, in the order in which each subforestry and tract first
 /// occurs. Subforestries, tracts and units compare with Latin letters in any case, quarters exactly.
@@ -64,14 +60,10 @@ public:
     TtaxUnits(const Table& source, const std::vector<int>& rows, const QString& filter = {});
 
     int Count() const { return static_cast<int>(fList.size()); }
-    /// Raises for an index outside 0 to Count() - 1.
-    PtaxUnitsRec Get(int index) const { return &fList.at(size_t(index)); }
     const std::vector<TtaxUnitsRec>& groups() const { return fList; }
-    const QString& filter() const { return fFilter; }
 
 private:
     std::vector<TtaxUnitsRec> fList;
-    QString fFilter;
 };
 
 /// The selected rows, or every row of the table when none is selected.

@@ -6,6 +6,7 @@
 #include "plan/forestry/inventory/sources.h"
 #include "plan/parcels/zones.h"
 #include "platform/mapbasic/mapinfo.h"
+#include "platform/mapbasic/variables.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -75,24 +76,17 @@ public:
         if (area_)
             return *area_;
         const QString over = "obOver_" + suffix_, unit = "O1_" + suffix_, border = "O2_" + suffix_;
-        mi_.miDo("Dim %s As Object", over);
-        mi_.miDo("Dim %s As Object", unit);
-        mi_.miDo("Dim %s As Object", border);
+        MapBasicVariables objects(mi_);
+        for (const QString& name : {over, unit, border})
+            objects.dim(name, "Object");
         double area = 0;
-        try {
-            mi_.miDo("%s = %s.Obj", unit, selection_.name);
-            mi_.miDo("%s = %s", border, border_);
-            if (EqualText(mi_.miEval("Str$(%s)", unit), "Region") &&
-                EqualText(mi_.miEval("Str$(%s)", border), "Region")) {
-                mi_.miDo("%s = Overlap(%s,%s)", over, unit, border);
-                if (EqualText(mi_.miEval("Str$(%s)", over), "Region"))
-                    area = mi_.miEvalDbl("CartesianArea(%s,\"sq m\")", over) / 10000;
-            }
-        } catch (...) {
-            undim({unit, border, over});
-            throw;
+        mi_.miDo("%s = %s.Obj", unit, selection_.name);
+        mi_.miDo("%s = %s", border, border_);
+        if (EqualText(mi_.miEval("Str$(%s)", unit), "Region") && EqualText(mi_.miEval("Str$(%s)", border), "Region")) {
+            mi_.miDo("%s = Overlap(%s,%s)", over, unit, border);
+            if (EqualText(mi_.miEval("Str$(%s)", over), "Region"))
+                area = mi_.miEvalDbl("CartesianArea(%s,\"sq m\")", over) / 10000;
         }
-        undim({unit, border, over});
         area_ = area;
         return area;
     }
@@ -115,11 +109,6 @@ private:
         if (table.own)
             mi_.miCloseTable(table.name);
         table = {};
-    }
-
-    void undim(std::initializer_list<QString> variables) {
-        for (const QString& variable : variables)
-            mi_.miUndim(variable);
     }
 
     void prepareBorder(const QString& path) {

@@ -436,15 +436,9 @@ QString errorLogPath() {
 }
 
 int heightClass(double height) {
-    if (height >= 26)
-        return 1;
-    if (height >= 22)
-        return 2;
-    if (height >= 18)
-        return 3;
-    if (height >= 14)
-        return 4;
-    return 5;
+    constexpr double lowest[] = {26, 22, 18, 14}; // of classes I to IV, in metres
+    const auto klass = std::ranges::find_if(lowest, [&](double bound) { return height >= bound; });
+    return int(klass - std::begin(lowest)) + 1;
 }
 
 void runValuation(MapInfo& mapInfo, const QString&) {

@@ -15,26 +15,12 @@
 #include "plan/parcels/measure.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/mapbasic/mapinfo.h"
+#include "platform/mapbasic/variables.h"
 
 #include <QUuid>
 
 namespace kivo::forest {
 namespace {
-
-/// Releases a MapBasic variable however the scope ends, so that the next run can declare it again.
-class DimmedObject {
-public:
-    DimmedObject(MapInfo& mapInfo, const QString& name) : mapInfo_(mapInfo), name_(name) {
-        mapInfo_.miDim(name_, "Object");
-    }
-    ~DimmedObject() { mapInfo_.miUndim(name_); }
-    DimmedObject(const DimmedObject&) = delete;
-    DimmedObject& operator=(const DimmedObject&) = delete;
-
-private:
-    MapInfo& mapInfo_;
-    QString name_;
-};
 
 /// The folder part of a path, ending with "/"; empty for an empty path.
 QString folderOf(const QString& path) {
@@ -60,8 +46,8 @@ std::optional<QString> runClause(const PlanGeometry& geometry) {
 /// Puts a parcel's object into the variable: each contour a region less its holes, the contours combined.
 void makeParcelObject(MapInfo& mapInfo, const Parcel& parcel, const QString& variable) {
     bool first = true;
-    DimmedObject ring(mapInfo, "kivoRing");
-    DimmedObject contourObject(mapInfo, "kivoContour");
+    MapBasicVariables ring(mapInfo, "kivoRing");
+    MapBasicVariables contourObject(mapInfo, "kivoContour");
     for (const Contour& contour : parcel.contours) {
         bool outer = true;
         for (const EntitySpatial& spatial : contour.rings) {
@@ -105,7 +91,7 @@ void fillSubforestry(Document& document, const QString& folder, const QString& c
     if (!mi.miIsTableOpen("Les_Uroch"))
         mi.miDo("Open Table %s As Les_Uroch", mapBasicString(tracts));
     mi.miCloseTable("temp_tab1");
-    const DimmedObject object(mi, "O2");
+    const MapBasicVariables object(mi, "O2");
     mi.miDo("Create Object As Union From Участки Into Variable O2");
     mi.miDo("Select * From Les_Uroch Where Obj Contains Part O2 Into temp_tab1 NoSelect");
     QStringList names;
@@ -122,6 +108,10 @@ void fillSubforestry(Document& document, const QString& folder, const QString& c
 /// The run's settings from the document, or nothing when one is missing; says which.
 std::optional<MdoSettings> runSettings(const Document& document, Ui& ui, bool recalculation) {
     const auto value = [&](const char* path) { return document.GetValueByXSDPath(path, true, 0); };
+    const auto refuse = [&](const QString& message) -> std::optional<MdoSettings> {
+        ui.Note(message);
+        return std::nullopt;
+    };
     MdoSettings settings;
     settings.mdoFolder = mdoFolder(document);
     settings.workFolder = folderOf(value("/DovoToGKN/WorkPath"));
@@ -132,26 +122,20 @@ std::optional<MdoSettings> runSettings(const Document& document, Ui& ui, bool re
     settings.recalculate = recalculation;
     if (const TComplexControl* style = document.ControlByXSDPath("/DovoToGKN/Title/CalcStyle")) {
         const int index = style->itemIndex();
-        if (index < 0 || index >= int(style->items.size())) {
-            ui.Note("Не выбран тип расчета.");
-            return std::nullopt;
-        }
+        if (index < 0 || index >= int(style->items.size()))
+            return refuse("Не выбран тип расчета.");
         settings.calcStyle = index + 1;
     }
-    if (settings.workFolder.isEmpty() || !DirectoryExists(settings.workFolder)) {
-        ui.Note("Не задана рабочая папка документа: результатам расчета МДО негде лежать.");
-        return std::nullopt;
-    }
-    if (settings.mdoFolder.isEmpty() || !DirectoryExists(settings.mdoFolder)) {
-        ui.Note(Format("Не найдена папка МДО \"%s\".", value("/DovoToGKN/MdoPath")));
-        return std::nullopt;
-    }
+    if (settings.workFolder.isEmpty() || !DirectoryExists(settings.workFolder))
+        return refuse("Не задана рабочая папка документа: результатам расчета МДО негде лежать.");
+    if (settings.mdoFolder.isEmpty() || !DirectoryExists(settings.mdoFolder))
+        return refuse(Format("Не найдена папка МДО \"%s\".", value("/DovoToGKN/MdoPath")));
     return settings;
 }
 
 /// Adds the parcel's object from the graphics table to "Участки"; the reason when the parcel has none.
 std::optional<QString> insertParcel(MapInfo& mi, const Parcel& parcel) {
-    const DimmedObject object(mi, "O2");
+    const MapBasicVariables object(mi, "O2");
     const QString name = parcel.attr("Definition");
     const QString guid = parcel.attr("Formula").trimmed();
     if (guid.isEmpty())
@@ -226,10 +210,12 @@ bool run(const CalculationContext& context, bool recalculation) {
     Document& document = context.document;
     MapInfo& mi = context.mapInfo;
     Ui& ui = context.ui;
-    if (!recalculation && gisType() != TGisType::gtMapInfo) {
-        ui.Note("Расчет МДО берет выдела из окна карты MapInfo: запустите Киво командой «kivo --gis mapinfo».");
+    const auto refuse = [&](const QString& message) {
+        ui.Note(message);
         return false;
-    }
+    };
+    if (!recalculation && gisType() != TGisType::gtMapInfo)
+        return refuse("Расчет МДО берет выдела из окна карты MapInfo: запустите Киво командой «kivo --gis mapinfo».");
     context.saveDocument();
     context.showMessages({});
     if (recalculation)
@@ -243,19 +229,13 @@ bool run(const CalculationContext& context, bool recalculation) {
     writeLines(mdoSettingsPath(), settings->lines(), TextEncoding::Utf8);
 
     PlanGeometry* geometry = document.geometryByName("NewParcel");
-    if (!geometry) {
-        ui.Note("Не найдена система координат графики.");
-        return false;
-    }
+    if (!geometry)
+        return refuse("Не найдена система координат графики.");
     const std::optional<QString> clause = runClause(*geometry);
-    if (!clause) {
-        ui.Note("Система координат графики не распознана.");
-        return false;
-    }
-    if (!mi.miOpened()) {
-        ui.Note("Не найдено открытое MapInfo.");
-        return false;
-    }
+    if (!clause)
+        return refuse("Система координат графики не распознана.");
+    if (!mi.miOpened())
+        return refuse("Не найдено открытое MapInfo.");
     if (!recalculation) {
         writeParcelsTable(mi, *geometry, settings->workFolder, *clause, ui);
         fillSubforestry(document, settings->mdoFolder, subforestry, mi);
@@ -306,7 +286,7 @@ void writeParcelGraphics(PlanGeometry& geometry, const QString& workFolder, MapI
     mi.miDo("Create Table mdoGraphic (GUID Char(40)) File %s", mapBasicString(path));
     mi.miDo("Create Map For mdoGraphic %s", *clause);
     mi.miDo("Set %s", *clause);
-    const DimmedObject object(mi, "kivoParcel");
+    const MapBasicVariables object(mi, "kivoParcel");
     for (Parcel& parcel : geometry.parcels) {
         if (parcel.contours.empty()) {
             parcel.setAttr("Formula", ""); // in this kind it holds only the key of the parcel's object

@@ -18,6 +18,13 @@ namespace {
 
 using Type = MdoField::Type;
 
+/// A protective category code with its full text.
+struct ProtectiveCategory {
+    int code;
+    const char* text;
+    const char* shortText = nullptr; ///< what the grid's list shows instead, where the full text is too long
+};
+
 constexpr MdoField standFieldTable[] = {
     {"Parcel_Id", Type::Integer, "Id участка", 10, true, false, -1},
     {"Parcel_Name", Type::Text, "Название участка", 30, true, false, -1},
@@ -179,9 +186,6 @@ std::span<const MdoField> standFields() {
 std::span<const MdoField> speciesFields() {
     return speciesFieldTable;
 }
-std::span<const ProtectiveCategory> protectiveCategories() {
-    return categoryTable;
-}
 
 namespace {
 
@@ -242,23 +246,26 @@ QString MdoControl::sortedSelection() const {
                                   "NoSelect";
 }
 
+bool MdoControl::hasWorkTables() const {
+    // Without a work folder there are no tables: the bare names would be sought in the current directory.
+    return !WorkPath.trimmed().isEmpty() && FileExists(workTable(lotsTable)) &&
+           FileExists(workTable(lotsStructureTable));
+}
+
+QString MdoControl::workTable(const QString& table) const {
+    return joinPath(WorkPath, table + ".tab");
+}
+
 void MdoControl::Load() {
-    DataOff();
-    struct Attach {
-        MdoControl* self;
-        ~Attach() { self->DataOn(); }
-    } attach{this};
+    const DetachedGrid detached(this);
     stands_.records.clear();
     species_.records.clear();
     editedStands_.clear();
     editedSpecies_.clear();
-    // Without a work folder there are no tables: the bare names would be sought in the current directory.
-    if (WorkPath.trimmed().isEmpty())
+    if (!hasWorkTables())
         return;
-    const QString lots = joinPath(WorkPath, "Lots.tab");
-    const QString structure = joinPath(WorkPath, "Lots_structure.tab");
-    if (!FileExists(lots) || !FileExists(structure))
-        return;
+    const QString lots = workTable(lotsTable);
+    const QString structure = workTable(lotsStructureTable);
 
     mapInfo_.miCloseTable("LotsSortTmp");
     mapInfo_.miCloseTable(lotsTable);
@@ -286,15 +293,11 @@ void MdoControl::Load() {
 bool MdoControl::Save(TgxProgress* progress) {
     if (!hasEdits())
         return true;
-    const QString lots = joinPath(WorkPath, "Lots.tab");
-    const QString structure = joinPath(WorkPath, "Lots_structure.tab");
-    if (WorkPath.trimmed().isEmpty() || !FileExists(lots) || !FileExists(structure))
+    if (!hasWorkTables())
         return false;
-    DataOff();
-    struct Attach {
-        MdoControl* self;
-        ~Attach() { self->DataOn(); }
-    } attach{this};
+    const QString lots = workTable(lotsTable);
+    const QString structure = workTable(lotsStructureTable);
+    const DetachedGrid detached(this);
     mapInfo_.miDo("Set ProgressBars Off");
     mapInfo_.miCloseTable(lotsTable);
     mapInfo_.miCloseTable(lotsStructureTable);
@@ -364,16 +367,14 @@ void MdoControl::deleteStand(size_t stand) {
     if (stand >= stands_.records.size())
         return;
     const int id = V2I(stands_.value(stand, "Id"));
-    const QString lots = joinPath(WorkPath, "Lots.tab");
-    const QString structure = joinPath(WorkPath, "Lots_structure.tab");
-    if (!WorkPath.trimmed().isEmpty() && FileExists(lots) && FileExists(structure)) {
+    if (hasWorkTables()) {
         mapInfo_.miCloseTable(lotsTable);
         mapInfo_.miCloseTable(lotsStructureTable);
-        mapInfo_.miDo("Open Table %s As Lots", mapBasicString(lots));
+        mapInfo_.miDo("Open Table %s As Lots", mapBasicString(workTable(lotsTable)));
         mapInfo_.miDo("Delete From Lots Where Id = %d", id);
         mapInfo_.miDo("Commit Table Lots");
         mapInfo_.miCloseTable(lotsTable);
-        mapInfo_.miDo("Open Table %s As Lots_structure", mapBasicString(structure));
+        mapInfo_.miDo("Open Table %s As Lots_structure", mapBasicString(workTable(lotsStructureTable)));
         mapInfo_.miDo("Delete From Lots_structure Where Lots_Id = %d", id);
         mapInfo_.miDo("Commit Table Lots_structure");
         mapInfo_.miCloseTable(lotsStructureTable);

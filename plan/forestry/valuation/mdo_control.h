@@ -35,14 +35,6 @@ struct MdoField {
 std::span<const MdoField> standFields();
 std::span<const MdoField> speciesFields();
 
-/// The protective category codes with their full texts, in ascending order.
-struct ProtectiveCategory {
-    int code;
-    const char* text;
-    const char* shortText = nullptr; ///< what the grid's list shows instead, where the full text is too long
-};
-std::span<const ProtectiveCategory> protectiveCategories();
-
 /// Creates the two tables with their stored columns (all but `Parcel_Name`), as files in the folder, and leaves them
 /// open under the names given.
 void createStandTables(MapInfo& mapInfo, const QString& folder, const QString& lots = "Lots",
@@ -107,6 +99,9 @@ private:
     };
 
     void makeTables();
+    /// Whether the work folder holds both tables.
+    bool hasWorkTables() const;
+    QString workTable(const QString& table) const;
     QString sortedSelection() const;
     void writeBack(const GridTable& table, const QString& tableName, const std::set<size_t>& records,
                    const QStringList& keys, TgxProgress* progress);

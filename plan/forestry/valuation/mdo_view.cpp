@@ -35,10 +35,8 @@ public:
 
     /// Shows the species rows of one stand, or all stands.
     void show(std::optional<int> stand) {
-        beginResetModel();
-        stand_ = stand;
-        fill();
-        endResetModel();
+        stand_ = stand; // read only by fill()
+        refresh();
     }
     void refresh() {
         beginResetModel();

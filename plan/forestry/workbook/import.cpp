@@ -259,22 +259,16 @@ struct RateLists {
             if (!row.hasAttr("reportRateTypeId") || row.attr("reportRateTypeId") != QString::number(reportKind))
                 continue;
             const QString unitId = row.attr("unitTypeId");
-            QString unit;
-            for (const TunitType2& candidate : units)
-                if (EqualText(candidate.id, unitId)) {
-                    unit = CodeName::join(unitId, candidate.name);
-                    break;
-                }
+            const auto unit = std::ranges::find_if(units, [&](const TunitType2& u) { return EqualText(u.id, unitId); });
             if (!unitTypeAbbr.contains(row.attr("id")))
-                unitTypeAbbr.insert(row.attr("id"), unit);
+                unitTypeAbbr.insert(row.attr("id"),
+                                    unit == units.end() ? QString() : CodeName::join(unitId, unit->name));
         }
     }
 
     QString unitByAbbreviation(const QString& abbreviation) const {
-        for (const TunitType2& unit : units)
-            if (unit.abbr == abbreviation)
-                return unit.id;
-        return {};
+        const auto unit = std::ranges::find(units, abbreviation, &TunitType2::abbr);
+        return unit == units.end() ? QString() : unit->id;
     }
 };
 

@@ -175,6 +175,7 @@ constexpr HeaderRun section2Header[] = {{3, 1, 11}};
 constexpr HeaderRun section3Header[] = {{2, 1, 10}, {3, 11, 17}, {2, 11, 11}};
 constexpr HeaderRun unitsHeader[] = {row2(20)};
 
+/// Every sheet that is imported, in the order in which names are matched.
 const SheetLayout layouts[] = {
     {{{"Объем использования", twoLevelHeader, 1}, {"Приложение 2 Объем", usage2Header, 1}},
      "/forestDeclaration/otherUsageTypes",
@@ -231,10 +232,6 @@ const SheetLayout layouts[] = {
 };
 
 } // namespace
-
-std::span<const SheetLayout> sheetLayouts() {
-    return layouts;
-}
 
 KnownSheet layoutOfSheet(const QString& name) {
     for (const SheetLayout& layout : layouts)

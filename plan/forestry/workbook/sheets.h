@@ -97,8 +97,6 @@ struct SheetLayout {
     SheetSpecial special = SheetSpecial::None;
 };
 
-/// Every sheet that is imported, in the order in which names are matched.
-std::span<const SheetLayout> sheetLayouts();
 struct KnownSheet {
     const SheetLayout* layout = nullptr;
     const SheetName* name = nullptr;

@@ -7,6 +7,7 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/grouping.h"
+#include "plan/xml/forestry/taxation_rates.h"
 
 #include <QVarLengthArray>
 
@@ -188,8 +189,21 @@ QString rateClass(XmlNode element, bool completeness) {
     return cachedText(bytes.constData(), std::size_t(bytes.size()));
 }
 
-/// Fills the cells of one record of the taxation rates by the fixed positions that their writer reads. A classifier's
-/// code that the file gives without its name gets the name from the column's list.
+/// The cell of the project's block of rates that an element holds; null for none.
+const RateCell* blockCell(XmlNode element) {
+    for (const RateCell& cell : projectRates.cells)
+        if (hasLocalName(element, std::strchr(cell.element, ':') + 1))
+            return &cell;
+    return nullptr;
+}
+
+/// An element of a block of rates: a bonitet or a completeness as its class, any other as its text.
+QString blockValue(const RateCell& cell, XmlNode element) {
+    return cell.form == Rated::Classifier ? rateClass(element, hasLocalName(element, "completeness")) : textOf(element);
+}
+
+/// Fills the cells of the records of the taxation rates, a grid that holds its own sums, by the columns of their
+/// writer. A classifier's code that the file gives without its name gets the name from the column's list.
 class RatesRecords {
 public:
     explicit RatesRecords(const Table& table) : table_(table), columns_(table.columnCount()) {}
@@ -206,126 +220,80 @@ public:
     }
     /// The codes that came without a name, which no list gave one.
     const QStringList& unnamed() const { return unnamed_; }
-    /// A resources block, into columns 9 to 16.
-    void ReadTaxationRatesResources(Row& record, XmlNode resources) const {
-        static const char* const parts[] = {
-            "area", "age", "bonitet", "completeness", "volume", "ripeAndOverripe", "growth", "composition"};
-        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
-            const char* name = localNameOf(child);
-            // Told by the first letter, as a large file holds many of them.
-            int first = 0, last = 0;
-            switch (*name | 0x20) {
-            case 'a':
-                last = 2;
-                break;
-            case 'b':
-                first = 2, last = 3;
-                break;
-            case 'c':
-                first = 3, last = 8;
-                break;
-            case 'v':
-                first = 4, last = 5;
-                break;
-            case 'r':
-                first = 5, last = 6;
-                break;
-            case 'g':
-                first = 6, last = 7;
-                break;
-            default:
-                break;
-            }
-            for (int part = first; part < last; ++part)
-                if (sameName(name, parts[part])) {
-                    put(record, 9 + part, part == 2 || part == 3 ? rateClass(child, part == 3) : textOf(child));
-                    break;
-                }
-        }
+    /// A resources block, into the columns of its cells.
+    void readBlock(Row& record, XmlNode resources) const {
+        for (XmlNode child = resources.firstChild(); child; child = child.nextSibling())
+            if (const RateCell* cell = blockCell(child))
+                put(record, cell->column, blockValue(*cell, child));
     }
-    /// The farms of a list, each with its species and its total, whatever its name: the writer finds each farm again
-    /// by its record and the total that closes it.
-    void readFarms(XmlNode list, const QString& purpose) {
+    /// A record of sums, captioned.
+    void addTotals(const QString& caption, XmlNode resources) {
+        Row& record = add();
+        put(record, 1, caption);
+        readBlock(record, resources);
+    }
+    /// The rows of a level, each a record captioned with its key, what its list below holds, and the record of its
+    /// sums: the writer finds each block again by its two records, whatever its key. The stands keep the keys in
+    /// force above them.
+    void readLevel(XmlNode list, std::size_t level, QStringList& keys) {
         for (const XmlNode& row : rowsOf(list, "row")) {
-            QString farm;
+            QString& key = keys[int(level)];
+            key.clear();
             XmlNode totals;
-            const size_t farmRecord = records_.size();
+            const std::size_t caption = records_.size();
             add();
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-                if (hasLocalName(child, "farm")) {
-                    farm = textOf(child);
-                    put(records_[farmRecord], 1, farm);
+            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
+                if (hasLocalName(child, rateLevels[level].key)) {
+                    key = textOf(child);
+                    put(records_[caption], 1, key);
                 } else if (hasLocalName(child, "resources")) {
                     totals = child;
-                } else if (hasLocalName(child, "treeInfo")) {
-                    for (const XmlNode& stand : rowsOf(child, "row")) {
-                        Row& record = add();
-                        for (XmlNode part = stand.firstChild(); part; part = part.nextSibling()) {
-                            if (hasLocalName(part, "tree")) {
-                                put(record, 6, purpose);
-                                put(record, 7, farm);
-                                put(record, 8, elementValue(part));
-                            } else if (hasLocalName(part, "resources")) {
-                                ReadTaxationRatesResources(record, part);
-                            }
-                        }
-                    }
+                } else if (level + 1 < std::size(rateLevels) && hasLocalName(child, rateLevels[level + 1].list)) {
+                    readLevel(child, level + 1, keys);
+                } else if (level + 1 == std::size(rateLevels) && hasLocalName(child, "treeInfo")) {
+                    readStands(child, keys);
                 }
-            }
-            if (totals) {
-                Row& record = add();
-                put(record, 1, farm + QString::fromUtf8(" итого:"));
-                ReadTaxationRatesResources(record, totals);
-            }
+            if (totals)
+                addTotals(key + QString::fromUtf8(rateLevels[level].closing), totals);
         }
     }
 
     std::vector<Row> records_;
 
 private:
+    void readStands(XmlNode list, const QStringList& keys) {
+        for (const XmlNode& stand : rowsOf(list, "row")) {
+            Row& record = add();
+            for (XmlNode part = stand.firstChild(); part; part = part.nextSibling())
+                if (hasLocalName(part, "tree")) {
+                    put(record, projectRates.purpose, keys[0]);
+                    put(record, projectRates.farm, keys[1]);
+                    put(record, projectRates.tree, elementValue(part));
+                } else if (hasLocalName(part, "resources")) {
+                    readBlock(record, part);
+                }
+        }
+    }
+
     const Table& table_;
     mutable PickedValues picked_;
     mutable QStringList unnamed_;
     int columns_;
 };
 
-} // namespace
-
-namespace {
-
-/// The rates of a file before 4.6, whose layout names its cells without a prefix: a record a row.
-void readUnprefixedRates(RatesRecords& records, const Table& table, XmlNode element) {
-    const std::pair<const char*, const char*> cells[] = {{"specialPurpose", "specialPurpose"},
-                                                         {"farm", "farm"},
-                                                         {"tree", "tree"},
-                                                         {"area", "row/area"},
-                                                         {"age", "row/age"},
-                                                         {"bonitet", "bonitet"},
-                                                         {"completeness", "completeness"},
-                                                         {"volume", "row/volume"},
-                                                         {"ripeAndOverripe", "row/ripeAndOverripe"},
-                                                         {"growth", "row/growth"},
-                                                         {"composition", "row/composition"}};
-    std::vector<int> columns;
-    for (const auto& [name, part] : cells) {
-        int found = -1;
-        for (int index = 0; index < table.columnCount() && found < 0; ++index)
-            if (table.column(index).XSDPath.contains(QLatin1String(part)))
-                found = index;
-        columns.push_back(found);
-    }
+/// The rates of a file before 4.6, whose layout names its cells without a prefix: a record a row, its cells where
+/// their writer puts them.
+void readUnprefixedRates(RatesRecords& records, const Table& table, XmlNode element, const QString& version) {
+    const std::vector<CellPlace> places = writerPlaces(table, ratesRows(), {}, version);
     int number = 0;
     for (const XmlNode& row : rowsOf(element, "row")) {
         Row& record = records.add();
         records.put(record, 0, QString::number(++number));
-        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-            for (size_t cell = 0; cell < std::size(cells); ++cell)
-                if (columns[cell] >= 0 && hasLocalName(child, cells[cell].first))
-                    records.put(record, columns[cell],
-                                cell == 0 || cell == 2 ? elementValue(child)
-                                : cell == 5            ? rateClass(child, false)
-                                : cell == 6            ? rateClass(child, true)
-                                                       : textOf(child));
+        for (const CellPlace& place : places)
+            if (const XmlNode cell = cellElement(row, place.element)) {
+                const RateCell* rate = blockCell(cell);
+                records.put(record, place.column, rate ? blockValue(*rate, cell) : elementValue(cell));
+            }
     }
 }
 
@@ -334,49 +302,23 @@ void readRatesByPurpose(RatesRecords& records, XmlNode element) {
     XmlNode purposes, plotFarms, plotTotals;
     if (const XmlNode tableElement = childByLocalName(element, "table"))
         for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "specialPurposeInfo"))
+            if (hasLocalName(child, rateLevels[0].list))
                 purposes = child;
-            else if (hasLocalName(child, "farmInfo"))
+            else if (hasLocalName(child, rateLevels[1].list))
                 plotFarms = child;
             else if (hasLocalName(child, "resources"))
                 plotTotals = child;
         }
-    QString purpose;
-    for (const XmlNode& group : rowsOf(purposes ? purposes : element, "row")) {
-        // So does a special purpose, the three and any other.
-        purpose.clear();
-        XmlNode totals;
-        const size_t groupRecord = records.records_.size();
-        records.add();
-        for (XmlNode child = group.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "specialPurpose")) {
-                purpose = textOf(child);
-                records.put(records.records_[groupRecord], 1, purpose);
-            } else if (hasLocalName(child, "resources")) {
-                totals = child;
-            } else if (hasLocalName(child, "farmInfo")) {
-                records.readFarms(child, purpose);
-            }
-        }
-        if (totals) {
-            Row& record = records.add();
-            records.put(record, 1, purpose + QString::fromUtf8(" всего:"));
-            records.ReadTaxationRatesResources(record, totals);
-        }
-    }
+    // The plot's farms keep the special purpose last read.
+    QStringList keys{QString(), QString()};
+    records.readLevel(purposes ? purposes : element, 0, keys);
     // The plot's total stands twice, before and after its breakdown by farm, as its writer reads it.
-    if (plotTotals) {
-        Row& record = records.add();
-        records.put(record, 1, QString::fromUtf8("Всего на лесном участке"));
-        records.ReadTaxationRatesResources(record, plotTotals);
-    }
+    if (plotTotals)
+        records.addTotals(QString::fromUtf8(plotCaption), plotTotals);
     if (plotFarms)
-        records.readFarms(plotFarms, purpose);
-    if (plotTotals) {
-        Row& record = records.add();
-        records.put(record, 1, QString::fromUtf8("ВСЕГО"));
-        records.ReadTaxationRatesResources(record, plotTotals);
-    }
+        records.readLevel(plotFarms, 1, keys);
+    if (plotTotals)
+        records.addTotals(QString::fromUtf8(lastCaption), plotTotals);
 }
 
 } // namespace
@@ -387,7 +329,7 @@ bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, 
         return false;
     RatesRecords records(*table);
     if (context.ImportVersion < QLatin1String("4.6")) {
-        readUnprefixedRates(records, *table, element);
+        readUnprefixedRates(records, *table, element, context.ImportVersion);
     } else {
         readRatesByPurpose(records, element);
         const bool perUnit = control.document().settings.checkPol;

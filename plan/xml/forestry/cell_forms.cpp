@@ -53,7 +53,7 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
     if (value == Value::Named)
         return parent.addChild(element).setAttr("name", namePart(text));
     const XmlNode written = parent.addChild(element);
-    if (empty)
+    if (empty && when != When::Named)
         return written;
     switch (value) {
     case Value::Classifier:
@@ -76,6 +76,9 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         break;
     case Value::NamePart:
         written.setText(namePart(text));
+        break;
+    case Value::TrimmedName:
+        written.setText(Trim(namePart(text)));
         break;
     case Value::Purpose:
         written.setText(namePart(text));

@@ -21,6 +21,7 @@ enum class Value {
     Measure,       ///< as RawClassifier, but the code "0" is not written
     CodeName,      ///< id and name; without "=" both hold the whole text
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
+    TrimmedName,   ///< the same, trimmed again
     Named,         ///< the same as the attribute name; with Always an empty cell gives an empty name
     General,       ///< always an element: the number in the general form, or nothing where the cell holds none
     Date,          ///< a date typed as day.month.year, in the schema's form; one that is no date as typed, and named
@@ -48,6 +49,7 @@ enum class Value {
 enum class When {
     Always,   ///< in every row; its text or attributes only for a filled cell
     NonEmpty, ///< only for a filled cell
+    Named,    ///< in every row, and a classifier form names an empty cell with an empty name
 };
 
 /// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the

@@ -7,45 +7,81 @@
 namespace kivo::forest {
 namespace {
 
-constexpr auto protective = "Защитные леса";
+// The area and the percent of each group; the whole's percent is 100.
+constexpr Sum shareFigures[] = {{"ns6:area", at(2), Figure::Rounded, 6}, {"ns6:percent", at(3)}};
+constexpr Sum wholeFigures[] = {{"ns6:area", at(2), Figure::Rounded, 6}, {"ns6:percent", {}, Figure::Fixed, 0, "100"}};
+constexpr Sums shares{"ns6:resources", shareFigures};
 
-struct Share {
-    double area = 0;
-    double percent = 0;
+QString numberedGroup(const QString& category) {
+    return ProtectionGroupCaption(category, "4.6");
+}
+QString group(const QString& category) {
+    return ProtectionGroupCaption(category, "4.7");
+}
+
+// A special purpose outside the three keeps its own name, so that a file that gives another one (the schema takes any
+// text) is not written back with an empty one. The protective forests are divided by the groups of their categories.
+constexpr Column purposeKeys[] = {
+    {"ns6:specialPurpose", at(0), Value::Text, When::Always, any, nullptr, {}, {}, purposeKey}};
+constexpr Column groupKeys[] = {
+    {"ns6:group", at(1), Value::Text, When::Always, before("4.7"), nullptr, {}, {}, numberedGroup},
+    {"ns6:group", at(1), Value::Text, When::Always, since("4.7"), nullptr, {}, {}, group},
 };
+constexpr Column categoryKeys[] = {{"ns6:protectionCategory", at(1), Value::Measure}};
+constexpr Level distributionLevels[] = {
+    {.list = "ns6:specialPurposeInfo",
+     .row = "ns6:row",
+     .keys = purposeKeys,
+     .sums = shares,
+     .skipEmpty = false,
+     .restIsRecord = true},
+    {.list = "ns6:groupInfo",
+     .row = "ns6:row",
+     .keys = groupKeys,
+     .sums = shares,
+     .sumsAt = SumsAt::AfterBelow,
+     .under = "Защитные леса"},
+    {"ns6:protectionCategoryInfo", "ns6:row", categoryKeys, shares},
+};
+constexpr Sums distributionTotals[] = {{"ns6:resources", wholeFigures}};
 
-/// Area rounded to six places and percent as summed.
-void writeShare(XmlNode parent, const std::vector<Share>& shares, const Rows& rows) {
-    Share total;
-    for (const int row : rows) {
-        total.area += shares[row].area;
-        total.percent += shares[row].percent;
-    }
-    const XmlNode resources = parent.addChild("ns6:resources");
-    addRounded(resources, "ns6:area", total.area, 6);
-    addNumber(resources, "ns6:percent", total.percent);
+/// A record counts only with an area and a percent.
+bool holdsShare(const Numbers& numbers, int record) {
+    return numbers.cell(record, 2) > 0 && numbers.cell(record, 3) > 0;
 }
 
 // The eleven land categories, in the agency's order, from the third column on.
-constexpr const char* landCategories[] = {"totalArea",
-                                          "landCoveredForest",
-                                          "forestCrops",
-                                          "forestPlantations",
-                                          "landNotCoveredForest",
-                                          "forestLand",
-                                          "roads",
-                                          "glades",
-                                          "swamps",
-                                          "other",
-                                          "notForestLand"};
-
-void WriteLandTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    int column = 2;
-    for (const char* category : landCategories)
-        addNumber(resources, QString("ns5:") + category, numbers.sum(rows, column++));
-}
+constexpr Sum landFigures[] = {{"ns5:totalArea", at(2)},
+                               {"ns5:landCoveredForest", at(3)},
+                               {"ns5:forestCrops", at(4)},
+                               {"ns5:forestPlantations", at(5)},
+                               {"ns5:landNotCoveredForest", at(6)},
+                               {"ns5:forestLand", at(7)},
+                               {"ns5:roads", at(8)},
+                               {"ns5:glades", at(9)},
+                               {"ns5:swamps", at(10)},
+                               {"ns5:other", at(11)},
+                               {"ns5:notForestLand", at(12)}};
+constexpr Sums landTotals[] = {{"ns5:resources", landFigures}};
+constexpr Column landKeys[] = {
+    {"ns5:specialPurpose", contains("row/specialPurpose"), Value::Text, When::Always, any, nullptr, {}, {}, nameKey},
+    {"ns5:protectionCategory",
+     contains("row/protectionCategory"),
+     Value::Text,
+     When::NonEmpty,
+     any,
+     nullptr,
+     {},
+     {},
+     nameKey},
+};
+constexpr Level landLevels[] = {{"ns5:specialPurposeInfo", "ns5:row", landKeys, landTotals[0]}};
+constexpr Grouping landGroups{.before = landTotals, .levels = landLevels};
 
 } // namespace
+
+const Grouping distributionGroups{
+    .before = {}, .levels = distributionLevels, .after = distributionTotals, .counts = holdsShare};
 
 QString ProtectionGroupCaption(const QString& category, const QString& version) {
     const CodeName coded(category);
@@ -65,86 +101,12 @@ QString ProtectionGroupCaption(const QString& category, const QString& version) 
 }
 
 void WriteDSP(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section =
-        openSection(run, node, out, {TableForm::Always, "ns4:", true, false, false, /*checksFirst=*/true});
-    if (section.stopped)
-        return;
-    const QString version = formatVersion(run);
-    const Numbers numbers(run, section);
-    std::vector<Share> shares(section.rowCount());
-    QStringList captions, groups, categories;
-    Rows counted;
-    for (int row = 0; row < section.rowCount(); ++row) {
-        // A special purpose outside the three keeps its own name, so that a file that gives another one (the
-        // schema takes any text) is not written back with an empty one.
-        const QString typed = Trim(rawText(section, row, 0));
-        const QString caption = specialPurposeCaption(typed);
-        captions << (caption.isEmpty() ? nameKey(typed) : caption);
-        categories << (captions.last() == protective ? Trim(rawText(section, row, 1)) : QString());
-        groups << ProtectionGroupCaption(categories.last(), version);
-        shares[row] = {numbers.cell(row, 2), numbers.cell(row, 3)};
-        // A record counts only with an area and a percent.
-        if (shares[row].area > 0 && shares[row].percent > 0)
-            counted.push_back(row);
-    }
-
-    const XmlNode purposes = section.rows.addChild("ns6:specialPurposeInfo");
-    for (const Group& purpose : groupBy(
-             counted, [&](int row) { return captions[row]; }, false)) {
-        const XmlNode purposeRow = purposes.addChild("ns6:row");
-        purposeRow.addChild("ns6:specialPurpose", purpose.key);
-        writeShare(purposeRow, shares, purpose.rows);
-        const XmlNode groupInfo = purposeRow.addChild("ns6:groupInfo");
-        for (const Group& group : groupBy(purpose.rows, [&](int row) { return groups[row]; })) {
-            const XmlNode groupRow = groupInfo.addChild("ns6:row");
-            groupRow.addChild("ns6:group", group.key);
-            const XmlNode categoryInfo = groupRow.addChild("ns6:protectionCategoryInfo");
-            for (const Group& category : groupBy(group.rows, [&](int row) { return categories[row]; })) {
-                const XmlNode categoryRow = categoryInfo.addChild("ns6:row");
-                const XmlNode element = categoryRow.addChild("ns6:protectionCategory");
-                const CodeName coded(category.key);
-                if (coded.codeOrText() != "0")
-                    element.setAttr("id", coded.codeOrText());
-                element.setAttr("name", coded.name());
-                writeShare(categoryRow, shares, category.rows);
-            }
-            writeShare(groupRow, shares, group.rows);
-        }
-    }
-    const XmlNode resources = section.rows.addChild("ns6:resources");
-    double area = 0;
-    for (const int row : counted)
-        area += shares[row].area;
-    addRounded(resources, "ns6:area", area, 6);
-    resources.addChild("ns6:percent", "100");
+    writeGrouped(run, node, out, {TableForm::Always, "ns4:", true, false, false, /*checksFirst=*/true},
+                 distributionGroups);
 }
 
 void WriteLandDistribution(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::None, "", true, true, /*emptyMode=*/true});
-    if (section.stopped)
-        return;
-    const Found purpose = findColumn(run, section, "row/specialPurpose");
-    const Found category = findColumn(run, section, "row/protectionCategory");
-    const auto name = [&](int row, const Found& column) {
-        const QString text = cellText(section, row, column);
-        const CodeName coded(text);
-        return coded.paired() ? Trim(coded.name()) : text;
-    };
-    const Numbers numbers(run, section);
-    const Rows rows = allRows(section);
-    WriteLandTotals(numbers, rows, section.rows.addChild("ns5:resources"));
-    const XmlNode info = section.rows.addChild("ns5:specialPurposeInfo");
-    const auto key = [&](int row) {
-        const QString first = name(row, purpose);
-        return first.isEmpty() ? QString() : first + QChar(0x1f) + name(row, category);
-    };
-    for (const Group& group : groupBy(rows, key)) {
-        const XmlNode row = info.addChild("ns5:row");
-        row.addChild("ns5:specialPurpose", textBefore(group.key, QChar(0x1f)));
-        if (const QString text = textAfter(group.key, QChar(0x1f)); !text.isEmpty())
-            row.addChild("ns5:protectionCategory", text);
-        WriteLandTotals(numbers, group.rows, row.addChild("ns5:resources"));
-    }
+    writeGrouped(run, node, out, {TableForm::None, "", true, true, /*emptyMode=*/true}, landGroups);
 }
 
 } // namespace kivo::forest

@@ -4,6 +4,9 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 
+#include <algorithm>
+#include <map>
+
 namespace kivo::forest {
 
 std::vector<Group> groupBy(const Rows& rows, const std::function<QString(int row)>& key, bool skipEmpty) {
@@ -111,6 +114,248 @@ QString specialPurposeCaption(const QString& text) {
     if (text.contains(QString("езерв")))
         return "Резервные леса";
     return {};
+}
+
+} // namespace kivo::forest
+
+namespace kivo::forest {
+
+QString purposeKey(const QString& cell) {
+    const QString caption = specialPurposeCaption(cell);
+    return caption.isEmpty() ? nameKey(cell) : caption;
+}
+
+namespace {
+
+bool isSet(const Look& look) {
+    return look.find == Find::Index ? look.index >= 0 : *look.part != '\0';
+}
+
+/// A group whose records all leave the column empty or "-" names none of them.
+bool namesOne(const Section& section, const Rows& rows, int column) {
+    for (const int row : rows)
+        if (const QString text = Trim(rawText(section, row, column)); !text.isEmpty() && text != "-")
+            return true;
+    return false;
+}
+
+/// A grouping at work on one section: each column found once.
+class GroupWriter {
+public:
+    GroupWriter(TObjXML& run, const Section& section, const Grouping& spec)
+        : run_(run), section_(section), spec_(spec), numbers_(run, section), version_(formatVersion(run)) {}
+
+    void write() {
+        Rows rows;
+        for (const int row : allRows(section_))
+            if (!spec_.counts || spec_.counts(numbers_, row))
+                rows.push_back(row);
+        for (const Sums& sums : spec_.before)
+            writeSums(sums, rows, section_.rows);
+        if (!spec_.levels.empty())
+            writeLevel(0, rows, section_.rows, {});
+        if (spec_.again >= 0) {
+            const XmlNode list = section_.rows.addChild(spec_.levels[spec_.again].list);
+            for (const auto& [group, first] : again_)
+                writeRow(spec_.again, group, first, list);
+        }
+        for (const Sums& sums : spec_.after)
+            writeSums(sums, rows, section_.rows);
+    }
+
+    /// The empty table: zeros in every sum, and the one row of the empty key where there is one.
+    void writeEmpty() const {
+        for (const Sums& sums : spec_.before)
+            writeZeros(sums, section_.rows);
+        if (!spec_.levels.empty()) {
+            const Level& level = spec_.levels.front();
+            const XmlNode list = section_.rows.addChild(level.list);
+            if (spec_.emptyKey) {
+                const XmlNode row = list.addChild(level.row);
+                if (level.sumsAt == SumsAt::BeforeKeys)
+                    writeZeros(level.sums, row);
+                row.addChild(level.keys.front().element, spec_.emptyKey);
+                if (level.sumsAt == SumsAt::AfterKeys)
+                    writeZeros(level.sums, row);
+                if (spec_.levels.size() > 1)
+                    row.addChild(spec_.levels[1].list);
+                if (level.sumsAt == SumsAt::AfterBelow)
+                    writeZeros(level.sums, row);
+            }
+        }
+        for (const Sums& sums : spec_.after)
+            writeZeros(sums, section_.rows);
+    }
+
+private:
+    const Found& found(const Look& look) {
+        const auto known = found_.find(&look);
+        if (known != found_.end())
+            return known->second;
+        return found_.emplace(&look, findColumn(run_, section_, look)).first->second;
+    }
+
+    QString keyText(const Column& key, int record) {
+        const Found& column = found(key.look);
+        const QString cell = key.look.asTyped ? rawText(section_, record, column) : cellText(section_, record, column);
+        return key.shown ? key.shown(cell) : cell;
+    }
+
+    /// The record's key at a level: its keys joined, or empty where the first is.
+    QString groupKey(const Level& level, int record) {
+        QString key;
+        bool first = true;
+        for (const Column& column : level.keys) {
+            if (!column.versions.admits(version_))
+                continue;
+            const QString text = keyText(column, record);
+            if (first && text.isEmpty() && level.skipEmpty)
+                return {};
+            key += (first ? QString() : QString(QChar(0x1f))) + text;
+            first = false;
+        }
+        return key;
+    }
+
+    void writeLevel(int index, const Rows& rows, XmlNode parent, const QString& outerKey) {
+        const Level& level = spec_.levels[index];
+        const XmlNode list = parent.addChild(level.list);
+        if (level.under && outerKey != QString::fromUtf8(level.under))
+            return;
+        if (level.eachRecord)
+            return writeRecordRows(level, rows, list);
+        for (const Group& group : groupBy(
+                 rows, [&](int record) { return groupKey(level, record); }, level.skipEmpty)) {
+            if (index == spec_.again)
+                again_.emplace_back(group, index == 0 ? group.key : outerKey);
+            writeRow(index, group, index == 0 ? group.key : outerKey, list);
+        }
+    }
+
+    void writeRecordRows(const Level& level, const Rows& rows, XmlNode list) {
+        Section records = section_;
+        records.rows = list;
+        writeRecords(
+            run_, records, {{}, level.keys, level.row},
+            [&](int record, XmlNode row) {
+                if (level.sums.block || !level.sums.figures.empty())
+                    writeSums(level.sums, {record}, row);
+            },
+            &rows);
+    }
+
+    void writeRow(int index, const Group& group, const QString& outerKey, XmlNode list) {
+        const Level& level = spec_.levels[index];
+        const XmlNode row = list.addChild(level.row);
+        if (level.sumsAt == SumsAt::BeforeKeys)
+            writeSums(level.sums, group.rows, row);
+        for (const Column& key : level.keys)
+            if (key.versions.admits(version_))
+                writeCell(run_, row, key.element, keyText(key, group.rows.front()), key.value, key.when,
+                          found(key.look));
+        if (level.sumsAt == SumsAt::AfterKeys)
+            writeSums(level.sums, group.rows, row);
+        if (index + 1 < int(spec_.levels.size())) {
+            if (level.listsIf < 0 || namesOne(section_, group.rows, level.listsIf))
+                writeLevel(index + 1, group.rows, row, outerKey);
+            else
+                row.addChild(spec_.levels[index + 1].list);
+        }
+        if (level.sumsAt == SumsAt::AfterBelow)
+            writeSums(level.sums, group.rows, row);
+    }
+
+    double sum(const Sum& figure, const Rows& rows) { return numbers_.sum(rows, found(figure.look).index); }
+
+    void writeSums(const Sums& sums, const Rows& rows, XmlNode row) {
+        XmlNode block = row;
+        if (sums.block && !(block = row.child(sums.block)))
+            block = row.addChild(sums.block);
+        double total = 0, weighted = 0, shared = 0;
+        int place = 0;
+        for (const Sum& figure : sums.figures)
+            if (figure.figure == Figure::Share)
+                shared += sum(figure, rows);
+        for (const Sum& figure : sums.figures) {
+            const int column = isSet(figure.look) ? found(figure.look).index : -1;
+            switch (sums.typed ? Figure::Typed : figure.figure) {
+            case Figure::Sum: {
+                const double value = sum(figure, rows);
+                total += value;
+                weighted += ++place * value;
+                addNumber(block, figure.element, value);
+                break;
+            }
+            case Figure::Rounded:
+                addRounded(block, figure.element, sum(figure, rows), figure.decimals);
+                break;
+            case Figure::AtMost100:
+                addNumber(block, figure.element, std::min(100.0, sum(figure, rows)));
+                break;
+            case Figure::Filled:
+                if (std::ranges::all_of(rows, [&](int record) { return numbers_.blank(record, column); }))
+                    block.addChild(figure.element);
+                else
+                    addNumber(block, figure.element, sum(figure, rows));
+                break;
+            case Figure::Typed:
+                if (numbers_.blank(rows.front(), column))
+                    block.addChild(figure.element);
+                else if (const std::optional<double> value = numbers_.tryCell(rows.front(), column))
+                    addNumber(block, figure.element, *value);
+                else
+                    block.addChild(figure.element, Trim(rawText(section_, rows.front(), column)));
+                break;
+            case Figure::Fixed:
+                block.addChild(figure.element, figure.text);
+                break;
+            case Figure::Total:
+                addNumber(block, figure.element, total);
+                break;
+            case Figure::Middle:
+                block.addChild(figure.element, total > 0 ? QString::number(Round(weighted / total)) : "0");
+                break;
+            case Figure::Share:
+                block.addChild(figure.element,
+                               shared > 0 ? rounded(sum(figure, rows) * 100 / shared, figure.decimals) : "0");
+                break;
+            }
+        }
+    }
+
+    static void writeZeros(const Sums& sums, XmlNode row) {
+        const XmlNode block = sums.block ? row.addChild(sums.block) : row;
+        for (const Sum& figure : sums.figures)
+            block.addChild(figure.element, figure.figure == Figure::Fixed ? figure.text : "0");
+    }
+
+    TObjXML& run_;
+    const Section& section_;
+    const Grouping& spec_;
+    const Numbers numbers_;
+    const QString version_;
+    std::map<const Look*, Found> found_;
+    std::vector<std::pair<Group, QString>> again_; ///< the rows of the level written again, with their first key
+};
+
+} // namespace
+
+void writeGrouping(TObjXML& run, const Section& section, const Grouping& spec) {
+    GroupWriter(run, section, spec).write();
+}
+
+bool writeGrouped(TObjXML& run, XmlNode descNode, XmlNode outNode, const Entry& entry, const Grouping& spec,
+                  std::span<const Column> flat) {
+    const Section section = openSection(run, descNode, outNode, entry);
+    if (section.stopped)
+        return false;
+    if (section.emptyWanted && spec.emptyTable)
+        GroupWriter(run, section, spec).writeEmpty();
+    else if (!flat.empty() && !isFrom(run, "4.6"))
+        writeRows(run, section, flat);
+    else
+        writeGrouping(run, section, spec);
+    return true;
 }
 
 } // namespace kivo::forest

@@ -10,11 +10,6 @@ namespace {
 
 constexpr auto filled = When::NonEmpty;
 
-// Protection measures: the total and the annual volume of seven kinds, in the agency's order and spelling.
-constexpr const char* preventionMeasures[] = {"treatmentTtrees",     "pesticideApplication", "fertilizerUse",
-                                              "improvingConditions", "habitatProtection",    "sowing",
-                                              "usePheromones"};
-
 constexpr Column preventionRowColumns[] = {
     {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::Purpose, filled, onlyOld},
     {"specialPurpose", contains("/prevention/row/specialPurpose"), Value::NamePart, filled, notOld},
@@ -35,125 +30,51 @@ constexpr Column preventionRowColumns[] = {
     {"usePheromonesAnnual", contains("usePheromones/annualVolume"), Value::Number},
 };
 
-/// Element names with their prefix, made once: the sums of every group and record use them.
-using Names = std::vector<QByteArray>;
-Names prefixed(const char* prefix, const QStringList& names) {
-    Names result;
-    for (const QString& name : names)
-        result.push_back((prefix + name).toUtf8());
-    return result;
-}
-
-/// The quantities of a grouped measure's resources blocks: their element, their children's names, their first column.
-struct Quantities {
-    const char* resources;
-    Names names;
-    int first;
-
-    /// The block of the sums over the rows under `parent`; zeros when `numbers` is null. A quantity that every row
-    /// leaves empty has no sum and stays empty, as the schema's texts allow.
-    void sums(const Numbers* numbers, const Rows& rows, XmlNode parent) const {
-        const XmlNode block = parent.addChild(resources);
-        for (int index = 0; index < int(names.size()); ++index)
-            if (!numbers)
-                block.addChild(names[index].constData(), "0");
-            else if (std::ranges::all_of(rows, [&](int row) { return numbers->blank(row, first + index); }))
-                block.addChild(names[index].constData());
-            else
-                addNumber(block, names[index].constData(), numbers->sum(rows, first + index));
-    }
-
-    /// A record's own quantities as typed: an empty cell stays empty and a text that is no number stays that text, as
-    /// the schema's texts allow; only the sums take it for 0, and say so.
-    void own(const Section& section, const Numbers& numbers, int row, XmlNode block) const {
-        for (int index = 0; index < int(names.size()); ++index)
-            if (numbers.blank(row, first + index))
-                block.addChild(names[index].constData());
-            else if (const std::optional<double> value = numbers.tryCell(row, first + index))
-                addNumber(block, names[index].constData(), *value);
-            else
-                block.addChild(names[index].constData(), Trim(rawText(section, row, first + index)));
-    }
-};
-
-/// A measure grouped by one key: the sums of all records, then for each key, in the order of its first record, a row
-/// with its sums, its key and the list of its records, each a row of its own quantities.
-struct Grouped {
-    const Quantities& quantities;
-    const char* groups; ///< the list of the groups, whose prefix their rows share
-    Look key;           ///< the cell whose name part groups the records
-    const char* keyElement;
-    const char* records;  ///< a group's list of its records
-    int last;             ///< the last column that the grid must have
-    int named;            ///< a group whose records all leave this column empty or "-" lists none; -1 for none
-    TableSpec record;     ///< a record's row, whose container of the quantities' element takes its own
-    const char* emptyKey; ///< the key of the one group of zeros that an empty table holds
-
-    /// The empty table: zeros in all, and one group of zeros.
-    void emptyTable(XmlNode table) const {
-        quantities.sums(nullptr, {}, table);
-        const XmlNode row = table.addChild(groups).addChild(QString(groups).section(':', 0, 0) + ":row");
-        quantities.sums(nullptr, {}, row);
-        row.addChild(keyElement, emptyKey);
-        row.addChild(records);
-    }
-};
-
-/// A group whose records all leave the column empty or "-" lists none of them.
-bool namesOne(const Section& section, const Rows& rows, int column) {
-    for (const int row : rows)
-        if (const QString text = Trim(rawText(section, row, column)); !text.isEmpty() && text != "-")
-            return true;
-    return false;
-}
-
-void writeGroups(TObjXML& run, const Section& section, const Grouped& spec) {
-    const Found key = findColumn(run, section, spec.key);
-    findColumn(run, section, at(spec.last));
-    const Numbers numbers(run, section);
-    const Rows rows = allRows(section);
-    spec.quantities.sums(&numbers, rows, section.rows);
-    const XmlNode groups = section.rows.addChild(spec.groups);
-    const QString row = QString(spec.groups).section(':', 0, 0) + ":row";
-    const auto own = [&](int record, XmlNode item) {
-        spec.quantities.own(section, numbers, record, item.child(spec.quantities.resources));
-    };
-    for (const Group& group : groupBy(rows, [&](int record) { return nameKey(cellText(section, record, key)); })) {
-        const XmlNode element = groups.addChild(row);
-        spec.quantities.sums(&numbers, group.rows, element);
-        element.addChild(spec.keyElement, group.key);
-        Section records = section;
-        records.rows = element.addChild(spec.records);
-        if (spec.named < 0 || namesOne(section, group.rows, spec.named))
-            writeRecords(run, records, spec.record, own, &group.rows);
-    }
-}
-
-Names preventionNames() {
-    QStringList measures;
-    for (const char* measure : preventionMeasures)
-        measures << measure << QString(measure) + "Annual";
-    return prefixed("ns9:", measures);
-}
+constexpr auto filledSum = Figure::Filled;
 
 // The grouped prevention: its fourteen quantities in the columns from 2 on, by special purpose.
-const Quantities prevention{"ns9:resources", preventionNames(), 2};
+constexpr Sum preventionFigures[] = {
+    {"ns9:treatmentTtrees", at(2), filledSum},
+    {"ns9:treatmentTtreesAnnual", at(3), filledSum},
+    {"ns9:pesticideApplication", at(4), filledSum},
+    {"ns9:pesticideApplicationAnnual", at(5), filledSum},
+    {"ns9:fertilizerUse", at(6), filledSum},
+    {"ns9:fertilizerUseAnnual", at(7), filledSum},
+    {"ns9:improvingConditions", at(8), filledSum},
+    {"ns9:improvingConditionsAnnual", at(9), filledSum},
+    {"ns9:habitatProtection", at(10), filledSum},
+    {"ns9:habitatProtectionAnnual", at(11), filledSum},
+    {"ns9:sowing", at(12), filledSum},
+    {"ns9:sowingAnnual", at(13), filledSum},
+    {"ns9:usePheromones", at(14), filledSum},
+    {"ns9:usePheromonesAnnual", at(15), filledSum},
+};
+constexpr Column preventionPurpose[] = {{"ns9:specialPurpose",
+                                         contains("/prevention/row/specialPurpose"),
+                                         Value::Text,
+                                         When::Always,
+                                         any,
+                                         nullptr,
+                                         {},
+                                         {},
+                                         nameKey}};
 constexpr Column preventionRecord[] = {
     {"ns9:location", typedAt(1), Value::Location, filled},
     {"ns9:resources", {}, Value::Container},
 };
-const Grouped preventionGroups{prevention,
-                               "ns9:specialPurposeInfo",
-                               contains("/prevention/row/specialPurpose"),
-                               "ns9:specialPurpose",
-                               "ns9:locationInfo",
-                               15,
-                               -1,
-                               {{}, preventionRecord, "ns9:row"},
-                               "Эксплуатационные леса"};
+constexpr Sums preventionTotals[] = {{"ns9:resources", preventionFigures}};
+constexpr Level preventionLevels[] = {
+    {"ns9:specialPurposeInfo", "ns9:row", preventionPurpose, preventionTotals[0], SumsAt::BeforeKeys},
+    {"ns9:locationInfo", "ns9:row", preventionRecord, {"ns9:resources", preventionFigures, true}, {}, true},
+};
+constexpr Grouping preventionGroups{
+    .before = preventionTotals, .levels = preventionLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
 
 // Sanitary and recreational measures: area and volumes in the columns 3 to 6, by special purpose.
-const Quantities sanitary{"ns10:resources", prefixed("ns10:", {"area", "volume", "liquidVolume", "businessVolume"}), 3};
+constexpr Sum sanitaryFigures[] = {{"ns10:area", at(3), filledSum},
+                                   {"ns10:volume", at(4), filledSum},
+                                   {"ns10:liquidVolume", at(5), filledSum},
+                                   {"ns10:businessVolume", at(6), filledSum}};
 
 constexpr Column sanitaryRowColumns[] = {
     {"sanritaryRecreationalMeasure", contains("row/sanritaryRecreationalMeasure"), Value::RawClassifier, filled},
@@ -167,6 +88,8 @@ constexpr Column sanitaryRowColumns[] = {
     {"rationale", contains("row/rationale"), Value::Text, filled},
 };
 
+constexpr Column sanitaryPurpose[] = {
+    {"ns10:specialPurpose", contains("row/specialPurpose"), Value::Text, When::Always, any, nullptr, {}, {}, nameKey}};
 constexpr Column sanitaryRecord[] = {
     {"ns10:sanritaryRecreationalMeasure", typedAt(0), Value::RawClassifier},
     {"ns10:location", typedAt(2), Value::Location, filled},
@@ -174,26 +97,44 @@ constexpr Column sanitaryRecord[] = {
     {"ns10:year", contains("row/year"), Value::Number},
     {"ns10:rationale", contains("row/rationale")},
 };
-const Grouped sanitaryGroups{sanitary,
-                             "ns10:specialPurposeInfo",
-                             contains("row/specialPurpose"),
-                             "ns10:specialPurpose",
-                             "ns10:sanritaryRecreationalMeasureInfo",
-                             6,
-                             0,
-                             {{}, sanitaryRecord, "ns10:row"},
-                             "Эксплуатационные леса"};
+constexpr Sums sanitaryTotals[] = {{"ns10:resources", sanitaryFigures}};
+constexpr Level sanitaryLevels[] = {
+    {.list = "ns10:specialPurposeInfo",
+     .row = "ns10:row",
+     .keys = sanitaryPurpose,
+     .sums = sanitaryTotals[0],
+     .sumsAt = SumsAt::BeforeKeys,
+     .listsIf = 0},
+    {"ns10:sanritaryRecreationalMeasureInfo",
+     "ns10:row",
+     sanitaryRecord,
+     {"ns10:resources", sanitaryFigures, true},
+     {},
+     true},
+};
+constexpr Grouping sanitaryGroups{
+    .before = sanitaryTotals, .levels = sanitaryLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
 
 // Forest care: area and annual area in the columns 2 and 3, by farm.
-const Quantities care{"ns12:resources", prefixed("ns12:", {"area", "annualArea"}), 2};
+constexpr Sum careFigures[] = {{"ns12:area", at(2), filledSum}, {"ns12:annualArea", at(3), filledSum}};
+constexpr Column careFarm[] = {
+    {"ns12:farm", contains("row/farm"), Value::Text, When::Always, any, nullptr, {}, {}, nameKey}};
 constexpr Column careRecord[] = {
     {"ns12:tree", typedAt(1), Value::RawClassifier},
     {"ns12:typeCare", contains("row/typeCare")},
     {"ns12:resources", {}, Value::Container},
 };
-const Grouped careGroups{
-    care,     "ns12:farmInfo", contains("row/farm"), "ns12:farm", "ns12:treeInfo", 3, 1, {{}, careRecord, "ns12:row"},
-    "Хвойное"};
+constexpr Sums careTotals[] = {{"ns12:resources", careFigures}};
+constexpr Level careLevels[] = {
+    {.list = "ns12:farmInfo",
+     .row = "ns12:row",
+     .keys = careFarm,
+     .sums = careTotals[0],
+     .sumsAt = SumsAt::BeforeKeys,
+     .listsIf = 1},
+    {"ns12:treeInfo", "ns12:row", careRecord, {"ns12:resources", careFigures, true}, {}, true},
+};
+constexpr Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
 
 // Reforestation by method, in the agency's order.
 constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
@@ -260,23 +201,23 @@ void writeReforestationTable(TObjXML& run, const Section& section) {
     writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
 }
 
-QStringList localNames(const Quantities& quantities) {
+QStringList localNames(std::span<const Sum> figures) {
     QStringList names;
-    for (const QByteArray& name : quantities.names)
-        names << QString::fromUtf8(name.mid(name.indexOf(':') + 1));
+    for (const Sum& figure : figures)
+        names << QString::fromUtf8(figure.element).section(':', 1);
     return names;
 }
 
 } // namespace
 
 QStringList preventionQuantities() {
-    return localNames(prevention);
+    return localNames(preventionFigures);
 }
 QStringList sanitaryQuantities() {
-    return localNames(sanitary);
+    return localNames(sanitaryFigures);
 }
 QStringList careQuantities() {
-    return localNames(care);
+    return localNames(careFigures);
 }
 std::span<const Column> preventionRows() {
     return preventionRowColumns;
@@ -291,25 +232,10 @@ QStringList reforestationQuantities() {
     return names;
 }
 
-namespace {
-
-/// A grouped measure: its empty table while unticked and empty tables are asked for, its groups from "4.6" (in every
-/// version where it has no rows `before`), before it the rows.
-void writeMeasure(TObjXML& run, XmlNode node, XmlNode out, const Grouped& spec, std::span<const Column> before) {
-    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return spec.emptyTable(section.rows);
-    if (before.empty() || isFrom(run, "4.6"))
-        return writeGroups(run, section, spec);
-    writeRows(run, section, before);
-}
-
-} // namespace
+constexpr Entry measureEntry{TableForm::Numbered, "ns5:", true, true, true};
 
 void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
-    writeMeasure(run, node, out, preventionGroups, preventionRowColumns);
+    writeGrouped(run, node, out, measureEntry, preventionGroups, preventionRowColumns);
 }
 
 void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) {
@@ -317,11 +243,11 @@ void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) 
     // A project of 4.4 and 4.5 names the special purpose without its code.
     if (isProject(run) && isOneOf(run, {"4.4", "4.5"}))
         columns[1].value = Value::NamePart;
-    writeMeasure(run, node, out, sanitaryGroups, columns);
+    writeGrouped(run, node, out, measureEntry, sanitaryGroups, columns);
 }
 
 void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
-    writeMeasure(run, node, out, careGroups, {});
+    writeGrouped(run, node, out, measureEntry, careGroups);
 }
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {

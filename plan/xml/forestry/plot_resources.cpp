@@ -1,9 +1,7 @@
 #include "plan/xml/forestry/plot_resources.h"
 
 #include "framework/core/text.h"
-#include "plan/document/document.h"
 #include "plan/xml/forestry/grouping.h"
-#include "plan/xml/forestry/taxation_rates.h"
 
 namespace kivo::forest {
 namespace {
@@ -139,57 +137,6 @@ void WriteCommodityStructurePDLU(TObjXML& run, XmlNode node, XmlNode out) {
                 WriteCommodityRowResources(section, numbers, tree.rows, treeRow.addChild("ns12:resources"));
             }
         }
-    }
-}
-
-void WriteATR2Empty(XmlNode out) {
-    writeZeroRates(out, atr2Rates);
-    const XmlNode row = out.addChild("ns6:specialPurposeInfo").addChild("ns6:row");
-    row.addChild("ns6:specialPurpose", "Эксплуатационные леса");
-    writeZeroRates(row, atr2Rates);
-    const XmlNode stand = row.addChild("ns6:farmInfo").addChild("ns6:row");
-    stand.addChild("ns6:farm", "Хвойное");
-    stand.addChild("ns6:tree", "-");
-    writeZeroRates(stand, atr2Rates);
-}
-
-void WriteATR2(TObjXML& run, XmlNode node, XmlNode out) {
-    const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
-    if (!control || !control->table())
-        return;
-    if (const TGroupControl* group = run.document.GroupByIndex(control->GroupNumber); group && !group->checked()) {
-        if (run.document.settings.checkEmpty)
-            WriteATR2Empty(out);
-        return;
-    }
-    const Section section = openSection(run, node, out, {TableForm::None, "", true, true});
-    if (section.stopped)
-        return;
-    findColumn(run, section, at(9));
-    // The averages count a number that does not parse as 0; the run names each such cell.
-    const Numbers numbers(run, section);
-    for (const int column : {4, 7, 8, 9})
-        for (int row = 0; row < section.rowCount(); ++row)
-            numbers.tryCell(row, column);
-
-    const std::vector<TForestList> forests = groupForests(section, 0, 1, false);
-    WriteATR2GroupResources(section, allRows(section), out.addChild("ns6:resources"));
-    const XmlNode purposes = out.addChild("ns6:specialPurposeInfo");
-    for (int k = 0; k < 3; ++k) {
-        const Rows rows = purposeRows(forests, k);
-        if (rows.empty())
-            continue;
-        const XmlNode row = purposes.addChild("ns6:row");
-        row.addChild("ns6:specialPurpose", forests[3 * k].mean + " леса");
-        WriteATR2GroupResources(section, rows, row.addChild("ns6:resources"));
-        const XmlNode farms = row.addChild("ns6:farmInfo");
-        for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
-            for (const int record : forests[entry].arrec) {
-                const XmlNode stand = farms.addChild("ns6:row");
-                stand.addChild("ns6:farm", forests[entry].farm);
-                stand.addChild("ns6:tree").setAttr("name", namePart(rawText(section, record, 2)));
-                writeRowRates(section, record, atr2Rates.cells, stand.addChild("ns6:resources"));
-            }
     }
 }
 

@@ -496,6 +496,8 @@ struct Records {
             cell = text(record, entry.also);
         if (cell.isEmpty() && entry.column->fallback)
             cell = entry.column->fallback;
+        if (entry.column->shown)
+            cell = entry.column->shown(cell);
         const Value value = entry.column->value;
         if (value == Value::Decimal4 && !cell.isEmpty() && !TryStrToFloat(cell))
             run.AddError(Format("Таблица «%s», строка %d, столбец «%s»: «%s» не число; в XML записано как есть.",

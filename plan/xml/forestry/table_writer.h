@@ -90,6 +90,7 @@ struct Column {
     Look also = {};  ///< of a container written when filled: a second cell that opens it; of a value, the cell that
                      ///< it takes where its own is empty
     Look needs = {}; ///< a cell without which the element, and all that a container holds, is left out
+    QString (*shown)(const QString& cell) = nullptr; ///< what the element is made of, where it is not the cell's text
 };
 
 /// How a table's Place column finds and writes its location.

@@ -3,9 +3,9 @@
 #include "framework/core/code_name.h"
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
+#include "plan/document/document.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace kivo::forest {
@@ -13,6 +13,40 @@ namespace {
 
 constexpr const char* purposeWords[] = {"Защитные", "Эксплуатационные", "Резервные"};
 constexpr const char* farmWords[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
+
+/// One of the twelve groups of stands: special purpose and farm, or a farm across the whole plot.
+struct TForestList {
+    QString mean; ///< the special purpose's word; empty for the plot's farms
+    QString farm;
+    TIntArray arrec;
+};
+
+/// Sorts the records by their special purpose and farm: entries 3k to 3k+2 are protective, exploitable and reserve
+/// forests (coniferous, hard-leaved, soft-leaved), 9 to 11 the plot's farms, filled only where the rates list them.
+std::vector<TForestList> groupForests(const Section& section, const TaxationRates& spec) {
+    std::vector<TForestList> table;
+    for (const char* purpose : purposeWords)
+        for (const char* farm : farmWords)
+            table.push_back({purpose, farm, {}});
+    for (const char* farm : farmWords)
+        table.push_back({{}, farm, {}});
+    for (int row = 0; row < section.rowCount(); ++row) {
+        const QString purpose = CodeName(rawText(section, row, spec.purpose)).nameOrText();
+        const QString farm = rawText(section, row, spec.farm);
+        for (int entry = 0; entry < (spec.plotFarms ? 12 : 9); ++entry)
+            if ((entry >= 9 || purpose.contains(table[entry].mean)) && farm.contains(table[entry].farm))
+                table[entry].arrec.push_back(row);
+    }
+    return table;
+}
+
+/// The records of special purpose group k, its three farms one after another.
+Rows purposeRows(const std::vector<TForestList>& table, int k) {
+    Rows rows;
+    for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
+        rows.insert(rows.end(), table[entry].arrec.begin(), table[entry].arrec.end());
+    return rows;
+}
 
 /// The classifier form of an untrimmed cell: the parts trimmed, a bare name kept as it stands; "-" when empty.
 void setRated(XmlNode element, const QString& text) {
@@ -22,47 +56,132 @@ void setRated(XmlNode element, const QString& text) {
         setClassifier(element, text, true);
 }
 
-XmlNode addText(XmlNode parent, const char* name, const QString& text) {
-    const XmlNode element = parent.addChild(name);
-    if (!text.isEmpty())
+void writeRowRate(const Section& section, int row, const RateCell& cell, XmlNode resources) {
+    const QString text = rawText(section, row, cell.column);
+    if (cell.form == Rated::Classifier)
+        setRated(resources.addChild(cell.element), text);
+    else if (cell.form == Rated::Composition)
+        resources.addChild(cell.element, Trim(text).isEmpty() ? QString("-") : Trim(text));
+    else if (const XmlNode element = resources.addChild(cell.element); !text.isEmpty())
         element.setText(text);
-    return element;
 }
 
-constexpr RateCell atrCells[] = {
-    {"ns7:area", 9, Rated::Text, "0"},           {"ns7:age", 10, Rated::Text, "0"},
-    {"ns7:bonitet", 11, Rated::Classifier, "-"}, {"ns7:completeness", 12, Rated::Classifier, "-"},
-    {"ns7:volume", 13, Rated::Text, "0"},        {"ns7:ripeAndOverripe", 14, Rated::Text, "0"},
-    {"ns7:growth", 15, Rated::Text, "0"},        {"ns7:composition", 16, Rated::Text, "-"},
-};
-constexpr RateCell atr2Cells[] = {
-    {"ns6:composition", 3, Rated::Composition, "-"},
-    {"ns6:age", 4, Rated::Text, "0"},
-    {"ns6:bonitet", 5, Rated::Classifier, "-"},
-    {"ns6:completeness", 6, Rated::Classifier, "-"},
-    {"ns6:middle", 7, Rated::Text, "0"},
-    {"ns6:ripening", 8, Rated::Text, "0"},
-    {"ns6:ripeAndOverripe", 9, Rated::Text, "0"},
-};
+/// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
+double rateValue(const QString& cell) {
+    const QString text = CodeName(cell).nameOrText();
+    if (const std::optional<double> value = TryStrToFloat(text))
+        return *value;
+    if (text == "5А")
+        return 6;
+    return text == "5Б" ? 7 : 0;
+}
 
-} // namespace
+/// The plain average of a set's cells as the rates hold them, written as the cell's form has it.
+void writeMean(const Section& section, const Rows& rows, const RateCell& cell, XmlNode resources) {
+    double sum = 0;
+    for (const int row : rows)
+        sum += rateValue(rawText(section, row, cell.column));
+    const double mean = sum / double(rows.size());
+    static const QStringList classes{"1", "2", "3", "4", "5", "5А", "5Б"};
+    const QString text = cell.over == Over::Class ? classes[std::clamp(int(Round(mean)), 1, 7) - 1]
+                         : cell.decimals == 0     ? QString::number(Round(mean))
+                                                  : rounded(mean, cell.decimals);
+    if (cell.form == Rated::Classifier)
+        resources.addChild(cell.element).setAttr("name", text);
+    else
+        resources.addChild(cell.element, text);
+}
 
-void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources) {
-    for (const RateCell& cell : cells) {
-        const QString text = rawText(section, row, cell.column);
+QString named(const TaxationRates& spec, const char* element) {
+    return spec.prefix + QString::fromLatin1(element);
+}
+
+/// The block of nothing, its element under `parent`: zeros, and "-" for names and the composition.
+void writeZeroRates(XmlNode parent, const TaxationRates& spec) {
+    const XmlNode resources = parent.addChild(named(spec, "resources"));
+    for (const RateCell& cell : spec.cells)
         if (cell.form == Rated::Classifier)
-            setRated(resources.addChild(cell.element), text);
-        else if (cell.form == Rated::Composition)
-            resources.addChild(cell.element, Trim(text).isEmpty() ? QString("-") : Trim(text));
+            resources.addChild(cell.element).setAttr("name", cell.zero);
         else
-            addText(resources, cell.element, text);
+            resources.addChild(cell.element, cell.zero);
+}
+
+/// A stand's row: its farm's word where the farms are no rows of their own, its tree and its own block.
+void writeStand(const Section& section, const TaxationRates& spec, int record, const QString& farm, XmlNode row) {
+    if (!spec.farmRows)
+        row.addChild(named(spec, "farm"), farm);
+    const QString tree = rawText(section, record, spec.tree);
+    if (spec.treeForm == Value::Named)
+        writeForm(row, named(spec, "tree"), tree, Value::Named, When::Always);
+    else
+        setClassifier(row.addChild(named(spec, "tree")), tree, true);
+    writeRowRates(section, record, spec.cells, row.addChild(named(spec, "resources")));
+}
+
+/// The rates of nothing: the plot's, one special purpose's and one farm's blocks of zeros.
+void writeEmptyRates(const TaxationRates& spec, XmlNode table) {
+    writeZeroRates(table, spec);
+    const XmlNode row = table.addChild(named(spec, "specialPurposeInfo")).addChild(named(spec, "row"));
+    row.addChild(named(spec, "specialPurpose"), "Эксплуатационные леса");
+    writeZeroRates(row, spec);
+    std::vector<XmlNode> lists{row.addChild(named(spec, "farmInfo"))};
+    if (spec.plotFarms)
+        lists.push_back(table.addChild(named(spec, "farmInfo")));
+    for (const XmlNode farms : lists) {
+        const XmlNode farm = farms.addChild(named(spec, "row"));
+        farm.addChild(named(spec, "farm"), "Хвойное");
+        if (!spec.farmRows)
+            farm.addChild(named(spec, "tree"), "-");
+        writeZeroRates(farm, spec);
+        if (spec.farmRows)
+            farm.addChild(named(spec, "treeInfo"));
     }
 }
 
-namespace {
+/// A farm of a special purpose or of the plot: a row with its block and its stands, or its stands as rows.
+void writeFarm(const Section& section, const Numbers& numbers, const TaxationRates& spec, const TForestList& entry,
+               XmlNode farms) {
+    if (!spec.farmRows) {
+        for (const int record : entry.arrec)
+            writeStand(section, spec, record, entry.farm, farms.addChild(named(spec, "row")));
+        return;
+    }
+    if (entry.arrec.empty())
+        return;
+    const XmlNode row = farms.addChild(named(spec, "row"));
+    row.addChild(named(spec, "farm"), entry.farm);
+    writeGroupRates(section, numbers, entry.arrec, spec.cells, row.addChild(named(spec, "resources")));
+    const XmlNode trees = row.addChild(named(spec, "treeInfo"));
+    for (const int record : entry.arrec)
+        writeStand(section, spec, record, entry.farm, trees.addChild(named(spec, "row")));
+}
+
+/// The stands grouped by the forest groups: the plot, each special purpose that has stands with its farms, then the
+/// plot's farms where the rates list them.
+void writeByGroups(const Section& section, const Numbers& numbers, const TaxationRates& spec, XmlNode table) {
+    const std::vector<TForestList> forests = groupForests(section, spec);
+    writeGroupRates(section, numbers, allRows(section), spec.cells, table.addChild(named(spec, "resources")));
+    const XmlNode purposes = table.addChild(named(spec, "specialPurposeInfo"));
+    for (int k = 0; k < 3; ++k) {
+        const Rows rows = purposeRows(forests, k);
+        if (rows.empty())
+            continue;
+        const XmlNode row = purposes.addChild(named(spec, "row"));
+        row.addChild(named(spec, "specialPurpose"), QString(purposeWords[k]) + " леса");
+        writeGroupRates(section, numbers, rows, spec.cells, row.addChild(named(spec, "resources")));
+        const XmlNode farms = row.addChild(named(spec, "farmInfo"));
+        for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
+            writeFarm(section, numbers, spec, forests[entry], farms);
+    }
+    if (!spec.plotFarms)
+        return;
+    const XmlNode farms = table.addChild(named(spec, "farmInfo"));
+    for (int entry = 9; entry < 12; ++entry)
+        writeFarm(section, numbers, spec, forests[entry], farms);
+}
 
 /// A block of the grid's own rows: the row that names a special purpose or a farm, and the row after it that closes
-/// the block with its sums, captioned with the name and " всего:" (a special purpose) or " итого:" (a farm).
+/// the block with its sums.
 struct Block {
     int caption;
     int total;
@@ -74,16 +193,16 @@ public:
 
     QString caption(int row) const { return Trim(rawText(section_, row, 1)); }
 
-    /// The blocks that lie between the rows `first` and `last` (`last` left out), in the grid's order: each caption
-    /// with the first row after it that closes it. Any name is a block, not only the three special purposes and
-    /// farms that a table made from the map holds.
-    std::vector<Block> blocks(int first, int last, const QString& closing) const {
+    /// The blocks of a level that lie between the rows `first` and `last` (`last` left out), in the grid's order:
+    /// each caption with the first row after it that closes it. Any name is a block, not only the three special
+    /// purposes and farms that a table made from the map holds.
+    std::vector<Block> blocks(int first, int last, const RateLevel& level) const {
         std::vector<Block> found;
         for (int row = first; row < last; ++row) {
             const QString name = caption(row);
             if (name.isEmpty() || closes(name))
                 continue;
-            const QString total = name + closing;
+            const QString total = name + QString::fromUtf8(level.closing);
             for (int end = row + 1; end < last; ++end)
                 if (EqualText(caption(end), total)) {
                     found.push_back({row, end});
@@ -96,98 +215,68 @@ public:
 
 private:
     static bool closes(const QString& name) {
-        return name.endsWith(QString::fromUtf8(" всего:")) || name.endsWith(QString::fromUtf8(" итого:")) ||
-               EqualText(name, "ВСЕГО") || EqualText(name, "Всего на лесном участке");
+        return std::ranges::any_of(
+                   rateLevels,
+                   [&](const RateLevel& level) { return name.endsWith(QString::fromUtf8(level.closing)); }) ||
+               EqualText(name, lastCaption) || EqualText(name, plotCaption);
     }
 
     const Section& section_;
 };
 
-const QString purposeTotal = QString::fromUtf8(" всего:");
-const QString farmTotal = QString::fromUtf8(" итого:");
-
-void writeTreeRow(const Section& section, int row, XmlNode trees) {
-    const XmlNode item = trees.addChild("ns7:row");
-    setClassifier(item.addChild("ns7:tree"), rawText(section, row, 8), true);
-    writeRowRates(section, row, atrCells, item.addChild("ns7:resources"));
+/// The blocks of a level between the rows `first` and `last`, each a row with its caption, its sums and what lies
+/// between them.
+void writeBlocks(const Section& section, const TotalRows& totals, int first, int last, std::size_t level,
+                 XmlNode list) {
+    for (const Block& block : totals.blocks(first, last, rateLevels[level])) {
+        const XmlNode row = list.addChild("ns7:row");
+        row.addChild(named(projectRates, rateLevels[level].key), rawText(section, block.caption, 1));
+        writeRowRates(section, block.total, projectRates.cells, row.addChild("ns7:resources"));
+        if (level + 1 < std::size(rateLevels)) {
+            const XmlNode below = row.addChild(named(projectRates, rateLevels[level + 1].list));
+            writeBlocks(section, totals, block.caption + 1, block.total, level + 1, below);
+            continue;
+        }
+        const XmlNode trees = row.addChild("ns7:treeInfo");
+        for (int record = block.caption + 1; record < block.total; ++record)
+            writeStand(section, projectRates, record, {}, trees.addChild("ns7:row"));
+    }
 }
 
-void writeFarmBlock(const Section& section, const Block& block, XmlNode farms) {
-    const XmlNode row = farms.addChild("ns7:row");
-    row.addChild("ns7:farm", rawText(section, block.caption, 1));
-    writeRowRates(section, block.total, atrCells, row.addChild("ns7:resources"));
-    const XmlNode trees = row.addChild("ns7:treeInfo");
-    for (int record = block.caption + 1; record < block.total; ++record)
-        writeTreeRow(section, record, trees);
-}
-
-/// The rates as the grid holds them with their own sums (a table read back from a file): the special purposes
-/// before the plot's total, each with its farms, then the farms of the whole plot after it.
+/// The rates as the grid holds them with their own sums: the special purposes before the plot's row, each with its
+/// farms, then the farms of the whole plot after it.
 void writeByTotalRows(const Section& section, int plotRow) {
     const TotalRows totals(section);
     const XmlNode plot = section.rows.addChild("ns7:resources");
     if (plotRow >= 0)
-        writeRowRates(section, plotRow, atrCells, plot);
+        writeRowRates(section, plotRow, projectRates.cells, plot);
     const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
     if (plotRow >= 0)
-        for (const Block& purpose : totals.blocks(0, plotRow, purposeTotal)) {
-            const XmlNode row = purposes.addChild("ns7:row");
-            row.addChild("ns7:specialPurpose", rawText(section, purpose.caption, 1));
-            writeRowRates(section, purpose.total, atrCells, row.addChild("ns7:resources"));
-            const XmlNode farms = row.addChild("ns7:farmInfo");
-            for (const Block& farm : totals.blocks(purpose.caption + 1, purpose.total, farmTotal))
-                writeFarmBlock(section, farm, farms);
-        }
-    const XmlNode farms = section.rows.addChild("ns7:farmInfo");
-    for (const Block& farm : totals.blocks(plotRow + 1, section.rowCount(), farmTotal))
-        writeFarmBlock(section, farm, farms);
+        writeBlocks(section, totals, 0, plotRow, 0, purposes);
+    writeBlocks(section, totals, plotRow + 1, section.rowCount(), 1, section.rows.addChild("ns7:farmInfo"));
 }
 
-void writeFarmEntry(const Section& section, const Numbers& numbers, const TForestList& entry, XmlNode farms) {
-    const XmlNode row = farms.addChild("ns7:row");
-    row.addChild("ns7:farm", entry.farm);
-    WriteATRGroupResources(section, numbers, entry.arrec, row.addChild("ns7:resources"));
-    const XmlNode trees = row.addChild("ns7:treeInfo");
-    for (const int record : entry.arrec)
-        writeTreeRow(section, record, trees);
-}
+constexpr RateCell projectCells[] = {
+    {"ns7:area", 9, Rated::Text, "0", Over::Sum}, {"ns7:age", 10, Rated::Text, "0"},
+    {"ns7:bonitet", 11, Rated::Classifier, "-"},  {"ns7:completeness", 12, Rated::Classifier, "-"},
+    {"ns7:volume", 13, Rated::Text, "0"},         {"ns7:ripeAndOverripe", 14, Rated::Text, "0"},
+    {"ns7:growth", 15, Rated::Text, "0"},         {"ns7:composition", 16, Rated::Text, "-"},
+};
+constexpr RateCell plotCells[] = {
+    {"ns6:composition", 3, Rated::Composition, "-", Over::Dash},
+    {"ns6:age", 4, Rated::Text, "0", Over::Mean},
+    {"ns6:bonitet", 5, Rated::Classifier, "-", Over::Class},
+    {"ns6:completeness", 6, Rated::Classifier, "-", Over::Mean, 1},
+    {"ns6:middle", 7, Rated::Text, "0", Over::Mean, 2},
+    {"ns6:ripening", 8, Rated::Text, "0", Over::Mean, 2},
+    {"ns6:ripeAndOverripe", 9, Rated::Text, "0", Over::Mean, 2},
+};
 
-void writeByGroups(const Section& section, const Numbers& numbers) {
-    const std::vector<TForestList> table = groupForests(section, 6, 7, true);
-    WriteATRGroupResources(section, numbers, allRows(section), section.rows.addChild("ns7:resources"));
-    const XmlNode purposes = section.rows.addChild("ns7:specialPurposeInfo");
-    for (int k = 0; k < 3; ++k) {
-        const Rows rows = purposeRows(table, k);
-        if (rows.empty())
-            continue;
-        const XmlNode row = purposes.addChild("ns7:row");
-        row.addChild("ns7:specialPurpose", QString(purposeWords[k]) + " леса");
-        WriteATRGroupResources(section, numbers, rows, row.addChild("ns7:resources"));
-        const XmlNode farms = row.addChild("ns7:farmInfo");
-        for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
-            if (table[entry].nrec > 0)
-                writeFarmEntry(section, numbers, table[entry], farms);
-    }
-    const XmlNode farms = section.rows.addChild("ns7:farmInfo");
-    for (int entry = 9; entry < 12; ++entry)
-        if (table[entry].nrec > 0)
-            writeFarmEntry(section, numbers, table[entry], farms);
-}
-
-void WriteATREmpty(XmlNode table) {
-    writeZeroRates(table, atrRates);
-    const XmlNode row = table.addChild("ns7:specialPurposeInfo").addChild("ns7:row");
-    row.addChild("ns7:specialPurpose", "Эксплуатационные леса");
-    writeZeroRates(row, atrRates);
-    for (const XmlNode farms : {row.addChild("ns7:farmInfo"), table.addChild("ns7:farmInfo")}) {
-        const XmlNode farm = farms.addChild("ns7:row");
-        farm.addChild("ns7:farm", "Хвойное");
-        writeZeroRates(farm, atrRates);
-        farm.addChild("ns7:treeInfo");
-    }
-}
-
+/// The project's rates before "4.6": a row for each record that names its special purpose, the older versions
+/// naming it by its reference as well as by its text.
 constexpr Column rowFormColumns[] = {
+    {"specialPurpose", contains("specialPurpose"), Value::Purpose, When::NonEmpty, onlyOld},
+    {"specialPurpose", contains("specialPurpose"), Value::TrimmedName, When::NonEmpty, notOld},
     {"farm", contains("row/farm"), Value::Text, When::NonEmpty},
     {"tree", contains("row/tree"), Value::Classifier},
     {"area", contains("row/area")},
@@ -202,99 +291,41 @@ constexpr Column rowFormColumns[] = {
 
 void writeRowForm(TObjXML& run, const Section& section) {
     const Found purpose = findColumn(run, section, "specialPurpose");
-    // The older projects name the special purpose by its reference as well as by its text.
-    const Value purposeForm = isOneOf(run, {"4.1", "4.2", "4.3"}) ? Value::Purpose : Value::NamePart;
-    std::vector<Found> found;
-    for (const Column& column : rowFormColumns)
-        found.push_back(findColumn(run, section, column.look));
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const QString text = cellText(section, row, purpose);
-        if (text.isEmpty())
-            continue;
-        const XmlNode element = section.rows.addChild("row");
-        writeCell(run, element, "specialPurpose", purposeForm == Value::Purpose ? Trim(text) : Trim(namePart(text)),
-                  purposeForm, When::NonEmpty, purpose);
-        for (size_t index = 0; index < found.size(); ++index)
-            writeCell(run, element, rowFormColumns[index].element, cellText(section, row, found[index]),
-                      rowFormColumns[index].value, rowFormColumns[index].when, found[index]);
-    }
-}
-
-/// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
-double rateValue(const QString& cell) {
-    const QString text = CodeName(cell).nameOrText();
-    if (const std::optional<double> value = TryStrToFloat(text))
-        return *value;
-    if (text == "5А")
-        return 6;
-    return text == "5Б" ? 7 : 0;
+    Rows named;
+    for (int row = 0; row < section.rowCount(); ++row)
+        if (!cellText(section, row, purpose).isEmpty())
+            named.push_back(row);
+    writeRecords(run, section, {{}, rowFormColumns}, {}, &named);
 }
 
 } // namespace
 
-const RateBlock atrRates{"ns7:resources", atrCells};
-const RateBlock atr2Rates{"ns6:resources", atr2Cells};
+const RateLevel rateLevels[2] = {{"specialPurposeInfo", "specialPurpose", " всего:"}, {"farmInfo", "farm", " итого:"}};
+const TaxationRates projectRates{"ns7:", 6, 7, 8, projectCells, true, true, Value::Classifier};
+const TaxationRates plotRates{"ns6:", 0, 1, 2, plotCells, false, false, Value::Named};
 
-void writeZeroRates(XmlNode parent, const RateBlock& block) {
-    const XmlNode resources = parent.addChild(block.resources);
-    for (const RateCell& cell : block.cells)
-        if (cell.form == Rated::Classifier)
-            resources.addChild(cell.element).setAttr("name", cell.zero);
+std::span<const Column> ratesRows() {
+    return rowFormColumns;
+}
+
+void writeRowRates(const Section& section, int row, std::span<const RateCell> cells, XmlNode resources) {
+    for (const RateCell& cell : cells)
+        writeRowRate(section, row, cell, resources);
+}
+
+void writeGroupRates(const Section& section, const Numbers& numbers, const Rows& rows, std::span<const RateCell> cells,
+                     XmlNode resources) {
+    for (const RateCell& cell : cells)
+        if (cell.over == Over::Sum)
+            addNumber(resources, cell.element, numbers.sum(rows, cell.column));
+        else if (rows.empty())
+            continue;
+        else if (cell.over == Over::First)
+            writeRowRate(section, rows.front(), cell, resources);
+        else if (cell.over == Over::Dash)
+            resources.addChild(cell.element, "-");
         else
-            resources.addChild(cell.element, cell.zero);
-}
-
-std::vector<TForestList> groupForests(const Section& section, int purposeColumn, int farmColumn, bool withPlotFarms) {
-    std::vector<TForestList> table;
-    for (const char* purpose : purposeWords)
-        for (const char* farm : farmWords)
-            table.push_back({purpose, farm, {}, 0, {}});
-    for (const char* farm : farmWords)
-        table.push_back({{}, farm, {}, 0, {}});
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const QString purpose = CodeName(rawText(section, row, purposeColumn)).nameOrText();
-        const QString farm = rawText(section, row, farmColumn);
-        for (int entry = 0; entry < (withPlotFarms ? 12 : 9); ++entry) {
-            TForestList& group = table[entry];
-            if ((entry >= 9 || purpose.contains(group.mean)) && farm.contains(group.farm)) {
-                group.arrec.push_back(row);
-                ++group.nrec;
-            }
-        }
-    }
-    return table;
-}
-
-Rows purposeRows(const std::vector<TForestList>& table, int k) {
-    Rows rows;
-    for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
-        rows.insert(rows.end(), table[entry].arrec.begin(), table[entry].arrec.end());
-    return rows;
-}
-
-void WriteATRGroupResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    addNumber(resources, "ns7:area", numbers.sum(rows, 9));
-    if (!rows.empty())
-        writeRowRates(section, rows.front(), std::span(atrCells).subspan(1), resources);
-}
-
-void WriteATR2GroupResources(const Section& section, const Rows& rows, XmlNode resources) {
-    if (rows.empty())
-        return;
-    std::array<double, 6> sums{};
-    for (const int row : rows)
-        for (int column = 4; column <= 9; ++column)
-            sums[column - 4] += rateValue(rawText(section, row, column));
-    const double n = double(rows.size());
-    static const QStringList classes{"1", "2", "3", "4", "5", "5А", "5Б"};
-    const int bonitet = std::clamp(int(Round(sums[1] / n)), 1, 7);
-    resources.addChild("ns6:composition", "-");
-    resources.addChild("ns6:age", QString::number(Round(sums[0] / n)));
-    resources.addChild("ns6:bonitet").setAttr("name", classes[bonitet - 1]);
-    resources.addChild("ns6:completeness").setAttr("name", rounded(sums[2] / n, 1));
-    addRounded(resources, "ns6:middle", sums[3] / n, 2);
-    addRounded(resources, "ns6:ripening", sums[4] / n, 2);
-    addRounded(resources, "ns6:ripeAndOverripe", sums[5] / n, 2);
+            writeMean(section, rows, cell, resources);
 }
 
 void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
@@ -302,12 +333,12 @@ void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
     if (section.stopped)
         return;
     if (section.emptyWanted)
-        return WriteATREmpty(section.rows);
+        return writeEmptyRates(projectRates, section.rows);
     if (!isFrom(run, "4.6"))
         return writeRowForm(run, section);
     // A table without records, written for the texts around it: the totals of nothing and no groups.
     if (section.rowCount() == 0) {
-        writeZeroRates(section.rows, atrRates);
+        writeZeroRates(section.rows, projectRates);
         section.rows.addChild("ns7:specialPurposeInfo");
         section.rows.addChild("ns7:farmInfo");
         return;
@@ -318,12 +349,34 @@ void WriteATR(TObjXML& run, XmlNode node, XmlNode out) {
     int plotRow = -1;
     for (int row = 0; row < section.rowCount(); ++row) {
         const QString text = Trim(rawText(section, row, 1));
-        if (EqualText(text, "ВСЕГО"))
+        if (EqualText(text, lastCaption))
             return writeByTotalRows(section, plotRow);
-        if (EqualText(text, "Всего на лесном участке"))
+        if (EqualText(text, plotCaption))
             plotRow = row;
     }
-    writeByGroups(section, numbers);
+    writeByGroups(section, numbers, projectRates, section.rows);
+}
+
+void WriteATR2(TObjXML& run, XmlNode node, XmlNode out) {
+    const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
+    if (!control || !control->table())
+        return;
+    if (const TGroupControl* group = run.document.GroupByIndex(control->GroupNumber); group && !group->checked()) {
+        if (run.document.settings.checkEmpty)
+            writeEmptyRates(plotRates, out);
+        return;
+    }
+    const Section section = openSection(run, node, out, {TableForm::None, "", true, true});
+    if (section.stopped)
+        return;
+    findColumn(run, section, at(9));
+    // The averages count a number that does not parse as 0; the run names each such cell.
+    const Numbers numbers(run, section);
+    for (const RateCell& cell : plotRates.cells)
+        if (cell.over == Over::Mean && cell.form == Rated::Text)
+            for (int row = 0; row < section.rowCount(); ++row)
+                numbers.tryCell(row, cell.column);
+    writeByGroups(section, numbers, plotRates, out);
 }
 
 } // namespace kivo::forest

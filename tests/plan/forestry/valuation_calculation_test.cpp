@@ -126,6 +126,13 @@ TEST_F(ValuationCalculationTest, AFailedRunLeavesNoResultTablesAndSaysWhy) {
     EXPECT_TRUE(protocol().contains("Les_Vydel.tab"));
 }
 
+TEST(HeightClass, EachClassStartsAtItsLowestHeight) {
+    const std::pair<double, int> cases[] = {{30, 1},    {26, 1}, {25.9, 2}, {22, 2}, {18, 3},
+                                            {17.99, 4}, {14, 4}, {13.9, 5}, {0, 5}};
+    for (const auto& [height, klass] : cases)
+        EXPECT_EQ(heightClass(height), klass) << height;
+}
+
 TEST(StandDescriptors, ComposeTheFormulaAndTellTheCategory) {
     const std::vector<StandElement> elements = {{"X", "1", 7},  {"Y", "1", 3}, {"Z", "1", 0},
                                                 {"АА", "1", 5}, {"W", "9", 5}, {"V", "3", 2}};

@@ -179,14 +179,16 @@ TEST(ForestGroups, AveragesOfStandsRoundHalfToEvenAndNameTheBonitetClass) {
     form.rows("/s", {{"", "", "", "", "44", "5А", "1=0.7", "x", "1", "1"},
                      {"", "", "", " ", "45", "5Б", "0.8", "", "2", "2.005"}});
     const forest::Section section{&form["/s"], form["/s"].table(), "/s"};
+    TObjXML run(*form, form.ui, {});
+    const forest::Numbers numbers(run, section);
     const XmlDocument out("r");
-    forest::WriteATR2GroupResources(section, {0, 1}, out.root());
+    forest::writeGroupRates(section, numbers, {0, 1}, forest::plotRates.cells, out.root());
     EXPECT_EQ(out.root().markup().replace('"', '\''),
               "<r><ns6:composition>-</ns6:composition><ns6:age>44</ns6:age><ns6:bonitet name='5А'/>"
               "<ns6:completeness name='0.8'/><ns6:middle>0</ns6:middle><ns6:ripening>1.5</ns6:ripening>"
               "<ns6:ripeAndOverripe>1.5</ns6:ripeAndOverripe></r>");
     const XmlDocument own("r");
-    forest::writeRowRates(section, 1, forest::atr2Rates.cells, own.root());
+    forest::writeRowRates(section, 1, forest::plotRates.cells, own.root());
     EXPECT_THAT(own.root().markup().replace('"', '\''),
                 HasText("<ns6:composition>-</ns6:composition><ns6:age>45</ns6:age><ns6:bonitet name='5Б'/>"));
 }

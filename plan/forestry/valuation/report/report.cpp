@@ -15,24 +15,6 @@
 namespace kivo::forest {
 namespace {
 
-/// Detaches the grid for the length of a scope and attaches it again however the scope ends.
-class DetachedGrid {
-public:
-    explicit DetachedGrid(ValuationControl* control) : control_(control) {
-        if (control_)
-            control_->DataOff();
-    }
-    ~DetachedGrid() {
-        if (control_)
-            control_->DataOn();
-    }
-    DetachedGrid(const DetachedGrid&) = delete;
-    DetachedGrid& operator=(const DetachedGrid&) = delete;
-
-private:
-    ValuationControl* control_;
-};
-
 /// The control with its look-ups asked once a code: each may be a query in the GIS, and a report repeats them for
 /// every tract run and species block.
 class CachedLookups : public ValuationControl {

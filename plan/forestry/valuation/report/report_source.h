@@ -88,6 +88,24 @@ public:
     virtual void ChangeLists() = 0;
 };
 
+/// Detaches the grid for the length of a scope and attaches it again however the scope ends.
+class DetachedGrid {
+public:
+    explicit DetachedGrid(ValuationControl* control) : control_(control) {
+        if (control_)
+            control_->DataOff();
+    }
+    ~DetachedGrid() {
+        if (control_)
+            control_->DataOn();
+    }
+    DetachedGrid(const DetachedGrid&) = delete;
+    DetachedGrid& operator=(const DetachedGrid&) = delete;
+
+private:
+    ValuationControl* control_;
+};
+
 /// What the report takes from the document besides the control.
 struct ReportSettings {
     bool GroupCategoryProtect = false; ///< "/DovoToGKN/Title/GroupCategoryProtect"

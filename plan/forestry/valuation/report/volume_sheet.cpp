@@ -169,13 +169,6 @@ private:
             firewood, waste;
     };
 
-    QString categoryName(int code) {
-        auto found = categoryNames_.find(code);
-        if (found == categoryNames_.end())
-            found = categoryNames_.emplace(code, control_.GetCatProtectName(code)).first;
-        return found->second;
-    }
-
     /// The control's list puts a stand into a group by its target use and, for protective forests grouped by
     /// category, by its category's name: every such stand is listed under the group.
     bool belongs(size_t stand, const TCel& entry) {
@@ -184,7 +177,8 @@ private:
             return false;
         if (!settings_.GroupCategoryProtect || entry.cel != protectiveForests)
             return true;
-        return categoryName(V2I(stands_.value(stand, fields_.category))) == categoryName(entry.cat);
+        return control_.GetCatProtectName(V2I(stands_.value(stand, fields_.category))) ==
+               control_.GetCatProtectName(entry.cat);
     }
 
     bool listed(size_t stand) const {
@@ -199,8 +193,9 @@ private:
                                   : entry.cel == exploitableForests ? "Эксплуатационные леса"
                                                                     : "Резервные леса";
         progress_.SetText({}, plainName);
-        const QString header =
-            protective && settings_.GroupCategoryProtect ? plainName + ". " + categoryName(entry.cat) : plainName;
+        const QString header = protective && settings_.GroupCategoryProtect
+                                   ? plainName + ". " + control_.GetCatProtectName(entry.cat)
+                                   : plainName;
         mergedRow(header, {row_, 1, row_, lastColumn}, true, false, 32);
         groupFirst_ = parcel_ = tract_ = -1;
         categorySubtotals_.clear();
@@ -360,7 +355,6 @@ private:
                          species_.field("DREV_KRUP"),    species_.field("DREV_SRED"),
                          species_.field("DREV_MELK"),    species_.field("DREV_DROVA"),
                          species_.field("DREV_OTHOD")};
-    std::map<int, QString> categoryNames_;
 
     const TCel* entry_ = nullptr;
     int row_ = firstBodyRow;

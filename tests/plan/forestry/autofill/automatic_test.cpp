@@ -3,8 +3,6 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/autofill/automatic.h"
-#include "plan/forestry/autofill/distribution.h"
-#include "plan/forestry/autofill/inventory.h"
 #include "plan/forestry/autofill/run.h"
 #include "plan/forestry/autofill/templates.h"
 #include "tests/support/example.h"

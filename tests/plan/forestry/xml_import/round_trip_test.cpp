@@ -634,11 +634,7 @@ TEST(ForestXmlImport, APictureNamedWithoutAnExtensionKeepsTheOneItsFileGave) {
         EXPECT_EQ(read->frecArrayBefore()[1].extension, "") << where;
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_EQ(second.errors.join('\n'), "") << where;
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* each : {&a, &b})
-            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
     }
 }
 
@@ -682,11 +678,7 @@ TEST(ForestXmlImport, TextsAroundATableWithoutRowsAreWrittenWithItsFrameAndComeB
         EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead)) << where;
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_EQ(second.errors.join('\n'), "") << where;
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* each : {&a, &b})
-            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
     }
 }
 

@@ -88,11 +88,7 @@ TEST(ForestXmlImport, AnIntroductionAndCommentsOfTextsAndPicturesComeBackAndPrin
                 const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, written});
                 EXPECT_EQ(lint.exitCode, 0) << where << " " << schema.toStdString() << lint.errors.toStdString();
             }
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* each : {&a, &b})
-            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
 
         const forest_print::PrintedView view =
             forest_print::writeDocx(second.document, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));

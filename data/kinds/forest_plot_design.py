@@ -74,8 +74,8 @@ class PlotDesign:
         self.signer = signer("general/signerData", "Подписывает документацию").unwritten()
         self.developer = persons("developer", "Разработчик", "juridicalPerson", "individualEntrepreneur",
                                  contacts=True).unwritten()
-        # Its style takes the address and the contacts of an organisation from the columns 2 and 3, of an
-        # entrepreneur from 5 and 6, and writes them from "4.4" on; the agency's common types have no OGRNIP.
+        # Its style takes the address and the contacts from the columns whose paths end with their names, and writes
+        # them from "4.4" on; the agency's common types have no OGRNIP.
         entrepreneur = self.developer.children[1].columns
         entrepreneur.insert(4, text("ns0:individualEntrepreneur/ns0:ogrnip", "ОГРНИП", 15,
                                     Pattern=r"^[1-5]\d{14}$").unwritten())

@@ -54,6 +54,12 @@ forest::LocalPath forestryBeside(const forest::LocalPath& subforestry) {
     return forest::LocalPath(slash < 0 ? QString("forestry") : path.left(slash + 1) + "forestry");
 }
 
+// Whether a writer puts a subforestry at the place: its last step is one.
+bool namesSubforestry(const forest::LocalPath& place) {
+    const QString last = place.text().section('/', -1);
+    return last.mid(last.indexOf(':') + 1) == QLatin1String(forest::partName(forest::Part::Subforestry));
+}
+
 // The columns of the grid that the table prints, each with its place in the section's rows.
 std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& control, XmlNode section) {
     const QString sectionName = LocalName(section.name());
@@ -63,18 +69,23 @@ std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& c
     // The fire classes' writer runs a column table of its own, which alone says where the second fifth class of 4.1
     // and 4.2 lies and which columns a version has.
     const bool fireClasses = named(section, "characteristicFireClasses");
+    // So do the objects from 4.6, whichever style writes them: a column that their rows leave out of the version is
+    // not printed.
+    const bool ownRows = fireClasses || (objects && run.newLayout());
     std::vector<forest::CellPlace> places;
     if (const Table* table = control.table())
-        places = fireClasses
-                     ? forest::writerPlaces(*table, forest::fireClassColumns(run.newLayout()), {}, run.xmlVer)
+        places = fireClasses ? forest::writerPlaces(*table, forest::fireClassColumns(run.newLayout()), {}, run.xmlVer)
+                 : ownRows
+                     ? forest::writerPlaces(*table, forest::locationObject.columns, forest::locationObject.prefixes,
+                                            run.xmlVer)
                      : forest::cellPlaces(*table, control.XSDPath, styleOf(run.form, control.XSDPath), run.xmlVer);
     std::vector<Column> columns;
     for (const TGridRecord& record : control.XSDgr->columns()) {
-        if (record.NoXML || (objects && record.XSDPath.contains("Volume") && run.newLayout()))
+        if (record.NoXML)
             continue;
         const auto place = std::ranges::find_if(
             places, [&](const forest::CellPlace& candidate) { return candidate.column == record.index; });
-        if (fireClasses && place == places.end())
+        if (ownRows && place == places.end())
             continue;
         Column& column = columns.emplace_back(&record);
         if (place != places.end()) {
@@ -84,8 +95,8 @@ std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& c
                 return earlier.element.text() == place->element.text();
             }));
         }
-        if (record.XSDPath.contains("subforestry"))
-            column.forestry = column.place ? forestryBeside(*column.place) : forest::LocalPath("location/forestry");
+        if (column.place && namesSubforestry(*column.place))
+            column.forestry = forestryBeside(*column.place);
     }
     return columns;
 }

@@ -3,6 +3,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/distribution.h"
@@ -18,153 +19,9 @@
 // the average taxation rates.
 
 namespace kivo::forest {
-namespace {
-
-/// Where the distribution's four values go in the form's table.
-struct PurposeColumns {
-    int purpose, category, area, percent;
-};
-
-/// The number of an area or a percent below a resources block; 0 when there is none or it does not parse.
-double shareOf(XmlNode resources, const char* name) {
-    return TryStrToFloat(childByLocalName(resources, name).text().trimmed()).value_or(0);
-}
-
-/// Puts the area and the percent of a resources block into a record.
-void putShare(Row& cells, const PurposeColumns& columns, XmlNode resources) {
-    for (XmlNode child = resources.firstChild(); child; child = child.nextSibling()) {
-        if (hasLocalName(child, "area"))
-            putCell(cells, columns.area, textOf(child));
-        else if (hasLocalName(child, "percent"))
-            putCell(cells, columns.percent, textOf(child));
-    }
-}
-
-/// The records of the protective forests' categories, and the shares that they hold together.
-struct ProtectiveCategories {
-    std::vector<Row> rows;
-    double area = 0, percent = 0;
-};
-
-/// The groups of the protective forests, told by their categories alone: a record a category. A group whose name is
-/// not the one that its categories give stays counted as not read.
-void readProtectiveGroups(const ImportContext& context, const Table& table, XmlNode groups,
-                          const PurposeColumns& columns, const QString& purpose, ProtectiveCategories& categories) {
-    for (const XmlNode& group : rowsOf(groups, "row")) {
-        XmlNode groupName;
-        bool groupAgrees = true;
-        for (const XmlNode& part : group.children()) {
-            if (hasLocalName(part, "group"))
-                groupName = part;
-            if (!hasLocalName(part, "protectionCategoryInfo"))
-                continue;
-            for (const XmlNode& category : rowsOf(part, "row")) {
-                Row& cells = categories.rows.emplace_back(table.columnCount());
-                putCell(cells, columns.purpose, purpose);
-                QString value;
-                for (XmlNode cell = category.firstChild(); cell; cell = cell.nextSibling()) {
-                    if (hasLocalName(cell, "resources")) {
-                        putShare(cells, columns, cell);
-                        categories.area += shareOf(cell, "area");
-                        categories.percent += shareOf(cell, "percent");
-                    } else if (hasLocalName(cell, "protectionCategory") && cell.hasAttr("name")) {
-                        // The writer leaves out the code "0", which files the category under the valued forests.
-                        value = CodeName::join(cell.hasAttr("id") ? attrOf(cell, "id") : QString("0"),
-                                               attrOf(cell, "name"));
-                        putCell(cells, columns.category, value);
-                    }
-                }
-                groupAgrees = groupAgrees && groupName &&
-                              groupName.text().trimmed() == ProtectionGroupCaption(value, context.ImportVersion);
-            }
-        }
-        if (groupName && groupAgrees)
-            markRead(groupName);
-    }
-}
-
-/// One special purpose of the newer layout. Its writer makes one record of any purpose but the protective forests,
-/// which it tells by their categories, each category's group found anew from the category's code; what the protective
-/// forests hold beyond their categories is one record more. What the writer cannot give back stays counted as not
-/// read: a purpose's text that it writes as one of the three captions, a group whose name is not the one that its
-/// categories give.
-void readPurposeRow(const ImportContext& context, const Table& table, XmlNode row, const PurposeColumns& columns,
-                    std::vector<Row>& read) {
-    const QString protective = QString::fromUtf8("Защитные леса");
-    QString purpose;
-    bool isProtective = false;
-    XmlNode ownShare;
-    ProtectiveCategories categories;
-    for (XmlNode child = row.firstChild(); child; child = child.nextSibling()) {
-        if (hasLocalName(child, "specialPurpose")) {
-            const QString text = child.text().trimmed();
-            const QString caption = specialPurposeCaption(text);
-            // The writer gives one of the three captions to any text that holds its word.
-            if (caption.isEmpty() || caption == text)
-                markRead(child);
-            purpose = text;
-            isProtective = caption == protective;
-        } else if (hasLocalName(child, "resources")) {
-            ownShare = child;
-        } else if (hasLocalName(child, "groupInfo") && isProtective) {
-            readProtectiveGroups(context, table, child, columns, purpose, categories);
-        }
-    }
-    if (!isProtective || categories.rows.empty()) {
-        Row& cells = read.emplace_back(table.columnCount());
-        putCell(cells, columns.purpose, purpose);
-        if (ownShare)
-            putShare(cells, columns, ownShare);
-        return;
-    }
-    for (Row& cells : categories.rows)
-        read.push_back(std::move(cells));
-    if (!ownShare)
-        return;
-    // What the purpose holds beyond its categories is a record of its own, without a category.
-    const double area = roundDecimals(shareOf(ownShare, "area") - categories.area, 6),
-                 percent = shareOf(ownShare, "percent") - categories.percent;
-    constexpr double none = 1e-9;
-    if (area > none && percent > none) {
-        Row& cells = read.emplace_back(table.columnCount());
-        putCell(cells, columns.purpose, purpose);
-        putCell(cells, columns.area, FloatToStr(area));
-        putCell(cells, columns.percent, FloatToStr(percent));
-    }
-}
-
-} // namespace
 
 bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element) {
-    Table* table = control.table();
-    if (!table)
-        return false;
-    const PurposeColumns columns{columnContaining(*table, "specialPurpose"),
-                                 columnContaining(*table, "protectionCategory"), columnContaining(*table, "row/area"),
-                                 columnContaining(*table, "row/percent")};
-    std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        for (const XmlNode& row : rowsOf(element, "row")) {
-            Row& cells = read.emplace_back(table->columnCount());
-            putCell(cells, columns.purpose, textOf(findLocal(row, "specialPurpose")));
-            if (const XmlNode category = childByLocalName(row, "protectionCategory"))
-                putCell(cells, columns.category,
-                        category.hasAttr("id") ? CodeName::join(attrOf(category, "id"), attrOf(category, "name"))
-                                               : attrOf(category, "name"));
-            putCell(cells, columns.area, textOf(findLocal(row, "area")));
-            putCell(cells, columns.percent, textOf(findLocal(row, "percent")));
-        }
-    } else {
-        XmlNode parent = element;
-        if (const XmlNode tableElement = childByLocalName(element, "table"))
-            for (XmlNode child = tableElement.firstChild(); child; child = child.nextSibling())
-                if (hasLocalName(child, "specialPurposeInfo"))
-                    parent = child;
-        for (XmlNode row = parent.firstChild(); row; row = row.nextSibling())
-            if (hasLocalName(row, "row"))
-                readPurposeRow(context, *table, row, columns, read);
-    }
-    return storeRows(*table, std::move(read));
+    return readGrouping(context, control, element, distributionGroups);
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/measures.h"
 
 // The readers of a project's measures that group their rows: fire classes, prevention, sanitary and recreational
@@ -10,59 +12,7 @@
 namespace kivo::forest {
 
 bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element) {
-    Table* table = control.table();
-    if (!table)
-        return false;
-    const int location = columnContaining(*table, "row/location");
-    const std::optional<NestedCell> place = nestedAt(*table, location);
-    std::vector<std::pair<const char*, int>> values;
-    for (const char* part : {"areaFireClasses_I", "areaFireClasses_II", "areaFireClasses_III", "areaFireClasses_IV",
-                             "areaFireClasses_V", "middleClass"})
-        values.emplace_back(part, columnContaining(*table, part));
-    // The formats 4.1 and 4.2 file the fifth class twice: the second goes into a column of its own.
-    values.emplace_back("areaFireClasses_V", columnContaining(*table, "areaFireClasses_V2"));
-    int area = -1;
-    for (int column = 0; column < table->columnCount() && area < 0; ++column)
-        if (EqualText(table->column(column).XSDPath,
-                      "/forestDevelopmentProject/measures/characteristicFireClasses/row/area"))
-            area = column;
-    values.emplace_back("area", area);
-    const auto putValues = [&](Row& cells, XmlNode holder) {
-        std::vector<bool> taken(values.size());
-        for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-            const char* local = localNameOf(child);
-            for (size_t at = 0; at < values.size(); ++at)
-                if (const auto& [name, column] = values[at]; column >= 0 && !taken[at] && sameName(local, name)) {
-                    cells[column] = Cell(textOf(child));
-                    taken[at] = true;
-                    break;
-                }
-        }
-    };
-    std::vector<Row> read;
-    const XmlNode tableElement = childByLocalName(element, "table");
-    const bool grouped = context.ImportVersion >= QLatin1String("4.6") && tableElement;
-    std::vector<XmlNode> rows;
-    if (grouped) {
-        for (XmlNode group = tableElement.firstChild(); group; group = group.nextSibling())
-            if (hasLocalName(group, "locationInfo"))
-                for (const XmlNode& row : rowsOf(group, "row"))
-                    rows.push_back(row);
-    } else {
-        rows = rowsOf(element, "row");
-    }
-    for (const XmlNode& row : rows) {
-        Row& cells = read.emplace_back(table->columnCount());
-        if (const XmlNode cell = childByLocalName(row, "location"); cell && place)
-            cells[location] = Cell(place->text(cell));
-        if (grouped) {
-            if (const XmlNode amount = childByLocalName(row, "amount"))
-                putValues(cells, amount);
-        } else {
-            putValues(cells, row);
-        }
-    }
-    return storeRows(*table, std::move(read));
+    return readGrouping(context, control, element, fireClassGroups, fireClassColumns(false));
 }
 
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
@@ -125,69 +75,34 @@ bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& c
     return storeRows(*table, std::move(read));
 }
 
-namespace {
-
-constexpr const char* reforestationVolumes[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
-
-/// The columns of the six volumes of a reforestation row, each found once for the section.
-struct VolumeColumns {
-    explicit VolumeColumns(const Table* table) {
-        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
-            columns[volume] = table ? columnContaining(*table, reforestationVolumes[volume]) : -1;
-    }
-    int columns[std::size(reforestationVolumes)];
-};
-
-/// The six volumes of a reforestation row, by their names, into the columns that hold them.
-void putVolumes(const VolumeColumns& volumes, Row& cells, XmlNode holder, bool byLocalName) {
-    for (XmlNode child = holder.firstChild(); child; child = child.nextSibling()) {
-        const char* name = byLocalName ? localNameOf(child) : child.raw().name();
-        for (size_t volume = 0; volume < std::size(reforestationVolumes); ++volume)
-            if (sameName(name, reforestationVolumes[volume]) && volumes.columns[volume] >= 0)
-                cells[volumes.columns[volume]] = Cell(textOf(child));
-    }
-}
-
-} // namespace
-
 bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element) {
     Table* table = control.table();
     if (!table)
         return false;
-    const int category = columnContaining(*table, "landCategory");
-    const VolumeColumns volumeColumns(table);
+    // Read by its writer's columns: from 4.6 a record's volumes lie in its resources, and the average annual volumes in
+    // a table of their own.
+    const QString& version = context.ImportVersion;
+    const std::span<const Column> rows = reforestationRows(), methods = rows.subspan(1);
+    if (version < QLatin1String("4.6"))
+        return storeRows(*table, PlaceReader(*table, writerPlaces(*table, rows, {}, version)).rows(element));
+    const PlaceReader category(*table, writerPlaces(*table, rows.first(1), {}, version)),
+        volumes(*table, writerPlaces(*table, methods, {}, version));
+    const XmlNode container = rowContainer(element);
     std::vector<Row> read;
-    if (context.ImportVersion < QLatin1String("4.6")) {
-        for (const XmlNode& row : rowsAsNamed(element)) {
-            Row& cells = read.emplace_back(table->columnCount());
-            for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-                if (hasLocalName(child, "landCategory") && category >= 0)
-                    cells[category] =
-                        Cell(Trim(child.attr("id")).isEmpty() ? attrOf(child, "name") : classifierOf(child));
-            putVolumes(volumeColumns, cells, row, true);
-        }
-    } else {
-        const XmlNode container = rowContainer(element);
-        TComplexControl* volumes = control.document().ControlByXSDPath(
-            context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
-        Table* volumesTable = volumes ? volumes->table() : nullptr;
-        const VolumeColumns annualColumns(volumesTable);
-        std::vector<Row> annual;
-        for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
-            if (hasLocalName(child, "landCategoryInfo")) {
-                for (const XmlNode& row : rowsOf(child, "row")) {
-                    Row& cells = read.emplace_back(table->columnCount());
-                    if (const XmlNode item = childByLocalName(row, "landCategory"); item && category >= 0)
-                        cells[category] = Cell(classifierOf(item));
-                    if (const XmlNode resources = childByLocalName(row, "resources"))
-                        putVolumes(volumeColumns, cells, resources, true);
-                }
-            } else if (hasLocalName(child, "averageAnnualVolumes") && volumesTable) {
-                putVolumes(annualColumns, annual.emplace_back(volumesTable->columnCount()), child, true);
-            }
-        }
-        if (volumesTable)
-            volumesTable->setRows(std::move(annual));
+    for (const XmlNode& row : groupRows(container, "landCategoryInfo")) {
+        Row& cells = read.emplace_back(table->columnCount());
+        category.read(row, cells);
+        if (const XmlNode resources = childByLocalName(row, "resources"))
+            volumes.read(resources, cells);
+    }
+    TComplexControl* averages =
+        control.document().ControlByXSDPath(context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
+    if (Table* annual = averages ? averages->table() : nullptr) {
+        std::vector<Row> given;
+        if (const XmlNode volumesGiven = childByLocalName(container, "averageAnnualVolumes"))
+            PlaceReader(*annual, writerPlaces(*annual, methods, {}, version))
+                .read(volumesGiven, given.emplace_back(annual->columnCount()));
+        annual->setRows(std::move(given));
     }
     return storeRows(*table, std::move(read));
 }

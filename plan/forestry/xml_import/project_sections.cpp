@@ -6,6 +6,7 @@
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/locations.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ constexpr GroupedReader groupedReaders[] = {
 
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
 bool readsAsGrid(const QString& style) {
-    return EqualText(style, "stGrid") || EqualText(style, "stLQTU") || EqualText(style, "stContamination") ||
-           EqualText(style, "stUsePeriod");
+    return EqualText(style, "stGrid") || EqualText(style, "stUsePeriod");
 }
 
 /// The child of a node of the layout that names an element of this local name; a constant names none.
@@ -82,7 +82,7 @@ bool readColumns(SectionRead& at) {
 /// The taxation units; a project names its subject only through its places, and the first unit whose subforestry
 /// a subject's list holds gives it.
 bool ReadListQuartersTaxationUnit(SectionRead& at) {
-    const bool filled = readColumns(at);
+    const bool filled = readWriterRows(at, quartersTaxationUnits);
     TComplexControl* subject = at.document.ControlByXSDPath(at.context.ImportRootPath + "general/subject");
     if (!subject || !subject->text().isEmpty())
         return filled;
@@ -104,7 +104,7 @@ bool ReadSpeciallyProtectedNaturalAreas(SectionRead& at) {
 }
 /// A contaminated place keeps the parts of its location in columns of their own.
 bool ReadContamination(SectionRead& at) {
-    return readColumns(at);
+    return readWriterRows(at, contamination);
 }
 bool ReadRarePlantsAnimals(SectionRead& at) {
     return readWriterRows(at, rarePlantsAnimals);

@@ -9,6 +9,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
 #include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/xml/forestry/locations.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <QDate>
@@ -49,6 +50,9 @@ const FlatStyle flatStyles[] = {
     {"stListProtection", &listProtection},
     {"stSurveyWork", &surveyWork},
     {"stLocationMeasure", &locationMeasure},
+    {"stLQTU", &quartersTaxationUnits},
+    {"stContamination", &contamination},
+    {"stEPA", &especiallyProtectiveAreas},
 };
 
 /// Other names of one element: a location given as text is called "position" in a project from 4.4 on, a term of use
@@ -88,6 +92,7 @@ QString cellValue(const NestedCell* nested, Value form, XmlNode element) {
     case Value::Unwrapped:
         return nested->text(element);
     case Value::Nested:
+        return nested ? nested->text(element) : QString();
     case Value::Container:
         return {};
     default:
@@ -110,6 +115,16 @@ std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> 
     for (const Column& column : columns) {
         if (column.value == Value::Container || !column.versions.admits(version))
             continue;
+        // A location from the row's own columns: each part in the column that the writer finds for it.
+        if (column.value == Value::Place) {
+            for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
+                                    Part::CuttingArea, Part::CadastralNumber})
+                if (const int index = lookUp(table, contains(partName(part))); index >= 0)
+                    places.push_back(
+                        {index, LocalPath(elementPath(column.element) + '/' + partName(part)),
+                         part == Part::Subforestry || part == Part::Tract ? Value::CodeName : Value::Text});
+            continue;
+        }
         if (const int index = lookUp(table, column.look, prefixes); index >= 0)
             places.push_back({index, LocalPath(elementPath(column.element)), column.value});
     }
@@ -556,7 +571,8 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 PlaceReader::PlaceReader(const Table& table, std::vector<CellPlace> places) : table_(table) {
     for (CellPlace& place : places) {
         Reading& reading = readings_.emplace_back(std::move(place.element), place.column, place.form);
-        if (place.form == Value::Location || place.form == Value::Unwrapped)
+        if (place.form == Value::Location || place.form == Value::Unwrapped ||
+            (place.form == Value::Nested && table.column(place.column).xnode))
             reading.nested.emplace(table.column(place.column));
         firstSteps_.add(reading.element.firstStep());
     }

@@ -45,6 +45,8 @@ void setReportRate(XmlNode written, const QString& text) {
 } // namespace
 
 XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, Value value, When when) {
+    if (when == When::Number && !TryStrToFloat(text))
+        return {};
     if (const std::optional<XmlNode> written = writtenAlways(parent, element, text, value))
         return *written;
     const bool empty = text.isEmpty();
@@ -63,8 +65,9 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
         setClassifier(written, text, false);
         break;
     case Value::Measure:
-        if (const CodeName measure(text); measure.paired() && measure.code() == "0")
-            written.setAttr("name", measure.name());
+    case Value::OwnCode:
+        if (const CodeName coded(text); coded.paired() && coded.code() == (value == Value::Measure ? "0" : ""))
+            written.setAttr("name", coded.name());
         else
             setClassifier(written, text, false);
         break;

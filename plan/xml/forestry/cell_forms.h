@@ -19,6 +19,7 @@ enum class Value {
     Classifier,    ///< "code=name" as the attributes id and name, each trimmed; without "=" only name
     RawClassifier, ///< the same, the two parts as they stand
     Measure,       ///< as RawClassifier, but the code "0" is not written
+    OwnCode,       ///< as RawClassifier, but an empty code is not written
     CodeName,      ///< id and name; without "=" both hold the whole text
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
     TrimmedName,   ///< the same, trimmed again
@@ -50,6 +51,7 @@ enum class When {
     Always,   ///< in every row; its text or attributes only for a filled cell
     NonEmpty, ///< only for a filled cell
     Named,    ///< in every row, and a classifier form names an empty cell with an empty name
+    Number,   ///< only for a cell that holds a number
 };
 
 /// Writes the element of a text form (not a location, nested table or container) for one cell text. Returns the

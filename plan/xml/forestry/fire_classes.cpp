@@ -1,9 +1,6 @@
 #include "plan/xml/forestry/fire_classes.h"
 
-#include "framework/core/numbers.h"
 #include "plan/xml/forestry/grouping.h"
-
-#include <array>
 
 namespace kivo::forest {
 namespace {
@@ -38,42 +35,28 @@ constexpr Column tableColumns[] = {
     {"ns8:amount/ns8:middleClass", contains("characteristicFireClasses/row/middleClass"), number},
 };
 
-constexpr const char* classNames[] = {"ns8:areaFireClasses_I", "ns8:areaFireClasses_II", "ns8:areaFireClasses_III",
-                                      "ns8:areaFireClasses_IV", "ns8:areaFireClasses_V"};
-
-void WriteCharacteristicFireClassesEmpty(XmlNode table) {
-    table.addChild("ns8:locationInfo");
-    const XmlNode amount = table.addChild("ns8:amount");
-    for (const char* name : classNames)
-        amount.addChild(name, "0");
-    amount.addChild("ns8:area", "0");
-    amount.addChild("ns8:middleClass", "0");
-    const XmlNode percent = table.addChild("ns8:percent");
-    for (const char* name : classNames)
-        percent.addChild(name, "0");
-    percent.addChild("ns8:area", "100");
-}
-
-void writeTotals(TObjXML& run, const Section& section, XmlNode table) {
-    const Numbers numbers(run, section);
-    std::array<double, 5> sums{};
-    for (int index = 0; index < 5; ++index)
-        sums[index] = numbers.sum(allRows(section), findColumn(run, section, tableColumns[index + 2].look).index);
-    double total = 0, weighted = 0;
-    for (int index = 0; index < 5; ++index) {
-        total += sums[index];
-        weighted += (index + 1) * sums[index];
-    }
-    const XmlNode amount = table.addChild("ns8:amount");
-    for (int index = 0; index < 5; ++index)
-        addNumber(amount, classNames[index], sums[index]);
-    addNumber(amount, "ns8:area", total);
-    amount.addChild("ns8:middleClass", total > 0 ? QString::number(Round(weighted / total)) : "0");
-    const XmlNode percent = table.addChild("ns8:percent");
-    for (int index = 0; index < 5; ++index)
-        percent.addChild(classNames[index], total > 0 ? rounded(sums[index] * 100 / total, 2) : "0");
-    percent.addChild("ns8:area", "100");
-}
+// From "4.6" the table's sums: the area of each class, their total, the middle class weighed by area, and each class's
+// share of the total.
+constexpr Sum amountFigures[] = {
+    {"ns8:areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I")},
+    {"ns8:areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II")},
+    {"ns8:areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III")},
+    {"ns8:areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV")},
+    {"ns8:areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V")},
+    {"ns8:area", {}, Figure::Total},
+    {"ns8:middleClass", {}, Figure::Middle},
+};
+constexpr auto share = Figure::Share;
+constexpr Sum percentFigures[] = {
+    {"ns8:areaFireClasses_I", contains("characteristicFireClasses/row/areaFireClasses_I"), share, 2},
+    {"ns8:areaFireClasses_II", contains("characteristicFireClasses/row/areaFireClasses_II"), share, 2},
+    {"ns8:areaFireClasses_III", contains("characteristicFireClasses/row/areaFireClasses_III"), share, 2},
+    {"ns8:areaFireClasses_IV", contains("characteristicFireClasses/row/areaFireClasses_IV"), share, 2},
+    {"ns8:areaFireClasses_V", contains("characteristicFireClasses/row/areaFireClasses_V"), share, 2},
+    {"ns8:area", {}, Figure::Fixed, 0, "100"},
+};
+constexpr Sums fireTotals[] = {{"ns8:amount", amountFigures}, {"ns8:percent", percentFigures}};
+constexpr Level fireLevels[] = {{.list = "ns8:locationInfo", .row = "row", .keys = tableColumns, .eachRecord = true}};
 
 } // namespace
 
@@ -83,18 +66,10 @@ std::span<const Column> fireClassColumns(bool grouped) {
     return rowColumns;
 }
 
+const Grouping fireClassGroups{.before = {}, .levels = fireLevels, .after = fireTotals, .emptyTable = true};
+
 void WriteCharacteristicFireClasses(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return WriteCharacteristicFireClassesEmpty(section.rows);
-    if (!isFrom(run, "4.6"))
-        return writeRows(run, section, rowColumns);
-    Section rows = section;
-    rows.rows = section.rows.addChild("ns8:locationInfo");
-    writeRows(run, rows, tableColumns);
-    writeTotals(run, section, section.rows);
+    writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true}, fireClassGroups, rowColumns);
 }
 
 } // namespace kivo::forest

@@ -14,4 +14,8 @@ void WriteCharacteristicFireClasses(TObjXML& run, XmlNode descNode, XmlNode outN
 /// older versions, where 4.1 and 4.2 give the fifth class twice.
 std::span<const Column> fireClassColumns(bool grouped);
 
+struct Grouping;
+/// The declaration of the table from "4.6", which its files are read back by.
+extern const Grouping fireClassGroups;
+
 } // namespace kivo::forest

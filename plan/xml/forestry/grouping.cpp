@@ -161,6 +161,8 @@ public:
         }
         for (const Sums& sums : spec_.after)
             writeSums(sums, rows, section_.rows);
+        if (spec_.finish)
+            spec_.finish(run_, section_.rows, false);
     }
 
     /// The empty table: zeros in every sum, and the one row of the empty key where there is one.
@@ -185,6 +187,8 @@ public:
         }
         for (const Sums& sums : spec_.after)
             writeZeros(sums, section_.rows);
+        if (spec_.finish)
+            spec_.finish(run_, section_.rows, true);
     }
 
 private:
@@ -278,7 +282,11 @@ private:
                 shared += sum(figure, rows);
         for (const Sum& figure : sums.figures) {
             const int column = isSet(figure.look) ? found(figure.look).index : -1;
-            switch (sums.typed ? Figure::Typed : figure.figure) {
+            if (sums.single && rows.size() == 1) {
+                block.addChild(figure.element, rawText(section_, rows.front(), column));
+                continue;
+            }
+            switch (sums.typed ? Figure::Typed : sums.parsed ? Figure::Parsed : figure.figure) {
             case Figure::Sum: {
                 const double value = sum(figure, rows);
                 total += value;
@@ -306,9 +314,20 @@ private:
                 else
                     block.addChild(figure.element, Trim(rawText(section_, rows.front(), column)));
                 break;
-            case Figure::Fixed:
-                block.addChild(figure.element, figure.text);
+            case Figure::Parsed:
+                if (numbers_.tryCell(rows.front(), column))
+                    block.addChild(figure.element, cellText(section_, rows.front(), found(figure.look)));
+                else
+                    block.addChild(figure.element);
                 break;
+            case Figure::Fixed:
+                writeForm(block, figure.element, figure.text, figure.value, When::Always);
+                break;
+            case Figure::First: {
+                const QString cell = cellText(section_, rows.front(), found(figure.look));
+                writeForm(block, figure.element, figure.shown ? figure.shown(cell) : cell, figure.value, When::Always);
+                break;
+            }
             case Figure::Total:
                 addNumber(block, figure.element, total);
                 break;

@@ -96,7 +96,9 @@ enum class Figure {
     Filled,    ///< the sum, or an empty element where every record leaves the column blank
     Typed,     ///< of a row a record: its cell as typed, an empty element for a blank one and a text that is no
                ///< number as it stands (only a sum takes it for 0)
-    Fixed,     ///< the text `text`, whatever the records hold
+    Parsed,    ///< of a row a record: its trimmed cell where it holds a number, else an empty element
+    Fixed,     ///< the text `text`, whatever the records hold, in the form `value`
+    First,     ///< the cell of the first record, as `shown` makes it, in the form `value` (a unit of the group)
     Total,     ///< the sum of the block's Sum figures
     Middle,    ///< the mean of the block's Sum figures' places (1, 2, ...) weighed by their sums, rounded to whole; 0
                ///< where they sum to 0
@@ -109,14 +111,18 @@ struct Sum {
     Look look = {}; ///< the column summed; none for a figure of the others
     Figure figure = Figure::Sum;
     int decimals = 0;
-    const char* text = nullptr; ///< of a Fixed figure
+    const char* text = nullptr;                      ///< of a Fixed figure
+    Value value = Value::Text;                       ///< of a Fixed or a First figure
+    QString (*shown)(const QString& cell) = nullptr; ///< of a First figure: what it is made of, where not the cell
 };
 
 /// A block of figures: its element, or none where they stand in the row itself.
 struct Sums {
     const char* block = nullptr;
     std::span<const Sum> figures = {};
-    bool typed = false; ///< of a row a record: each figure is its cell as typed (Typed)
+    bool typed = false;  ///< of a row a record: each figure is its cell as typed (Typed)
+    bool single = false; ///< a row of one record writes each figure as its cell stands, blanks and all
+    bool parsed = false; ///< of a row a record: each figure is its cell where it holds a number (Parsed)
 };
 
 enum class SumsAt {
@@ -155,6 +161,9 @@ struct Grouping {
     /// asked for: zeros in all its sums and fixed figures as they are. Null: such a section writes its records.
     const char* emptyKey = nullptr;
     bool emptyTable = false; ///< an unticked section writes its empty table (without a row where there is no key)
+    /// Writes what the section's table holds after its totals that its records do not make (another table's figures),
+    /// or that in the empty table.
+    void (*finish)(TObjXML& run, XmlNode table, bool empty) = nullptr;
 };
 
 /// Writes the grouped section under `section.rows`.

@@ -5,6 +5,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/xml/forestry/parties.h"
 #include "plan/xml/forestry/table_writer.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"
@@ -12,49 +13,9 @@
 namespace kivo::forest {
 namespace {
 
-constexpr auto always = When::Always;
 constexpr auto filled = When::NonEmpty;
 
-/// The location of a row from columns of its own: forestry and subforestry, tract, quarter, taxation units and the
-/// cutting area.
-struct CellLocation {
-    Found subforestry, tract, quarter, taxationUnit, cuttingArea;
-
-    CellLocation(const TObjXML& run, const Section& section)
-        : subforestry(findColumn(run, section, "subforestry")), tract(findColumn(run, section, "tract")),
-          quarter(findColumn(run, section, "quarter")), taxationUnit(findColumn(run, section, "taxationUnit")),
-          cuttingArea(findColumn(run, section, maybe("cuttingArea"))) {}
-
-    void write(const TObjXML& run, const Section& section, int row, XmlNode location) const {
-        const Place place{.subforestry = cellText(section, row, subforestry),
-                          .tract = cellText(section, row, tract),
-                          .quarter = cellText(section, row, quarter),
-                          .taxationUnit = cellText(section, row, taxationUnit),
-                          .cuttingArea = cellText(section, row, cuttingArea)};
-        writePlace(run.document,
-                   {.prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .writesCuttingArea = bool(cuttingArea)},
-                   place, location);
-    }
-};
-
-constexpr Entry numberedAlways{TableForm::Always, "ns4:", true, false};
-
-/// Code and name as they stand; the code only when there is one.
-void setCodeAndName(XmlNode element, const QString& text) {
-    const CodeName value(text);
-    if (!value.paired()) {
-        element.setAttr("name", text);
-        return;
-    }
-    if (!value.code().isEmpty())
-        element.setAttr("id", value.code());
-    element.setAttr("name", value.name());
-}
-
 constexpr auto projectRoot = "/forestDevelopmentProject";
-constexpr auto plotRoot = "/forestPlotDesignDocumentation";
-constexpr auto singleUser = "Лесопользователь";
-constexpr auto userList = "Перечень лесопользователей (Постановление Правительства РФ от 13 января 2017 г. N 5)";
 
 // A forest user of the list, in the agency's order.
 constexpr Column userColumns[] = {
@@ -84,25 +45,15 @@ void writeSingleUser(TObjXML& run, XmlNode node, XmlNode out) {
     const QString general = QString(projectRoot) + "/general/";
     const XmlNode partner = out.addChild("ns1:partner");
     writeChoiceFrom(run, node, general + "partner", partner);
-    const QString address = memoText(run, general + "address"),
-                  contacts = memoText(run, general + "contactInformation");
-    if (const XmlNode kind = partner.firstChild()) {
-        if (!address.isEmpty())
-            kind.addChild("ns0:address", address);
-        if (!contacts.isEmpty())
-            kind.addChild("ns0:contactInformation", contacts);
-    } else if (!address.isEmpty() || !contacts.isEmpty()) {
+    bool lost = false;
+    for (const char* detail : userDetails)
+        if (const QString text = memoText(run, general + detail); !text.isEmpty() && partner.firstChild())
+            partner.firstChild().addChild(QString("ns0:") + detail, text);
+        else
+            lost = lost || !text.isEmpty();
+    if (lost)
         run.AddError("Не выбран вид лесопользователя: его адрес и контактная информация не записаны в XML.");
-    }
-
-    const XmlNode signers = out.addChild("ns1:signerData");
-    const TComplexControl* own = run.document.ControlByXSDPath(QString(projectRoot) + "/partner/signerData");
-    if (!own)
-        own = run.document.ControlByXSDPath(QString(plotRoot) + "/partner/signerData");
-    const TGroupControl* group = own ? run.document.GroupByIndex(own->GroupNumber) : nullptr;
-    const bool named = group && group->checked() && own->table() && own->table()->rowCount() > 0;
-    const QString root = isProject(run) ? projectRoot : plotRoot;
-    writeGridFrom(run, node, root + (named ? "/partner/signerData" : "/general/signerData"), signers);
+    writeSigners(run, node, out.addChild("ns1:signerData"));
 }
 
 void writeUserList(TObjXML& run, XmlNode out) {
@@ -112,53 +63,59 @@ void writeUserList(TObjXML& run, XmlNode out) {
     list.table = list.control ? list.control->table() : nullptr;
     list.rows = out.addChild("ns1:partnerList");
     if (list.table)
-        writeRows(run, list, userColumns, "ns1:row");
+        writeRecords(run, list, forestUsers);
 }
+
+// A table whose location lies in its own columns, one for each part, in the table form of any version.
+constexpr Entry numberedAlways{TableForm::Always, "ns4:", true, false};
+constexpr PlaceSpec cellPlace{.forestry = ForestryFrom::Subforestry, .prefix = "ns0:"};
+
+constexpr Column quarterColumns[] = {
+    {"ns4:location", {}, Value::Place},
+    {"area", contains("area"), Value::Dash},
+};
+
+constexpr Column contaminationColumns[] = {
+    {"ns4:location", {}, Value::Place},
+    {"ns4:area", contains("area")},
+    {"ns4:typeContamination", contains("typeContamination")},
+    {"ns4:unitType", contains("unitType"), Value::Classifier},
+    {"ns4:volume", contains("volume")},
+};
+
+constexpr Column protectiveAreaColumns[] = {
+    {"ns3:location", at(0), Value::Location},
+    {"ns3:especiallyProtectiveArea", at(1)},
+    {"ns3:area", at(2)},
+};
+
+// The plot's location with its purpose: a subforestry without a code stands in the forestry of the plot's header.
+// The table's own name holds "taxationUnit": its columns are found by the endings of their paths.
+constexpr Column plotUnitColumns[] = {
+    {"ns3:location", {}, Value::Place},
+    {"ns3:specialPurpose", endsWith("specialPurpose"), Value::OwnCode, When::Named},
+    {"ns3:protectionCategory", endsWith("protectionCategory"), Value::OwnCode, filled},
+    {"ns3:totalArea", endsWith("totalArea"), Value::Text, When::Number},
+};
+constexpr PlaceSpec plotPlace{.headerForestry = "descriptionLocation/location/forestry",
+                              .forestry = ForestryFrom::Subforestry,
+                              .prefix = "ns0:",
+                              .references = Value::RawClassifier,
+                              .headerForUncoded = true,
+                              .tract = false,
+                              .find = Find::EndsWith};
 
 } // namespace
 
-void WriteLQTU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, numberedAlways);
-    if (section.stopped)
-        return;
-    const CellLocation location(run, section);
-    const Found area = findColumn(run, section, "area");
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        location.write(run, section, row, element.addChild("ns4:location"));
-        writeCell(run, element, "area", cellText(section, row, area), Value::Dash, always, area);
-    }
-}
+const TableSpec plotUnits{{TableForm::None, "", true, true}, plotUnitColumns, "row", {}, plotPlace};
+const TableSpec quartersTaxationUnits{numberedAlways, quarterColumns, "row", {}, cellPlace};
+const TableSpec contamination{numberedAlways, contaminationColumns, "row", {}, cellPlace};
+const TableSpec especiallyProtectiveAreas{{TableForm::None, "", true, false}, protectiveAreaColumns};
+const TableSpec forestUsers{{}, userColumns, "ns1:row"};
 
-void WriteContamination(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, numberedAlways);
-    if (section.stopped)
-        return;
-    const CellLocation location(run, section);
-    const Found area = findColumn(run, section, "area"), type = findColumn(run, section, "typeContamination"),
-                unit = findColumn(run, section, "unitType"), volume = findColumn(run, section, "volume");
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        location.write(run, section, row, element.addChild("ns4:location"));
-        writeCell(run, element, "ns4:area", cellText(section, row, area), Value::Text, always, area);
-        writeCell(run, element, "ns4:typeContamination", cellText(section, row, type), Value::Text, always, type);
-        writeCell(run, element, "ns4:unitType", cellText(section, row, unit), Value::Classifier, always, unit);
-        writeCell(run, element, "ns4:volume", cellText(section, row, volume), Value::Text, always, volume);
-    }
-}
-
-void WriteEPA(TObjXML& run, XmlNode node, XmlNode out) {
-    static constexpr Column columns[] = {
-        {"ns3:location", at(0), Value::Location},
-        {"ns3:especiallyProtectiveArea", at(1)},
-        {"ns3:area", at(2)},
-    };
-    writeTable(run, node, out, {{TableForm::None, "", true, false}, columns});
-}
-
-void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out, int suppressText) {
+void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out) {
     const TComplexControl* control = run.document.ControlByXSDPath(node.attr("Source"));
-    if (!control || !control->oss || suppressText != 0)
+    if (!control || !control->oss)
         return;
     QStringList chosen;
     for (int row = 0; row < control->oss->GetCount(); ++row)
@@ -166,39 +123,6 @@ void WriteSelectSectionText(TObjXML& run, XmlNode node, XmlNode out, int suppres
             chosen << control->oss->sections[row].Title;
     if (!chosen.isEmpty())
         out.setText(chosen.join("; "));
-}
-
-void WriteDSP2(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, {TableForm::None, "", true, true});
-    if (section.stopped)
-        return;
-    const auto column = [&](const char* ending) { return findColumn(run, section, endsWith(ending)); };
-    const Found subforestry = column("subforestry"), quarter = column("quarter"), unit = column("taxationUnit"),
-                cutting = column("cuttingArea"), purpose = column("specialPurpose"),
-                category = column("protectionCategory"), total = column("totalArea");
-    const TComplexControl* forestry =
-        run.document.ControlByXSDPath(QString(plotRoot) + "/descriptionLocation/location/forestry");
-    const LocationForm placeForm{
-        .prefix = "ns0:", .forestry = ForestryFrom::Subforestry, .references = Value::RawClassifier};
-
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const XmlNode element = section.rows.addChild("row");
-        // A subforestry without a code stands in the forestry of the plot's header.
-        Place place;
-        place.subforestry = cellText(section, row, subforestry);
-        if (!CodeName(place.subforestry).paired() && forestry)
-            place.forestry = Trim(forestry->text());
-        place.quarter = cellText(section, row, quarter);
-        place.taxationUnit = cellText(section, row, unit);
-        place.cuttingArea = cellText(section, row, cutting);
-        writePlace(run.document, placeForm, place, element.addChild("ns3:location"));
-
-        setCodeAndName(element.addChild("ns3:specialPurpose"), cellText(section, row, purpose));
-        if (const QString text = cellText(section, row, category); !text.isEmpty())
-            setCodeAndName(element.addChild("ns3:protectionCategory"), text);
-        if (const QString text = cellText(section, row, total); TryStrToFloat(text))
-            element.addChild("ns3:totalArea", text);
-    }
 }
 
 void WriteForestUser(TObjXML& run, XmlNode node, XmlNode out) {

@@ -136,25 +136,29 @@ constexpr Level careLevels[] = {
 };
 constexpr Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
 
-// Reforestation by method, in the agency's order.
-constexpr const char* reforestationMethods[] = {"synthetic", "sowing", "landing", "combined", "natural", "total"};
+// Reforestation by land category and method, the methods in the agency's order: the older versions' rows, and from
+// "4.6" each record's category and, in its resources, its volumes by method, as the average annual volumes are.
+constexpr Column reforestationRowColumns[] = {
+    {"landCategory", contains("landCategory"), Value::RawClassifier, filled},
+    {"synthetic", contains("row/synthetic"), Value::Text, filled},
+    {"sowing", contains("row/sowing"), Value::Text, filled},
+    {"landing", contains("row/landing"), Value::Text, filled},
+    {"combined", contains("row/combined"), Value::Text, filled},
+    {"natural", contains("row/natural"), Value::Text, filled},
+    {"total", contains("row/total"), Value::Text, filled},
+};
+constexpr std::span<const Column> reforestationMethods = std::span(reforestationRowColumns).subspan<1>();
 
 void writeZeroVolumes(XmlNode parent, const QString& prefix) {
-    for (const char* method : reforestationMethods)
-        parent.addChild(prefix + method, "0");
+    for (const Column& method : reforestationMethods)
+        parent.addChild(prefix + method.element, "0");
 }
 
-void WriteReforestationPlanZeroVolumes(XmlNode parent) {
-    writeZeroVolumes(parent, "ns11:");
-}
-
-void WriteReforestationPlanEmpty(XmlNode table) {
-    table.addChild("ns11:landCategoryInfo");
-    WriteReforestationPlanZeroVolumes(table.addChild("ns11:volumes"));
-    WriteReforestationPlanZeroVolumes(table.addChild("ns11:averageAnnualVolumes"));
-}
-
-void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
+/// The average annual volumes by method, of a table of their own, after the plan's totals.
+void writeAverageAnnualVolumes(TObjXML& run, XmlNode table, bool empty) {
+    const XmlNode out = table.addChild("ns11:averageAnnualVolumes");
+    if (empty)
+        return writeZeroVolumes(out, "ns11:");
     Section averages;
     averages.path = "/forestDevelopmentProject/measures/reforestationPlan/averageAnnualVolumes";
     averages.control = run.document.ControlByXSDPath(averages.path);
@@ -163,43 +167,30 @@ void writeAverageAnnualVolumes(TObjXML& run, XmlNode out) {
         return;
     if (averages.rowCount() == 0)
         return writeZeroVolumes(out, {});
-    for (const char* method : reforestationMethods) {
-        const Found column = findColumn(run, averages, contains(qPrintable("row/" + QString(method))));
+    for (const Column& method : reforestationMethods) {
+        const Found column = findColumn(run, averages, method.look);
         if (const QString text = cellText(averages, 0, column); !text.isEmpty())
-            out.addChild(method, text);
+            out.addChild(method.element, text);
     }
 }
 
-constexpr Column reforestationRecordColumns[] = {
+// From "4.6" a record a land category, its volumes by method in its resources as typed where they hold numbers, and
+// their sums after all records.
+constexpr Sum reforestationVolumes[] = {
+    {"ns11:synthetic", contains("row/synthetic")}, {"ns11:sowing", contains("row/sowing")},
+    {"ns11:landing", contains("row/landing")},     {"ns11:combined", contains("row/combined")},
+    {"ns11:natural", contains("row/natural")},     {"ns11:total", contains("row/total")},
+};
+constexpr Column reforestationRecord[] = {
     {"ns11:landCategory", contains("landCategory"), Value::RawClassifier, filled},
     {"ns11:resources", {}, Value::Container},
 };
-constexpr TableSpec reforestationRecord{{}, reforestationRecordColumns, "ns11:row"};
-
-/// A record's volumes by method: each cell as typed where it holds a number, which the sums take.
-void writeReforestationTable(TObjXML& run, const Section& section) {
-    std::vector<Found> methods;
-    for (const char* method : reforestationMethods)
-        methods.push_back(findColumn(run, section, contains(qPrintable("row/" + QString(method)))));
-    const Numbers numbers(run, section);
-    std::vector<double> sums(methods.size());
-    Section categories = section;
-    categories.rows = section.rows.addChild("ns11:landCategoryInfo");
-    writeRecords(run, categories, reforestationRecord, [&](int row, XmlNode item) {
-        const XmlNode resources = item.child("ns11:resources");
-        for (size_t index = 0; index < methods.size(); ++index) {
-            const XmlNode element = resources.addChild(QString("ns11:") + reforestationMethods[index]);
-            if (const std::optional<double> value = numbers.tryCell(row, methods[index].index)) {
-                element.setText(cellText(section, row, methods[index]));
-                sums[index] += *value;
-            }
-        }
-    });
-    const XmlNode volumes = section.rows.addChild("ns11:volumes");
-    for (size_t index = 0; index < methods.size(); ++index)
-        addNumber(volumes, QString("ns11:") + reforestationMethods[index], sums[index]);
-    writeAverageAnnualVolumes(run, section.rows.addChild("ns11:averageAnnualVolumes"));
-}
+constexpr Level reforestationLevels[] = {{.list = "ns11:landCategoryInfo",
+                                          .row = "ns11:row",
+                                          .keys = reforestationRecord,
+                                          .sums = {"ns11:resources", reforestationVolumes, false, false, true},
+                                          .eachRecord = true}};
+constexpr Sums reforestationTotals[] = {{"ns11:volumes", reforestationVolumes}};
 
 QStringList localNames(std::span<const Sum> figures) {
     QStringList names;
@@ -227,10 +218,17 @@ std::span<const Column> sanitaryRows() {
 }
 QStringList reforestationQuantities() {
     QStringList names;
-    for (const char* method : reforestationMethods)
-        names << method;
+    for (const Column& method : reforestationMethods)
+        names << method.element;
     return names;
 }
+std::span<const Column> reforestationRows() {
+    return reforestationRowColumns;
+}
+const Grouping reforestationGroups{.levels = reforestationLevels,
+                                   .after = reforestationTotals,
+                                   .emptyTable = true,
+                                   .finish = writeAverageAnnualVolumes};
 
 constexpr Entry measureEntry{TableForm::Numbered, "ns5:", true, true, true};
 
@@ -251,24 +249,8 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section =
-        openSection(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true});
-    if (section.stopped)
-        return;
-    if (section.emptyWanted)
-        return WriteReforestationPlanEmpty(section.rows);
-    if (isFrom(run, "4.6"))
-        return writeReforestationTable(run, section);
-    static constexpr Column columns[] = {
-        {"landCategory", contains("landCategory"), Value::RawClassifier, filled},
-        {"synthetic", contains("row/synthetic"), Value::Text, filled},
-        {"sowing", contains("row/sowing"), Value::Text, filled},
-        {"landing", contains("row/landing"), Value::Text, filled},
-        {"combined", contains("row/combined"), Value::Text, filled},
-        {"natural", contains("row/natural"), Value::Text, filled},
-        {"total", contains("row/total"), Value::Text, filled},
-    };
-    writeRows(run, section, columns);
+    writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true},
+                 reforestationGroups, reforestationRowColumns);
 }
 
 } // namespace kivo::forest

@@ -12,6 +12,7 @@
 namespace kivo::forest {
 
 struct Column;
+struct Grouping;
 
 /// "stPrevention": fourteen quantities of protection measures by special purpose and location.
 void WritePrevention(TObjXML& run, XmlNode descNode, XmlNode outNode);
@@ -34,5 +35,10 @@ QStringList reforestationQuantities();
 /// files walks as well.
 std::span<const Column> preventionRows();
 std::span<const Column> sanitaryRows();
+/// The rows of the reforestation plan before "4.6": its land category, then its volumes by method, whose columns the
+/// newer versions' records and average annual volumes take as well.
+std::span<const Column> reforestationRows();
+/// The reforestation plan from "4.6": a record a land category, with its volumes by method.
+extern const Grouping reforestationGroups;
 
 } // namespace kivo::forest

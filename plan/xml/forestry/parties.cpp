@@ -1,67 +1,46 @@
 #include "plan/xml/forestry/parties.h"
 
 #include "plan/document/description/forestry/profile.h"
+#include "plan/xml/forestry/table_writer.h"
 #include "plan/xml/writers/choice_writers.h"
 #include "plan/xml/writers/grid_writers.h"
 
 namespace kivo {
 namespace {
 
-/// Where a detail of the developer is kept: a field of the forest user, or a column of each alternative.
-struct Detail {
-    const char* name;
-    int ofLegalEntity;
-    int ofEntrepreneur;
-};
-constexpr Detail address{"address", 2, 5};
-constexpr Detail contacts{"contactInformation", 3, 6};
+using forest::endsWith;
+using forest::Source;
 
-QString forestRoot(const Document& document) {
-    return forestryOf(document.kind()).developmentProject ? "/forestDevelopmentProject"
-                                                          : "/forestPlotDesignDocumentation";
-}
-
-const TComplexControl* activeDeveloper(const TObjXML& run) {
-    const TComplexControl* developer = run.control(forestRoot(run.document) + "/developer");
-    return run.isTicked(developer) ? developer : nullptr;
-}
-
-std::optional<QString> detailText(const TObjXML& run, const Detail& detail) {
-    if (const TComplexControl* developer = activeDeveloper(run)) {
-        const int kind = developer->itemIndex();
-        if (!developer->table() || kind > 1)
-            return std::nullopt;
-        return developer->table()->text(0, kind == 0 ? detail.ofLegalEntity : detail.ofEntrepreneur);
-    }
-    const TComplexControl* field = run.control(forestRoot(run.document) + "/general/" + detail.name);
-    return field ? std::optional(field->text()) : std::nullopt;
-}
+// The developer when its section is ticked, otherwise the forest user; each detail of the party from the same.
+constexpr Source developer[] = {{"/developer", true}, {"/general/partner"}};
+constexpr Source address[] = {{"/developer", true, false, endsWith("address")}, {"/general/address"}};
+constexpr Source contacts[] = {{"/developer", true, false, endsWith("contactInformation")},
+                               {"/general/contactInformation"}};
+// The partner's signers when that section is ticked and filled, otherwise the general ones.
+constexpr Source signers[] = {{"/partner/signerData", true, true}, {"/general/signerData"}};
 
 } // namespace
 
 void writeSigners(TObjXML& run, XmlNode node, XmlNode out) {
-    const QString partners = forestRoot(run.document) + "/partner/signerData";
-    const Table* table = run.table(partners);
-    const bool named = table && run.isTicked(&table->owner()) && table->rowCount() > 0;
-    writeGridFrom(run, node, named ? partners : forestRoot(run.document) + "/general/signerData", out);
+    writeGridFrom(run, node, forest::sourcePath(run, signers), out);
 }
 
 void writeDeveloper(TObjXML& run, XmlNode node, XmlNode out) {
-    writeChoiceFrom(run, node, forestRoot(run.document) + (activeDeveloper(run) ? "/developer" : "/general/partner"),
-                    out);
+    writeChoiceFrom(run, node, forest::sourcePath(run, developer), out);
     if (forestryOf(run.document.kind()).plotDesign && run.document.GetVersion() <= "4.3")
         return;
-    for (const Detail& detail : {address, contacts})
-        if (const std::optional<QString> text = detailText(run, detail))
-            out.firstChild().addChild(QString("ns0:") + detail.name, *text);
+    using Detail = std::pair<const char*, std::span<const Source>>;
+    for (const auto& [name, from] : {Detail{"ns0:address", address}, Detail{"ns0:contactInformation", contacts}})
+        if (const std::optional<QString> text = forest::sourceText(run, from))
+            out.firstChild().addChild(name, *text);
 }
 
 void writeDeveloperAddress(TObjXML& run, XmlNode, XmlNode out) {
-    out.setText(detailText(run, address).value_or(QString()));
+    out.setText(forest::sourceText(run, address).value_or(QString()));
 }
 
 void writeDeveloperContacts(TObjXML& run, XmlNode, XmlNode out) {
-    out.setText(detailText(run, contacts).value_or(QString()));
+    out.setText(forest::sourceText(run, contacts).value_or(QString()));
 }
 
 } // namespace kivo

@@ -14,130 +14,82 @@ QString pairKey(const QString& first, const QString& second) {
     return first + keySeparator + second;
 }
 
-QString cell(const Section& section, int row, int column) {
-    return Trim(rawText(section, row, column));
-}
+// The resources by purpose of provision and usage type, then by special purpose and farm: area, unit type (the
+// group's first record's, none for all) and volume, the volume rounded to hundredths. The usage type and the special
+// purpose are gathered by their names, whatever their codes.
+constexpr Sum allResources[] = {{"ns7:area", at(4)},
+                                {"ns7:unitType", {}, Figure::Fixed, 0, "-", Value::RawClassifier},
+                                {"ns7:volume", at(6), Figure::Rounded, 2}};
+constexpr Sum groupResources[] = {{"ns7:area", at(4)},
+                                  {"ns7:unitType", at(5), Figure::First, 0, nullptr, Value::RawClassifier, namePart},
+                                  {"ns7:volume", at(6), Figure::Rounded, 2}};
+constexpr Sums resourceTotals[] = {{"ns7:resources", allResources}};
+constexpr Column provisionKeys[] = {
+    {"ns7:purposeProvision", at(0)},
+    {"ns7:usageType", at(1), Value::Named, When::Always, any, nullptr, {}, {}, namePart},
+};
+constexpr Column purposeFarmKeys[] = {
+    {"ns7:specialPurpose", at(2), Value::Text, When::Always, any, nullptr, {}, {}, namePart},
+    {"ns7:farm", at(3)},
+};
+constexpr Level resourceLevels[] = {
+    {.list = "ns7:purposeProvisionInfo",
+     .row = "ns7:row",
+     .keys = provisionKeys,
+     .sums = {"ns7:resources", groupResources},
+     .skipEmpty = false},
+    {.list = "ns7:specialPurposeInfo",
+     .row = "ns7:row",
+     .keys = purposeFarmKeys,
+     .sums = {"ns7:resources", groupResources},
+     .skipEmpty = false},
+};
+constexpr Grouping resources{.before = resourceTotals, .levels = resourceLevels};
 
-/// Area, unit type and volume; the volume rounded to hundredths.
-void writeResources(XmlNode parent, double area, const QString& unitType, double volume) {
-    const XmlNode resources = parent.addChild("ns7:resources");
-    addNumber(resources, "ns7:area", area);
-    setClassifier(resources.addChild("ns7:unitType"), unitType, false);
-    addRounded(resources, "ns7:volume", volume, 2);
+// The commodity structure by object, special purpose and tree: the five assortments summed and rounded to hundredths,
+// a tree of one record with its cells as they stand.
+constexpr Sum assortments[] = {{"ns12:large", at(3), Figure::Rounded, 2},
+                               {"ns12:average", at(4), Figure::Rounded, 2},
+                               {"ns12:small", at(5), Figure::Rounded, 2},
+                               {"ns12:firewood", at(6), Figure::Rounded, 2},
+                               {"ns12:waste", at(7), Figure::Rounded, 2}};
+constexpr Sums commodityTotals[] = {{"ns12:resources", assortments}};
+constexpr Column objectKeys[] = {{"ns12:object", at(0), Value::Named, When::Always, any, nullptr, {}, {}, namePart}};
+constexpr Column purposeKeys[] = {
+    {"ns12:specialPurpose", at(1), Value::Text, When::Always, any, nullptr, {}, {}, namePart}};
+constexpr Column treeKeys[] = {{"ns12:tree", at(2), Value::Named, When::Always, any, nullptr, {}, {}, namePart}};
+constexpr Level commodityLevels[] = {
+    {.list = "ns12:objectInfo", .row = "ns12:row", .keys = objectKeys, .sums = commodityTotals[0], .skipEmpty = false},
+    {.list = "ns12:specialPurposeInfo",
+     .row = "ns12:row",
+     .keys = purposeKeys,
+     .sums = commodityTotals[0],
+     .skipEmpty = false},
+    {.list = "ns12:treeInfo",
+     .row = "ns12:row",
+     .keys = treeKeys,
+     .sums = {"ns12:resources", assortments, false, true},
+     .skipEmpty = false},
+};
+constexpr Grouping commodity{.before = commodityTotals, .levels = commodityLevels};
+
+/// A grouped section of a plot; a grid narrower than `last` ends the run naming its last column.
+void writePlotGroups(TObjXML& run, XmlNode node, XmlNode out, int last, const Grouping& spec) {
+    const Section section = openSection(run, node, out, plainRows);
+    if (section.stopped)
+        return;
+    findColumn(run, section, at(last));
+    writeGrouping(run, section, spec);
 }
 
 } // namespace
 
 void WriteTVFU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, plainRows);
-    if (section.stopped)
-        return;
-    findColumn(run, section, at(6)); // a narrower grid ends the run naming its last column
-    constexpr int provision = 0, usage = 1, purpose = 2, farm = 3, area = 4, unit = 5, volume = 6;
-    const Numbers numbers(run, section);
-    const Rows all = allRows(section);
-    const auto nameOf = [&](int row, int column) { return namePart(cell(section, row, column)); };
-    const auto sums = [&](XmlNode parent, const Rows& rows, const QString& unitType) {
-        writeResources(parent, numbers.sum(rows, area), unitType, numbers.sum(rows, volume));
-    };
-    sums(out, all, "-");
-    const XmlNode provisions = out.addChild("ns7:purposeProvisionInfo");
-    const auto provisionKey = [&](int row) { return pairKey(cell(section, row, provision), nameOf(row, usage)); };
-    for (const Group& group : groupBy(all, provisionKey, false)) {
-        const int first = group.rows.front();
-        const XmlNode row = provisions.addChild("ns7:row");
-        row.addChild("ns7:purposeProvision", cell(section, first, provision));
-        row.addChild("ns7:usageType").setAttr("name", nameOf(first, usage));
-        sums(row, group.rows, nameOf(first, unit));
-        const XmlNode purposes = row.addChild("ns7:specialPurposeInfo");
-        const auto purposeKey = [&](int record) {
-            return pairKey(nameOf(record, purpose), cell(section, record, farm));
-        };
-        for (const Group& inner : groupBy(group.rows, purposeKey, false)) {
-            const int head = inner.rows.front();
-            const XmlNode purposeRow = purposes.addChild("ns7:row");
-            purposeRow.addChild("ns7:specialPurpose", nameOf(head, purpose));
-            purposeRow.addChild("ns7:farm", cell(section, head, farm));
-            sums(purposeRow, inner.rows, nameOf(head, unit));
-        }
-    }
+    writePlotGroups(run, node, out, 6, resources);
 }
-
-namespace {
-
-constexpr const char* assortments[] = {"ns12:large", "ns12:average", "ns12:small", "ns12:firewood", "ns12:waste"};
-constexpr int firstAssortment = 3;
-
-void WriteCommodityTotals(const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    if (rows.empty())
-        return;
-    for (int column = 0; column < 5; ++column)
-        addRounded(resources, assortments[column], numbers.sum(rows, firstAssortment + column), 2);
-}
-
-/// A tree's own assortments: the cells as they stand for one record, their sums for several.
-void WriteCommodityRowResources(const Section& section, const Numbers& numbers, const Rows& rows, XmlNode resources) {
-    if (rows.size() > 1)
-        return WriteCommodityTotals(numbers, rows, resources);
-    for (int column = 0; column < 5; ++column)
-        resources.addChild(assortments[column], rawText(section, rows.front(), firstAssortment + column));
-}
-
-} // namespace
 
 void WriteCommodityStructurePDLU(TObjXML& run, XmlNode node, XmlNode out) {
-    const Section section = openSection(run, node, out, plainRows);
-    if (section.stopped)
-        return;
-    findColumn(run, section, at(7));
-    const Numbers numbers(run, section);
-    const auto by = [&](int column) {
-        return [&section, column](int row) { return namePart(cell(section, row, column)); };
-    };
-    struct Purpose {
-        Group group;
-        std::vector<Group> trees;
-        Rows kept;
-    };
-    struct Object {
-        Group group;
-        std::vector<Purpose> purposes;
-        Rows kept;
-    };
-    std::vector<Object> objects;
-    Rows kept;
-    for (Group& object : groupBy(allRows(section), by(0), false)) {
-        Object entry{object, {}, {}};
-        for (Group& purpose : groupBy(object.rows, by(1), false)) {
-            Purpose inner{purpose, groupBy(purpose.rows, by(2), false), {}};
-            for (const Group& tree : inner.trees)
-                inner.kept.insert(inner.kept.end(), tree.rows.begin(), tree.rows.end());
-            entry.kept.insert(entry.kept.end(), inner.kept.begin(), inner.kept.end());
-            entry.purposes.push_back(std::move(inner));
-        }
-        kept.insert(kept.end(), entry.kept.begin(), entry.kept.end());
-        objects.push_back(std::move(entry));
-    }
-
-    WriteCommodityTotals(numbers, kept, out.addChild("ns12:resources"));
-    const XmlNode objectInfo = out.addChild("ns12:objectInfo");
-    for (const Object& object : objects) {
-        const XmlNode objectRow = objectInfo.addChild("ns12:row");
-        objectRow.addChild("ns12:object").setAttr("name", namePart(cell(section, object.group.rows.front(), 0)));
-        WriteCommodityTotals(numbers, object.kept, objectRow.addChild("ns12:resources"));
-        const XmlNode purposeInfo = objectRow.addChild("ns12:specialPurposeInfo");
-        for (const Purpose& purpose : object.purposes) {
-            const XmlNode purposeRow = purposeInfo.addChild("ns12:row");
-            purposeRow.addChild("ns12:specialPurpose", namePart(cell(section, purpose.group.rows.front(), 1)));
-            WriteCommodityTotals(numbers, purpose.kept, purposeRow.addChild("ns12:resources"));
-            const XmlNode treeInfo = purposeRow.addChild("ns12:treeInfo");
-            for (const Group& tree : purpose.trees) {
-                const XmlNode treeRow = treeInfo.addChild("ns12:row");
-                treeRow.addChild("ns12:tree").setAttr("name", namePart(cell(section, tree.rows.front(), 2)));
-                WriteCommodityRowResources(section, numbers, tree.rows, treeRow.addChild("ns12:resources"));
-            }
-        }
-    }
+    writePlotGroups(run, node, out, 7, commodity);
 }
 
 namespace {

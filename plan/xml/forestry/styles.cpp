@@ -37,7 +37,7 @@ const SectionStyle styles[] = {
     {"stLQTU", forest::WriteLQTU},
     {"stContamination", forest::WriteContamination},
     {"stEPA", forest::WriteEPA},
-    {"stSelectSectionText", with<forest::WriteSelectSectionText, 0>},
+    {"stSelectSectionText", forest::WriteSelectSectionText},
     {"stDSP2", forest::WriteDSP2},
     {"stForestUser", forest::WriteForestUser},
 

@@ -337,21 +337,25 @@ struct PlaceColumns {
     Found outside, noSubforestry;
     LocationForm form;
     std::optional<QString> header;
+    bool headerForUncoded;
 
-    PlaceColumns(const TObjXML& run, const Section& section, const PlaceSpec& spec) {
+    PlaceColumns(const TObjXML& run, const Section& section, const PlaceSpec& spec)
+        : headerForUncoded(spec.headerForUncoded) {
         for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit})
-            parts[std::size_t(part)] = findColumn(run, section, partName(part));
+            if (part != Part::Tract || spec.tract)
+                parts[std::size_t(part)] = findColumn(run, section, Look{spec.find, partName(part)});
         for (const Part part : {Part::CuttingArea, Part::CadastralNumber})
-            parts[std::size_t(part)] = findColumn(run, section, maybe(partName(part)));
+            parts[std::size_t(part)] = findColumn(run, section, Look{spec.find, partName(part), -1, true});
         // A flag in the table's first column is none: that column numbers the rows.
         if (const Found flag = findColumn(run, section, maybe("noForest")); flag.index >= 1)
             outside = flag;
         if (spec.noSubforestry)
             noSubforestry = findColumn(run, section, spec.noSubforestry);
-        form.prefix = locationPrefix(run.document, section.path);
+        form.prefix = spec.prefix ? QString(spec.prefix) : locationPrefix(run.document, section.path);
         form.forestry = spec.forestry;
         form.cuttingArea = spec.cuttingArea;
         form.cuttingAreaWhen = spec.cuttingAreaWhen;
+        form.references = spec.references;
         if (spec.headerForestry) {
             const QString path = '/' + section.path.section('/', 1, 1) + '/' + spec.headerForestry;
             if (run.control(path))
@@ -367,9 +371,10 @@ struct PlaceColumns {
         Place place;
         place.outsideForest = flag(section, row, outside);
         place.noSubforestry = flag(section, row, noSubforestry);
-        place.forestry = header;
         for (const Part part : cellParts())
             place[part] = cellText(section, row, parts[std::size_t(part)]);
+        if (!headerForUncoded || !CodeName(place.subforestry).paired())
+            place.forestry = header;
         place.cadastralNumber = cellText(section, row, parts[std::size_t(Part::CadastralNumber)]);
         writePlace(run.document, form, place, location);
     }
@@ -511,6 +516,38 @@ struct Records {
 };
 
 } // namespace
+
+namespace {
+
+QString documentRoot(const TObjXML& run) {
+    return isProject(run) ? "/forestDevelopmentProject" : "/forestPlotDesignDocumentation";
+}
+
+const Source& takenSource(const TObjXML& run, std::span<const Source> sources) {
+    for (const Source& source : sources.first(sources.size() - 1)) {
+        const TComplexControl* control = run.control(documentRoot(run) + source.path);
+        if (control && (!source.ticked || run.isTicked(control)) &&
+            (!source.filled || (control->table() && control->table()->rowCount() > 0)))
+            return source;
+    }
+    return sources.back();
+}
+
+} // namespace
+
+QString sourcePath(const TObjXML& run, std::span<const Source> sources) {
+    return documentRoot(run) + takenSource(run, sources).path;
+}
+
+std::optional<QString> sourceText(const TObjXML& run, std::span<const Source> sources) {
+    const Source& source = takenSource(run, sources);
+    const TComplexControl* control = run.control(documentRoot(run) + source.path);
+    if (!control || !isSet(source.cell))
+        return control ? std::optional(control->text()) : std::nullopt;
+    const Table* table = control->table();
+    const int column = table ? lookUp(*table, source.cell) : -1;
+    return column < 0 ? std::nullopt : std::optional(table->text(0, column));
+}
 
 void writeRecords(TObjXML& run, const Section& section, const TableSpec& spec,
                   const std::function<void(int record, XmlNode row)>& finish, const std::vector<int>* only) {

@@ -9,7 +9,7 @@
 
 // The frame that every forest section writer shares: where its table comes from, when it writes nothing, the numbered
 // table's wrapper, and the forms in which a cell becomes XML. A flat section is a constexpr table of columns that
-// writeTable() runs; a grouped one opens its section here and writes its own tree.
+// writeTable() runs; a grouped one is a declaration of levels of keys and sums that writeGrouped() runs (grouping.h).
 
 namespace kivo::forest {
 
@@ -101,6 +101,11 @@ struct PlaceSpec {
     Value cuttingArea = Value::Text;             ///< the cutting area's form, where the table has the column
     When cuttingAreaWhen = When::NonEmpty;
     const char* noSubforestry = nullptr; ///< the flag column that writes the subforestry with an empty name
+    const char* prefix = nullptr;        ///< of the location's parts, where it is not the document's own
+    Value references = Value::CodeName;  ///< the form of the forestry, the subforestry and the tract
+    bool headerForUncoded = false;       ///< the header forestry only for a subforestry without a code
+    bool tract = true;                   ///< whether the table has a tract column
+    Find find = Find::Contains;          ///< how the columns of the parts are found by their names
 };
 
 /// When the table form applies, and which of the frame's checks a writer makes.
@@ -133,6 +138,20 @@ struct TableSpec {
     /// The rows before each row are whole, so that a long table goes out as it is written.
     bool streamed = false;
 };
+
+/// One of the places that a section takes its record or its value from, tried in their order: the first whose
+/// conditions hold is taken, the last whatever it holds.
+struct Source {
+    const char* path;    ///< of the control, below the document's root
+    bool ticked = false; ///< taken only while its section is ticked
+    bool filled = false; ///< taken only while its table has records
+    Look cell = {};      ///< a value of a table: its first record's cell in this column; else the control's text
+};
+
+/// The path of the source taken.
+QString sourcePath(const TObjXML& run, std::span<const Source> sources);
+/// The value of the source taken; none where its control, or its column, is missing.
+std::optional<QString> sourceText(const TObjXML& run, std::span<const Source> sources);
 
 /// The section that the frame opened.
 struct Section {

@@ -98,15 +98,20 @@ TEST(ChoiceWriter, AClientIsKnownByANumberOrByAnAddressAndADocument) {
 TEST(ForestParties, TickedSectionsReplaceTheForestUserAndAreChecked) {
     const QString root = "/forestDevelopmentProject", signers = root + "/partner/signerData";
     const QString developer = root + "/developer";
-    Written form(grid(root + "/general/signerData", {"last", "first"}) + field("ctMemo", root + "/general/address") +
-                     field("ctChoice", root + "/general/partner", {},
-                           alternative(columns(root + "/general/partner", {"firm/name"}))),
-                 "ForestDevelopmentProject/P.xml", {},
-                 section(grid(signers, {"last", "first"}) +
-                             field("ctChoice", developer, {},
-                                   alternative(columns(developer, {"firm/name", "firm/inn", "a ctTextEdit NoXML='1'",
-                                                                   "c ctTextEdit NoXML='1'"}))),
-                         "SectionPrompt='false'"));
+    Written form(
+        grid(root + "/general/signerData", {"last", "first"}) + field("ctMemo", root + "/general/address") +
+            field("ctChoice", root + "/general/partner", {},
+                  alternative(columns(root + "/general/partner", {"firm/name"}))),
+        "ForestDevelopmentProject/P.xml", {},
+        section(grid(signers, {"last", "first"}) +
+                    field("ctChoice", developer, {},
+                          alternative(columns(developer, {"firm/name", "firm/inn", "firm/address ctTextEdit NoXML='1'",
+                                                          "firm/contactInformation ctTextEdit NoXML='1'"})) +
+                              alternative(
+                                  columns(developer, {"person/last", "person/inn", "person/ogrnip ctTextEdit NoXML='1'",
+                                                      "person/address ctTextEdit NoXML='1'",
+                                                      "person/contactInformation ctTextEdit NoXML='1'"}))),
+                "SectionPrompt='false'"));
     form.rows(root + "/general/signerData", {{"Ли", "Ян"}});
     form.rows(root + "/general/partner", {{"Лес"}});
     form->setValue(root + "/general/address", "Тверь");
@@ -127,6 +132,13 @@ TEST(ForestParties, TickedSectionsReplaceTheForestUserAndAreChecked) {
     EXPECT_EQ(messages, "\nНе указана фамилия представителя лесопользователя.");
     EXPECT_TRUE(CheckForestUserPartner(*form, developer, messages));
     EXPECT_EQ(messages, "\nИНН юр.лица не соответствует шаблону.");
+
+    // An entrepreneur keeps its address and contacts in columns of other places: they are found by their names.
+    form[developer].setItemIndex(1);
+    form.rows(developer, {{"Ким", "001234567890", "304500116000157", "Тула", "456"}});
+    EXPECT_EQ(form.xml(nodes), "<S><first>Ия</first></S><P><person><last>Ким</last><inn>001234567890</inn>"
+                               "<ns0:address>Тула</ns0:address><ns0:contactInformation>456</ns0:contactInformation>"
+                               "</person></P><I>456</I>");
 }
 
 TEST(NestedTable, FoldsAForestLocationAndPrintsIt) {

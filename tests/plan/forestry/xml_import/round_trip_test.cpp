@@ -829,15 +829,16 @@ TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
                            "<row><specialPurpose>защитные леса</specialPurpose><resources><area>1</area></resources>"
                            "</row></specialPurposeInfo></table></d>")
                               .constData()),
-              "Защитные леса|3=Пояса|5|25\n"
-              "Защитные леса|0=Полосы|4|\n"
-              "Эксплуатационные леса||11|55\n"
-              "Защитные леса|||\n"
+              "1=Защитные леса|3=Пояса|5|25\n"
+              "1=Защитные леса|0=Полосы|4|\n"
+              "2=Эксплуатационные леса||11|55\n"
+              "1=Защитные леса|0=x||\n"
               "защитные леса||1|")
-        << "a category per record, without a code the valued forests' one; groupInfo only after the purpose";
+        << "a category per record, without a code the valued forests' one, wherever the file puts the purpose; a "
+           "purpose's name takes its code from the list";
     EXPECT_EQ(rows("4.4", "<d><row><specialPurpose>Защитные леса</specialPurpose><protectionCategory id='3' "
                           "name='Пояса'/><area>5</area><percent>25</percent></row></d>"),
-              "Защитные леса|3=Пояса|5|25");
+              "1=Защитные леса|3=Пояса|5|25");
 }
 
 // A distribution that holds a special purpose outside the three, a category without a code and protective forests

@@ -1,0 +1,281 @@
+#include "plan/forestry/xml_import/grouped_rows.h"
+
+#include "framework/core/code_name.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "plan/document/document.h"
+#include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/reader_rows.h"
+#include "plan/forestry/xml_import/section_readers.h"
+
+#include <set>
+
+namespace kivo::forest {
+namespace {
+
+QByteArray localName(const char* element) {
+    const QByteArray name(element);
+    return name.mid(name.lastIndexOf(':') + 1);
+}
+
+/// Where one value of a row lies and the column it goes to.
+struct Placed {
+    int column = -1;
+    LocalPath element{QString()};
+    Value form = Value::Text;
+    const Column* key = nullptr; ///< of a key of a group row
+    int occurrence = 0;          ///< of its element in the row, where two columns read one element
+    int decimals = -1;           ///< of a sum that the writer rounds
+};
+
+/// A level with its places found in the form's table.
+struct LevelPlaces {
+    std::vector<Placed> keys;    ///< of a row a record, its cells
+    std::vector<Placed> derived; ///< keys that a function makes of a cell of a level below: checked, not read
+    QByteArray block;            ///< the sums' element, empty where they stand in the row
+    std::vector<Placed> sums;
+};
+
+class GroupReader {
+public:
+    GroupReader(const ImportContext& context, Table& table, const Grouping& spec)
+        : table_(table), spec_(spec), version_(context.ImportVersion) {
+        for (std::size_t index = 0; index < spec.levels.size(); ++index)
+            levels_.push_back(placesOf(index));
+    }
+
+    /// The older layout's flat rows: a record a row, its values by `flat` or by the names of the levels' keys and sums.
+    std::vector<Row> flatRows(XmlNode section, std::span<const Column> flat) {
+        std::vector<Placed> places;
+        if (!flat.empty()) {
+            for (const CellPlace& place : writerPlaces(table_, flat, {}, version_))
+                places.push_back({place.column, place.element, place.form});
+        } else {
+            for (const LevelPlaces& level : levels_) {
+                for (const Placed& key : level.keys)
+                    places.push_back({key.column, LocalPath(key.element.text().section('/', -1)), key.form});
+                for (const Placed& sum : level.sums)
+                    places.push_back(sum);
+            }
+        }
+        countOccurrences(places);
+        for (const XmlNode& row : rowsOf(section, "row"))
+            readCells(row, places, records_.emplace_back(table_.columnCount()));
+        return std::move(records_);
+    }
+
+    /// The levels' rows below the section's table.
+    std::vector<Row> groupedRows(XmlNode section) {
+        const XmlNode container = rowContainer(section);
+        readList(0, container, Row(table_.columnCount()), {});
+        if (spec_.again >= 0)
+            for (const XmlNode& row : groupRows(container, localName(spec_.levels[spec_.again].list).constData()))
+                if (readAgain_.contains(keyTexts(spec_.again, row)))
+                    markRead(row, true);
+        return std::move(records_);
+    }
+
+private:
+    LevelPlaces placesOf(std::size_t index) {
+        const Level& level = spec_.levels[index];
+        LevelPlaces places;
+        for (const Column& key : level.keys) {
+            if (key.value == Value::Container || !key.versions.admits(version_))
+                continue;
+            const int column = lookUp(table_, key.look);
+            if (column < 0)
+                continue;
+            Placed placed{column, LocalPath(elementPath(key.element)), key.value, &key};
+            const bool below =
+                std::any_of(spec_.levels.begin() + index + 1, spec_.levels.end(), [&](const Level& deeper) {
+                    return std::ranges::any_of(
+                        deeper.keys, [&](const Column& other) { return lookUp(table_, other.look) == column; });
+                });
+            (below ? places.derived : places.keys).push_back(std::move(placed));
+        }
+        places.block = level.sums.block ? localName(level.sums.block) : QByteArray();
+        for (const Sum& figure : level.sums.figures)
+            if (const int column =
+                    figure.look.find == Find::Index || *figure.look.part ? lookUp(table_, figure.look) : -1;
+                column >= 0)
+                places.sums.push_back({column, LocalPath(QString::fromUtf8(localName(figure.element))), Value::Text,
+                                       nullptr, 0, figure.figure == Figure::Rounded ? figure.decimals : -1});
+        countOccurrences(places.keys);
+        return places;
+    }
+
+    static void countOccurrences(std::vector<Placed>& places) {
+        for (std::size_t at = 0; at < places.size(); ++at)
+            places[at].occurrence = int(std::count_if(places.begin(), places.begin() + at, [&](const Placed& earlier) {
+                return earlier.element.text() == places[at].element.text();
+            }));
+    }
+
+    NestedCell& nested(int column) {
+        auto found = nested_.find(column);
+        if (found == nested_.end())
+            found = nested_.emplace(column, NestedCell(table_.column(column))).first;
+        return found->second;
+    }
+
+    /// The value of an element as the column keeps it; a name given alone takes its classifier's code.
+    QString valueOf(const Placed& place, XmlNode element) {
+        switch (place.form) {
+        case Value::Location:
+        case Value::Unwrapped:
+            return nested(place.column).text(element);
+        case Value::Measure: // the writer leaves out the code "0", which the form keeps
+            return element.hasAttr("id") || !element.hasAttr("name")
+                       ? elementValue(element)
+                       : CodeName::join(QString("0"), attrOf(element, "name"));
+        default:
+            return picked_.of(table_.column(place.column), elementValue(element));
+        }
+    }
+
+    void readCells(XmlNode row, const std::vector<Placed>& places, Row& cells) {
+        for (const Placed& place : places) {
+            XmlNode element = cellElement(row, place.element);
+            for (int skipped = 0; element && skipped < place.occurrence; ++skipped) {
+                const QByteArray name = element.raw().name();
+                do
+                    element = element.nextSibling();
+                while (element && element.raw().name() != name);
+            }
+            if (element && cells[place.column].isNothing())
+                cells[place.column] = Cell(valueOf(place, element));
+        }
+    }
+
+    /// A key of a group row into its column, counted as read where the writer would give it back as it stands.
+    void readKey(const Placed& key, XmlNode element, Row& cells) {
+        if (key.form == Value::Measure || key.form == Value::Location) {
+            cells[key.column] = Cell(valueOf(key, element));
+            return;
+        }
+        const QString text = element.text().trimmed();
+        cells[key.column] = Cell(picked_.of(table_.column(key.column), text));
+        QString again = key.key->shown ? key.key->shown(text) : text;
+        if (key.form == Value::NamePart)
+            again = namePart(again);
+        if (again == text)
+            markRead(element);
+    }
+
+    /// The texts of a row's keys, by which a row written again is known.
+    std::vector<QString> keyTexts(int index, XmlNode row) const {
+        std::vector<QString> texts;
+        for (const Placed& key : levels_[index].keys)
+            texts.push_back(cellElement(row, key.element).text().trimmed());
+        return texts;
+    }
+
+    void readList(int index, XmlNode parent, const Row& around, const QString& firstKey) {
+        for (const XmlNode& row : groupRows(parent, localName(spec_.levels[index].list).constData()))
+            readRow(index, row, around, firstKey);
+    }
+
+    /// The key of a first-level row as its writer gathers it.
+    QString firstKeyOf(XmlNode row) const {
+        if (levels_.front().keys.empty())
+            return {};
+        const Placed& key = levels_.front().keys.front();
+        const QString text = cellElement(row, key.element).text().trimmed();
+        return key.key->shown ? key.key->shown(text) : text;
+    }
+
+    void readRow(int index, XmlNode row, const Row& around, QString firstKey) {
+        const Level& level = spec_.levels[index];
+        const LevelPlaces& places = levels_[index];
+        Row cells = around;
+        if (level.eachRecord) {
+            readCells(row, places.keys, cells);
+            readSums(places, row, cells);
+            records_.push_back(std::move(cells));
+            return;
+        }
+        for (const Placed& key : places.keys)
+            if (const XmlNode element = cellElement(row, key.element))
+                readKey(key, element, cells);
+        if (index == spec_.again)
+            readAgain_.insert(keyTexts(index, row));
+        const std::size_t first = records_.size();
+        if (index == 0)
+            firstKey = firstKeyOf(row);
+        // A level that gathers only the records of one first-level key is, in any other, none of the writer's.
+        if (const int below = index + 1;
+            below < int(spec_.levels.size()) &&
+            (!spec_.levels[below].under || firstKey == QString::fromUtf8(spec_.levels[below].under)))
+            readList(below, row, cells, firstKey);
+        for (const Placed& derived : places.derived)
+            if (const XmlNode element = cellElement(row, derived.element);
+                element && first < records_.size() && agrees(derived, element.text().trimmed(), first))
+                markRead(element);
+        if (first == records_.size()) {
+            readSums(places, row, cells);
+            records_.push_back(std::move(cells));
+        } else if (level.restIsRecord) {
+            readRest(places, row, std::move(cells), first);
+        }
+    }
+
+    bool agrees(const Placed& derived, const QString& text, std::size_t first) const {
+        for (std::size_t record = first; record < records_.size(); ++record)
+            if (derived.key->shown(V2S(records_[record][derived.column])) != text)
+                return false;
+        return true;
+    }
+
+    XmlNode sumsOf(const LevelPlaces& places, XmlNode row) const {
+        return places.block.isEmpty() ? row : childByLocalName(row, places.block.constData());
+    }
+
+    void readSums(const LevelPlaces& places, XmlNode row, Row& cells) {
+        if (const XmlNode block = sumsOf(places, row))
+            for (const Placed& sum : places.sums)
+                if (const XmlNode element = cellElement(block, sum.element))
+                    cells[sum.column] = Cell(textOf(element));
+    }
+
+    /// What a row's sums hold beyond the records below it, as a record of its own where each is more than nothing.
+    void readRest(const LevelPlaces& places, XmlNode row, Row cells, std::size_t first) {
+        const XmlNode block = sumsOf(places, row);
+        if (!block || places.sums.empty())
+            return;
+        constexpr double none = 1e-9;
+        for (const Placed& sum : places.sums) {
+            double rest = TryStrToFloat(cellElement(block, sum.element).text().trimmed()).value_or(0);
+            for (std::size_t record = first; record < records_.size(); ++record)
+                rest -= TryStrToFloat(V2S(records_[record][sum.column])).value_or(0);
+            if (sum.decimals >= 0)
+                rest = roundDecimals(rest, sum.decimals);
+            if (rest <= none)
+                return;
+            cells[sum.column] = Cell(FloatToStr(rest));
+        }
+        records_.push_back(std::move(cells));
+    }
+
+    Table& table_;
+    const Grouping& spec_;
+    const QString version_;
+    std::vector<LevelPlaces> levels_;
+    std::vector<Row> records_;
+    std::map<int, NestedCell> nested_;
+    PickedValues picked_;
+    std::set<std::vector<QString>> readAgain_; ///< the keys of the rows read at the level written again
+};
+
+} // namespace
+
+bool readGrouping(ImportContext& context, TComplexControl& control, XmlNode element, const Grouping& spec,
+                  std::span<const Column> flat) {
+    Table* table = control.table();
+    if (!table)
+        return false;
+    GroupReader reader(context, *table, spec);
+    return storeRows(*table, context.ImportVersion < QLatin1String("4.6") ? reader.flatRows(element, flat)
+                                                                          : reader.groupedRows(element));
+}
+
+} // namespace kivo::forest

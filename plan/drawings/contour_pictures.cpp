@@ -1,4 +1,4 @@
-#include "plan/drawings/contour_pictures.h"
+#include "plan/drawings/printing.h"
 
 #include "framework/core/files.h"
 #include "framework/core/paths.h"

@@ -5,7 +5,6 @@
 #include "framework/core/settings.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
-#include "plan/drawings/contour_pictures.h"
 #include "plan/drawings/forest/scheme_route.h"
 #include "plan/drawings/legend.h"
 #include "plan/drawings/servitude/scheme.h"

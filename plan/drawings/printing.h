@@ -26,4 +26,9 @@ void MakeGraphicWindows(TObjPrint& print, XmlNode windows);
 /// Saves the open drawing windows again and brings the printed document up to date. `print.drawings` must be set.
 void RedrawReport(TObjPrint& print);
 
+/// Places the user's own pictures of a technical plan's contours. The window's "Source" is a table of scales and files;
+/// its "Bookmark" lies in a frame table of the last section, which is repeated in a new section for each further row.
+/// A page on which the picture does not fit becomes A3.
+void InsertPicture(TObjPrint& print, XmlNode window);
+
 } // namespace kivo

@@ -1,4 +1,5 @@
-#include "plan/graphics/columns.h"
+#include "plan/form/context.h"
+#include "plan/graphics/parcel_editor.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/numbers.h"

@@ -6,6 +6,7 @@
 namespace kivo {
 
 class TComplexControl;
+struct FormContext;
 
 /// What the graphics of a document outside the cadastral family holds: the forester's cutting areas.
 constexpr auto cuttingArea = "Лесосека";
@@ -52,5 +53,12 @@ private:
     TComplexControl& control_;
     Ui& ui_;
 };
+
+// The columns of the three grids of a graphics field. The editor and the form must outlive them.
+
+/// Parcels, with their contours and rings indented below them.
+std::vector<GeometryColumn> treeColumns(ParcelEditor& editor, FormContext& form);
+std::vector<GeometryColumn> pointColumns(ParcelEditor& editor);
+std::vector<GeometryColumn> boundaryColumns(ParcelEditor& editor);
 
 } // namespace kivo

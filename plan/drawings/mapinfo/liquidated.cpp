@@ -1,4 +1,4 @@
-#include "plan/drawings/mapinfo/liquidated.h"
+#include "plan/drawings/mapinfo/map_window.h"
 
 #include "framework/core/quoting.h"
 #include "plan/drawings/mapinfo/tables.h"

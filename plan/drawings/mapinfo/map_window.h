@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plan/parcels/point.h"
+#include "framework/core/ui.h"
+#include "plan/parcels/plan_geometry.h"
 #include "platform/mapbasic/mapinfo.h"
 
 #include <QSizeF>
@@ -83,5 +84,23 @@ private:
     MapInfo& mapInfo_;
     int id_;
 };
+
+// What a drawing adds to its window besides its own tables.
+
+/// Puts the user's own maps under a drawing, whose window must be the front one. A ".wor" file gives the layers and
+/// settings of its first map; a ".tab" file stands for every table of its folder. A missing file adds nothing.
+void MiAddWorkspaceLayers(MiMapWindow& window, const QString& path, Ui& ui);
+
+/// Adds to a drawing the quarters of the registry store in the folder `store` that the objects of `table` touch, the
+/// number of the first one, and their parcels that the objects touch. `csClause` is the drawing's coordinate system.
+/// Does nothing without a store, or when the GIS is not MapInfo.
+void MiAddStoreQuarters(MiMapWindow& window, const QString& csClause, const QString& table, const QString& store,
+                        Ui& ui);
+
+/// Appends to their two tables the points of existing parcels that the new parcel of the same cadastral number has no
+/// longer, and the boundary parts that led to them. Points are told apart by their numbers.
+void writeVanishedPoints(MapInfo& mapInfo, const PlanGeometry& existing, const PlanGeometry& parcels);
+/// Shows those of the two tables that are not empty.
+void MiAddLiquidated(MiMapWindow& window);
 
 } // namespace kivo

@@ -4,8 +4,6 @@
 #include "framework/core/quoting.h"
 #include "framework/core/settings.h"
 #include "framework/core/trace.h"
-#include "plan/drawings/mapinfo/parcel_map.h"
-#include "plan/drawings/mapinfo/servitude_map.h"
 #include "plan/drawings/mapinfo/tables.h"
 
 namespace kivo {

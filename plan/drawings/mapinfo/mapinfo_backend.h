@@ -31,6 +31,14 @@ private:
     std::optional<bool> tablesHoldPolylines_;
 };
 
+/// Opens the map window of an ordinary drawing at a standard scale and saves it. Without `createTables` it shows the
+/// tables that an earlier drawing has left open.
+DrawingResult drawParcelMap(MapInfo& mapInfo, const Drawing& drawing, bool createTables);
+
+/// Opens and saves the map of a servitude over the document's background tables, and for most forms a second one of
+/// its surroundings.
+DrawingResult drawServitudeMap(MapInfo& mapInfo, const Drawing& drawing);
+
 /// Saves the window as "<work folder><name>.bmp" with the side file of `size`, in centimetres. Gives the picture's
 /// path; empty when the side file could not be written.
 QString MiSaveWindowPicture(TObjPrint& print, const MiMapWindow& window, const QString& name, QSizeF size);

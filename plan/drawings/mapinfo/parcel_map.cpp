@@ -1,13 +1,9 @@
-#include "plan/drawings/mapinfo/parcel_map.h"
+#include "plan/drawings/mapinfo/mapinfo_backend.h"
 
 #include "framework/core/paths.h"
 #include "framework/core/trace.h"
 #include "plan/drawings/legend.h"
-#include "plan/drawings/mapinfo/liquidated.h"
-#include "plan/drawings/mapinfo/mapinfo_backend.h"
-#include "plan/drawings/mapinfo/store_quarters.h"
 #include "plan/drawings/mapinfo/tables.h"
-#include "plan/drawings/mapinfo/workspace.h"
 #include "plan/store/storage.h"
 #include "platform/mapbasic/variables.h"
 

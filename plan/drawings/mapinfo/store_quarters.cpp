@@ -1,4 +1,4 @@
-#include "plan/drawings/mapinfo/store_quarters.h"
+#include "plan/drawings/mapinfo/map_window.h"
 
 #include "framework/core/files.h"
 #include "framework/core/paths.h"

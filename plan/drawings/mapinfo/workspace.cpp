@@ -1,4 +1,4 @@
-#include "plan/drawings/mapinfo/workspace.h"
+#include "plan/drawings/mapinfo/map_window.h"
 
 #include "framework/core/files.h"
 #include "framework/core/paths.h"

@@ -14,6 +14,7 @@
 #include "plan/forestry/valuation/mdo_control.h"
 #include "plan/parcels/measure.h"
 #include "plan/parcels/plan_geometry.h"
+#include "plan/store/parcel_tables.h"
 #include "platform/mapbasic/mapinfo.h"
 #include "platform/mapbasic/variables.h"
 
@@ -41,33 +42,6 @@ std::optional<QString> runClause(const PlanGeometry& geometry) {
     if (!parsed)
         return std::nullopt;
     return parsed->text();
-}
-
-/// Puts a parcel's object into the variable: each contour a region less its holes, the contours combined.
-void makeParcelObject(MapInfo& mapInfo, const Parcel& parcel, const QString& variable) {
-    bool first = true;
-    MapBasicVariables ring(mapInfo, "kivoRing");
-    MapBasicVariables contourObject(mapInfo, "kivoContour");
-    for (const Contour& contour : parcel.contours) {
-        bool outer = true;
-        for (const EntitySpatial& spatial : contour.rings) {
-            QStringList nodes;
-            for (const Ordinate& point : spatial.ordinates)
-                nodes << Format("(%s, %s)", plainDecimal(point.at.x), plainDecimal(point.at.y));
-            if (nodes.size() < 3)
-                continue;
-            mapInfo.miDo("Create Pline Into Variable kivoRing %d %s", qint64(nodes.size()), nodes.join(' '));
-            mapInfo.miDo("kivoRing = ConvertToRegion(kivoRing)");
-            mapInfo.miDo(outer ? "kivoContour = kivoRing" : "kivoContour = Erase(kivoContour, kivoRing)");
-            outer = false;
-        }
-        if (outer)
-            continue;
-        mapInfo.miDo(first ? "%s = kivoContour" : "%s = Combine(%s, kivoContour)", variable, variable);
-        first = false;
-    }
-    if (first)
-        throw EgxException(Format("У участка %s нет контуров.", parcel.attr("Definition")));
 }
 
 QStringList protocolLines() {
@@ -295,7 +269,9 @@ void writeParcelGraphics(PlanGeometry& geometry, const QString& workFolder, MapI
         QString guid = parcel.attr("Formula").trimmed();
         if (QUuid::fromString(guid).isNull())
             guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        makeParcelObject(mi, parcel, "kivoParcel");
+        // Each contour a region less its holes, the contours combined.
+        if (!miBuildRegion(mi, parcel.contours, "kivoParcel"))
+            throw EgxException(Format("У участка %s нет контуров.", parcel.attr("Definition")));
         mi.miDo("Insert Into mdoGraphic (Obj, GUID) Values (kivoParcel, %s)", mapBasicString(guid));
         parcel.setAttr("Formula", guid);
         double area = 0;

@@ -111,15 +111,6 @@ constexpr ProtectiveCategory categoryTable[] = {
     {143200, "Орехово-промысловые зоны"},
 };
 
-GridField gridField(const MdoField& field) {
-    GridField shown;
-    shown.name = field.name;
-    shown.caption = field.caption;
-    shown.width = field.width;
-    shown.shown = field.shown;
-    return shown;
-}
-
 /// A value as the table's field type holds it; Null stays Null.
 Variant typed(const MdoField& field, const Variant& value) {
     if (value.isNull() || value.isEmpty())
@@ -220,10 +211,10 @@ MdoControl::MdoControl(MapInfo& mapInfo) : mapInfo_(mapInfo) {
 void MdoControl::makeTables() {
     stands_.fields.clear();
     for (const MdoField& field : standFieldTable)
-        stands_.fields.push_back(gridField(field));
+        stands_.fields.push_back({field.name, field.caption, field.width, field.shown});
     species_.fields.clear();
     for (const MdoField& field : speciesFieldTable)
-        species_.fields.push_back(gridField(field));
+        species_.fields.push_back({field.name, field.caption, field.width, field.shown});
 
     GridField& use = stands_.fields[*stands_.field("Target_Use_Id")];
     use.hasList = true;

@@ -226,13 +226,9 @@ private:
         const auto without = [](QString part, const char* word) {
             return Trim(part.remove(QString::fromUtf8(word), Qt::CaseInsensitive));
         };
-        if (!text.contains(',')) {
-            cells[size_t(target)] = lookUp("subforestry", without(text, "участковое лесничество"), row, column);
-            return;
-        }
         cells[size_t(target)] =
             lookUp("subforestry", without(textBefore(text, ","), "участковое лесничество"), row, column);
-        if (const int second = columnOf(rule.second); second >= 0)
+        if (const int second = columnOf(rule.second); second >= 0 && text.contains(','))
             cells[size_t(second)] = lookUp("tract", without(textAfter(text, ","), "урочище"), row, column);
     }
 

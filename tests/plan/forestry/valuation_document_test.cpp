@@ -77,6 +77,21 @@ protected:
     int saved = 0;
 };
 
+TEST_F(ValuationDocumentTest, AParcelsHoleIsLeftOutOfItsStands) {
+    parcels({{1, "Участок", QRectF(1330500, 475300, 200, 200)}});
+    PlanGeometry& geometry = *document->geometryByName("NewParcel");
+    EntitySpatial hole;
+    hole.setAttr("BoundType", parcel_text::innerRing);
+    for (const QPointF corner : {QPointF(1330550, 475350), QPointF(1330650, 475350), QPointF(1330650, 475450),
+                                 QPointF(1330550, 475450)})
+        hole.ordinates.push_back({QString(), {corner.x(), corner.y()}});
+    geometry.parcels[0].contours[0].rings.push_back(hole);
+    writeParcelGraphics(geometry, work.path(), mi);
+    ASSERT_TRUE(CalcMdo(context())) << ui.messages.join('\n').toStdString();
+    const QString areas = sql("Lots.tab", "SELECT ROUND(SUM(Vydel_Area), 4) AS a FROM Lots");
+    EXPECT_TRUE(areas.contains("a (Real) = 3")) << areas.toStdString();
+}
+
 TEST_F(ValuationDocumentTest, CalculatesTheStandsOfTwoParcelsIntoTheWorkFolder) {
     // Parcel 1 lies over four stands; parcel 2, named with quotes and a line break, inside one.
     parcels({{1, "Участок \"Северный\"", QRectF(1330500, 475300, 200, 200)},

@@ -4,7 +4,6 @@
 #include "framework/core/settings.h"
 #include "plan/forestry/valuation/report/assortment_sheet.h"
 #include "plan/forestry/valuation/report/report.h"
-#include "plan/forestry/valuation/report/volume_sheet.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/office/libre_office.h"
 #include "tests/plan/forestry/lots_fixture.h"

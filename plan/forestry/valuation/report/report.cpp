@@ -5,9 +5,7 @@
 #include "framework/core/settings.h"
 #include "plan/document/document.h"
 #include "plan/forestry/valuation/report/assortment_sheet.h"
-#include "plan/forestry/valuation/report/characteristics_sheet.h"
 #include "plan/forestry/valuation/report/sheet_cells.h"
-#include "plan/forestry/valuation/report/volume_sheet.h"
 #include "plan/parcels/plan_geometry.h"
 
 #include <QDir>

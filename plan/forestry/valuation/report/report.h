@@ -11,6 +11,21 @@ class Document;
 
 namespace kivo::forest {
 
+/// The names of the first and the third sheet.
+inline const QString volumeSheetName = "Сведения об V древесины";
+inline const QString characteristicsSheetName = "Характеристики выделов";
+
+/// The first sheet: volumes of the felled timber by category, tract, parcel, stand and species. Writes the title block
+/// and headings (rows 1 to 9), the body from row 10 when there is a control, and the borders from row 8 to the last
+/// row written. Totals are formulas only; the sheet computes no sum itself. Gives the last row written.
+int writeVolumeSheet(xlsx::Sheet& sheet, const ReportSettings& settings, ValuationControl* control,
+                     TgxProgress& progress);
+
+/// The sheet "Характеристики выделов": one row a stand and one column a shown field of the stand table, with the
+/// captions and widths of the control's grid. A code column shows the text of its list entry (a blank for a code the
+/// list lacks); a Null leaves its cell empty.
+void StandCharacteristicsSheet(xlsx::Sheet& sheet, ValuationControl& control, TgxProgress& progress);
+
 /// The report's file in the work folder; a numbered name takes its place when it exists.
 inline const QString reportFileName = "Отчет МДО.xlsx";
 

@@ -1,4 +1,4 @@
-#include "plan/forestry/valuation/report/volume_sheet.h"
+#include "plan/forestry/valuation/report/report.h"
 
 #include "framework/core/numbers.h"
 #include "plan/forestry/valuation/report/sheet_cells.h"

@@ -4,7 +4,6 @@
 #include "framework/core/settings.h"
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
-#include "plan/drawings/mapinfo/workspace.h"
 #include "plan/store/parcel_tables.h"
 #include "platform/mapbasic/session/session.h"
 #include "tests/support/example.h"

@@ -965,8 +965,9 @@ TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfTheP
                           "<row><locationInfo><row><resources><useFeromonesAnnual>3</useFeromonesAnnual></resources>"
                           "</row></locationInfo><specialPurpose>Б</specialPurpose></row>"
                           "</specialPurposeInfo><row><sowing>5</sowing></row></table></p>"),
-              "А|1|2\nА||\nА||3")
-        << "a record a location row; values only from its resources; the purpose as the rows before left it";
+              "А|1|2\nА||\nБ||3")
+        << "a record a location row; values only from its resources; the purpose of its own group, where the group "
+           "names it after its rows too";
     EXPECT_EQ(read("4.4", "<p><row><specialPurpose>В</specialPurpose><sowing>4</sowing>"
                           "<useFeromonesAnnual>6</useFeromonesAnnual></row><ns:row xmlns:ns='urn:x'><sowing>7</sowing>"
                           "</ns:row></p>"),

@@ -3,7 +3,6 @@
 #include "framework/core/files.h"
 #include "framework/core/quoting.h"
 #include "plan/drawings/layers.h"
-#include "plan/drawings/python_data.h"
 #include "platform/python/python_bridge.h"
 
 #include <QDir>

@@ -11,7 +11,6 @@
 #include "plan/drawings/dadezu/dadezu_backend.h"
 #include "plan/drawings/layers.h"
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
-#include "plan/drawings/python_data.h"
 #include "plan/parcels/coord_table.h"
 #include "plan/parcels/zones.h"
 #include "plan/print/content/party_texts.h"

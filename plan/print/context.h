@@ -42,8 +42,6 @@ struct PrintExtensions {
     std::vector<std::pair<QString, ValueStyle>> valueStyles;
     /// By the "Style" of a document item, such as "stylePaint".
     std::vector<std::pair<QString, PrintStep>> routes;
-    /// Puts the texts and pictures that surround a forest project's table at the bookmarks <name>_b and <name>_a.
-    std::function<void(TObjPrint&, const QString& bookmark, const QString& source)> InsertTableContent;
 
     /// Draws a "Windows" element: into `fileData` or into `word()`, as `route` says. A failure sets `fWasError`.
     PrintStep MakeGraphicWindows;

@@ -196,12 +196,4 @@ std::optional<bool> databaseHolds(const QString& connectionString, const QString
     }
 }
 
-void registerDatabaseDestination() {
-    gxXMLDestinationManager().RegisterInfoClass(
-        {TgxDatabaseDestination::className,
-         [](TgxConvertManager* manager) -> std::unique_ptr<TgxXMLProcessDestination> {
-             return std::make_unique<TgxDatabaseDestination>(manager);
-         }});
-}
-
 } // namespace kivo

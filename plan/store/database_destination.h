@@ -68,7 +68,4 @@ private:
 /// cannot be told, as when the database does not open.
 std::optional<bool> databaseHolds(const QString& connectionString, const QString& condition);
 
-/// The database destination among the conversion's destinations.
-void registerDatabaseDestination();
-
 } // namespace kivo

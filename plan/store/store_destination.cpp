@@ -479,11 +479,4 @@ void TgxStoreDestination::abandonHeld() {
         held->abandon();
 }
 
-void registerStoreDestination() {
-    gxXMLDestinationManager().RegisterInfoClass(
-        {TgxStoreDestination::className, [](TgxConvertManager* manager) -> std::unique_ptr<TgxXMLProcessDestination> {
-             return std::make_unique<TgxStoreDestination>(manager);
-         }});
-}
-
 } // namespace kivo

@@ -138,7 +138,4 @@ StorageRow storageRow(conversion::TgxXMLProcessDestination& destination, convers
 /// The dictionary's tables that a quarter fills, each with its caption, the store's name for it.
 std::vector<std::pair<QString, QString>> storageTables();
 
-/// The store destination among the conversion's destinations.
-void registerStoreDestination();
-
 } // namespace kivo

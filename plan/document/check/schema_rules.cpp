@@ -96,10 +96,6 @@ QStringList steps(const QString& path) {
     return path.split('/', Qt::SkipEmptyParts);
 }
 
-bool startsWithPath(const QString& path, const QString& prefix) {
-    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
-}
-
 } // namespace
 
 /// The declaration at exactly this path, in whichever schema's root it begins.
@@ -285,6 +281,10 @@ bool CellRequirement::holds(const Table& table, int row) const {
     if (!required || !withinRow)
         return required;
     return std::ranges::any_of(makingPresent, [&](int column) { return !isBlank(table.text(row, column)); });
+}
+
+bool startsWithPath(const QString& path, const QString& prefix) {
+    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
 }
 
 } // namespace kivo

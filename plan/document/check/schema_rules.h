@@ -73,5 +73,7 @@ struct CellRequirement {
 CellRequirement SchemaCellRequirement(const Table& table, int column);
 /// The path where the writers put a column's value, without prefixes: its FilePath, or else its XSD path.
 QString SchemaPathOf(const QString& xsdPath, const QString& filePath);
+/// Whether the path is the prefix or lies below it, in any letter case.
+bool startsWithPath(const QString& path, const QString& prefix);
 
 } // namespace kivo

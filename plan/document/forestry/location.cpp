@@ -64,23 +64,10 @@ QString locationPiece(const TVirtualGridCell& cell) {
 } // namespace
 
 const char* partName(Part part) {
-    switch (part) {
-    case Part::Forestry:
-        return "forestry";
-    case Part::Subforestry:
-        return "subforestry";
-    case Part::Tract:
-        return "tract";
-    case Part::Quarter:
-        return "quarter";
-    case Part::TaxationUnit:
-        return "taxationUnit";
-    case Part::CuttingArea:
-        return "cuttingArea";
-    case Part::CadastralNumber:
-        return "cadastralNumber";
-    }
-    return "";
+    // In the order of Part.
+    static constexpr const char* names[] = {"forestry",     "subforestry", "tract",          "quarter",
+                                            "taxationUnit", "cuttingArea", "cadastralNumber"};
+    return names[int(part)];
 }
 
 std::optional<Part> cellPartNamed(QStringView name) {
@@ -99,25 +86,16 @@ std::span<const std::optional<Part>> cellColumns() {
 }
 
 QString& Place::operator[](Part part) {
-    switch (part) {
-    case Part::Forestry:
-        if (!forestry)
-            forestry.emplace();
-        return *forestry;
-    case Part::Subforestry:
-        return subforestry;
-    case Part::Tract:
-        return tract;
-    case Part::Quarter:
-        return quarter;
-    case Part::TaxationUnit:
-        return taxationUnit;
-    case Part::CuttingArea:
-        return cuttingArea;
-    case Part::CadastralNumber:
-        return cadastralNumber;
-    }
-    return cadastralNumber;
+    if (part == Part::Forestry)
+        return forestry ? *forestry : forestry.emplace();
+    static constexpr QString Place::*members[] = {nullptr,
+                                                  &Place::subforestry,
+                                                  &Place::tract,
+                                                  &Place::quarter,
+                                                  &Place::taxationUnit,
+                                                  &Place::cuttingArea,
+                                                  &Place::cadastralNumber};
+    return this->*members[int(part)];
 }
 
 const QString& Place::operator[](Part part) const {

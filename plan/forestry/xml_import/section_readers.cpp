@@ -53,6 +53,7 @@ const FlatStyle flatStyles[] = {
     {"stLQTU", &quartersTaxationUnits},
     {"stContamination", &contamination},
     {"stEPA", &especiallyProtectiveAreas},
+    {"stDSP2", &plotUnits},
 };
 
 /// Other names of one element: a location given as text is called "position" in a project from 4.4 on, a term of use
@@ -108,7 +109,8 @@ XmlNode cellElement(XmlNode row, const LocalPath& path) {
 }
 
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
-                                    std::span<const char* const> prefixes, const QString& version) {
+                                    std::span<const char* const> prefixes, const QString& version,
+                                    const PlaceSpec& place) {
     // The columns of the version, each looked up once for the section. An element that two columns write (a version's
     // two forms of one value) is read by the first that the version admits.
     std::vector<CellPlace> places;
@@ -118,11 +120,14 @@ std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> 
         // A location from the row's own columns: each part in the column that the writer finds for it.
         if (column.value == Value::Place) {
             for (const Part part : {Part::Subforestry, Part::Tract, Part::Quarter, Part::TaxationUnit,
-                                    Part::CuttingArea, Part::CadastralNumber})
-                if (const int index = lookUp(table, contains(partName(part))); index >= 0)
+                                    Part::CuttingArea, Part::CadastralNumber}) {
+                if (part == Part::Tract && !place.tract)
+                    continue;
+                if (const int index = lookUp(table, {place.find, partName(part)}); index >= 0)
                     places.push_back(
                         {index, LocalPath(elementPath(column.element) + '/' + partName(part)),
-                         part == Part::Subforestry || part == Part::Tract ? Value::CodeName : Value::Text});
+                         part == Part::Subforestry || part == Part::Tract ? place.references : Value::Text});
+            }
             continue;
         }
         if (const int index = lookUp(table, column.look, prefixes); index >= 0)
@@ -137,7 +142,7 @@ std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath
     const auto flat =
         std::ranges::find_if(flatStyles, [&](const FlatStyle& candidate) { return EqualText(style, candidate.style); });
     if (!style.isEmpty() && flat != std::end(flatStyles))
-        return writerPlaces(table, flat->spec->columns, flat->spec->prefixes, version);
+        return writerPlaces(table, flat->spec->columns, flat->spec->prefixes, version, flat->spec->place);
     const QString prefix = sectionPath + "/row/";
     for (int column = 0; column < table.columnCount(); ++column)
         if (const QString& path = table.column(column).XSDPath; path.startsWith(prefix, Qt::CaseInsensitive))

@@ -114,9 +114,10 @@ struct CellPlace {
 std::vector<CellPlace> cellPlaces(const Table& table, const QString& sectionPath, const QString& style,
                                   const QString& version);
 /// The places of the columns of a writer's column table that the version admits, each column looked up behind the
-/// prefixes in turn.
+/// prefixes in turn; a Place column's parts as `place` finds them.
 std::vector<CellPlace> writerPlaces(const Table& table, std::span<const Column> columns,
-                                    std::span<const char* const> prefixes, const QString& version);
+                                    std::span<const char* const> prefixes, const QString& version,
+                                    const PlaceSpec& place = {});
 
 /// A set of node addresses as bits, one for every 8 bytes of each 64 KiB of memory that holds a node: an import marks
 /// every value of a large file, in the order of the file, which the parser laid out in the same order, so the bits of

@@ -9,7 +9,9 @@
 #include "plan/print/content/composition.h"
 #include "plan/print/form_values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace kivo {
 
@@ -165,67 +167,39 @@ std::vector<TForestList> categoryLists(const Table& grid) {
     return lists;
 }
 
-/// The lines of category `c` after line `q`, its farm groups `own` each with its stands and total, and the
-/// category's total; returns its last line.
-int writeCategory(CategoryTable& filler, docx::Table table, const TForestList* own, int c, int q) {
-    if (own[0].arrec.empty() && own[1].arrec.empty() && own[2].arrec.empty())
-        return q;
-    Totals category;
-    filler.composition.ClearCompositionRow(1);
-    int n = 2;
-    for (int g = 0; g < 3; ++g)
-        if (own[g].nrec() > 0)
-            n += own[g].nrec() + 2;
-    insertAboveLast(table, n);
-    headerRow(table, q + 1, 9, categories[c] + " леса");
-    table.cell(q + n, 1).setText(categories[c] + " леса всего:");
-    int offset = 0;
-    for (int g = 0; g < 3; ++g) {
-        Totals group;
-        filler.composition.ClearCompositionRow(2);
-        if (own[g].nrec() == 0)
-            continue;
-        headerRow(table, q + offset + 2, 9, farms[g]);
-        for (int j = 0; j < own[g].nrec(); ++j) {
-            filler.writeStand(own[g].arrec[size_t(j)], q + offset + j + 3);
-            filler.count(own[g].arrec[size_t(j)], {&group, &category});
-        }
-        const int total = q + offset + own[g].nrec() + 3;
-        table.cell(total, 1).setText(farms[g] + " итого:");
-        filler.writeTotal(group, total, 2);
-        offset += own[g].nrec() + 2;
+/// The lines of a farm group after line `q`: its heading, its stands and its total, which count in `outer` too;
+/// returns its last line.
+int writeGroup(CategoryTable& filler, docx::Table table, const TForestList& list, int q, Totals& outer) {
+    Totals group;
+    filler.composition.ClearCompositionRow(2);
+    insertAboveLast(table, 1);
+    headerRow(table, ++q, 9, list.farm);
+    for (const int record : list.arrec) {
+        insertAboveLast(table, 1);
+        filler.writeStand(record, ++q);
+        filler.count(record, {&group, &outer});
     }
-    filler.writeTotal(category, q + n, 1);
-    return q + n;
+    insertAboveLast(table, 1);
+    table.cell(++q, 1).setText(list.farm + " итого:");
+    filler.writeTotal(group, q, 2);
+    return q;
 }
 
-/// The whole plot after line `q`: its farm groups of any category and the grand total.
-void writeWholePlot(CategoryTable& filler, docx::Table table, const std::vector<TForestList>& lists, int q) {
-    Totals whole;
+/// The lines of a block after line `q`: its heading, each farm group with stands, and the block's total; returns its
+/// last line.
+int writeBlock(CategoryTable& filler, docx::Table table, std::span<const TForestList> groups, const QString& heading,
+               const QString& total, int q, bool truncatedAge = false) {
+    Totals block;
     filler.composition.ClearCompositionRow(1);
     insertAboveLast(table, 1);
-    headerRow(table, ++q, 9, "Всего на лесном участке");
-    for (int g = 9; g < 12; ++g) {
-        const TForestList& list = lists[size_t(g)];
-        if (list.nrec() == 0)
-            continue;
-        Totals group;
-        filler.composition.ClearCompositionRow(2);
-        insertAboveLast(table, 1);
-        headerRow(table, ++q, 9, list.farm);
-        for (const int record : list.arrec) {
-            insertAboveLast(table, 1);
-            filler.writeStand(record, ++q);
-            filler.count(record, {&group, &whole});
-        }
-        insertAboveLast(table, 1);
-        table.cell(++q, 1).setText(list.farm + " итого:");
-        filler.writeTotal(group, q, 2);
-    }
+    headerRow(table, ++q, 9, heading);
+    for (const TForestList& list : groups)
+        if (list.nrec() > 0)
+            q = writeGroup(filler, table, list, q, block);
     insertAboveLast(table, 1);
-    table.cell(++q, 1).setText("ВСЕГО");
-    filler.writeTotal(whole, q, 1, true);
-    table.deleteRow(table.rowCount());
+    table.cell(++q, 1).setText(total);
+    filler.writeTotal(block, q, 1, truncatedAge);
+    return q;
 }
 
 } // namespace
@@ -238,9 +212,14 @@ void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QS
         CategoryTable filler(*grid, table);
         filler.composition.ClearCompositionRow(3);
         int q = 0;
-        for (int c = 0; c < 3; ++c)
-            q = writeCategory(filler, table, &lists[size_t(c * 3)], c, q);
-        writeWholePlot(filler, table, lists, q);
+        for (int c = 0; c < 3; ++c) {
+            const auto own = std::span(lists).subspan(size_t(c * 3), 3);
+            if (std::ranges::any_of(own, [](const TForestList& list) { return list.nrec() > 0; }))
+                q = writeBlock(filler, table, own, categories[c] + " леса", categories[c] + " леса всего:", q);
+        }
+        // The farm groups of any category, and the grand total.
+        writeBlock(filler, table, std::span(lists).subspan(9, 3), "Всего на лесном участке", "ВСЕГО", q, true);
+        table.deleteRow(table.rowCount());
     }
     InsertTableContent(print, bookmark, path);
     JoinWithPreviousTable(print, bookmark);
@@ -297,24 +276,16 @@ public:
 
     /// The lines of category `c`: each purpose with its farm groups and total, and the category's total.
     Sums writeCategory(int c) {
-        int count = 0;
-        for (int p = 0; p < 4; ++p) {
-            int groups = 0;
-            for (int g = 0; g < 3; ++g)
-                groups += lists_[size_t(c * 12 + p * 3 + g)].nrec() > 0 ? 1 : 0;
-            count += groups > 0 ? groups + 2 : 0;
-        }
-        if (count == 0)
+        const TForestList* own = &lists_[size_t(c * 12)];
+        if (std::all_of(own, own + 12, [](const TForestList& list) { return list.arrec.empty(); }))
             return {};
-        count += 2;
-        insertAboveLast(table_, count + 2);
-        headerRow(table_, ++u_, 4, categories[c] + " леса");
+        headerRow(table_, line(), 4, categories[c] + " леса");
         Sums category;
         for (int p = 0; p < 4; ++p) {
-            const TForestList* entries = &lists_[size_t(c * 12 + p * 3)];
+            const TForestList* entries = own + p * 3;
             if (entries[0].arrec.empty() && entries[1].arrec.empty() && entries[2].arrec.empty())
                 continue;
-            headerRow(table_, ++u_, 4, purposes[p].heading);
+            headerRow(table_, line(), 4, purposes[p].heading);
             Sums purpose;
             for (int g = 0; g < 3; ++g) {
                 if (entries[g].arrec.empty())
@@ -332,10 +303,9 @@ public:
 
     /// The lines of both kinds of forest together, each purpose with all its farm groups, and the plot's total.
     void writeWhole(const Sums& grand) {
-        insertAboveLast(table_, 23);
-        headerRow(table_, ++u_, 4, "Всего в защитных и эксплуатационных лесах");
+        headerRow(table_, line(), 4, "Всего в защитных и эксплуатационных лесах");
         for (int p = 0; p < 4; ++p) {
-            headerRow(table_, ++u_, 4, purposes[p].heading);
+            headerRow(table_, line(), 4, purposes[p].heading);
             Sums purpose;
             for (int g = 0; g < 3; ++g) {
                 const Sums group = sumOf(lists_[size_t(24 + p * 3 + g)]);
@@ -361,9 +331,14 @@ private:
         return sums;
     }
 
+    /// A new line above the anchor, the table's last row, which goes once the table is written.
+    int line() {
+        insertAboveLast(table_, 1);
+        return ++u_;
+    }
+
     void figures(const QString& label, const Sums& sums) {
-        ++u_;
-        table_.cell(u_, 1).setText(label);
+        table_.cell(line(), 1).setText(label);
         if (sums.area > 0)
             table_.cell(u_, 2).setText(FormatFourDecimals(sums.area));
         if (sums.root > 0)

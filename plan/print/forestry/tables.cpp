@@ -80,12 +80,7 @@ bool skipsTable(const TObjPrint& print, XmlNode table) {
 
 /// The texts and pictures around a project's table.
 void tableFilled(TObjPrint& print, XmlNode table) {
-    if (!forestryOf(print.form.kind()).developmentProject)
-        return;
-    if (print.extensions.InsertTableContent)
-        print.extensions.InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
-    else
-        InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
+    InsertTableContent(print, table.attr("Bookmark"), table.attr("Source"));
 }
 
 /// "CheckLoc": a row of non-forest land gives its cadastral number in place of the five cells of its location.

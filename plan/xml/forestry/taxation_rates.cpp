@@ -110,11 +110,7 @@ void writeZeroRates(XmlNode parent, const TaxationRates& spec) {
 void writeStand(const Section& section, const TaxationRates& spec, int record, const QString& farm, XmlNode row) {
     if (!spec.farmRows)
         row.addChild(named(spec, "farm"), farm);
-    const QString tree = rawText(section, record, spec.tree);
-    if (spec.treeForm == Value::Named)
-        writeForm(row, named(spec, "tree"), tree, Value::Named, When::Always);
-    else
-        setClassifier(row.addChild(named(spec, "tree")), tree, true);
+    writeForm(row, named(spec, "tree"), rawText(section, record, spec.tree), spec.treeForm, When::Named);
     writeRowRates(section, record, spec.cells, row.addChild(named(spec, "resources")));
 }
 

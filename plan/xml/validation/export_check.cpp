@@ -24,10 +24,6 @@ struct Entry {
     QString path;
 };
 
-bool startsWithPath(const QString& path, const QString& prefix) {
-    return path.compare(prefix, Qt::CaseInsensitive) == 0 || path.startsWith(prefix + '/', Qt::CaseInsensitive);
-}
-
 std::vector<Entry> entriesOf(const Document& document) {
     std::vector<Entry> entries;
     for (const TComplexControl* shown : document.controls()) {

@@ -133,6 +133,34 @@ TEST(Check, OneCompleteGroupExcusesTheOthersExceptInForestry) {
     EXPECT_THAT(messages(forest), HasText("Строка 1 колонка Паспорт"));
 }
 
+// A forest plot is filed by its cadastral number outside the forest fund and by its forest place inside it: the check
+// names the cell whose value the other way of filing loses.
+TEST(Check, AForestCellThatItsPlotLosesIsNamed) {
+    const QString columns = R"(<Column Caption="№" XPath="/t/row/number"/>
+        <Column Caption="Вне фонда" XPath="/t/row/location/noForest" ControlType="ctCheckBox"/>
+        <Column Caption="Квартал" XPath="/t/row/location/quarter"/>
+        <Column Caption="Номер" XPath="/t/row/location/cadastralNumber"/>)";
+    const struct {
+        Row row;
+        QString message;
+    } cases[] = {
+        {{"1", false, "12", ""}, ""},
+        {{"1", true, "", "50:01:0101010:1"}, ""},
+        {{"1", true, "12", "50:01:0101010:1"},
+         R"(Таблица "Раздел", строка 1, колонка "Квартал": участок с отметкой «Вне фонда» записывается только )"
+         "кадастровым номером, это значение будет потеряно. Снимите отметку или очистите ячейку."},
+        {{"1", false, "12", "50:01:0101010:1"},
+         R"(Таблица "Раздел", строка 1, колонка "Номер": кадастровый номер записывается только для участка вне )"
+         "лесного фонда, без отметки «Вне фонда» он будет потерян. Отметьте «Вне фонда» или очистите ячейку."},
+    };
+    for (const auto& [row, message] : cases) {
+        SCOPED_TRACE(message);
+        TestDocument doc(grid(columns), "ForestDeclaration/a.xml");
+        doc["/t"].table()->setRows({row});
+        EXPECT_EQ(messages(doc), message);
+    }
+}
+
 TEST(Check, RequiredRulesFollowOtherValuesAndMarkTheChosenAlternative) {
     TestDocument doc(R"(
         <Item Caption="Вид" ControlType="ctComboBox" XPath="/kind"><Item Value="7" Name_="иное"/></Item>

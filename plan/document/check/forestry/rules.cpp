@@ -126,23 +126,26 @@ QString tableCaption(const TComplexControl& table) {
     return group && !group->caption().isEmpty() ? group->caption() : table.Caption;
 }
 
+/// The words of a cell's place in the check's messages.
+QString cellPlace(const Table& table, int row, int column) {
+    return Format("Таблица \"%s\", строка %d, колонка \"%s\"", tableCaption(table.owner()), row + 1,
+                  table.column(column).Caption);
+}
+
 /// A column that only some versions of the format write holds its range in its description, and one that the layout
 /// has no element for says so; a value left there (by a stored form or a file of another version) is lost when the
 /// document is filed.
 QString droppedByVersion(const Table& table, int row, int column) {
     const TGridRecord& record = table.column(column);
-    const TComplexControl& owner = table.owner();
-    const QString version = owner.document().GetVersion();
+    const QString version = table.owner().document().GetVersion();
     if (filedInVersion(record, version) || isBlank(table.text(row, column)))
         return {};
-    const QString caption = tableCaption(owner);
     if (version.isEmpty() || record.xnode.hasAttr("Unfiled"))
-        return Format("Таблица \"%s\", строка %d, колонка \"%s\": формат документа этого значения не записывает, "
-                      "оно будет потеряно. Очистите ячейку.",
-                      caption, row + 1, record.Caption);
-    return Format("Таблица \"%s\", строка %d, колонка \"%s\": версия формата %s этого значения не записывает, "
-                  "оно будет потеряно. Очистите ячейку или выберите другую версию.",
-                  caption, row + 1, record.Caption, version);
+        return cellPlace(table, row, column) +
+               ": формат документа этого значения не записывает, оно будет потеряно. Очистите ячейку.";
+    return Format("%s: версия формата %s этого значения не записывает, оно будет потеряно. Очистите ячейку или "
+                  "выберите другую версию.",
+                  cellPlace(table, row, column), version);
 }
 
 /// A plot outside the forest fund is filed by its cadastral number alone, one inside it by its forest place: what a
@@ -159,21 +162,14 @@ QString lostByPlace(const Table& table, int row, int column) {
     const int flag = table.columnIndex(record.XSDPath.section('/', 0, -2) + "/noForest");
     if (flag < 1 || table.column(flag).readOnly || V2B(table.cell(row, flag)) == number)
         return {};
-    const QString caption = tableCaption(table.owner());
     const QString outside = table.column(flag).Caption;
     if (number)
-        return Format("Таблица \"%s\", строка %d, колонка \"%s\": кадастровый номер записывается только для участка "
-                      "вне лесного фонда, без отметки «%s» он будет потерян. Отметьте «%s» или очистите ячейку.",
-                      caption, row + 1, record.Caption, outside, outside);
-    return Format("Таблица \"%s\", строка %d, колонка \"%s\": участок с отметкой «%s» записывается только "
-                  "кадастровым номером, это значение будет потеряно. Снимите отметку или очистите ячейку.",
-                  caption, row + 1, record.Caption, outside);
-}
-
-/// The words of a cell's place in the check's messages.
-QString cellPlace(const Table& table, int row, int column) {
-    return Format("Таблица \"%s\", строка %d, колонка \"%s\"", tableCaption(table.owner()), row + 1,
-                  table.column(column).Caption);
+        return Format("%s: кадастровый номер записывается только для участка вне лесного фонда, без отметки «%s» он "
+                      "будет потерян. Отметьте «%s» или очистите ячейку.",
+                      cellPlace(table, row, column), outside, outside);
+    return Format("%s: участок с отметкой «%s» записывается только кадастровым номером, это значение будет потеряно. "
+                  "Снимите отметку или очистите ячейку.",
+                  cellPlace(table, row, column), outside);
 }
 
 /// The newer projects group the distribution by purpose, and only protective forests by their category.

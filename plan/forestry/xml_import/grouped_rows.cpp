@@ -88,8 +88,10 @@ private:
             Placed placed{column, LocalPath(elementPath(key.element)), key.value, &key};
             const bool below =
                 std::any_of(spec_.levels.begin() + index + 1, spec_.levels.end(), [&](const Level& deeper) {
-                    return std::ranges::any_of(
-                        deeper.keys, [&](const Column& other) { return lookUp(table_, other.look) == column; });
+                    return std::ranges::any_of(deeper.keys, [&](const Column& other) {
+                        // A container has no cell of its own.
+                        return other.value != Value::Container && lookUp(table_, other.look) == column;
+                    });
                 });
             (below ? places.derived : places.keys).push_back(std::move(placed));
         }
@@ -212,6 +214,8 @@ private:
                 element && first < records_.size() && agrees(derived, element.text().trimmed(), first))
                 markRead(element);
         if (first == records_.size()) {
+            if (index == 0 && emptyTableRow(places, row, firstKey))
+                return;
             readSums(places, row, cells);
             records_.push_back(std::move(cells));
         } else if (level.restIsRecord) {
@@ -224,6 +228,17 @@ private:
             if (derived.key->shown(V2S(records_[record][derived.column])) != text)
                 return false;
         return true;
+    }
+
+    /// Whether a first-level row that holds no rows is the one row of zeros that an unticked section writes as its
+    /// empty table: it holds no record.
+    bool emptyTableRow(const LevelPlaces& places, XmlNode row, const QString& firstKey) const {
+        if (!spec_.emptyKey || firstKey != QString::fromUtf8(spec_.emptyKey))
+            return false;
+        const XmlNode block = sumsOf(places, row);
+        return std::ranges::all_of(places.sums, [&](const Placed& sum) {
+            return block && cellElement(block, sum.element).text().trimmed() == "0";
+        });
     }
 
     XmlNode sumsOf(const LevelPlaces& places, XmlNode row) const {

@@ -49,28 +49,6 @@ bool storeRows(Table& table, std::vector<Row> records) {
     return table.rowCount() > 0;
 }
 
-/// The old layout's rows, a record each, their cells by the names of the rules.
-std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializer_list<OldCell> rules) {
-    std::vector<std::optional<NestedCell>> places;
-    for (const OldCell& rule : rules)
-        places.push_back(rule.kind == OldCell::Place ? nestedAt(table, rule.column) : std::nullopt);
-    std::vector<Row> read;
-    for (const XmlNode& row : rowsAsNamed(section)) {
-        Row& cells = read.emplace_back(table.columnCount());
-        for (XmlNode child = row.firstChild(); child; child = child.nextSibling())
-            for (size_t at = 0; at < rules.size(); ++at)
-                if (const OldCell& rule = rules.begin()[at]; hasLocalName(child, rule.name)) {
-                    // A text may come as a reference too (a special purpose of the oldest formats).
-                    if (rule.column >= 0)
-                        cells[rule.column] = Cell(rule.kind == OldCell::Place        ? places[at]->text(child)
-                                                  : rule.kind == OldCell::Classifier ? classifierOf(child)
-                                                                                     : elementValue(child));
-                    break;
-                }
-    }
-    return read;
-}
-
 /// The "row" children of the named children of `parent`.
 std::vector<XmlNode> groupRows(XmlNode parent, const char* group) {
     std::vector<XmlNode> rows;

@@ -7,7 +7,6 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/table_writer.h"
 
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -42,30 +41,5 @@ std::optional<NestedCell> nestedAt(const Table& table, int column);
 
 /// The children of the section's table, or of the section when it has none.
 XmlNode rowContainer(XmlNode section);
-
-/// A cell of the old layout: the element's local name, its column, and how its value is kept.
-struct OldCell {
-    const char* name;
-    int column;
-    enum { Text, Classifier, Place } kind = Text;
-};
-
-/// The old layout's rows, a record each, their cells by the names of the rules.
-std::vector<Row> readOldRows(const Table& table, XmlNode section, std::initializer_list<OldCell> rules);
-
-/// The innermost rows of a table grouped by special purpose: each row of each `info` of each group row, with the
-/// special purpose in force when it is reached (one that follows its rows counts only for later ones).
-template <typename Read>
-void forEachPurposeRow(XmlNode table, const char* info, Read read) {
-    QString purpose;
-    for (const XmlNode& groupRow : groupRows(table, "specialPurposeInfo"))
-        for (XmlNode child = groupRow.firstChild(); child; child = child.nextSibling()) {
-            if (EqualText(child.localName(), "specialPurpose"))
-                purpose = textOf(child);
-            else if (EqualText(child.localName(), info))
-                for (const XmlNode& row : rowsOf(child, "row"))
-                    read(purpose, row);
-        }
-}
 
 } // namespace kivo::forest

@@ -67,8 +67,6 @@ constexpr Level preventionLevels[] = {
     {"ns9:specialPurposeInfo", "ns9:row", preventionPurpose, preventionTotals[0], SumsAt::BeforeKeys},
     {"ns9:locationInfo", "ns9:row", preventionRecord, {"ns9:resources", preventionFigures, true}, {}, true},
 };
-constexpr Grouping preventionGroups{
-    .before = preventionTotals, .levels = preventionLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
 
 // Sanitary and recreational measures: area and volumes in the columns 3 to 6, by special purpose.
 constexpr Sum sanitaryFigures[] = {{"ns10:area", at(3), filledSum},
@@ -112,8 +110,6 @@ constexpr Level sanitaryLevels[] = {
      {},
      true},
 };
-constexpr Grouping sanitaryGroups{
-    .before = sanitaryTotals, .levels = sanitaryLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
 
 // Forest care: area and annual area in the columns 2 and 3, by farm.
 constexpr Sum careFigures[] = {{"ns12:area", at(2), filledSum}, {"ns12:annualArea", at(3), filledSum}};
@@ -134,7 +130,6 @@ constexpr Level careLevels[] = {
      .listsIf = 1},
     {"ns12:treeInfo", "ns12:row", careRecord, {"ns12:resources", careFigures, true}, {}, true},
 };
-constexpr Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
 
 // Reforestation by land category and method, the methods in the agency's order: the older versions' rows, and from
 // "4.6" each record's category and, in its resources, its volumes by method, as the average annual volumes are.
@@ -225,6 +220,11 @@ QStringList reforestationQuantities() {
 std::span<const Column> reforestationRows() {
     return reforestationRowColumns;
 }
+const Grouping preventionGroups{
+    .before = preventionTotals, .levels = preventionLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
+const Grouping sanitaryGroups{
+    .before = sanitaryTotals, .levels = sanitaryLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
+const Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
 const Grouping reforestationGroups{.levels = reforestationLevels,
                                    .after = reforestationTotals,
                                    .emptyTable = true,

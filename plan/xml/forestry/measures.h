@@ -38,7 +38,12 @@ std::span<const Column> sanitaryRows();
 /// The rows of the reforestation plan before "4.6": its land category, then its volumes by method, whose columns the
 /// newer versions' records and average annual volumes take as well.
 std::span<const Column> reforestationRows();
-/// The reforestation plan from "4.6": a record a land category, with its volumes by method.
+/// The groupings of the prevention and of the sanitary and recreational measures from "4.6", of forest care and of the
+/// reforestation plan from "4.6" (a record a land category, with its volumes by method); the reader of their files
+/// walks them back.
+extern const Grouping preventionGroups;
+extern const Grouping sanitaryGroups;
+extern const Grouping careGroups;
 extern const Grouping reforestationGroups;
 
 } // namespace kivo::forest

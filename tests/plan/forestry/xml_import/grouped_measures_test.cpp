@@ -98,6 +98,64 @@ TEST(ForestXmlImport, EveryVersionsMeasuresComeBackAsTheyWereFiled) {
     }
 }
 
+// The writers list no records of a farm whose trees are all empty, nor of a special purpose whose measures are: such
+// a group comes back as one record of its key and its sums, and is filed as it was.
+TEST(ForestXmlImport, AGroupThatListsNoRecordsKeepsItsKeyAndItsSums) {
+    Example example("ForestDevelopmentProject46");
+    Document& document = example.document();
+    LoadForestrys(document);
+    const QString root = "/forestDevelopmentProject/measures/";
+    Table& care = *document.ControlByXSDPath(root + "areaForestCare")->table();
+    Table& sanitary = *document.ControlByXSDPath(root + "sanitaryRecreationalMeasures")->table();
+    const auto add = [](Table& table, const QString& base,
+                        const std::vector<std::pair<const char*, const char*>>& cells) {
+        const int row = table.appendRow();
+        for (const auto& [column, text] : cells) {
+            const int index = table.columnIndex(base + "/row/" + column);
+            ASSERT_GE(index, 0) << column;
+            table.setCell(row, index, Cell(QString::fromUtf8(text)));
+        }
+    };
+    add(care, root + "areaForestCare", {{"farm", "Смешанное"}, {"area", "2.5"}, {"annualArea", "0.25"}});
+    add(care, root + "areaForestCare", {{"farm", "Смешанное"}, {"area", "1"}});
+    add(sanitary, root + "sanitaryRecreationalMeasures",
+        {{"specialPurpose", "Защитные леса"}, {"area", "3"}, {"volume", "12"}, {"year", "2027"}});
+    // An unticked prevention, while empty tables are asked for, is its one group of zeros, which holds no record.
+    const TComplexControl& prevention = *document.ControlByXSDPath(root + "prevention");
+    document.GroupByIndex(prevention.GroupNumber)->setChecked(false);
+    document.settings.checkEmpty = true;
+    const ExportResult filed = exportDocument(document, {}, example.ui);
+    ASSERT_EQ(filed.errors.join('\n'), "");
+    const QString file = example.folder.path("filed.xml");
+    copyFile(filed.document, file);
+    const XmlDocument written = canonical(file);
+    const QString careTable = measure(written, "areaForestCare");
+    ASSERT_THAT(careTable, HasText(QString::fromUtf8("<ns12:farm>Смешанное</ns12:farm><ns12:treeInfo/>")));
+    ASSERT_THAT(careTable, HasText("<ns12:area>3.5</ns12:area><ns12:annualArea>0.25</ns12:annualArea>"));
+    ASSERT_THAT(measure(written, "prevention"),
+                HasText(QString::fromUtf8("<ns9:specialPurpose>Эксплуатационные леса</ns9:specialPurpose>"
+                                          "<ns9:locationInfo/>")));
+    ASSERT_THAT(measure(written, "sanitaryRecreationalMeasures"),
+                HasText(QString::fromUtf8("<ns10:specialPurpose>Защитные леса</ns10:specialPurpose>"
+                                          "<ns10:sanritaryRecreationalMeasureInfo/>")));
+
+    const TempFolder work;
+    ScriptedUi ui;
+    std::unique_ptr<Document> form = emptyForm("ForestDevelopmentProject46", work, ui);
+    ASSERT_TRUE(forest::ImportForestXML(*form, file).imported);
+    EXPECT_EQ(form->ControlByXSDPath(root + "prevention")->table()->rowCount(), 0);
+    const Table& read = *form->ControlByXSDPath(root + "areaForestCare")->table();
+    ASSERT_EQ(read.rowCount(), 3);
+    const QString base = root + "areaForestCare/row/";
+    EXPECT_EQ(read.text(2, read.columnIndex(base + "farm")) + '|' + read.text(2, read.columnIndex(base + "tree")) +
+                  '|' + read.text(2, read.columnIndex(base + "area")) + '|' +
+                  read.text(2, read.columnIndex(base + "annualArea")),
+              QString::fromUtf8("Смешанное||3.5|0.25"));
+    const XmlDocument again = canonical(exportDocument(*form, {}, ui).document);
+    for (const char* name : {"sanitaryRecreationalMeasures", "reforestationPlan", "areaForestCare"})
+        EXPECT_EQ(measure(again, name).toStdString(), measure(written, name).toStdString()) << name;
+}
+
 // An unticked reforestation plan, while empty tables are asked for, is its frame of zeros, and holds no record when it
 // is read back.
 TEST(ForestXmlImport, AnUntickedReforestationPlanIsItsFrameOfZerosAndComesBackEmpty) {

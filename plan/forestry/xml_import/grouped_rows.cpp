@@ -289,8 +289,9 @@ bool readGrouping(ImportContext& context, TComplexControl& control, XmlNode elem
     if (!table)
         return false;
     GroupReader reader(context, *table, spec);
-    return storeRows(*table, context.ImportVersion < QLatin1String("4.6") ? reader.flatRows(element, flat)
-                                                                          : reader.groupedRows(element));
+    return storeRows(*table, context.ImportVersion < QLatin1String("4.6")
+                                 ? reader.flatRows(element, flat.empty() ? spec.flat : flat)
+                                 : reader.groupedRows(element));
 }
 
 } // namespace kivo::forest

@@ -1,10 +1,7 @@
 #include "plan/xml/forestry/locations.h"
 
-#include "framework/core/code_name.h"
-#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
-#include "plan/document/forestry/lists.h"
 #include "plan/xml/forestry/parties.h"
 #include "plan/xml/forestry/table_writer.h"
 #include "plan/xml/writers/choice_writers.h"

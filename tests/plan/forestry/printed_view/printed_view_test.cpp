@@ -348,6 +348,27 @@ TEST(ForestPrintedView, TakesEachValueWhereItsWriterPutsIt) {
     }
 }
 
+// A table prints the columns that its writer's rows give the version: from 4.6 an object's volumes are no more written
+// and leave the print; a subforestry is printed after its forestry, which the writer puts beside it.
+TEST(ForestPrintedView, PrintsTheColumnsThatTheWritersRowsGiveTheVersion) {
+    for (const auto& [kind, version, volumes] : {std::tuple{"ForestDevelopmentProject", "4.5", true},
+                                                 std::tuple{"ForestDevelopmentProject46", "4.6", false}}) {
+        Example example(kind);
+        const QString file = exported(example, version);
+        const QString text = docx::Document::load(writeDocx(file, example.document(), templateFile()).docx).text();
+        const qsizetype objects = text.indexOf("Объекты лесной инфраструктуры");
+        ASSERT_GE(objects, 0) << version;
+        const QString header = text.mid(objects, text.indexOf("Линия электропередачи", objects) - objects);
+        EXPECT_TRUE(header.contains("Характеристика")) << version;
+        EXPECT_EQ(header.contains("Корневой запас"), volumes) << version;
+        const qsizetype quarters = text.indexOf("Перечень кварталов и лесотаксационных выделов");
+        ASSERT_GE(quarters, 0) << version;
+        const qsizetype forestry = text.indexOf("Наименование лесничества", quarters);
+        EXPECT_GE(forestry, 0) << version;
+        EXPECT_LT(forestry, text.indexOf("Участковое лесничество", quarters)) << version;
+    }
+}
+
 TEST(ForestPrintedView, RefusesWhatIsNoProjectAndLeavesNothing) {
     Example example("ForestDevelopmentProject46");
     example.folder.write("declaration.xml", "<forestDeclaration><serviceInfo/></forestDeclaration>");

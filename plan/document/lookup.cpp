@@ -1,6 +1,5 @@
 #include "plan/document/lookup.h"
 
-#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 

@@ -154,17 +154,14 @@ void RowsCheck::checkCell(const Column& column, int row) {
                        Format("Строка %d колонка %s: %s", row + 1, record.Caption, oneLine(textAfter(fault, ":\n"))));
     }
     for (const Fault& fault : column.check.faults(table_.text(row, record.index), column.required(table_, row))) {
-        if (fault.kind == Fault::Kind::Address) {
-            appendLine(text, Format("Строка %d колонка %s: %s", row + 1, record.Caption, fault.text));
-            continue;
-        }
         const QString message = Format("Строка %d колонка %s: %s", row + 1, record.Caption, fault.text);
         if (fault.kind == Fault::Kind::Remark) {
             text += text.isEmpty() || text.endsWith('\n') ? message : ' ' + message;
-        } else {
-            table_.AddError(row, record.index);
-            appendLine(text, message);
+            continue;
         }
+        if (fault.kind != Fault::Kind::Address)
+            table_.AddError(row, record.index);
+        appendLine(text, message);
     }
     if (!text.isEmpty())
         appendLine(messages_, text);

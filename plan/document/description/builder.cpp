@@ -1,6 +1,5 @@
 #include "plan/document/description/builder.h"
 
-#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/description/keywords.h"

@@ -84,6 +84,9 @@ struct TrecElem {
     double zapas = 0;
     int height = 0;
     QString polnota;
+    /// The extension that a file gave a picture beside a name that does not end in it (a name without one); empty
+    /// when the name's own extension is the one to file.
+    QString extension;
 
     bool operator==(const TrecElem&) const = default;
 };

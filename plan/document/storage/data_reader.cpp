@@ -48,7 +48,7 @@ std::vector<TrecElem> readElements(XmlNode section, const char* name) {
     for (XmlNode node : section.children(name))
         elements.push_back({StrToIntDef(node.attr("Style"), 0), node.attr("Text"), node.attr("FilePath"),
                             StrToFloatDef(node.attr("Zud"), 0), StrToFloatDef(node.attr("Zapas"), 0),
-                            StrToIntDef(node.attr("Height"), 0), node.attr("Polnota")});
+                            StrToIntDef(node.attr("Height"), 0), node.attr("Polnota"), node.attr("Extension")});
     return elements;
 }
 

@@ -40,6 +40,8 @@ void writeElements(const std::vector<TrecElem>& elements, const char* name, XmlN
                 .setAttr("Zapas", FloatToStr(element.zapas))
                 .setAttr("Height", QString::number(element.height))
                 .setAttr("Polnota", element.polnota);
+        if (!element.extension.isEmpty())
+            node.setAttr("Extension", element.extension);
     }
 }
 

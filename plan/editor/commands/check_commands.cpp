@@ -1,4 +1,3 @@
-#include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "framework/ui/check_list.h"

@@ -37,6 +37,22 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
     return content ? name : workFolder + slashed;
 }
 
+/// A picture's name, and its extension where the name does not end in it (a name without one): that is kept beside
+/// the name, which is filed as it was read. Its id is made anew from the name; a signature of the picture is not kept.
+void readPicture(ImportContext& context, const QString& workFolder, XmlNode image, TrecElem& entry, bool content) {
+    QString name, extension;
+    for (XmlNode part = image.firstChild(); part; part = part.nextSibling())
+        if (content ? hasLocalName(part, "name") : part.localName().contains("name")) {
+            name = textOf(part);
+            entry.path = picturePath(context, workFolder, name, content);
+        } else if (hasLocalName(part, "extension")) {
+            extension = Trim(textOf(part));
+            markRead(part);
+        } else if (hasLocalName(part, "id"))
+            markRead(part);
+    entry.extension = entry.path.isEmpty() || extension == ExtractFileExt(name).remove('.') ? QString() : extension;
+}
+
 /// The rows of a content block, a text or a picture each, after the entries already in `into`.
 void readEntries(ImportContext& context, const QString& workFolder, XmlNode block, std::vector<TrecElem>& into,
                  bool content) {
@@ -56,12 +72,7 @@ void readEntries(ImportContext& context, const QString& workFolder, XmlNode bloc
                 entry.style = 1;
                 if (content)
                     entry.text.clear();
-                // Its id and extension are made anew from the name; a signature of the picture is not kept.
-                for (XmlNode name = part.firstChild(); name; name = name.nextSibling())
-                    if (content ? hasLocalName(name, "name") : name.localName().contains("name"))
-                        entry.path = picturePath(context, workFolder, textOf(name), content);
-                    else if (hasLocalName(name, "id") || hasLocalName(name, "extension"))
-                        markRead(name);
+                readPicture(context, workFolder, part, entry, content);
             }
         }
     }
@@ -104,6 +115,8 @@ bool ReadTextRows(ImportContext& context, Document& document, TComplexControl& s
         } else {
             row[0] = QString::fromUtf8("Ссылка на файл");
             row[2] = entry.path;
+            if (!entry.extension.isEmpty() && table->columnCount() > 3)
+                row[3] = entry.extension;
         }
     }
     const bool filled = !rows.empty();

@@ -1,10 +1,8 @@
 #include "plan/form/address/kladr_picker.h"
 
-#include "framework/core/errors.h"
 #include "framework/core/paths.h"
 #include "framework/core/ui.h"
 #include "framework/ui/dialog.h"
-#include "framework/ui/placement.h"
 #include "plan/address/kladr/kladr_import.h"
 
 #include <QBoxLayout>

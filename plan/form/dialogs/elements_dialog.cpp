@@ -1,5 +1,6 @@
 #include "plan/form/dialogs/elements_dialog.h"
 
+#include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/placement.h"
@@ -18,7 +19,7 @@ constexpr auto textElement = "Текстовое содержимое";
 constexpr auto fileElement = "Ссылка на файл";
 
 std::vector<TGridRecord> elementColumns() {
-    std::vector<TGridRecord> columns(3);
+    std::vector<TGridRecord> columns(4);
     columns[0].Caption = "Тип элемента";
     columns[0].type_ = TControlType::ctComboBox;
     columns[0].items = QStringList{textElement, fileElement};
@@ -27,6 +28,8 @@ std::vector<TGridRecord> elementColumns() {
     columns[2].Caption = fileElement;
     columns[2].subtype = ColumnPicker::File;
     columns[2].mask = "Все файлы (*.*)|*.*";
+    // Filed in place of the one that the file's name ends in: a name without one keeps what a file gave it.
+    columns[3].Caption = "Расширение файла";
     for (const int picked : {1, 2}) {
         columns[picked].type_ = TControlType::ctButtonEdit;
         columns[picked].typed = false;
@@ -41,7 +44,8 @@ public:
                 const std::vector<TrecElem>& elements)
         : QWidget(parent) {
         for (const TrecElem& element : elements)
-            rows_.push_back({element.style == 0 ? textElement : fileElement, element.text, element.path});
+            rows_.push_back(
+                {element.style == 0 ? textElement : fileElement, element.text, element.path, element.extension});
         auto* bar = new TableBar(this, name, form.ui);
         bar->addButton("AddBtn", "add", "Добавить элемент", [this] { grid_->addRow({textElement}); });
         bar->addButton("DelBtn", "delete", "Удалить элемент", [this] { grid_->deleteRows(); });
@@ -65,6 +69,7 @@ public:
             element.style = V2S(row[0]) == fileElement ? 1 : 0;
             element.text = V2S(row[1]);
             element.path = V2S(row[2]);
+            element.extension = Trim(V2S(row[3]));
         }
         return result;
     }

@@ -6,7 +6,6 @@
 #include "plan/address/address.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/print/content/work_path_files.h"
-#include "plan/print/form_values.h"
 
 namespace kivo {
 

@@ -1,10 +1,8 @@
 #include "framework/core/dates.h"
-#include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/print/document_route/document_route.h"
-#include "plan/print/form_values.h"
 #include "platform/crypto/certificate_store.h"
 #include "platform/crypto/stamp.h"
 

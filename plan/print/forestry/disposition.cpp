@@ -4,8 +4,8 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
+#include "plan/document/forestry/point_runs.h"
 #include "plan/print/form_values.h"
-#include "plan/xml/forestry/coordinates.h"
 
 namespace kivo {
 

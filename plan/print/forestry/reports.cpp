@@ -8,7 +8,6 @@
 #include "plan/document/description/forestry/kinds.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
-#include "plan/print/forestry/texts.h"
 #include "plan/print/form_values.h"
 #include "plan/xml/forestry/report_lines.h"
 #include "plan/xml/forestry/table_writer.h"

@@ -1,4 +1,3 @@
-#include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/address/address.h"

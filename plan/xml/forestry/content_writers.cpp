@@ -7,14 +7,15 @@
 namespace kivo {
 namespace {
 
-void writeImage(const TObjXML& run, const QString& file, XmlNode image) {
+/// A picture by its file; `extension`, when given, is filed in place of the one that the name ends in.
+void writeImage(const TObjXML& run, const QString& file, const QString& extension, XmlNode image) {
     if (isBlank(file))
         return;
     const QString name = Trim(file).remove(run.WorkPath, Qt::CaseInsensitive);
-    const QString extension = ExtractFileExt(name).remove('.');
-    image.addChild("ns0:id", QString(name).remove('.' + extension, Qt::CaseInsensitive));
+    const QString own = ExtractFileExt(name).remove('.');
+    image.addChild("ns0:id", QString(name).remove('.' + own, Qt::CaseInsensitive));
     image.addChild("ns0:name", name);
-    image.addChild("ns0:extension", extension);
+    image.addChild("ns0:extension", isBlank(extension) ? own : Trim(extension));
 }
 
 void writeEntries(const TObjXML& run, const std::vector<TrecElem>& entries, XmlNode out) {
@@ -23,7 +24,7 @@ void writeEntries(const TObjXML& run, const std::vector<TrecElem>& entries, XmlN
         if (entry.style == 0)
             row.addChild("text", entry.text);
         else if (entry.style == 1)
-            writeImage(run, entry.path, row.addChild("image"));
+            writeImage(run, entry.path, entry.extension, row.addChild("image"));
     }
 }
 
@@ -60,7 +61,7 @@ void WriteContent(TObjXML& run, XmlNode node, XmlNode out) {
         if (table->text(index, 0) == "Текстовое содержимое")
             row.addChild(prefix + "text", Trim(table->text(index, 1)));
         else if (table->text(index, 0) == "Ссылка на файл")
-            writeImage(run, table->text(index, 2), row.addChild(prefix + "image"));
+            writeImage(run, table->text(index, 2), table->text(index, 3), row.addChild(prefix + "image"));
     }
 }
 

@@ -260,8 +260,7 @@ CheckFinding noFormatFinding(const Document& document) {
 /// The entry that holds the told path itself, given the one found for it; null when none does. A table that lacks
 /// its rows is named as a whole, not by its first column.
 const Entry* exactEntry(const std::vector<Entry>& entries, const Told& what, const Entry* entry) {
-    const bool exact = entry && (entry->path.compare(what.path, Qt::CaseInsensitive) == 0 ||
-                                 entry->path.startsWith(what.path + '/', Qt::CaseInsensitive));
+    const bool exact = entry && startsWithPath(entry->path, what.path);
     if (!exact)
         return movedEntry(entries, what.path);
     if (entry->column >= 0 && what.missing && startsWithPath(entry->control->XSDPath, what.reporter))

@@ -65,7 +65,9 @@ TEST(DataFile, EveryKindOfValueSurvivesSaveAndReopen) {
     const QString awkward = " <a> & \"b\"\t$$ ";
     const std::vector<Row> rows{
         {awkward, true, 2.5, "один"}, {"", Variant::null(), 3.0, "своё"}, {7, false, Variant::null(), Variant::null()}};
-    const std::vector<TrecElem> elements{{0, "до$$таблицы", ""}, {1, "", "/a/b.png", 1.5, 2, 3, "0.7"}};
+    const std::vector<TrecElem> elements{{0, "до$$таблицы", ""},
+                                         {1, "", "/a/b.png", 1.5, 2, 3, "0.7"},
+                                         {.style = 1, .path = "/a/scan", .extension = "tif"}};
     doc->setValue("/d/@text", "");
     doc->setValue("/d/list", "пара");
     doc->setValue("/d/date", "1.2.2024");

@@ -184,5 +184,19 @@ TEST(Territory, NewEntryParcelsComeFirstAndWhatTheyLackIsReported) {
     EXPECT_EQ(form.log, QStringList{"Не указано обозначение нового обособленного участка"});
 }
 
+// The composition is filed only while its section is ticked, as the print shows it.
+TEST(Territory, AnUntickedCompositionIsNotWritten) {
+    const QString tenure = "/MapPlanTerritory/SpecifyParcel/ExistEZ/ExistEZParcels";
+    Written form(graphics("/MapPlanTerritory"), "Test/Test.xml", {},
+                 section(grid(tenure + "/CompositionEZ/DeleteEntryParcels", {"n"}), "SectionPrompt='false'"));
+    form.rows(tenure + "/CompositionEZ/DeleteEntryParcels", {{"50:9"}});
+    draw(form, {parcel({"EZType=условный", "EZBlock=50", "Definition=:ЗУ1"})});
+    EXPECT_EQ(form.xml("<SkipItem Style='stMapPlanTerritoryCompositionEZ'/>"), "");
+    form->GroupByIndex(form[tenure + "/CompositionEZ/DeleteEntryParcels"].GroupNumber)->setChecked(true);
+    form.xml("<SkipItem Style='stMapPlanTerritoryCompositionEZ'/>");
+    EXPECT_EQ(form.names("//InsertEntryParcel/*"), "NewEntryParcel");
+    EXPECT_EQ(form.values("//DeleteEntryParcel/@CadastralNumber"), "50:9");
+}
+
 } // namespace
 } // namespace kivo::test

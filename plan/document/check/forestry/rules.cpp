@@ -390,11 +390,12 @@ QString lostPoint(const Table& table, int row, int column) {
     return {};
 }
 
-/// A table of explanations or of an introduction files a row's text or its file, as the row's kind says.
+/// A table of explanations or of an introduction files a row's text or its file with its extension, as the row's
+/// kind says.
 QString otherKindOfContent(const Table& table, int row, int column) {
     static const QString text = "Текстовое содержимое", file = "Ссылка на файл";
     const QString& path = table.owner().XSDPath;
-    if ((column != 1 && column != 2) || !(path.endsWith("/comments") || path.endsWith("/introduction")) ||
+    if (column < 1 || column > 3 || !(path.endsWith("/comments") || path.endsWith("/introduction")) ||
         !table.column(0).items.contains(text) || isBlank(table.text(row, column)))
         return {};
     const QString wanted = column == 1 ? text : file;

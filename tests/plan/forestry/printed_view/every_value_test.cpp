@@ -28,7 +28,7 @@ QString sampleOf(const TempFolder& folder, const QString& version, int alternati
 const std::vector<Unprinted>& unprinted() {
     static const std::vector<Unprinted> table = {
         {"/forestDevelopmentProject/serviceInfo/.*", "the file's service block: its maker, format and id"},
-        {".*/row/image/(id|name)", "a picture's file, printed as the picture"},
+        {".*/row/image/(id|name|extension)", "a picture's file, printed as the picture"},
     };
     return table;
 }

@@ -35,6 +35,14 @@ inline XmlDocument canonical(const QString& file) {
     return XmlDocument::parse(c14n.output);
 }
 
+/// The file's markup in xmllint's canonical form, without the guid that every export stamps anew.
+inline QString canonicalWithoutGuid(const QString& file) {
+    const XmlDocument document = canonical(file);
+    for (const XmlNode& guid : document.root().select("//*[local-name()='guid']"))
+        guid.remove();
+    return document.root().markup();
+}
+
 /// Gives every numbered table a text with a line break and a picture before it and a text after it; returns how many.
 inline int surroundNumberedTables(Example& example) {
     int surrounded = 0;

@@ -590,6 +590,54 @@ TEST(ForestXmlImport, TextsAndPicturesAroundATableComeFromItsContent) {
     EXPECT_EQ(grid.frecArrayAfter(), after);
 }
 
+// A picture whose name has no extension, as another program may file it: the name is filed as it was read and the
+// extension that its file gave beside it, in an older project's document structure and a newer one's table content.
+TEST(ForestXmlImport, APictureNamedWithoutAnExtensionKeepsTheOneItsFileGave) {
+    for (const auto& [kind, version] :
+         {std::pair{"ForestDevelopmentProject", "4.4"}, std::pair{"ForestDevelopmentProject46", "4.7"}}) {
+        const std::string where = version;
+        Example example(kind);
+        LoadForestrys(example.document());
+        example.document().setValue("/forestDevelopmentProject/version", version);
+        surroundNumberedTables(example);
+        const auto firstNumbered = [](Document& document) {
+            for (TComplexControl* control : document.controls())
+                if (control->XSDgr && control->IsNumberedTable && document.isPageVisible(control->PageNumber))
+                    return control->XSDgr.get();
+            return static_cast<TXSDGridRec*>(nullptr);
+        };
+        TXSDGridRec* grid = firstNumbered(example.document());
+        ASSERT_TRUE(grid) << where;
+        std::vector<TrecElem> before = grid->frecArrayBefore();
+        before.push_back({.style = 1, .path = example.folder.path("files/scan"), .extension = "tif"});
+        grid->setElementsBefore(before);
+        const ExportResult first = exportDocument(example.document(), {}, example.ui);
+        ASSERT_EQ(first.errors.join('\n'), "") << where << ": the schema takes it";
+        const QString file = example.folder.path("first.xml");
+        copyFile(first.document, file);
+        const std::vector<XmlNode> scans =
+            XmlDocument::load(file).root().select("//*[local-name()='image'][*[local-name()='name']='files/scan']");
+        ASSERT_EQ(scans.size(), 1u) << where;
+        EXPECT_EQ(forest::childByLocalName(scans.front(), "id").text(), "files/scan") << where;
+        EXPECT_EQ(forest::childByLocalName(scans.front(), "extension").text(), "tif") << where;
+
+        const TempFolder work;
+        ScriptedUi ui;
+        std::unique_ptr<Document> form = emptyForm(kind, work, ui);
+        const forest::ImportResult imported = forest::ImportForestXML(*form, file);
+        ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
+        TXSDGridRec* read = firstNumbered(*form);
+        ASSERT_TRUE(read && !read->frecArrayBefore().empty()) << where;
+        EXPECT_EQ(read->frecArrayBefore().back().path, form->workFolder() + "files/scan") << where;
+        EXPECT_EQ(read->frecArrayBefore().back().extension, "tif") << where;
+        // A picture whose name ends in its extension keeps none of its own.
+        EXPECT_EQ(read->frecArrayBefore()[1].extension, "") << where;
+        const ExportResult second = exportDocument(*form, {}, ui);
+        ASSERT_EQ(second.errors.join('\n'), "") << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
+    }
+}
+
 // A newer project's tables without rows, texts and pictures around each: every table is written as its frame with
 // them, which our schema and the agency's take, and the file read back gives the same file again.
 TEST(ForestXmlImport, TextsAroundATableWithoutRowsAreWrittenWithItsFrameAndComeBack) {
@@ -630,11 +678,7 @@ TEST(ForestXmlImport, TextsAroundATableWithoutRowsAreWrittenWithItsFrameAndComeB
         EXPECT_THAT(imported.messages.join('\n'), HasText(everythingRead)) << where;
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_EQ(second.errors.join('\n'), "") << where;
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* each : {&a, &b})
-            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
     }
 }
 

@@ -86,14 +86,15 @@ QString comparable(const QString& value) {
 
 /// Whether the writers make the value anew from what the form holds, so that the form keeps no copy of it: a table's
 /// number and caption in the newer layout (the older one's number is the form's own), a place's forestry (that of its
-/// subforestry), a file's id and extension, the sums of a group, an object's area (that of its places), a declaration's
-/// coordinate object's place (the declaration's) and number, the kinds of use (ticked by the uses that the file holds),
-/// a report line's code and unit (those of its rate in the rate classifier), the service block.
+/// subforestry), a file's id and extension, a picture's id (its extension is kept where its name lacks it), the sums of
+/// a group, an object's area (that of its places), a declaration's coordinate object's place (the declaration's) and
+/// number, the kinds of use (ticked by the uses that the file holds), a report line's code and unit (those of its rate
+/// in the rate classifier), the service block.
 bool madeAnew(const QString& path) {
     static const QRegularExpression anew(
         "(^serviceInfo/|^preamble/usageType$|/content/description/|/location/forestry/|"
         "^(fireSecurity|protection|reproduction)/row/(codeLine$|unitType/)|"
-        "/(file|image)/(id|extension)$|/resources/|/areaObject$|"
+        "/file/(id|extension)$|/image/id$|/resources/|/areaObject$|"
         "^locationInformation/row/(location/|(.*/)?objectNumber$)|"
         "/table/(volumes|percent|amount)/)");
     return anew.match(path).hasMatch();
@@ -469,8 +470,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                 // A project is judged by the schema of its version. What its schema then refuses is, by the local
                 // names of the elements, what the form cannot hold: in the layout of 4.6 the lists of users and of
                 // developers (the second alternative) give each row's contract a kind of its own, which the form
-                // has no place for, and a developer of several persons, which it cannot hold at all; a picture
-                // whose name has no extension is written without one.
+                // has no place for, and a developer of several persons, which it cannot hold at all.
                 const bool lists = alternative == 1 && QString(one.form) == "ForestDevelopmentProject46";
                 const ProcessResult valid =
                     runTool("xmllint", {"--noout", "--schema", xsd(one.schema), exported.document});
@@ -480,7 +480,7 @@ TEST(ForestXmlImport, ASampleOfEverySchemaIsReadOrNamed) {
                     if (const QRegularExpressionMatch match = element.match(line); match.hasMatch())
                         refused.insert(match.captured(1));
                 EXPECT_EQ(QStringList(refused.begin(), refused.end()).join(' '),
-                          lists ? "image number yearForestManagement" : "")
+                          lists ? "number yearForestManagement" : "")
                     << where << " exported: " << valid.errors.left(2000).toStdString();
             }
             // Every value the form took comes out again; what does not is what the import counts as not read, or

@@ -19,7 +19,7 @@ Rows textsOf(const Document& form, const QString& path) {
     Rows rows;
     if (const Table* table = form.tableByXSDPath(path))
         for (const Row& row : table->rows())
-            rows.push_back({V2S(row.at(0)), V2S(row.at(1)), V2S(row.at(2))});
+            rows.push_back({V2S(row.at(0)), V2S(row.at(1)), V2S(row.at(2)), V2S(row.at(3))});
     return rows;
 }
 
@@ -33,8 +33,11 @@ QString withTexts(const QString& exported, const QString& into) {
                                  image.arg("scheme") +
                                  QString::fromUtf8("<row><ns1:text>Второй абзац</ns1:text></row>"
                                                    "</introduction>");
+    // A picture named without an extension, which its file gives beside the name.
     const QString comments = QString::fromUtf8("<comments><row><ns1:text>Границы уточнены</ns1:text></row>") +
-                             image.arg("plan") + "</comments>";
+                             image.arg("plan") +
+                             "<row><ns1:image><ns0:id>files/scan</ns0:id><ns0:name>files/scan</ns0:name>"
+                             "<ns0:extension>tif</ns0:extension></ns1:image></row></comments>";
     // Where the agency's schema puts them: the introduction before the cadastral number or at the preamble's end, the
     // comments right after the year of the last inventory.
     static const QRegularExpression preambleEnd("(<cadastralNumber>|</preamble>)"),
@@ -67,12 +70,13 @@ TEST(ForestXmlImport, AnIntroductionAndCommentsOfTextsAndPicturesComeBackAndPrin
         EXPECT_EQ(imported.messages.join('\n'), nameNotInFile + everythingRead) << where;
         const QString text = QString::fromUtf8("Текстовое содержимое"), picture = QString::fromUtf8("Ссылка на файл");
         const Rows introduction = {
-            {text, QString::fromUtf8("Проект составлен по материалам лесоустройства\n2019 года"), ""},
-            {picture, "", form->workFolder() + "files/scheme.png"},
-            {text, QString::fromUtf8("Второй абзац"), ""}};
+            {text, QString::fromUtf8("Проект составлен по материалам лесоустройства\n2019 года"), "", ""},
+            {picture, "", form->workFolder() + "files/scheme.png", ""},
+            {text, QString::fromUtf8("Второй абзац"), "", ""}};
         EXPECT_EQ(textsOf(*form, "/forestDevelopmentProject/preamble/introduction"), introduction) << where;
-        const Rows comments = {{text, QString::fromUtf8("Границы уточнены"), ""},
-                               {picture, "", form->workFolder() + "files/plan.png"}};
+        const Rows comments = {{text, QString::fromUtf8("Границы уточнены"), "", ""},
+                               {picture, "", form->workFolder() + "files/plan.png", ""},
+                               {picture, "", form->workFolder() + "files/scan", "tif"}};
         EXPECT_EQ(textsOf(*form, "/forestDevelopmentProject/general/comments"), comments) << where;
 
         const ExportResult second = exportDocument(*form, {}, ui);
@@ -84,11 +88,7 @@ TEST(ForestXmlImport, AnIntroductionAndCommentsOfTextsAndPicturesComeBackAndPrin
                 const ProcessResult lint = runTool("xmllint", {"--noout", "--nonet", "--schema", schema, written});
                 EXPECT_EQ(lint.exitCode, 0) << where << " " << schema.toStdString() << lint.errors.toStdString();
             }
-        const XmlDocument a = canonical(file), b = canonical(second.document);
-        for (const XmlDocument* each : {&a, &b})
-            for (const XmlNode& guid : each->root().select("//*[local-name()='guid']"))
-                guid.remove();
-        EXPECT_EQ(b.root().markup(), a.root().markup()) << where;
+        EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;
 
         const forest_print::PrintedView view =
             forest_print::writeDocx(second.document, *form, productPath("XSDSchemes/Forest/Шаблоны/ПроверкаПОЛ.dot"));

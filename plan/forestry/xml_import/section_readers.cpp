@@ -626,10 +626,6 @@ bool readWriterTable(ImportContext& context, TComplexControl& control, const Tab
     return true;
 }
 
-QString nestedCellText(const TGridRecord& column, XmlNode element) {
-    return NestedCell(column).text(element);
-}
-
 NestedCell::NestedCell(const TGridRecord& column) {
     const XmlNode description = column.xnode;
     if (!description)

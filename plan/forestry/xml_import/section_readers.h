@@ -309,10 +309,8 @@ bool readFlatSection(ImportContext& context, TComplexControl& control, const QSt
 bool readWriterTable(ImportContext& context, TComplexControl& control, const TableSpec& spec, const QString& style,
                      XmlNode element, bool& filled);
 
-/// The text of a nested cell (a location) from the rows that its writer wrote under `element`.
-QString nestedCellText(const TGridRecord& column, XmlNode element);
-
-/// The same by the nested table's layout read once from the column's description, for the many cells of a section.
+/// The text of a nested cell (a location) from the rows that its writer wrote under an element, by the nested table's
+/// layout read once from the column's description, for the many cells of a section.
 class NestedCell {
 public:
     explicit NestedCell(const TGridRecord& column);

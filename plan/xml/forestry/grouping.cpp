@@ -271,6 +271,20 @@ private:
 
     double sum(const Sum& figure, const Rows& rows) { return numbers_.sum(rows, found(figure.look).index); }
 
+    /// A figure of a row a record, its own cell: as typed, or `parsed` only where it holds a number.
+    void writeOwn(const Sum& figure, int record, int column, XmlNode block, bool parsed) {
+        const std::optional<double> value = numbers_.tryCell(record, column);
+        if (numbers_.blank(record, column) || (parsed && !value))
+            block.addChild(figure.element);
+        else if (parsed)
+            block.addChild(figure.element, cellText(section_, record, found(figure.look)));
+        else if (value)
+            addNumber(block, figure.element, *value);
+        else
+            block.addChild(figure.element, Trim(rawText(section_, record, column)));
+    }
+
+    /// The block of figures of the records `rows` in `row`, each as its kind makes it.
     void writeSums(const Sums& sums, const Rows& rows, XmlNode row) {
         XmlNode block = row;
         if (sums.block && !(block = row.child(sums.block)))
@@ -307,18 +321,8 @@ private:
                     addNumber(block, figure.element, sum(figure, rows));
                 break;
             case Figure::Typed:
-                if (numbers_.blank(rows.front(), column))
-                    block.addChild(figure.element);
-                else if (const std::optional<double> value = numbers_.tryCell(rows.front(), column))
-                    addNumber(block, figure.element, *value);
-                else
-                    block.addChild(figure.element, Trim(rawText(section_, rows.front(), column)));
-                break;
             case Figure::Parsed:
-                if (numbers_.tryCell(rows.front(), column))
-                    block.addChild(figure.element, cellText(section_, rows.front(), found(figure.look)));
-                else
-                    block.addChild(figure.element);
+                writeOwn(figure, rows.front(), column, block, sums.parsed);
                 break;
             case Figure::Fixed:
                 writeForm(block, figure.element, figure.text, figure.value, When::Always);

@@ -10,7 +10,6 @@
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/location.h"
-#include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"

@@ -1,6 +1,6 @@
 // Writes a document of the forestry templates folder from its text: forest_documents <text> <document>.
 #include "framework/core/files.h"
-#include "plan/forestry/autofill/template_text.h"
+#include "plan/forestry/autofill/templates.h"
 #include "platform/office/docx/document.h"
 
 #include <QCoreApplication>

@@ -499,9 +499,9 @@ def all_units():
 
 def contents(path, caption):
     """A list of texts and pictures kept in a table, one a row: its kind, the text of a text block ("$$" a line
-    break), the file of a picture and the extension filed for it where its name does not end in it (as a file that
-    names a picture without an extension gives it)."""
+    break), the file of a picture and the extension filed for a file whose name has none (as a file that names a
+    picture without one gives it)."""
     kinds = {"Текстовое содержимое": "Текстовое содержимое", "Ссылка на файл": "Ссылка на файл"}
     return table(path, caption, select("kind", "Вид", kinds), memo("text", "Текст", 4000),
-                 file("file", "Файл", ControlName=None), text("extension", "Расширение файла", 20),
+                 file("file", "Файл", ControlName=None), text("extension", "Расширение (если имя без него)", 20),
                  Height=120).to(path.rsplit("/", 1)[-1], Style="stContent")

@@ -1,8 +1,7 @@
 #include "plan/drawings/backend.h"
 
-#include "plan/drawings/dadezu/dadezu_backend.h"
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
-#include "plan/drawings/qgis/qgis_backend.h"
+#include "plan/drawings/script_backend.h"
 #include "platform/python/python_bridge.h"
 
 namespace kivo {

@@ -96,4 +96,13 @@ Extent geodeticFrame(const PlanGeometry& parcels, const std::vector<DrawnPoint>&
 /// The liquidated points and boundary parts of the existing parcels; of points with one number only the first.
 void writeLiquidated(const PlanGeometry& existing, PointRegister& points, LayerWriter& writer);
 
+// A drawing's objects as Python lists, one object a line.
+
+/// Of (x1, y1, x2, y2, style); style 1 is a new boundary part, 2 an existing one, 3 a side of an underground contour.
+QString pythonList(const std::vector<DrawnLine>& lines);
+/// Of (identifier, number, x, y).
+QString pythonList(const std::vector<DrawnPoint>& points);
+/// A ring's points as [(x, y), ...].
+QString pythonRing(const EntitySpatial& ring);
+
 } // namespace kivo

@@ -1,4 +1,4 @@
-#include "plan/drawings/legend.h"
+#include "plan/drawings/printing.h"
 
 #include "framework/core/text.h"
 #include "plan/drawings/drawing.h"

@@ -6,7 +6,6 @@
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
 #include "plan/drawings/forest/scheme_route.h"
-#include "plan/drawings/legend.h"
 #include "plan/drawings/servitude/scheme.h"
 
 namespace kivo {

@@ -26,6 +26,15 @@ void MakeGraphicWindows(TObjPrint& print, XmlNode windows);
 /// Saves the open drawing windows again and brings the printed document up to date. `print.drawings` must be set.
 void RedrawReport(TObjPrint& print);
 
+// The legends of "PrintLegends.xml", described in docs/drawings.md.
+
+/// The "Window" of the print's legend scheme with this code; null when there is none.
+XmlNode GetLegendStyle(const TObjPrint& print, int code);
+/// The MapBasic colour that the legend gives to a search text such as "FontNew".
+int GetLegendColor(XmlNode legend, const QString& search, int fallback);
+/// Fills the tables at the legend's bookmarks that the document has: a row for each shown item.
+void DrawLegend(TObjPrint& print, XmlNode legend);
+
 /// Places the user's own pictures of a technical plan's contours. The window's "Source" is a table of scales and files;
 /// its "Bookmark" lies in a frame table of the last section, which is repeated in a new section for each further row.
 /// A page on which the picture does not fit becomes A3.

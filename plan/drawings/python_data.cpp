@@ -1,4 +1,4 @@
-#include "plan/drawings/python_data.h"
+#include "plan/drawings/layers.h"
 
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"

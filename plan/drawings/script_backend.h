@@ -24,4 +24,41 @@ private:
     std::map<QString, int> scales_; ///< as printed, by title
 };
 
+/// Makes each drawing in an editor window of its own inside QGIS, on layers of its own in the current project.
+class QgisBackend : public ScriptBackend {
+public:
+    using ScriptBackend::ScriptBackend;
+
+    DrawingResult draw(const Drawing& drawing) override;
+    DrawingResult drawServitude(const Drawing& drawing) override;
+    std::vector<DrawingWindow> windows() override;
+    bool saveAgain(const DrawingWindow& window, DrawingSize size) override;
+    bool asksBeforeReplacing() const override { return true; }
+
+private:
+    /// Takes the layers of earlier drawings out of the project; the user's layers stay.
+    void removeOwnLayers();
+    DrawingResult makeWindow(const Drawing& drawing, const QStringList& script);
+
+    bool ownsEditors_ = false;
+    bool hasParcelLayers_ = false;
+    std::vector<int> made_; ///< the numbers of the drawings that came out
+};
+
+/// Makes each drawing in a map view of a host with the axipy interface, on tables that lie in the work folder while the
+/// drawings are made.
+class DadezuBackend : public ScriptBackend {
+public:
+    using ScriptBackend::ScriptBackend;
+
+    DrawingResult draw(const Drawing& drawing) override;
+    void finish() override;
+    std::vector<DrawingWindow> windows() override;
+    bool saveAgain(const DrawingWindow& window, DrawingSize size) override;
+
+private:
+    bool hasTables_ = false;
+    QStringList tables_; ///< the TAB files written since the walk began
+};
+
 } // namespace kivo

@@ -3,7 +3,7 @@
 //
 //     tools/build fuzz kivo_fuzz_map_text && build/fuzz/bin/kivo_fuzz_map_text -max_total_time=600 CORPUS SEEDS...
 
-#include "plan/forestry/inventory/sources.h"
+#include "plan/forestry/inventory/units.h"
 #include "tests/damage/fuzzed.h"
 
 namespace kivo {

@@ -84,8 +84,8 @@ struct TrecElem {
     double zapas = 0;
     int height = 0;
     QString polnota;
-    /// The extension that a file gave a picture beside a name that does not end in it (a name without one); empty
-    /// when the name's own extension is the one to file.
+    /// The extension filed for a picture whose name has none, as a file gave it beside the name; a name that has one
+    /// files its own.
     QString extension;
 
     bool operator==(const TrecElem&) const = default;

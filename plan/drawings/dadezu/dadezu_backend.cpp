@@ -1,9 +1,8 @@
-#include "plan/drawings/dadezu/dadezu_backend.h"
+#include "plan/drawings/script_backend.h"
 
 #include "framework/core/files.h"
 #include "framework/core/quoting.h"
 #include "plan/drawings/layers.h"
-#include "plan/drawings/python_data.h"
 #include "platform/python/python_bridge.h"
 
 #include <QDir>

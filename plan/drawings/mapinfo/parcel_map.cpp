@@ -2,8 +2,7 @@
 
 #include "framework/core/paths.h"
 #include "framework/core/trace.h"
-#include "plan/drawings/legend.h"
-#include "plan/drawings/mapinfo/tables.h"
+#include "plan/drawings/printing.h"
 #include "plan/store/storage.h"
 #include "platform/mapbasic/variables.h"
 

@@ -1,8 +1,7 @@
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
 
 #include "framework/core/quoting.h"
-#include "plan/drawings/legend.h"
-#include "plan/drawings/mapinfo/tables.h"
+#include "plan/drawings/printing.h"
 #include "plan/drawings/servitude/scheme.h"
 #include "plan/store/storage.h"
 #include "platform/mapbasic/variables.h"

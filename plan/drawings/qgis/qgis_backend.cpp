@@ -1,4 +1,4 @@
-#include "plan/drawings/qgis/qgis_backend.h"
+#include "plan/drawings/script_backend.h"
 
 #include "framework/core/files.h"
 #include "framework/core/text.h"

@@ -2,8 +2,7 @@
 
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
-#include "plan/drawings/python_data.h"
-#include "plan/drawings/qgis/sheet_header.h"
+#include "plan/drawings/layers.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "plan/drawings/qgis/sheet_header.h"
+#include "plan/drawings/qgis/qgis_script.h"
 
 namespace kivo {
 

@@ -9,7 +9,7 @@
 #include "plan/editor/commands/commands.h"
 #include "plan/editor/editor_window.h"
 #include "plan/forestry/inventory/map_fill.h"
-#include "plan/forestry/inventory/sources.h"
+#include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"
 #include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"

@@ -6,9 +6,9 @@
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
-#include "plan/forestry/autofill/location_text.h"
 #include "plan/forestry/autofill/run.h"
 #include "plan/forestry/autofill/templates.h"
+#include "plan/forestry/autofill/units.h"
 #include "plan/forestry/units/taxation_units.h"
 
 #include <QHash>

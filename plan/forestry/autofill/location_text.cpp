@@ -1,4 +1,3 @@
-#include "plan/forestry/autofill/location_text.h"
 
 #include "framework/core/code_name.h"
 #include "framework/core/text.h"

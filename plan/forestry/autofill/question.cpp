@@ -1,4 +1,4 @@
-#include "plan/forestry/autofill/question.h"
+#include "plan/forestry/autofill/run.h"
 
 #include "framework/core/ui.h"
 

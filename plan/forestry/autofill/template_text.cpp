@@ -1,4 +1,4 @@
-#include "plan/forestry/autofill/template_text.h"
+#include "plan/forestry/autofill/templates.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/text.h"

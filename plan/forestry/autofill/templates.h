@@ -12,6 +12,10 @@ class TStorage;
 class Ui;
 } // namespace kivo
 
+namespace kivo::docx {
+class Document;
+}
+
 namespace kivo::forest {
 
 /// The regulations and the characteristic of the works, between the bookmarks "ГеологияНачало" and
@@ -31,5 +35,11 @@ std::optional<QString> ReadBookmarkRange(const QString& path, const QString& sta
 /// The rows after the two heading rows of the first table at the bookmark, each row its cells' texts without line
 /// breaks. Nothing, after a message, when the document is missing or damaged; no rows when it lacks the bookmark.
 std::optional<std::vector<QStringList>> ReadBookmarkTable(const QString& path, const QString& bookmark, Ui& ui);
+
+/// The documents of the templates folder are written from reviewable text when the product is built: "@ <start> <end>:
+/// text" is a paragraph between two bookmarks; "@<bookmark> <caption>" a caption before a table whose range the
+/// bookmark holds, whose rows follow as lines of cells between "|"; other lines are paragraphs; lines beginning with
+/// "#" are comments. Raises on a row outside a table.
+docx::Document documentFromText(const QString& text);
 
 } // namespace kivo::forest

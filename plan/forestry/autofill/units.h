@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace kivo {
+class Document;
 class Table;
-}
+} // namespace kivo
 
 namespace kivo::forest {
 
@@ -87,6 +88,13 @@ QString GroupLocationRecord(const TtaxUnitsRec& group);
 /// The location cell of one place without a cutting area.
 QString locationRecord(const QString& subforestry, const QString& tract, const QString& quarter,
                        const QString& taxationUnit);
+
+/// The text that says where a forest plot lies, from the location columns of a table of taxation units.
+/// Each subforestry once with its forestry, its tracts, their quarters and each quarter's units in parentheses:
+/// "Центральное ТО, Северное УЛ, Ключи ур.,15(3,8),16(1); ...". Values compare with Latin letters in any case and
+/// keep the order of first appearance. Empty when the table is missing, lacks one of the four columns or has no
+/// rows. The forestries are those of the document's list (LoadForestrys).
+QString TaxationUnitsLocationText(const Document& document, const QString& tablePath);
 
 /// The sum of the numbers in the "row/area" cells of the rows; texts that are no number count nothing.
 double areaOf(const Table& source, const std::vector<int>& rows);

@@ -2,7 +2,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
-#include "plan/forestry/inventory/sources.h"
+#include "plan/forestry/inventory/units.h"
 #include "plan/parcels/zones.h"
 #include "platform/python/python_bridge.h"
 

@@ -2,7 +2,7 @@
 #include "framework/core/text.h"
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "framework/geometry/tab/gdal_support.h"
-#include "plan/forestry/inventory/sources.h"
+#include "plan/forestry/inventory/units.h"
 #include "plan/parcels/zones.h"
 
 #include <gdal_priv.h>

@@ -3,7 +3,7 @@
 #include "framework/core/quoting.h"
 #include "framework/core/text.h"
 #include "framework/core/trace.h"
-#include "plan/forestry/inventory/sources.h"
+#include "plan/forestry/inventory/units.h"
 #include "plan/parcels/zones.h"
 #include "platform/mapbasic/mapinfo.h"
 #include "platform/mapbasic/variables.h"

@@ -1,7 +1,6 @@
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
 #include "framework/core/text.h"
-#include "plan/forestry/inventory/sources.h"
 #include "plan/forestry/inventory/units.h"
 
 #include <QHash>

@@ -37,8 +37,9 @@ QString picturePath(ImportContext& context, const QString& workFolder, const QSt
     return content ? name : workFolder + slashed;
 }
 
-/// A picture's name, and its extension where the name does not end in it (a name without one): that is kept beside
-/// the name, which is filed as it was read. Its id is made anew from the name; a signature of the picture is not kept.
+/// A picture's name, and the extension beside a name that has none: that is kept beside the name, which is filed as it
+/// was read (a name that has one files its own). Its id is made anew from the name; a signature of the picture is not
+/// kept.
 void readPicture(ImportContext& context, const QString& workFolder, XmlNode image, TrecElem& entry, bool content) {
     QString name, extension;
     for (XmlNode part = image.firstChild(); part; part = part.nextSibling())
@@ -50,7 +51,7 @@ void readPicture(ImportContext& context, const QString& workFolder, XmlNode imag
             markRead(part);
         } else if (hasLocalName(part, "id"))
             markRead(part);
-    entry.extension = entry.path.isEmpty() || extension == ExtractFileExt(name).remove('.') ? QString() : extension;
+    entry.extension = entry.path.isEmpty() || !ExtractFileExt(name).remove('.').isEmpty() ? QString() : extension;
 }
 
 /// The rows of a content block, a text or a picture each, after the entries already in `into`.

@@ -28,8 +28,8 @@ std::vector<TGridRecord> elementColumns() {
     columns[2].Caption = fileElement;
     columns[2].subtype = ColumnPicker::File;
     columns[2].mask = "Все файлы (*.*)|*.*";
-    // Filed in place of the one that the file's name ends in: a name without one keeps what a file gave it.
-    columns[3].Caption = "Расширение файла";
+    // Filed for a file whose name has none, as a file gave it.
+    columns[3].Caption = "Расширение (если имя без него)";
     for (const int picked : {1, 2}) {
         columns[picked].type_ = TControlType::ctButtonEdit;
         columns[picked].typed = false;

@@ -7,7 +7,7 @@
 namespace kivo {
 namespace {
 
-/// A picture by its file; `extension`, when given, is filed in place of the one that the name ends in.
+/// A picture by its file; `extension` is filed for a name that has none.
 void writeImage(const TObjXML& run, const QString& file, const QString& extension, XmlNode image) {
     if (isBlank(file))
         return;
@@ -15,7 +15,7 @@ void writeImage(const TObjXML& run, const QString& file, const QString& extensio
     const QString own = ExtractFileExt(name).remove('.');
     image.addChild("ns0:id", QString(name).remove('.' + own, Qt::CaseInsensitive));
     image.addChild("ns0:name", name);
-    image.addChild("ns0:extension", isBlank(extension) ? own : Trim(extension));
+    image.addChild("ns0:extension", own.isEmpty() ? Trim(extension) : own);
 }
 
 void writeEntries(const TObjXML& run, const std::vector<TrecElem>& entries, XmlNode out) {

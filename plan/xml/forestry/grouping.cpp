@@ -284,65 +284,79 @@ private:
             block.addChild(figure.element, Trim(rawText(section_, record, column)));
     }
 
+    /// What a block's totals, middle class and shares are made of, gathered while it is written.
+    struct Running {
+        double total = 0, weighted = 0, shared = 0;
+        int place = 0;
+    };
+
     /// The block of figures of the records `rows` in `row`, each as its kind makes it.
     void writeSums(const Sums& sums, const Rows& rows, XmlNode row) {
         XmlNode block = row;
         if (sums.block && !(block = row.child(sums.block)))
             block = row.addChild(sums.block);
-        double total = 0, weighted = 0, shared = 0;
-        int place = 0;
+        Running running;
         for (const Sum& figure : sums.figures)
             if (figure.figure == Figure::Share)
-                shared += sum(figure, rows);
+                running.shared += sum(figure, rows);
         for (const Sum& figure : sums.figures) {
             const int column = isSet(figure.look) ? found(figure.look).index : -1;
-            if (sums.single && rows.size() == 1) {
+            if (sums.single && rows.size() == 1)
                 block.addChild(figure.element, rawText(section_, rows.front(), column));
-                continue;
-            }
-            switch (sums.typed ? Figure::Typed : sums.parsed ? Figure::Parsed : figure.figure) {
-            case Figure::Sum: {
-                const double value = sum(figure, rows);
-                total += value;
-                weighted += ++place * value;
-                addNumber(block, figure.element, value);
-                break;
-            }
-            case Figure::Rounded:
-                addRounded(block, figure.element, sum(figure, rows), figure.decimals);
-                break;
-            case Figure::AtMost100:
-                addNumber(block, figure.element, std::min(100.0, sum(figure, rows)));
-                break;
-            case Figure::Filled:
-                if (std::ranges::all_of(rows, [&](int record) { return numbers_.blank(record, column); }))
-                    block.addChild(figure.element);
-                else
-                    addNumber(block, figure.element, sum(figure, rows));
-                break;
-            case Figure::Typed:
-            case Figure::Parsed:
-                writeOwn(figure, rows.front(), column, block, sums.parsed);
-                break;
-            case Figure::Fixed:
-                writeForm(block, figure.element, figure.text, figure.value, When::Always);
-                break;
-            case Figure::First: {
-                const QString cell = cellText(section_, rows.front(), found(figure.look));
-                writeForm(block, figure.element, figure.shown ? figure.shown(cell) : cell, figure.value, When::Always);
-                break;
-            }
-            case Figure::Total:
-                addNumber(block, figure.element, total);
-                break;
-            case Figure::Middle:
-                block.addChild(figure.element, total > 0 ? QString::number(Round(weighted / total)) : "0");
-                break;
-            case Figure::Share:
-                block.addChild(figure.element,
-                               shared > 0 ? rounded(sum(figure, rows) * 100 / shared, figure.decimals) : "0");
-                break;
-            }
+            else
+                writeFigure(figure,
+                            sums.typed    ? Figure::Typed
+                            : sums.parsed ? Figure::Parsed
+                                          : figure.figure,
+                            column, rows, block, running);
+        }
+    }
+
+    void writeFigure(const Sum& figure, Figure kind, int column, const Rows& rows, XmlNode block, Running& running) {
+        switch (kind) {
+        case Figure::Sum: {
+            const double value = sum(figure, rows);
+            running.total += value;
+            running.weighted += ++running.place * value;
+            addNumber(block, figure.element, value);
+            break;
+        }
+        case Figure::Rounded:
+            addRounded(block, figure.element, sum(figure, rows), figure.decimals);
+            break;
+        case Figure::AtMost100:
+            addNumber(block, figure.element, std::min(100.0, sum(figure, rows)));
+            break;
+        case Figure::Filled:
+            if (std::ranges::all_of(rows, [&](int record) { return numbers_.blank(record, column); }))
+                block.addChild(figure.element);
+            else
+                addNumber(block, figure.element, sum(figure, rows));
+            break;
+        case Figure::Typed:
+        case Figure::Parsed:
+            writeOwn(figure, rows.front(), column, block, kind == Figure::Parsed);
+            break;
+        case Figure::Fixed:
+            writeForm(block, figure.element, figure.text, figure.value, When::Always);
+            break;
+        case Figure::First: {
+            const QString cell = cellText(section_, rows.front(), found(figure.look));
+            writeForm(block, figure.element, figure.shown ? figure.shown(cell) : cell, figure.value, When::Always);
+            break;
+        }
+        case Figure::Total:
+            addNumber(block, figure.element, running.total);
+            break;
+        case Figure::Middle:
+            block.addChild(figure.element,
+                           running.total > 0 ? QString::number(Round(running.weighted / running.total)) : "0");
+            break;
+        case Figure::Share:
+            block.addChild(figure.element, running.shared > 0
+                                               ? rounded(sum(figure, rows) * 100 / running.shared, figure.decimals)
+                                               : "0");
+            break;
         }
     }
 

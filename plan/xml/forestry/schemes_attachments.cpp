@@ -60,9 +60,8 @@ void writeContent(const TObjXML& run, const std::vector<TrecElem>& elements, Xml
                 const QString extension = ExtractFileExt(relative);
                 image.addChild(prefix + "id", relative.left(relative.size() - extension.size()));
                 image.addChild(prefix + "name", relative);
-                // An extension that a file gave beside a name that does not end in it is filed as it came.
-                image.addChild(prefix + "extension",
-                               element.extension.isEmpty() ? extension.mid(1) : element.extension);
+                // A name without an extension files the one that came beside it.
+                image.addChild(prefix + "extension", extension.size() < 2 ? element.extension : extension.mid(1));
             }
         }
     }

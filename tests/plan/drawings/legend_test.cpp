@@ -1,4 +1,4 @@
-#include "plan/drawings/legend.h"
+#include "plan/drawings/printing.h"
 #include "tests/support/example.h"
 #include "tests/support/printed.h"
 

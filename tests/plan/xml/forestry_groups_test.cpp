@@ -330,6 +330,8 @@ TEST(ForestGroups, CuttingsAreGroupedByPurposeAndTheSectionTakesItsLaterName) {
                           "ns14:resources/ns14:samplePercentage | //ns14:locationInfo//ns14:samplePercentage"),
               "9 100 60 70");
     EXPECT_EQ(form.values("//ns14:locationInfo/ns14:row/ns14:typeCutting"), "Рубка спелых ");
+    // A place without a tree names none, as the schema wants a name.
+    EXPECT_EQ(form.values("//ns14:locationInfo/ns14:row/ns14:tree/@name"), " Сосна");
     EXPECT_EQ(form.raw(node, "4.2"),
               "<locationCuttings><row><location/><area>2</area><typeCutting id='5' name='Рубка: спелых'/>"
               "<samplePercentage>60</samplePercentage></row><row><location/><tree id='1' name='Сосна'/><area>3</area>"

@@ -3,6 +3,7 @@
 
 #include "plan/document/check/rules.h"
 #include "framework/core/code_name.h"
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
@@ -390,8 +391,8 @@ QString lostPoint(const Table& table, int row, int column) {
     return {};
 }
 
-/// A table of explanations or of an introduction files a row's text or its file with its extension, as the row's
-/// kind says.
+/// A table of explanations or of an introduction files a row's text or its file, as the row's kind says, and the
+/// extension beside a file only for a name that has none.
 QString otherKindOfContent(const Table& table, int row, int column) {
     static const QString text = "Текстовое содержимое", file = "Ссылка на файл";
     const QString& path = table.owner().XSDPath;
@@ -399,6 +400,10 @@ QString otherKindOfContent(const Table& table, int row, int column) {
         !table.column(0).items.contains(text) || isBlank(table.text(row, column)))
         return {};
     const QString wanted = column == 1 ? text : file;
+    if (table.text(row, 0) == wanted && column == 3 && !ExtractFileExt(Trim(table.text(row, 2))).remove('.').isEmpty())
+        return Format("%s: записывается только для файла, имя которого не содержит расширения, это значение будет "
+                      "потеряно. Очистите ячейку.",
+                      cellPlace(table, row, column));
     if (table.text(row, 0) == wanted)
         return {};
     return Format("%s: записывается только в строке вида «%s», это значение будет потеряно. Выберите этот вид "

@@ -1,6 +1,5 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
-#include "plan/forestry/autofill/location_text.h"
 #include "plan/forestry/autofill/units.h"
 #include "tests/support/example.h"
 

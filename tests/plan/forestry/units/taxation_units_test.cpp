@@ -1,7 +1,7 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
-#include "plan/forestry/autofill/location_text.h"
+#include "plan/forestry/autofill/units.h"
 #include "plan/forestry/inventory/rows.h"
 #include "plan/forestry/units/taxation_units.h"
 #include "tests/plan/forestry/inventory/map_fixture.h"

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <tuple>
+
 // A project exported, read into an empty form of its kind and exported again gives the same XML, after xmllint's
 // canonical form, in every section that the import reads; and a file that does not fit leaves the form as it was.
 
@@ -609,17 +611,23 @@ TEST(ForestXmlImport, APictureNamedWithoutAnExtensionKeepsTheOneItsFileGave) {
         TXSDGridRec* grid = firstNumbered(example.document());
         ASSERT_TRUE(grid) << where;
         std::vector<TrecElem> before = grid->frecArrayBefore();
+        // And one whose file was since changed for a name with an extension of its own, which is the one filed.
         before.push_back({.style = 1, .path = example.folder.path("files/scan"), .extension = "tif"});
+        before.push_back({.style = 1, .path = example.folder.path("files/since.png"), .extension = "tif"});
         grid->setElementsBefore(before);
         const ExportResult first = exportDocument(example.document(), {}, example.ui);
         ASSERT_EQ(first.errors.join('\n'), "") << where << ": the schema takes it";
         const QString file = example.folder.path("first.xml");
         copyFile(first.document, file);
-        const std::vector<XmlNode> scans =
-            XmlDocument::load(file).root().select("//*[local-name()='image'][*[local-name()='name']='files/scan']");
-        ASSERT_EQ(scans.size(), 1u) << where;
-        EXPECT_EQ(forest::childByLocalName(scans.front(), "id").text(), "files/scan") << where;
-        EXPECT_EQ(forest::childByLocalName(scans.front(), "extension").text(), "tif") << where;
+        const XmlDocument written = XmlDocument::load(file);
+        for (const auto& [name, id, extension] :
+             {std::tuple{"files/scan", "files/scan", "tif"}, std::tuple{"files/since.png", "files/since", "png"}}) {
+            const std::vector<XmlNode> images =
+                written.root().select(QString("//*[local-name()='image'][*[local-name()='name']='%1']").arg(name));
+            ASSERT_EQ(images.size(), 1u) << where << " " << name;
+            EXPECT_EQ(forest::childByLocalName(images.front(), "id").text(), id) << where;
+            EXPECT_EQ(forest::childByLocalName(images.front(), "extension").text(), extension) << where;
+        }
 
         const TempFolder work;
         ScriptedUi ui;
@@ -627,11 +635,12 @@ TEST(ForestXmlImport, APictureNamedWithoutAnExtensionKeepsTheOneItsFileGave) {
         const forest::ImportResult imported = forest::ImportForestXML(*form, file);
         ASSERT_TRUE(imported.imported) << where << imported.messages.join('\n').toStdString();
         TXSDGridRec* read = firstNumbered(*form);
-        ASSERT_TRUE(read && !read->frecArrayBefore().empty()) << where;
-        EXPECT_EQ(read->frecArrayBefore().back().path, form->workFolder() + "files/scan") << where;
-        EXPECT_EQ(read->frecArrayBefore().back().extension, "tif") << where;
-        // A picture whose name ends in its extension keeps none of its own.
-        EXPECT_EQ(read->frecArrayBefore()[1].extension, "") << where;
+        ASSERT_TRUE(read && read->frecArrayBefore().size() == before.size()) << where;
+        const TrecElem& scan = read->frecArrayBefore()[before.size() - 2];
+        EXPECT_EQ(scan.path, form->workFolder() + "files/scan") << where;
+        EXPECT_EQ(scan.extension, "tif") << where;
+        // A picture whose name has an extension keeps none beside it.
+        EXPECT_EQ(read->frecArrayBefore().back().extension, "") << where;
         const ExportResult second = exportDocument(*form, {}, ui);
         ASSERT_EQ(second.errors.join('\n'), "") << where;
         EXPECT_EQ(canonicalWithoutGuid(second.document), canonicalWithoutGuid(file)) << where;

@@ -6,6 +6,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/xml/forestry/measures.h"
+#include "plan/xml/forestry/taxation_rates.h"
 
 #include <QStringList>
 
@@ -44,6 +45,14 @@ std::vector<Cell> figuresFrom(int first, const QStringList& elements) {
     return figures;
 }
 
+// The children of a block of the project's taxation rates, as their writer declares them.
+QStringList rateFigures() {
+    QStringList elements;
+    for (const forest::RateCell& cell : forest::projectRates.cells)
+        elements << LocalName(cell.element);
+    return elements;
+}
+
 // Built on first use, after the writers' own tables. Over 60 lines: it is a table, a row a grouped table of the
 // project.
 const std::vector<GroupedTable>& groupedTables() {
@@ -59,15 +68,10 @@ const std::vector<GroupedTable>& groupedTables() {
           "Средний запас насаждений покрытых лесной растительностью на 1 га, м.куб",
           "Средний запас спелых и перестойных насаждений на 1 га, м.куб", "Средний прирост по запасу на 1 га, м.куб",
           "Состав"},
-         {{"specialPurposeInfo", {"specialPurpose"}, {}}, {"farmInfo", {"farm"}, {}}, {"treeInfo", {"tree"}, {}}},
-         {{2, "area"},
-          {3, "age"},
-          {4, "bonitet"},
-          {5, "completeness"},
-          {6, "volume"},
-          {7, "ripeAndOverripe"},
-          {8, "growth"},
-          {9, "composition"}}},
+         {{forest::rateLevels[0].list, {forest::rateLevels[0].key}, {}},
+          {forest::rateLevels[1].list, {forest::rateLevels[1].key}, {}},
+          {"treeInfo", {"tree"}, {}}},
+         figuresFrom(2, rateFigures())},
         {"volumeCuttingsWood",
          {"Хозяйство", "Площадь, га", "запас (корневой), тыс. м3", "запас (ликвидный), тыс. м3"},
          {{"specialPurposeInfo", {"specialPurpose"}, {}},

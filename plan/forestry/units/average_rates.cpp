@@ -4,6 +4,7 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
+#include "plan/document/forestry/stands.h"
 #include "plan/forestry/inventory/rows.h"
 #include "plan/forestry/units/chosen_items.h"
 #include "plan/forestry/units/taxation_units.h"
@@ -14,8 +15,6 @@ namespace {
 
 namespace c = projectColumn;
 const QString allUnits = "/forestDevelopmentProject/allTaxationUnits";
-const QString categories[] = {"Защитные", "Эксплуатационные", "Резервные"};
-const QString speciesGroups[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
 
 /// Columns of the table of average taxation rates.
 namespace rate {
@@ -41,14 +40,6 @@ struct Sums {
     }
 };
 
-QString bonitetText(qint64 number) {
-    if (number <= 5)
-        return QString::number(number);
-    if (number == 6)
-        return "5А";
-    return number == 7 ? QString("5Б") : QString();
-}
-
 class AverageRates {
 public:
     AverageRates(const Table& source, Table& target) : source_(source), target_(target) {}
@@ -67,7 +58,7 @@ public:
             return;
         const auto mean = [&](int i) { return sums.weighted[i] / a; };
         target_.setCell(row, rate::age, generalNumber(roundDecimals(mean(0), 0)));
-        target_.setCell(row, rate::bonitet, chosen_(target_, rate::bonitet, bonitetText(Round(mean(1)))));
+        target_.setCell(row, rate::bonitet, chosen_(target_, rate::bonitet, bonitetName(int(Round(mean(1))))));
         const QString completeness = generalNumber(roundDecimals(mean(2), 1));
         target_.setCell(row, rate::completeness, chosen_(target_, rate::completeness, completeness));
         target_.setCell(row, rate::volume, generalNumber(roundDecimals(mean(3), 2)));
@@ -81,10 +72,7 @@ public:
         const double area = numberOf(source_, row, c::area);
         out[0] = numberOf(source_, row, c::age);
         const QString bonitet = CodeName(source_.text(row, c::bonitet)).nameOrText();
-        if (const std::optional<int> number = TryStrToInt(bonitet))
-            out[1] = *number;
-        else
-            out[1] = EqualText(bonitet, "5А") ? 6 : EqualText(bonitet, "5Б") ? 7 : 0;
+        out[1] = bonitetNumber(bonitet);
         out[2] = TryStrToFloat(CodeName(source_.text(row, c::completeness)).nameOrText()).value_or(0);
         out[3] = numberOf(source_, row, c::stock);
         out[4] = numberOf(source_, row, c::ripeStock);
@@ -161,44 +149,36 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
         for (int row = 0; row < source->rowCount(); ++row)
             rows.push_back(row);
     }
+    std::vector<int> forested;
+    for (const int row : rows)
+        if (EqualText(source->text(row, c::landKind), "лесной"))
+            forested.push_back(row);
     // Groups 0 to 8: category by species group; 9 to 11: species group alone.
-    std::vector<int> groups[12];
-    for (const int row : rows) {
-        if (!EqualText(source->text(row, c::landKind), "лесной"))
-            continue;
-        const QString category = CodeName(source->text(row, c::category)).nameOrText();
-        const QString group = source->text(row, c::speciesGroup);
-        for (int g = 0; g < 3; ++g) {
-            if (!group.contains(speciesGroups[g]))
-                continue;
-            for (int k = 0; k < 3; ++k)
-                if (category.contains(categories[k]))
-                    groups[3 * k + g].push_back(row);
-            groups[9 + g].push_back(row);
-        }
-    }
+    const std::vector<StandGroup> groups = groupStands(
+        forested, [&](int row) { return CodeName(source->text(row, c::category)).nameOrText(); },
+        [&](int row) { return source->text(row, c::speciesGroup); });
 
     // The rows of the compositions: 1 a category (in the second pass, all of it), 2 a species group, 3 all categories,
     // 4 a dominant species.
     AverageRates rates(*source, *target);
     Sums all = rates.start(3), category = rates.start(1);
     for (int k = 0; k < 3; ++k) {
-        if (groups[3 * k].empty() && groups[3 * k + 1].empty() && groups[3 * k + 2].empty())
+        if (groups[3 * k].records.empty() && groups[3 * k + 1].records.empty() && groups[3 * k + 2].records.empty())
             continue;
         category = rates.start(1);
-        rates.append(categories[k] + " леса");
-        for (int g = 0; g < 3; ++g)
-            if (!groups[3 * k + g].empty())
-                rates.writeGroup(speciesGroups[g], groups[3 * k + g], categories[k], {&category, &all});
-        rates.write(rates.append(categories[k] + " леса всего:"), category);
+        rates.append(groups[3 * k].purpose + " леса");
+        for (int g = 3 * k; g < 3 * k + 3; ++g)
+            if (!groups[g].records.empty())
+                rates.writeGroup(groups[g].farm, groups[g].records, groups[g].purpose, {&category, &all});
+        rates.write(rates.append(groups[3 * k].purpose + " леса всего:"), category);
     }
     if (target->rowCount() > 0)
         rates.write(rates.append("Всего на лесном участке"), all);
 
     category = rates.start(1);
-    for (int g = 0; g < 3; ++g)
-        if (!groups[9 + g].empty())
-            rates.writeGroup(speciesGroups[g], groups[9 + g], {}, {&category});
+    for (int g = 9; g < 12; ++g)
+        if (!groups[g].records.empty())
+            rates.writeGroup(groups[g].farm, groups[g].records, {}, {&category});
     if (target->rowCount() > 0)
         rates.write(rates.append("ВСЕГО"), category);
 }

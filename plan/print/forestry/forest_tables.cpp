@@ -6,6 +6,7 @@
 #include "framework/core/text.h"
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/stands.h"
 #include "plan/print/content/composition.h"
 #include "plan/print/form_values.h"
 
@@ -17,16 +18,23 @@ namespace kivo {
 
 namespace {
 
-const QStringList categories = {"Защитные", "Эксплуатационные", "Резервные"};
-const QStringList farms = {"Хвойное", "Твердолиственное", "Мягколиственное"};
+using forest::StandGroup;
 
-/// A classification entry: the grid records of a category (or none) and a species group, in grid order.
+/// The special purposes and the farms as the print names them.
+QString purposeName(int c) {
+    return forest::standPurposes[c];
+}
+QString farmName(int g) {
+    return forest::standFarms[g];
+}
+
+/// A classification entry of the cutting table: the grid records of a category (or none), a purpose of cutting and a
+/// species group, in grid order.
 struct TForestList {
     QString mean;
     QString farm;
     QString cut;
     std::vector<int> arrec;
-    int nrec() const { return int(arrec.size()); }
 };
 
 double number(const QString& text) {
@@ -46,23 +54,6 @@ void headerRow(docx::Table table, int row, int columns, const QString& text) {
 void insertAboveLast(docx::Table table, int count) {
     if (count > 0)
         table.insertRows(table.rowCount(), count);
-}
-
-int bonitetValue(const QString& text) {
-    if (const std::optional<int> value = TryStrToInt(text))
-        return *value;
-    if (EqualText(text, QString("5А")))
-        return 6;
-    if (EqualText(text, QString("5Б")))
-        return 7;
-    return 0;
-}
-
-QString bonitetText(double mean) {
-    const int value = int(std::trunc(mean));
-    if (value < 6)
-        return QString::number(value);
-    return value == 6 ? "5А" : value == 7 ? "5Б" : QString();
 }
 
 /// Sums of one block of stands.
@@ -91,7 +82,7 @@ public:
     void count(int record, std::initializer_list<Totals*> blocks) {
         const double area = number(at(record, 9));
         const double values[] = {number(at(record, 10)),
-                                 double(bonitetValue(ClassifierValueText(at(record, 11)))),
+                                 double(forest::bonitetNumber(ClassifierValueText(at(record, 11)))),
                                  number(ClassifierValueText(at(record, 12))),
                                  number(at(record, 13)),
                                  number(at(record, 14)),
@@ -117,7 +108,7 @@ public:
         const double area = block.area;
         const double age = block.age / area;
         table_.cell(row, 3).setText(QString::number(truncatedAge ? qint64(std::trunc(age)) : Round(age)));
-        table_.cell(row, 4).setText(bonitetText(block.bonitet / area));
+        table_.cell(row, 4).setText(forest::bonitetName(int(std::trunc(block.bonitet / area))));
         table_.cell(row, 5).setText(FloatToStr(roundDecimals(block.completeness / area, 1)));
         table_.cell(row, 6).setText(FloatToStr(roundDecimals(block.stock / area, 2)));
         table_.cell(row, 7).setText(FloatToStr(roundDecimals(block.ripe / area, 2)));
@@ -148,33 +139,26 @@ private:
 
 namespace {
 
-/// The stands of the grid by category and farm group: category × 3 + group; 9 to 11 stand for any category.
-std::vector<TForestList> categoryLists(const Table& grid) {
-    std::vector<TForestList> lists;
-    for (const QString& category : categories)
-        for (const QString& farm : farms)
-            lists.push_back({category, farm, {}, {}});
-    for (const QString& farm : farms)
-        lists.push_back({{}, farm, {}, {}});
-    for (int record = 0; record < grid.rowCount(); ++record) {
-        if (grid.text(record, 6).isEmpty())
-            continue;
-        const QString category = ClassifierValueText(grid.text(record, 6)), farm = grid.text(record, 7);
-        for (TForestList& list : lists)
-            if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm))
-                list.arrec.push_back(record);
-    }
-    return lists;
+/// The stands of the grid by category and farm group: category × 3 + group; 9 to 11 stand for any category. A record
+/// that names no category counts in none.
+std::vector<StandGroup> categoryLists(const Table& grid) {
+    std::vector<int> records;
+    for (int record = 0; record < grid.rowCount(); ++record)
+        if (!grid.text(record, 6).isEmpty())
+            records.push_back(record);
+    return forest::groupStands(
+        records, [&](int record) { return ClassifierValueText(grid.text(record, 6)); },
+        [&](int record) { return grid.text(record, 7); });
 }
 
 /// The lines of a farm group after line `q`: its heading, its stands and its total, which count in `outer` too;
 /// returns its last line.
-int writeGroup(CategoryTable& filler, docx::Table table, const TForestList& list, int q, Totals& outer) {
+int writeGroup(CategoryTable& filler, docx::Table table, const StandGroup& list, int q, Totals& outer) {
     Totals group;
     filler.composition.ClearCompositionRow(2);
     insertAboveLast(table, 1);
     headerRow(table, ++q, 9, list.farm);
-    for (const int record : list.arrec) {
+    for (const int record : list.records) {
         insertAboveLast(table, 1);
         filler.writeStand(record, ++q);
         filler.count(record, {&group, &outer});
@@ -187,14 +171,14 @@ int writeGroup(CategoryTable& filler, docx::Table table, const TForestList& list
 
 /// The lines of a block after line `q`: its heading, each farm group with stands, and the block's total; returns its
 /// last line.
-int writeBlock(CategoryTable& filler, docx::Table table, std::span<const TForestList> groups, const QString& heading,
+int writeBlock(CategoryTable& filler, docx::Table table, std::span<const StandGroup> groups, const QString& heading,
                const QString& total, int q, bool truncatedAge = false) {
     Totals block;
     filler.composition.ClearCompositionRow(1);
     insertAboveLast(table, 1);
     headerRow(table, ++q, 9, heading);
-    for (const TForestList& list : groups)
-        if (list.nrec() > 0)
+    for (const StandGroup& list : groups)
+        if (!list.records.empty())
             q = writeGroup(filler, table, list, q, block);
     insertAboveLast(table, 1);
     table.cell(++q, 1).setText(total);
@@ -207,15 +191,15 @@ int writeBlock(CategoryTable& filler, docx::Table table, std::span<const TForest
 void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QString& path) {
     const Table* grid = gridAt(print.form, path);
     if (grid && grid->rowCount() > 0 && grid->columnCount() > 16) {
-        const std::vector<TForestList> lists = categoryLists(*grid);
+        const std::vector<StandGroup> lists = categoryLists(*grid);
         docx::Table table = print.word().bookmark(bookmark).table();
         CategoryTable filler(*grid, table);
         filler.composition.ClearCompositionRow(3);
         int q = 0;
         for (int c = 0; c < 3; ++c) {
             const auto own = std::span(lists).subspan(size_t(c * 3), 3);
-            if (std::ranges::any_of(own, [](const TForestList& list) { return list.nrec() > 0; }))
-                q = writeBlock(filler, table, own, categories[c] + " леса", categories[c] + " леса всего:", q);
+            if (std::ranges::any_of(own, [](const StandGroup& list) { return !list.records.empty(); }))
+                q = writeBlock(filler, table, own, purposeName(c) + " леса", purposeName(c) + " леса всего:", q);
         }
         // The farm groups of any category, and the grand total.
         writeBlock(filler, table, std::span(lists).subspan(9, 3), "Всего на лесном участке", "ВСЕГО", q, true);
@@ -260,9 +244,9 @@ class CuttingLines {
 public:
     CuttingLines(const Table& grid, docx::Table table) : grid_(grid), table_(table) {
         // Entry = category × 12 + purpose × 3 + group; 24 to 35 stand for any category.
-        for (const QString& category : {categories[0], categories[1], QString()})
+        for (const QString& category : {purposeName(0), purposeName(1), QString()})
             for (const Purpose& purpose : purposes)
-                for (const QString& farm : farms)
+                for (const char* farm : forest::standFarms)
                     lists_.push_back({category, farm, purpose.key, {}});
         for (int record = 0; record < grid.rowCount(); ++record) {
             const QString category = ClassifierValueText(grid.text(record, 0));
@@ -279,7 +263,7 @@ public:
         const TForestList* own = &lists_[size_t(c * 12)];
         if (std::all_of(own, own + 12, [](const TForestList& list) { return list.arrec.empty(); }))
             return {};
-        headerRow(table_, line(), 4, categories[c] + " леса");
+        headerRow(table_, line(), 4, purposeName(c) + " леса");
         Sums category;
         for (int p = 0; p < 4; ++p) {
             const TForestList* entries = own + p * 3;
@@ -291,13 +275,13 @@ public:
                 if (entries[g].arrec.empty())
                     continue;
                 const Sums group = sumOf(entries[g]);
-                figures(farms[g], group);
+                figures(farmName(g), group);
                 purpose += group;
             }
             figures("Итого:", purpose);
             category += purpose;
         }
-        figures(categories[c] + " всего", category);
+        figures(purposeName(c) + " всего", category);
         return category;
     }
 
@@ -309,7 +293,7 @@ public:
             Sums purpose;
             for (int g = 0; g < 3; ++g) {
                 const Sums group = sumOf(lists_[size_t(24 + p * 3 + g)]);
-                figures(farms[g], group);
+                figures(farmName(g), group);
                 purpose += group;
             }
             figures("Итого", purpose);

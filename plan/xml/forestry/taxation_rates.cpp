@@ -4,6 +4,7 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/stands.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,40 +12,19 @@
 namespace kivo::forest {
 namespace {
 
-constexpr const char* purposeWords[] = {"Защитные", "Эксплуатационные", "Резервные"};
-constexpr const char* farmWords[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
-
-/// One of the twelve groups of stands: special purpose and farm, or a farm across the whole plot.
-struct TForestList {
-    QString mean; ///< the special purpose's word; empty for the plot's farms
-    QString farm;
-    TIntArray arrec;
-};
-
-/// Sorts the records by their special purpose and farm: entries 3k to 3k+2 are protective, exploitable and reserve
-/// forests (coniferous, hard-leaved, soft-leaved), 9 to 11 the plot's farms, filled only where the rates list them.
-std::vector<TForestList> groupForests(const Section& section, const TaxationRates& spec) {
-    std::vector<TForestList> table;
-    for (const char* purpose : purposeWords)
-        for (const char* farm : farmWords)
-            table.push_back({purpose, farm, {}});
-    for (const char* farm : farmWords)
-        table.push_back({{}, farm, {}});
-    for (int row = 0; row < section.rowCount(); ++row) {
-        const QString purpose = CodeName(rawText(section, row, spec.purpose)).nameOrText();
-        const QString farm = rawText(section, row, spec.farm);
-        for (int entry = 0; entry < (spec.plotFarms ? 12 : 9); ++entry)
-            if ((entry >= 9 || purpose.contains(table[entry].mean)) && farm.contains(table[entry].farm))
-                table[entry].arrec.push_back(row);
-    }
-    return table;
+/// Sorts the records by their special purpose and farm; the plot's farms are written only where the rates list them.
+std::vector<StandGroup> groupForests(const Section& section, const TaxationRates& spec) {
+    const Rows rows = allRows(section);
+    return groupStands(
+        rows, [&](int row) { return CodeName(rawText(section, row, spec.purpose)).nameOrText(); },
+        [&](int row) { return rawText(section, row, spec.farm); });
 }
 
 /// The records of special purpose group k, its three farms one after another.
-Rows purposeRows(const std::vector<TForestList>& table, int k) {
+Rows purposeRows(const std::vector<StandGroup>& table, int k) {
     Rows rows;
     for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
-        rows.insert(rows.end(), table[entry].arrec.begin(), table[entry].arrec.end());
+        rows.insert(rows.end(), table[entry].records.begin(), table[entry].records.end());
     return rows;
 }
 
@@ -69,11 +49,7 @@ void writeRowRate(const Section& section, int row, const RateCell& cell, XmlNode
 /// A bonitet or another average read as the rates hold it: "code=value", and the classes 5А and 5Б as 6 and 7.
 double rateValue(const QString& cell) {
     const QString text = CodeName(cell).nameOrText();
-    if (const std::optional<double> value = TryStrToFloat(text))
-        return *value;
-    if (text == "5А")
-        return 6;
-    return text == "5Б" ? 7 : 0;
+    return TryStrToFloat(text).value_or(bonitetNumber(text));
 }
 
 /// The plain average of a set's cells as the rates hold them, written as the cell's form has it.
@@ -82,8 +58,7 @@ void writeMean(const Section& section, const Rows& rows, const RateCell& cell, X
     for (const int row : rows)
         sum += rateValue(rawText(section, row, cell.column));
     const double mean = sum / double(rows.size());
-    static const QStringList classes{"1", "2", "3", "4", "5", "5А", "5Б"};
-    const QString text = cell.over == Over::Class ? classes[std::clamp(int(Round(mean)), 1, 7) - 1]
+    const QString text = cell.over == Over::Class ? bonitetName(std::clamp(int(Round(mean)), 1, 7))
                          : cell.decimals == 0     ? QString::number(Round(mean))
                                                   : rounded(mean, cell.decimals);
     if (cell.form == Rated::Classifier)
@@ -135,27 +110,27 @@ void writeEmptyRates(const TaxationRates& spec, XmlNode table) {
 }
 
 /// A farm of a special purpose or of the plot: a row with its block and its stands, or its stands as rows.
-void writeFarm(const Section& section, const Numbers& numbers, const TaxationRates& spec, const TForestList& entry,
+void writeFarm(const Section& section, const Numbers& numbers, const TaxationRates& spec, const StandGroup& entry,
                XmlNode farms) {
     if (!spec.farmRows) {
-        for (const int record : entry.arrec)
+        for (const int record : entry.records)
             writeStand(section, spec, record, entry.farm, farms.addChild(named(spec, "row")));
         return;
     }
-    if (entry.arrec.empty())
+    if (entry.records.empty())
         return;
     const XmlNode row = farms.addChild(named(spec, "row"));
     row.addChild(named(spec, "farm"), entry.farm);
-    writeGroupRates(section, numbers, entry.arrec, spec.cells, row.addChild(named(spec, "resources")));
+    writeGroupRates(section, numbers, entry.records, spec.cells, row.addChild(named(spec, "resources")));
     const XmlNode trees = row.addChild(named(spec, "treeInfo"));
-    for (const int record : entry.arrec)
+    for (const int record : entry.records)
         writeStand(section, spec, record, entry.farm, trees.addChild(named(spec, "row")));
 }
 
 /// The stands grouped by the forest groups: the plot, each special purpose that has stands with its farms, then the
 /// plot's farms where the rates list them.
 void writeByGroups(const Section& section, const Numbers& numbers, const TaxationRates& spec, XmlNode table) {
-    const std::vector<TForestList> forests = groupForests(section, spec);
+    const std::vector<StandGroup> forests = groupForests(section, spec);
     writeGroupRates(section, numbers, allRows(section), spec.cells, table.addChild(named(spec, "resources")));
     const XmlNode purposes = table.addChild(named(spec, "specialPurposeInfo"));
     for (int k = 0; k < 3; ++k) {
@@ -163,7 +138,7 @@ void writeByGroups(const Section& section, const Numbers& numbers, const Taxatio
         if (rows.empty())
             continue;
         const XmlNode row = purposes.addChild(named(spec, "row"));
-        row.addChild(named(spec, "specialPurpose"), QString(purposeWords[k]) + " леса");
+        row.addChild(named(spec, "specialPurpose"), QString(standPurposes[k]) + " леса");
         writeGroupRates(section, numbers, rows, spec.cells, row.addChild(named(spec, "resources")));
         const XmlNode farms = row.addChild(named(spec, "farmInfo"));
         for (int entry = 3 * k; entry < 3 * k + 3; ++entry)

@@ -356,6 +356,7 @@ const TableSpec* reportRows(const QString& style, const TComplexControl& control
     return nullptr;
 }
 
+/// The schemes of the objects and of the harvesting areas: place, scale and the scheme's file.
 TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme, const char* section) {
     Records records(context, document, section);
     if (!records)
@@ -389,19 +390,6 @@ struct PartReader {
     TComplexControl* (*read)(ImportContext& context, Document& document, XmlNode element);
 };
 
-TComplexControl* harvestingWood(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::HarvestingWood);
-}
-TComplexControl* harvestingObject(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::HarvestingObject);
-}
-TComplexControl* otherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::OtherUsageTypes);
-}
-TComplexControl* otherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::OtherUsageObjects);
-}
-
 /// The coordinate columns: by the names that other descriptions give them, else by the element's own name.
 struct CoordCell {
     const char* element;
@@ -413,6 +401,7 @@ constexpr CoordCell coordCells[] = {
     {"latitude", "coordTable/Y"},
 };
 
+/// The coordinates of "locationInformation": each point of each object a record, the objects apart by an empty one.
 TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode locationInformation) {
     Records records(context, document, "coordTable");
     if (!records)
@@ -633,29 +622,8 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
     return filled;
 }
 
-void ReadHarvestingWood(ImportContext& context, Document& document, XmlNode table) {
-    harvestingWood(context, document, table);
-}
-void ReadHarvestingObject(ImportContext& context, Document& document, XmlNode table) {
-    harvestingObject(context, document, table);
-}
-void ReadOtherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
-    otherUsageTypes(context, document, table);
-}
-void ReadOtherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    otherUsageObjects(context, document, table);
-}
-void ReadCoordTable(ImportContext& context, Document& document, XmlNode locationInformation) {
-    coordTable(context, document, locationInformation);
-}
 void ReadAttachments(ImportContext& context, Document& document, XmlNode attachments) {
     forest::attachments(context, document, attachments);
-}
-void ReadSchemeObject(ImportContext& context, Document& document, XmlNode scheme) {
-    schemeObject(context, document, scheme);
-}
-void ReadSchemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme) {
-    schemeHarvestingWood(context, document, scheme);
 }
 
 } // namespace kivo::forest

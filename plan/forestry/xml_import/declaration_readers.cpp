@@ -356,9 +356,10 @@ const TableSpec* reportRows(const QString& style, const TComplexControl& control
     return nullptr;
 }
 
-/// The schemes of the objects and of the harvesting areas: place, scale and the scheme's file.
-TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme, const char* section) {
-    Records records(context, document, section);
+/// The schemes of the objects and of the harvesting areas, into the section of the element's name: place, scale and
+/// the scheme's file.
+TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme) {
+    Records records(context, document, hasLocalName(scheme, "schemeObject") ? "schemeObject" : "schemeHarvestingWood");
     if (!records)
         return nullptr;
     const PlaceCells place(document, records.table());
@@ -462,17 +463,10 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
     return records.store();
 }
 
-TComplexControl* schemeObject(ImportContext& context, Document& document, XmlNode scheme) {
-    return readScheme(context, document, scheme, "schemeObject");
-}
-TComplexControl* schemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme) {
-    return readScheme(context, document, scheme, "schemeHarvestingWood");
-}
-
 /// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"schemeHarvestingWood", schemeHarvestingWood},
-    {"schemeObject", schemeObject},
+    {"schemeHarvestingWood", readScheme},
+    {"schemeObject", readScheme},
     {"locationInformation", coordTable},
     {"attachments", attachments},
 };

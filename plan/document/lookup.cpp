@@ -1,5 +1,6 @@
 #include "plan/document/lookup.h"
 
+#include "framework/core/dates.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 
@@ -54,6 +55,24 @@ XmlNode FindNodeByName(XmlNode root, const QString& name) {
 
 XmlNode FindNodeByXPath(XmlNode root, const QString& path) {
     return findByAttribute(root, "XPath", path);
+}
+
+QString GetCaseValue(const Document& document, const QString& path) {
+    return EqualText(path, "#CurDate") ? DateToStr(QDate::currentDate()) : document.GetValueByXSDPath(path, true);
+}
+
+bool caseHolds(const Document& document, XmlNode node) {
+    return EqualText(Trim(GetCaseValue(document, node.attr("Case"))), Trim(node.attr("Value")));
+}
+
+DocumentSchemas chosenSchemas(const Document& document) {
+    const XmlNode description = document.description().Xde;
+    const auto named = [&](const char* name) { return Trim(FindNodeWithAttribute(description, name).attr(name)); };
+    for (const XmlNode& item : FindNodeByName(description, "PrimaryXSDFiles").children())
+        if (EqualText(item.name(), "Item") && item.hasAttr("Case") && item.hasAttr("Value") &&
+            !isBlank(item.attr("File")) && caseHolds(document, item))
+            return {Trim(item.attr("File")), named("SecondXSDFile")};
+    return {named("PrimaryXSDFile"), named("SecondXSDFile")};
 }
 
 XmlNode ContourAccessColumns(XmlNode description) {

@@ -33,6 +33,20 @@ bool IsNodeRequired(XmlNode element);
 /// The tail of a path from its last "/", which is included; empty when there is no "/".
 QString LastXPathPart(const QString& path);
 
+/// Today's date for "#CurDate"; otherwise what the form shows at this path.
+QString GetCaseValue(const Document& document, const QString& path);
+/// Whether the value at the node's "Case" is its "Value".
+bool caseHolds(const Document& document, XmlNode node);
+
+/// The schemas of the document's present format, as the description names them, beside it: the first item of
+/// "PrimaryXSDFiles" that has a "Case" showing its "Value", or else "PrimaryXSDFile"; and "SecondXSDFile". Each is
+/// empty where none is named. The export writes and validates by these, and the check judges the form by the same.
+struct DocumentSchemas {
+    QString primary;
+    QString second;
+};
+DocumentSchemas chosenSchemas(const Document& document);
+
 /// The index of the first column of the section whose path contains `part`, or -1 when there is no such column or
 /// section.
 int GridColumnIndexByPathPart(const Document& document, const QString& sectionPath, const QString& part);

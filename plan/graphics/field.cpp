@@ -6,7 +6,6 @@
 #include "framework/ui/guard.h"
 #include "framework/ui/icons.h"
 #include "plan/document/document.h"
-#include "plan/graphics/navigator.h"
 #include "plan/parcels/editing.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "plan/graphics/geometry_table.h"
+#include "plan/graphics/parcel_editor.h"
 
 #include "framework/core/text.h"
 #include "framework/core/ui.h"

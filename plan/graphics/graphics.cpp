@@ -5,7 +5,6 @@
 #include "framework/ui/dialog.h"
 #include "plan/document/document.h"
 #include "plan/graphics/field.h"
-#include "plan/graphics/navigator.h"
 #include "plan/parcels/analysis/analysis.h"
 #include "platform/office/docx/document.h"
 

@@ -1,4 +1,4 @@
-#include "plan/graphics/navigator.h"
+#include "plan/graphics/field.h"
 
 #include "framework/core/text.h"
 #include "framework/ui/guard.h"

@@ -144,7 +144,8 @@ public:
 
 private:
     void buildAll() {
-        run_.fPrimaryXSDFile = chosenSchema();
+        const DocumentSchemas schemas = chosenSchemas(run_.document);
+        run_.fPrimaryXSDFile = schemas.primary;
         gxPrint("fPrimaryXSDFile:" + run_.fPrimaryXSDFile);
         run_.fPrimaryXSDNodeName =
             requiredAttribute("PrimaryXSDNodeName", "Не определено название корневого узла XML.").remove('/');
@@ -152,7 +153,7 @@ private:
         try {
             buildFirst(prefix);
             if (!attribute("SecondXSDFile").isEmpty())
-                buildSecond();
+                buildSecond(schemas.second);
         } catch (...) {
             // The checks stop at once, so that the export never waits for them in vain.
             for (Output& output : outputs_)
@@ -167,15 +168,6 @@ private:
         if (!FindNodeWithAttribute(description_, name))
             throw EgxException(whenMissing);
         return attribute(name);
-    }
-
-    /// A form value, such as the format version, may choose the schema.
-    QString chosenSchema() const {
-        for (const XmlNode& item : FindNodeByName(description_, "PrimaryXSDFiles").children())
-            if (EqualText(item.name(), "Item") && item.hasAttr("Case") && item.hasAttr("Value") &&
-                !isBlank(item.attr("File")) && caseHolds(run_.document, item))
-                return Trim(item.attr("File"));
-        return requiredAttribute("PrimaryXSDFile", "Не определена схема XSD для плана.");
     }
 
     QString fileName(const QString& prefix, const QString& guid, const QString& quarter) const {
@@ -261,15 +253,15 @@ private:
     }
 
     /// The accompanying document reads what it wrote before, and so is kept whole until it is.
-    void buildSecond() {
+    void buildSecond(const QString& schema) {
         run_.fSecondGUID = newGuid();
         const XmlNode tree = FindNodeByName(description_, "SecondXMLDocument");
         if (!tree.firstChild())
             return run_.AddError("В схеме не описан второй XML документ.");
         run_.names.fSecondName = fileName(attribute("SecondFilePrefix"), run_.fSecondGUID, {});
         options_.status("Формируем второй XML...");
-        Output& output = addOutput(attribute("SecondXSDNodeName").remove('/'), run_.names.fSecondName,
-                                   attribute("SecondXSDFile"), "Проверяем второй XML на соответствие схеме...");
+        Output& output = addOutput(attribute("SecondXSDNodeName").remove('/'), run_.names.fSecondName, schema,
+                                   "Проверяем второй XML на соответствие схеме...");
         run_.fSecondDe = output.content.root();
         const KeptWhole none;
         build(

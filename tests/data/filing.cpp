@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/document/check/check.h"
+#include "plan/document/lookup.h"
 #include "plan/parcels/editing.h"
 #include "plan/parcels/measure.h"
 #include "plan/print/file_route/form_generator.h"
@@ -77,14 +78,10 @@ ExportResult Filing::write() {
     return exportDocument(*document_, {}, ui);
 }
 
-/// The schema of the document's format: one that a value of the form chooses, or the one of the description.
+/// The schema of the document's format, as the export chooses it.
 QString Filing::schemaFile(const char* attribute) const {
-    const TStorage& description = document_->description();
-    if (QString(attribute) == "PrimaryXSDFile")
-        for (XmlNode item : description.Xde.child("PrimaryXSDFiles").children("Item"))
-            if (document_->GetValueByXSDPath(item.attr("Case"), true) == item.attr("Value"))
-                return item.attr("File");
-    return description.Xde.attr(attribute);
+    const DocumentSchemas chosen = chosenSchemas(*document_);
+    return QString(attribute) == "PrimaryXSDFile" ? chosen.primary : chosen.second;
 }
 
 QString Filing::complaints(const ExportResult& result) const {

@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
+#include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/parcels/measure.h"
 #include "plan/xml/export.h"
@@ -79,7 +80,7 @@ KIVO_BENCHMARK(BoundaryPlanExport) {
     // byte for byte with the one written before the change.
     if (const QString kept = qEnvironmentVariable("KIVO_BENCH_DOCUMENT"); !kept.isEmpty())
         writeFile(kept, readFile(result.document));
-    const QString schema = document->description().PrimaryXSDFile;
+    const QString schema = resolvePath(document->description().fSchemaPath, chosenSchemas(*document).primary);
     const double xmllint = bench::toolSeconds("xmllint", {"--noout", "--schema", schema, result.document});
     stages.print(schema, result.document);
     bench::reportRatio("boundary plan of 500 parcels and 50,000 points, validated and packed / xmllint --schema", ours,

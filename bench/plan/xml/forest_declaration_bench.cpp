@@ -5,6 +5,7 @@
 #include "framework/core/paths.h"
 #include "plan/document/description/builder.h"
 #include "plan/document/description/kinds.h"
+#include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
 #include "plan/xml/engine/value_sources.h"
 #include "plan/xml/export.h"
@@ -60,7 +61,7 @@ double written(int harvesting, int coordinates, double* validation = nullptr) {
     if (!result.errors.isEmpty() || readFile(result.document).count("<numberBegin>") < coordinates * 9 / 10)
         throw EgxException("The declaration was not written in full. " + result.message());
     if (validation) {
-        const QString schema = document->description().PrimaryXSDFile;
+        const QString schema = resolvePath(document->description().fSchemaPath, chosenSchemas(*document).primary);
         *validation = bench::toolSeconds("xmllint", {"--noout", "--nonet", "--schema", schema, result.document});
         stages.print(schema, result.document);
     }

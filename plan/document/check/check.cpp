@@ -1,5 +1,6 @@
 #include "plan/document/check/check.h"
 
+#include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/autofill/autofill.h"
@@ -10,6 +11,7 @@
 #include "plan/document/check/schema_rules.h"
 #include "plan/document/check/table_check.h"
 #include "plan/document/document.h"
+#include "plan/document/lookup.h"
 #include "plan/parcels/plan_geometry.h"
 #include "plan/parcels/tolerance.h"
 
@@ -85,10 +87,10 @@ QString controlFaults(TComplexControl& control) {
         if (required && control.geometry()->parcels.empty())
             messages << notFilledMessage;
         const Document& document = control.document();
+        const QString schema = resolvePath(document.description().fSchemaPath, chosenSchemas(document).primary);
         for (const Parcel& parcel : control.geometry()->parcels)
             if (parcel.hasAttr("Inaccuracy") || parcel.hasAttr("Formula"))
-                messages << areaErrorDisagreements(parcel, areaErrorRule(document),
-                                                   contoursCarryAreaErrors(document.description().PrimaryXSDFile));
+                messages << areaErrorDisagreements(parcel, areaErrorRule(document), contoursCarryAreaErrors(schema));
     } else if (control.oss) {
         if (required && std::ranges::count(control.storage().ticks, true) == 0)
             messages << notFilledMessage;

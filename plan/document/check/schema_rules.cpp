@@ -26,26 +26,6 @@ struct SchemaRules::Schemas {
 
 namespace {
 
-/// The schema files of the document's present format: the one that a form value chooses, or the description's; then
-/// that of the accompanying document.
-QStringList schemaFiles(const Document& document) {
-    const TStorage& description = document.description();
-    QString primary;
-    for (const XmlNode& item : FindNodeByName(description.Xde, "PrimaryXSDFiles").children())
-        if (EqualText(item.name(), "Item") && !isBlank(item.attr("File")) &&
-            EqualText(Trim(document.GetValueByXSDPath(item.attr("Case"), true)), Trim(item.attr("Value")))) {
-            primary = Trim(item.attr("File"));
-            break;
-        }
-    if (primary.isEmpty())
-        primary = FindNodeWithAttribute(description.Xde, "PrimaryXSDFile").attr("PrimaryXSDFile");
-    QStringList files;
-    for (const QString& file : {primary, FindNodeWithAttribute(description.Xde, "SecondXSDFile").attr("SecondXSDFile")})
-        if (!isBlank(file))
-            files << resolvePath(description.fSchemaPath, Trim(file));
-    return files;
-}
-
 /// The schemas by their files and the time each was written, so that a schema copied over ours is read anew.
 std::shared_ptr<SchemaRules::Schemas> loadedSchemas(const QStringList& files) {
     QString key;
@@ -108,7 +88,11 @@ static TXSDObject* declarationAt(SchemaRules::Schemas& schemas, const QString& p
 }
 
 std::shared_ptr<const SchemaRules> SchemaRules::of(const Document& document) {
-    const QStringList files = schemaFiles(document);
+    const DocumentSchemas chosen = chosenSchemas(document);
+    QStringList files;
+    for (const QString& file : {chosen.primary, chosen.second})
+        if (!file.isEmpty())
+            files << resolvePath(document.description().fSchemaPath, file);
     if (files.isEmpty())
         return nullptr;
     std::shared_ptr<Schemas> schemas = loadedSchemas(files);

@@ -1,7 +1,7 @@
 #include "plan/drawings/mapinfo/map_window.h"
 
 #include "framework/core/quoting.h"
-#include "plan/drawings/mapinfo/tables.h"
+#include "plan/drawings/mapinfo/mapinfo_backend.h"
 #include "platform/mapbasic/variables.h"
 
 #include <set>

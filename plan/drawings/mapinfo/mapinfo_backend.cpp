@@ -4,7 +4,6 @@
 #include "framework/core/quoting.h"
 #include "framework/core/settings.h"
 #include "framework/core/trace.h"
-#include "plan/drawings/mapinfo/tables.h"
 
 namespace kivo {
 

@@ -2,7 +2,6 @@
 
 #include "framework/core/paths.h"
 #include "framework/core/trace.h"
-#include "plan/drawings/mapinfo/tables.h"
 #include "plan/drawings/printing.h"
 #include "plan/store/storage.h"
 #include "platform/mapbasic/variables.h"

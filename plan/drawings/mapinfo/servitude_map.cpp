@@ -1,7 +1,6 @@
 #include "plan/drawings/mapinfo/mapinfo_backend.h"
 
 #include "framework/core/quoting.h"
-#include "plan/drawings/mapinfo/tables.h"
 #include "plan/drawings/printing.h"
 #include "plan/drawings/servitude/scheme.h"
 #include "plan/store/storage.h"

@@ -1,4 +1,4 @@
-#include "plan/drawings/mapinfo/tables.h"
+#include "plan/drawings/mapinfo/mapinfo_backend.h"
 
 #include "framework/core/numbers.h"
 #include "framework/core/quoting.h"

@@ -9,7 +9,6 @@
 #include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/printed_view/printed_view.h"
 #include "plan/forestry/valuation/calculation.h"
-#include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_view.h"
 #include "plan/forestry/valuation/report/report.h"
 #include "plan/forestry/xml_import/xml_import.h"

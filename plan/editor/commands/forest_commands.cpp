@@ -11,7 +11,6 @@
 #include "plan/forestry/inventory/map_fill.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"
-#include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
 #include "platform/python/python_bridge.h"
 

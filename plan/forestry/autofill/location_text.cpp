@@ -1,3 +1,4 @@
+#include "plan/forestry/autofill/units.h"
 
 #include "framework/core/code_name.h"
 #include "framework/core/text.h"
@@ -5,7 +6,6 @@
 #include "plan/document/document.h"
 #include "plan/document/forestry/lists.h"
 #include "plan/document/forestry/location.h"
-#include "plan/forestry/autofill/units.h"
 
 #include <QHash>
 

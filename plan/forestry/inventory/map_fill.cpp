@@ -10,7 +10,7 @@
 #include "plan/document/description/forestry/profile.h"
 #include "plan/document/document.h"
 #include "plan/document/forestry/location.h"
-#include "plan/forestry/inventory/stand_tables.h"
+#include "plan/forestry/inventory/rows.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"
 

@@ -4,7 +4,6 @@
 #include "framework/core/numbers.h"
 #include "framework/core/text.h"
 #include "plan/forestry/import/stand_descriptors.h"
-#include "plan/forestry/inventory/stand_tables.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"
 

@@ -1,4 +1,4 @@
-#include "plan/forestry/inventory/stand_tables.h"
+#include "plan/forestry/inventory/rows.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/files.h"

@@ -1,4 +1,4 @@
-#include "plan/forestry/valuation/calculation_command.h"
+#include "plan/forestry/valuation/calculation.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/files.h"
@@ -10,7 +10,6 @@
 #include "framework/core/ui.h"
 #include "framework/geometry/coordsys/coord_sys.h"
 #include "plan/document/document.h"
-#include "plan/forestry/valuation/calculation.h"
 #include "plan/forestry/valuation/mdo_control.h"
 #include "plan/parcels/measure.h"
 #include "plan/parcels/plan_geometry.h"

@@ -4,7 +4,7 @@
 #include "framework/core/text.h"
 #include "framework/core/ui.h"
 #include "plan/document/document.h"
-#include "plan/forestry/valuation/calculation_command.h"
+#include "plan/forestry/valuation/calculation.h"
 #include "plan/form/context.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/mapbasic/mapinfo.h"

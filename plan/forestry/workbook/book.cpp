@@ -1,4 +1,4 @@
-#include "plan/forestry/workbook/book.h"
+#include "plan/forestry/workbook/import.h"
 
 #include "framework/core/archive.h"
 #include "framework/core/errors.h"

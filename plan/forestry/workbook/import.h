@@ -1,4 +1,5 @@
-// Tables of forestry documents filled from the sheets of a workbook laid out like the template.
+// Tables of forestry documents filled from the sheets of a workbook laid out like the template, whatever spreadsheet
+// program wrote it.
 #pragma once
 
 #include "platform/office/xlsx/workbook.h"
@@ -16,6 +17,11 @@ class Ui;
 namespace kivo::forest {
 
 class ImportSession;
+
+/// Reads the book, told by its content and not by its extension: an XLSX file directly; an ODS, a flat ODS or an
+/// XLS file after LibreOffice converted it to XLSX in a folder of its own. Anything else, and a damaged or encrypted
+/// book, raises EgxCommonException with a Russian message that names the file.
+xlsx::Workbook openImportBook(const QString& path);
 
 /// "Шаблоны/LDLoader.xlsx" of the kind's schema folder.
 QString workbookTemplatePath(const TStorage& description);

@@ -3,10 +3,8 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
-#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
-#include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/grouping.h"
 #include "plan/xml/forestry/taxation_rates.h"
 
@@ -15,14 +13,9 @@
 #include <algorithm>
 #include <cstring>
 
-// The readers of the general part of a project that group their rows: the distribution by special purpose and
-// the average taxation rates.
+// The reader of the average taxation rates of a project, a grid that holds its own sums.
 
 namespace kivo::forest {
-
-bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element) {
-    return readGrouping(context, control, element, distributionGroups);
-}
 
 namespace {
 

@@ -151,14 +151,15 @@ private:
 
     /// A key of a group row into its column, counted as read where the writer would give it back as it stands.
     void readKey(const Placed& key, XmlNode element, Row& cells) {
-        if (key.form == Value::Measure || key.form == Value::Location) {
+        // A key written as attributes or as a nested table is read as a cell of its form.
+        if (key.form != Value::Text && key.form != Value::NamePart && key.form != Value::TrimmedName) {
             cells[key.column] = Cell(valueOf(key, element));
             return;
         }
         const QString text = element.text().trimmed();
         cells[key.column] = Cell(picked_.of(table_.column(key.column), text));
         QString again = key.key->shown ? key.key->shown(text) : text;
-        if (key.form == Value::NamePart)
+        if (key.form != Value::Text)
             again = namePart(again);
         if (again == text)
             markRead(element);
@@ -289,8 +290,9 @@ bool readGrouping(ImportContext& context, TComplexControl& control, XmlNode elem
     if (!table)
         return false;
     GroupReader reader(context, *table, spec);
-    return storeRows(*table, context.ImportVersion < QLatin1String("4.6") ? reader.flatRows(element, flat)
-                                                                          : reader.groupedRows(element));
+    return storeRows(*table, context.ImportVersion < QLatin1String("4.6")
+                                 ? reader.flatRows(element, flat.empty() ? spec.flat : flat)
+                                 : reader.groupedRows(element));
 }
 
 } // namespace kivo::forest

@@ -18,8 +18,8 @@ namespace kivo::forest {
 /// rows around it and its own sums in the columns they were made of. A key that the writer would not give back as it
 /// stands (a special purpose that it writes as one of the three captions), and a key that a function makes of a cell
 /// of a level below (a group's caption of its categories) that the records below do not give, stay counted as not
-/// read. Before "4.6" the section's rows are flat: by `flat`, or else each holding the keys and sums of the levels by
-/// their names. Returns whether any record was read.
+/// read. Before "4.6" the section's rows are flat: by the grouping's `flat` (or `flat` given here), or else each
+/// holding the keys and sums of the levels by their names. Returns whether any record was read.
 bool readGrouping(ImportContext& context, TComplexControl& control, XmlNode element, const Grouping& spec,
                   std::span<const Column> flat = {});
 

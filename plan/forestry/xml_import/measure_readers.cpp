@@ -3,17 +3,12 @@
 #include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
-#include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/measures.h"
 
-// The readers of a project's measures that group their rows, each by the grouping that writes it: fire classes,
-// prevention, sanitary and recreational measures, reforestation and forest care.
+// The readers of a project's measures that group their rows, each by the grouping that writes it: prevention,
+// sanitary and recreational measures, reforestation and forest care.
 
 namespace kivo::forest {
-
-bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element) {
-    return readGrouping(context, control, element, fireClassGroups, fireClassColumns(false));
-}
 
 bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element) {
     return readGrouping(context, control, element, preventionGroups, preventionRows());

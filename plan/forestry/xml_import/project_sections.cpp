@@ -3,9 +3,13 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
+#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
+#include "plan/xml/forestry/cuttings.h"
+#include "plan/xml/forestry/distribution.h"
+#include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/locations.h"
 #include "plan/xml/forestry/plain_tables.h"
 
@@ -25,17 +29,25 @@ struct GroupedReader {
     bool anyControl = false;
 };
 constexpr GroupedReader groupedReaders[] = {
-    {"stDSP", ReadDistributionSpecialPurpose},
     {"stATR", ReadAverageTaxationRates},
     {"stObjectsForestType", ReadLocationObject},
-    {"stCharacteristicFireClasses", ReadCharacteristicFireClasses},
     {"stPrevention", ReadPrevention},
     {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
     {"stReforestationPlan", ReadReforestationPlan},
     {"stAreaForestCare", ReadAreaForestCare},
-    {"stVolumeCuttingsWood", ReadVolumeCuttingsWood},
-    {"stLocationCuttings", ReadLocationCuttings},
     {"stForestUser", ReadForestUser, true},
+};
+
+/// The tables that their writers declare as a grouping, read back by the same declaration.
+struct GroupedStyle {
+    const char* style;
+    const Grouping* spec;
+};
+constexpr GroupedStyle groupedStyles[] = {
+    {"stDSP", &distributionGroups},
+    {"stCharacteristicFireClasses", &fireClassGroups},
+    {"stVolumeCuttingsWood", &volumeCuttingsGroups},
+    {"stLocationCuttings", &locationCuttingsGroups},
 };
 
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
@@ -354,6 +366,10 @@ bool readByWriter(SectionRead& at) {
         return readGrid(context, control, element);
     if (grouped != std::end(groupedReaders))
         return grouped->read(context, control, element);
+    const auto declared =
+        std::ranges::find_if(groupedStyles, [&](const GroupedStyle& one) { return EqualText(style, one.style); });
+    if (declared != std::end(groupedStyles) && control.type_ == ctGrid)
+        return readGrouping(context, control, element, *declared->spec);
     if (EqualText(style, "stChoice") && control.type_ == ctChoice)
         return ReadPartner(control, element);
     if (EqualText(style, "stContent") && control.type_ == ctGrid)

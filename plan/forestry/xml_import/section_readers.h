@@ -255,18 +255,10 @@ bool ReadSignerData(ImportContext& context, TComplexControl& control, XmlNode el
 /// the field alone, when the element lacks either.
 bool ReadIdNameNode(TComplexControl& control, XmlNode element);
 
-/// The distribution by special purpose ("stDSP"): one record a special purpose, and in the newer layout one a
-/// protection category of the protective forests instead of theirs. Returns whether any record was read.
-bool ReadDistributionSpecialPurpose(ImportContext& context, TComplexControl& control, XmlNode element);
-
 /// The average taxation rates ("stATR"): the old layout's flat rows, or the newer tree of special purposes, farms and
 /// species turned into the group, species and total records that its writer groups again. Returns whether any
 /// record was read.
 bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element);
-
-/// The areas by fire class ("stCharacteristicFireClasses"): in the newer layout one record a row of each
-/// "locationInfo", its values in "amount". Returns whether any record was read.
-bool ReadCharacteristicFireClasses(ImportContext& context, TComplexControl& control, XmlNode element);
 
 /// The preventive measures ("stPrevention"): in the newer layout one record a location row of each special purpose.
 /// The pheromones are read under either spelling. Returns whether any record was read.
@@ -283,12 +275,6 @@ bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, Xml
 /// The area of forest care ("stAreaForestCare"): from 4.6 one record a tree row of each farm. Returns whether any
 /// record was read.
 bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element);
-
-/// The volumes of timber harvesting ("stVolumeCuttingsWood") and the location of the cutting areas
-/// ("stLocationCuttings"): flat rows in the old layout; from 4.6 one record an innermost group row, carrying the
-/// special purpose (and the cutting's type and form) of the groups around it. Return whether any record was read.
-bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element);
-bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element);
 
 /// The forest user of a project ("stForestUser", `control` its kind): one user, with the partner's choice, its address
 /// and contacts and its own signer when that differs from the developer's; or the list of users. Returns whether the

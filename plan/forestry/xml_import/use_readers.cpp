@@ -1,25 +1,15 @@
 #include "framework/core/text.h"
 #include "plan/document/document.h"
 #include "plan/forestry/xml_import/classifiers.h"
-#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/reader_rows.h"
 #include "plan/forestry/xml_import/section_readers.h"
-#include "plan/xml/forestry/cuttings.h"
 #include "plan/xml/forestry/grouping.h"
 #include "plan/xml/forestry/locations.h"
 
-// The readers of a project's forest use that group their rows: wood harvesting, the forest user and the objects of
-// forest infrastructure.
+// The readers of a project's forest use that group their rows by hand: the forest user and the objects of forest
+// infrastructure.
 
 namespace kivo::forest {
-
-bool ReadVolumeCuttingsWood(ImportContext& context, TComplexControl& control, XmlNode element) {
-    return readGrouping(context, control, element, volumeCuttingsGroups);
-}
-
-bool ReadLocationCuttings(ImportContext& context, TComplexControl& control, XmlNode element) {
-    return readGrouping(context, control, element, locationCuttingsGroups, locationCuttingsRows());
-}
 
 bool ReadForestUser(ImportContext& context, TComplexControl& control, XmlNode element) {
     Document& document = control.document();

@@ -27,14 +27,6 @@ QString constantValue(const TObjXML& run, XmlNode constant) {
 
 } // namespace
 
-QString GetCaseValue(const Document& document, const QString& path) {
-    return EqualText(path, "#CurDate") ? DateToStr(QDate::currentDate()) : document.GetValueByXSDPath(path, true);
-}
-
-bool caseHolds(const Document& document, XmlNode node) {
-    return EqualText(Trim(GetCaseValue(document, node.attr("Case"))), Trim(node.attr("Value")));
-}
-
 bool versionFits(XmlNode node, const QString& version) {
     return version >= node.attr("MinVersion") && version <= node.attr("MaxVersion", version);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "plan/document/lookup.h"
 #include "plan/xml/engine/run.h"
 
 // Where the values of a document come from, beside the form's own look-ups.
 
 namespace kivo {
 
-/// Today's date for "#CurDate"; otherwise what the form shows at this path.
-QString GetCaseValue(const Document& document, const QString& path);
-/// Whether the value at the node's "Case" is its "Value".
-bool caseHolds(const Document& document, XmlNode node);
 /// Whether the version lies between the node's "MinVersion" and "MaxVersion", compared as texts.
 bool versionFits(XmlNode node, const QString& version);
 

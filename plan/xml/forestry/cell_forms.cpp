@@ -52,8 +52,8 @@ XmlNode writeForm(XmlNode parent, const XmlName& element, const QString& text, V
     const bool empty = text.isEmpty();
     if (empty && when == When::NonEmpty)
         return {};
-    if (value == Value::Named)
-        return parent.addChild(element).setAttr("name", namePart(text));
+    if (value == Value::Named || value == Value::Name)
+        return parent.addChild(element).setAttr("name", value == Value::Named ? namePart(text) : text);
     const XmlNode written = parent.addChild(element);
     if (empty && when != When::Named)
         return written;

@@ -24,6 +24,7 @@ enum class Value {
     NamePart,      ///< the text after the first "=", or all of it, as the element's text
     TrimmedName,   ///< the same, trimmed again
     Named,         ///< the same as the attribute name; with Always an empty cell gives an empty name
+    Name,          ///< the text as the attribute name, as it stands: of a key that `shown` has made a name
     General,       ///< always an element: the number in the general form, or nothing where the cell holds none
     Date,          ///< a date typed as day.month.year, in the schema's form; one that is no date as typed, and named
     File,          ///< a file's path, without the work folder where it begins with it

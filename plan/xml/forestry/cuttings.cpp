@@ -84,19 +84,14 @@ constexpr Column cuttingColumns[] = {
 } // namespace
 
 const Grouping volumeCuttingsGroups{.before = volumes, .levels = volumeLevels, .again = 1};
-const Grouping locationCuttingsGroups{.before = placeSums, .levels = placeLevels};
-
-std::span<const Column> locationCuttingsRows() {
-    return cuttingColumns;
-}
+const Grouping locationCuttingsGroups{.flat = cuttingColumns, .before = placeSums, .levels = placeLevels};
 
 void WriteVolumeCuttingsWood(TObjXML& run, XmlNode node, XmlNode out) {
     writeGrouped(run, node, out, {TableForm::Always, "ns3:", false, false}, volumeCuttingsGroups);
 }
 
 void WriteLocationCuttings(TObjXML& run, XmlNode node, XmlNode out) {
-    if (writeGrouped(run, node, out, {TableForm::Numbered, "ns3:"}, locationCuttingsGroups, cuttingColumns) &&
-        isFrom(run, "4.4"))
+    if (writeGrouped(run, node, out, {TableForm::Numbered, "ns3:"}, locationCuttingsGroups) && isFrom(run, "4.4"))
         out.rename("locationCuttingsWood");
 }
 

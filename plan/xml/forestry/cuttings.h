@@ -2,8 +2,6 @@
 
 #include "plan/xml/engine/run.h"
 
-#include <span>
-
 // Cuttings of a forest project: their volumes by special purpose, type of cutting and farm, and where they lie.
 
 namespace kivo::forest {
@@ -13,11 +11,9 @@ void WriteVolumeCuttingsWood(TObjXML& run, XmlNode descNode, XmlNode outNode);
 /// "stLocationCuttings": the cuttings by location, from "4.6" grouped by special purpose.
 void WriteLocationCuttings(TObjXML& run, XmlNode descNode, XmlNode outNode);
 
-struct Column;
 struct Grouping;
-/// The declarations of the two, which their files are read back by, and the rows of the places before "4.6".
+/// The declarations of the two, which their files are read back by.
 extern const Grouping volumeCuttingsGroups;
 extern const Grouping locationCuttingsGroups;
-std::span<const Column> locationCuttingsRows();
 
 } // namespace kivo::forest

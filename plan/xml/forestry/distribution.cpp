@@ -80,8 +80,7 @@ constexpr Grouping landGroups{.before = landTotals, .levels = landLevels};
 
 } // namespace
 
-const Grouping distributionGroups{
-    .before = {}, .levels = distributionLevels, .after = distributionTotals, .counts = holdsShare};
+const Grouping distributionGroups{.levels = distributionLevels, .after = distributionTotals, .counts = holdsShare};
 
 QString ProtectionGroupCaption(const QString& category, const QString& version) {
     const CodeName coded(category);

@@ -66,10 +66,10 @@ std::span<const Column> fireClassColumns(bool grouped) {
     return rowColumns;
 }
 
-const Grouping fireClassGroups{.before = {}, .levels = fireLevels, .after = fireTotals, .emptyTable = true};
+const Grouping fireClassGroups{.flat = rowColumns, .levels = fireLevels, .after = fireTotals, .emptyTable = true};
 
 void WriteCharacteristicFireClasses(TObjXML& run, XmlNode node, XmlNode out) {
-    writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true}, fireClassGroups, rowColumns);
+    writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true}, fireClassGroups);
 }
 
 } // namespace kivo::forest

@@ -15,7 +15,7 @@ void WriteCharacteristicFireClasses(TObjXML& run, XmlNode descNode, XmlNode outN
 std::span<const Column> fireClassColumns(bool grouped);
 
 struct Grouping;
-/// The declaration of the table from "4.6", which its files are read back by.
+/// The declaration of the section, which its files are read back by.
 extern const Grouping fireClassGroups;
 
 } // namespace kivo::forest

@@ -388,8 +388,8 @@ bool writeGrouped(TObjXML& run, XmlNode descNode, XmlNode outNode, const Entry& 
         return false;
     if (section.emptyWanted && spec.emptyTable)
         GroupWriter(run, section, spec).writeEmpty();
-    else if (!flat.empty() && !isFrom(run, "4.6"))
-        writeRows(run, section, flat);
+    else if (!(flat.empty() ? spec.flat : flat).empty() && !isFrom(run, "4.6"))
+        writeRows(run, section, flat.empty() ? spec.flat : flat);
     else
         writeGrouping(run, section, spec);
     return true;

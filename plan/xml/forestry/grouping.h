@@ -150,7 +150,10 @@ struct Level {
 };
 
 struct Grouping {
-    std::span<const Sums> before; ///< the section's totals before its first level
+    /// The rows of the versions before "4.6", which the writer writes there and the reader reads; none: grouped in
+    /// every version, and an older file's rows read by the names of the keys and sums.
+    std::span<const Column> flat = {};
+    std::span<const Sums> before = {}; ///< the section's totals before its first level
     std::span<const Level> levels;
     std::span<const Sums> after = {};
     /// The records that count, in the groups and in the totals; all where there is no test.
@@ -168,8 +171,9 @@ struct Grouping {
 
 /// Writes the grouped section under `section.rows`.
 void writeGrouping(TObjXML& run, const Section& section, const Grouping& spec);
-/// Runs a grouped section from the entry checks: its empty table where it has one and it is asked for, the rows of
-/// `flat` before "4.6" where there are any, else its levels. Returns whether the section was written.
+/// Runs a grouped section from the entry checks: its empty table where it has one and it is asked for, the rows of its
+/// `flat` (or of `flat` given here) before "4.6" where there are any, else its levels. Returns whether the section was
+/// written.
 bool writeGrouped(TObjXML& run, XmlNode descNode, XmlNode outNode, const Entry& entry, const Grouping& spec,
                   std::span<const Column> flat = {});
 

@@ -26,7 +26,7 @@ constexpr Sum groupResources[] = {{"ns7:area", at(4)},
 constexpr Sums resourceTotals[] = {{"ns7:resources", allResources}};
 constexpr Column provisionKeys[] = {
     {"ns7:purposeProvision", at(0)},
-    {"ns7:usageType", at(1), Value::Named, When::Always, any, nullptr, {}, {}, namePart},
+    {"ns7:usageType", at(1), Value::Name, When::Always, any, nullptr, {}, {}, namePart},
 };
 constexpr Column purposeFarmKeys[] = {
     {"ns7:specialPurpose", at(2), Value::Text, When::Always, any, nullptr, {}, {}, namePart},
@@ -54,10 +54,10 @@ constexpr Sum assortments[] = {{"ns12:large", at(3), Figure::Rounded, 2},
                                {"ns12:firewood", at(6), Figure::Rounded, 2},
                                {"ns12:waste", at(7), Figure::Rounded, 2}};
 constexpr Sums commodityTotals[] = {{"ns12:resources", assortments}};
-constexpr Column objectKeys[] = {{"ns12:object", at(0), Value::Named, When::Always, any, nullptr, {}, {}, namePart}};
+constexpr Column objectKeys[] = {{"ns12:object", at(0), Value::Name, When::Always, any, nullptr, {}, {}, namePart}};
 constexpr Column purposeKeys[] = {
     {"ns12:specialPurpose", at(1), Value::Text, When::Always, any, nullptr, {}, {}, namePart}};
-constexpr Column treeKeys[] = {{"ns12:tree", at(2), Value::Named, When::Always, any, nullptr, {}, {}, namePart}};
+constexpr Column treeKeys[] = {{"ns12:tree", at(2), Value::Name, When::Always, any, nullptr, {}, {}, namePart}};
 constexpr Level commodityLevels[] = {
     {.list = "ns12:objectInfo", .row = "ns12:row", .keys = objectKeys, .sums = commodityTotals[0], .skipEmpty = false},
     {.list = "ns12:specialPurposeInfo",

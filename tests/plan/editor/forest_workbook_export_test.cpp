@@ -1,7 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
 #include "plan/forestry/session/session.h"
-#include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
 #include "plan/xml/export.h"
 #include "platform/office/libre_office.h"

@@ -5,7 +5,6 @@
 #include "plan/document/description/builder.h"
 #include "plan/document/document.h"
 #include "plan/forestry/valuation/calculation.h"
-#include "plan/forestry/valuation/calculation_command.h"
 #include "plan/forestry/valuation/mdo_control.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/mapbasic/mapinfo.h"
@@ -82,8 +81,8 @@ TEST_F(ValuationDocumentTest, AParcelsHoleIsLeftOutOfItsStands) {
     PlanGeometry& geometry = *document->geometryByName("NewParcel");
     EntitySpatial hole;
     hole.setAttr("BoundType", parcel_text::innerRing);
-    for (const QPointF corner : {QPointF(1330550, 475350), QPointF(1330650, 475350), QPointF(1330650, 475450),
-                                 QPointF(1330550, 475450)})
+    for (const QPointF corner :
+         {QPointF(1330550, 475350), QPointF(1330650, 475350), QPointF(1330650, 475450), QPointF(1330550, 475450)})
         hole.ordinates.push_back({QString(), {corner.x(), corner.y()}});
     geometry.parcels[0].contours[0].rings.push_back(hole);
     writeParcelGraphics(geometry, work.path(), mi);

@@ -2,7 +2,6 @@
 #include "framework/core/paths.h"
 #include "framework/core/process.h"
 #include "framework/core/settings.h"
-#include "plan/forestry/valuation/report/assortment_sheet.h"
 #include "plan/forestry/valuation/report/report.h"
 #include "plan/parcels/plan_geometry.h"
 #include "platform/office/libre_office.h"

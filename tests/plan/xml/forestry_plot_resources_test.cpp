@@ -60,6 +60,18 @@ TEST(PlotResources, TheCommodityStructureSumsRepeatedTreesInsteadOfKeepingTheLas
     EXPECT_EQ(written.count("<ns12:object "), 2);
 }
 
+TEST(PlotResources, ANameThatHoldsAnEqualsSignKeepsItAfterTheCode) {
+    const QString resources = root + "/resources";
+    const QString structure = root + "/commodityStructure";
+    Forest form = plot(grid(resources, numbered(7)) + grid(structure, numbered(8)));
+    form.rows(resources, {{"Аренда", "1=Заготовка=сбор", "Эксплуатационные", "Хвойное", "1", "2=м3", "1"}});
+    form.rows(structure, {{"1=Опушка=край", "Защитные", "4=Ель=II", "1", "1", "1", "1", "1"}});
+    EXPECT_THAT(form.raw(styled("stTVFU", resources)), HasText("<ns7:usageType name='Заготовка=сбор'/>"));
+    const QString written = form.raw(styled("stCommodityStructurePDLU", structure));
+    EXPECT_THAT(written, HasText("<ns12:object name='Опушка=край'/>"));
+    EXPECT_THAT(written, HasText("<ns12:tree name='Ель=II'/>"));
+}
+
 TEST(PlotResources, StandsGoByPurposeAndFarmAndAnUntickedSectionMayBeWrittenEmpty) {
     const QString path = root + "/taxationRates";
     Forest form = plot({}, grid(path, numbered(10)));

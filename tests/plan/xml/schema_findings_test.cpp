@@ -1,8 +1,11 @@
 // What the schema holds against a document is told on the form's field that holds the element, in the user's words.
 
+#include "framework/core/dates.h"
+#include "plan/document/check/schema_rules.h"
 #include "plan/xml/export.h"
 #include "plan/xml/validation/export_check.h"
 #include "plan/xml/validation/xsd_validator.h"
+#include "tests/plan/xml/written.h"
 #include "tests/support/example.h"
 
 namespace kivo::test {
@@ -73,6 +76,49 @@ TEST(SchemaFindings, AnEmptyPickIsLeftOutOfTheFile) {
     // The rows' places need it, and so the check asks for it.
     EXPECT_THAT(CheckForExport(example.document(), example.ui).lines().join('\n'),
                 HasText("Общие сведения → Лесничество: не заполнено"));
+}
+
+} // namespace
+} // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+/// The check judges the form by the schema that the export writes and validates by: "Test.xsd" asks for the code,
+/// "Chosen.xsd" lets it be left out.
+TEST(SchemaFindings, TheCheckGoesByTheSchemaThatTheExportValidatesBy) {
+    const struct {
+        QString items;
+        bool chosen;
+    } cases[] = {
+        {"<Item Case='#CurDate' Value='" + DateToStr(QDate::currentDate()) + "' File='Chosen.xsd'/>", true},
+        {"<Item Case='/R/@Kind' Value='1' File='Chosen.xsd'/>", true},
+        {"<Item Value='' File='Chosen.xsd'/><Item Case='/R/@Code' File='Chosen.xsd'/>", false}, // no case, no value
+        {"<Item Case='/R/@Kind' Value='2' File='Chosen.xsd'/>", false},
+        {"", false},
+    };
+    for (const auto& [items, chosen] : cases) {
+        SCOPED_TRACE(items.toStdString());
+        TestDocument form{TestDocument::Later()};
+        for (const auto& [file, use] : {std::pair{"Test.xsd", "required"}, std::pair{"Chosen.xsd", "optional"}})
+            form.schemaFile(file, Format("<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='R'>"
+                                         "<xs:complexType><xs:attribute name='Code' use='%s'/>"
+                                         "<xs:attribute name='Kind'/></xs:complexType></xs:element></xs:schema>",
+                                         use)
+                                      .toUtf8());
+        const QString controls = workPath + field("ctTextEdit", "/R/@Code") + field("ctTextEdit", "/R/@Kind");
+        form.build(TestDocument::package("<Item Caption='Страница'>" + section(controls) + "</Item>",
+                                         "<XMLDocument PrimaryXSDNodeName='/R' MainFilePrefix='R_'>"
+                                         "<SkipItem Source='/R/@Code'/><SkipItem Source='/R/@Kind'/></XMLDocument>"
+                                         "<PrimaryXSDFiles>" +
+                                             items + "</PrimaryXSDFiles>"));
+        const TempFolder work;
+        form->setWorkFolder(work.path());
+        form->setValue("/R/@Kind", "1");
+        const SchemaScope scope(*form);
+        EXPECT_EQ(SchemaRequires(form["/R/@Code"]), !chosen);
+        EXPECT_EQ(exportDocument(*form, {}, form.ui).schemaFindings > 0, !chosen);
+    }
 }
 
 } // namespace

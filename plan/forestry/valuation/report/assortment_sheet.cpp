@@ -1,7 +1,6 @@
-#include "plan/forestry/valuation/report/assortment_sheet.h"
+#include "plan/forestry/valuation/report/report.h"
 
 #include "framework/core/text.h"
-#include "plan/forestry/valuation/report/sheet_cells.h"
 
 namespace kivo::forest {
 namespace {

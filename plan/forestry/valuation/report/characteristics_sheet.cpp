@@ -1,7 +1,5 @@
 #include "plan/forestry/valuation/report/report.h"
 
-#include "plan/forestry/valuation/report/sheet_cells.h"
-
 namespace kivo::forest {
 namespace {
 

@@ -4,8 +4,6 @@
 #include "framework/core/files.h"
 #include "framework/core/settings.h"
 #include "plan/document/document.h"
-#include "plan/forestry/valuation/report/assortment_sheet.h"
-#include "plan/forestry/valuation/report/sheet_cells.h"
 #include "plan/parcels/plan_geometry.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "plan/forestry/valuation/report/sheet_cells.h"
+#include "plan/forestry/valuation/report/report.h"
 
 #include "framework/core/text.h"
 

@@ -1,7 +1,6 @@
 #include "plan/forestry/valuation/report/report.h"
 
 #include "framework/core/numbers.h"
-#include "plan/forestry/valuation/report/sheet_cells.h"
 #include "platform/office/xlsx/formula.h"
 
 #include <algorithm>

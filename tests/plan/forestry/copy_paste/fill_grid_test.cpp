@@ -3,7 +3,7 @@
 #include "plan/document/document.h"
 #include "plan/forestry/copy_paste/fill_grid.h"
 #include "plan/forestry/session/classifiers.h"
-#include "plan/forestry/workbook/book.h"
+#include "plan/forestry/workbook/import.h"
 #include "platform/office/xlsx/workbook.h"
 #include "tests/support/example.h"
 #include <QUrl>

@@ -8,7 +8,7 @@
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/import/stand_descriptors.h"
 #include "plan/forestry/inventory/map_fill.h"
-#include "plan/forestry/inventory/stand_tables.h"
+#include "plan/forestry/inventory/rows.h"
 #include "plan/forestry/inventory/units.h"
 #include "plan/forestry/session/session.h"
 #include "platform/mapbasic/mapinfo.h"

@@ -5,7 +5,6 @@
 #include "plan/document/document.h"
 #include "plan/document/settings/editor_settings.h"
 #include "plan/forestry/session/session.h"
-#include "plan/forestry/workbook/book.h"
 #include "plan/forestry/workbook/import.h"
 #include "plan/forestry/workbook/sheets.h"
 #include "platform/office/libre_office.h"

@@ -6,10 +6,12 @@
 #include "plan/document/forestry/lists.h"
 #include "plan/document/lookup.h"
 #include "plan/document/storage/data_file.h"
+#include "plan/forestry/xml_import/grouped_rows.h"
 #include "plan/forestry/xml_import/section_content.h"
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
+#include "plan/xml/forestry/distribution.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/support/example.h"
 #include "tests/support/test.h"
@@ -812,7 +814,7 @@ TEST(ForestXmlImport, TheProtectiveForestsComeBackAsTheirCategories) {
         forest::ImportContext context;
         context.ImportVersion = version;
         const XmlDocument file = XmlDocument::parse(QByteArray(section));
-        forest::ReadDistributionSpecialPurpose(context, control, file.root());
+        forest::readGrouping(context, control, file.root(), forest::distributionGroups);
         QStringList texts;
         for (int row = 0; row < control.table()->rowCount(); ++row) {
             QStringList cells;

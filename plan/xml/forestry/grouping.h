@@ -29,7 +29,8 @@
 //   - what it holds below is the next level of the list: each row's records fall into its rows in turn.
 // The reader of the section's files walks the same declaration back: each row of the innermost level that holds rows
 // (a row whose level below is empty counts as one) gives one record, with the keys of the rows around it and its own
-// sums in the columns that they were made of.
+// sums in the columns that they were made of; `flat` holds the rows of the versions before "4.6". A style listed in
+// the import's `groupedStyles` (plan/forestry/xml_import/project_sections.cpp) is read back by its grouping alone.
 
 namespace kivo::forest {
 

@@ -214,6 +214,10 @@ Extent Parcel::extent() const {
     return unitedExtent(contours);
 }
 
+bool isRegisteredEntry(const Parcel& parcel) {
+    return Trim(parcel.attr("EZStatus")) == parcel_text::statusExisting;
+}
+
 Extent PlanGeometry::extent() const {
     return unitedExtent(parcels);
 }

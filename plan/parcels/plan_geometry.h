@@ -120,6 +120,9 @@ struct Parcel : GeometryAttributes {
     bool operator==(const Parcel&) const = default;
 };
 
+/// Whether a parcel enters a unified land tenure as one the registry already holds: its EZStatus is "существующий".
+bool isRegisteredEntry(const Parcel& parcel);
+
 /// Attributes: CoordSys, Geographic.
 struct PlanGeometry : GeometryAttributes {
     std::vector<Parcel> parcels;

@@ -79,6 +79,8 @@ public:
     QString quarters() const;
     /// Each quarter with its units in parentheses.
     QString units(const char* betweenUnits = ",", const char* betweenQuarters = ",") const;
+    /// Each quarter with its units, in the order of first appearance.
+    const std::vector<std::pair<QString, QStringList>>& entries() const { return quarters_; }
 
 private:
     std::vector<std::pair<QString, QStringList>> quarters_;

@@ -10,10 +10,6 @@
 namespace kivo {
 namespace {
 
-bool isRegisteredEntry(const Parcel& parcel) {
-    return Trim(parcel.attr("EZStatus")) == parcel_text::statusExisting;
-}
-
 /// Whether the tick of the group that holds the control at `path` lets new parcels in; no path lets them in.
 bool admitsNewParcels(const Document& form, const QString& path) {
     if (path.isEmpty())

@@ -3,6 +3,7 @@
 #include "framework/core/files.h"
 #include "framework/core/text.h"
 #include "plan/document/document.h"
+#include "plan/document/forestry/location.h"
 #include "plan/print/form_values.h"
 
 namespace kivo {
@@ -103,52 +104,37 @@ QString genitiveName(const QString& name) {
     return text;
 }
 
-namespace {
-
-struct Tquarter {
-    QString q;
-    QStringList arTu; ///< the taxation units, as often as rows name them
-};
-
-struct Tlesn {
-    QString ul; ///< the district forestry
-    QString ur; ///< the tract
-    std::vector<Tquarter> arQ;
-};
-
-} // namespace
-
 QString ForestPlaceText(const Document& form, const QString& path) {
+    using forest::Part;
     const Table* table = gridAt(form, path);
-    std::vector<Tlesn> groups;
+    // Each district forestry and tract once, with its quarters and units as the filed location groups them.
+    std::vector<std::pair<forest::Place, forest::QuarterUnits>> groups;
     for (int row = 0; table && row < table->rowCount(); ++row) {
-        auto cell = [&](const char* part) { return cellByPathPart(form, path, row, part); };
-        const QString forestry = cell("row/location/subforestry"), tract = cell("row/location/tract");
-        const QString quarter = cell("row/location/quarter"), unit = cell("row/location/taxationUnit");
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Tlesn& each) {
-            return EqualText(each.ul, forestry) && EqualText(each.ur, tract);
+        auto cell = [&](Part part) {
+            return cellByPathPart(form, path, row, QString("row/location/") + forest::partName(part));
+        };
+        const QString forestry = cell(Part::Subforestry), tract = cell(Part::Tract);
+        auto group = std::ranges::find_if(groups, [&](const auto& each) {
+            return EqualText(each.first.subforestry, forestry) && EqualText(each.first.tract, tract);
         });
         if (group == groups.end()) {
-            groups.push_back({forestry, tract, {{quarter, {unit}}}});
-            continue;
+            group = groups.emplace(groups.end());
+            group->first.subforestry = forestry;
+            group->first.tract = tract;
         }
-        auto held = std::find_if(group->arQ.begin(), group->arQ.end(),
-                                 [&](const Tquarter& each) { return EqualText(each.q, quarter); });
-        if (held == group->arQ.end())
-            group->arQ.push_back({quarter, {unit}});
-        else
-            held->arTu << unit;
+        group->second.add(cell(Part::Quarter), cell(Part::TaxationUnit));
     }
     QString text;
-    for (const Tlesn& group : groups) {
-        if (&group != &groups.front())
+    for (const auto& [place, quarters] : groups) {
+        if (!text.isEmpty())
             text += '\n';
-        text += genitiveName(ClassifierValueText(group.ul)) + " участкового лесничества";
-        if (!group.ur.isEmpty())
-            text += ' ' + genitiveName(ClassifierValueText(group.ur)) + " урочища";
-        text += " в кварталах №";
-        for (const Tquarter& quarter : group.arQ)
-            text += ' ' + quarter.q + " (выд. " + quarter.arTu.join(',') + "),";
+        text += genitiveName(ClassifierValueText(place.subforestry)) + " участкового лесничества";
+        if (!place.tract.isEmpty())
+            text += ' ' + genitiveName(ClassifierValueText(place.tract)) + " урочища";
+        if (!quarters.entries().empty())
+            text += " в кварталах №";
+        for (const auto& [quarter, units] : quarters.entries())
+            text += ' ' + quarter + (units.isEmpty() ? QString() : " (выд. " + units.join(',') + ')') + ',';
     }
     return text;
 }

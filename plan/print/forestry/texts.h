@@ -22,7 +22,8 @@ QString SelectSectionText(const Document& form, const QString& path, const QStri
 QString SignerText(const Document& form, const QString& path);
 /// "stForestDoc": a line for each contract: its type, number, date and registration.
 QString ForestDocText(const Document& form, const QString& path);
-/// "stForestPlace": the district forestries and tracts in the genitive, with their quarters and taxation units.
+/// "stForestPlace": the district forestries and tracts in the genitive, each with its quarters and their taxation
+/// units once, as the filed location groups them: a row without a quarter adds none, and "12a" is not "12A".
 QString ForestPlaceText(const Document& form, const QString& path);
 /// "stIntroduction": the section's text blocks and pictures at the bookmark, in their order, each after a break.
 void InsertIntroduction(TObjPrint& print, const QString& bookmark, const QString& path);

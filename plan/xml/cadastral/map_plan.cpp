@@ -15,11 +15,15 @@ enum BoundaryKind { BetweenSubjects, Municipal, InhabitedLocality };
 constexpr int firstEconomicZone = 2;
 constexpr int mostDeletedNames = 10;
 
+/// The written control at the step below the map-plan's root, else below the territory's.
+const TComplexControl* mapPlanOrTerritory(const TObjXML& run, const QString& step) {
+    const TComplexControl* control = run.control("/MapPlan/" + step);
+    return control ? control : run.control("/TerritoryToGKN/" + step);
+}
+
 /// New points are marked only on the plan of a changed boundary.
 bool marksNewPoints(const TObjXML& run) {
-    const TComplexControl* type = run.control("/MapPlan/Object/BoundType");
-    if (!type)
-        type = run.control("/TerritoryToGKN/Object/BoundType");
+    const TComplexControl* type = mapPlanOrTerritory(run, "Object/BoundType");
     return type && type->itemIndex() == 1;
 }
 
@@ -171,9 +175,7 @@ void WriteBoundToGKNArchive(TObjXML& run, XmlNode node, XmlNode out) {
 }
 
 void WriteZoneToGKN(TObjXML& run, XmlNode node, XmlNode out) {
-    const TComplexControl* kind = run.control("/MapPlan/Object/Zone");
-    if (!kind)
-        kind = run.control("/TerritoryToGKN/Object/Zone");
+    const TComplexControl* kind = mapPlanOrTerritory(run, "Object/Zone");
     if (!kind)
         return;
     const XmlNode zone = out.addChild(kind->itemIndex() >= firstEconomicZone ? "Zon5:EconomicZone" : "Zon5:Zone");

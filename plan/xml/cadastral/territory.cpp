@@ -38,10 +38,6 @@ void writeAreaLimit(const TObjXML& run, const QString& base, const QString& name
     limit.addChild("Unit", squareMetres);
 }
 
-bool isRegisteredEntry(const Parcel& parcel) {
-    return Trim(parcel.attr("EZStatus")) == parcel_text::statusExisting;
-}
-
 /// The trimmed attribute; when it is empty, the message list says what is missing.
 QString expected(const TObjXML& run, const Parcel& parcel, const char* attribute, const char* whenMissing) {
     const QString text = Trim(parcel.attr(attribute));

@@ -76,6 +76,28 @@ TEST(ForestTexts, GroupThePlacesByForestryTractAndQuarter) {
     EXPECT_EQ(genitiveName("Новоезеро Полевое"), "Новоезеро Полевого") << "only at the end of a word";
 }
 
+TEST(ForestTexts, GroupTheQuartersAndUnitsAsTheFiledLocationDoes) {
+    const struct {
+        std::vector<QStringList> places; // quarter and taxation unit, in one district forestry
+        QString quarters;
+    } cases[] = {
+        {{{"", "3"}, {"12", "5"}}, " в кварталах № 12 (выд. 5),"},
+        {{{"", "3"}}, ""},
+        {{{"12a", "1"}, {"12A", "2"}, {"12a", "3"}}, " в кварталах № 12a (выд. 1,3), 12A (выд. 2),"},
+        {{{"12", "3"}, {"12", "3"}, {"12", "4"}}, " в кварталах № 12 (выд. 3,4),"},
+        {{{"12", ""}, {"14", "1"}, {"14", ""}}, " в кварталах № 12, 14 (выд. 1),"},
+    };
+    for (const auto& [places, quarters] : cases) {
+        Texts form;
+        std::vector<Row> rows;
+        for (const QStringList& place : places)
+            rows.push_back({QString("1=Центральное"), QString(), place[0], place[1]});
+        form.setRows("/f/places", rows);
+        EXPECT_EQ(ForestPlaceText(*form, "/f/places"), "Центрального участкового лесничества" + quarters)
+            << places.front().join('/').toStdString();
+    }
+}
+
 TEST(ForestTexts, PrintTheIntroductionInItsOrderAndTheSignerAtItsBookmark) {
     Texts form;
     const QString picture = form.folder.path("work/схема.png");

@@ -20,23 +20,6 @@ namespace {
 
 using forest::StandGroup;
 
-/// The special purposes and the farms as the print names them.
-QString purposeName(int c) {
-    return forest::standPurposes[c];
-}
-QString farmName(int g) {
-    return forest::standFarms[g];
-}
-
-/// A classification entry of the cutting table: the grid records of a category (or none), a purpose of cutting and a
-/// species group, in grid order.
-struct TForestList {
-    QString mean;
-    QString farm;
-    QString cut;
-    std::vector<int> arrec;
-};
-
 double number(const QString& text) {
     return TryStrToFloat(text).value_or(0);
 }
@@ -199,7 +182,7 @@ void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QS
         for (int c = 0; c < 3; ++c) {
             const auto own = std::span(lists).subspan(size_t(c * 3), 3);
             if (std::ranges::any_of(own, [](const StandGroup& list) { return !list.records.empty(); }))
-                q = writeBlock(filler, table, own, purposeName(c) + " леса", purposeName(c) + " леса всего:", q);
+                q = writeBlock(filler, table, own, own[0].purpose + " леса", own[0].purpose + " леса всего:", q);
         }
         // The farm groups of any category, and the grand total.
         writeBlock(filler, table, std::span(lists).subspan(9, 3), "Всего на лесном участке", "ВСЕГО", q, true);
@@ -243,45 +226,41 @@ namespace {
 class CuttingLines {
 public:
     CuttingLines(const Table& grid, docx::Table table) : grid_(grid), table_(table) {
-        // Entry = category × 12 + purpose × 3 + group; 24 to 35 stand for any category.
-        for (const QString& category : {purposeName(0), purposeName(1), QString()})
-            for (const Purpose& purpose : purposes)
-                for (const char* farm : forest::standFarms)
-                    lists_.push_back({category, farm, purpose.key, {}});
-        for (int record = 0; record < grid.rowCount(); ++record) {
-            const QString category = ClassifierValueText(grid.text(record, 0));
-            const QString purpose = ClassifierValueText(grid.text(record, 2)), farm = grid.text(record, 3);
-            for (TForestList& list : lists_)
-                if ((list.mean.isEmpty() || category.contains(list.mean)) && farm.contains(list.farm) &&
-                    purpose.contains(list.cut))
-                    list.arrec.push_back(record);
+        // For each purpose its cuttings by category and farm group: category × 3 + group; 9 to 11 for any category.
+        for (const Purpose& purpose : purposes) {
+            std::vector<int> records;
+            for (int record = 0; record < grid.rowCount(); ++record)
+                if (ClassifierValueText(grid.text(record, 2)).contains(purpose.key))
+                    records.push_back(record);
+            groups_.push_back(forest::groupStands(
+                records, [&](int record) { return ClassifierValueText(grid.text(record, 0)); },
+                [&](int record) { return grid.text(record, 3); }));
         }
     }
 
     /// The lines of category `c`: each purpose with its farm groups and total, and the category's total.
     Sums writeCategory(int c) {
-        const TForestList* own = &lists_[size_t(c * 12)];
-        if (std::all_of(own, own + 12, [](const TForestList& list) { return list.arrec.empty(); }))
+        if (std::ranges::all_of(groups_, [&](const auto& own) { return none(own, c); }))
             return {};
-        headerRow(table_, line(), 4, purposeName(c) + " леса");
+        headerRow(table_, line(), 4, groups_[0][size_t(c * 3)].purpose + " леса");
         Sums category;
         for (int p = 0; p < 4; ++p) {
-            const TForestList* entries = own + p * 3;
-            if (entries[0].arrec.empty() && entries[1].arrec.empty() && entries[2].arrec.empty())
+            if (none(groups_[size_t(p)], c))
                 continue;
             headerRow(table_, line(), 4, purposes[p].heading);
             Sums purpose;
-            for (int g = 0; g < 3; ++g) {
-                if (entries[g].arrec.empty())
+            for (int g = c * 3; g < c * 3 + 3; ++g) {
+                const StandGroup& entry = groups_[size_t(p)][size_t(g)];
+                if (entry.records.empty())
                     continue;
-                const Sums group = sumOf(entries[g]);
-                figures(farmName(g), group);
+                const Sums group = sumOf(entry);
+                figures(entry.farm, group);
                 purpose += group;
             }
             figures("Итого:", purpose);
             category += purpose;
         }
-        figures(purposeName(c) + " всего", category);
+        figures(groups_[0][size_t(c * 3)].purpose + " всего", category);
         return category;
     }
 
@@ -291,9 +270,9 @@ public:
         for (int p = 0; p < 4; ++p) {
             headerRow(table_, line(), 4, purposes[p].heading);
             Sums purpose;
-            for (int g = 0; g < 3; ++g) {
-                const Sums group = sumOf(lists_[size_t(24 + p * 3 + g)]);
-                figures(farmName(g), group);
+            for (int g = 9; g < 12; ++g) {
+                const Sums group = sumOf(groups_[size_t(p)][size_t(g)]);
+                figures(groups_[size_t(p)][size_t(g)].farm, group);
                 purpose += group;
             }
             figures("Итого", purpose);
@@ -304,9 +283,15 @@ public:
     }
 
 private:
-    Sums sumOf(const TForestList& list) const {
+    /// Whether a purpose has no cuttings in category `c`.
+    static bool none(const std::vector<StandGroup>& groups, int c) {
+        const auto own = std::span(groups).subspan(size_t(c * 3), 3);
+        return std::ranges::all_of(own, [](const StandGroup& group) { return group.records.empty(); });
+    }
+
+    Sums sumOf(const StandGroup& list) const {
         Sums sums;
-        for (const int record : list.arrec) {
+        for (const int record : list.records) {
             // A value that is no number adds nothing.
             sums.area += TryStrToFloat(grid_.text(record, 4)).value_or(0);
             sums.root += TryStrToFloat(grid_.text(record, 5)).value_or(0);
@@ -333,8 +318,8 @@ private:
 
     const Table& grid_;
     docx::Table table_;
-    std::vector<TForestList> lists_;
-    int u_ = 0; ///< the last line written
+    std::vector<std::vector<StandGroup>> groups_; ///< by purpose
+    int u_ = 0;                                   ///< the last line written
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/fire_classes.h"
 #include "plan/xml/forestry/locations.h"
+#include "plan/xml/forestry/measures.h"
 #include "plan/xml/forestry/plain_tables.h"
 
 #include <algorithm>
@@ -31,23 +32,40 @@ struct GroupedReader {
 constexpr GroupedReader groupedReaders[] = {
     {"stATR", ReadAverageTaxationRates},
     {"stObjectsForestType", ReadLocationObject},
-    {"stPrevention", ReadPrevention},
-    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
-    {"stReforestationPlan", ReadReforestationPlan},
-    {"stAreaForestCare", ReadAreaForestCare},
     {"stForestUser", ReadForestUser, true},
 };
 
-/// The tables that their writers declare as a grouping, read back by the same declaration.
+/// From 4.6 the reforestation plan's average annual volumes follow its totals, by the columns of its methods in a
+/// table of their own.
+void readPlanAverageVolumes(ImportContext& context, TComplexControl& control, XmlNode element) {
+    TComplexControl* averages =
+        control.document().ControlByXSDPath(context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
+    Table* annual = averages ? averages->table() : nullptr;
+    if (!annual || context.ImportVersion < QLatin1String("4.6"))
+        return;
+    std::vector<Row> given;
+    if (const XmlNode volumes = childByLocalName(rowContainer(element), "averageAnnualVolumes"))
+        PlaceReader(*annual, writerPlaces(*annual, reforestationGroups.flat.subspan(1), {}, context.ImportVersion))
+            .read(volumes, given.emplace_back(annual->columnCount()));
+    annual->setRows(std::move(given));
+}
+
+/// The tables that their writers declare as a grouping, read back by the same declaration; `more` reads what the
+/// section holds beside its grouping.
 struct GroupedStyle {
     const char* style;
     const Grouping* spec;
+    void (*more)(ImportContext& context, TComplexControl& control, XmlNode element) = nullptr;
 };
 constexpr GroupedStyle groupedStyles[] = {
     {"stDSP", &distributionGroups},
     {"stCharacteristicFireClasses", &fireClassGroups},
     {"stVolumeCuttingsWood", &volumeCuttingsGroups},
     {"stLocationCuttings", &locationCuttingsGroups},
+    {"stPrevention", &preventionGroups},
+    {"stSanitaryRecreationalMeasures", &sanitaryGroups},
+    {"stAreaForestCare", &careGroups},
+    {"stReforestationPlan", &reforestationGroups, readPlanAverageVolumes},
 };
 
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
@@ -368,8 +386,12 @@ bool readByWriter(SectionRead& at) {
         return grouped->read(context, control, element);
     const auto declared =
         std::ranges::find_if(groupedStyles, [&](const GroupedStyle& one) { return EqualText(style, one.style); });
-    if (declared != std::end(groupedStyles) && control.type_ == ctGrid)
-        return readGrouping(context, control, element, *declared->spec);
+    if (declared != std::end(groupedStyles) && control.type_ == ctGrid) {
+        const bool read = readGrouping(context, control, element, *declared->spec);
+        if (declared->more)
+            declared->more(context, control, element);
+        return read;
+    }
     if (EqualText(style, "stChoice") && control.type_ == ctChoice)
         return ReadPartner(control, element);
     if (EqualText(style, "stContent") && control.type_ == ctGrid)

@@ -74,18 +74,23 @@ QStringList rowPictures(PrintRun& run, XmlNode block) {
     return files;
 }
 
+// The paragraphs of a block of texts that the form writes as rows (the introduction, "comments"), in order.
+QStringList rowTexts(XmlNode block) {
+    QStringList texts;
+    for (XmlNode row : block.children())
+        if (named(row, "row"))
+            for (XmlNode text : row.children())
+                if (named(text, "text"))
+                    texts << text.text();
+    return texts;
+}
+
 // Every paragraph of the introduction, in order, after its pictures.
 void printIntroduction(PrintRun& run, XmlNode introduction) {
     std::optional<docx::Bookmark> mark = run.word.findBookmark("Введение1");
     if (!mark)
         return;
-    QStringList paragraphs;
-    for (XmlNode row : introduction.children())
-        if (named(row, "row"))
-            for (XmlNode text : row.children())
-                if (named(text, "text"))
-                    paragraphs << text.text();
-    if (!paragraphs.isEmpty())
+    if (const QStringList paragraphs = rowTexts(introduction); !paragraphs.isEmpty())
         mark->setText(paragraphs.join("\r\n"));
     const QStringList pictures = rowPictures(run, introduction);
     for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture)
@@ -119,13 +124,6 @@ void PrintPreamble(PrintRun& run) {
         if (table->rowCount() > 1)
             table->deleteRow(1);
     }
-}
-
-XmlNode childByLocal(XmlNode parent, const char* name) {
-    for (XmlNode child : parent.children())
-        if (named(child, name))
-            return child;
-    return {};
 }
 
 // The kinds of person that a partner's writer chooses among, with the words that head their text.
@@ -224,12 +222,7 @@ QString signerValue(XmlNode signer, const TGridRecord& column, const std::vector
         return {};
     if (node.hasAttr("name"))
         return node.attr("name");
-    if (forest::hasElementChildren(node))
-        return {};
-    if (column.type_ == TControlType::ctDateEdit)
-        return FormatXMLDate(node.text());
-    const QString text = node.text();
-    return column.type_ == TControlType::ctButtonEdit ? CodeName(text).nameOrText() : text;
+    return forest::hasElementChildren(node) ? QString() : cellText(node, column);
 }
 
 /// `title` heads the table; by default that of the developer's signer in the form.
@@ -265,7 +258,7 @@ void PrintSignerDataTable(PrintRun& run, XmlNode signer, const QString& title = 
 // Who made the project. The older formats give its signer alone, as the developer itself; the newer ones the
 // developer (or a list of them) and its signer.
 void printDeveloper(PrintRun& run, XmlNode developer) {
-    if (childByLocal(developer, "employee")) {
+    if (forest::childByLocalName(developer, "employee")) {
         PrintSignerDataTable(run, developer);
         return;
     }
@@ -276,7 +269,7 @@ void printDeveloper(PrintRun& run, XmlNode developer) {
                 rows.push_back(std::move(row));
         } else if (named(part, "partnerList")) {
             for (XmlNode row : part.children())
-                if (const XmlNode partner = childByLocal(row, "partner"))
+                if (const XmlNode partner = forest::childByLocalName(row, "partner"))
                     rows.emplace_back("Разработчик", personText("Физическое лицо", partner));
         }
     }
@@ -348,17 +341,6 @@ const std::pair<const char*, const char*> generalRows[] = {
     {"yearForestManagement", "Год последнего лесоустройства"},
 };
 
-// The paragraphs of a block of texts that the form writes as rows ("comments"), a line each.
-QString rowTexts(XmlNode block) {
-    QStringList texts;
-    for (XmlNode row : block.children())
-        if (named(row, "row"))
-            for (XmlNode text : row.children())
-                if (named(text, "text"))
-                    texts << text.text();
-    return texts.join('\n');
-}
-
 void printGeneralChild(PrintRun& run, docx::Table& table, XmlNode child, XmlNode& userSigner) {
     for (const auto& [element, label] : generalRows)
         if (named(child, element)) {
@@ -389,7 +371,7 @@ void printGeneralChild(PrintRun& run, docx::Table& table, XmlNode child, XmlNode
         const XmlNode writer = writerNode(run, child);
         const TComplexControl* control = writer ? run.form.ControlByXSDPath(writer.attr("Source")) : nullptr;
         addRow(table, control && !control->Caption.isEmpty() ? control->Caption : QString("Примечания"),
-               rowTexts(child));
+               rowTexts(child).join('\n'));
         const QStringList pictures = rowPictures(run, child);
         for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture)
             table.cell(table.rowCount(), 2).addPicture(*picture);

@@ -158,22 +158,7 @@ public:
                     ++totalRow;
                     break;
                 }
-        // The figures of the whole plot follow those by the outer groups under a heading of their own, lest they read
-        // as the last group's repeated.
-        const bool plotBlocks = holdsPlotBlocks(kind_, element);
-        bool headed = false;
-        for (XmlNode child : element.children()) {
-            const int level = levelOf(kind_, child, 0);
-            if (level < 0)
-                continue;
-            if (plotBlocks && level > 0 && !headed) {
-                headed = true;
-                groupHeading(++row_, "По лесному участку в целом");
-            }
-            for (XmlNode row : child.children())
-                if (named(row, "row"))
-                    renderRow(row, level);
-        }
+        renderLevels(element, 0, holdsPlotBlocks(kind_, element));
     }
 
 private:
@@ -204,12 +189,23 @@ private:
         return -1;
     }
 
-    void renderLevels(XmlNode element, int from) {
-        for (XmlNode child : element.children())
-            if (const int level = levelOf(kind_, child, from); level >= 0)
-                for (XmlNode row : child.children())
-                    if (named(row, "row"))
-                        renderRow(row, level);
+    // The rows of the levels from `from` on below the element. Where the table holds `plotBlocks`, the figures of the
+    // whole plot follow those by the outer groups under a heading of their own, lest they read as the last group's
+    // repeated.
+    void renderLevels(XmlNode element, int from, bool plotBlocks = false) {
+        bool headed = false;
+        for (XmlNode child : element.children()) {
+            const int level = levelOf(kind_, child, from);
+            if (level < 0)
+                continue;
+            if (plotBlocks && level > 0 && !headed) {
+                headed = true;
+                groupHeading(++row_, "По лесному участку в целом");
+            }
+            for (XmlNode row : child.children())
+                if (named(row, "row"))
+                    renderRow(row, level);
+        }
     }
 
     QString labelOf(XmlNode row, const Level& level) const {

@@ -62,10 +62,8 @@ bool namesSubforestry(const forest::LocalPath& place) {
 
 // The columns of the grid that the table prints, each with its place in the section's rows.
 std::vector<Column> printedColumns(const PrintRun& run, const TComplexControl& control, XmlNode section) {
-    const QString sectionName = LocalName(section.name());
-    const bool objects = sectionName.compare("locationObject", Qt::CaseInsensitive) == 0 ||
-                         sectionName.compare("locationCapitalObject", Qt::CaseInsensitive) == 0 ||
-                         sectionName.compare("locationNonCapitalObject", Qt::CaseInsensitive) == 0;
+    const bool objects = named(section, "locationObject") || named(section, "locationCapitalObject") ||
+                         named(section, "locationNonCapitalObject");
     // The fire classes' writer runs a column table of its own, which alone says where the second fifth class of 4.1
     // and 4.2 lies and which columns a version has.
     const bool fireClasses = named(section, "characteristicFireClasses");
@@ -117,16 +115,6 @@ bool isLocation(const Column& column) {
             (record.subtype == ColumnPicker::Grid || record.subtype == ColumnPicker::PopupGrid));
 }
 
-QString valueOf(XmlNode element, const TGridRecord& column) {
-    if (column.type_ == TControlType::ctDateEdit)
-        return FormatXMLDate(element.text());
-    // A picked classifier value, or a text typed into a picker column; a location of parts goes by LocationText().
-    if (column.type_ == TControlType::ctButtonEdit) {
-        return CodeName(element.text()).nameOrText();
-    }
-    return element.text();
-}
-
 bool startsWithText(XmlNode element) {
     const pugi::xml_node first = element.raw().first_child();
     return first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata);
@@ -173,7 +161,7 @@ QString GridCellText(XmlNode row, const Column& column) {
     if (element.hasAttr("name"))
         return element.attr("name");
     if (startsWithText(element))
-        return valueOf(element, *column.record);
+        return cellText(element, *column.record);
     if (element.firstChild() && isLocation(column))
         return LocationText(element);
     return {};
@@ -263,6 +251,15 @@ Rows findRows(const PrintRun& run, XmlNode section) {
 }
 
 } // namespace
+
+QString cellText(XmlNode element, const TGridRecord& column) {
+    if (column.type_ == TControlType::ctDateEdit)
+        return FormatXMLDate(element.text());
+    // A picked classifier value, or a text typed into a picker column; a location of parts goes by LocationText().
+    if (column.type_ == TControlType::ctButtonEdit)
+        return CodeName(element.text()).nameOrText();
+    return element.text();
+}
 
 docx::Table addViewTable(const docx::Bookmark& mark, int rows, int columns) {
     docx::Table table = mark.range().addTable(rows, columns);
@@ -677,13 +674,7 @@ void PrintForestUse(PrintRun& run) {
             continue;
         any = true;
         for (int index = 0; index < static_cast<int>(std::size(forest::ForestUseKinds)); ++index) {
-            XmlNode kind;
-            for (XmlNode child : forestUse.children())
-                if (LocalName(child.name()) == QLatin1String(forest::ForestUseKinds[index])) {
-                    kind = child;
-                    break;
-                }
-            if (kind)
+            if (const XmlNode kind = forest::childByLocalName(forestUse, forest::ForestUseKinds[index]))
                 printTableSections(run, kind);
             else
                 removeUseKind(run, captions, index);

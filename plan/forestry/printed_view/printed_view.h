@@ -15,6 +15,7 @@ namespace kivo {
 class Document;
 class TComplexControl;
 class TgxProgress;
+struct TGridRecord;
 class Ui;
 
 namespace forest_print {
@@ -62,6 +63,8 @@ void PrintGridTable(PrintRun& run, XmlNode section, const QString& formPath, con
 /// The eight grouped tables of the new layout; false when the section is none of them.
 bool printGroupedTable(PrintRun& run, XmlNode section, const QString& formPath, const QString& bookmark);
 
+/// The text of a grid's cell in the file, as its column shows it: a date as "DD.MM.YYYY", a picked value by its name.
+QString cellText(XmlNode element, const TGridRecord& column);
 /// Forestry, subforestry, tract, quarter, taxation units and cutting area of a location element, a line each.
 QString LocationText(XmlNode location);
 /// The same in one line, parted by commas.

@@ -356,8 +356,10 @@ const TableSpec* reportRows(const QString& style, const TComplexControl& control
     return nullptr;
 }
 
-TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme, const char* section) {
-    Records records(context, document, section);
+/// The schemes of the objects and of the harvesting areas, into the section of the element's name: place, scale and
+/// the scheme's file.
+TComplexControl* readScheme(ImportContext& context, Document& document, XmlNode scheme) {
+    Records records(context, document, hasLocalName(scheme, "schemeObject") ? "schemeObject" : "schemeHarvestingWood");
     if (!records)
         return nullptr;
     const PlaceCells place(document, records.table());
@@ -389,19 +391,6 @@ struct PartReader {
     TComplexControl* (*read)(ImportContext& context, Document& document, XmlNode element);
 };
 
-TComplexControl* harvestingWood(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::HarvestingWood);
-}
-TComplexControl* harvestingObject(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::HarvestingObject);
-}
-TComplexControl* otherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::OtherUsageTypes);
-}
-TComplexControl* otherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    return readTable(context, document, table, DeclarationTable::OtherUsageObjects);
-}
-
 /// The coordinate columns: by the names that other descriptions give them, else by the element's own name.
 struct CoordCell {
     const char* element;
@@ -413,6 +402,7 @@ constexpr CoordCell coordCells[] = {
     {"latitude", "coordTable/Y"},
 };
 
+/// The coordinates of "locationInformation": each point of each object a record, the objects apart by an empty one.
 TComplexControl* coordTable(ImportContext& context, Document& document, XmlNode locationInformation) {
     Records records(context, document, "coordTable");
     if (!records)
@@ -473,17 +463,10 @@ TComplexControl* attachments(ImportContext& context, Document& document, XmlNode
     return records.store();
 }
 
-TComplexControl* schemeObject(ImportContext& context, Document& document, XmlNode scheme) {
-    return readScheme(context, document, scheme, "schemeObject");
-}
-TComplexControl* schemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme) {
-    return readScheme(context, document, scheme, "schemeHarvestingWood");
-}
-
 /// The parts beside the four tables, which go by `declarationTables`.
 constexpr PartReader partReaders[] = {
-    {"schemeHarvestingWood", schemeHarvestingWood},
-    {"schemeObject", schemeObject},
+    {"schemeHarvestingWood", readScheme},
+    {"schemeObject", readScheme},
     {"locationInformation", coordTable},
     {"attachments", attachments},
 };
@@ -633,29 +616,8 @@ std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Docu
     return filled;
 }
 
-void ReadHarvestingWood(ImportContext& context, Document& document, XmlNode table) {
-    harvestingWood(context, document, table);
-}
-void ReadHarvestingObject(ImportContext& context, Document& document, XmlNode table) {
-    harvestingObject(context, document, table);
-}
-void ReadOtherUsageTypes(ImportContext& context, Document& document, XmlNode table) {
-    otherUsageTypes(context, document, table);
-}
-void ReadOtherUsageObjects(ImportContext& context, Document& document, XmlNode table) {
-    otherUsageObjects(context, document, table);
-}
-void ReadCoordTable(ImportContext& context, Document& document, XmlNode locationInformation) {
-    coordTable(context, document, locationInformation);
-}
 void ReadAttachments(ImportContext& context, Document& document, XmlNode attachments) {
     forest::attachments(context, document, attachments);
-}
-void ReadSchemeObject(ImportContext& context, Document& document, XmlNode scheme) {
-    schemeObject(context, document, scheme);
-}
-void ReadSchemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme) {
-    schemeHarvestingWood(context, document, scheme);
 }
 
 } // namespace kivo::forest

@@ -22,24 +22,13 @@ namespace kivo::forest {
 /// sections that got records.
 std::vector<TComplexControl*> ReadForestDeclaration(ImportContext& context, Document& document, XmlNode root);
 
-/// The four tables, one "row" a record, numbered 1, 2, 3 in file order.
-void ReadHarvestingWood(ImportContext& context, Document& document, XmlNode table);
-void ReadHarvestingObject(ImportContext& context, Document& document, XmlNode table);
-void ReadOtherUsageTypes(ImportContext& context, Document& document, XmlNode table);
-void ReadOtherUsageObjects(ImportContext& context, Document& document, XmlNode table);
-
 /// A report's own table (the usage report's three, a report's lines), read back by the rows that write it. Returns
 /// false when the style is none of them.
 bool readReportTable(ImportContext& context, Document& document, TComplexControl& control, const QString& style,
                      XmlNode element, bool& filled);
 
-/// The coordinates of "locationInformation": each point of each object a record, the objects apart by an empty one.
-void ReadCoordTable(ImportContext& context, Document& document, XmlNode locationInformation);
 /// The attached files, a record each, their names as full paths of the files found beside the imported file.
 void ReadAttachments(ImportContext& context, Document& document, XmlNode attachments);
-/// The schemes of the objects and of the harvesting areas: place, scale and the scheme's file.
-void ReadSchemeObject(ImportContext& context, Document& document, XmlNode scheme);
-void ReadSchemeHarvestingWood(ImportContext& context, Document& document, XmlNode scheme);
 
 /// A file that the imported file names: its full path beside the file, else in its folder "files", by its `name`, then
 /// by the name under which a package stores it (`stored`, the agency's id and extension); nothing, with a message, for

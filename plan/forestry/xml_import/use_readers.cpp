@@ -5,6 +5,9 @@
 #include "plan/forestry/xml_import/section_readers.h"
 #include "plan/xml/forestry/grouping.h"
 #include "plan/xml/forestry/locations.h"
+#include "plan/xml/forestry/plain_tables.h"
+
+#include <cstring>
 
 // The readers of a project's forest use that group their rows by hand: the forest user and the objects of forest
 // infrastructure.
@@ -104,18 +107,22 @@ struct ObjectColumns {
     std::vector<Plain> flatValues, placeValues;
 };
 
-/// The records of one group of objects (existing 0, projected 1) of the newer layout: a record a place of an object,
-/// with the type that the group and the kind of infrastructure give.
-void readObjectGroup(const ObjectColumns& columns, XmlNode group, int existingOrProjected, std::vector<Row>& records) {
-    static const char* const types[] = {"Существующий объект лесной инфраструктуры",
-                                        "Существующий объект, не связанный с созданием лесной инфраструктуры",
-                                        "Проектируемый объект лесной инфраструктуры",
-                                        "Проектируемый объект, не связанный с созданием лесной инфраструктуры"};
+/// The object type that the writer puts into the group and the kind of infrastructure below it; null for any other
+/// pair.
+const char* objectType(XmlNode group, XmlNode kind) {
+    const auto local = [](const char* name) { return std::strchr(name, ':') + 1; };
+    for (const ObjectGroup& candidate : objectGroups())
+        if (hasLocalName(group, local(candidate.element)) && hasLocalName(kind, local(candidate.kind)))
+            return candidate.type;
+    return nullptr;
+}
+
+/// The records of one group of objects of the newer layout (none for any other element): a record a place of an
+/// object, with the type that the group and the kind of infrastructure give.
+void readObjectGroup(const ObjectColumns& columns, XmlNode group, std::vector<Row>& records) {
     for (XmlNode kind = group.firstChild(); kind; kind = kind.nextSibling()) {
-        const int nonforest = hasLocalName(kind, "forestInfrastructure")      ? 0
-                              : hasLocalName(kind, "nonforestInfrastructure") ? 1
-                                                                              : -1;
-        if (nonforest < 0)
+        const char* type = objectType(group, kind);
+        if (!type)
             continue;
         for (const XmlNode& objectRow : rowsOf(kind, "row")) {
             QString current;
@@ -128,7 +135,7 @@ void readObjectGroup(const ObjectColumns& columns, XmlNode group, int existingOr
                 else if (hasLocalName(part, "locationInfo"))
                     for (const XmlNode& place : rowsOf(part, "row")) {
                         Row& cells = records.emplace_back(columns.table.columnCount());
-                        putCell(cells, columns.type, QString::fromUtf8(types[2 * existingOrProjected + nonforest]));
+                        putCell(cells, columns.type, QString::fromUtf8(type));
                         putCell(cells, columns.object, current);
                         for (XmlNode cell = place.firstChild(); cell; cell = cell.nextSibling())
                             columns.read(cells, cell, columns.placeValues);
@@ -149,19 +156,15 @@ bool ReadLocationObject(ImportContext& context, TComplexControl& control, XmlNod
     std::vector<Row> records;
     const XmlNode container = rowContainer(element);
     for (XmlNode child = container.firstChild(); child; child = child.nextSibling()) {
-        const QString name = child.localName();
-        if (EqualText(name, "row")) {
+        if (hasLocalName(child, "row")) {
             Row& cells = records.emplace_back(table->columnCount());
             for (XmlNode cell = child.firstChild(); cell; cell = cell.nextSibling())
                 if (hasLocalName(cell, "object"))
                     putCell(cells, columns.object, classifierOf(cell));
                 else
                     columns.read(cells, cell, columns.flatValues);
-        } else if (const int group = EqualText(name, "existingObjects")    ? 0
-                                     : EqualText(name, "projectedObjects") ? 1
-                                                                           : -1;
-                   group >= 0) {
-            readObjectGroup(columns, child, group, records);
+        } else {
+            readObjectGroup(columns, child, records);
         }
     }
     const bool any = !records.empty();

@@ -245,29 +245,12 @@ bool madeAnewBeside(const ReadMarks& marks, XmlNode element) {
 bool madeAnewBelow(XmlNode element) {
     const char* own = localNameOf(element);
     // Asked of every element of a large file: each name that can be such is told by its first letter.
-    const char* such = nullptr;
-    switch (*own | 0x20) {
-    case 'a':
-        such = "amount";
-        break;
-    case 'd':
-        such = "description";
-        break;
-    case 'p':
-        such = "percent";
-        break;
-    case 'r':
-        such = "resources";
-        break;
-    case 'v':
-        such = "volumes";
-        break;
-    default:
-        return false;
-    }
+    static const char* const names[] = {"amount", "description", "percent", "resources", "volumes"};
+    const auto candidate = std::ranges::find(names, *own | 0x20, [](const char* name) { return *name; });
     // The element's own name first: the parent's is asked only of those that can be such.
-    if (!sameName(own, such))
+    if (candidate == std::end(names) || !sameName(own, *candidate))
         return false;
+    const char* such = *candidate;
     const XmlNode parent = element.parent();
     if (*such == 'd')
         return hasLocalName(parent, "content");
@@ -313,8 +296,6 @@ QString localPathOf(XmlNode element) {
     return steps.join('/');
 }
 
-/// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
-/// that all was read.
 /// What the user calls a part of a forest document that holds no section of the form itself.
 QString partCaption(const QString& part) {
     static const std::pair<const char*, const char*> parts[] = {
@@ -484,6 +465,8 @@ private:
     Pending pending_;
 };
 
+/// One message of what the file held and the form did not take, by the captions of the sections and their counts, or
+/// that all was read.
 QString unreadReport(const Document& document, const QString& rootPath, const ReadMarks& marks, XmlNode root,
                      const LayoutWalk& walk, QStringList& notRead) {
     UnreadCount counter(document, rootPath, marks, walk, notRead, root);

@@ -36,10 +36,7 @@ void WriteContractFgis(TObjXML& run, XmlNode node, XmlNode out) {
     for (int row = 0; row < table.rowCount(); ++row) {
         textElement(out, "comR:type", CodeName(table.text(row, "type")).code());
         textElement(out, "comR:number", table.text(row, "number"));
-        const int dateColumn = table.column("date");
-        if (const QString date = table.text(row, dateColumn); !date.isEmpty())
-            out.addChild("comR:date",
-                         xsdDate(run, date, table.source + ": " + table.table->column(dateColumn).XSDPath));
+        xsdDateElement(table, row, table.column("date"), out, "comR:date");
         textElement(out, "comR:registrationNumber", table.text(row, "registrationNumber"));
     }
 }

@@ -43,20 +43,18 @@ std::vector<QStringList> recordsOf(const QString& cell) {
     return records;
 }
 
-QString valueAt(const QStringList& values, int index) {
-    return values.value(index);
-}
-
 /// The id of "id=name", only when the value has "=".
 void idElement(XmlNode parent, const char* name, const QString& value) {
     if (const CodeName coded(value); coded.paired())
         parent.addChild(name, coded.code());
 }
 
+/// The four stocks of a tree, of a storey and of a cutting, in the order in which they are written.
+const char* const stockNames[] = {"stockOnHectare", "stock", "stockForTree", "volume"};
+
 void stockElements(XmlNode parent, const QStringList& values, int first) {
-    const char* names[] = {"stockOnHectare", "stock", "stockForTree", "volume"};
     for (int index = 0; index < 4; ++index)
-        parent.addChild(names[index], valueAt(values, first + index));
+        parent.addChild(stockNames[index], values.value(first + index));
 }
 
 void writeStoreys(XmlNode out, const QString& cell) {
@@ -66,29 +64,29 @@ void writeStoreys(XmlNode out, const QString& cell) {
     QString composition, storey;
     bool opened = false;
     for (const QStringList& record : recordsOf(cell)) {
-        if (!opened || !EqualText(valueAt(record, 0), composition) || !EqualText(valueAt(record, 1), storey)) {
+        if (!opened || !EqualText(record.value(0), composition) || !EqualText(record.value(1), storey)) {
             opened = true;
-            composition = valueAt(record, 0);
-            storey = valueAt(record, 1);
+            composition = record.value(0);
+            storey = record.value(1);
             const XmlNode info = out.addChild("treeStoreyInfo");
             info.addChild("compositionForestPlantation", composition);
             idElement(info, "treeStorey", storey);
-            info.addChild("treeStoreyHeight", valueAt(record, 2));
-            idElement(info, "completeness", valueAt(record, 3));
+            info.addChild("treeStoreyHeight", record.value(2));
+            idElement(info, "completeness", record.value(3));
             stockElements(info.addChild("treeStoreyResources"), record, 4);
             species = info.addChild("treesInfo");
         }
         const XmlNode tree = species.addChild("treeInfo");
-        idElement(tree.addChild("tree"), "tree", valueAt(record, 8));
-        tree.addChild("age", valueAt(record, 9));
-        tree.addChild("height", valueAt(record, 10));
-        tree.addChild("diameter", valueAt(record, 11));
+        idElement(tree.addChild("tree"), "tree", record.value(8));
+        tree.addChild("age", record.value(9));
+        tree.addChild("height", record.value(10));
+        tree.addChild("diameter", record.value(11));
         const XmlNode marketability = tree.addChild("marketabilityClass");
-        if (const CodeName marketabilityClass(valueAt(record, 12)); marketabilityClass.paired())
+        if (const CodeName marketabilityClass(record.value(12)); marketabilityClass.paired())
             marketability.setText(marketabilityClass.code());
         stockElements(tree.addChild("TreeResources"), record, 13);
-        tree.addChild("volumeWoodCommodity", valueAt(record, 17));
-        tree.addChild("volumeFuelWood", valueAt(record, 18));
+        tree.addChild("volumeWoodCommodity", record.value(17));
+        tree.addChild("volumeFuelWood", record.value(18));
     }
 }
 
@@ -97,10 +95,10 @@ void writePlantings(const SectionTable& table, int row, XmlNode out) {
     if (const QString cell = table.text(row, "/taxationDescription/additionalPlantings/one"); cell.contains(';')) {
         const QStringList values = recordsOf(cell).front();
         one.addChild("One", "1");
-        const char* names[] = {"undergrowth", "undergrowthAge", "undergrowthHeight", "undergrowthCount"};
-        for (int index = 0; index < 4; ++index)
-            one.addChild(names[index], valueAt(values, index));
-        one.addChild("undergrowthSquare", valueAt(values, 4));
+        const char* names[] = {"undergrowth", "undergrowthAge", "undergrowthHeight", "undergrowthCount",
+                               "undergrowthSquare"};
+        for (int index = 0; index < 5; ++index)
+            one.addChild(names[index], values.value(index));
     }
     const XmlNode two = out.addChild("two");
     if (const CodeName land(table.text(row, "taxationDescription/additionalPlantings/two/landTwo")); land.paired()) {
@@ -111,9 +109,9 @@ void writePlantings(const SectionTable& table, int row, XmlNode out) {
     if (const QString cell = table.text(row, "/taxationDescription/additionalPlantings/three"); cell.contains(';')) {
         const QStringList values = recordsOf(cell).front();
         three.addChild("Three", "3");
-        idElement(three, "relief", valueAt(values, 0));
-        idElement(three, "reliefSlope", valueAt(values, 1));
-        textElement(three, "reliefDirection", valueAt(values, 2));
+        idElement(three, "relief", values.value(0));
+        idElement(three, "reliefSlope", values.value(1));
+        textElement(three, "reliefDirection", values.value(2));
     }
     const XmlNode four = out.addChild("four");
     if (const CodeName land(table.text(row, "taxationDescription/additionalPlantings/four/landFour")); land.paired()) {
@@ -179,7 +177,6 @@ void WriteTaxationDescriptionsFgis(TObjXML& run, XmlNode node, XmlNode out) {
     if (!table)
         return;
     const XmlNode totals = out.addChild("CuttingResources");
-    const char* stockNames[] = {"stockOnHectare", "stock", "stockForTree", "volume"};
     double sums[4] = {0, 0, 0, 0};
     for (int row = 0; row < table.rowCount(); ++row) {
         const XmlNode description = out.addChild("taxationDescription");

@@ -82,14 +82,15 @@ constexpr Column otherUsageObjects[] = {
 
 } // namespace
 
+const TableSpec harvestingWoodRows{rowsOnly, harvestingWood, "row", {}, harvestingPlace};
+const TableSpec harvestingObjectRows{rowsOnly, harvestingObject, "row", {}, headerPlace};
+const TableSpec otherUsageTypesRows{rowsOnly, otherUsageTypes, "row", {}, headerPlace};
+const TableSpec otherUsageObjectsRows{rowsOnly, otherUsageObjects, "row", {}, headerPlace};
+
 const TableSpec& declarationTable(DeclarationTable table) {
-    static const TableSpec specs[] = {
-        {rowsOnly, harvestingWood, "row", {}, harvestingPlace},
-        {rowsOnly, harvestingObject, "row", {}, headerPlace},
-        {rowsOnly, otherUsageTypes, "row", {}, headerPlace},
-        {rowsOnly, otherUsageObjects, "row", {}, headerPlace},
-    };
-    return specs[int(table)];
+    static const TableSpec* const specs[] = {&harvestingWoodRows, &harvestingObjectRows, &otherUsageTypesRows,
+                                             &otherUsageObjectsRows};
+    return *specs[int(table)];
 }
 
 const char* declarationTablePath(DeclarationTable table) {
@@ -112,21 +113,9 @@ const char* declarationTableTitle(DeclarationTable table) {
     return titles[int(table)];
 }
 
-void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out) {
-    writeTable(run, node, out, declarationTable(DeclarationTable::HarvestingWood));
-}
-
-void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out) {
-    writeTable(run, node, out, declarationTable(DeclarationTable::HarvestingObject));
-}
-
-void WriteOtherUsageTypes(TObjXML& run, XmlNode node, XmlNode out) {
-    writeTable(run, node, out, declarationTable(DeclarationTable::OtherUsageTypes));
-}
-
 void WriteOtherUsageObjects(TObjXML& run, XmlNode node, XmlNode out) {
     if (run.document.settings.checkOther)
-        writeTable(run, node, out, declarationTable(DeclarationTable::OtherUsageObjects));
+        writeTable(run, node, out, otherUsageObjectsRows);
 }
 
 } // namespace kivo::forest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/xml/engine/run.h"
+#include "plan/xml/forestry/plain_tables.h"
 
 #include <array>
 
@@ -9,8 +10,6 @@
 // walks as well.
 
 namespace kivo::forest {
-
-struct TableSpec;
 
 /// The declaration's tables, in the order of the document.
 enum class DeclarationTable { HarvestingWood, HarvestingObject, OtherUsageTypes, OtherUsageObjects };
@@ -26,12 +25,13 @@ const char* declarationTableElement(DeclarationTable table);
 /// Its title where the user picks a table to copy from.
 const char* declarationTableTitle(DeclarationTable table);
 
+extern const TableSpec harvestingWoodRows, harvestingObjectRows, otherUsageTypesRows, otherUsageObjectsRows;
 /// "stHarvestingWood"; also a usage report's table under "forestUsageReport".
-void WriteHarvestingWood(TObjXML& run, XmlNode node, XmlNode out);
+inline constexpr SectionWriter WriteHarvestingWood = with<writeFlat, &harvestingWoodRows>;
 /// "stHarvestingObject".
-void WriteHarvestingObject(TObjXML& run, XmlNode node, XmlNode out);
+inline constexpr SectionWriter WriteHarvestingObject = with<writeFlat, &harvestingObjectRows>;
 /// "stotherUsageTypes".
-void WriteOtherUsageTypes(TObjXML& run, XmlNode node, XmlNode out);
+inline constexpr SectionWriter WriteOtherUsageTypes = with<writeFlat, &otherUsageTypesRows>;
 /// "stotherUsageObjects": only when the setting includes other objects.
 void WriteOtherUsageObjects(TObjXML& run, XmlNode node, XmlNode out);
 

@@ -8,12 +8,6 @@
 namespace kivo::forest {
 namespace {
 
-/// The element of a filled cell, the date converted.
-void dateElement(const SectionTable& table, int column, XmlNode parent, const QString& name) {
-    if (const QString text = table.text(0, column); !text.isEmpty())
-        parent.addChild(name, xsdDate(table.run, text, table.source + ": " + table.table->column(column).XSDPath));
-}
-
 /// A person's or an organisation's translated details: values closed by "#", the last by ";".
 class Parts {
 public:
@@ -32,10 +26,6 @@ private:
     QString rest_;
 };
 
-void addIfNotEmpty(XmlNode parent, const QString& name, const QString& text) {
-    textElement(parent, name, text);
-}
-
 void typedDocument(XmlNode parent, const QString& value) {
     const CodeName kind(value);
     if (kind.code().isEmpty())
@@ -49,7 +39,16 @@ void notaryName(XmlNode parent, Parts& parts) {
     const XmlNode name = parent.addChild("subj:notaryName");
     name.addChild("complex:last", parts.next());
     name.addChild("complex:first", parts.next());
-    addIfNotEmpty(name, "complex:middle", parts.next());
+    textElement(name, "complex:middle", parts.next());
+}
+
+/// The notarisation of a translation, the last of its details.
+void notarized(TObjXML& run, XmlNode out, Parts& parts, const QString& where) {
+    const XmlNode notarized = out.addChild("subj:translationNotarized");
+    if (const QString date = parts.next(); !date.isEmpty())
+        notarized.addChild("subj:notarizeDate", xsdDate(run, date, where));
+    notaryName(notarized, parts);
+    notarized.addChild("subj:notaryActionNum", parts.last());
 }
 
 void personTranslation(TObjXML& run, XmlNode out, const QString& text, const QString& where) {
@@ -57,21 +56,17 @@ void personTranslation(TObjXML& run, XmlNode out, const QString& text, const QSt
     const XmlNode name = out.addChild("subj:name");
     name.addChild("complex:last", parts.next());
     name.addChild("complex:first", parts.next());
-    addIfNotEmpty(name, "complex:middle", parts.next());
+    textElement(name, "complex:middle", parts.next());
     out.addChild("subj:birthPlace", parts.next());
     const XmlNode identity = out.addChild("subj:personDocumentIdentity");
     typedDocument(identity, parts.next());
-    addIfNotEmpty(identity, "doc:series", parts.next());
+    textElement(identity, "doc:series", parts.next());
     identity.addChild("doc:number", parts.next());
     identity.addChild("doc:issueName", parts.next());
     if (const QString date = parts.next(); !date.isEmpty())
         identity.addChild("doc:issueDate", xsdDate(run, date, where));
     identity.addChild("doc:issueCode", parts.next());
-    const XmlNode notarized = out.addChild("subj:translationNotarized");
-    if (const QString date = parts.next(); !date.isEmpty())
-        notarized.addChild("subj:notarizeDate", xsdDate(run, date, where));
-    notaryName(notarized, parts);
-    notarized.addChild("subj:notaryActionNum", parts.last());
+    notarized(run, out, parts, where);
 }
 
 void organisationTranslation(TObjXML& run, XmlNode out, const QString& text, const QString& where) {
@@ -79,11 +74,7 @@ void organisationTranslation(TObjXML& run, XmlNode out, const QString& text, con
     out.addChild("subj:fullName", parts.next());
     out.addChild("subj:regName", parts.next());
     out.addChild("subj:address").addChild("addr:Address", parts.next());
-    const XmlNode notarized = out.addChild("subj:translationNotarized");
-    if (const QString date = parts.next(); !date.isEmpty())
-        notarized.addChild("subj:notarizeDate", xsdDate(run, date, where));
-    notaryName(notarized, parts);
-    notarized.addChild("subj:notaryActionNum", parts.last());
+    notarized(run, out, parts, where);
 }
 
 /// The first row of the chosen alternative, its columns found among those of all alternatives.
@@ -100,7 +91,7 @@ public:
         textElement(parent, name, this->field(field));
     }
     void date(XmlNode parent, const QString& name, const QString& field) const {
-        dateElement(table_, table_.column("/" + kind_ + "/" + field), parent, name);
+        xsdDateElement(table_, 0, table_.column("/" + kind_ + "/" + field), parent, name);
     }
     void code(XmlNode parent, const QString& name, const QString& field) const {
         textElement(parent, name, CodeName(this->field(field)).code());
@@ -130,7 +121,7 @@ void writePerson(const Applicant& applicant, XmlNode out, int kind, const QStrin
     typedDocument(identity, applicant.cell(document + "typesIdentityDoc"));
     for (const char* field : {"series", "number", "issueName"})
         textElement(identity, QString("doc:") + field, applicant.cell(document + field));
-    dateElement(applicant.table(), applicant.table().column(document + "issueDate"), identity, "doc:issueDate");
+    xsdDateElement(applicant.table(), 0, applicant.table().column(document + "issueDate"), identity, "doc:issueDate");
     textElement(identity, "doc:issueCode", applicant.cell(document + "issueCode"));
     applicant.text(out, "subj:inn", "inn");
     if (kind == 1 || kind == 3)
@@ -194,6 +185,11 @@ QString xsdDate(TObjXML& run, const QString& text, const QString& where) {
     return Trim(text);
 }
 
+void xsdDateElement(const SectionTable& table, int row, int column, XmlNode parent, const QString& name) {
+    if (const QString text = table.text(row, column); !text.isEmpty())
+        parent.addChild(name, xsdDate(table.run, text, table.source + ": " + table.table->column(column).XSDPath));
+}
+
 const QStringList& applicantKinds() {
     static const QStringList kinds{
         "PrivatePerson",      "Businessman",         "ForeignPrivatePerson",    "ForeignBusinessman",
@@ -212,12 +208,7 @@ void WriteInspector(TObjXML& run, XmlNode node, XmlNode out) {
             textElement(name, QString("complex:") + part, table.text(row, part));
         for (const char* part : {"post", "basisAuthority", "number"})
             textElement(employee, QString("comR:") + part, table.text(row, part));
-        const auto date = [&](int column, XmlNode parent) {
-            if (const QString text = table.text(row, column); !text.isEmpty())
-                parent.addChild("comR:date",
-                                xsdDate(run, text, table.source + ": " + table.table->column(column).XSDPath));
-        };
-        date(table.column("employee/date"), employee);
+        xsdDateElement(table, row, table.column("employee/date"), employee, "comR:date");
         textElement(employee, "comR:phone", table.text(row, "phone"));
         if (dateColumn < 0) {
             for (const char* text : {"inspector/date", "representative/date", "signerData/date"})
@@ -226,7 +217,7 @@ void WriteInspector(TObjXML& run, XmlNode node, XmlNode out) {
             if (dateColumn < 0)
                 dateColumn = table.column("inspector/date");
         }
-        date(dateColumn, out);
+        xsdDateElement(table, row, dateColumn, out, "comR:date");
         textElement(out, "comR:organization", table.text(row, "organization"));
         textElement(out, "comR:registerNumber", table.text(row, "registerNumber"));
     }

@@ -118,8 +118,7 @@ Place reforestationPlace(TObjXML& run) {
     return place;
 }
 
-} // namespace
-
+/// The location of a declaration's or a reforestation project's objects, added to `row`; nothing for other documents.
 void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
     const KindProfile& kind = run.document.kind();
     if (forestryOf(kind).declaration) {
@@ -131,6 +130,8 @@ void WriteDeclarationLocation(TObjXML& run, XmlNode row) {
                    reforestationPlace(run), row.addChild("location"));
     }
 }
+
+} // namespace
 
 void WriteLocationInformation(TObjXML& run, XmlNode, XmlNode out) {
     const QString declared = "/forestDeclaration/coordTable";

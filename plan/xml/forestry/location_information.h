@@ -9,7 +9,5 @@ namespace kivo::forest {
 
 /// "stlocationInformation". Reads fixed tables, not the node's "Source".
 void WriteLocationInformation(TObjXML& run, XmlNode node, XmlNode out);
-/// The location of a declaration's or a reforestation project's objects, added to `row`; nothing for other documents.
-void WriteDeclarationLocation(TObjXML& run, XmlNode row);
 
 } // namespace kivo::forest

@@ -36,7 +36,6 @@ constexpr Column woodHarvestingColumns[] = {
     {"value", contains("row/value"), Value::Number},
     {"note", contains("row/note"), Value::Text, filled},
 };
-constexpr TableSpec woodHarvesting{rowsOnly, woodHarvestingColumns, "row", {}, harvestingPlace};
 
 constexpr Column notWoodHarvestingColumns[] = {
     {"usageType", contains("usageType"), Value::CodeName, filled},
@@ -46,7 +45,6 @@ constexpr Column notWoodHarvestingColumns[] = {
     {"unitType", contains("unitType"), Value::CodeName, filled},
     {"volume", contains("row/volume"), Value::Number},
 };
-constexpr TableSpec notWoodHarvesting{rowsOnly, notWoodHarvestingColumns, "row", {}, subforestryPlace};
 
 /// Where the cutting columns of a usage report's measure go, in a form that puts them there.
 constexpr auto cuttingPath = "row/cutting/";
@@ -117,6 +115,9 @@ constexpr TableSpec treeLines{rowsOnly, treeLineColumns, "row", {}, ratePlace, c
 
 } // namespace
 
+const TableSpec woodHarvestingRows{rowsOnly, woodHarvestingColumns, "row", {}, harvestingPlace};
+const TableSpec notWoodHarvestingRows{rowsOnly, notWoodHarvestingColumns, "row", {}, subforestryPlace};
+
 void WriteRateLines(TObjXML& run, XmlNode node, XmlNode out) {
     const QString source = node.attr("Source");
     const TableSpec* lines = rateLines(source);
@@ -141,19 +142,11 @@ const TableSpec* rateLines(const QString& source) {
     return kind->ratesByTree ? &treeLines : &plainLines;
 }
 
-void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
-    writeTable(run, node, out, woodHarvesting);
-}
-
-void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out) {
-    writeTable(run, node, out, notWoodHarvesting);
-}
-
 const TableSpec& usageReportTable(UsageReportTable table, const TComplexControl& control) {
     if (table == UsageReportTable::WoodHarvesting)
-        return woodHarvesting;
+        return woodHarvestingRows;
     if (table == UsageReportTable::NotWoodHarvesting)
-        return notWoodHarvesting;
+        return notWoodHarvestingRows;
     return GridColumnIndexByPathPart(control, cuttingPath) >= 0 ? measureInCutting : measureInRow;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/xml/engine/run.h"
+#include "plan/xml/forestry/plain_tables.h"
 
 // The tables of forest usage reports, and the lines of the reproduction, protection and fire-security reports that
 // the report-rate classifier completes.
@@ -11,8 +12,6 @@ class TComplexControl;
 
 namespace kivo::forest {
 
-struct TableSpec;
-
 /// The usage report's tables, whose rows the reader of declarations walks as well.
 enum class UsageReportTable { WoodHarvesting, NotWoodHarvesting, Measure };
 /// The rows of a table; the measures' follow the form: a form that puts a measure's cutting under "row/cutting/" gets
@@ -20,8 +19,9 @@ enum class UsageReportTable { WoodHarvesting, NotWoodHarvesting, Measure };
 const TableSpec& usageReportTable(UsageReportTable table, const TComplexControl& control);
 
 /// "stwoodHarvesting", "stnotWoodHarvesting", "stmeasure": the usage report's tables.
-void WriteWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out);
-void WriteNotWoodHarvesting(TObjXML& run, XmlNode node, XmlNode out);
+extern const TableSpec woodHarvestingRows, notWoodHarvestingRows;
+inline constexpr SectionWriter WriteWoodHarvesting = with<writeFlat, &woodHarvestingRows>;
+inline constexpr SectionWriter WriteNotWoodHarvesting = with<writeFlat, &notWoodHarvestingRows>;
 void WriteMeasure(TObjXML& run, XmlNode node, XmlNode out);
 
 /// The rows of a report's lines at `source`, by the report of rates whose root it begins with; null for any other.

@@ -10,8 +10,7 @@
 #include "plan/xml/forestry/cuttings.h"
 #include "plan/xml/forestry/distribution.h"
 #include "plan/xml/forestry/fire_classes.h"
-#include "plan/xml/forestry/locations.h"
-#include "plan/xml/forestry/plain_tables.h"
+#include "plan/xml/forestry/measures.h"
 
 #include <algorithm>
 #include <iterator>
@@ -31,23 +30,40 @@ struct GroupedReader {
 constexpr GroupedReader groupedReaders[] = {
     {"stATR", ReadAverageTaxationRates},
     {"stObjectsForestType", ReadLocationObject},
-    {"stPrevention", ReadPrevention},
-    {"stSanitaryRecreationalMeasures", ReadSanitaryRecreationalMeasures},
-    {"stReforestationPlan", ReadReforestationPlan},
-    {"stAreaForestCare", ReadAreaForestCare},
     {"stForestUser", ReadForestUser, true},
 };
 
-/// The tables that their writers declare as a grouping, read back by the same declaration.
+/// From 4.6 the reforestation plan's average annual volumes follow its totals, by the columns of its methods in a
+/// table of their own.
+void readPlanAverageVolumes(ImportContext& context, TComplexControl& control, XmlNode element) {
+    TComplexControl* averages =
+        control.document().ControlByXSDPath(context.ImportRootPath + "measures/reforestationPlan/averageAnnualVolumes");
+    Table* annual = averages ? averages->table() : nullptr;
+    if (!annual || context.ImportVersion < QLatin1String("4.6"))
+        return;
+    std::vector<Row> given;
+    if (const XmlNode volumes = childByLocalName(rowContainer(element), "averageAnnualVolumes"))
+        PlaceReader(*annual, writerPlaces(*annual, reforestationGroups.flat.subspan(1), {}, context.ImportVersion))
+            .read(volumes, given.emplace_back(annual->columnCount()));
+    annual->setRows(std::move(given));
+}
+
+/// The tables that their writers declare as a grouping, read back by the same declaration; `more` reads what the
+/// section holds beside its grouping.
 struct GroupedStyle {
     const char* style;
     const Grouping* spec;
+    void (*more)(ImportContext& context, TComplexControl& control, XmlNode element) = nullptr;
 };
 constexpr GroupedStyle groupedStyles[] = {
     {"stDSP", &distributionGroups},
     {"stCharacteristicFireClasses", &fireClassGroups},
     {"stVolumeCuttingsWood", &volumeCuttingsGroups},
     {"stLocationCuttings", &locationCuttingsGroups},
+    {"stPrevention", &preventionGroups},
+    {"stSanitaryRecreationalMeasures", &sanitaryGroups},
+    {"stAreaForestCare", &careGroups},
+    {"stReforestationPlan", &reforestationGroups, readPlanAverageVolumes},
 };
 
 /// Tables whose writers put each cell under the path of its column, the location's parts included.
@@ -68,23 +84,15 @@ bool holdsParts(XmlNode layout) {
     return !layout.hasAttr("Style") && !layout.hasAttr("Source");
 }
 
-/// A section of a group, by its element's local name: its reader, or null for one that its writer's style reads
-/// (those whose grouped readers the style names).
+/// A section of a group, by its element's local name: its reader. A section that the group does not list is read by
+/// its writer's style: a writer's column table by the same table (an older form's plain grid by that grid), a grouped
+/// table by its grouping.
 struct GroupSection {
     const char* element;
     SectionReader read;
 };
 
-/// The section whose rows a writer's column table wrote, read back by the same table; a form whose layout gives the
-/// section another style (an older form's plain grid) has it read by that style.
-bool readWriterRows(SectionRead& at, const TableSpec& rows) {
-    bool filled = false;
-    if (!readWriterTable(at.context, at.control, rows, at.style, at.element, filled))
-        return readByWriter(at);
-    return filled;
-}
-
-/// A grid whose cells lie below each row under the paths of the form's columns.
+/// A grid whose cells lie below each row under the paths of the form's columns, whatever its style.
 bool readColumns(SectionRead& at) {
     return at.control.type_ == ctGrid && readGrid(at.context, at.control, at.element);
 }
@@ -94,7 +102,7 @@ bool readColumns(SectionRead& at) {
 /// The taxation units; a project names its subject only through its places, and the first unit whose subforestry
 /// a subject's list holds gives it.
 bool ReadListQuartersTaxationUnit(SectionRead& at) {
-    const bool filled = readWriterRows(at, quartersTaxationUnits);
+    const bool filled = readByWriter(at);
     TComplexControl* subject = at.document.ControlByXSDPath(at.context.ImportRootPath + "general/subject");
     if (!subject || !subject->text().isEmpty())
         return filled;
@@ -110,170 +118,27 @@ bool ReadListQuartersTaxationUnit(SectionRead& at) {
     }
     return filled;
 }
-/// A protected area's place is a text, under "position" from 4.4.
-bool ReadSpeciallyProtectedNaturalAreas(SectionRead& at) {
-    return readWriterRows(at, speciallyProtectedAreas);
-}
-/// A contaminated place keeps the parts of its location in columns of their own.
-bool ReadContamination(SectionRead& at) {
-    return readWriterRows(at, contamination);
-}
-bool ReadRarePlantsAnimals(SectionRead& at) {
-    return readWriterRows(at, rarePlantsAnimals);
-}
-bool ReadSurveys(SectionRead& at) {
-    return readColumns(at);
-}
-bool ReadEncumbrances(SectionRead& at) {
-    return readColumns(at);
-}
 
 constexpr GroupSection generalSections[] = {
     {"listQuartersTaxationUnit", ReadListQuartersTaxationUnit},
-    {"distributionSpecialPurpose", nullptr},
-    {"averageTaxationRates", nullptr},
-    {"speciallyProtectedNaturalAreas", ReadSpeciallyProtectedNaturalAreas},
-    {"contamination", ReadContamination},
-    {"rarePlantsAnimals", ReadRarePlantsAnimals},
-    {"surveys", ReadSurveys},
-    {"encumbrances", ReadEncumbrances},
+    {"surveys", readColumns},
+    {"encumbrances", readColumns},
 };
 
 // The measures.
 
-bool ReadCharacteristicWaterObjects(SectionRead& at) {
-    return readWriterRows(at, waterObjects);
-}
-bool ReadDesignedFirePrevention(SectionRead& at) {
-    return readWriterRows(at, designedFirePrevention);
-}
-bool ReadFireEquipment(SectionRead& at) {
-    return readColumns(at);
-}
-bool ReadFociHarmfulOrganisms(SectionRead& at) {
-    return readWriterRows(at, fociHarmfulOrganisms);
-}
-bool ReadDamageDeath(SectionRead& at) {
-    return readWriterRows(at, damageDeath);
-}
-bool ReadZonesRadioactiveContamination(SectionRead& at) {
-    return readWriterRows(at, radioactiveZones);
-}
-bool ReadListTaxationUnitRadioactiveZone(SectionRead& at) {
-    return readWriterRows(at, radioactiveTaxationUnits);
-}
-bool ReadAreaNeedReforestation(SectionRead& at) {
-    return readWriterRows(at, areaNeedReforestation);
-}
-/// The older layout's average annual volumes of reforestation, beside its plan by land category.
-bool ReadAverageAnnualVolumes(SectionRead& at) {
-    return readColumns(at);
-}
-bool ReadListReforestation(SectionRead& at) {
-    return readWriterRows(at, listReforestation);
-}
-bool ReadListForestCare(SectionRead& at) {
-    return readWriterRows(at, listForestCare);
-}
-bool ReadListProtection(SectionRead& at) {
-    return readWriterRows(at, listProtection);
-}
-
 constexpr GroupSection measuresSections[] = {
-    {"characteristicFireClasses", nullptr},
-    {"characteristicWaterObjects", ReadCharacteristicWaterObjects},
-    {"designedFirePrevention", ReadDesignedFirePrevention},
-    {"fireEquipment", ReadFireEquipment},
-    {"prevention", nullptr},
-    {"fociHarmfulOrganisms", ReadFociHarmfulOrganisms},
-    {"damageDeath", ReadDamageDeath},
-    {"sanitaryRecreationalMeasures", nullptr},
-    {"zonesRadioactiveContamination", ReadZonesRadioactiveContamination},
-    {"listTaxationUnitRadioactiveZone", ReadListTaxationUnitRadioactiveZone},
-    {"areaNeedReforestation", ReadAreaNeedReforestation},
-    {"reforestationPlan", nullptr},
-    {"listReforestation", ReadListReforestation},
-    {"listForestCare", ReadListForestCare},
-    {"areaForestCare", nullptr},
-    {"listProtection", ReadListProtection},
+    {"fireEquipment", readColumns},
 };
 
 // The forest use.
 
-/// The agricultural resources' places: a plain grid in the older form, the writer's column table in the newer one,
-/// where the file calls the section "volumeMeasure".
-bool ReadLocationResource(SectionRead& at) {
-    return readWriterRows(at, agricultureLocation);
-}
-bool ReadVolumeResource(SectionRead& at) {
-    return readWriterRows(at, agricultureVolume);
-}
-bool ReadRecreationTreeRegister(SectionRead& at) {
-    return readColumns(at);
-}
-
-/// The places of objects: flat rows, or existing and projected objects grouped by infrastructure, each object with
-/// its places; one routine for every kind of use that has them.
-bool readObjectLocations(SectionRead& at) {
-    return readWriterRows(at, locationObject);
-}
-bool ReadRecreationCapitalObjects(SectionRead& at) {
-    return readObjectLocations(at);
-}
-bool ReadRecreationNonCapitalObjects(SectionRead& at) {
-    return readObjectLocations(at);
-}
-bool ReadGeologyLocationObject(SectionRead& at) {
-    return readObjectLocations(at);
-}
-bool ReadLinearObjectsLocationObject(SectionRead& at) {
-    return readObjectLocations(at);
-}
-bool ReadTimberProcessingLocationObject(SectionRead& at) {
-    return readObjectLocations(at);
-}
-
-/// The characteristics of the planned work: its kind, characteristic and volume in columns below each row.
-bool readCharacteristicsWork(SectionRead& at) {
-    return readColumns(at);
-}
-bool ReadGeologyCharacteristicsWork(SectionRead& at) {
-    return readCharacteristicsWork(at);
-}
-bool ReadLinearObjectsCharacteristicsWork(SectionRead& at) {
-    return readCharacteristicsWork(at);
-}
-bool ReadTimberProcessingCharacteristicsWork(SectionRead& at) {
-    return readCharacteristicsWork(at);
-}
-/// Survey work keeps the kind, characteristic and volume in a "characteristics" group beside its place and area.
-bool ReadSurveyWorkCharacteristicsWork(SectionRead& at) {
-    return readWriterRows(at, surveyWork);
-}
-
-/// The timber cut for the objects of a kind of use.
-bool readVolumeCuttings(SectionRead& at) {
-    return readWriterRows(at, volumeCuttings);
-}
-bool ReadRecreationVolumeCuttings(SectionRead& at) {
-    return readVolumeCuttings(at);
-}
-bool ReadGeologyVolumeCuttings(SectionRead& at) {
-    return readVolumeCuttings(at);
-}
-bool ReadLinearObjectsVolumeCuttings(SectionRead& at) {
-    return readVolumeCuttings(at);
-}
-bool ReadTimberProcessingVolumeCuttings(SectionRead& at) {
-    return readVolumeCuttings(at);
-}
-bool ReadGeologyLocationMeasure(SectionRead& at) {
-    return readWriterRows(at, locationMeasure);
-}
-
-/// A section of a kind of use, by the kind's element and its own; `sameAs` is the element under which a form may know
-/// the same section (the agricultural places are "locationResource" up to 4.5 and "volumeMeasure" from 4.6, and either
-/// form takes a file of the other).
+/// A section of a kind of use, by the kind's element and its own, with its reader (null for one that its writer's
+/// style reads); `sameAs` is the element under which a form may know the same section (the agricultural places are
+/// "locationResource" up to 4.5 and "volumeMeasure" from 4.6, and either form takes a file of the other). The places
+/// of objects, the timber cut for them and the survey work's characteristics are read by their writers' tables; the
+/// other kinds' characteristics of the planned work (its kind, characteristic and volume) lie in columns below each
+/// row.
 struct UseSection {
     const char* kind;
     const char* element;
@@ -281,24 +146,12 @@ struct UseSection {
     const char* sameAs = nullptr;
 };
 constexpr UseSection forestUseSections[] = {
-    {"agriculture", "locationResource", ReadLocationResource, "volumeMeasure"},
-    {"agriculture", "volumeResource", ReadVolumeResource},
-    {"agriculture", "volumeMeasure", ReadLocationResource, "locationResource"},
-    {"recreation", "treeRegister", ReadRecreationTreeRegister},
-    {"recreation", "locationCapitalObject", ReadRecreationCapitalObjects},
-    {"recreation", "locationNonCapitalObject", ReadRecreationNonCapitalObjects},
-    {"recreation", "volumeCuttings", ReadRecreationVolumeCuttings},
-    {"geology", "characteristicsWork", ReadGeologyCharacteristicsWork},
-    {"geology", "locationObject", ReadGeologyLocationObject},
-    {"geology", "volumeCuttings", ReadGeologyVolumeCuttings},
-    {"geology", "locationMeasure", ReadGeologyLocationMeasure},
-    {"linearObjects", "characteristicsWork", ReadLinearObjectsCharacteristicsWork},
-    {"linearObjects", "locationObject", ReadLinearObjectsLocationObject},
-    {"linearObjects", "volumeCuttings", ReadLinearObjectsVolumeCuttings},
-    {"timberProcessing", "characteristicsWork", ReadTimberProcessingCharacteristicsWork},
-    {"timberProcessing", "locationObject", ReadTimberProcessingLocationObject},
-    {"timberProcessing", "volumeCuttings", ReadTimberProcessingVolumeCuttings},
-    {"surveyWork", "characteristicsWork", ReadSurveyWorkCharacteristicsWork},
+    {"agriculture", "locationResource", nullptr, "volumeMeasure"},
+    {"agriculture", "volumeMeasure", nullptr, "locationResource"},
+    {"recreation", "treeRegister", readColumns},
+    {"geology", "characteristicsWork", readColumns},
+    {"linearObjects", "characteristicsWork", readColumns},
+    {"timberProcessing", "characteristicsWork", readColumns},
 };
 
 /// Each child of a group's element, in the order of the file, by the node of the layout that names it and the reader
@@ -368,8 +221,12 @@ bool readByWriter(SectionRead& at) {
         return grouped->read(context, control, element);
     const auto declared =
         std::ranges::find_if(groupedStyles, [&](const GroupedStyle& one) { return EqualText(style, one.style); });
-    if (declared != std::end(groupedStyles) && control.type_ == ctGrid)
-        return readGrouping(context, control, element, *declared->spec);
+    if (declared != std::end(groupedStyles) && control.type_ == ctGrid) {
+        const bool read = readGrouping(context, control, element, *declared->spec);
+        if (declared->more)
+            declared->more(context, control, element);
+        return read;
+    }
     if (EqualText(style, "stChoice") && control.type_ == ctChoice)
         return ReadPartner(control, element);
     if (EqualText(style, "stContent") && control.type_ == ctGrid)
@@ -410,7 +267,7 @@ void ReadMeasuresSections(SectionWalk& walk, XmlNode layout, XmlNode measures) {
         // reader takes the plan whole.
         if (EqualText(name, "reforestationPlan") && holdsParts(node))
             readGroup(walk, node, child, [](const QString& part) {
-                return EqualText(part, "averageAnnualVolumes") ? ReadAverageAnnualVolumes : SectionReader();
+                return EqualText(part, "averageAnnualVolumes") ? readColumns : SectionReader();
             });
         else if (holdsParts(node))
             walk.walk(node, child);

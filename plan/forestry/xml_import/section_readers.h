@@ -260,22 +260,6 @@ bool ReadIdNameNode(TComplexControl& control, XmlNode element);
 /// record was read.
 bool ReadAverageTaxationRates(ImportContext& context, TComplexControl& control, XmlNode element);
 
-/// The preventive measures ("stPrevention"): in the newer layout one record a location row of each special purpose.
-/// The pheromones are read under either spelling. Returns whether any record was read.
-bool ReadPrevention(ImportContext& context, TComplexControl& control, XmlNode element);
-
-/// The sanitary and recreational measures ("stSanitaryRecreationalMeasures"): in the newer layout one record a
-/// measure row of each special purpose. Returns whether any record was read.
-bool ReadSanitaryRecreationalMeasures(ImportContext& context, TComplexControl& control, XmlNode element);
-
-/// The reforestation plan ("stReforestationPlan") into its section by land category and, from 4.6, its average
-/// annual volumes. `element` is the plan's "forLandCategory" in the old layout, the plan itself in the newer one.
-bool ReadReforestationPlan(ImportContext& context, TComplexControl& control, XmlNode element);
-
-/// The area of forest care ("stAreaForestCare"): from 4.6 one record a tree row of each farm. Returns whether any
-/// record was read.
-bool ReadAreaForestCare(ImportContext& context, TComplexControl& control, XmlNode element);
-
 /// The forest user of a project ("stForestUser", `control` its kind): one user, with the partner's choice, its address
 /// and contacts and its own signer when that differs from the developer's; or the list of users. Returns whether the
 /// file named one.

@@ -205,27 +205,25 @@ QStringList sanitaryQuantities() {
 QStringList careQuantities() {
     return localNames(careFigures);
 }
-std::span<const Column> preventionRows() {
-    return preventionRowColumns;
-}
-std::span<const Column> sanitaryRows() {
-    return sanitaryRowColumns;
-}
 QStringList reforestationQuantities() {
     QStringList names;
     for (const Column& method : reforestationMethods)
         names << method.element;
     return names;
 }
-std::span<const Column> reforestationRows() {
-    return reforestationRowColumns;
-}
-const Grouping preventionGroups{
-    .before = preventionTotals, .levels = preventionLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
-const Grouping sanitaryGroups{
-    .before = sanitaryTotals, .levels = sanitaryLevels, .emptyKey = "Эксплуатационные леса", .emptyTable = true};
+const Grouping preventionGroups{.flat = preventionRowColumns,
+                                .before = preventionTotals,
+                                .levels = preventionLevels,
+                                .emptyKey = "Эксплуатационные леса",
+                                .emptyTable = true};
+const Grouping sanitaryGroups{.flat = sanitaryRowColumns,
+                              .before = sanitaryTotals,
+                              .levels = sanitaryLevels,
+                              .emptyKey = "Эксплуатационные леса",
+                              .emptyTable = true};
 const Grouping careGroups{.before = careTotals, .levels = careLevels, .emptyKey = "Хвойное", .emptyTable = true};
-const Grouping reforestationGroups{.levels = reforestationLevels,
+const Grouping reforestationGroups{.flat = reforestationRowColumns,
+                                   .levels = reforestationLevels,
                                    .after = reforestationTotals,
                                    .emptyTable = true,
                                    .finish = writeAverageAnnualVolumes};
@@ -233,7 +231,7 @@ const Grouping reforestationGroups{.levels = reforestationLevels,
 constexpr Entry measureEntry{TableForm::Numbered, "ns5:", true, true, true};
 
 void WritePrevention(TObjXML& run, XmlNode node, XmlNode out) {
-    writeGrouped(run, node, out, measureEntry, preventionGroups, preventionRowColumns);
+    writeGrouped(run, node, out, measureEntry, preventionGroups);
 }
 
 void WriteSanitaryRecreationalMeasures(TObjXML& run, XmlNode node, XmlNode out) {
@@ -250,7 +248,7 @@ void WriteAreaForestCare(TObjXML& run, XmlNode node, XmlNode out) {
 
 void WriteReforestationPlan(TObjXML& run, XmlNode node, XmlNode out) {
     writeGrouped(run, node, out, {TableForm::Numbered, "ns5:", true, true, true, /*checksFirst=*/true},
-                 reforestationGroups, reforestationRowColumns);
+                 reforestationGroups);
 }
 
 } // namespace kivo::forest

@@ -4,14 +4,11 @@
 
 #include <QStringList>
 
-#include <span>
-
 // Measures of a forest project: protection, sanitary and recreational measures, forest care and reforestation, as rows
 // in the older versions and summed by groups from "4.6".
 
 namespace kivo::forest {
 
-struct Column;
 struct Grouping;
 
 /// "stPrevention": fourteen quantities of protection measures by special purpose and location.
@@ -31,16 +28,10 @@ QStringList sanitaryQuantities();
 QStringList careQuantities();
 QStringList reforestationQuantities();
 
-/// The rows of the prevention and of the sanitary and recreational measures before "4.6", which the reader of their
-/// files walks as well.
-std::span<const Column> preventionRows();
-std::span<const Column> sanitaryRows();
-/// The rows of the reforestation plan before "4.6": its land category, then its volumes by method, whose columns the
-/// newer versions' records and average annual volumes take as well.
-std::span<const Column> reforestationRows();
-/// The groupings of the prevention and of the sanitary and recreational measures from "4.6", of forest care and of the
-/// reforestation plan from "4.6" (a record a land category, with its volumes by method); the reader of their files
-/// walks them back.
+/// The groupings of the prevention and of the sanitary and recreational measures, of forest care and of the
+/// reforestation plan (from "4.6" a record a land category, with its volumes by method), each with its rows of the
+/// older versions where it has them (the plan's: its land category, then its volumes by method, whose columns the
+/// average annual volumes take as well); the import reads their files by the same declarations.
 extern const Grouping preventionGroups;
 extern const Grouping sanitaryGroups;
 extern const Grouping careGroups;

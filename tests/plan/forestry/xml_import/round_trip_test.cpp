@@ -12,6 +12,7 @@
 #include "plan/forestry/xml_import/xml_import.h"
 #include "plan/xml/export.h"
 #include "plan/xml/forestry/distribution.h"
+#include "plan/xml/forestry/measures.h"
 #include "tests/plan/forestry/xml_import/round_trip.h"
 #include "tests/support/example.h"
 #include "tests/support/test.h"
@@ -963,7 +964,7 @@ TEST(ForestXmlImport, PreventionIsOneRecordALocationAndTakesEitherSpellingOfTheP
         forest::ImportContext context;
         context.ImportVersion = version;
         const XmlDocument file = XmlDocument::parse(QByteArray(section));
-        forest::ReadPrevention(context, control, file.root());
+        forest::readGrouping(context, control, file.root(), forest::preventionGroups);
         QStringList records;
         for (int row = 0; row < table.rowCount(); ++row)
             records << table.text(row, purpose) + '|' + table.text(row, sowing) + '|' + table.text(row, pheromones);

@@ -14,18 +14,18 @@ constexpr const char* standPurposes[] = {"Защитные", "Эксплуата
 constexpr const char* standFarms[] = {"Хвойное", "Твердолиственное", "Мягколиственное"};
 
 /// One of the twelve groups of stands: a special purpose and a farm, or a farm across the whole plot.
-struct StandGroup {
-    QString purpose; ///< the special purpose's word; empty for the plot's farms
+struct TForestList {
+    QString mean; ///< the special purpose's word; empty for the plot's farms
     QString farm;
-    std::vector<int> records;
+    std::vector<int> arrec; ///< the member records, in grid order
 };
 
 /// The records sorted by the special purpose and the farm their texts name (`purpose(record)`, `farm(record)`):
 /// groups 3k to 3k+2 are the farms of special purpose k, 9 to 11 the farms of the whole plot, each record in grid
 /// order. A text is matched by the word it contains, so a farm that names two farms counts in both.
 template <class Purpose, class Farm>
-std::vector<StandGroup> groupStands(std::span<const int> records, Purpose purpose, Farm farm) {
-    std::vector<StandGroup> groups;
+std::vector<TForestList> groupStands(std::span<const int> records, Purpose purpose, Farm farm) {
+    std::vector<TForestList> groups;
     for (const char* word : standPurposes)
         for (const char* farmWord : standFarms)
             groups.push_back({word, farmWord, {}});
@@ -33,9 +33,9 @@ std::vector<StandGroup> groupStands(std::span<const int> records, Purpose purpos
         groups.push_back({{}, farmWord, {}});
     for (const int record : records) {
         const QString purposeText = purpose(record), farmText = farm(record);
-        for (StandGroup& group : groups)
-            if ((group.purpose.isEmpty() || purposeText.contains(group.purpose)) && farmText.contains(group.farm))
-                group.records.push_back(record);
+        for (TForestList& group : groups)
+            if ((group.mean.isEmpty() || purposeText.contains(group.mean)) && farmText.contains(group.farm))
+                group.arrec.push_back(record);
     }
     return groups;
 }

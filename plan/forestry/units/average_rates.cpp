@@ -154,7 +154,7 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
         if (EqualText(source->text(row, c::landKind), "лесной"))
             forested.push_back(row);
     // Groups 0 to 8: category by species group; 9 to 11: species group alone.
-    const std::vector<StandGroup> groups = groupStands(
+    const std::vector<TForestList> groups = groupStands(
         forested, [&](int row) { return CodeName(source->text(row, c::category)).nameOrText(); },
         [&](int row) { return source->text(row, c::speciesGroup); });
 
@@ -163,22 +163,22 @@ void FillAverageTaxationRates(Document& document, const QString& targetPath, con
     AverageRates rates(*source, *target);
     Sums all = rates.start(3), category = rates.start(1);
     for (int k = 0; k < 3; ++k) {
-        if (groups[3 * k].records.empty() && groups[3 * k + 1].records.empty() && groups[3 * k + 2].records.empty())
+        if (groups[3 * k].arrec.empty() && groups[3 * k + 1].arrec.empty() && groups[3 * k + 2].arrec.empty())
             continue;
         category = rates.start(1);
-        rates.append(groups[3 * k].purpose + " леса");
+        rates.append(groups[3 * k].mean + " леса");
         for (int g = 3 * k; g < 3 * k + 3; ++g)
-            if (!groups[g].records.empty())
-                rates.writeGroup(groups[g].farm, groups[g].records, groups[g].purpose, {&category, &all});
-        rates.write(rates.append(groups[3 * k].purpose + " леса всего:"), category);
+            if (!groups[g].arrec.empty())
+                rates.writeGroup(groups[g].farm, groups[g].arrec, groups[g].mean, {&category, &all});
+        rates.write(rates.append(groups[3 * k].mean + " леса всего:"), category);
     }
     if (target->rowCount() > 0)
         rates.write(rates.append("Всего на лесном участке"), all);
 
     category = rates.start(1);
     for (int g = 9; g < 12; ++g)
-        if (!groups[g].records.empty())
-            rates.writeGroup(groups[g].farm, groups[g].records, {}, {&category});
+        if (!groups[g].arrec.empty())
+            rates.writeGroup(groups[g].farm, groups[g].arrec, {}, {&category});
     if (target->rowCount() > 0)
         rates.write(rates.append("ВСЕГО"), category);
 }

@@ -18,7 +18,7 @@ namespace kivo {
 
 namespace {
 
-using forest::StandGroup;
+using forest::TForestList;
 
 double number(const QString& text) {
     return TryStrToFloat(text).value_or(0);
@@ -124,7 +124,7 @@ namespace {
 
 /// The stands of the grid by category and farm group: category × 3 + group; 9 to 11 stand for any category. A record
 /// that names no category counts in none.
-std::vector<StandGroup> categoryLists(const Table& grid) {
+std::vector<TForestList> categoryLists(const Table& grid) {
     std::vector<int> records;
     for (int record = 0; record < grid.rowCount(); ++record)
         if (!grid.text(record, 6).isEmpty())
@@ -136,12 +136,12 @@ std::vector<StandGroup> categoryLists(const Table& grid) {
 
 /// The lines of a farm group after line `q`: its heading, its stands and its total, which count in `outer` too;
 /// returns its last line.
-int writeGroup(CategoryTable& filler, docx::Table table, const StandGroup& list, int q, Totals& outer) {
+int writeGroup(CategoryTable& filler, docx::Table table, const TForestList& list, int q, Totals& outer) {
     Totals group;
     filler.composition.ClearCompositionRow(2);
     insertAboveLast(table, 1);
     headerRow(table, ++q, 9, list.farm);
-    for (const int record : list.records) {
+    for (const int record : list.arrec) {
         insertAboveLast(table, 1);
         filler.writeStand(record, ++q);
         filler.count(record, {&group, &outer});
@@ -154,14 +154,14 @@ int writeGroup(CategoryTable& filler, docx::Table table, const StandGroup& list,
 
 /// The lines of a block after line `q`: its heading, each farm group with stands, and the block's total; returns its
 /// last line.
-int writeBlock(CategoryTable& filler, docx::Table table, std::span<const StandGroup> groups, const QString& heading,
+int writeBlock(CategoryTable& filler, docx::Table table, std::span<const TForestList> groups, const QString& heading,
                const QString& total, int q, bool truncatedAge = false) {
     Totals block;
     filler.composition.ClearCompositionRow(1);
     insertAboveLast(table, 1);
     headerRow(table, ++q, 9, heading);
-    for (const StandGroup& list : groups)
-        if (!list.records.empty())
+    for (const TForestList& list : groups)
+        if (!list.arrec.empty())
             q = writeGroup(filler, table, list, q, block);
     insertAboveLast(table, 1);
     table.cell(++q, 1).setText(total);
@@ -174,15 +174,15 @@ int writeBlock(CategoryTable& filler, docx::Table table, std::span<const StandGr
 void FillForestCategoryTable(TObjPrint& print, const QString& bookmark, const QString& path) {
     const Table* grid = gridAt(print.form, path);
     if (grid && grid->rowCount() > 0 && grid->columnCount() > 16) {
-        const std::vector<StandGroup> lists = categoryLists(*grid);
+        const std::vector<TForestList> lists = categoryLists(*grid);
         docx::Table table = print.word().bookmark(bookmark).table();
         CategoryTable filler(*grid, table);
         filler.composition.ClearCompositionRow(3);
         int q = 0;
         for (int c = 0; c < 3; ++c) {
             const auto own = std::span(lists).subspan(size_t(c * 3), 3);
-            if (std::ranges::any_of(own, [](const StandGroup& list) { return !list.records.empty(); }))
-                q = writeBlock(filler, table, own, own[0].purpose + " леса", own[0].purpose + " леса всего:", q);
+            if (std::ranges::any_of(own, [](const TForestList& list) { return !list.arrec.empty(); }))
+                q = writeBlock(filler, table, own, own[0].mean + " леса", own[0].mean + " леса всего:", q);
         }
         // The farm groups of any category, and the grand total.
         writeBlock(filler, table, std::span(lists).subspan(9, 3), "Всего на лесном участке", "ВСЕГО", q, true);
@@ -242,7 +242,7 @@ public:
     Sums writeCategory(int c) {
         if (std::ranges::all_of(groups_, [&](const auto& own) { return none(own, c); }))
             return {};
-        headerRow(table_, line(), 4, groups_[0][size_t(c * 3)].purpose + " леса");
+        headerRow(table_, line(), 4, groups_[0][size_t(c * 3)].mean + " леса");
         Sums category;
         for (int p = 0; p < 4; ++p) {
             if (none(groups_[size_t(p)], c))
@@ -250,8 +250,8 @@ public:
             headerRow(table_, line(), 4, purposes[p].heading);
             Sums purpose;
             for (int g = c * 3; g < c * 3 + 3; ++g) {
-                const StandGroup& entry = groups_[size_t(p)][size_t(g)];
-                if (entry.records.empty())
+                const TForestList& entry = groups_[size_t(p)][size_t(g)];
+                if (entry.arrec.empty())
                     continue;
                 const Sums group = sumOf(entry);
                 figures(entry.farm, group);
@@ -260,7 +260,7 @@ public:
             figures("Итого:", purpose);
             category += purpose;
         }
-        figures(groups_[0][size_t(c * 3)].purpose + " всего", category);
+        figures(groups_[0][size_t(c * 3)].mean + " всего", category);
         return category;
     }
 
@@ -284,14 +284,14 @@ public:
 
 private:
     /// Whether a purpose has no cuttings in category `c`.
-    static bool none(const std::vector<StandGroup>& groups, int c) {
+    static bool none(const std::vector<TForestList>& groups, int c) {
         const auto own = std::span(groups).subspan(size_t(c * 3), 3);
-        return std::ranges::all_of(own, [](const StandGroup& group) { return group.records.empty(); });
+        return std::ranges::all_of(own, [](const TForestList& group) { return group.arrec.empty(); });
     }
 
-    Sums sumOf(const StandGroup& list) const {
+    Sums sumOf(const TForestList& list) const {
         Sums sums;
-        for (const int record : list.records) {
+        for (const int record : list.arrec) {
             // A value that is no number adds nothing.
             sums.area += TryStrToFloat(grid_.text(record, 4)).value_or(0);
             sums.root += TryStrToFloat(grid_.text(record, 5)).value_or(0);
@@ -318,8 +318,8 @@ private:
 
     const Table& grid_;
     docx::Table table_;
-    std::vector<std::vector<StandGroup>> groups_; ///< by purpose
-    int u_ = 0;                                   ///< the last line written
+    std::vector<std::vector<TForestList>> groups_; ///< by purpose
+    int u_ = 0;                                    ///< the last line written
 };
 
 } // namespace

@@ -13,7 +13,7 @@ namespace kivo::forest {
 namespace {
 
 /// Sorts the records by their special purpose and farm; the plot's farms are written only where the rates list them.
-std::vector<StandGroup> groupForests(const Section& section, const TaxationRates& spec) {
+std::vector<TForestList> groupForests(const Section& section, const TaxationRates& spec) {
     const Rows rows = allRows(section);
     return groupStands(
         rows, [&](int row) { return CodeName(rawText(section, row, spec.purpose)).nameOrText(); },
@@ -21,10 +21,10 @@ std::vector<StandGroup> groupForests(const Section& section, const TaxationRates
 }
 
 /// The records of special purpose group k, its three farms one after another.
-Rows purposeRows(const std::vector<StandGroup>& table, int k) {
+Rows purposeRows(const std::vector<TForestList>& table, int k) {
     Rows rows;
     for (int entry = 3 * k; entry < 3 * k + 3; ++entry)
-        rows.insert(rows.end(), table[entry].records.begin(), table[entry].records.end());
+        rows.insert(rows.end(), table[entry].arrec.begin(), table[entry].arrec.end());
     return rows;
 }
 
@@ -110,27 +110,27 @@ void writeEmptyRates(const TaxationRates& spec, XmlNode table) {
 }
 
 /// A farm of a special purpose or of the plot: a row with its block and its stands, or its stands as rows.
-void writeFarm(const Section& section, const Numbers& numbers, const TaxationRates& spec, const StandGroup& entry,
+void writeFarm(const Section& section, const Numbers& numbers, const TaxationRates& spec, const TForestList& entry,
                XmlNode farms) {
     if (!spec.farmRows) {
-        for (const int record : entry.records)
+        for (const int record : entry.arrec)
             writeStand(section, spec, record, entry.farm, farms.addChild(named(spec, "row")));
         return;
     }
-    if (entry.records.empty())
+    if (entry.arrec.empty())
         return;
     const XmlNode row = farms.addChild(named(spec, "row"));
     row.addChild(named(spec, "farm"), entry.farm);
-    writeGroupRates(section, numbers, entry.records, spec.cells, row.addChild(named(spec, "resources")));
+    writeGroupRates(section, numbers, entry.arrec, spec.cells, row.addChild(named(spec, "resources")));
     const XmlNode trees = row.addChild(named(spec, "treeInfo"));
-    for (const int record : entry.records)
+    for (const int record : entry.arrec)
         writeStand(section, spec, record, entry.farm, trees.addChild(named(spec, "row")));
 }
 
 /// The stands grouped by the forest groups: the plot, each special purpose that has stands with its farms, then the
 /// plot's farms where the rates list them.
 void writeByGroups(const Section& section, const Numbers& numbers, const TaxationRates& spec, XmlNode table) {
-    const std::vector<StandGroup> forests = groupForests(section, spec);
+    const std::vector<TForestList> forests = groupForests(section, spec);
     writeGroupRates(section, numbers, allRows(section), spec.cells, table.addChild(named(spec, "resources")));
     const XmlNode purposes = table.addChild(named(spec, "specialPurposeInfo"));
     for (int k = 0; k < 3; ++k) {

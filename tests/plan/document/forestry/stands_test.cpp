@@ -34,14 +34,14 @@ TEST(StandGroups, ByPurposeAndFarmThenThePlotsFarms) {
     const QStringList farms{"Хвойное",          "Мягколиственное",          "Хвойное",
                             "Твердолиственное", "Хвойное, Мягколиственное", "Хвойное"};
     const std::vector<int> records{0, 1, 2, 3, 4, 5};
-    const std::vector<forest::StandGroup> groups = forest::groupStands(
+    const std::vector<forest::TForestList> groups = forest::groupStands(
         records, [&](int record) { return purposes[record]; }, [&](int record) { return farms[record]; });
     ASSERT_EQ(groups.size(), 12U);
     const std::vector<std::vector<int>> expected{{0}, {}, {}, {4}, {}, {1, 4}, {}, {3}, {}, {0, 2, 4, 5}, {3}, {1, 4}};
     for (std::size_t group = 0; group < groups.size(); ++group) {
-        EXPECT_EQ(groups[group].records, expected[group]) << group;
+        EXPECT_EQ(groups[group].arrec, expected[group]) << group;
         EXPECT_EQ(groups[group].farm, QString(forest::standFarms[group % 3])) << group;
-        EXPECT_EQ(groups[group].purpose, group < 9 ? QString(forest::standPurposes[group / 3]) : QString()) << group;
+        EXPECT_EQ(groups[group].mean, group < 9 ? QString(forest::standPurposes[group / 3]) : QString()) << group;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "plan/xml/forestry/grouping.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kivo::forest {
 namespace {
@@ -31,6 +32,20 @@ constexpr Column preventionRowColumns[] = {
 };
 
 constexpr auto filledSum = Figure::Filled;
+
+/// A measure grouped by one key: a `row` a key, with the sums of its records before the key, and in it a `row` a
+/// record, with its own figures as typed. `listsIf` as a Level has it.
+constexpr std::array<Level, 2> byKeyThenRecords(const char* keyList, const char* row, std::span<const Column> key,
+                                                const Sums& sums, const char* recordList,
+                                                std::span<const Column> record, int listsIf = -1) {
+    return {
+        Level{.list = keyList, .row = row, .keys = key, .sums = sums, .sumsAt = SumsAt::BeforeKeys, .listsIf = listsIf},
+        Level{.list = recordList,
+              .row = row,
+              .keys = record,
+              .sums = {.block = sums.block, .figures = sums.figures, .typed = true},
+              .eachRecord = true}};
+}
 
 // The grouped prevention: its fourteen quantities in the columns from 2 on, by special purpose.
 constexpr Sum preventionFigures[] = {
@@ -63,10 +78,8 @@ constexpr Column preventionRecord[] = {
     {"ns9:resources", {}, Value::Container},
 };
 constexpr Sums preventionTotals[] = {{"ns9:resources", preventionFigures}};
-constexpr Level preventionLevels[] = {
-    {"ns9:specialPurposeInfo", "ns9:row", preventionPurpose, preventionTotals[0], SumsAt::BeforeKeys},
-    {"ns9:locationInfo", "ns9:row", preventionRecord, {"ns9:resources", preventionFigures, true}, {}, true},
-};
+constexpr auto preventionLevels = byKeyThenRecords("ns9:specialPurposeInfo", "ns9:row", preventionPurpose,
+                                                   preventionTotals[0], "ns9:locationInfo", preventionRecord);
 
 // Sanitary and recreational measures: area and volumes in the columns 3 to 6, by special purpose.
 constexpr Sum sanitaryFigures[] = {{"ns10:area", at(3), filledSum},
@@ -96,20 +109,9 @@ constexpr Column sanitaryRecord[] = {
     {"ns10:rationale", contains("row/rationale")},
 };
 constexpr Sums sanitaryTotals[] = {{"ns10:resources", sanitaryFigures}};
-constexpr Level sanitaryLevels[] = {
-    {.list = "ns10:specialPurposeInfo",
-     .row = "ns10:row",
-     .keys = sanitaryPurpose,
-     .sums = sanitaryTotals[0],
-     .sumsAt = SumsAt::BeforeKeys,
-     .listsIf = 0},
-    {"ns10:sanritaryRecreationalMeasureInfo",
-     "ns10:row",
-     sanitaryRecord,
-     {"ns10:resources", sanitaryFigures, true},
-     {},
-     true},
-};
+constexpr auto sanitaryLevels =
+    byKeyThenRecords("ns10:specialPurposeInfo", "ns10:row", sanitaryPurpose, sanitaryTotals[0],
+                     "ns10:sanritaryRecreationalMeasureInfo", sanitaryRecord, 0);
 
 // Forest care: area and annual area in the columns 2 and 3, by farm.
 constexpr Sum careFigures[] = {{"ns12:area", at(2), filledSum}, {"ns12:annualArea", at(3), filledSum}};
@@ -121,15 +123,8 @@ constexpr Column careRecord[] = {
     {"ns12:resources", {}, Value::Container},
 };
 constexpr Sums careTotals[] = {{"ns12:resources", careFigures}};
-constexpr Level careLevels[] = {
-    {.list = "ns12:farmInfo",
-     .row = "ns12:row",
-     .keys = careFarm,
-     .sums = careTotals[0],
-     .sumsAt = SumsAt::BeforeKeys,
-     .listsIf = 1},
-    {"ns12:treeInfo", "ns12:row", careRecord, {"ns12:resources", careFigures, true}, {}, true},
-};
+constexpr auto careLevels =
+    byKeyThenRecords("ns12:farmInfo", "ns12:row", careFarm, careTotals[0], "ns12:treeInfo", careRecord, 1);
 
 // Reforestation by land category and method, the methods in the agency's order: the older versions' rows, and from
 // "4.6" each record's category and, in its resources, its volumes by method, as the average annual volumes are.

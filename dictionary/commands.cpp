@@ -34,8 +34,9 @@ constexpr char help[] =
     "vrKivoDictionary — словарь данных в файле схемы.\n"
     "\n"
     "Команды:\n"
-    "  check ФАЙЛ                    открыть файл схемы, проверить словарь и перечислить ошибки\n"
-    "                                с объектом и свойством каждой\n"
+    "  check ФАЙЛ [СОЕДИНЕНИЕ]       открыть файл схемы, проверить словарь и перечислить ошибки\n"
+    "                                с объектом и свойством каждой; с соединением также роли,\n"
+    "                                которые словарь не может выдавать на этом сервере\n"
     "  save ФАЙЛ ВЫХОД [--force]     открыть и сохранить; файл первой версии сохраняется в текущей;\n"
     "                                ВЫХОД, изменённый другим после начала команды, заменяется\n"
     "                                только с ключом --force\n"
@@ -173,8 +174,12 @@ int report(const QStringList& errors, const CommandOutput& output) {
     return errors.isEmpty() ? 0 : 1;
 }
 
-int check(const QString& path, const CommandOutput& output) {
-    return report(schemaRefusals(openSchemaFile(path)), output);
+int check(const QString& path, const QString& connection, const CommandOutput& output) {
+    const OpenedSchema opened = openSchemaFile(path);
+    QStringList errors = schemaRefusals(opened);
+    if (!connection.isEmpty())
+        errors << connectionRefusals(*opened.schema, connection);
+    return report(errors, output);
 }
 
 int save(const QString& path, const QString& out, bool force, const CommandOutput& output) {
@@ -297,8 +302,8 @@ int runDictionaryCommand(const QStringList& given, const CommandOutput& output) 
     const QString command = arguments.value(0);
     const auto wants = [&](const char* name, int count) { return command == name && arguments.size() == count + 1; };
     try {
-        if (wants("check", 1))
-            return check(arguments[1], output);
+        if (wants("check", 1) || wants("check", 2))
+            return check(arguments[1], arguments.value(2), output);
         if (wants("save", 2))
             return save(arguments[1], arguments[2], force, output);
         if (wants("merge", 3))

@@ -6,6 +6,8 @@
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
 
+#include <QSqlQuery>
+
 namespace kivo::test {
 namespace {
 
@@ -399,6 +401,24 @@ TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {
     EXPECT_EQ(reserved.exitCode, 1);
     EXPECT_THAT(QString::fromUtf8(reserved.errors), HasText("TjzRole \"pg_viewers\", свойство BaseName: имя "
                                                             "\"pg_viewers\" сервер оставляет за собой"));
+}
+
+// PostgreSQL folds only the Latin letters of a name: a user of Cyrillic ones logs in under his name as written.
+TEST_F(Program, AUserOfCyrillicLettersLogsInUnderHisName) {
+    const PgCluster& pg = PgCluster::instance();
+    const db::ConnectionSettings settings = pg.createDatabase("program_cyrillic");
+    QString text = fromAnsi(readFile(example()));
+    text.replace(R"(BaseName="sidorov")", R"(BaseName="Сидоров_Пётр")");
+    const QString file = folder.write("кириллица.xml", toAnsi(text));
+    ASSERT_EQ(run({"generate", file, pgConnection(settings)}).exitCode, 0);
+    EXPECT_EQ(pg.rows("program_cyrillic", "SELECT rolname FROM pg_roles WHERE rolname ILIKE 'Сидоров%'"),
+              QStringList({"Сидоров_Пётр"}));
+    db::ConnectionSettings as = settings;
+    as.userName = "Сидоров_Пётр";
+    as.realMode = false;
+    db::Connection connection(as);
+    QSqlQuery read = connection.select("SELECT count(*) FROM OWNERS");
+    EXPECT_TRUE(read.next());
 }
 
 TEST_F(Program, AnUpdateDropsDataOnlyWhenTheUserSaysSo) {

@@ -161,10 +161,10 @@ int updateDatabase(const QStringList& arguments, const CommandOutput& output) {
     db::registerDatabaseProvider();
     const DatabaseArguments read = readArguments(arguments);
     const auto wanted = openFile(read.schemaFile);
-    refuseConnectedRoles(*wanted, read.settings);
     const auto stored = db::openSchema(read.settings.connectionString());
     if (const QString refusal = db::structureRefusal(*stored); !refusal.isEmpty())
         throw EgxException(refusal + "\nБаза данных не изменена.");
+    refuseConnectedRoles(*wanted, read.settings);
     db::UpdatePlan plan = db::updatePlan(*wanted, *stored, read.settings.dbms);
     if (!read.settings.realMode) {
         for (const db::UpdateDrop& drop : plan.drops)

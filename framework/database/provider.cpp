@@ -572,8 +572,16 @@ QString structureRefusal(TjzSchema& schema) {
             "c.relnamespace = current_schema()::regnamespace AND c.relname = ANY (string_to_array(?, ',')) AND NOT "
             "pg_has_role(session_user, c.relowner, 'USAGE') ORDER BY c.relname LIMIT 1)",
             {tables.join(',')});
-        if (!owner.next() || owner.value(1).isNull())
+        if (!owner.next())
             return {};
+        if (owner.value(1).isNull()) {
+            const QStringList named = connectedRoleErrors(schema, *connection);
+            return named.isEmpty() ? QString()
+                                   : Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: "
+                                            "словарь описывает его роль, а изменение не выдаёт, не отнимает и не "
+                                            "меняет роль, под которой работает.",
+                                            owner.value(0).toString());
+        }
         return Format("Пользователю «%s» изменение структуры и прав базы данных недоступно: таблицами базы данных "
                       "владеет роль «%s», а у него нет её прав, и сервер не даст ему их изменить.",
                       owner.value(0).toString(), owner.value(1).toString());

@@ -2,6 +2,8 @@
 #include "framework/core/paths.h"
 #include "framework/core/text.h"
 #include "framework/database/generate.h"
+#include "framework/database/metadata.h"
+#include "framework/database/provider.h"
 #include "framework/schema/objects/schema.h"
 #include "tests/framework/database/servers.h"
 #include "tests/support/test.h"
@@ -319,6 +321,32 @@ TEST_F(Program, OnlyAUserWhoseRoleMayChangeTheStructureUpdatesIt) {
     const ProcessResult engineer = run({"update", file, sqlite + "User_Name=ivanov;"});
     EXPECT_EQ(engineer.exitCode, 0) << engineer.errors.toStdString();
     EXPECT_EQ(sqliteRows(sqliteFile, "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"), QStringList({"Участки"}));
+}
+
+// On PostgreSQL only the tables' owner, or a role with his privileges, may alter them: a role of the dictionary that
+// gives the function does not make the server let its users do so, and the window is told why.
+TEST_F(Program, OnPostgreSQLOnlyTheTablesOwnerUpdatesThem) {
+    const PgCluster& pg = PgCluster::withPasswords();
+    const db::ConnectionSettings keeper = pg.createDatabase("program_owner");
+    ASSERT_EQ(run({"generate", example(), pgConnection(keeper)}).exitCode, 0);
+    pg.psql("program_owner", {"-c", "ALTER ROLE ivanov PASSWORD 'пароль инженера'"});
+    db::ConnectionSettings engineer = keeper;
+    engineer.userName = "ivanov";
+    engineer.password = "пароль инженера";
+    const QString refusal =
+        "Пользователю «ivanov» изменение структуры и прав базы данных недоступно: таблицами базы данных владеет роль "
+        "«keeper»";
+    EXPECT_THAT(db::structureRefusal(*db::openSchema(engineer.connectionString())), HasText(refusal));
+    EXPECT_EQ(db::structureRefusal(*db::openSchema(keeper.connectionString())), QString());
+    const ProcessResult refused = run({"update", changed(), pgConnection(engineer)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(QString::fromUtf8(refused.errors), HasText(refusal));
+    EXPECT_EQ(pg.rows("program_owner", "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Земельные участки"}));
+    const ProcessResult owner = run({"update", changed(), pgConnection(keeper)});
+    EXPECT_EQ(owner.exitCode, 0) << owner.errors.toStdString();
+    EXPECT_EQ(pg.rows("program_owner", "SELECT Title FROM rTables WHERE BaseName = 'PARCELS'"),
+              QStringList({"Участки"}));
 }
 
 TEST_F(Program, NoCommandHandsOnOrChangesTheRoleItConnectsAs) {

@@ -386,9 +386,10 @@ QString grantMembership(const QString& roleOf, const QString& userOf) {
                   user);
 }
 
-/// A revoke from a role, left out when the role is the one the script runs as.
+/// A revoke from a role, left out when the role is the one the script runs as or one that role is a member of.
 QString revokeUnlessConnected(const QString& role, const QString& statement) {
-    return Format("DO $$ BEGIN IF %s <> session_user THEN %s; END IF; END $$", sqlString(role), statement);
+    return Format("DO $$ BEGIN IF NOT EXISTS (SELECT FROM (%s) held WHERE rolname = %s) THEN %s; END IF; END $$",
+                  QString(connectedRoles), sqlString(role), statement);
 }
 
 QString privilegeOf(TjzRightType right) {

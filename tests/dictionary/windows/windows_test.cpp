@@ -8,6 +8,7 @@
 #include "framework/database/generate.h"
 #include "framework/database/provider.h"
 #include "framework/schema/connect/database_list.h"
+#include "framework/schema/files/xml_provider.h"
 #include "framework/schema/objects/schema.h"
 #include "framework/schema/objects/users.h"
 #include "tests/framework/database/servers.h"
@@ -101,6 +102,19 @@ TEST(LoginDialog, MissingEntriesAreToldAndTheDialogStaysOpen) {
     EXPECT_FALSE(control<QLineEdit>(integrated, "PassEdit").isEnabled());
     control<QCheckBox>(integrated, "WindowsAuthChk").setChecked(false);
     EXPECT_EQ(control<QLineEdit>(integrated, "PassEdit").text(), "секрет");
+
+    // A schema file logs nobody in: there the box is neither offered nor left ticked for the next login.
+    list.Add(listEntry(list, "Файл", schema::GenXmlConnectionStr("словарь.xml")));
+    list.SetWindowsAuth(true);
+    LoginDialog offered(list, lpAll);
+    offered.show();
+    auto& box = control<QCheckBox>(offered, "WindowsAuthChk");
+    auto& databases = control<QComboBox>(offered, "DatabaseList");
+    for (const auto& [entry, takes] : std::vector<std::pair<QString, bool>>{{"Файл", false}, {"Реестр", true}}) {
+        databases.setCurrentIndex(databases.findText(entry));
+        EXPECT_EQ(box.isEnabled(), takes) << entry.toStdString();
+        EXPECT_TRUE(takes || !box.isChecked()) << entry.toStdString();
+    }
 }
 
 TEST(LoginDialog, ARefusedLoginShowsTheRussianTextAndTheFileKeepsNoClearPassword) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace kivo {
+
+/// Whether the files of a MapInfo table agree about its rows: the counts that the `.dat` header, the `.id` index and
+/// the `.mid` give, and that every row's offset lies inside the `.map`. GDAL reads a table that disagrees with fewer
+/// rows and no word, so the reader asks first. Returns why they disagree, in the user's words, naming the file; empty
+/// when they agree or when the table has none of these files.
+QString tableFilesDisagree(const QString& path);
+
+/// The same after GDAL has given `rowsRead` rows: a MIF whose objects end before its `.mid` rows do is cut.
+QString rowsDisagree(const QString& path, qint64 rowsRead);
+
+} // namespace kivo

@@ -1,7 +1,10 @@
 #include "plan/address/kladr/kladr_store.h"
 
+#include "framework/core/exchange.h"
 #include "framework/core/paths.h"
 #include "framework/core/xml.h"
+
+#include <QFileInfo>
 
 namespace kivo {
 namespace {
@@ -57,7 +60,17 @@ QString KladrStore::regionFile(const QString& folder, const QString& code) {
     return joinPath(folder, safeFileName(code.left(levelEnds[0])) + ".xml");
 }
 
+QString KladrStore::exchangeJournal(const QString& folder) {
+    const QFileInfo store(normalPath(folder));
+    return joinPath(store.path(), '.' + store.fileName() + ".exchange");
+}
+
+void KladrStore::finishExchange(const QString& folder) {
+    kivo::finishExchange(exchangeJournal(folder));
+}
+
 KladrStore::KladrStore(const QString& folder) : folder_(folder) {
+    finishExchange(folder);
     const XmlDocument index = XmlDocument::load(indexFile(folder));
     sample_ = index.root().attr("Sample") == "true";
     for (const XmlNode& type : index.root().children("Type"))

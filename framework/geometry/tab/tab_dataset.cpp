@@ -25,8 +25,7 @@ DatasetPtr openTable(const QString& path) {
     finishTableExchange(path);
     if (!FileExists(path))
         throw EmiDataSet("Таблица MapInfo не найдена.\n\n" + path);
-    if (const QString reason = tableFilesDisagree(path); !reason.isEmpty())
-        throw damaged(path, reason);
+    checkTableFiles(path);
     try {
         return openVectorFile(path);
     } catch (const EgxException& error) {
@@ -58,6 +57,11 @@ Variant dateValue(const OGRFeature& feature, int column) {
 }
 
 } // namespace
+
+void checkTableFiles(const QString& path) {
+    if (const QString reason = tableFilesDisagree(path); !reason.isEmpty())
+        throw damaged(path, reason);
+}
 
 TmitabDataSet::TmitabDataSet(const QString& TablePath) : table_(openTable(TablePath)), fields_{{"RowID"}} {
     const GdalErrors errors;

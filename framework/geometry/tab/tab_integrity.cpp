@@ -72,6 +72,24 @@ QString idDisagrees(const QString& id, const QString& map, const QString& dat, q
     return {};
 }
 
+/// The records of a `.dat` that are not marked deleted (a "*" before the record).
+qint64 liveRows(const QString& dat) {
+    const std::optional<DatHeader> header = readDatHeader(dat);
+    QFile file(dat);
+    if (!header || header->rowSize == 0 || !file.open(QIODevice::ReadOnly))
+        return 0;
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return 0;
+    qint64 live = 0;
+    for (qint64 row = 0; row < header->rows; ++row) {
+        const qint64 at = header->headerSize + row * header->rowSize;
+        if (at < file.size() && bytes[at] != '*')
+            ++live;
+    }
+    return live;
+}
+
 /// The rows of a `.mid`: one a line, blank lines not counted.
 qint64 midRows(const QString& mid) {
     QFile file(mid);
@@ -105,7 +123,16 @@ QString tableFilesDisagree(const QString& path) {
 }
 
 QString rowsDisagree(const QString& path, qint64 rowsRead) {
-    const QString mid = isMif(path) ? companion(path, ".mid") : QString();
+    if (!isMif(path)) {
+        // GDAL passes over the rows whose objects it cannot find, as when the spatial index of the `.map` is damaged.
+        const QString dat = companion(path, ".dat");
+        const qint64 live = dat.isEmpty() ? 0 : liveRows(dat);
+        if (rowsRead >= live)
+            return {};
+        return Format("в файле %s строк %d, а по файлам %s и %s прочитано %d", named(dat), live,
+                      named(ChangeFileExt(dat, ".map")), named(ChangeFileExt(dat, ".id")), rowsRead);
+    }
+    const QString mid = companion(path, ".mid");
     if (mid.isEmpty())
         return {};
     const qint64 rows = midRows(mid);

@@ -10,7 +10,8 @@ namespace kivo {
 /// when they agree or when the table has none of these files.
 QString tableFilesDisagree(const QString& path);
 
-/// The same after GDAL has given `rowsRead` rows: a MIF whose objects end before its `.mid` rows do is cut.
+/// The same after GDAL has given `rowsRead` rows: fewer than the `.dat` holds, those marked deleted aside, or than
+/// the `.mid` of a MIF holds, and the table was not read whole.
 QString rowsDisagree(const QString& path, qint64 rowsRead);
 
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "framework/core/files.h"
 #include "framework/core/paths.h"
+#include "framework/core/text.h"
 #include "framework/geometry/tab/tab_dataset.h"
 #include "framework/geometry/tab/tab_table_writer.h"
 #include "tests/framework/geometry/shapes.h"
@@ -101,6 +102,39 @@ TEST(TabDamage, ATableWhoseFilesDisagreeIsRefusedNamingTheFile) {
     // Undamaged, both read whole.
     EXPECT_EQ(TmitabDataSet(at(pristine.path(), "Таблица.tab")).GetRecordCount(), 4);
     EXPECT_EQ(TmitabDataSet(at(pristine.path(), "Точки.mif")).GetRecordCount(), 3);
+    // A row deleted as MapInfo deletes it, its record marked and its object gone, is no damage.
+    const QString dat = at(pristine.path(), "Таблица.dat");
+    QByteArray records = readFile(dat);
+    records[qFromLittleEndian<quint16>(records.constData() + 8) +
+            qFromLittleEndian<quint16>(records.constData() + 10)] = '*';
+    writeFile(dat, records);
+    put32(at(pristine.path(), "Таблица.id"), 4, 0);
+    EXPECT_EQ(TmitabDataSet(at(pristine.path(), "Таблица.tab")).GetRecordCount(), 3);
+}
+
+TEST(TabDamage, AWildWordAnywhereInTheFilesIsRefusedOrReadsEveryRow) {
+    const QTemporaryDir folder;
+    const QString table = QDir(folder.path()).filePath("t.tab");
+    writeTable(table);
+    QStringList silent;
+    for (const char* extension : {".dat", ".map", ".id"}) {
+        const QString file = ChangeFileExt(table, extension);
+        const QByteArray original = readFile(file);
+        for (qsizetype at = 0; at + 4 <= original.size(); at += 2) {
+            for (const quint32 value : {0u, 0x7fffff00u}) {
+                QByteArray bytes = original;
+                qToLittleEndian(value, bytes.data() + at);
+                writeFile(file, bytes);
+                try {
+                    if (const int rows = TmitabDataSet(table).GetRecordCount(); rows != 4)
+                        silent << Format("%s at %d: %d rows", extension, at, rows);
+                } catch (const EmiDataSet&) {
+                }
+            }
+        }
+        writeFile(file, original);
+    }
+    EXPECT_EQ(silent, QStringList());
 }
 
 } // namespace

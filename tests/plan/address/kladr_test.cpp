@@ -256,3 +256,27 @@ TEST_F(Kladr, ALoadKilledAtAnyRenameLeavesTheOldCopyOrTheNewWhichTheNextOpeningR
         }
     }
 }
+
+TEST_F(Kladr, ACopyThatAnEarlierVersionLeftAsideIsFoundAgain) {
+    // Such a load wrote "<store>-XXXXXX/new", moved the old copy to "old" beside it, and ended there.
+    const QString folder = KladrStore::defaultFolder();
+    const QString aside = folder + "-a1B2c3";
+    makeTables(800);
+    importKladr(tables.path(), aside + "/new", ui);
+    importKladr(kladrTablesFolder({}), aside + "/old", ui);
+    const auto documents = [] {
+        return QDir(GetMyDocumentsPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_EQ(documents(), QStringList{"vrKivoKladr-a1B2c3"});
+    EXPECT_TRUE(ensureKladrStore({}, ui));
+    EXPECT_EQ(KladrStore(folder).regions().size(), 80u);
+    EXPECT_EQ(documents(), QStringList{"vrKivoKladr"});
+
+    // One killed while it wrote its new copy, the old one in place, leaves the old one as it was.
+    const std::map<QString, QByteArray> before = everyFile(folder);
+    ForceDirectories(aside + "/new");
+    writeFile(aside + "/new/Index.xml", "<Kladr><Item Code=");
+    EXPECT_EQ(KladrStore(folder).regions().size(), 80u);
+    EXPECT_TRUE(everyFile(folder) == before);
+    EXPECT_EQ(documents(), QStringList{"vrKivoKladr"});
+}

@@ -36,11 +36,14 @@ std::shared_ptr<gis::Table> readTable(const QString& path) {
     if (!FileExists(path))
         throw EgxException("Таблица MapInfo не найдена.\n\n" + path);
     checkTableFiles(path);
+    std::shared_ptr<gis::Table> table;
     try {
-        return gis::openTable(path);
+        table = gis::openTable(path);
     } catch (const EgxException& error) {
         throw EgxException("Ошибка при открытии таблица MapInfo.\n\n" + error.message());
     }
+    checkRowsRead(path, qint64(table->rows().size()));
+    return table;
 }
 
 } // namespace

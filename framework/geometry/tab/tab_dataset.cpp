@@ -63,6 +63,11 @@ void checkTableFiles(const QString& path) {
         throw damaged(path, reason);
 }
 
+void checkRowsRead(const QString& path, qint64 rowsRead) {
+    if (const QString reason = rowsDisagree(path, rowsRead); !reason.isEmpty())
+        throw damaged(path, reason);
+}
+
 TmitabDataSet::TmitabDataSet(const QString& TablePath) : table_(openTable(TablePath)), fields_{{"RowID"}} {
     const GdalErrors errors;
     OGRLayer& layer = *table_->GetLayer(0);

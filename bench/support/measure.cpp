@@ -76,6 +76,16 @@ void reportReading(const QString& what, const QString& file, double ours, double
     reportRatio("the check alone, share of that", checkSeconds(file), ours, 1);
 }
 
+void reportValidated(const QString& what, const QString& schema, const QString& document, double ours) {
+    const auto xmllint = [&](const QStringList& reading) {
+        return toolSeconds("xmllint",
+                           reading + QStringList{"--noout", "--nonet", "--huge", "--schema", schema, document});
+    };
+    reportRatio(what + " / xmllint --stream --schema", ours, xmllint({"--stream"}), 1);
+    reportRatio(what + " / xmllint --sax --schema", ours, xmllint({"--sax"}), 1.5);
+    reportRatio(what + " / xmllint --schema", ours, xmllint({}), 1);
+}
+
 void reportRatio(const QString& what, double ours, double reference, double limit) {
     const double ratio = ours / reference;
     std::puts(qUtf8Printable(Format("ratio %7.3f  (at most %g%s)  %s: %.3f / %.3f", ratio, limit,

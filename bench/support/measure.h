@@ -24,6 +24,9 @@ double checkSeconds(const QString& file);
 /// Three lines for a reader of the file that took `ours`: against xmllint --noout (at most `limit`) and --stream,
 /// which both check the file as the reader does, and the share of the reader's time that the check alone takes.
 void reportReading(const QString& what, const QString& file, double ours, double limit);
+/// Three lines for the writing and validation of `document` under `schema` that took `ours`: against the streaming
+/// check of xmllint (--stream --schema, at most 1), its check on a bare SAX parse and its check of a built tree.
+void reportValidated(const QString& what, const QString& schema, const QString& document, double ours);
 
 } // namespace kivo::bench
 

@@ -48,6 +48,12 @@ constexpr qsizetype headSize = 1 << 16;
 /// The pieces that the judge is fed.
 constexpr qsizetype pieceSize = 1 << 20;
 
+/// Feeds the judge the bytes from `from` on in the pieces that every reader gives it.
+void feedPieces(XmlJudge& judge, const QByteArray& bytes, qsizetype from) {
+    for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
+        judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+}
+
 /// The nodes of a text take about twice its size: four times as much is reserved, which costs nothing until used.
 std::size_t roomFor(qint64 textSize) {
     return std::size_t(textSize) * 5 + (std::size_t(4) << 20);
@@ -141,8 +147,7 @@ struct XmlVerdict {
 
     void start(qsizetype from) {
         thread = std::thread([this, from] {
-            for (qsizetype at = from; at < bytes.size() && !judge.failed(); at += pieceSize)
-                judge.feed(bytes.constData() + at, std::size_t(std::min(pieceSize, bytes.size() - at)));
+            feedPieces(judge, bytes, from);
             judge.finish();
         });
     }
@@ -279,8 +284,11 @@ void XmlDocument::awaitVerdict() {
 }
 
 QString parseJudged(pugi::xml_document& document, const QByteArray& bytes, unsigned options) {
+    // A part of a container is judged as a file is, in the same pieces.
     XmlJudge judge({});
-    judge.feed(bytes.constData(), std::size_t(bytes.size()));
+    const qsizetype head = std::min<qsizetype>(headSize, bytes.size());
+    judge.feed(bytes.constData(), std::size_t(head));
+    feedPieces(judge, bytes, head);
     if (!judge.finish())
         return judge.fault();
     std::optional<QByteArray> utf8;
